@@ -1,0 +1,136 @@
+// Start-up, per-frame pump, end of the process and the fatal-error path of the base layer.
+#include "Plinth/Plinth.h"
+
+#include "Plinth/PlinthPlatform.h"
+#include "Plinth/Thread.h"
+#include "Plinth/Timer.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace Plinth
+{
+namespace
+{
+bool g_Initialised = false;
+std::atomic<bool> g_ExitCallbackCalled{false};
+std::atomic<bool> g_ExitPerformed{false};
+bool g_Running = true;
+ExitCallback g_ExitCallback = nullptr;
+FatalErrorCallback g_FatalCallback = nullptr;
+std::atomic<bool> g_ExitOnFatal{false};
+
+// Per thread, so that two threads reporting at once keep their own locations.
+thread_local const char* t_FatalFile = "";
+thread_local int t_FatalLine = 0;
+}
+
+void Init(void* /*application*/)
+{
+    if (g_Initialised)
+        return;
+    g_Initialised = true;
+    SetMainThread();
+    Timer::Init();
+    Timer::ResetFrameTime();
+}
+
+bool IsInitialised()
+{
+    return g_Initialised;
+}
+
+bool Update()
+{
+    if (!g_Running)
+        return false;
+    g_Running = Platform::PumpEvents();
+    if (!Timer::IsUpdatedAtFrameStart())
+        Timer::UpdateFrameTime();
+    if (g_Running)
+        return true;
+    CallExitCallback();
+    return false;
+}
+
+void SetExitCallback(ExitCallback callback)
+{
+    g_ExitCallback = callback;
+}
+
+void CallExitCallback()
+{
+    if (g_ExitCallbackCalled.exchange(true))
+        return;
+    if (g_ExitCallback)
+        g_ExitCallback();
+}
+
+void Exit(int status)
+{
+    if (g_ExitPerformed.exchange(true))
+        return;
+    CallExitCallback();
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
+void SetFatalErrorCallback(FatalErrorCallback callback)
+{
+    g_FatalCallback = callback;
+}
+
+void SetExitOnFatalError(bool exitOnFatal)
+{
+    g_ExitOnFatal = exitOnFatal;
+}
+
+void SetFatalLocation(const char* file, int line)
+{
+    t_FatalFile = file ? file : "";
+    t_FatalLine = line;
+}
+
+const char* SourcePath(const char* file)
+{
+    static const size_t rootLength = std::strlen(SKYHAUL_SOURCE_ROOT);
+    if (std::strncmp(file, SKYHAUL_SOURCE_ROOT, rootLength) == 0)
+        file += rootLength;
+    // One buffer per thread is enough: the path is read by the next FatalError only.
+    thread_local char path[512];
+    std::snprintf(path, sizeof(path), "%s", file);
+    if (char* dot = std::strrchr(path, '.'); dot && !std::strchr(dot, '/'))
+        *dot = '\0';
+    return path;
+}
+
+void FatalError(const char* format, ...)
+{
+    const char* file = t_FatalFile;
+    const int line = t_FatalLine;
+
+    char message[kFatalMessageSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+
+    // Printed unconditionally: the debug log is silent, and a fatal error must say why.
+    std::fprintf(stderr, "%s(%d): %s\n", file, line, message);
+    std::fflush(stderr);
+
+    if (g_FatalCallback)
+        g_FatalCallback(file, line, message);
+
+    if (g_ExitOnFatal)
+        Exit(kFatalExitStatus);
+    else
+        Platform::ShowFatalError(file, line, message);
+}
+
+void DebugPrintf(const char* /*format*/, ...)
+{
+}
+}

@@ -1,0 +1,59 @@
+// Process-wide services of the engine base layer: start-up, the per-frame pump,
+// the orderly end of the process, the fatal-error report and the debug log.
+#pragma once
+
+#include <cstdlib>
+
+namespace Plinth
+{
+using ExitCallback = void (*)();
+using FatalErrorCallback = void (*)(const char* file, int line, const char* message);
+
+// Size of the buffer a fatal message is formatted into; longer messages are cut.
+constexpr int kFatalMessageSize = 4096;
+// Status the process ends with after a fatal error when exit-on-fatal is set.
+constexpr int kFatalExitStatus = 1;
+
+// One-time start-up of the base layer; later calls do nothing. Main thread only.
+void Init(void* application);
+// Per-frame pump: false once the platform has ended the run (the exit callback has then run).
+bool Update();
+
+void SetExitCallback(ExitCallback callback);
+// Once per process: runs the exit callback when set; later calls do nothing.
+void CallExitCallback();
+// Once per process: exit callback, engine shut-down, then ends the process with the status.
+// A second call returns at once.
+void Exit(int status = 0);
+
+// Formats the message (cut to kFatalMessageSize - 1 characters), prints "%s(%d): %s",
+// runs the fatal callback, then ends the process (exit-on-fatal) or hands it to the
+// platform's display. Returns only in the latter case; reporting sites abort right after.
+void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void SetFatalErrorCallback(FatalErrorCallback callback);
+void SetExitOnFatalError(bool exitOnFatal);
+// The reporting site's source location, read by the next FatalError on this thread.
+void SetFatalLocation(const char* file, int line);
+// Strips the build's source root and the extension: ".../Code/Plinth/Thread.cpp" -> "Plinth/Thread".
+const char* SourcePath(const char* file);
+
+// The debug log. Its body is empty: it prints nothing.
+void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+bool IsInitialised();
+}
+
+// Reports a fatal error through Plinth::FatalError and aborts: a fatal error never continues.
+#define PLINTH_FATAL(...)                                                              \
+    do {                                                                               \
+        Plinth::SetFatalLocation(Plinth::SourcePath(__FILE__), __LINE__);              \
+        Plinth::FatalError(__VA_ARGS__);                                               \
+        std::abort();                                                                  \
+    } while (0)
+
+// An internal invariant; a failure is fatal with the condition's text.
+#define PLINTH_ASSERT(cond)                                                            \
+    do {                                                                               \
+        if (!(cond))                                                                   \
+            PLINTH_FATAL("%s", "Assertion failed: " #cond);                            \
+    } while (0)

@@ -15,10 +15,10 @@ endfunction()
 # One GoogleTest executable per layer, made of every *_test.cpp below a folder.
 function(skyhaul_test_executable target folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp)
-    add_executable(${target} ${sources})
+    add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/sanitizer/SanitizerOptions.cpp)
     target_link_libraries(${target} PRIVATE ${ARGN} skyhaul_test_support GTest::gtest GTest::gmock)
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SKYHAUL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+        PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen)
 endfunction()

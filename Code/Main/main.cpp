@@ -1,1 +1,8 @@
-int main() { return 0; }
+// Program entry: the platform layer launches the window and runs the game's start-up routine.
+#include "Platform/AppDelegate.h"
+#include "Src/sh_GameMain.h"
+
+int main(int argc, char** argv)
+{
+    return Platform::Main(argc, argv, &GameMain);
+}

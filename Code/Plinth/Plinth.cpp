@@ -1,6 +1,8 @@
 // Start-up, per-frame pump, end of the process and the fatal-error path of the base layer.
 #include "Plinth/Plinth.h"
 
+#include "Plinth/Language.h"
+#include "Plinth/PlinthInput.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/Thread.h"
 #include "Plinth/Timer.h"
@@ -33,6 +35,21 @@ void Init(void* /*application*/)
         return;
     g_Initialised = true;
     SetMainThread();
+    Motion::Start();
+
+    const int32_t detected = Language::DetectSystemLanguage();
+    const uint32_t supported = Language::GetSupportedMask();
+    int32_t language = detected;
+    if (!(supported & (1u << detected))) {
+        if (supported & (1u << Language::LANG_UK))
+            language = Language::LANG_UK;
+        else if (supported & (1u << Language::LANG_ES))
+            language = Language::LANG_ES;
+        else
+            PLINTH_FATAL("Don't know which language to use as default");
+    }
+    Language::SetCurrent(language);
+
     Timer::Init();
     Timer::ResetFrameTime();
 }
@@ -46,6 +63,7 @@ bool Update()
 {
     if (!g_Running)
         return false;
+    Motion::Poll();
     g_Running = Platform::PumpEvents();
     if (!Timer::IsUpdatedAtFrameStart())
         Timer::UpdateFrameTime();
@@ -73,6 +91,7 @@ void Exit(int status)
     if (g_ExitPerformed.exchange(true))
         return;
     CallExitCallback();
+    Motion::Stop();
     std::fflush(nullptr);
     std::exit(status);
 }
@@ -130,7 +149,5 @@ void FatalError(const char* format, ...)
         Platform::ShowFatalError(file, line, message);
 }
 
-void DebugPrintf(const char* /*format*/, ...)
-{
-}
+void DebugPrintf(const char* /*format*/, ...) {}
 }

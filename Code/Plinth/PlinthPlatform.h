@@ -55,6 +55,50 @@ public:
     virtual void SetTrackingRunLoop(bool on) = 0;
 };
 
+// No window, no GL context, paths in the working directory, an in-memory cloud store, dialogs
+// answered with their first button. Platform doubles in tests derive from it.
+class CNullPlatform : public IPlatform
+{
+public:
+    bool PumpEvents() override { return true; }
+    void ShowFatalError(const char* file, int line, const char* message) override;
+    bool BeginFrame() override { return false; }
+    void PresentFrame() override {}
+    void AcquireGLContext() override {}
+    void ReleaseGLContext() override {}
+    bool HasGLContext() const override { return false; }
+    int GetScreenWidth() const override { return 0; }
+    int GetScreenHeight() const override { return 0; }
+    const char* GetResourcePath() override { return "./"; }
+    const char* GetSavePath() override { return "./"; }
+    const char* GetPreferredLanguage() override { return "en"; }
+    void ShowKeyboard() override { m_KeyboardVisible = true; }
+    void HideKeyboard() override { m_KeyboardVisible = false; }
+    bool IsKeyboardVisible() override { return m_KeyboardVisible; }
+    const char* GetKeyboardText() override;
+    void SetKeyboardText(const char* utf8) override;
+    void SetKeyboardTextCallback(KeyboardTextCallback) override {}
+    void SetKeyboardVisibilityCallback(KeyboardVisibilityCallback) override {}
+    void CloudStoreSetData(const char* key, void* bytes, unsigned length) override;
+    bool CloudStoreGetData(const char* key, void** bytes, unsigned* length) override;
+    void CloudStoreSynchronize() override {}
+    int ShowMessageDialog(const char*, const char*, const char**, unsigned) override { return 0; }
+    void ShowActivityIndicator(int, float, float) override {}
+    void HideActivityIndicator() override {}
+    void OpenLink(const char*) override {}
+    void SetKeepSplash(bool) override {}
+    void SetSplashFadeDuration(float) override {}
+    void SetTrackingRunLoop(bool) override {}
+
+    CNullPlatform();
+    ~CNullPlatform() override;
+
+private:
+    struct Store;
+    bool m_KeyboardVisible = false;
+    Store* m_Store;
+};
+
 // Installs the platform (null restores the null platform). Not owned.
 void SetPlatform(IPlatform* platform);
 IPlatform& Get();

@@ -21,12 +21,11 @@ CMutex& StartMutex()
 CThread* g_ThreadBeingStarted = nullptr;
 pthread_t g_MainThread{};
 std::atomic<bool> g_HasMainThread{false};
-}
+} // namespace
 
 CThread::CThread(uint32_t requestedStackSize, uint8_t flags, bool autoDelete)
     : m_Flags(flags), m_AutoDelete(autoDelete), m_RequestedStackSize(requestedStackSize)
-{
-}
+{}
 
 CThread::~CThread()
 {
@@ -37,6 +36,15 @@ CThread::~CThread()
 
 void CThread::Start()
 {
+    // Two threads on one object would call Run side by side. One that is ending (its run flag
+    // already cleared) is waited for, as its last flag writes would otherwise land on the new run.
+    while (!m_Finished) {
+        if (m_Run) {
+            std::fprintf(stderr, "Thread \"%s\" is already running\n", m_Name);
+            return;
+        }
+        Plinth::Timer::Sleep(kPollStep);
+    }
     m_Finished = false;
     m_Run = false;
     StartMutex().Lock();
@@ -47,13 +55,12 @@ void CThread::Start()
         // No thread will read the pointer, so the start mutex is released here.
         g_ThreadBeingStarted = nullptr;
         StartMutex().Unlock();
-        std::fprintf(stderr, "Failed to start thread %s: %s\n", m_Name, std::strerror(err));
+        std::fprintf(stderr, "Failed to start thread \"%s\": %s\n", m_Name, std::strerror(err));
         m_Finished = true;
         return;
     }
     pthread_detach(handle);
-    // An auto-deleting object may be gone as soon as its thread ends, so only the
-    // handed-over flags are polled while it cannot yet have started.
+    // An auto-deleting object may be gone as soon as its thread ends, so its flags are not polled.
     if (m_AutoDelete)
         return;
     while (!m_Run && !m_Finished)
@@ -89,6 +96,9 @@ void* CThread::ThreadMain(void*)
 void CThread::Stop()
 {
     m_Run = false;
+    // Called from its own Run, the loop ends when that Run returns; waiting here never would.
+    if (IsCurrentThread())
+        return;
     while (!m_Finished)
         Plinth::Timer::Sleep(kPollStep);
 }
@@ -150,4 +160,4 @@ bool IsMainThread()
 {
     return g_HasMainThread && pthread_equal(g_MainThread, pthread_self());
 }
-}
+} // namespace Plinth

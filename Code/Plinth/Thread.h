@@ -20,9 +20,12 @@ public:
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
 
-    // Returns once the new thread runs or has already finished. Starts are serialised.
+    // Returns once the new thread runs or has already finished. Starts are serialised. A thread
+    // that is still running is not started again (reported on stderr); one that is ending is
+    // waited for first. A thread that cannot be created is reported and left finished.
     void Start();
     // Clears the run flag and waits until the thread has finished; Run is not interrupted.
+    // Called on the thread itself it only clears the flag: the loop ends after the current Run.
     void Stop();
     bool IsRunning();
     void SetName(const char* name);
@@ -78,4 +81,4 @@ namespace Plinth
 {
 void SetMainThread();
 bool IsMainThread();
-}
+} // namespace Plinth

@@ -1,0 +1,62 @@
+// The first state of the run: configured by the start-up code and scripts, it waits out its
+// start delay and then hands over to the first queued state.
+#pragma once
+
+#include "Framework/Core/Application/ovApplicationState.h"
+#include "Plinth/CString.h"
+
+namespace Orvane
+{
+enum EStartStateFlag : uint32_t
+{
+    START_FLAG_NONE = 0,
+    START_FLAG_UNMOUNT_VOLUMES = 1,
+    START_FLAG_PRELOAD_RESOURCES = 2,
+    START_FLAG_WAIT_FOR_SAVE = 4,
+    START_FLAG_CLEAN_SAVE_IF_NEEDED = 8,
+    START_FLAG_APPLY_PROJECT_SETTINGS = 16,
+};
+
+class CAS_Start : public IApplicationState
+{
+public:
+    CAS_Start(CApplication* application, CAppConfig* config, int argc, char** argv);
+
+    void Prepare(const char*) override {}
+    void Enter() override;
+    void Leave() override {}
+    void HandleInput(float) override {}
+    void Update(float dt) override;
+
+    void SetStartDelay(float seconds) { m_StartDelay = seconds; }
+    void SetStartupLanguage(const char* code) { m_StartupLanguage = code; }
+    const CString& GetStartupLanguage() const { return m_StartupLanguage; }
+    // Clears the state sequence, then queues the state.
+    void SetStartupState(int32_t stateId, const char* name, float duration);
+    void ClearStateSequence();
+    void AddStateToSequence(int32_t stateId, const char* name, float duration);
+    void SetStartupScript(const char* name) { m_StartupScript = name; }
+    const CString& GetStartupScript() const { return m_StartupScript; }
+    void SetExternalScript(const char* path) { m_ExternalScript = path; }
+    const CString& GetExternalScript() const { return m_ExternalScript; }
+    void SetFlags(uint32_t flags) { m_Flags = flags; }
+    uint32_t GetFlags() const { return m_Flags; }
+    // A test of several bits asks for all of them.
+    bool HasFlags(uint32_t flags) const { return (m_Flags & flags) == flags; }
+    void SetPreloadState(IApplicationState* state) { m_PreloadState = state; }
+    const CString& GetCommandLine() const { return m_CommandLine; }
+
+private:
+    void ParseCommandLine(int argc, char** argv);
+
+    CString m_CommandLine;
+    float m_StartDelay = 0.0f;
+    float m_DelayLeft = 0.0f;
+    IApplicationState* m_PreloadState = nullptr;
+    CString m_StartupLanguage;
+    CString m_StartupScript;
+    CString m_ExternalScript;
+    uint32_t m_Flags = START_FLAG_NONE;
+    bool m_FirstUpdatePending = true;
+};
+}

@@ -1,0 +1,471 @@
+// The application object and its main loop.
+#include "Framework/Core/Application/ovApplication.h"
+
+#include "Framework/Core/Application/ovAS_DebugMenu.h"
+#include "Framework/Core/Application/ovAS_Exit.h"
+#include "Framework/Core/Application/ovAS_Start.h"
+#include "Framework/Core/Application/ovAppConfig.h"
+#include "Framework/Core/Application/ovApplicationState.h"
+#include "Framework/Core/Application/ovBaseLoading.h"
+#include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/ovEngineModules.h"
+#include "Plinth/Plinth.h"
+#include "Plinth/PxR_Renderer.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Plinth/Timer.h"
+
+#include <cstdio>
+
+namespace Orvane
+{
+namespace
+{
+constexpr float kMaxFrameTime = 0.1f;
+constexpr const char* kStartupName = "Startup";
+constexpr const char* kSystemVolume = "VFS/SystemData";
+
+CApplication* g_Application = nullptr;
+FatalHook g_FatalHook = nullptr;
+}
+
+void SetFatalHook(FatalHook hook)
+{
+    g_FatalHook = hook;
+}
+
+CApplication::CApplication(int argc, char** argv)
+{
+    g_Application = this;
+    Plinth::Init(this);
+    Plinth::Update();
+
+    Plinth::VirtualFileSystem::Init(kSystemVolume);
+
+    Plinth::SetExitCallback(&CApplication::OnExit);
+    Plinth::SetFatalErrorCallback(&CApplication::OnFatalError);
+
+    m_Dispatcher = std::make_unique<CEventDispatcher>();
+    m_Dispatcher->Reset();
+    m_Config = std::make_unique<CAppConfig>();
+
+    m_StartState = new CAS_Start(this, m_Config.get(), argc, argv);
+    m_StartStateId = AddState("Start", m_StartState, nullptr, false);
+    m_CurrentId = m_StartStateId;
+    m_CurrentRecord = FindRecord(static_cast<int32_t>(m_StartStateId));
+    m_CurrentName = kStartupName;
+    m_CurrentUserData = nullptr;
+    m_CurrentDuration = -1.0f;
+    if (argc > 1)
+        m_StartState->SetExternalScript(argv[1]);
+
+    m_ExitState = new CAS_Exit(this, m_Config.get());
+    m_ExitStateId = AddState("Exit", m_ExitState, nullptr, false);
+
+    m_DebugMenuState = new CAS_DebugMenu(this, m_Config.get());
+    m_DebugMenuStateId = AddState("DebugMenu", m_DebugMenuState, nullptr, true);
+
+    m_SystemModuleIds = {MODULE_SAVE,  MODULE_NETWORK, MODULE_SCRIPT, MODULE_ASSET,
+                         MODULE_INPUT, MODULE_SOUND,   MODULE_DEBUG};
+}
+
+CApplication::~CApplication()
+{
+    m_Sequence.clear();
+    LeaveCurrentState();
+    m_Config->ClearLanguages();
+    m_Config->ClearVolumes();
+    m_Config.reset();
+    // Registration order.
+    for (auto& record : m_States)
+        record->state.reset();
+    m_States.clear();
+    m_CurrentRecord = nullptr;
+    m_PendingRecord = nullptr;
+    DestroyModules();
+    m_Dispatcher.reset();
+    UnmountVolumes();
+    Plinth::VirtualFileSystem::Exit();
+    g_Application = nullptr;
+    Plinth::Exit(0);
+}
+
+uint32_t CApplication::AddState(const char* name, IApplicationState* state, CBaseLoading* loading,
+                                bool useDefaultLoading)
+{
+    auto record = std::make_unique<StateRecord>();
+    record->id = static_cast<uint32_t>(m_States.size());
+    record->name = name;
+    record->state.reset(state);
+    // The default loading screen joins with the loading-screen thread; until then none is shown.
+    record->loading = (loading == nullptr && useDefaultLoading) ? nullptr : loading;
+    const uint32_t id = record->id;
+    state->Attach(static_cast<int32_t>(id), m_Dispatcher.get(), nullptr, nullptr);
+    m_States.push_back(std::move(record));
+    if (m_DebugMenuState)
+        m_DebugMenuState->AddEntry(name, id);
+    return id;
+}
+
+CApplication::StateRecord* CApplication::FindRecord(int32_t id)
+{
+    if (id < 0 || static_cast<size_t>(id) >= m_States.size())
+        return nullptr;
+    return m_States[static_cast<size_t>(id)].get();
+}
+
+int32_t CApplication::FindStateId(const char* name) const
+{
+    for (const auto& record : m_States)
+        if (record->name.CompareNoCase(name) == 0)
+            return static_cast<int32_t>(record->id);
+    return -1;
+}
+
+IApplicationState* CApplication::GetCurrentState() const
+{
+    return m_CurrentRecord ? m_CurrentRecord->state.get() : nullptr;
+}
+
+void CApplication::CreateModules()
+{
+    // Creation order; each list is then kept by priority.
+    IModule* created[] = {new CAssetModule,   new CDebugModule,   new CInputModule,
+                          new CNetworkModule, new CPhysicsModule, new CRenderModule,
+                          new CScriptModule,  new CSoundModule,   new CSaveModule};
+    for (IModule* module : created) {
+        InsertModuleByPriority(m_Modules, module);
+        const char list = GetModuleInfo(static_cast<EModuleId>(module->GetId())).updateList;
+        InsertModuleByPriority(m_UpdateLists[list - 'A'], module);
+    }
+}
+
+void CApplication::DestroyModules()
+{
+    for (auto it = m_Modules.rbegin(); it != m_Modules.rend(); ++it)
+        if ((*it)->IsInitialised())
+            (*it)->Shutdown();
+    CAssetModule::ClearInstance();
+    CDebugModule::ClearInstance();
+    CInputModule::ClearInstance();
+    CNetworkModule::ClearInstance();
+    CPhysicsModule::ClearInstance();
+    CRenderModule::ClearInstance();
+    CScriptModule::ClearInstance();
+    CSoundModule::ClearInstance();
+    CSaveModule::ClearInstance();
+    for (auto it = m_Modules.rbegin(); it != m_Modules.rend(); ++it)
+        delete *it;
+    m_Modules.clear();
+    for (auto& list : m_UpdateLists)
+        list.clear();
+}
+
+bool CApplication::IsSystemModule(const IModule* module) const
+{
+    for (uint32_t id : m_SystemModuleIds)
+        if (static_cast<int32_t>(id) == module->GetId())
+            return true;
+    return false;
+}
+
+void CApplication::InitStateModules()
+{
+    IApplicationState* current = GetCurrentState();
+    if (!current)
+        return;
+    const std::vector<uint32_t>& required = current->GetRequiredModules();
+    for (IModule* module : m_Modules) {
+        if (module->IsInitialised())
+            continue;
+        for (uint32_t id : required)
+            if (static_cast<int32_t>(id) == module->GetId()) {
+                module->Init();
+                break;
+            }
+    }
+}
+
+void CApplication::Init()
+{
+    CreateModules();
+    for (IModule* module : m_Modules) {
+        module->SetContext(nullptr, m_Dispatcher.get());
+        if (IsSystemModule(module))
+            module->Init();
+    }
+
+    MountVolumes();
+    m_RootPath = m_Config->GetRootPath();
+
+    if (m_StartState->HasFlags(START_FLAG_UNMOUNT_VOLUMES))
+        UnmountVolumes();
+    MountVolumes();
+
+    if (!m_Sequence.empty() && m_StartState->HasFlags(START_FLAG_PRELOAD_RESOURCES)) {
+        const Switch& front = m_Sequence.front();
+        if (front.record) {
+            front.record->state->Prepare(front.name.CStr());
+            if (front.userData)
+                front.record->state->SetParams(front.userData);
+            m_StartState->SetPreloadState(front.record->state.get());
+        }
+    }
+
+    InitStateModules();
+
+    IApplicationState* current = GetCurrentState();
+    current->Prepare(m_CurrentName.CStr());
+    m_LastSwitchTime = Plinth::Timer::GetFrameTime();
+    current->Enter();
+    m_LastSwitchTime = Plinth::Timer::GetFrameTime() - m_LastSwitchTime;
+    m_TimeInState = 0.0f;
+    ClearPending();
+    SetFrameLimit(m_Config->GetFPSLimit(), m_Config->GetCustomFps());
+}
+
+void CApplication::ClearPending()
+{
+    m_PendingId = -1;
+    m_PendingRecord = nullptr;
+    m_PendingName.Empty();
+    m_PendingUserData = nullptr;
+    m_PendingDuration = -1.0f;
+}
+
+void CApplication::HandleEvent(const CApplicationEvent& event)
+{
+    switch (event.type) {
+    case CApplicationEvent::SwitchNow:
+    case CApplicationEvent::Enqueue: {
+        StateRecord* record = FindRecord(event.stateId);
+        // Nothing could ever switch to an entry without a state, so it is refused here.
+        if (!record) {
+            std::fprintf(stderr, "Application: no state with id %d\n", event.stateId);
+            return;
+        }
+        Switch entry{event.stateId, record, event.name, event.userData, event.duration};
+        if (event.type == CApplicationEvent::Enqueue) {
+            m_Sequence.push_back(entry);
+            return;
+        }
+        m_Sequence.push_front(entry);
+        HandleEvent(CApplicationEvent(CApplicationEvent::Advance));
+        return;
+    }
+    case CApplicationEvent::ClearSequence:
+        m_Sequence.clear();
+        ClearPending();
+        return;
+    case CApplicationEvent::Advance:
+        if (IsExitCurrent())
+            return;
+        if (m_Sequence.empty()) {
+            HandleEvent(CApplicationEvent(CApplicationEvent::GoToExit));
+            return;
+        }
+        {
+            const Switch& front = m_Sequence.front();
+            m_PendingId = front.id;
+            m_PendingRecord = front.record;
+            m_PendingName = front.name;
+            m_PendingUserData = front.userData;
+            m_PendingDuration = front.duration;
+        }
+        m_Sequence.pop_front();
+        return;
+    case CApplicationEvent::GoToExit: {
+        if (IsExitCurrent())
+            return;
+        const int32_t exitId = static_cast<int32_t>(m_ExitStateId);
+        m_Sequence.push_front(Switch{exitId, FindRecord(exitId), CString(), nullptr, -1.0f});
+        HandleEvent(CApplicationEvent(CApplicationEvent::Advance));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CApplication::QuitApp()
+{
+    HandleEvent(CApplicationEvent(CApplicationEvent::ClearSequence));
+    HandleEvent(CApplicationEvent(CApplicationEvent::Advance));
+}
+
+void CApplication::SetFrameLimit(uint32_t mode, float customFps)
+{
+    const float rate = Plinth::Render::GetRefreshRate();
+    switch (mode) {
+    case FPS_LIMIT_HIGH:
+        m_FramePeriod = 1.0f / rate;
+        break;
+    case FPS_LIMIT_LOW:
+        m_FramePeriod = 2.0f / rate;
+        break;
+    case FPS_LIMIT_CUSTOM:
+        m_FramePeriod = customFps > 0.0f ? 1.0f / customFps : -1.0f;
+        break;
+    case FPS_LIMIT_NONE:
+        m_FramePeriod = -1.0f;
+        break;
+    default:
+        break;
+    }
+}
+
+float CApplication::ClampFrameTime(float delta)
+{
+    if (delta <= 0.0f)
+        return 0.0f;
+    if (delta >= kMaxFrameTime)
+        return kMaxFrameTime;
+    return delta;
+}
+
+void CApplication::Run()
+{
+    if (!Plinth::Update())
+        return;
+    for (;;) {
+        const float t0 = Plinth::Timer::GetSeconds();
+        Update(ClampFrameTime(Plinth::Timer::GetFrameDelta()));
+        if (Plinth::Render::BeginFrame()) {
+            Plinth::Render::Clear(true, true, true, true);
+            RenderFrame();
+            Plinth::Render::EndFrame();
+        }
+        if (m_PendingId != -1)
+            SwitchToPendingState();
+        WaitFrameEnd(t0);
+        if (!Plinth::Update())
+            return;
+    }
+}
+
+void CApplication::Update(float dt)
+{
+    IApplicationState* current = GetCurrentState();
+    for (IModule* module : m_UpdateLists[0])
+        if (module->IsInitialised())
+            module->Update();
+    current->HandleInput(dt);
+    for (IModule* module : m_UpdateLists[1])
+        if (module->IsInitialised())
+            module->Update();
+    current->Update(dt);
+    for (IModule* module : m_UpdateLists[2])
+        if (module->IsInitialised())
+            module->Update();
+    m_TimeInState += dt;
+    if (m_CurrentDuration >= 0.0f && m_CurrentDuration < m_TimeInState)
+        HandleEvent(CApplicationEvent(CApplicationEvent::Advance));
+}
+
+void CApplication::RenderFrame()
+{
+    CRenderModule* render = CRenderModule::GetInstance();
+    if (!render || !render->IsInitialised())
+        return;
+    render->BeginScene();
+    render->RenderScene();
+    render->EndScene();
+}
+
+void CApplication::WaitFrameEnd(float t0)
+{
+    for (;;) {
+        const float elapsed = Plinth::Timer::GetSeconds() - t0;
+        if (m_FramePeriod <= 0.0f || elapsed >= m_FramePeriod || elapsed < 0.0f)
+            return;
+        if (m_FramePeriod - elapsed > 0.0f)
+            Plinth::Timer::Sleep(m_FramePeriod - elapsed);
+    }
+}
+
+void CApplication::LeaveCurrentState()
+{
+    if (IApplicationState* current = GetCurrentState())
+        current->Leave();
+    for (auto it = m_Modules.rbegin(); it != m_Modules.rend(); ++it)
+        if ((*it)->IsInitialised() && !IsSystemModule(*it))
+            (*it)->Shutdown();
+}
+
+void CApplication::SwitchToPendingState()
+{
+    CBaseLoading* loading = m_PendingRecord->loading;
+    m_LastSwitchTime = Plinth::Timer::GetFrameTime();
+    if (loading)
+        loading->Begin();
+
+    IApplicationState* next = m_PendingRecord->state.get();
+    next->SetResourceGroup("System", GROUP_LOAD_ON_ENTER);
+    next->Prepare(m_PendingName.CStr());
+    if (m_PendingUserData)
+        next->SetParams(m_PendingUserData);
+
+    LeaveCurrentState();
+
+    m_CurrentId = static_cast<uint32_t>(m_PendingId);
+    m_CurrentRecord = m_PendingRecord;
+    m_CurrentName = m_PendingName;
+    m_CurrentUserData = m_PendingUserData;
+    m_CurrentDuration = m_PendingDuration;
+    m_PendingId = -1;
+
+    InitStateModules();
+    next->Enter();
+    m_Dispatcher->SendEvent(CEvent(EventAppStateLoaded));
+
+    if (loading)
+        loading->End();
+    m_LastSwitchTime = Plinth::Timer::GetFrameTime() - m_LastSwitchTime;
+    m_TimeInState = 0.0f;
+    // The next frame's delta must not include the time the switch took.
+    Plinth::Timer::Init();
+}
+
+void CApplication::MountVolumes()
+{
+    using namespace Plinth::VirtualFileSystem;
+    for (auto& entry : m_Config->GetVolumes()) {
+        if (entry->volume)
+            continue;
+        Volume::CBase* volume = nullptr;
+        switch (entry->kind) {
+        case MOUNT_DIR:
+            volume = new CVolumeDir_Ios(entry->path.CStr());
+            break;
+        case MOUNT_PKF:
+            volume = new CVolumePkf_Ios(entry->path.CStr());
+            break;
+        case MOUNT_PKF_ASYNC:
+            PLINTH_FATAL("Async volume is not supported on this platform");
+        default:
+            continue;
+        }
+        entry->volume = volume;
+        Mount(volume, kMountFront);
+        m_MountedVolumes.insert(m_MountedVolumes.begin(), volume);
+    }
+}
+
+void CApplication::UnmountVolumes()
+{
+    for (Plinth::VirtualFileSystem::Volume::CBase* volume : m_MountedVolumes) {
+        Plinth::VirtualFileSystem::Unmount(volume);
+        delete volume;
+    }
+    m_MountedVolumes.clear();
+}
+
+void CApplication::OnExit() {}
+
+void CApplication::OnFatalError(const char* file, int line, const char* message)
+{
+    if (g_FatalHook)
+        g_FatalHook(file, line, message);
+}
+}

@@ -1,0 +1,109 @@
+// The engine modules' table and the render module's frame bracket.
+#include "Framework/Core/ovEngineModules.h"
+
+#include "Plinth/Plinth.h"
+
+#include <GLES3/gl3.h>
+
+#include <chrono>
+
+namespace Orvane
+{
+namespace
+{
+const ModuleInfo kModules[] = {
+    {MODULE_ASSET, "AssetModule", 8, true, 'A'},      {MODULE_DEBUG, "DebugModule", 0, true, 'A'},
+    {MODULE_SAVE, "SaveModule", 6, true, 'A'},        {MODULE_INPUT, "InputModule", 7, true, 'A'},
+    {MODULE_SCRIPT, "ScriptModule", 5, true, 'A'},    {MODULE_NETWORK, "NetworkModule", 4, true, 'A'},
+    {MODULE_PHYSICS, "PhysicsModule", 3, false, 'B'}, {MODULE_RENDER, "RenderModule", 2, false, 'C'},
+    {MODULE_SOUND, "SoundModule", 1, true, 'C'},
+};
+
+constexpr uint32_t kGeneratorModulus = 2147483647u;
+constexpr uint32_t kGeneratorMultiplier = 48271u;
+uint32_t g_GeneratorState = 48271u;
+uint32_t g_IdCounter = 48271u;
+
+// Schrage's method keeps the product inside 32 bits.
+uint32_t NextRandom()
+{
+    constexpr uint32_t q = kGeneratorModulus / kGeneratorMultiplier;
+    constexpr uint32_t r = kGeneratorModulus % kGeneratorMultiplier;
+    const int64_t hi = g_GeneratorState / q;
+    const int64_t lo = g_GeneratorState % q;
+    int64_t next = static_cast<int64_t>(kGeneratorMultiplier) * lo - static_cast<int64_t>(r) * hi;
+    if (next <= 0)
+        next += kGeneratorModulus;
+    g_GeneratorState = static_cast<uint32_t>(next);
+    return g_GeneratorState;
+}
+
+}
+
+const ModuleInfo& GetModuleInfo(EModuleId id)
+{
+    for (const ModuleInfo& info : kModules)
+        if (info.id == id)
+            return info;
+    PLINTH_FATAL("Unknown module id %u", static_cast<unsigned>(id));
+}
+
+#define ORVANE_DEFINE_MODULE(Class, Id)                                                                      \
+    Class::Class()                                                                                           \
+        : IModule(GetModuleInfo(Id).name, static_cast<int32_t>(Id), GetModuleInfo(Id).priority),             \
+          TModuleInstance<Class>(this)                                                                       \
+    {}
+
+ORVANE_DEFINE_MODULE(CAssetModule, MODULE_ASSET)
+ORVANE_DEFINE_MODULE(CDebugModule, MODULE_DEBUG)
+ORVANE_DEFINE_MODULE(CSaveModule, MODULE_SAVE)
+ORVANE_DEFINE_MODULE(CInputModule, MODULE_INPUT)
+ORVANE_DEFINE_MODULE(CScriptModule, MODULE_SCRIPT)
+ORVANE_DEFINE_MODULE(CNetworkModule, MODULE_NETWORK)
+ORVANE_DEFINE_MODULE(CPhysicsModule, MODULE_PHYSICS)
+ORVANE_DEFINE_MODULE(CSoundModule, MODULE_SOUND)
+ORVANE_DEFINE_MODULE(CRenderModule, MODULE_RENDER)
+
+#undef ORVANE_DEFINE_MODULE
+
+void CRenderModule::BeginScene()
+{
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+}
+
+void CRenderModule::RenderScene() {}
+
+std::string MakeUniqueId()
+{
+    static const char kHex[] = "0123456789abcdef";
+    const uint64_t t = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 std::chrono::steady_clock::now().time_since_epoch())
+                                                 .count());
+    const uint64_t a = NextRandom();
+    const uint64_t b = NextRandom();
+    const uint32_t c = ++g_IdCounter;
+    const uint64_t v = (a << 32) | b;
+
+    std::string id;
+    id.reserve(36);
+    auto nibbles = [&](uint64_t value, int from, int to) {
+        for (int n = from; n <= to; ++n)
+            id.push_back(kHex[(value >> (4 * n)) & 0xF]);
+    };
+    nibbles(t, 0, 7);
+    id.push_back('-');
+    nibbles(t, 8, 11);
+    id.push_back('-');
+    nibbles(v, 0, 3);
+    id.push_back('-');
+    nibbles(c, 0, 3);
+    id.push_back('-');
+    nibbles(v, 4, 15);
+    return id;
+}
+}

@@ -1,0 +1,37 @@
+// The settings of one run of the program on Linux: what the phone takes from its bundle and
+// system, and the options for running without a person (headless, frame count, screenshot,
+// fixed time step, scripted input). Platform options are taken off the command line before
+// the game sees it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+struct LaunchSettings
+{
+    bool headless = false;
+    int frames = -1;
+    std::string screenshot;
+    float fixedStep = 0.0f;
+    std::string inputScript;
+    std::string dataDir;
+    // The phone OS version the program's branches follow; the kernel's version means nothing to them.
+    std::string osVersion = "17.0.0";
+    int dialogAnswer = 0;
+    std::vector<std::string> openUrls;
+    int width = 1280;
+    int height = 720;
+    std::vector<std::string> orientations = {"UIInterfaceOrientationLandscapeRight",
+                                             "UIInterfaceOrientationLandscapeLeft"};
+};
+
+// Takes the platform options off argv; the rest (program name first) goes to gameArgs.
+// Returns false with a message for a malformed option.
+bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::vector<char*>& gameArgs,
+                         std::string& error);
+
+// "16.4.1" -> 160401: up to three dot-separated decimal fields weighted 10000, 100 and 1.
+int ParseOSVersion(const char* text);
+}

@@ -1,0 +1,591 @@
+// Engine platform services over SDL2 and EGL. With no display (or --headless) SDL's offscreen
+// driver still gives a real GL ES context on Mesa, so headless runs draw and read back frames.
+#include "Platform/LinuxPlatform.h"
+
+#include "Platform/AppDelegate.h"
+#include "Platform/OpenGLView.h"
+#include "Plinth/Plinth.h"
+#include "Plinth/PlinthInput.h"
+#include "Plinth/ScreenMetrics.h"
+#include "Plinth/Thread.h"
+#include "Plinth/Timer.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace Platform
+{
+namespace
+{
+LinuxPlatform* g_Instance = nullptr;
+float g_FixedClock = 0.0f;
+
+constexpr uint64_t kMouseTouchId = 1;
+// Finger ids are offset so they never meet the mouse's touch.
+constexpr uint64_t kFingerTouchBase = 0x100;
+constexpr size_t kMaxPathLength = 4095;
+constexpr const char* kMakerFolder = "Harbrook";
+constexpr const char* kAppName = "Skyhaul";
+
+float FixedClock()
+{
+    return g_FixedClock;
+}
+
+double NowSeconds()
+{
+    return static_cast<double>(Plinth::Timer::GetMicroseconds()) / 1e6;
+}
+
+std::string ExecutableDir()
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return "./";
+    path[n] = '\0';
+    std::string dir(path);
+    return dir.substr(0, dir.rfind('/') + 1);
+}
+
+bool MakeDirs(const std::string& path)
+{
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            const std::string part = path.substr(0, i);
+            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+                return false;
+        }
+    }
+    return true;
+}
+}
+
+LinuxPlatform& LinuxPlatform::Create(const LaunchSettings& settings, AppDelegate& delegate)
+{
+    PLINTH_ASSERT(g_Instance == nullptr);
+    g_Instance = new LinuxPlatform(settings, delegate);
+    Plinth::Platform::SetPlatform(g_Instance);
+    return *g_Instance;
+}
+
+LinuxPlatform* LinuxPlatform::Instance()
+{
+    return g_Instance;
+}
+
+LinuxPlatform::LinuxPlatform(const LaunchSettings& settings, AppDelegate& delegate)
+    : m_Settings(settings), m_Delegate(delegate)
+{
+    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    m_Headless = settings.headless || noDisplay;
+    if (m_Headless)
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    const char* lang = std::getenv("LC_ALL");
+    if (!lang || !*lang)
+        lang = std::getenv("LANG");
+    if (lang && *lang) {
+        // "de_DE.UTF-8" -> "de-DE": the form of the phone's preferred-language tags.
+        std::string tag(lang);
+        tag = tag.substr(0, tag.find_first_of(".@"));
+        for (char& c : tag)
+            if (c == '_')
+                c = '-';
+        // The C locale names no language; the default stays.
+        if (tag != "C" && tag != "POSIX" && !tag.empty())
+            std::snprintf(m_Language, sizeof(m_Language), "%s", tag.c_str());
+    }
+    std::printf("lang:%s\n", m_Language);
+
+    if (!settings.inputScript.empty()) {
+        std::ifstream in(settings.inputScript, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        if (!in || !ParseInputScript(ss.str(), m_Script, error)) {
+            std::fprintf(stderr, "Input script %s: %s\n", settings.inputScript.c_str(),
+                         in ? error.c_str() : "cannot be read");
+            std::exit(2);
+        }
+    }
+    if (settings.fixedStep > 0.0f) {
+        g_FixedClock = 0.0f;
+        Plinth::Timer::SetExternalClock(&FixedClock);
+    }
+}
+
+LinuxPlatform::~LinuxPlatform()
+{
+    if (m_Context)
+        SDL_GL_DeleteContext(m_Context);
+    if (m_Window)
+        SDL_DestroyWindow(m_Window);
+    SDL_Quit();
+    Plinth::Platform::SetPlatform(nullptr);
+    g_Instance = nullptr;
+}
+
+bool LinuxPlatform::Launch()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::printf("Failed to init gl context\n");
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!m_Headless)
+        flags |= SDL_WINDOW_RESIZABLE;
+    m_Window = SDL_CreateWindow(kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_Settings.width,
+                                m_Settings.height, flags);
+    if (m_Window)
+        m_Context = SDL_GL_CreateContext(m_Window);
+    if (!m_Context) {
+        std::printf("Failed to init gl context\n");
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    int major = 0;
+    int minor = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+    std::printf("EAGL %d.%d\n", major, minor);
+    if (SDL_GL_MakeCurrent(m_Window, m_Context) != 0) {
+        std::printf("Failed to switch gl context\n");
+        return false;
+    }
+    OpenGLView::ResetSharedText();
+    SetupBuffers();
+    LoadLaunchImage();
+    return true;
+}
+
+void LinuxPlatform::SetupBuffers()
+{
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    m_ScreenWidth = w;
+    m_ScreenHeight = h;
+    // The window's own framebuffer is the system framebuffer: 0.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Plinth::Render::SetBackBufferSize(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
+    std::printf("Render buffer %d x %d\n", w, h);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        std::printf("Failed to make complete framebuffer object %x\n", status);
+}
+
+void LinuxPlatform::LoadLaunchImage()
+{
+    const std::string path = std::string(GetResourcePath()) + "Default.png";
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        std::printf("Failed to detect splash screen\n");
+        return;
+    }
+    std::printf("Splash: %s\n", "Default.png");
+    m_SplashPixels.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    m_SplashWidth = w;
+    m_SplashHeight = h;
+    m_HasLaunchView = true;
+    stbi_image_free(pixels);
+}
+
+void LinuxPlatform::ScaleToDrawable(float& x, float& y) const
+{
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(m_Window, &ww, &wh);
+    if (ww > 0 && wh > 0) {
+        x *= static_cast<float>(m_ScreenWidth) / static_cast<float>(ww);
+        y *= static_cast<float>(m_ScreenHeight) / static_cast<float>(wh);
+    }
+}
+
+void LinuxPlatform::MouseTouch(int32_t phase, int windowX, int windowY, double now)
+{
+    float x = static_cast<float>(windowX);
+    float y = static_cast<float>(windowY);
+    ScaleToDrawable(x, y);
+    if (phase == TOUCH_BEGAN)
+        m_ViewController.TouchesBegan(kMouseTouchId, x, y, now);
+    else if (phase == TOUCH_MOVED)
+        m_ViewController.TouchesMoved(kMouseTouchId, x, y, now);
+    else
+        m_ViewController.TouchesEnded(kMouseTouchId, x, y, now);
+}
+
+void LinuxPlatform::HandleEvent(const SDL_Event& e)
+{
+    const double now = NowSeconds();
+    switch (e.type) {
+    case SDL_QUIT:
+        m_Delegate.ApplicationWillTerminate();
+        m_Ended = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_Delegate.ApplicationWillResignActive();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            m_Delegate.ApplicationWillResignActive();
+            m_Delegate.ApplicationDidEnterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            m_Delegate.ApplicationWillEnterForeground();
+            m_Delegate.ApplicationDidBecomeActive();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_Delegate.ApplicationDidBecomeActive();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            SetupBuffers();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            MouseTouch(e.type == SDL_MOUSEBUTTONDOWN ? TOUCH_BEGAN : TOUCH_ENDED, e.button.x, e.button.y,
+                       now);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+            MouseTouch(TOUCH_MOVED, e.motion.x, e.motion.y, now);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const uint64_t id = kFingerTouchBase + static_cast<uint64_t>(e.tfinger.fingerId);
+        const float x = e.tfinger.x * static_cast<float>(m_ScreenWidth);
+        const float y = e.tfinger.y * static_cast<float>(m_ScreenHeight);
+        if (e.type == SDL_FINGERDOWN)
+            m_ViewController.TouchesBegan(id, x, y, now);
+        else if (e.type == SDL_FINGERMOTION)
+            m_ViewController.TouchesMoved(id, x, y, now);
+        else
+            m_ViewController.TouchesEnded(id, x, y, now);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        OpenGLView::InsertText(e.text.text);
+        break;
+    case SDL_TEXTEDITING: {
+        TextRange selected{static_cast<uint64_t>(e.edit.start), static_cast<uint64_t>(e.edit.length)};
+        OpenGLView::SetMarkedText(e.edit.text, selected);
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_BACKSPACE && OpenGLView::IsFirstResponder())
+            OpenGLView::DeleteBackward();
+        break;
+    default:
+        break;
+    }
+}
+
+void LinuxPlatform::InjectScriptedEvents()
+{
+    const double now = NowSeconds();
+    while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].frame <= m_Pumps) {
+        const ScriptedEvent& e = m_Script[m_NextScripted++];
+        switch (e.kind) {
+        case ScriptedEvent::Kind::Down:
+            m_ViewController.TouchesBegan(kFingerTouchBase + e.id, e.x, e.y, now);
+            break;
+        case ScriptedEvent::Kind::Move:
+            m_ViewController.TouchesMoved(kFingerTouchBase + e.id, e.x, e.y, now);
+            break;
+        case ScriptedEvent::Kind::Up:
+            m_ViewController.TouchesEnded(kFingerTouchBase + e.id, e.x, e.y, now);
+            break;
+        case ScriptedEvent::Kind::Cancel:
+            m_ViewController.TouchesCancelled(kFingerTouchBase + e.id, now);
+            break;
+        case ScriptedEvent::Kind::Text:
+            OpenGLView::InsertText(e.text.c_str());
+            break;
+        case ScriptedEvent::Kind::Backspace:
+            OpenGLView::DeleteBackward();
+            break;
+        case ScriptedEvent::Kind::Quit:
+            m_Delegate.ApplicationWillTerminate();
+            m_Ended = true;
+            break;
+        }
+    }
+}
+
+bool LinuxPlatform::PumpEvents()
+{
+    if (char* fatal = m_PendingFatal.exchange(nullptr)) {
+        const SDL_MessageBoxButtonData button{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, ":("};
+        const SDL_MessageBoxData box{
+            SDL_MESSAGEBOX_ERROR, m_Headless ? nullptr : m_Window, "Fatal error", fatal, 1, &button, nullptr};
+        int pressed = 0;
+        if (!m_Headless)
+            SDL_ShowMessageBox(&box, &pressed);
+        std::free(fatal);
+        m_Ended = true;
+        return false;
+    }
+    if (m_Ended)
+        return false;
+
+    ++m_Pumps;
+    if (m_Settings.fixedStep > 0.0f)
+        g_FixedClock += m_Settings.fixedStep;
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+    InjectScriptedEvents();
+    // There is no separate tracking run-loop mode off the phone; the counter keeps its rhythm.
+    if (m_TrackingMode)
+        ++m_PumpCounter;
+    Plinth::Input::UpdateTouches();
+
+    // The run ends after the requested frames: the constructor's pump and the loop's first pump
+    // come before the first frame.
+    if (m_Settings.frames >= 0 && m_Pumps > m_Settings.frames + 1)
+        m_Ended = true;
+    if (m_Ended) {
+        WriteScreenshot();
+        return false;
+    }
+    return true;
+}
+
+void LinuxPlatform::ShowFatalError(const char* file, int line, const char* message)
+{
+    std::printf("%s:%d %s\n", file, line, message);
+    std::fflush(stdout);
+    char text[Plinth::kFatalMessageSize + 600];
+    std::snprintf(text, sizeof(text), "%s:%d %s", file, line, message);
+    if (Plinth::IsMainThread()) {
+        if (!m_Headless && m_Window) {
+            const SDL_MessageBoxButtonData button{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, ":("};
+            const SDL_MessageBoxData box{
+                SDL_MESSAGEBOX_ERROR, m_Window, "Fatal error", text, 1, &button, nullptr};
+            int pressed = 0;
+            SDL_ShowMessageBox(&box, &pressed);
+        }
+        return;
+    }
+    char* copy = strdup(text);
+    char* expected = nullptr;
+    if (!m_PendingFatal.compare_exchange_strong(expected, copy))
+        std::free(copy);
+    for (;;)
+        sched_yield();
+}
+
+bool LinuxPlatform::BeginFrame()
+{
+    // The launch image has no view of its own here: it is handed to the engine as a texture.
+    if (m_HasLaunchView && !m_KeepSplash)
+        m_HasLaunchView = false;
+    if (!m_Context || !AppDelegate::IsActive())
+        return false;
+    AcquireGLContext();
+    return true;
+}
+
+void LinuxPlatform::PresentFrame()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!AppDelegate::IsActive())
+        return;
+    if (!m_Settings.screenshot.empty())
+        CaptureFrame();
+    SDL_GL_SwapWindow(m_Window);
+}
+
+void LinuxPlatform::CaptureFrame()
+{
+    m_FrameWidth = m_ScreenWidth;
+    m_FrameHeight = m_ScreenHeight;
+    m_Frame.resize(static_cast<size_t>(m_FrameWidth) * static_cast<size_t>(m_FrameHeight) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_FrameWidth, m_FrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_Frame.data());
+}
+
+void LinuxPlatform::WriteScreenshot()
+{
+    if (m_Settings.screenshot.empty())
+        return;
+    if (m_Frame.empty()) {
+        std::fprintf(stderr, "Screenshot: no frame was drawn\n");
+        return;
+    }
+    // GL rows run bottom first; PNG rows top first.
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(m_Settings.screenshot.c_str(), m_FrameWidth, m_FrameHeight, 4, m_Frame.data(),
+                        m_FrameWidth * 4))
+        std::fprintf(stderr, "Screenshot: cannot write %s\n", m_Settings.screenshot.c_str());
+    m_Settings.screenshot.clear();
+}
+
+void LinuxPlatform::AcquireGLContext()
+{
+    if (!m_Context || SDL_GL_GetCurrentContext() == m_Context)
+        return;
+    if (SDL_GL_MakeCurrent(m_Window, m_Context) != 0)
+        std::printf(":(\n");
+}
+
+void LinuxPlatform::ReleaseGLContext()
+{
+    // EGL lets a context be current on one thread at a time, so it is really released here.
+    if (m_Context && SDL_GL_GetCurrentContext() == m_Context)
+        SDL_GL_MakeCurrent(m_Window, nullptr);
+}
+
+const char* LinuxPlatform::GetResourcePath()
+{
+    if (m_ResourcePath.empty()) {
+        m_ResourcePath = m_Settings.dataDir.empty() ? ExecutableDir() : m_Settings.dataDir;
+        if (m_ResourcePath.back() != '/')
+            m_ResourcePath += '/';
+        if (m_ResourcePath.size() > kMaxPathLength)
+            m_ResourcePath.resize(kMaxPathLength);
+        std::printf("Game data:%s\n", m_ResourcePath.c_str());
+    }
+    return m_ResourcePath.c_str();
+}
+
+const char* LinuxPlatform::GetSavePath()
+{
+    if (m_SavePath.empty()) {
+        std::string base;
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+            base = xdg;
+        else if (const char* home = std::getenv("HOME"); home && *home)
+            base = std::string(home) + "/.local/share";
+        else
+            base = "/tmp";
+        const std::string path = base + "/" + kMakerFolder + "/" + kAppName + "/";
+        if (path.size() > kMaxPathLength || !MakeDirs(path))
+            PLINTH_FATAL("Failed to create dir");
+        m_SavePath = path;
+        std::printf("Save:%s\n", m_SavePath.c_str());
+    }
+    return m_SavePath.c_str();
+}
+
+void LinuxPlatform::ShowKeyboard()
+{
+    OpenGLView::ShowOSK();
+}
+
+void LinuxPlatform::HideKeyboard()
+{
+    OpenGLView::HideOSK();
+}
+
+bool LinuxPlatform::IsKeyboardVisible()
+{
+    return OpenGLView::IsFirstResponder();
+}
+
+const char* LinuxPlatform::GetKeyboardText()
+{
+    thread_local std::string text;
+    text = OpenGLView::GetText();
+    return text.c_str();
+}
+
+void LinuxPlatform::SetKeyboardText(const char* utf8)
+{
+    OpenGLView::SetText(utf8);
+}
+
+void LinuxPlatform::SetKeyboardTextCallback(Plinth::Platform::KeyboardTextCallback callback)
+{
+    OpenGLView::SetTextCallback(callback);
+}
+
+void LinuxPlatform::SetKeyboardVisibilityCallback(Plinth::Platform::KeyboardVisibilityCallback callback)
+{
+    OpenGLView::SetVisibilityCallback(callback);
+}
+
+int LinuxPlatform::ShowMessageDialog(const char* title, const char* message, const char** buttons,
+                                     unsigned count)
+{
+    constexpr unsigned kMaxButtons = 254;
+    count = count > kMaxButtons ? kMaxButtons : count;
+    int result = -1;
+    if (m_Headless || !m_Window) {
+        result = m_Settings.dialogAnswer;
+        std::printf("Dialog \"%s\": %s\n", title ? title : "", message ? message : "");
+    } else {
+        std::vector<SDL_MessageBoxButtonData> data(count);
+        for (unsigned i = 0; i < count; ++i)
+            data[i] = SDL_MessageBoxButtonData{
+                i == 0 ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) : 0u,
+                static_cast<int>(i), buttons[i]};
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, m_Window,    title,  message,
+                                     static_cast<int>(count),    data.data(), nullptr};
+        if (SDL_ShowMessageBox(&box, &result) != 0)
+            result = 0;
+    }
+    std::printf("Dialog returned %d\n", result);
+    return result;
+}
+
+void LinuxPlatform::ShowActivityIndicator(int style, float x, float y)
+{
+    m_ActivityIndicator = true;
+    std::printf("Activity indicator %d at (%g, %g)\n", style, x, y);
+}
+
+void LinuxPlatform::HideActivityIndicator()
+{
+    if (m_ActivityIndicator)
+        std::printf("Activity indicator hidden\n");
+    m_ActivityIndicator = false;
+}
+
+void LinuxPlatform::OpenLink(const char* url)
+{
+    if (m_Headless) {
+        std::printf("OpenLink: %s\n", url ? url : "");
+        return;
+    }
+    if (url && SDL_OpenURL(url) != 0)
+        std::fprintf(stderr, "OpenLink: %s\n", SDL_GetError());
+}
+}

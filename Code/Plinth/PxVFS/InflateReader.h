@@ -1,0 +1,48 @@
+// Inflates zlib streams straight from an open file of the virtual file system into the caller's
+// buffer: ".z" files (a u32 little-endian uncompressed size, then a zlib stream) and compressed
+// blocks inside other formats. Input is fetched 256 bytes at a time, so after a Read the file's
+// position may lie beyond the compressed bytes actually used.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace Plinth::VirtualFileSystem
+{
+class CFile;
+
+class CInflateReader
+{
+public:
+    static constexpr int32_t kInputSize = 256;
+
+    // Reads from the file, which the caller opened and closes after the reader is gone.
+    explicit CInflateReader(CFile* file);
+    // Ends the stream; the file stays open.
+    ~CInflateReader();
+    CInflateReader(const CInflateReader&) = delete;
+    CInflateReader& operator=(const CInflateReader&) = delete;
+
+    // Inflates exactly size bytes into the buffer; size 0 returns true at once. False when the
+    // stream ends, turns out corrupt or the file runs out of input before size bytes came out; the
+    // buffer's content is then undefined and every later Read fails too.
+    [[nodiscard]] bool Read(void* buffer, uint32_t size);
+    // True when the stream ends exactly after what was read, its checksum intact.
+    [[nodiscard]] bool Finish();
+
+private:
+    struct Stream;
+    bool Inflate(uint8_t* output, uint32_t size, bool toEnd);
+
+    CFile* m_File;
+    std::unique_ptr<Stream> m_Stream;
+    bool m_Failed = false;
+    bool m_Ended = false;
+};
+
+// Reads a whole ".z" file from the file's current position: the size field, then exactly that many
+// inflated bytes. Returns a malloc'd buffer of size + 1 bytes ending in a 0 byte (the caller frees
+// it) and the size in *sizeOut; null when the size cannot come from what is left of the file (more
+// than deflate's 1032:1 limit) or the stream is truncated, corrupt or of another length.
+uint8_t* ReadCompressedFile(CFile* file, uint32_t* sizeOut);
+}

@@ -1,0 +1,253 @@
+// The mounted-volume list, Open / Close over the handle pools and the read operations.
+#include "Plinth/PxVFS/PxVFS.h"
+
+#include "Plinth/Plinth.h"
+#include "Plinth/PxVFS/File.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
+
+#include <zstd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace Plinth::VirtualFileSystem
+{
+// The mounted list; only Mount, Unmount and IsMounted change or read the links.
+struct VolumeList
+{
+    static Volume::CBase*& Head()
+    {
+        static Volume::CBase* head = nullptr;
+        return head;
+    }
+    static Volume::CBase*& Prev(Volume::CBase* volume) { return volume->m_Prev; }
+    static Volume::CBase*& Next(Volume::CBase* volume) { return volume->m_Next; }
+};
+
+namespace
+{
+std::atomic<KeepAliveHook> g_KeepAlive{nullptr};
+CVolumePkf_Ios* g_SystemVolume = nullptr;
+
+void KeepAlive()
+{
+    if (KeepAliveHook hook = g_KeepAlive.load(std::memory_order_acquire))
+        hook();
+}
+}
+
+Volume::CBase::~CBase()
+{
+    if (IsMounted(this))
+        Unmount(this);
+}
+
+void SetKeepAliveHook(KeepAliveHook hook)
+{
+    g_KeepAlive.store(hook, std::memory_order_release);
+}
+
+void Init(const char* archivePath)
+{
+    PLINTH_ASSERT(!g_SystemVolume);
+    g_SystemVolume = new CVolumePkf_Ios(archivePath);
+    Mount(g_SystemVolume, kMountFront);
+}
+
+void Exit()
+{
+    CFilePool::ReleaseAll();
+    while (Volume::CBase* volume = VolumeList::Head())
+        Unmount(volume);
+    delete g_SystemVolume;
+    g_SystemVolume = nullptr;
+}
+
+void Mount(Volume::CBase* volume, int position)
+{
+    if (!volume || IsMounted(volume))
+        return;
+    Volume::CBase*& head = VolumeList::Head();
+    if (position == kMountFront) {
+        VolumeList::Prev(volume) = nullptr;
+        VolumeList::Next(volume) = head;
+        if (head)
+            VolumeList::Prev(head) = volume;
+        head = volume;
+    } else if (position == kMountBack) {
+        Volume::CBase* tail = head;
+        while (tail && tail->GetNext())
+            tail = tail->GetNext();
+        VolumeList::Prev(volume) = tail;
+        VolumeList::Next(volume) = nullptr;
+        if (tail)
+            VolumeList::Next(tail) = volume;
+        else
+            head = volume;
+    }
+}
+
+void Unmount(Volume::CBase* volume)
+{
+    if (!IsMounted(volume))
+        PLINTH_FATAL("This volume is not in the list of mounted volumes");
+    Volume::CBase*& head = VolumeList::Head();
+    Volume::CBase* prev = volume->GetPrev();
+    Volume::CBase* next = volume->GetNext();
+    if (prev)
+        VolumeList::Next(prev) = next;
+    else
+        head = next;
+    if (next)
+        VolumeList::Prev(next) = prev;
+    VolumeList::Prev(volume) = nullptr;
+    VolumeList::Next(volume) = nullptr;
+}
+
+bool IsMounted(const Volume::CBase* volume)
+{
+    if (!volume)
+        return false;
+    return volume->GetPrev() || volume->GetNext() || VolumeList::Head() == volume;
+}
+
+Volume::CBase* GetFirstVolume()
+{
+    return VolumeList::Head();
+}
+
+CFile* Open(const char* path)
+{
+    KeepAlive();
+    Volume::FileState state;
+    for (Volume::CBase* volume = VolumeList::Head(); volume; volume = volume->GetNext()) {
+        if (volume->Open(path, state))
+            return CFilePool::Acquire(volume, state);
+    }
+    return nullptr;
+}
+
+CFile* OpenOrDie(const char* path)
+{
+    CFile* file = Open(path);
+    if (!file)
+        PLINTH_FATAL("Failed to open \"%s\"", path);
+    return file;
+}
+
+void Close(CFile* file)
+{
+    if (CFilePool::Release(file))
+        KeepAlive();
+}
+
+bool Exists(const char* path)
+{
+    Volume::FileState state;
+    for (Volume::CBase* volume = VolumeList::Head(); volume; volume = volume->GetNext()) {
+        if (volume->Open(path, state)) {
+            volume->Close(state);
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t Read(CFile* file, void* buffer, int32_t size, bool mustReadAll)
+{
+    Volume::CBase* volume = CFilePool::GetVolume(file);
+    const int32_t count = volume->Read(CFilePool::GetState(file), buffer, size);
+    if (mustReadAll && static_cast<uint32_t>(count) != static_cast<uint32_t>(size))
+        PLINTH_FATAL("End of file on \"%s://\"", volume->GetName());
+    return count;
+}
+
+void ReadString(CFile* file, char* buffer, int32_t size)
+{
+    int32_t stored = 0;
+    if (!IsEOF(file)) {
+        for (;;) {
+            char c = 0;
+            Read(file, &c, 1, true);
+            if (c == 0)
+                break;
+            if (size - stored > 1)
+                buffer[stored++] = c;
+            if (IsEOF(file))
+                break;
+        }
+    }
+    if (size > 0)
+        buffer[stored] = 0;
+}
+
+bool ReadZstdBlock(CFile* file, void* output, size_t outputSize)
+{
+    uint8_t lengthBytes[4];
+    Read(file, lengthBytes, 4, true);
+    const uint32_t length = uint32_t(lengthBytes[0]) | uint32_t(lengthBytes[1]) << 8 |
+                            uint32_t(lengthBytes[2]) << 16 | uint32_t(lengthBytes[3]) << 24;
+    // The length comes from the file: check it before allocating for it.
+    const uint32_t size = GetSize(file);
+    const uint32_t position = Tell(file);
+    const uint32_t left = position < size ? size - position : 0;
+    if (length > left || length > INT32_MAX)
+        return false;
+    std::unique_ptr<uint8_t[]> compressed(new uint8_t[length ? length : 1]);
+    Read(file, compressed.get(), static_cast<int32_t>(length), true);
+    const size_t result = ZSTD_decompress(output, outputSize, compressed.get(), length);
+    return !ZSTD_isError(result) && result == outputSize;
+}
+
+uint32_t GetSize(CFile* file)
+{
+    return CFilePool::GetVolume(file)->GetSize(CFilePool::GetState(file));
+}
+
+uint32_t Tell(CFile* file)
+{
+    return CFilePool::GetVolume(file)->Tell(CFilePool::GetState(file));
+}
+
+bool IsEOF(CFile* file)
+{
+    return CFilePool::GetVolume(file)->IsEOF(CFilePool::GetState(file));
+}
+
+void SeekSet(CFile* file, int32_t offset)
+{
+    CFilePool::GetVolume(file)->SeekSet(CFilePool::GetState(file), offset);
+}
+
+void SeekEnd(CFile* file, int32_t offset)
+{
+    CFilePool::GetVolume(file)->SeekEnd(CFilePool::GetState(file), offset);
+}
+
+void SeekCur(CFile* file, int32_t offset)
+{
+    CFilePool::GetVolume(file)->SeekCur(CFilePool::GetState(file), offset);
+}
+
+void CDataDirectory::SetPath(const char* text)
+{
+    std::snprintf(m_Path, kPathSize - 1, "%s", text ? text : "");
+    const size_t length = std::strlen(m_Path);
+    if (length > 0 && m_Path[length - 1] != '\\') {
+        m_Path[length] = '\\';
+        m_Path[length + 1] = 0;
+    }
+}
+
+void CDataDirectory::MakePath(char* buffer, size_t size, const char* name) const
+{
+    std::snprintf(buffer, size, "%s%s", m_Path, name);
+}
+
+void CDataDirectory::MakeIdName(char* buffer, size_t size, const char* name) const
+{
+    std::snprintf(buffer, size, "ID$%s", name);
+}
+}

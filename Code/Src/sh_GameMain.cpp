@@ -1,0 +1,22 @@
+// Game start-up.
+#include "Src/sh_GameMain.h"
+
+#include "Framework/Core/Application/ovApplication.h"
+#include "Plinth/Plinth.h"
+#include "Plinth/PlinthPlatform.h"
+
+#include <cstdlib>
+#include <ctime>
+
+int GameMain(int argc, char** argv)
+{
+    Plinth::SetExitOnFatalError(true);
+    Plinth::Platform::SetKeepSplash(true);
+    auto* application = new Orvane::CApplication(argc, argv);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    application->Init();
+    application->Run();
+    // Ends the process.
+    delete application;
+    return 0;
+}

@@ -1,0 +1,85 @@
+// Reads the fuzzer's input as a ".z" file (u32 size, zlib stream) through a directory volume, whole
+// and in small pieces. Truncated, corrupt and lying streams must fail; a crash, a hang or a success
+// with the wrong length is a finding.
+#include "Plinth/PxVFS/InflateReader.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenDir.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace VFS = Plinth::VirtualFileSystem;
+
+std::string g_Dir;
+CVolumeDir_Ios* g_Volume = nullptr;
+
+void RemoveDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_Dir, ec);
+}
+
+void Setup()
+{
+    char pattern[] = "/tmp/skyhaul-zfile-fuzz-XXXXXX";
+    if (!mkdtemp(pattern))
+        std::abort();
+    g_Dir = std::string(pattern) + "/";
+    std::atexit(RemoveDir);
+    g_Volume = new CVolumeDir_Ios(g_Dir.c_str());
+    VFS::Mount(g_Volume, VFS::kMountFront);
+}
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = (Setup(), true);
+    (void)ready;
+    FILE* out = std::fopen((g_Dir + "f.z").c_str(), "wb");
+    if (!out || std::fwrite(data, 1, size, out) != size)
+        std::abort();
+    std::fclose(out);
+
+    VFS::CFile* file = VFS::OpenOrDie("f.z");
+    uint32_t length = 0;
+    uint8_t* whole = VFS::ReadCompressedFile(file, &length);
+    if (whole) {
+        Check(size >= 4 && length == (uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
+                                      uint32_t(data[3]) << 24));
+        Check(whole[length] == 0);
+    }
+
+    // Piecewise reads of the same stream must agree with the whole read.
+    VFS::SeekSet(file, 4);
+    VFS::CInflateReader reader(file);
+    uint8_t piece[61];
+    uint32_t done = 0;
+    const uint32_t limit = whole ? length : 1u << 16;
+    while (done < limit) {
+        const uint32_t want = limit - done < sizeof(piece) ? limit - done : uint32_t(sizeof(piece));
+        if (!reader.Read(piece, want)) {
+            Check(!whole);
+            break;
+        }
+        if (whole)
+            Check(std::memcmp(piece, whole + done, want) == 0);
+        done += want;
+    }
+    if (whole)
+        Check(reader.Finish());
+    std::free(whole);
+    VFS::Close(file);
+    return 0;
+}

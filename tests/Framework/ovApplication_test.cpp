@@ -1,0 +1,347 @@
+// The application's main loop runs once per process and ends the process when it is
+// destroyed, so every scenario runs in a child process (EXPECT_EXIT) and prints what its
+// states saw; the test matches that log.
+#include "Framework/Core/Application/ovApplication.h"
+
+#include "Framework/Core/Application/ovAS_Start.h"
+#include "Framework/Core/Application/ovAppConfig.h"
+#include "Framework/Core/Application/ovApplicationState.h"
+#include "Framework/Core/ovEngineModules.h"
+#include "Plinth/Plinth.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "support/ScriptedPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace Orvane;
+
+namespace
+{
+std::string g_Log;
+
+void Note(const std::string& text)
+{
+    g_Log += text + " ";
+}
+
+// Prints the log when the process ends, so the parent can match it.
+void PrintLogAtExit()
+{
+    std::fprintf(stderr, "LOG[%s]\n", g_Log.c_str());
+}
+
+class RecordingState : public IApplicationState
+{
+public:
+    RecordingState(CApplication* app, const char* tag, bool logUpdates = false)
+        : IApplicationState(app, app->GetConfig()), m_Tag(tag), m_LogUpdates(logUpdates)
+    {}
+    void Prepare(const char* name) override { Note("Prepare:" + m_Tag + "(" + name + ")"); }
+    void Enter() override { Note("Enter:" + m_Tag); }
+    void Leave() override { Note("Leave:" + m_Tag); }
+    void HandleInput(float) override {}
+    void Update(float dt) override
+    {
+        if (m_LogUpdates) {
+            char text[64];
+            std::snprintf(text, sizeof(text), "dt:%.3f", dt);
+            Note(text);
+        }
+    }
+
+private:
+    std::string m_Tag;
+    bool m_LogUpdates;
+};
+
+struct World
+{
+    TestSupport::ScriptedPlatform platform;
+    CApplication* app;
+    uint32_t a;
+    uint32_t b;
+
+    // Runs `frames` frames of the main loop: the constructor and Run each pump once before the first.
+    World(int frames, float step = 0.01f, bool canDraw = false) : platform(frames + 1, step, canDraw)
+    {
+        static char arg0[] = "test";
+        static char* argv[] = {arg0};
+        std::atexit(&PrintLogAtExit);
+        app = new CApplication(1, argv);
+        a = app->AddState("A", new RecordingState(app, "A"), nullptr, false);
+        b = app->AddState("B", new RecordingState(app, "B"), nullptr, false);
+    }
+    void Send(uint32_t type, int32_t id = -1, float duration = -1.0f)
+    {
+        app->HandleEvent(CApplicationEvent(type, id, "", duration));
+    }
+};
+
+#define REQUIRE(cond)                                                                                        \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "REQUIRE failed: %s\n", #cond);                                             \
+            std::_Exit(2);                                                                                   \
+        }                                                                                                    \
+    } while (0)
+}
+
+TEST(ApplicationFrameTime, ClampsToTheUpdateRange)
+{
+    const struct
+    {
+        float delta;
+        float dt;
+    } cases[] = {{0.25f, 0.1f}, {0.1f, 0.1f}, {0.05f, 0.05f}, {0.0f, 0.0f}, {-0.5f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delta);
+        EXPECT_FLOAT_EQ(CApplication::ClampFrameTime(c.delta), c.dt);
+    }
+}
+
+TEST(ApplicationDeathTest, StartsInTheStartStateWithTheEngineStatesRegistered)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            REQUIRE(w.app->GetStartStateId() == 0 && w.app->GetExitStateId() == 1);
+            REQUIRE(w.app->GetDebugMenuStateId() == 2 && w.a == 3 && w.b == 4);
+            REQUIRE(w.app->FindStateId("debugmenu") == 2);
+            REQUIRE(w.app->GetCurrentStateId() == 0);
+            REQUIRE(w.app->GetCurrentStateName() == "Startup");
+            // The system volume is mounted from the packed archive.
+            REQUIRE(Plinth::VirtualFileSystem::Exists("System\\readme.txt"));
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG\\[\\]");
+}
+
+TEST(ApplicationDeathTest, EnqueueThenAdvanceSwitchesAfterTheFrameAndKeepsTheRest)
+{
+    EXPECT_EXIT(
+        {
+            World w(1);
+            // A start state still waiting does not advance on its own during the frame.
+            w.app->GetStartState()->SetStartDelay(100.0f);
+            w.Send(CApplicationEvent::Enqueue, static_cast<int32_t>(w.a));
+            w.Send(CApplicationEvent::Enqueue, static_cast<int32_t>(w.b));
+            w.app->Init();
+            w.Send(CApplicationEvent::Advance);
+            REQUIRE(w.app->GetPendingStateId() == static_cast<int32_t>(w.a));
+            REQUIRE(w.app->GetSequenceLength() == 1);
+            REQUIRE(w.app->GetCurrentStateId() == w.app->GetStartStateId());
+            w.app->Run();
+            REQUIRE(w.app->GetCurrentStateId() == w.a);
+            REQUIRE(w.app->GetSequenceLength() == 1);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG\\[Prepare:A\\(\\) Enter:A Leave:A \\]");
+}
+
+TEST(ApplicationDeathTest, SwitchNowGoesFirstAndTheQueuedStateStaysNext)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            w.Send(CApplicationEvent::Enqueue, static_cast<int32_t>(w.b));
+            w.Send(CApplicationEvent::SwitchNow, static_cast<int32_t>(w.a));
+            REQUIRE(w.app->GetPendingStateId() == static_cast<int32_t>(w.a));
+            REQUIRE(w.app->GetSequenceLength() == 1);
+            w.Send(CApplicationEvent::Advance);
+            REQUIRE(w.app->GetPendingStateId() == static_cast<int32_t>(w.b));
+            REQUIRE(w.app->GetSequenceLength() == 0);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG");
+}
+
+TEST(ApplicationDeathTest, EmptySequenceLeadsToTheTerminalExitState)
+{
+    EXPECT_EXIT(
+        {
+            World w(3);
+            w.app->Init();
+            // The start state advances on its first update; nothing is queued, so Exit follows.
+            w.app->Run();
+            REQUIRE(w.app->GetCurrentStateId() == w.app->GetExitStateId());
+            w.Send(CApplicationEvent::Enqueue, static_cast<int32_t>(w.a));
+            w.Send(CApplicationEvent::Advance);
+            w.app->QuitApp();
+            w.Send(CApplicationEvent::GoToExit);
+            REQUIRE(w.app->GetPendingStateId() == -1);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG\\[\\]");
+}
+
+TEST(ApplicationDeathTest, RequestsForUnknownStatesAreRefused)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            w.Send(CApplicationEvent::Enqueue, 42);
+            w.Send(CApplicationEvent::SwitchNow, -7);
+            REQUIRE(w.app->GetSequenceLength() == 0);
+            REQUIRE(w.app->GetPendingStateId() == -1);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "no state with id 42");
+}
+
+TEST(ApplicationDeathTest, StateWithDurationIsLeftOnTheFirstFrameAfterIt)
+{
+    // Frames of 0.05 s: the time in state passes 0.175 s with the fourth full frame.
+    EXPECT_EXIT(
+        {
+            World w(12, 0.05f, true);
+            const uint32_t timed =
+                w.app->AddState("Timed", new RecordingState(w.app, "T", true), nullptr, false);
+            w.app->GetStartState()->SetStartupState(static_cast<int32_t>(timed), "", 0.175f);
+            w.app->GetStartState()->AddStateToSequence(static_cast<int32_t>(w.b), "", -1.0f);
+            w.app->Init();
+            w.app->Run();
+            REQUIRE(w.app->GetCurrentStateId() == w.b);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0),
+        "LOG\\[Prepare:T\\(\\) Enter:T dt:0.000 dt:0.050 dt:0.050 dt:0.050 dt:0.050 Prepare:B\\(\\) "
+        "Leave:T Enter:B Leave:B \\]");
+}
+
+TEST(ApplicationDeathTest, FrameTimeIsClampedAndStartsAtZeroAfterASwitch)
+{
+    EXPECT_EXIT(
+        {
+            World w(5, 0.25f, true);
+            const uint32_t s = w.app->AddState("S", new RecordingState(w.app, "S", true), nullptr, false);
+            w.app->GetStartState()->SetStartupState(static_cast<int32_t>(s), "", -1.0f);
+            w.app->Init();
+            w.app->Run();
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "Enter:S dt:0.000 dt:0.100 dt:0.100 dt:0.100");
+}
+
+TEST(ApplicationDeathTest, WhileNothingCanBeDrawnStatesStillUpdateAndSwitch)
+{
+    EXPECT_EXIT(
+        {
+            World w(4, 0.25f, false);
+            const uint32_t s = w.app->AddState("S", new RecordingState(w.app, "S", true), nullptr, false);
+            w.app->GetStartState()->SetStartupState(static_cast<int32_t>(s), "", -1.0f);
+            w.app->Init();
+            w.app->Run();
+            REQUIRE(w.platform.GetPumpCount() == 6);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "Enter:S dt:0.000 dt:0.000 dt:0.000 Leave:S");
+}
+
+class RenderState : public RecordingState
+{
+public:
+    RenderState(CApplication* app, const char* tag) : RecordingState(app, tag)
+    {
+        m_RequiredModules = {MODULE_RENDER, MODULE_ASSET};
+    }
+    void Enter() override
+    {
+        RecordingState::Enter();
+        Note(CRenderModule::GetInstance()->IsInitialised() ? "render:on" : "render:off");
+        Note(CPhysicsModule::GetInstance()->IsInitialised() ? "physics:on" : "physics:off");
+    }
+};
+
+TEST(ApplicationDeathTest, ModulesFollowTheStatesThatNeedThem)
+{
+    EXPECT_EXIT(
+        {
+            World w(4, 0.01f, true);
+            const uint32_t r1 = w.app->AddState("R1", new RenderState(w.app, "R1"), nullptr, false);
+            const uint32_t r2 = w.app->AddState("R2", new RenderState(w.app, "R2"), nullptr, false);
+            w.app->GetStartState()->SetStartupState(static_cast<int32_t>(r1), "", 0.0f);
+            w.app->GetStartState()->AddStateToSequence(static_cast<int32_t>(r2), "", -1.0f);
+            w.app->Init();
+            REQUIRE(w.app->GetModules().size() == 9);
+            REQUIRE(CSaveModule::GetInstance()->IsInitialised());
+            w.app->Run();
+            REQUIRE(w.app->GetCurrentStateId() == r2);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0),
+        "Enter:R1 render:on physics:off Prepare:R2\\(\\) Leave:R1 Enter:R2 render:on");
+}
+
+struct FrameLimitCase
+{
+    uint32_t mode;
+    float fps;
+    float period;
+};
+const FrameLimitCase kFrameLimitCases[] = {
+    {FPS_LIMIT_HIGH, 0, 0.02f},   {FPS_LIMIT_LOW, 0, 0.04f},  {FPS_LIMIT_CUSTOM, 30, 1 / 30.0f},
+    {FPS_LIMIT_CUSTOM, 0, -1.0f}, {FPS_LIMIT_NONE, 0, -1.0f},
+};
+
+TEST(ApplicationDeathTest, FrameLimitModesSetThePeriod)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            for (const FrameLimitCase& c : kFrameLimitCases) {
+                w.app->SetFrameLimit(c.mode, c.fps);
+                REQUIRE(w.app->GetFramePeriod() == c.period);
+            }
+            // An unknown mode leaves the period as it was.
+            w.app->SetFrameLimit(FPS_LIMIT_HIGH, 0);
+            w.app->SetFrameLimit(9, 0);
+            REQUIRE(w.app->GetFramePeriod() == 0.02f);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG");
+}
+
+TEST(ApplicationDeathTest, ConfiguredVolumesAreSearchedBeforeTheSystemVolume)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            w.app->GetConfig()->AddVolume(MOUNT_DIR, SKYHAUL_TEST_SOURCE_DATA, nullptr);
+            w.app->Init();
+            REQUIRE(Plinth::VirtualFileSystem::Exists("System\\readme.txt"));
+            REQUIRE(Plinth::VirtualFileSystem::GetFirstVolume() ==
+                    w.app->GetConfig()->GetVolumes()[0]->volume);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG");
+}
+
+TEST(ApplicationDeathTest, AsyncVolumeIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            Plinth::SetExitOnFatalError(true);
+            World w(0);
+            w.app->GetConfig()->AddVolume(MOUNT_PKF_ASYNC, "VFS/Data-iOS", nullptr);
+            w.app->Init();
+        },
+        testing::ExitedWithCode(Plinth::kFatalExitStatus),
+        "Framework/Core/Application/ovApplication\\([0-9]+\\): Async volume is not supported on this "
+        "platform");
+}
+
+TEST(ApplicationDeathTest, FatalErrorRunsTheGameHookBeforeEnding)
+{
+    EXPECT_EXIT(
+        {
+            Plinth::SetExitOnFatalError(true);
+            World w(0);
+            SetFatalHook(
+                [](const char*, int, const char* message) { std::fprintf(stderr, "hook:%s\n", message); });
+            PLINTH_FATAL("broken %d", 7);
+        },
+        testing::ExitedWithCode(Plinth::kFatalExitStatus), "broken 7\nhook:broken 7");
+}

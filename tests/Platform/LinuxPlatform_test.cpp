@@ -1,0 +1,150 @@
+// The platform on SDL's offscreen driver: a real GL ES context on Mesa, no window on screen.
+#include "Platform/LinuxPlatform.h"
+
+#include "Platform/AppDelegate.h"
+#include "Plinth/PlinthInput.h"
+#include "Plinth/PlinthPlatform.h"
+#include "Plinth/PxR_Renderer.h"
+#include "support/TempDir.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+using namespace Platform;
+
+namespace
+{
+std::string g_Text;
+
+class HeadlessPlatform : public testing::Test
+{
+protected:
+    void Start(LaunchSettings settings)
+    {
+        settings.headless = true;
+        settings.width = 64;
+        settings.height = 36;
+        m_Platform = &LinuxPlatform::Create(settings, m_Delegate);
+        ASSERT_TRUE(m_Platform->Launch());
+    }
+    void TearDown() override
+    {
+        delete LinuxPlatform::Instance();
+        Plinth::Input::ResetTouches();
+        Plinth::Input::UpdateTouches();
+        Plinth::Input::UpdateTouches();
+    }
+
+    AppDelegate m_Delegate;
+    LinuxPlatform* m_Platform = nullptr;
+    TestSupport::TempDir m_Dir;
+};
+}
+
+TEST_F(HeadlessPlatform, DrawsIntoARealContextOfTheWindowSize)
+{
+    Start(LaunchSettings());
+    EXPECT_TRUE(Plinth::Platform::Get().HasGLContext());
+    EXPECT_EQ(Plinth::Platform::GetScreenWidth(), 64);
+    EXPECT_EQ(Plinth::Platform::GetScreenHeight(), 36);
+    ASSERT_TRUE(Plinth::Platform::BeginFrame());
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char px[4] = {};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[1], 255);
+    EXPECT_EQ(px[3], 255);
+}
+
+TEST_F(HeadlessPlatform, WritesTheLastDrawnFrameWhenTheRunEnds)
+{
+    LaunchSettings settings;
+    settings.frames = 1;
+    settings.screenshot = m_Dir.Path() + "shot.png";
+    Start(settings);
+    Plinth::Render::SetClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(Plinth::Platform::PumpEvents());
+    EXPECT_TRUE(Plinth::Platform::PumpEvents());
+    ASSERT_TRUE(Plinth::Render::BeginFrame());
+    Plinth::Render::Clear(true, true, true, true);
+    Plinth::Render::EndFrame();
+    EXPECT_FALSE(Plinth::Platform::PumpEvents());
+    const std::string png = TestSupport::ReadFile(settings.screenshot);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(HeadlessPlatform, ScriptedInputReachesTheTouchBufferAndTheKeyboard)
+{
+    LaunchSettings settings;
+    settings.inputScript =
+        m_Dir.WriteFile("input.txt", "1 down 1 32 18\n1 text hi\n2 up 1 32 18\n2 backspace\n4 quit\n");
+    Start(settings);
+    g_Text.clear();
+    Plinth::Platform::SetKeyboardTextCallback([](const char* text) { g_Text = text; });
+
+    EXPECT_TRUE(Plinth::Platform::PumpEvents());
+    EXPECT_TRUE(Plinth::Input::IsTouchDown(0));
+    EXPECT_TRUE(Plinth::Input::WasTouchPressed(0));
+    EXPECT_EQ(g_Text, "hi");
+    // A touch that ended since the last frame still counts as down in this one.
+    EXPECT_TRUE(Plinth::Platform::PumpEvents());
+    EXPECT_TRUE(Plinth::Input::IsTouchDown(0));
+    EXPECT_EQ(g_Text, "h");
+    EXPECT_TRUE(Plinth::Platform::PumpEvents());
+    EXPECT_FALSE(Plinth::Input::IsTouchDown(0));
+    EXPECT_TRUE(Plinth::Input::WasTouchReleased(0));
+    EXPECT_STREQ(Plinth::Platform::GetKeyboardText(), "h");
+    EXPECT_FALSE(Plinth::Platform::PumpEvents());
+    Plinth::Platform::SetKeyboardTextCallback(nullptr);
+}
+
+TEST_F(HeadlessPlatform, DialogsTakeTheScriptedAnswerWithoutBlocking)
+{
+    LaunchSettings settings;
+    settings.dialogAnswer = 1;
+    Start(settings);
+    const char* buttons[] = {"OK", "Retry"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Plinth::Platform::ShowMessageDialog("Save", "Could not save", buttons, 2), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Dialog returned 1"), std::string::npos);
+}
+
+TEST_F(HeadlessPlatform, InactiveApplicationDrawsNothing)
+{
+    Start(LaunchSettings());
+    m_Delegate.ApplicationWillResignActive();
+    EXPECT_FALSE(Plinth::Platform::BeginFrame());
+    m_Delegate.ApplicationDidBecomeActive();
+    EXPECT_TRUE(Plinth::Platform::BeginFrame());
+}
+
+TEST_F(HeadlessPlatform, SavePathIsUnderTheDataHome)
+{
+    setenv("XDG_DATA_HOME", m_Dir.Path().c_str(), 1);
+    Start(LaunchSettings());
+    const std::string expected = m_Dir.Path() + "/Harbrook/Skyhaul/";
+    EXPECT_EQ(Plinth::Platform::GetSavePath(), expected);
+    std::ofstream probe(expected + "probe");
+    EXPECT_TRUE(probe.good());
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(HeadlessPlatform, CapturesTheLaunchImageFromTheDataFolder)
+{
+    const unsigned char pixels[2 * 2 * 4] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                             0,   0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(stbi_write_png((m_Dir.Path() + "Default.png").c_str(), 2, 2, 4, pixels, 8));
+    LaunchSettings settings;
+    settings.dataDir = m_Dir.Path();
+    Start(settings);
+    EXPECT_TRUE(m_Platform->HasSplashPixels());
+    EXPECT_EQ(std::string(Plinth::Platform::GetResourcePath()), m_Dir.Path());
+}

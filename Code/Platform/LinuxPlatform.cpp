@@ -13,6 +13,7 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,28 @@ constexpr uint64_t kFingerTouchBase = 0x100;
 constexpr size_t kMaxPathLength = 4095;
 constexpr const char* kMakerFolder = "Harbrook";
 constexpr const char* kAppName = "Skyhaul";
+
+// Set by SIGINT and SIGTERM: the run ends at the next pump, the way closing the window ends it.
+volatile sig_atomic_t g_QuitRequested = 0;
+
+void OnQuitSignal(int)
+{
+    g_QuitRequested = 1;
+}
+
+void InstallQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction previous = {};
+        sigaction(signal, nullptr, &previous);
+        // A shell that runs the program in the background ignores SIGINT for it; that stays.
+        if (previous.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
+}
 
 float FixedClock()
 {
@@ -146,6 +169,7 @@ LinuxPlatform::~LinuxPlatform()
 
 bool LinuxPlatform::Launch()
 {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::printf("Failed to init gl context\n");
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
@@ -157,6 +181,7 @@ bool LinuxPlatform::Launch()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    InstallQuitSignals();
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!m_Headless)
@@ -371,6 +396,10 @@ bool LinuxPlatform::PumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    if (g_QuitRequested && !m_Ended) {
+        m_Delegate.ApplicationWillTerminate();
+        m_Ended = true;
+    }
     InjectScriptedEvents();
     // There is no separate tracking run-loop mode off the phone; the counter keeps its rhythm.
     if (m_TrackingMode)

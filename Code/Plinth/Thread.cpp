@@ -1,9 +1,12 @@
 // Detached POSIX threads polled by their owners. Only one thread starts at a time: the
-// object being started is handed over through one pointer guarded by the start mutex.
+// object being started is handed over through one pointer guarded by the start gate. The gate
+// is a semaphore, not a mutex, because the new thread is the one that opens it again.
 #include "Plinth/Thread.h"
 
 #include "Plinth/Plinth.h"
 #include "Plinth/Timer.h"
+
+#include <semaphore.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,16 +15,32 @@ namespace
 {
 constexpr float kPollStep = 0.001f;
 
-CMutex& StartMutex()
+class StartGate
 {
-    static CMutex mutex;
-    return mutex;
+public:
+    StartGate() { sem_init(&m_Semaphore, 0, 1); }
+    ~StartGate() { sem_destroy(&m_Semaphore); }
+    void Lock()
+    {
+        while (sem_wait(&m_Semaphore) != 0) {
+        }
+    }
+    void Unlock() { sem_post(&m_Semaphore); }
+
+private:
+    sem_t m_Semaphore;
+};
+
+StartGate& StartMutex()
+{
+    static StartGate gate;
+    return gate;
 }
 
 CThread* g_ThreadBeingStarted = nullptr;
 pthread_t g_MainThread{};
 std::atomic<bool> g_HasMainThread{false};
-} // namespace
+}
 
 CThread::CThread(uint32_t requestedStackSize, uint8_t flags, bool autoDelete)
     : m_Flags(flags), m_AutoDelete(autoDelete), m_RequestedStackSize(requestedStackSize)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -52,4 +54,37 @@ TEST(Program, MalformedOptionsAreRefusedBeforeLaunch)
     const Result r = RunProgram("--frames many");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("--frames takes a whole number of frames"), std::string::npos) << r.output;
+}
+
+TEST(Program, TerminationSignalEndsTheRunCleanly)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execl(SKYHAUL_PROGRAM, SKYHAUL_PROGRAM, "--headless", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // The window and context exist once the render buffer is reported.
+    std::string seen;
+    char buffer[256];
+    while (seen.find("Render buffer") == std::string::npos) {
+        const ssize_t n = read(out[0], buffer, sizeof(buffer));
+        if (n <= 0)
+            break;
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    ASSERT_NE(seen.find("Render buffer"), std::string::npos) << seen;
+    kill(pid, SIGTERM);
+    while (read(out[0], buffer, sizeof(buffer)) > 0) {
+    }
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

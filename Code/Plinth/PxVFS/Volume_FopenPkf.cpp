@@ -1,28 +1,54 @@
-// PK2 data files through stdio, and the platform's archive volume. The index layout is described in
-// Volume_Pkf.cpp; the data files hold the bytes of the data space, ".P00" first.
+// PK2 data files through stdio streams (large pieces read with pread on the streams' descriptors),
+// and the platform's archive volume. The index layout is described in Volume_Pkf.cpp; the data files
+// hold the bytes of the data space, ".P00" first.
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 
 #include "Plinth/Plinth.h"
 #include "Plinth/StrUtils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace Plinth::VirtualFileSystem::Volume
 {
+namespace
+{
+// The stream buffer's size, set explicitly so that it is also the point from which a piece is
+// better read straight into the caller's buffer.
+constexpr size_t kStreamBufferSize = 4096;
+
+// pread until the piece is complete; false at the end of the file or on an error.
+bool PreadAll(int descriptor, uint8_t* out, size_t size, uint64_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = pread(descriptor, out, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+}
+
 CFopenPkf::~CFopenPkf()
 {
     for (unsigned i = 0; i < m_OpenDataFiles; ++i)
-        std::fclose(m_DataFiles[i]);
+        std::fclose(m_DataFiles[i].m_Stream);
     delete[] m_DataFiles;
 }
 
 bool CFopenPkf::OpenDataFiles(const char* indexPath, uint64_t* sizes, CString* error)
 {
     const unsigned count = GetDataFileCount();
-    m_DataFiles = new FILE*[count]();
+    m_DataFiles = new DataFile[count];
     char name[512];
     std::snprintf(name, sizeof(name), "%s", indexPath);
     const size_t length = std::strlen(name);
@@ -39,7 +65,8 @@ bool CFopenPkf::OpenDataFiles(const char* indexPath, uint64_t* sizes, CString* e
                 *error = CString::Format("File not found %s", name);
             return false;
         }
-        m_DataFiles[m_OpenDataFiles++] = stream;
+        std::setvbuf(stream, nullptr, _IOFBF, kStreamBufferSize);
+        m_DataFiles[m_OpenDataFiles++].m_Stream = stream;
         sizes[i] = static_cast<uint64_t>(info.st_size);
     }
     return true;
@@ -65,15 +92,33 @@ int32_t CFopenPkf::Read(FileState& state, void* buffer, int32_t size)
         bool ok = piece.m_DataFile < m_OpenDataFiles;
         if (ok) {
             CMutexLock lock(m_Mutex);
-            FILE* stream = m_DataFiles[piece.m_DataFile];
-            ok = fseeko(stream, static_cast<off_t>(piece.m_Offset), SEEK_SET) == 0 &&
-                 std::fread(out, 1, piece.m_Size, stream) == piece.m_Size;
+            ok = ReadPiece(piece, out);
         }
         if (!ok)
             PLINTH_FATAL("PKF read fail");
         out += piece.m_Size;
     }
     return static_cast<int32_t>(count);
+}
+
+bool CFopenPkf::ReadPiece(const Piece& piece, uint8_t* out)
+{
+    DataFile& dataFile = m_DataFiles[piece.m_DataFile];
+    // pread leaves the stream's position and buffer as they were, so the two paths mix freely.
+    if (piece.m_Size >= kStreamBufferSize)
+        return PreadAll(fileno(dataFile.m_Stream), out, piece.m_Size, piece.m_Offset);
+    // fseeko costs a system call even when the stream is already there.
+    if (dataFile.m_StreamPosition != piece.m_Offset) {
+        dataFile.m_StreamPosition = kUnknownPosition;
+        if (fseeko(dataFile.m_Stream, static_cast<off_t>(piece.m_Offset), SEEK_SET) != 0)
+            return false;
+    }
+    if (std::fread(out, 1, piece.m_Size, dataFile.m_Stream) != piece.m_Size) {
+        dataFile.m_StreamPosition = kUnknownPosition;
+        return false;
+    }
+    dataFile.m_StreamPosition = piece.m_Offset + piece.m_Size;
+    return true;
 }
 }
 

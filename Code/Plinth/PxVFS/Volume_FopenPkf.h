@@ -11,7 +11,10 @@
 namespace Plinth::VirtualFileSystem::Volume
 {
 // Keeps every data file open for the volume's lifetime; one mutex makes each seek-and-read on the
-// shared streams atomic, so several threads may read files of the archive at once.
+// shared streams atomic, so several threads may read files of the archive at once. Pieces smaller
+// than a stream buffer go through the buffered stream, which is not seeked when it is already at
+// the piece (a loader's field-by-field reads then cost no system call each); larger pieces are read
+// with one pread straight into the caller's buffer.
 class CFopenPkf : public CPkf
 {
 public:
@@ -29,7 +32,18 @@ protected:
     bool OpenDataFiles(const char* indexPath, uint64_t* sizes, CString* error);
 
 private:
-    FILE** m_DataFiles = nullptr;
+    static constexpr uint64_t kUnknownPosition = UINT64_MAX;
+    struct DataFile
+    {
+        FILE* m_Stream = nullptr;
+        // Where the stream's next fread starts; kUnknownPosition forces a seek. Under m_Mutex.
+        uint64_t m_StreamPosition = kUnknownPosition;
+    };
+
+    // Caller holds m_Mutex. False when the data file yields fewer bytes than the piece needs.
+    bool ReadPiece(const Piece& piece, uint8_t* out);
+
+    DataFile* m_DataFiles = nullptr;
     unsigned m_OpenDataFiles = 0;
     CMutex m_Mutex;
 };

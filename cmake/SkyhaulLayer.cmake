@@ -20,5 +20,5 @@ function(skyhaul_test_executable target folder)
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen)
+        PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen TIMEOUT 300)
 endfunction()

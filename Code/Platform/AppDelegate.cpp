@@ -191,6 +191,8 @@ bool AppDelegate::OpenURL(const std::string& url, const std::string* sourceApp)
 
 int Main(int argc, char** argv, GameMainFunction gameMain)
 {
+    // Log lines leave at once, as the phone's log does, also when stdout is a pipe or a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     LaunchSettings settings;
     std::vector<char*> gameArgs;
     std::string error;

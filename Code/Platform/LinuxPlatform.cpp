@@ -204,6 +204,9 @@ bool LinuxPlatform::Launch()
         std::printf("Failed to switch gl context\n");
         return false;
     }
+    // A window presents at the display's rate, as the phone's view does; headless frames run free.
+    if (!m_Headless)
+        SDL_GL_SetSwapInterval(1);
     OpenGLView::ResetSharedText();
     SetupBuffers();
     LoadLaunchImage();

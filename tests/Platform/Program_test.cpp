@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,15 +70,19 @@ TEST(Program, TerminationSignalEndsTheRunCleanly)
         _exit(127);
     }
     close(out[1]);
-    // The window and context exist once the render buffer is reported.
+    // The window and context exist once the render buffer is reported; a program that never
+    // reports it fails the test after a minute instead of hanging it.
     std::string seen;
     char buffer[256];
-    while (seen.find("Render buffer") == std::string::npos) {
+    pollfd readable{out[0], POLLIN, 0};
+    while (seen.find("Render buffer") == std::string::npos && poll(&readable, 1, 60000) > 0) {
         const ssize_t n = read(out[0], buffer, sizeof(buffer));
         if (n <= 0)
             break;
         seen.append(buffer, static_cast<size_t>(n));
     }
+    if (seen.find("Render buffer") == std::string::npos)
+        kill(pid, SIGKILL);
     ASSERT_NE(seen.find("Render buffer"), std::string::npos) << seen;
     kill(pid, SIGTERM);
     while (read(out[0], buffer, sizeof(buffer)) > 0) {

@@ -118,6 +118,19 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
     return std::fclose(out) == 0 && ok;
 }
 
+// The baseline file is written one file at a time, the way the archive's data file is, so both
+// reach the page cache alike and the ratio measures the read path.
+bool WriteInPieces(const std::string& path, const std::vector<TestSupport::Pk2File>& files)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    bool ok = true;
+    for (const TestSupport::Pk2File& file : files)
+        ok = ok && std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
+    return std::fclose(out) == 0 && ok;
+}
+
 bool MakeCorpus()
 {
     std::string pattern = (fs::temp_directory_path() / "skyhaul-vfs-bench-XXXXXX").string();
@@ -128,7 +141,6 @@ bool MakeCorpus()
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<uint32_t> sizeOf(kMinFileSize, kMaxFileSize);
     std::vector<TestSupport::Pk2File> files;
-    std::string all;
     for (int i = 0; i < kFileCount; ++i) {
         char path[64];
         std::snprintf(path, sizeof path, "bench/d%02d/f%04d.bin", i % 16, i);
@@ -139,7 +151,6 @@ bool MakeCorpus()
         g_Corpus.sizes.push_back(static_cast<uint32_t>(bytes.size()));
         g_Corpus.totalBytes += bytes.size();
         g_Corpus.checksum += static_cast<uint8_t>(bytes.front()) + static_cast<uint8_t>(bytes.back());
-        all += bytes;
 
         const fs::path onDisk = fs::path(g_Corpus.root) / "dir" / path;
         fs::create_directories(onDisk.parent_path());
@@ -152,7 +163,7 @@ bool MakeCorpus()
         std::fprintf(stderr, "vfs_bench: %s\n", error.c_str());
         return false;
     }
-    return WriteStoredZip(g_Corpus.root + "arc.zip", files) && WriteWhole(g_Corpus.root + "all.bin", all);
+    return WriteStoredZip(g_Corpus.root + "arc.zip", files) && WriteInPieces(g_Corpus.root + "all.bin", files);
 }
 
 void Finish(benchmark::State& state, uint64_t checksum)

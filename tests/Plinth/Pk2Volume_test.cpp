@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -257,6 +258,40 @@ TEST_P(Pk2VolumeDataFiles, ThreadsReadFilesOfOneArchiveAtOnce)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(files.size(), 0));
+}
+
+TEST_P(Pk2VolumeDataFiles, LargeAndSmallReadsMixAcrossDataFiles)
+{
+    // Pieces of 4 KiB and more are read straight into the caller's buffer, smaller ones through
+    // the stream's buffer; seeded reads of every size around that line must give the same bytes.
+    Pk2Options options;
+    options.version = GetParam();
+    options.maxDataFileSize = 6000;
+    std::vector<Pk2File> files;
+    std::mt19937 random(7);
+    for (int i = 0; i < 4; ++i) {
+        std::string bytes(3000 + 4096 * static_cast<size_t>(i), '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        files.push_back({"big/f" + std::to_string(i) + ".bin", bytes});
+    }
+    MountedArchive archive(files, options);
+    ASSERT_TRUE(archive.IsReady());
+    std::uniform_int_distribution<int32_t> sizeOf(1, 9000);
+    for (int round = 0; round < 40; ++round) {
+        const Pk2File& f = files[static_cast<size_t>(round) % files.size()];
+        SCOPED_TRACE(f.path);
+        VFS::CFile* file = VFS::Open(f.path.c_str());
+        ASSERT_NE(file, nullptr);
+        const int32_t start = static_cast<int32_t>(random() % f.bytes.size());
+        VFS::SeekSet(file, start);
+        std::string got;
+        std::vector<char> chunk(9000);
+        while (int32_t n = VFS::Read(file, chunk.data(), sizeOf(random), false))
+            got.append(chunk.data(), static_cast<size_t>(n));
+        EXPECT_EQ(got, f.bytes.substr(static_cast<size_t>(start)));
+        VFS::Close(file);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(IndexVersions, Pk2VolumeDataFiles, ::testing::Values(257u, 258u, 259u));

@@ -9,6 +9,7 @@
 #include "Framework/Core/ovEngineModules.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/ScreenMetrics.h"
 #include "support/ScriptedPlatform.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,22 @@ TEST(ApplicationDeathTest, ConfiguredVolumesAreSearchedBeforeTheSystemVolume)
             REQUIRE(Plinth::VirtualFileSystem::Exists("System\\readme.txt"));
             REQUIRE(Plinth::VirtualFileSystem::GetFirstVolume() ==
                     w.app->GetConfig()->GetVolumes()[0]->volume);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG");
+}
+
+TEST(ApplicationDeathTest, InitGivesTheConfiguredAspectLimitsToTheRenderer)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            w.app->GetConfig()->SetAspectRatioMin(1.3333334f);
+            w.app->GetConfig()->SetAspectRatioMax(2.1666667f);
+            w.app->GetConfig()->SetAspectRatioUnlimitedFlag(false);
+            w.app->Init();
+            REQUIRE(Plinth::ScreenMetrics::GetMinAspect() == 1.3333334f);
+            REQUIRE(Plinth::ScreenMetrics::GetMaxAspect() == 2.1666667f);
             delete w.app;
         },
         testing::ExitedWithCode(0), "LOG");

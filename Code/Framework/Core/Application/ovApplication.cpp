@@ -11,6 +11,7 @@
 #include "Framework/Core/ovEngineModules.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PxR_Renderer.h"
+#include "Plinth/ScreenMetrics.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
@@ -211,6 +212,13 @@ void CApplication::Init()
                 front.record->state->SetParams(front.userData);
             m_StartState->SetPreloadState(front.record->state.get());
         }
+    }
+
+    if (m_Config->GetAspectRatioUnlimitedFlag()) {
+        Plinth::ScreenMetrics::ResetAspectLimits();
+    } else {
+        Plinth::ScreenMetrics::SetMinAspect(m_Config->GetAspectRatioMin());
+        Plinth::ScreenMetrics::SetMaxAspect(m_Config->GetAspectRatioMax());
     }
 
     InitStateModules();

@@ -48,6 +48,10 @@ public:
     uint32_t GetFPSLimit() const { return m_FpsMode; }
     void SetCustomFps(float fps) { m_CustomFps = fps; }
     float GetCustomFps() const { return m_CustomFps; }
+    void SetFullscreen(bool fullscreen) { m_Fullscreen = fullscreen; }
+    bool GetFullscreen() const { return m_Fullscreen; }
+    void SetSystemPointerFlag(bool shown) { m_SystemPointer = shown; }
+    bool GetSystemPointerFlag() const { return m_SystemPointer; }
     void SetAspectRatioMin(float aspect) { m_MinAspect = aspect; }
     float GetAspectRatioMin() const { return m_MinAspect; }
     void SetAspectRatioMax(float aspect) { m_MaxAspect = aspect; }
@@ -70,6 +74,8 @@ private:
     CString m_RootPath;
     uint32_t m_FpsMode = FPS_LIMIT_NONE;
     float m_CustomFps = -1.0f;
+    bool m_Fullscreen = false;
+    bool m_SystemPointer = false;
     float m_MinAspect = 0.000001f;
     float m_MaxAspect = 1000000.0f;
     bool m_AspectUnlimited = true;

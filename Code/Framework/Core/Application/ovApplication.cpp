@@ -5,6 +5,7 @@
 #include "Framework/Core/Application/ovAS_Exit.h"
 #include "Framework/Core/Application/ovAS_Start.h"
 #include "Framework/Core/Application/ovAppConfig.h"
+#include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovApplicationState.h"
 #include "Framework/Core/Application/ovBaseLoading.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
@@ -50,6 +51,8 @@ CApplication::CApplication(int argc, char** argv)
     m_Dispatcher = std::make_unique<CEventDispatcher>();
     m_Dispatcher->Reset();
     m_Config = std::make_unique<CAppConfig>();
+    m_Context = std::make_unique<CAppContext>();
+    m_Dispatcher->AddHandler(m_Context.get(), true);
 
     m_StartState = new CAS_Start(this, m_Config.get(), argc, argv);
     m_StartStateId = AddState("Start", m_StartState, nullptr, false);
@@ -77,6 +80,8 @@ CApplication::~CApplication()
     LeaveCurrentState();
     m_Config->ClearLanguages();
     m_Config->ClearVolumes();
+    m_Dispatcher->RemoveHandler(m_Context.get());
+    m_Context.reset();
     m_Config.reset();
     // Registration order.
     for (auto& record : m_States)
@@ -102,7 +107,7 @@ uint32_t CApplication::AddState(const char* name, IApplicationState* state, CBas
     // The default loading screen joins with the loading-screen thread; until then none is shown.
     record->loading = (loading == nullptr && useDefaultLoading) ? nullptr : loading;
     const uint32_t id = record->id;
-    state->Attach(static_cast<int32_t>(id), m_Dispatcher.get(), nullptr, nullptr);
+    state->Attach(static_cast<int32_t>(id), m_Dispatcher.get(), m_Context.get(), nullptr);
     m_States.push_back(std::move(record));
     if (m_DebugMenuState)
         m_DebugMenuState->AddEntry(name, id);
@@ -192,7 +197,7 @@ void CApplication::Init()
 {
     CreateModules();
     for (IModule* module : m_Modules) {
-        module->SetContext(nullptr, m_Dispatcher.get());
+        module->SetContext(m_Context.get(), m_Dispatcher.get());
         if (IsSystemModule(module))
             module->Init();
     }
@@ -213,6 +218,8 @@ void CApplication::Init()
             m_StartState->SetPreloadState(front.record->state.get());
         }
     }
+
+    m_Context->SetLanguages(*m_Config);
 
     if (m_Config->GetAspectRatioUnlimitedFlag()) {
         Plinth::ScreenMetrics::ResetAspectLimits();

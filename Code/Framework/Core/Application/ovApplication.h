@@ -18,6 +18,7 @@ class CBase;
 namespace Orvane
 {
 class CAppConfig;
+class CAppContext;
 class CBaseLoading;
 class CEventDispatcher;
 class CAS_Start;
@@ -90,6 +91,7 @@ public:
 
     CAppConfig* GetConfig() const { return m_Config.get(); }
     CEventDispatcher* GetDispatcher() const { return m_Dispatcher.get(); }
+    CAppContext* GetContext() const { return m_Context.get(); }
     CAS_Start* GetStartState() const { return m_StartState; }
     uint32_t GetStartStateId() const { return m_StartStateId; }
     uint32_t GetExitStateId() const { return m_ExitStateId; }
@@ -142,6 +144,7 @@ private:
 
     std::unique_ptr<CEventDispatcher> m_Dispatcher;
     std::unique_ptr<CAppConfig> m_Config;
+    std::unique_ptr<CAppContext> m_Context;
     std::vector<std::unique_ptr<StateRecord>> m_States;
 
     uint32_t m_CurrentId = 0;

@@ -1,8 +1,10 @@
-// The nine engine modules with their names, ids and priorities. The asset, debug, save, input,
-// script and sound modules carry only the module protocol here; their services live with the
-// systems they front (resources, debug overlay, saves, input, scripting, sound).
+// The nine engine modules with their names, ids and priorities. The asset, debug, save, input
+// and sound modules carry only the module protocol here; their services live with the
+// systems they front (resources, debug overlay, saves, input, sound). The script module has
+// its own files beside the scripting code.
 #pragma once
 
+#include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Core/ovModule.h"
 
 #include <string>
@@ -20,7 +22,6 @@ ORVANE_DECLARE_MODULE(CAssetModule)
 ORVANE_DECLARE_MODULE(CDebugModule)
 ORVANE_DECLARE_MODULE(CSaveModule)
 ORVANE_DECLARE_MODULE(CInputModule)
-ORVANE_DECLARE_MODULE(CScriptModule)
 ORVANE_DECLARE_MODULE(CNetworkModule)
 ORVANE_DECLARE_MODULE(CPhysicsModule)
 ORVANE_DECLARE_MODULE(CSoundModule)

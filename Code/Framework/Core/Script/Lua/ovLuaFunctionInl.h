@@ -1,0 +1,59 @@
+// The typed calls from engine code into Lua functions: push the function, self and the arguments by
+// kind, make the protected call of LuaObject::Call, and for the one-result members read the result.
+// Argument kinds: LuaObject (the referenced value), 32-bit integer, float, and pointer to an exposed class
+// (its handle, nil for null). Other types do not convert silently: they fail to compile.
+#pragma once
+
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
+#include "Framework/Core/Script/Lua/ovLuaObject.h"
+
+#include <cstdint>
+#include <type_traits>
+
+struct lua_State;
+
+namespace Orvane
+{
+namespace LuaDetail
+{
+// The interpreter of the current state; fatal when there is none.
+lua_State* CurrentInterpreter();
+
+void PushArgument(lua_State* interpreter, const LuaObject& value);
+void PushArgument(lua_State* interpreter, int32_t value);
+void PushArgument(lua_State* interpreter, float value);
+void PushArgument(lua_State* interpreter, bool value) = delete;
+void PushArgument(lua_State* interpreter, double value) = delete;
+template <typename C> void PushArgument(lua_State* interpreter, C* object)
+{
+    using Exposed = std::remove_const_t<C>;
+    LuaExposed<Exposed>::Push(interpreter, const_cast<Exposed*>(object));
+}
+
+// Reads the integer at the top of the stack (lua_tointegerx: 0 when it does not convert) and pops it.
+int PopInteger(lua_State* interpreter);
+}
+
+template <typename Self, typename... Args> int LuaObject::Call(const Self& self, const Args&... args) const
+{
+    static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
+    lua_State* interpreter = LuaDetail::CurrentInterpreter();
+    Push(interpreter);
+    LuaDetail::PushArgument(interpreter, self);
+    (LuaDetail::PushArgument(interpreter, args), ...);
+    return Call(1 + static_cast<int>(sizeof...(Args)), 0);
+}
+
+template <typename Self, typename... Args>
+int LuaObject::CallForInt(const Self& self, const Args&... args) const
+{
+    static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
+    lua_State* interpreter = LuaDetail::CurrentInterpreter();
+    Push(interpreter);
+    LuaDetail::PushArgument(interpreter, self);
+    (LuaDetail::PushArgument(interpreter, args), ...);
+    if (Call(1 + static_cast<int>(sizeof...(Args)), 1) != 0)
+        return 0;
+    return LuaDetail::PopInteger(interpreter);
+}
+}

@@ -1,0 +1,325 @@
+// Registry references to Lua values keyed by the current state id, the field readers over them, the
+// protected call that every call into Lua goes through, and the release of an exposed object's handle.
+#include "Framework/Core/Script/Lua/ovLuaObject.h"
+
+#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Core/Script/Lua/ovLua_private.h"
+#include "Plinth/Plinth.h"
+
+#include <lua5.3/lua.hpp>
+
+#include <memory>
+#include <string>
+
+namespace Orvane
+{
+namespace
+{
+constexpr int32_t kNoRef = -1;
+}
+
+namespace LuaDetail
+{
+lua_State* CurrentInterpreter()
+{
+    LuaState* state = LuaState::GetCurrent();
+    PLINTH_ASSERT(state != nullptr);
+    return state->m_Interpreter;
+}
+
+// A LuaObject argument is pushed straight from its registry slot: a temporary copy would cost a registry
+// reference per call and push the same value.
+void PushArgument(lua_State* interpreter, const LuaObject& value)
+{
+    value.Push(interpreter);
+}
+
+void PushArgument(lua_State* interpreter, int32_t value)
+{
+    lua_pushinteger(interpreter, value);
+}
+
+void PushArgument(lua_State* interpreter, float value)
+{
+    lua_pushnumber(interpreter, value);
+}
+
+int PopInteger(lua_State* interpreter)
+{
+    const int value = static_cast<int>(lua_tointegerx(interpreter, -1, nullptr));
+    lua_pop(interpreter, 1);
+    return value;
+}
+}
+
+using LuaDetail::CurrentInterpreter;
+
+LuaObject::LuaObject()
+{
+    m_Refs.emplace(LuaState::GetCurrentId(), kNoRef);
+}
+
+LuaObject::LuaObject(LuaState* state, int index, bool remove) : LuaObject(state->m_Interpreter, index, remove)
+{
+    PLINTH_ASSERT(state == LuaState::GetCurrent());
+}
+
+LuaObject::LuaObject(lua_State* thread, int index, bool remove) : LuaObject()
+{
+    const int slot = lua_absindex(thread, index);
+    lua_pushvalue(thread, slot);
+    m_Refs[LuaState::GetCurrentId()] = luaL_ref(thread, LUA_REGISTRYINDEX);
+    if (remove)
+        lua_remove(thread, slot);
+}
+
+LuaObject::LuaObject(const LuaObject& other) : LuaObject()
+{
+    *this = other;
+}
+
+LuaObject::LuaObject(LuaObject&& other) noexcept : LuaObject()
+{
+    const auto it = other.m_Refs.find(LuaState::GetCurrentId());
+    if (it != other.m_Refs.end()) {
+        m_Refs[it->first] = it->second;
+        other.m_Refs.erase(it);
+    }
+}
+
+LuaObject& LuaObject::operator=(const LuaObject& other)
+{
+    if (this == &other)
+        return *this;
+    Release();
+    const int32_t ref = other.CurrentRef();
+    if (ref != kNoRef) {
+        lua_State* interpreter = CurrentInterpreter();
+        lua_rawgeti(interpreter, LUA_REGISTRYINDEX, ref);
+        m_Refs[LuaState::GetCurrentId()] = luaL_ref(interpreter, LUA_REGISTRYINDEX);
+    }
+    return *this;
+}
+
+LuaObject& LuaObject::operator=(LuaObject&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Release();
+    const auto it = other.m_Refs.find(LuaState::GetCurrentId());
+    if (it != other.m_Refs.end()) {
+        m_Refs[it->first] = it->second;
+        other.m_Refs.erase(it);
+    }
+    return *this;
+}
+
+LuaObject::~LuaObject()
+{
+    Release();
+}
+
+int32_t LuaObject::CurrentRef() const
+{
+    const auto it = m_Refs.find(LuaState::GetCurrentId());
+    return it == m_Refs.end() ? kNoRef : it->second;
+}
+
+void LuaObject::Release()
+{
+    const auto it = m_Refs.find(LuaState::GetCurrentId());
+    if (it == m_Refs.end() || it->second == kNoRef)
+        return;
+    if (LuaState* state = LuaState::GetCurrent())
+        luaL_unref(state->m_Interpreter, LUA_REGISTRYINDEX, it->second);
+    m_Refs.erase(it);
+}
+
+void LuaObject::Push() const
+{
+    Push(CurrentInterpreter());
+}
+
+void LuaObject::Push(lua_State* thread) const
+{
+    const int32_t ref = CurrentRef();
+    if (ref == kNoRef)
+        lua_pushnil(thread);
+    else
+        lua_rawgeti(thread, LUA_REGISTRYINDEX, ref);
+}
+
+bool LuaObject::IsValid() const
+{
+    return CurrentRef() != kNoRef;
+}
+
+LuaObject LuaObject::operator[](const char* key) const
+{
+    return GetField(key);
+}
+
+LuaObject LuaObject::GetField(const char* key) const
+{
+    lua_State* interpreter = CurrentInterpreter();
+    LuaStackGuard guard(interpreter);
+    Push(interpreter);
+    lua_pushstring(interpreter, key);
+    lua_gettable(interpreter, -2);
+    return LuaObject(interpreter, -1);
+}
+
+LuaObject LuaObject::GetAt(int key) const
+{
+    lua_State* interpreter = CurrentInterpreter();
+    LuaStackGuard guard(interpreter);
+    Push(interpreter);
+    lua_pushinteger(interpreter, key);
+    lua_gettable(interpreter, -2);
+    return LuaObject(interpreter, -1);
+}
+
+bool LuaObject::GetBool(const char* key, bool defaultValue) const
+{
+    lua_State* interpreter = CurrentInterpreter();
+    LuaStackGuard guard(interpreter);
+    Push(interpreter);
+    lua_pushstring(interpreter, key);
+    lua_gettable(interpreter, -2);
+    if (lua_type(interpreter, -1) == LUA_TNIL)
+        return defaultValue;
+    return lua_toboolean(interpreter, -1) != 0;
+}
+
+int LuaObject::GetInt(const char* key, int defaultValue) const
+{
+    lua_State* interpreter = CurrentInterpreter();
+    LuaStackGuard guard(interpreter);
+    Push(interpreter);
+    lua_pushstring(interpreter, key);
+    lua_gettable(interpreter, -2);
+    if (lua_type(interpreter, -1) == LUA_TNIL)
+        return defaultValue;
+    return static_cast<int>(lua_tointegerx(interpreter, -1, nullptr));
+}
+
+float LuaObject::GetFloat(const char* key, float defaultValue) const
+{
+    lua_State* interpreter = CurrentInterpreter();
+    LuaStackGuard guard(interpreter);
+    Push(interpreter);
+    lua_pushstring(interpreter, key);
+    lua_gettable(interpreter, -2);
+    if (lua_type(interpreter, -1) == LUA_TNIL)
+        return defaultValue;
+    return static_cast<float>(lua_tonumberx(interpreter, -1, nullptr));
+}
+
+void LuaObject::SetField(const LuaObject& key, const LuaObject& value) const
+{
+    lua_State* interpreter = CurrentInterpreter();
+    LuaStackGuard guard(interpreter);
+    Push(interpreter);
+    key.Push(interpreter);
+    value.Push(interpreter);
+    lua_settable(interpreter, -3);
+}
+
+LuaObject LuaObject::ShallowCopy() const
+{
+    lua_State* interpreter = CurrentInterpreter();
+    lua_createtable(interpreter, 0, 0);
+    LuaObject copy(interpreter, -1, true);
+
+    LuaStackGuard guard(interpreter);
+    Push(interpreter);
+    lua_pushnil(interpreter);
+    while (lua_next(interpreter, -2) != 0) {
+        const LuaObject key(interpreter, -2);
+        const LuaObject value(interpreter, -1);
+        copy.SetField(key, value);
+        lua_pop(interpreter, 1);
+    }
+    return copy;
+}
+
+int LuaObject::Call(int argCount, int resultCount) const
+{
+    LuaState* state = LuaState::GetCurrent();
+    PLINTH_ASSERT(state != nullptr);
+    lua_State* interpreter = state->m_Interpreter;
+    const int functionIndex = lua_gettop(interpreter) - argCount;
+    LuaStackBalance balance(interpreter, -(argCount + 1) + (resultCount > 0 ? resultCount : 0));
+
+    int handlerIndex = 0;
+    const LuaCFunction* handler = LuaState::GetErrorHandler();
+    if (handler && *handler) {
+        lua_pushcfunction(interpreter, *handler);
+        lua_insert(interpreter, functionIndex);
+        handlerIndex = functionIndex;
+    }
+    const int status = lua_pcallk(interpreter, argCount, resultCount, handlerIndex, 0, nullptr);
+    if (handlerIndex != 0)
+        lua_remove(interpreter, handlerIndex);
+    if (status == LUA_OK) {
+        if (resultCount < 0)
+            balance.Expect(lua_gettop(interpreter) - functionIndex - argCount);
+        return 0;
+    }
+
+    balance.Expect(-(argCount + 1));
+    const std::string message = LuaDetail::ErrorText(interpreter, -1);
+    std::unique_ptr<LuaState::ErrorCallback> callback(LuaState::GetErrorCallback());
+    if (!callback)
+        PLINTH_FATAL("Lua nError: %s\n", message.c_str());
+    callback->Call(message.c_str(), this);
+    lua_pop(interpreter, 1);
+    return status;
+}
+
+void LuaObject::ReleaseSelf()
+{
+    if (IsValid() && LuaState::GetCurrent()) {
+        lua_State* interpreter = CurrentInterpreter();
+        LuaStackBalance balance(interpreter, 0);
+        Push(interpreter);
+        // Raw accesses throughout: a script can reach the metatable and give it one of its own.
+        if (lua_getmetatable(interpreter, -1)) {
+            lua_pushstring(interpreter, "count");
+            lua_rawget(interpreter, -2);
+            const lua_Integer count = lua_tointegerx(interpreter, -1, nullptr);
+            lua_pop(interpreter, 1);
+            lua_pushstring(interpreter, "count");
+            lua_pushinteger(interpreter, count - 1);
+            lua_rawset(interpreter, -3);
+            if (count == 1) {
+                LuaDetail::AdvanceMetatableGeneration();
+                lua_pushstring(interpreter, "__name");
+                lua_rawget(interpreter, -2);
+                if (lua_type(interpreter, -1) == LUA_TSTRING) {
+                    // Only this metatable's own registry entry is dropped, whatever "__name" was made to say.
+                    lua_pushvalue(interpreter, -1);
+                    lua_rawget(interpreter, LUA_REGISTRYINDEX);
+                    const bool own = lua_rawequal(interpreter, -1, -3) != 0;
+                    lua_pop(interpreter, 1);
+                    if (own) {
+                        lua_pushnil(interpreter);
+                        lua_rawset(interpreter, LUA_REGISTRYINDEX);
+                    } else {
+                        lua_pop(interpreter, 1);
+                    }
+                } else {
+                    lua_pop(interpreter, 1);
+                }
+            }
+            lua_pop(interpreter, 1);
+            // A script that kept the handle now gets an ordinary Lua error instead of the dead object.
+            lua_pushnil(interpreter);
+            lua_setmetatable(interpreter, -2);
+        }
+        lua_pop(interpreter, 1);
+    }
+    Release();
+}
+}

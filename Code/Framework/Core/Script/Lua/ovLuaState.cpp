@@ -1,0 +1,197 @@
+// The Lua interpreter of one script environment: creation with the engine's allocator, the ".me"
+// back-pointer, chunk loading and running with error reporting, the per-state hooks, and the stack guards.
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+
+#include "Framework/Core/Script/Lua/ovLuaObject.h"
+#include "Framework/Core/Script/Lua/ovLua_private.h"
+#include "Plinth/Plinth.h"
+
+#include <lua5.3/lua.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+namespace Orvane
+{
+LuaState* LuaState::s_Current = nullptr;
+int32_t LuaState::s_CurrentId = 0;
+
+namespace
+{
+constexpr const char* kSelfGlobal = ".me";
+
+// Lua's allocation protocol on the C heap. A failed request returns null and Lua reports a memory error
+// from the protected call in progress, so nothing here aborts.
+void* Allocate(void*, void* block, size_t, size_t newSize)
+{
+    if (newSize == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, newSize);
+}
+
+const char* ChunkNameText(const char* chunkName)
+{
+    return chunkName ? chunkName : "?";
+}
+}
+
+namespace LuaDetail
+{
+std::string ErrorText(lua_State* interpreter, int index)
+{
+    size_t length = 0;
+    if (lua_type(interpreter, index) == LUA_TSTRING || lua_type(interpreter, index) == LUA_TNUMBER) {
+        const char* text = lua_tolstring(interpreter, index, &length);
+        return std::string(text, length);
+    }
+    return std::string("(error object is a ") + luaL_typename(interpreter, index) + " value)";
+}
+}
+
+LuaState::LuaState(bool openLibs)
+{
+    m_Interpreter = lua_newstate(Allocate, nullptr);
+    if (!m_Interpreter)
+        PLINTH_FATAL("%s", "Cannot create the Lua interpreter");
+    s_Current = this;
+
+    LuaStackGuard guard(this);
+    m_Globals = new LuaObject();
+    if (openLibs)
+        luaL_openlibs(m_Interpreter);
+    // The global table itself rather than the global "_G": without the base library there is no "_G".
+    lua_pushglobaltable(m_Interpreter);
+    *m_Globals = LuaObject(this, -1, true);
+    lua_pushlightuserdata(m_Interpreter, this);
+    lua_setglobal(m_Interpreter, kSelfGlobal);
+}
+
+LuaState::~LuaState()
+{
+    s_Current = this;
+    *m_Globals = LuaObject();
+    delete m_Globals;
+    m_Globals = nullptr;
+    lua_close(m_Interpreter);
+    m_Interpreter = nullptr;
+    LuaDetail::AdvanceMetatableGeneration();
+    delete m_PrintCallback;
+    delete m_ErrorCallback;
+}
+
+LuaState* LuaState::FromLuaState(lua_State* interpreter)
+{
+    // A raw read: a script may have given _G an __index, and only the light userdata stored by the
+    // constructor is a state (a full userdata put there by a script is not).
+    lua_pushglobaltable(interpreter);
+    lua_pushstring(interpreter, kSelfGlobal);
+    lua_rawget(interpreter, -2);
+    void* self = lua_type(interpreter, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(interpreter, -1) : nullptr;
+    lua_pop(interpreter, 2);
+    return static_cast<LuaState*>(self);
+}
+
+int LuaState::Load(const char* source, const char* chunkName, std::size_t size)
+{
+    PLINTH_ASSERT(source != nullptr);
+    return luaL_loadbufferx(m_Interpreter, source, size == kTextLength ? std::strlen(source) : size,
+                            chunkName, nullptr);
+}
+
+int LuaState::Fail(int status, const char* chunkName)
+{
+    const std::string message = LuaDetail::ErrorText(m_Interpreter, -1);
+    // A clone, so that a callback that replaces the current one does not delete itself mid-call.
+    std::unique_ptr<ErrorCallback> callback(GetErrorCallback());
+    if (!callback)
+        PLINTH_FATAL("Lua nError: %s (in %s)\n", message.c_str(), ChunkNameText(chunkName));
+    const std::string report = message + " (in " + ChunkNameText(chunkName) + ")";
+    callback->Call(report.c_str(), nullptr);
+    lua_pop(m_Interpreter, 1);
+    return status;
+}
+
+int LuaState::RunString(const char* source, const char* chunkName, int resultCount, std::size_t size)
+{
+    int status = Load(source, chunkName, size);
+    if (status == LUA_OK)
+        status = lua_pcallk(m_Interpreter, 0, resultCount, 0, 0, nullptr);
+    if (status != LUA_OK)
+        return Fail(status, chunkName);
+    return 0;
+}
+
+int LuaState::Compile(const char* source, const char* chunkName, std::size_t size)
+{
+    const int status = Load(source, chunkName, size);
+    if (status != LUA_OK)
+        return Fail(status, chunkName);
+    return 0;
+}
+
+void LuaState::SetErrorCallback(const ErrorCallback* callback)
+{
+    if (!s_Current)
+        return;
+    delete s_Current->m_ErrorCallback;
+    s_Current->m_ErrorCallback = callback ? callback->Clone() : nullptr;
+}
+
+LuaState::ErrorCallback* LuaState::GetErrorCallback()
+{
+    return s_Current && s_Current->m_ErrorCallback ? s_Current->m_ErrorCallback->Clone() : nullptr;
+}
+
+void LuaState::SetPrintCallback(const PrintCallback* callback)
+{
+    if (!s_Current)
+        return;
+    delete s_Current->m_PrintCallback;
+    s_Current->m_PrintCallback = callback ? callback->Clone() : nullptr;
+}
+
+LuaState::PrintCallback* LuaState::GetPrintCallback()
+{
+    return s_Current && s_Current->m_PrintCallback ? s_Current->m_PrintCallback->Clone() : nullptr;
+}
+
+void LuaState::SetMessageHandler(LuaCFunction handler)
+{
+    if (s_Current)
+        s_Current->m_MessageHandler = handler;
+}
+
+LuaCFunction* LuaState::GetErrorHandler()
+{
+    return s_Current ? &s_Current->m_MessageHandler : nullptr;
+}
+
+LuaStackGuard::LuaStackGuard(LuaState* state) : LuaStackGuard(state->m_Interpreter) {}
+
+LuaStackGuard::LuaStackGuard(lua_State* interpreter) : m_State(interpreter), m_Top(lua_gettop(interpreter)) {}
+
+LuaStackGuard::~LuaStackGuard()
+{
+    if (lua_gettop(m_State) > m_Top)
+        lua_settop(m_State, m_Top);
+}
+
+#ifndef NDEBUG
+LuaStackBalance::LuaStackBalance(lua_State* interpreter, int expectedDelta)
+    : m_State(interpreter), m_Top(lua_gettop(interpreter)), m_Delta(expectedDelta)
+{}
+
+LuaStackBalance::~LuaStackBalance()
+{
+    if (std::uncaught_exceptions() > 0)
+        return;
+    const int top = lua_gettop(m_State);
+    if (top != m_Top + m_Delta)
+        PLINTH_FATAL("Lua stack unbalanced: top %d, expected %d", top, m_Top + m_Delta);
+}
+#endif
+}

@@ -1,0 +1,131 @@
+// One Lua 5.3 interpreter with the engine's per-interpreter hooks (error callback, print callback, message
+// handler) and a reference to its global table, plus the process-wide current state and state id that
+// every Lua operation of the engine works on, and the stack guards the binding layer uses.
+#pragma once
+
+#include "Framework/Core/Script/Lua/ovFunction.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct lua_State;
+
+namespace Orvane
+{
+class LuaObject;
+
+using LuaCFunction = int (*)(lua_State*);
+
+class LuaState
+{
+public:
+    // Receives every script error: the message and, when known, the function object that failed.
+    using ErrorCallback = FunctionBase<void, const char*, const LuaObject*>;
+    // Receives each line written by the engine's print.
+    using PrintCallback = FunctionBase<void, const char*>;
+
+    // Builds the interpreter and makes this the current state; the current id is left alone.
+    explicit LuaState(bool openLibs);
+    // Makes this the current state for the teardown and leaves the current pointer at this (dead)
+    // object: the owner selects another state afterwards.
+    ~LuaState();
+    LuaState(const LuaState&) = delete;
+    LuaState& operator=(const LuaState&) = delete;
+
+    // The reference to _G, owned by the state.
+    LuaObject* GetGlobals() const { return m_Globals; }
+
+    static LuaState* GetCurrent() { return s_Current; }
+    static void SetCurrent(LuaState* state) { s_Current = state; }
+    static int32_t GetCurrentId() { return s_CurrentId; }
+    static void SetCurrentId(int32_t id) { s_CurrentId = id; }
+    // The state that owns an interpreter, read from its global ".me"; null when that global is not the
+    // light userdata this class stored.
+    static LuaState* FromLuaState(lua_State* interpreter);
+
+    // Length of a zero-terminated source text.
+    static constexpr std::size_t kTextLength = static_cast<std::size_t>(-1);
+
+    // Compiles and runs a chunk; 0 on success, the chunk's resultCount results then stay on the stack.
+    // On failure the current state's error callback gets "message (in chunkName)" and the stack is left
+    // as it was; without a callback the failure is fatal. Source text or a precompiled chunk; the header
+    // of a precompiled chunk holds a zero byte, so one runs only when its size is given.
+    int RunString(const char* source, const char* chunkName, int resultCount, std::size_t size = kTextLength);
+    // As RunString without running: on success the compiled function is left on the stack.
+    int Compile(const char* source, const char* chunkName, std::size_t size = kTextLength);
+
+    // The callbacks and the message handler always belong to the current state; with no current state
+    // the setters do nothing and the getters answer null.
+    // Deletes the current callback and stores a clone of the given one (null clears it).
+    static void SetErrorCallback(const ErrorCallback* callback);
+    // A fresh clone, or null; the caller deletes it.
+    static ErrorCallback* GetErrorCallback();
+    static void SetPrintCallback(const PrintCallback* callback);
+    static PrintCallback* GetPrintCallback();
+    static void SetMessageHandler(LuaCFunction handler);
+    // The address of the current state's message-handler slot (null when there is no current state).
+    static LuaCFunction* GetErrorHandler();
+
+private:
+    int Load(const char* source, const char* chunkName, std::size_t size);
+    int Fail(int status, const char* chunkName);
+
+    ErrorCallback* m_ErrorCallback = nullptr;
+    PrintCallback* m_PrintCallback = nullptr;
+    LuaCFunction m_MessageHandler = nullptr;
+
+public:
+    // Public to the binding layer: every binding reads it directly.
+    lua_State* m_Interpreter = nullptr;
+
+private:
+    LuaObject* m_Globals = nullptr;
+
+    static LuaState* s_Current;
+    static int32_t s_CurrentId;
+};
+
+// Saves the stack top and, on leaving the scope, trims the stack back to it when it has grown; a stack
+// that shrank below the saved top is left alone.
+class LuaStackGuard
+{
+public:
+    explicit LuaStackGuard(LuaState* state);
+    explicit LuaStackGuard(lua_State* interpreter);
+    ~LuaStackGuard();
+    LuaStackGuard(const LuaStackGuard&) = delete;
+    LuaStackGuard& operator=(const LuaStackGuard&) = delete;
+
+private:
+    lua_State* m_State;
+    int m_Top;
+};
+
+// Debug builds: on leaving the scope, asserts that the stack top moved by exactly the expected amount
+// (not checked while an exception unwinds). Release builds: nothing.
+class LuaStackBalance
+{
+public:
+#ifndef NDEBUG
+    LuaStackBalance(lua_State* interpreter, int expectedDelta);
+    ~LuaStackBalance();
+    // For scopes whose result count is known only at the end.
+    void Expect(int expectedDelta)
+    {
+        m_Delta = expectedDelta;
+    }
+
+private:
+    lua_State* m_State;
+    int m_Top;
+    int m_Delta;
+#else
+    LuaStackBalance(lua_State*, int) {}
+    void Expect(int) {}
+#endif
+
+public:
+    LuaStackBalance(const LuaStackBalance&) = delete;
+    LuaStackBalance& operator=(const LuaStackBalance&) = delete;
+};
+}

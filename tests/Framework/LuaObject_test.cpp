@@ -1,0 +1,277 @@
+// References to Lua values: validity, copies and moves with their registry slots, references kept per
+// state id, the field readers with defaults, field writes and shallow copies.
+#include "Framework/Core/Script/Lua/ovLuaObject.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+
+#include <gtest/gtest.h>
+#include <lua5.3/lua.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Orvane;
+
+namespace
+{
+class LuaObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LuaState::SetCurrentId(1);
+        m_State = std::make_unique<LuaState>(true);
+        const FunctionMember<void, LuaObjectTest, const char*, const LuaObject*> callback(
+            this, &LuaObjectTest::OnError);
+        LuaState::SetErrorCallback(&callback);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+        m_State.reset();
+        LuaState::SetCurrent(nullptr);
+        LuaState::SetCurrentId(0);
+    }
+
+    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
+
+    lua_State* L() const { return m_State->m_Interpreter; }
+
+    // A Lua value from an expression, e.g. Eval("{1, 2}").
+    LuaObject Eval(const std::string& expression)
+    {
+        const int top = lua_gettop(L());
+        EXPECT_EQ(m_State->RunString(("return " + expression).c_str(), "eval", 1), 0);
+        LuaObject value(m_State.get(), -1, true);
+        EXPECT_EQ(lua_gettop(L()), top);
+        return value;
+    }
+
+    // Live references in the registry (slots past the predefined ones that hold no free-list link).
+    int LiveRefs()
+    {
+        int count = 0;
+        lua_pushnil(L());
+        while (lua_next(L(), LUA_REGISTRYINDEX) != 0) {
+            if (lua_isinteger(L(), -2) && lua_tointeger(L(), -2) > LUA_RIDX_LAST && !lua_isnumber(L(), -1))
+                ++count;
+            lua_pop(L(), 1);
+        }
+        return count;
+    }
+
+    bool PushesSameAs(const LuaObject& a, const LuaObject& b)
+    {
+        a.Push();
+        b.Push();
+        const bool same = lua_rawequal(L(), -1, -2) != 0;
+        lua_pop(L(), 2);
+        return same;
+    }
+
+    std::unique_ptr<LuaState> m_State;
+    std::vector<std::string> m_Errors;
+};
+
+TEST_F(LuaObjectTest, DefaultObjectIsInvalidAndPushesNil)
+{
+    const LuaObject object;
+    EXPECT_FALSE(object.IsValid());
+    object.Push();
+    EXPECT_TRUE(lua_isnil(L(), -1));
+    lua_pop(L(), 1);
+}
+
+TEST_F(LuaObjectTest, SlotConstructorReferencesAndOptionallyRemovesTheSlot)
+{
+    struct Case
+    {
+        bool remove;
+        int expectedTop;
+    } cases[] = {{false, 3}, {true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remove);
+        lua_settop(L(), 0);
+        lua_pushinteger(L(), 10);
+        lua_newtable(L());
+        lua_pushinteger(L(), 30);
+        const LuaObject table(m_State.get(), 2, c.remove);
+        EXPECT_TRUE(table.IsValid());
+        ASSERT_EQ(lua_gettop(L()), c.expectedTop);
+        EXPECT_EQ(lua_tointeger(L(), 1), 10);
+        EXPECT_EQ(lua_tointeger(L(), -1), 30);
+        table.Push();
+        EXPECT_TRUE(lua_istable(L(), -1));
+    }
+    lua_settop(L(), 0);
+
+    lua_pushnil(L());
+    const LuaObject nil(m_State.get(), -1, true);
+    EXPECT_FALSE(nil.IsValid());
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(LuaObjectTest, CopyTakesItsOwnSlotAndOutlivesTheOriginal)
+{
+    const int before = LiveRefs();
+    auto original = std::make_unique<LuaObject>(Eval("{ tag = 'mine' }"));
+    EXPECT_EQ(LiveRefs(), before + 1);
+    const LuaObject copy(*original);
+    EXPECT_EQ(LiveRefs(), before + 2);
+    EXPECT_TRUE(PushesSameAs(copy, *original));
+
+    original.reset();
+    EXPECT_EQ(LiveRefs(), before + 1);
+    ASSERT_TRUE(copy.IsValid());
+    EXPECT_EQ(copy.GetField("tag").IsValid(), true);
+    copy.GetField("tag").Push();
+    EXPECT_STREQ(lua_tostring(L(), -1), "mine");
+    lua_pop(L(), 1);
+}
+
+TEST_F(LuaObjectTest, MoveHandsTheReferenceOverAndLeavesTheSourceInvalid)
+{
+    LuaObject source = Eval("{}");
+    const LuaObject keep(source);
+    const int before = LiveRefs();
+    LuaObject target(std::move(source));
+    EXPECT_EQ(LiveRefs(), before);
+    EXPECT_FALSE(source.IsValid());
+    EXPECT_TRUE(PushesSameAs(target, keep));
+
+    LuaObject assigned = Eval("'other'");
+    assigned = std::move(target);
+    EXPECT_EQ(LiveRefs(), before);
+    EXPECT_FALSE(target.IsValid());
+    EXPECT_TRUE(PushesSameAs(assigned, keep));
+}
+
+TEST_F(LuaObjectTest, AssignmentReleasesTheTargetAndCopiesOnlyAValue)
+{
+    const int before = LiveRefs();
+    LuaObject target = Eval("{}");
+    target = LuaObject();
+    EXPECT_FALSE(target.IsValid());
+    EXPECT_EQ(LiveRefs(), before);
+    target.Push();
+    EXPECT_TRUE(lua_isnil(L(), -1));
+    lua_pop(L(), 1);
+
+    const LuaObject value = Eval("{}");
+    target = value;
+    EXPECT_EQ(LiveRefs(), before + 2);
+    EXPECT_TRUE(PushesSameAs(target, value));
+    target = target;
+    EXPECT_TRUE(PushesSameAs(target, value));
+}
+
+TEST_F(LuaObjectTest, ReferencesAreKeptPerStateId)
+{
+    const LuaObject table = Eval("{}");
+    const int before = LiveRefs();
+    LuaState::SetCurrentId(2);
+    EXPECT_FALSE(table.IsValid());
+    table.Push();
+    EXPECT_TRUE(lua_isnil(L(), -1));
+    lua_pop(L(), 1);
+    {
+        // Made and destroyed under id 2: its id-1 entry does not exist, and nothing of id 1 is released.
+        LuaObject other(table);
+        EXPECT_FALSE(other.IsValid());
+    }
+    LuaState::SetCurrentId(1);
+    EXPECT_TRUE(table.IsValid());
+    EXPECT_EQ(LiveRefs(), before);
+
+    auto stray = std::make_unique<LuaObject>(Eval("{}"));
+    LuaState::SetCurrentId(2);
+    stray.reset();
+    LuaState::SetCurrentId(1);
+    EXPECT_EQ(LiveRefs(), before + 1);
+}
+
+TEST_F(LuaObjectTest, TypedReadersConvertOrFallBackToTheDefault)
+{
+    const LuaObject table =
+        Eval("{ n = 7, s = '12', x = 'x', t = {}, f = 2.5, fs = '0.5', zero = 0, no = false, yes = 'y' }");
+    const int top = lua_gettop(L());
+    struct IntCase
+    {
+        const char* key;
+        int expected;
+    } ints[] = {{"missing", -3}, {"n", 7}, {"s", 12}, {"x", 0}, {"t", 0}, {"f", 0}, {"zero", 0}};
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(table.GetInt(c.key, -3), c.expected);
+    }
+    struct FloatCase
+    {
+        const char* key;
+        float expected;
+    } floats[] = {{"missing", -1.5f}, {"f", 2.5f}, {"fs", 0.5f}, {"x", 0.0f}, {"n", 7.0f}};
+    for (const FloatCase& c : floats) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FLOAT_EQ(table.GetFloat(c.key, -1.5f), c.expected);
+    }
+    struct BoolCase
+    {
+        const char* key;
+        bool defaultValue;
+        bool expected;
+    } bools[] = {{"missing", true, true}, {"missing", false, false}, {"zero", false, true},
+                 {"no", true, false},     {"yes", false, true},      {"t", false, true}};
+    for (const BoolCase& c : bools) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(table.GetBool(c.key, c.defaultValue), c.expected);
+    }
+    EXPECT_EQ(lua_gettop(L()), top);
+}
+
+TEST_F(LuaObjectTest, FieldLookupsGoThroughIndexMetamethods)
+{
+    const LuaObject table = Eval("setmetatable({ 10, 20, 30, own = 1 }, { __index = function(_, k) "
+                                 "return k == 'virtual' and 'made' or nil end })");
+    EXPECT_EQ(table.GetAt(2).IsValid(), true);
+    table.GetAt(2).Push();
+    EXPECT_EQ(lua_tointeger(L(), -1), 20);
+    table["virtual"].Push();
+    EXPECT_STREQ(lua_tostring(L(), -1), "made");
+    lua_pop(L(), 2);
+    EXPECT_FALSE(table.GetField("absent").IsValid());
+    EXPECT_FALSE(table.GetAt(9).IsValid());
+    EXPECT_EQ(table.GetInt("own", 0), 1);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(LuaObjectTest, SetFieldStoresThroughNewindex)
+{
+    const LuaObject log = Eval("{}");
+    m_State->GetGlobals()->SetField(Eval("'log'"), log);
+    const LuaObject table = Eval("setmetatable({}, { __newindex = function(t, k, v) "
+                                 "log[#log + 1] = k; rawset(t, k, v) end })");
+    table.SetField(Eval("'speed'"), Eval("4"));
+    EXPECT_EQ(table.GetInt("speed", 0), 4);
+    EXPECT_EQ(log.GetAt(1).IsValid(), true);
+    ASSERT_EQ(m_State->RunString("assert(log[1] == 'speed' and #log == 1)", "check", 0), 0);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(LuaObjectTest, ShallowCopySharesTheValuesButNotTheTable)
+{
+    const LuaObject source = Eval("{ a = 1, [2] = 'two', inner = { deep = true } }");
+    const LuaObject copy = source.ShallowCopy();
+    EXPECT_FALSE(PushesSameAs(copy, source));
+    EXPECT_TRUE(PushesSameAs(copy["inner"], source["inner"]));
+    EXPECT_EQ(copy.GetInt("a", 0), 1);
+    copy.GetAt(2).Push();
+    EXPECT_STREQ(lua_tostring(L(), -1), "two");
+    lua_pop(L(), 1);
+
+    copy.SetField(Eval("'a'"), Eval("5"));
+    EXPECT_EQ(source.GetInt("a", 0), 1);
+    copy["inner"].SetField(Eval("'deep'"), Eval("false"));
+    EXPECT_FALSE(source["inner"].GetBool("deep", true));
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+}

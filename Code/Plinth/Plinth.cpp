@@ -1,9 +1,12 @@
 // Start-up, per-frame pump, end of the process and the fatal-error path of the base layer.
 #include "Plinth/Plinth.h"
 
+#include "Plinth/GlobalParams.h"
 #include "Plinth/Language.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Plinth/PxR_RenderState.h"
+#include "Plinth/PxR_Renderer.h"
 #include "Plinth/Thread.h"
 #include "Plinth/Timer.h"
 
@@ -29,7 +32,7 @@ thread_local const char* t_FatalFile = "";
 thread_local int t_FatalLine = 0;
 }
 
-void Init(void* /*application*/)
+void Init(void* application)
 {
     if (g_Initialised)
         return;
@@ -49,6 +52,10 @@ void Init(void* /*application*/)
             PLINTH_FATAL("Don't know which language to use as default");
     }
     Language::SetCurrent(language);
+
+    GlobalParams::RegisterBuiltins();
+    Render::Init();
+    Render::SetUpRenderers(application);
 
     Timer::Init();
     Timer::ResetFrameTime();
@@ -92,6 +99,8 @@ void Exit(int status)
         return;
     CallExitCallback();
     Motion::Stop();
+    Render::Shutdown();
+    GlobalParams::Shutdown();
     std::fflush(nullptr);
     std::exit(status);
 }

@@ -1,16 +1,31 @@
 // Sanitizer settings built into every test executable, so that they hold however a test is run.
-// Mesa's GL drivers and SDL keep allocations until the process ends, and the drivers are unloaded
-// at SDL_Quit: their leak reports need full stacks to be matched against the suppressions.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0:detect_leaks=1";
-}
+// Mesa's GL driver and the EGL libraries cache allocations for the life of the process; they are
+// kept loaded (SDL_Quit would unload them) so that LeakSanitizer still finds those allocations reachable at exit. SDL and
+// the GL dispatch library keep a few allocations of their own until the process ends.
+#include <dlfcn.h>
+
+#include <initializer_list>
 
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libGLdispatch.so\n"
            "leak:libSDL2-2.0.so\n"
            "leak:libEGL_mesa.so\n"
-           "leak:libgallium\n"
-           "leak:libLLVM\n";
+           "leak:swrast_dri.so\n";
+}
+
+namespace
+{
+// Loaded by SDL on demand and unloaded again at SDL_Quit.
+const bool g_GLKeptLoaded = [] {
+    bool all = true;
+    for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2"})
+        all = dlopen(library, RTLD_NOW | RTLD_NODELETE) && all;
+    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                               "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
+        if (dlopen(driver, RTLD_NOW | RTLD_NODELETE))
+            return all;
+    }
+    return false;
+}();
 }

@@ -54,7 +54,6 @@ const ModuleInfo& GetModuleInfo(EModuleId id)
           TModuleInstance<Class>(this)                                                                       \
     {}
 
-ORVANE_DEFINE_MODULE(CAssetModule, MODULE_ASSET)
 ORVANE_DEFINE_MODULE(CDebugModule, MODULE_DEBUG)
 ORVANE_DEFINE_MODULE(CSaveModule, MODULE_SAVE)
 ORVANE_DEFINE_MODULE(CInputModule, MODULE_INPUT)

@@ -1,9 +1,9 @@
-// The nine engine modules with their names, ids and priorities. The asset, debug, save, input
-// and sound modules carry only the module protocol here; their services live with the
-// systems they front (resources, debug overlay, saves, input, sound). The script module has
-// its own files beside the scripting code.
+// The nine engine modules with their names, ids and priorities. The debug, save, input and sound
+// modules carry only the module protocol here; their services live with the systems they front
+// (debug overlay, saves, input, sound). The asset and script modules have their own files.
 #pragma once
 
+#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Core/ovModule.h"
 
@@ -18,7 +18,6 @@ namespace Orvane
         Class();                                                                                             \
     };
 
-ORVANE_DECLARE_MODULE(CAssetModule)
 ORVANE_DECLARE_MODULE(CDebugModule)
 ORVANE_DECLARE_MODULE(CSaveModule)
 ORVANE_DECLARE_MODULE(CInputModule)

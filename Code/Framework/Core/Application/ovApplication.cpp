@@ -204,6 +204,8 @@ void CApplication::Init()
 
     MountVolumes();
     m_RootPath = m_Config->GetRootPath();
+    if (CAssetModule* assets = CAssetModule::GetInstance())
+        assets->SetRootPath(m_RootPath.CStr());
 
     if (m_StartState->HasFlags(START_FLAG_UNMOUNT_VOLUMES))
         UnmountVolumes();

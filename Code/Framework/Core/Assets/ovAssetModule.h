@@ -1,0 +1,39 @@
+// The engine module that owns the resource system: it creates the one resource manager,
+// registers the resource kinds in their fixed order, loads the system resource list and lets the
+// manager finish background loads every frame.
+#pragma once
+
+#include "Framework/Core/ovModule.h"
+#include "Plinth/CString.h"
+
+#include <memory>
+
+namespace Orvane
+{
+class CResourceManager;
+
+class CAssetModule : public IModule, public TModuleInstance<CAssetModule>
+{
+public:
+    // The resource list every run loads into the group "System".
+    static constexpr const char* kSystemResourceList = "System/Configs/SystemResources.res";
+    static constexpr const char* kSystemGroup = "System";
+
+    explicit CAssetModule(const char* rootPath = "");
+    ~CAssetModule() override;
+
+    bool Init() override;
+    bool Shutdown() override;
+    void Update() override;
+
+    CResourceManager* GetResourceManager() const { return m_ResourceManager.get(); }
+    int32_t GetTextureGroup() const { return m_TextureGroup; }
+    void SetRootPath(const char* path);
+    const CString& GetRootPath() const { return m_RootPath; }
+
+private:
+    CString m_RootPath;
+    std::unique_ptr<CResourceManager> m_ResourceManager;
+    int32_t m_TextureGroup = -1;
+};
+}

@@ -1,0 +1,128 @@
+// The buffer resource and the shared whole-file reader. A plain file is read as it stands; a ".z"
+// file is a u32 little-endian uncompressed size followed by a zlib stream of exactly that many bytes.
+#include "Framework/Resources/Buffer/ovResourceBuffer.h"
+
+#include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Plinth/PxVFS/InflateReader.h"
+#include "Plinth/PxVFS/PxVFS.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Orvane
+{
+namespace
+{
+namespace VFS = Plinth::VirtualFileSystem;
+
+// The virtual file system reads at most INT32_MAX bytes at a time, and the data needs one more byte.
+constexpr uint32_t kMaxPlainSize = 0x7ffffffeu;
+}
+
+uint8_t* ReadResourceFile(const char* kind, const CString& path, bool zipped, uint32_t* sizeOut)
+{
+    const CString filePath = zipped ? path + ".z" : path;
+    VFS::CFile* file = VFS::Open(filePath.CStr());
+    if (file == nullptr) {
+        std::fprintf(stderr, "%s: No such file: %s\n", kind, filePath.CStr());
+        return nullptr;
+    }
+    uint32_t size = 0;
+    uint8_t* bytes = nullptr;
+    if (zipped) {
+        bytes = VFS::ReadCompressedFile(file, &size);
+        if (bytes == nullptr)
+            std::fprintf(stderr, "%s: \"%s\" is not a readable compressed file\n", kind, filePath.CStr());
+    } else {
+        size = VFS::GetSize(file);
+        if (size > kMaxPlainSize) {
+            std::fprintf(stderr, "%s: \"%s\" is too large (%u bytes)\n", kind, filePath.CStr(), size);
+        } else {
+            bytes = static_cast<uint8_t*>(std::calloc(size_t(size) + 1, 1));
+            if (bytes == nullptr)
+                std::fprintf(stderr, "%s: no memory for \"%s\" (%u bytes)\n", kind, filePath.CStr(), size);
+            else
+                VFS::Read(file, bytes, int32_t(size), true);
+        }
+    }
+    VFS::Close(file);
+    if (bytes != nullptr && sizeOut != nullptr)
+        *sizeOut = size;
+    return bytes;
+}
+
+CResourceBuffer::CLoader::CLoader()
+{
+    SetTypeName("Buffer");
+}
+
+CResourceBase* CResourceBuffer::CLoader::ParseParams(const CString& name, const CString& fileName,
+                                                     const tinyxml2::XMLElement* element, bool explicitDir)
+{
+    CParams params;
+    params.explicitDir = explicitDir;
+    params.zipped = IsXmlAttributeTrue(element, "Zipped");
+    return Create(name, fileName, params);
+}
+
+CResourceBase* CResourceBuffer::CLoader::Create(const CString&, const CString& fileName,
+                                                const CResourceParams& params)
+{
+    const CParams* own = dynamic_cast<const CParams*>(&params);
+    if (own == nullptr) {
+        std::fprintf(stderr, "Buffer: \"%s\" not created: the parameters are of another kind\n",
+                     fileName.CStr());
+        return nullptr;
+    }
+    auto* resource = new CResourceBuffer(MakeResourcePath(fileName, *own), *own, GetManager());
+    resource->SetTypeName(GetTypeName());
+    return resource;
+}
+
+CResourceBuffer::CResourceBuffer(const CString& path, const CParams& params, CResourceManager* manager)
+    : CResourceBase(path, manager), m_Params(params)
+{}
+
+CResourceBuffer::~CResourceBuffer()
+{
+    Unload();
+}
+
+void CResourceBuffer::OnUnload()
+{
+    std::free(m_Data.exchange(nullptr));
+    m_Size = 0;
+    std::free(m_Loading);
+    m_Loading = nullptr;
+    m_LoadingSize = 0;
+}
+
+bool CResourceBuffer::OnLoad()
+{
+    // A second load before the first was finished replaces its data rather than leaking it.
+    std::free(m_Loading);
+    m_LoadingSize = 0;
+    m_Loading = ReadResourceFile("Buffer", GetPath(), m_Params.zipped, &m_LoadingSize);
+    return m_Loading != nullptr;
+}
+
+void CResourceBuffer::OnLoadFinished()
+{
+    if (m_Loading == nullptr)
+        return;
+    m_Size = m_LoadingSize;
+    std::free(m_Data.exchange(m_Loading));
+    m_Loading = nullptr;
+    m_LoadingSize = 0;
+}
+
+bool CResourceBuffer::IsLoaded() const
+{
+    return m_Data.load() != nullptr;
+}
+
+size_t CResourceBuffer::GetMemorySize() const
+{
+    return m_Data.load() != nullptr ? m_Size : 0;
+}
+}

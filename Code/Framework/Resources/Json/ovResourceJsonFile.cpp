@@ -1,0 +1,114 @@
+// The JSON file resource: the text is read whole (plain, or a ".z" file: u32 little-endian uncompressed
+// size, then a zlib stream of that many bytes), parsed on the loading thread and published on the main
+// thread.
+#include "Framework/Resources/Json/ovResourceJsonFile.h"
+
+#include "Framework/Resources/Buffer/ovResourceBuffer.h"
+#include "Framework/Resources/Xml/ovXmlDocument.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Orvane
+{
+namespace
+{
+constexpr size_t kParseStackSize = 1024;
+// Iterative parsing keeps deep nesting in the parser's heap stack: a downloaded file of a million '['
+// must not run the thread out of stack.
+constexpr unsigned kParseFlags = rapidjson::kParseDefaultFlags | rapidjson::kParseIterativeFlag;
+}
+
+ResourceJsonFile::Loader::Loader()
+{
+    SetTypeName("JsonFile");
+    SetExtension(".json");
+}
+
+CResourceBase* ResourceJsonFile::Loader::ParseParams(const CString& name, const CString& fileName,
+                                                     const tinyxml2::XMLElement* element, bool explicitDir)
+{
+    Params params;
+    params.explicitDir = explicitDir;
+    params.zipped = IsXmlAttributeTrue(element, "Zipped");
+    return Create(name, fileName, params);
+}
+
+CResourceBase* ResourceJsonFile::Loader::Create(const CString&, const CString& fileName,
+                                                const CResourceParams& params)
+{
+    const Params* own = dynamic_cast<const Params*>(&params);
+    if (own == nullptr) {
+        std::fprintf(stderr, "JsonFile: \"%s\" not created: the parameters are of another kind\n",
+                     fileName.CStr());
+        return nullptr;
+    }
+    auto* resource = new ResourceJsonFile(MakeResourcePath(fileName, *own), *own, GetManager());
+    resource->SetTypeName(GetTypeName());
+    return resource;
+}
+
+ResourceJsonFile::ResourceJsonFile(const CString& path, const Params& params, CResourceManager* manager)
+    : CResourceBase(path, manager), m_Params(params)
+{}
+
+ResourceJsonFile::~ResourceJsonFile()
+{
+    Unload();
+}
+
+void ResourceJsonFile::OnUnload()
+{
+    delete m_Document.exchange(nullptr);
+    m_Size = 0;
+    delete m_Loading;
+    m_Loading = nullptr;
+    m_LoadingSize = 0;
+}
+
+bool ResourceJsonFile::OnLoad()
+{
+    delete m_Loading;
+    m_Loading = nullptr;
+    m_LoadingSize = 0;
+    uint32_t size = 0;
+    uint8_t* text = ReadResourceFile("JsonFile", GetPath(), m_Params.zipped, &size);
+    if (text == nullptr)
+        return false;
+    // No allocator given: the document makes its own memory pool of 64 KiB chunks.
+    auto* document = new rapidjson::Document(nullptr, kParseStackSize);
+    document->Parse<kParseFlags>(reinterpret_cast<const char*>(text), size);
+    std::free(text);
+    const bool parsed = !document->HasParseError();
+    if (!parsed)
+        std::fprintf(stderr, "JsonFile: cannot parse \"%s%s\": %s (at byte %zu); kept as a failed document\n",
+                     GetPath().CStr(), m_Params.zipped ? ".z" : "",
+                     rapidjson::GetParseError_En(document->GetParseError()), document->GetErrorOffset());
+    m_Loading = document;
+    m_LoadingSize = size;
+    return parsed;
+}
+
+void ResourceJsonFile::OnLoadFinished()
+{
+    if (m_Loading == nullptr)
+        return;
+    m_Size = m_LoadingSize;
+    delete m_Document.exchange(m_Loading);
+    m_Loading = nullptr;
+    m_LoadingSize = 0;
+}
+
+bool ResourceJsonFile::IsLoaded() const
+{
+    return m_Document.load() != nullptr;
+}
+
+size_t ResourceJsonFile::GetMemorySize() const
+{
+    return m_Document.load() != nullptr ? m_Size : 0;
+}
+}

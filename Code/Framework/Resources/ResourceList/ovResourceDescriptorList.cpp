@@ -1,0 +1,117 @@
+// The resource-list resource: reads its ".res" file (XML) and lists the registered resources it names.
+#include "Framework/Resources/ResourceList/ovResourceDescriptorList.h"
+
+#include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Framework/Resources/ovResourceManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Orvane
+{
+namespace
+{
+void CollectNames(const tinyxml2::XMLElement* element, std::vector<std::string>& names)
+{
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        const char* kind = child->Name();
+        if (std::strcmp(kind, "Directory") == 0 || std::strcmp(kind, "Condition") == 0) {
+            CollectNames(child, names);
+        } else if (const char* name = child->Attribute("Name")) {
+            names.emplace_back(name);
+        }
+    }
+}
+}
+
+CResourceDescriptorList::Loader::Loader(CResourceManager* manager)
+{
+    SetTypeName("ResourceList");
+    SetExtension(".res");
+    SetManager(manager);
+}
+
+CResourceBase* CResourceDescriptorList::Loader::ParseParams(const CString& name, const CString& fileName,
+                                                            const tinyxml2::XMLElement*, bool explicitDir)
+{
+    Params params;
+    params.explicitDir = explicitDir;
+    return Create(name, fileName, params);
+}
+
+CResourceBase* CResourceDescriptorList::Loader::Create(const CString&, const CString& fileName,
+                                                       const CResourceParams& params)
+{
+    const Params* own = dynamic_cast<const Params*>(&params);
+    if (own == nullptr) {
+        std::fprintf(stderr, "ResourceList: \"%s\" not created: the parameters are of another kind\n",
+                     fileName.CStr());
+        return nullptr;
+    }
+    auto* resource = new CResourceDescriptorList(MakeResourcePath(fileName, *own), *own, GetManager());
+    resource->SetTypeName(GetTypeName());
+    return resource;
+}
+
+CResourceDescriptorList::CResourceDescriptorList(const CString& path, const Params& params,
+                                                 CResourceManager* manager)
+    : CResourceBase(path, manager), m_Params(params)
+{}
+
+CResourceDescriptorList::~CResourceDescriptorList()
+{
+    Unload();
+}
+
+void CResourceDescriptorList::OnUnload()
+{
+    delete m_List.exchange(nullptr);
+    delete m_Loading;
+    m_Loading = nullptr;
+}
+
+bool CResourceDescriptorList::OnLoad()
+{
+    delete m_Loading;
+    m_Loading = nullptr;
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    const tinyxml2::XMLError result = LoadXmlDocument(GetPath().CStr(), document);
+    if (result == tinyxml2::XML_ERROR_FILE_NOT_FOUND || result == tinyxml2::XML_ERROR_FILE_READ_ERROR)
+        return false;
+    auto* names = new std::vector<std::string>();
+    if (const tinyxml2::XMLElement* root = document.FirstChildElement())
+        CollectNames(root, *names);
+    if (result != tinyxml2::XML_SUCCESS)
+        std::fprintf(stderr, "ResourceList: \"%s\" does not parse; its list is empty\n", GetPath().CStr());
+    m_Loading = names;
+    return result == tinyxml2::XML_SUCCESS;
+}
+
+void CResourceDescriptorList::OnLoadFinished()
+{
+    if (m_Loading == nullptr)
+        return;
+    auto* list = new std::vector<CResourceBase*>();
+    CResourceManager* manager = GetManager();
+    for (const std::string& name : *m_Loading) {
+        CResourceBase* resource = manager != nullptr ? manager->GetResource(name.c_str()) : nullptr;
+        if (resource != nullptr)
+            list->push_back(resource);
+    }
+    delete m_Loading;
+    m_Loading = nullptr;
+    delete m_List.exchange(list);
+}
+
+bool CResourceDescriptorList::IsLoaded() const
+{
+    return m_List.load() != nullptr;
+}
+
+size_t CResourceDescriptorList::GetMemorySize() const
+{
+    const std::vector<CResourceBase*>* list = m_List.load();
+    return list != nullptr ? list->capacity() * sizeof(CResourceBase*) : 0;
+}
+}

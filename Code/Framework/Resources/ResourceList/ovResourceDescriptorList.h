@@ -1,0 +1,64 @@
+// The "ResourceList" resource kind: a ".res" file as a resource. Declaring one makes the resource-list
+// reader read the file at once, its resources becoming the list resource's children; loading it gives
+// code the resources the file names, in file order.
+#pragma once
+
+#include "Framework/Resources/ovResourceBase.h"
+#include "Framework/Resources/ovResourceLoader.h"
+#include "Plinth/CString.h"
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Orvane
+{
+class CResourceDescriptorList : public CResourceBase
+{
+public:
+    class Params : public CResourceParams
+    {
+    };
+
+    // Kind "ResourceList", no folder, extension ".res"; the child list starts at the root element.
+    class Loader : public CResourceLoader
+    {
+    public:
+        explicit Loader(CResourceManager* manager);
+        CResourceBase* ParseParams(const CString& name, const CString& fileName,
+                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
+        CResourceBase* Create(const CString& name, const CString& fileName,
+                              const CResourceParams& params) override;
+    };
+
+    CResourceDescriptorList(const CString& path, const Params& params, CResourceManager* manager);
+    ~CResourceDescriptorList() override;
+
+    void OnUnload() override;
+    // Parses the file and notes the Name of every entry, entering Directory and Condition elements
+    // (conditions are not evaluated). False, logged, when the file cannot be read or does not parse; a
+    // file that does not parse still gives an empty list once finished.
+    bool OnLoad() override;
+    // Looks the noted names up in the manager (here, on the main thread, where the manager's maps are
+    // changed) and makes the registered ones the current list.
+    void OnLoadFinished() override;
+    bool IsLoaded() const override;
+    CResourceParams* GetParams() override { return &m_Params; }
+    bool HasChildren() const override { return true; }
+    // The capacity of the current list in bytes; 0 without one.
+    size_t GetMemorySize() const override;
+
+    // The registered resources the file names, in file order, without the names that were not
+    // registered when the load finished; null until loaded. Main thread. The list's children stay alive
+    // as long as the list resource; an entry the reader skipped (inside a Condition) may name a resource
+    // that another list owns and deletes, so fetch the list again after resource lists were unloaded.
+    const std::vector<CResourceBase*>* GetList() const { return m_List.load(); }
+
+private:
+    Params m_Params;
+    // Read by the background loader's IsLoaded test while the main thread finishes or unloads.
+    std::atomic<std::vector<CResourceBase*>*> m_List{nullptr};
+    std::vector<std::string>* m_Loading = nullptr;
+};
+}

@@ -1,0 +1,101 @@
+// The script resource: the source is read on the loading thread (plain, or a ".z" file: u32
+// little-endian uncompressed size, then a zlib stream of that many bytes) and published, and run when
+// asked, on the main thread.
+#include "Framework/Resources/Script/ovResourceScript.h"
+
+#include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Plinth/PxVFS/PxVFS.h"
+
+#include <cstdio>
+
+namespace Orvane
+{
+CResourceScript::CLoader::CLoader()
+{
+    SetTypeName("Script");
+    SetFolder("Scripts\\");
+    SetExtension(".lua");
+}
+
+CResourceBase* CResourceScript::CLoader::ParseParams(const CString& name, const CString& fileName,
+                                                     const tinyxml2::XMLElement* element, bool explicitDir)
+{
+    CParams params;
+    params.explicitDir = explicitDir;
+    params.executeOnLoad = IsXmlAttributeTrue(element, "ExecuteOnLoad");
+    params.zipped = IsXmlAttributeTrue(element, "Zipped");
+    return Create(name, fileName, params);
+}
+
+CResourceBase* CResourceScript::CLoader::Create(const CString&, const CString& fileName,
+                                                const CResourceParams& params)
+{
+    const CParams* own = dynamic_cast<const CParams*>(&params);
+    if (own == nullptr) {
+        std::fprintf(stderr, "Script: \"%s\" not created: the parameters are of another kind\n",
+                     fileName.CStr());
+        return nullptr;
+    }
+    auto* resource = new CResourceScript(MakeResourcePath(fileName, *own), *own, GetManager());
+    resource->SetTypeName(GetTypeName());
+    return resource;
+}
+
+CResourceScript::CResourceScript(const CString& path, const CParams& params, CResourceManager* manager)
+    : CResourceBase(path, manager), m_Params(params)
+{}
+
+CResourceScript::~CResourceScript()
+{
+    Unload();
+}
+
+void CResourceScript::OnUnload()
+{
+    delete m_Script.exchange(nullptr);
+    delete m_Loading;
+    m_Loading = nullptr;
+}
+
+bool CResourceScript::OnLoad()
+{
+    delete m_Loading;
+    m_Loading = nullptr;
+    auto* script = new CScript();
+    const bool read = m_Params.zipped ? script->LoadFromCompressedFile(GetPath().CStr())
+                                      : script->LoadFromFile(GetPath().CStr());
+    if (!read) {
+        const CString filePath = m_Params.zipped ? GetPath() + ".z" : GetPath();
+        if (!Plinth::VirtualFileSystem::Exists(filePath.CStr()))
+            std::fprintf(stderr, "Script: No such file: %s\n", filePath.CStr());
+        else
+            std::fprintf(stderr, "Script: \"%s\" is not loaded\n", filePath.CStr());
+        delete script;
+        return false;
+    }
+    m_Loading = script;
+    return true;
+}
+
+void CResourceScript::OnLoadFinished()
+{
+    if (m_Loading == nullptr)
+        return;
+    CScript* script = m_Loading;
+    m_Loading = nullptr;
+    delete m_Script.exchange(script);
+    if (m_Params.executeOnLoad)
+        script->Execute(false);
+}
+
+bool CResourceScript::IsLoaded() const
+{
+    return m_Script.load() != nullptr;
+}
+
+size_t CResourceScript::GetMemorySize() const
+{
+    const CScript* script = m_Script.load();
+    return script != nullptr ? script->GetSourceSize() : 0;
+}
+}

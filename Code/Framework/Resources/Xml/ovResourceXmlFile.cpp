@@ -1,0 +1,87 @@
+// The XML file resource: the document is built on the loading thread and published on the main thread.
+// A ".z" file is a u32 little-endian uncompressed size followed by a zlib stream of that many bytes.
+#include "Framework/Resources/Xml/ovResourceXmlFile.h"
+
+#include "Framework/Resources/Xml/ovXmlDocument.h"
+
+#include <cstdio>
+
+namespace Orvane
+{
+CResourceXmlFile::CLoader::CLoader()
+{
+    SetTypeName("XmlFile");
+    SetExtension(".xml");
+}
+
+CResourceBase* CResourceXmlFile::CLoader::ParseParams(const CString& name, const CString& fileName,
+                                                      const tinyxml2::XMLElement* element, bool explicitDir)
+{
+    CParams params;
+    params.explicitDir = explicitDir;
+    params.zipped = IsXmlAttributeTrue(element, "Zipped");
+    return Create(name, fileName, params);
+}
+
+CResourceBase* CResourceXmlFile::CLoader::Create(const CString&, const CString& fileName,
+                                                 const CResourceParams& params)
+{
+    const CParams* own = dynamic_cast<const CParams*>(&params);
+    if (own == nullptr) {
+        std::fprintf(stderr, "XmlFile: \"%s\" not created: the parameters are of another kind\n",
+                     fileName.CStr());
+        return nullptr;
+    }
+    auto* resource = new CResourceXmlFile(MakeResourcePath(fileName, *own), *own, GetManager());
+    resource->SetTypeName(GetTypeName());
+    return resource;
+}
+
+CResourceXmlFile::CResourceXmlFile(const CString& path, const CParams& params, CResourceManager* manager)
+    : CResourceBase(path, manager), m_Params(params)
+{}
+
+CResourceXmlFile::~CResourceXmlFile()
+{
+    Unload();
+}
+
+void CResourceXmlFile::OnUnload()
+{
+    delete m_Document.exchange(nullptr);
+    delete m_Loading;
+    m_Loading = nullptr;
+}
+
+bool CResourceXmlFile::OnLoad()
+{
+    delete m_Loading;
+    m_Loading = nullptr;
+    auto* document = new tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
+    const tinyxml2::XMLError result = m_Params.zipped
+                                          ? LoadZippedXmlFile((GetPath() + ".z").CStr(), *document)
+                                          : LoadXmlDocument(GetPath().CStr(), *document);
+    if (result == tinyxml2::XML_ERROR_FILE_NOT_FOUND || result == tinyxml2::XML_ERROR_FILE_READ_ERROR) {
+        delete document;
+        return false;
+    }
+    if (result != tinyxml2::XML_SUCCESS)
+        std::fprintf(stderr, "XmlFile: \"%s\" is kept as a document that failed to parse\n",
+                     GetName() != nullptr ? GetName() : GetPath().CStr());
+    m_Loading = document;
+    return result == tinyxml2::XML_SUCCESS;
+}
+
+void CResourceXmlFile::OnLoadFinished()
+{
+    if (m_Loading == nullptr)
+        return;
+    delete m_Document.exchange(m_Loading);
+    m_Loading = nullptr;
+}
+
+bool CResourceXmlFile::IsLoaded() const
+{
+    return m_Document.load() != nullptr;
+}
+}

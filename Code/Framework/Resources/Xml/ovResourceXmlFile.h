@@ -1,0 +1,65 @@
+// The "XmlFile" resource kind: an XML file (".xml", read plain or from its ".z" form) parsed into a
+// tinyxml2 document that users read on the main thread.
+#pragma once
+
+#include "Framework/Resources/ovResourceBase.h"
+#include "Framework/Resources/ovResourceLoader.h"
+#include "Plinth/CString.h"
+
+#include <atomic>
+#include <cstddef>
+
+namespace tinyxml2
+{
+class XMLDocument;
+}
+
+namespace Orvane
+{
+class CResourceXmlFile : public CResourceBase
+{
+public:
+    class CParams : public CResourceParams
+    {
+    public:
+        // Attribute Zipped="True": the file is read from path + ".z".
+        bool zipped = false;
+    };
+
+    // Kind "XmlFile", no folder, extension ".xml".
+    class CLoader : public CResourceLoader
+    {
+    public:
+        CLoader();
+        CResourceBase* ParseParams(const CString& name, const CString& fileName,
+                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
+        CResourceBase* Create(const CString& name, const CString& fileName,
+                              const CResourceParams& params) override;
+    };
+
+    CResourceXmlFile(const CString& path, const CParams& params, CResourceManager* manager);
+    ~CResourceXmlFile() override;
+
+    void OnUnload() override;
+    // A file that cannot be read loads nothing (false, logged). A text that does not parse gives false
+    // too, logged, but still counts as loaded once finished, with the document as the parser left it:
+    // users check its Error().
+    bool OnLoad() override;
+    void OnLoadFinished() override;
+    bool IsLoaded() const override;
+    CResourceParams* GetParams() override { return &m_Params; }
+    bool HasChildren() const override { return false; }
+    // Always 0.
+    size_t GetMemorySize() const override { return 0; }
+
+    // The parsed document; null until loaded. Main thread; each load makes a new document, so users
+    // fetch it again after the load has finished.
+    tinyxml2::XMLDocument* GetDocument() const { return m_Document.load(); }
+
+private:
+    CParams m_Params;
+    // Read by the background loader's IsLoaded test while the main thread finishes or unloads.
+    std::atomic<tinyxml2::XMLDocument*> m_Document{nullptr};
+    tinyxml2::XMLDocument* m_Loading = nullptr;
+};
+}

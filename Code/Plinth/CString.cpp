@@ -89,7 +89,7 @@ void WalkTokens(const char* text, size_t length, char separator, bool respectQuo
     if (inToken)
         emit(tokenStart, i - tokenStart);
 }
-} // namespace
+}
 
 CString::CString() : m_Capacity(CapacityFor(0)), m_Text(AllocateZeroed(m_Capacity)) {}
 

@@ -252,7 +252,7 @@ void SelectUnit(const CShader::SPSParamSmp* param)
 {
     glActiveTexture(GL_TEXTURE0 + param->m_Unit);
 }
-} // namespace
+}
 
 void SetTextureBindingQuery(TextureBindingQuery query)
 {
@@ -583,7 +583,7 @@ void BindClientMemory(const CVertexLayout* layout, const void* vertices)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     OpenGL::ApplyLayout(layout, vertices, true);
 }
-} // namespace
+}
 
 void CShader::DrawArraysFromMemory(CShader*, PrimitiveType primitive, const OpenGL::CVertexLayout* layout,
                                    const void* vertices, uint32_t count)

@@ -104,7 +104,7 @@ uint32_t g_Generation = 0;
 
 const char* const kViewVectors[] = {"Plinth_CameraPos", "Plinth_CameraDir", "Plinth_ViewUpLt",
                                     "Plinth_ViewUpRt",  "Plinth_ViewDnLt",  "Plinth_ViewDnRt"};
-} // namespace
+}
 
 NamedParamList& GetList()
 {
@@ -163,4 +163,4 @@ CNamedParamTexCube* FindTexCube(const char* name)
         return nullptr;
     return CNamedParamTexCube::Cast(entry);
 }
-} // namespace Plinth::GlobalParams
+}

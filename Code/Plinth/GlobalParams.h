@@ -26,4 +26,4 @@ uint32_t GetGeneration();
 // absent or is a prototype.
 CNamedParamV3* FindV3(const char* name);
 CNamedParamTexCube* FindTexCube(const char* name);
-} // namespace Plinth::GlobalParams
+}

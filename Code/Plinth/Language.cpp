@@ -111,7 +111,7 @@ int32_t MapTag(const char* tag, bool hansIgnoresCase)
             return rule.index;
     return -1;
 }
-} // namespace
+}
 
 void SetCurrent(int32_t index)
 {
@@ -174,4 +174,4 @@ int32_t FromLocaleTag(const char* tag)
     const int32_t index = MapTag(tag, false);
     return index >= 0 ? index : LANG_UK;
 }
-} // namespace Plinth::Language
+}

@@ -58,4 +58,4 @@ const char* LocaleTagFromCode(const char* code);
 int32_t DetectSystemLanguage(bool* unsupported = nullptr);
 // The same mapping for a given tag, with "zh-Hans" compared case-sensitively. Never LANG_US.
 int32_t FromLocaleTag(const char* tag);
-} // namespace Plinth::Language
+}

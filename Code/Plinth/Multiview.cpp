@@ -101,7 +101,7 @@ void AddView(const Command& command)
     if (g_Hooks.viewAdded)
         g_Hooks.viewAdded(g_Views.back().get());
 }
-} // namespace
+}
 
 CSharedSize::CSharedSize(const char* name, uint32_t index, uint32_t width, uint32_t height)
     : m_Name(name), m_Index(index), m_Width(width), m_Height(height)
@@ -247,5 +247,5 @@ void Reset()
     g_SharedSizes.clear();
     g_Hooks = SurfaceHooks{};
 }
-} // namespace Detail
-} // namespace Plinth::Multiview
+}
+}

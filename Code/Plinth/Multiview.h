@@ -105,4 +105,4 @@ CView* GetCurrentView();
 // Each value clamped to [0, 1].
 void SetViewRect(CView* view, float left, float right, float bottom, float top);
 ViewRect GetViewRect(const CView* view);
-} // namespace Plinth::Multiview
+}

@@ -5,4 +5,4 @@ namespace Plinth::Multiview::Detail
 {
 // Deletes every view and shared size, empties the queue, clears the current view and the hooks.
 void Reset();
-} // namespace Plinth::Multiview::Detail
+}

@@ -67,7 +67,7 @@ CNamedParam* NewParamFromDefault(CNamedProto* prototype)
         return nullptr;
     }
 }
-} // namespace
+}
 
 CNamedParamBase::CNamedParamBase(const char* name, EParamType type, uint32_t flags)
     : m_Name(name), m_Type(type), m_Flags(flags)
@@ -258,5 +258,5 @@ CNamedParamBase* FindOrCreateProto(NamedParamList& list, EParamType type, const 
     }
     return CreateProto(list, type, name);
 }
-} // namespace NamedParams
-} // namespace Plinth
+}
+}

@@ -99,7 +99,7 @@ namespace NamedParams
 {
 // Fatal "Wrong type. ..." unless the entry is a parameter (or, asProto, a prototype) of the type.
 void CheckEntryType(const CNamedParamBase* entry, EParamType type, bool asProto);
-} // namespace NamedParams
+}
 
 template <EParamType kType, typename T> class CNamedParamTyped : public CNamedParam
 {
@@ -291,5 +291,5 @@ CNamedParam* CreateParamFromProto(NamedParamList& list, CNamedProto* prototype);
 // new prototype in the list.
 CNamedParamBase* FindOrCreateProto(NamedParamList& list, EParamType type, const char* name,
                                    const NamedParamList* const* lists, uint32_t count);
-} // namespace NamedParams
-} // namespace Plinth
+}
+}

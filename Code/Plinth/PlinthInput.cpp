@@ -116,7 +116,7 @@ bool ViewportSize(float& width, float& height)
     height = static_cast<float>(viewport.height);
     return viewport.width > 0 && viewport.height > 0;
 }
-} // namespace
+}
 
 void OnTouchEvent(int phase, int count, const TouchRecord* records)
 {
@@ -281,7 +281,7 @@ void SetTouchClock(TouchClock clock)
 {
     g_Clock.store(clock);
 }
-} // namespace Plinth::Input
+}
 
 namespace Plinth::Motion
 {
@@ -290,7 +290,7 @@ namespace
 Reading g_Acceleration = {0.0f, 0.0f, 0.0f};
 Reading g_RotationRate = {0.0f, 0.0f, 0.0f};
 Reading g_MagneticField = {0.0f, 0.0f, 0.0f};
-} // namespace
+}
 
 // This platform has no motion sensors: there is no sensor manager to create or release, and no
 // sensor ever reports active, so Poll has nothing to copy and the readings keep their zeros.
@@ -314,4 +314,4 @@ Reading GetMagneticField()
 {
     return g_MagneticField;
 }
-} // namespace Plinth::Motion
+}

@@ -64,7 +64,7 @@ TouchVector GetTouchPositionNDC(int slot);
 // (Plinth::Timer::GetMicroseconds). Lets tests step time.
 using TouchClock = uint64_t (*)();
 void SetTouchClock(TouchClock clock);
-} // namespace Plinth::Input
+}
 
 namespace Plinth::Motion
 {
@@ -84,4 +84,4 @@ void Stop();
 Reading GetAcceleration();
 Reading GetRotationRate();
 Reading GetMagneticField();
-} // namespace Plinth::Motion
+}

@@ -11,7 +11,7 @@ uint8_t ChannelToByte(float value)
 }
 
 constexpr float kByteToUnit = 1.0f / 255.0f;
-} // namespace
+}
 
 const RGBA RGBA::White{255, 255, 255, 255};
 const RGBA RGBA::Red{255, 0, 0, 255};

@@ -88,7 +88,7 @@ struct M2
         return M2{c, s, -s, c};
     }
 };
-} // namespace Plinth
+}
 
 // A float 4-vector; as a colour x, y, z, w are r, g, b, a in 0..1.
 using Vector4 = Plinth::V4;

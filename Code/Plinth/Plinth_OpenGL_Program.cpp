@@ -55,7 +55,7 @@ GLuint CompileStage(GLenum kind, const char* stageName, const char* source)
     }
     return shader;
 }
-} // namespace
+}
 
 void SetContextHooks(ContextHook acquire, ContextHook release)
 {

@@ -86,7 +86,7 @@ uint32_t ClampStart(uint32_t start, uint32_t extent)
 {
     return extent == 0 ? 0 : std::min(start, extent - 1);
 }
-} // namespace
+}
 
 void Init()
 {

@@ -143,7 +143,7 @@ uint32_t MapAttributeType(uint32_t inputType)
         PLINTH_FATAL("Not implemented!");
     }
 }
-} // namespace
+}
 
 void SetUpRenderers(void* application)
 {

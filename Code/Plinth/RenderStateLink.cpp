@@ -17,4 +17,4 @@ const Functions& Get()
 {
     return g_Functions;
 }
-} // namespace Plinth::RenderStateLink
+}

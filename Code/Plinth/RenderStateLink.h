@@ -21,4 +21,4 @@ struct Functions
 // Replaces every entry point; a default-constructed value removes them.
 void Install(const Functions& functions);
 const Functions& Get();
-} // namespace Plinth::RenderStateLink
+}

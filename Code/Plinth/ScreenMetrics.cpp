@@ -52,7 +52,7 @@ void SetLimit(float& limit, float value)
     if (changed)
         Recompute();
 }
-} // namespace
+}
 
 void SetScreenSize(uint32_t width, uint32_t height)
 {
@@ -128,7 +128,7 @@ float GetAspect()
         return 1.0f;
     return static_cast<float>(g_Viewport.width) / static_cast<float>(g_Viewport.height);
 }
-} // namespace Plinth::ScreenMetrics
+}
 
 namespace Plinth::Render
 {
@@ -147,4 +147,4 @@ unsigned GetColourRenderBuffer()
 {
     return g_ColourRenderBuffer;
 }
-} // namespace Plinth::Render
+}

@@ -46,7 +46,7 @@ uint32_t GetViewportY();
 Viewport GetViewport();
 // Viewport width / height; 1 while the viewport has no height (no screen reported yet).
 float GetAspect();
-} // namespace Plinth::ScreenMetrics
+}
 
 namespace Plinth::Render
 {
@@ -56,4 +56,4 @@ namespace Plinth::Render
 void SetBackBufferSize(unsigned width, unsigned height, unsigned colourRenderBuffer);
 // The platform's colour render buffer as last reported; 0 before (the system frame buffer).
 unsigned GetColourRenderBuffer();
-} // namespace Plinth::Render
+}

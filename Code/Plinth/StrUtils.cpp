@@ -107,7 +107,7 @@ template <typename Wide> const Wide* EncodeUtf8(const Wide* input, char* output,
     output[written] = '\0';
     return position;
 }
-} // namespace
+}
 
 namespace Plinth
 {
@@ -162,5 +162,5 @@ const int32_t* WideToUtf8(const int32_t* input, char* output, size_t size)
 {
     return EncodeUtf8(input, output, size);
 }
-} // namespace StrUtils
-} // namespace Plinth
+}
+}

@@ -32,5 +32,5 @@ const char* Utf8ToWide(const char* input, int32_t* output, size_t count);
 // A character above 0x1FFFFF (a negative one too) is fatal: "Unsupported unicode range".
 const uint32_t* WideToUtf8(const uint32_t* input, char* output, size_t size);
 const int32_t* WideToUtf8(const int32_t* input, char* output, size_t size);
-} // namespace StrUtils
-} // namespace Plinth
+}
+}

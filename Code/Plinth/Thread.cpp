@@ -179,4 +179,4 @@ bool IsMainThread()
 {
     return g_HasMainThread && pthread_equal(g_MainThread, pthread_self());
 }
-} // namespace Plinth
+}

@@ -81,4 +81,4 @@ namespace Plinth
 {
 void SetMainThread();
 bool IsMainThread();
-} // namespace Plinth
+}

@@ -90,7 +90,7 @@ Plinth::CNamedParamV3* CameraPosParam()
     }
     return s_Param;
 }
-} // namespace
+}
 
 CViewCamera::CViewCamera(int32_t aspectMode, float fov, float nearDistance, float farDistance,
                          float fixedAspect)

@@ -7,6 +7,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "support/TempDir.h"
+#include "support/ZFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -16,33 +17,12 @@
 #include <memory>
 #include <string>
 
+using TestSupport::Deflate;
+using TestSupport::SizeField;
+using TestSupport::ZFile;
+
 namespace ResourceTest
 {
-inline std::string SizeField(uint32_t size)
-{
-    std::string out;
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(size >> (8 * i)));
-    return out;
-}
-
-inline std::string Deflate(const std::string& plain)
-{
-    uLongf size = compressBound(static_cast<uLong>(plain.size()));
-    std::string out(size, '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                        reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()), 9),
-              Z_OK);
-    out.resize(size);
-    return out;
-}
-
-// A ".z" file: the u32 little-endian size, then the zlib stream.
-inline std::string ZFile(const std::string& plain)
-{
-    return SizeField(static_cast<uint32_t>(plain.size())) + Deflate(plain);
-}
-
 // ".z" files that must not load: the stream cut short, garbage, and a size field that lies.
 inline std::string TruncatedZFile(const std::string& plain)
 {

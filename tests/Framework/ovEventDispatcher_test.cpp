@@ -84,7 +84,7 @@ protected:
     std::string m_Handled;
     std::vector<std::unique_ptr<RecordingHandler>> m_Pool;
 };
-} // namespace
+}
 
 TEST(Event, EngineEventsAreAddressedToEverybodyWithoutPayload)
 {

@@ -22,7 +22,7 @@ std::string Tokens(const CString& s)
         joined += (i == 0 ? "[" : "|[") + std::string(s.GetToken(i).CStr()) + "]";
     return joined;
 }
-} // namespace
+}
 
 TEST(CString, NewStringCapacityIsLengthRoundedDownTo32PlusOneStep)
 {

@@ -4,6 +4,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "support/TempDir.h"
+#include "support/ZFile.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -13,33 +14,13 @@
 #include <string>
 #include <vector>
 
+using TestSupport::Deflate;
+using TestSupport::SizeField;
+using TestSupport::ZFile;
+
 namespace
 {
 namespace VFS = Plinth::VirtualFileSystem;
-
-std::string Deflate(const std::string& plain)
-{
-    uLongf size = compressBound(static_cast<uLong>(plain.size()));
-    std::string out(size, '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                        reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()), 9),
-              Z_OK);
-    out.resize(size);
-    return out;
-}
-
-std::string SizeField(uint32_t size)
-{
-    std::string out;
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(size >> (8 * i)));
-    return out;
-}
-
-std::string ZFile(const std::string& plain)
-{
-    return SizeField(static_cast<uint32_t>(plain.size())) + Deflate(plain);
-}
 
 // Bytes that compress poorly enough to need many 256-byte input blocks.
 std::string Noise(size_t size, unsigned seed)

@@ -661,4 +661,4 @@ TEST_F(ShaderSamplers, BindingATextureWithoutAQueryIsFatal)
     CShader::End(shader);
     CShader::Destroy(shader);
 }
-} // namespace
+}

@@ -82,7 +82,7 @@ const TagCase kTagCases[] = {
     {"", Language::LANG_UK, true, Language::LANG_UK},
     {nullptr, Language::LANG_UK, true, Language::LANG_UK},
 };
-} // namespace
+}
 
 TEST(Language, TableGivesCodesTagsAndGenericCodes)
 {

@@ -281,4 +281,4 @@ TEST_F(MultiviewDeathTest, TooManyViewsAreFatal)
     MV::QueueAddView("Game/Boot.cpp", 9, "OneTooMany", "Size0");
     EXPECT_DEATH(MV::ProcessCommands(), "Game/Boot\\.cpp\\(9\\): Too many views for \"OneTooMany\"");
 }
-} // namespace
+}

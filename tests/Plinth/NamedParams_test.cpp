@@ -530,4 +530,4 @@ TEST_F(GlobalNamedParams, ShutdownEmptiesTheGlobalListAndRegistrationCanRunAgain
     EXPECT_EQ(12u, GlobalParams::GetList().GetCount());
     EXPECT_EQ(generation + 2, GlobalParams::GetGeneration());
 }
-} // namespace
+}

@@ -71,7 +71,7 @@ protected:
     // Pixel x of a slot, read back through the normalised position on the 200 x 100 screen.
     static float PixelX(int slot) { return (Input::GetTouchPositionNDC(slot).x + 1.0f) * 100.0f; }
 };
-} // namespace
+}
 
 TEST_F(TouchBuffer, TouchBegunAndEndedBetweenFramesIsPressedThenReleased)
 {

@@ -281,4 +281,4 @@ TEST(PlinthMathRGBA, NamedColours)
     }
     EXPECT_EQ(4u, sizeof(RGBA));
 }
-} // namespace
+}

@@ -283,4 +283,4 @@ TEST_F(GLStateAttributeArrays, DisableAllTurnsEveryTrackedArrayOff)
     }
     EXPECT_EQ(GL::GetHighestEnabledAttribute(), -1);
 }
-} // namespace
+}

@@ -505,4 +505,4 @@ TEST_F(RenderFrame, AspectOperationsForwardToTheScreenMetrics)
     EXPECT_EQ(R::GetCameraModeFlag(), 0);
     EXPECT_FLOAT_EQ(R::GetRefreshRate(), 50.0f);
 }
-} // namespace
+}

@@ -148,4 +148,4 @@ TEST(RendererRegistry, InitAllCreatesEachInitialisersRendererOnce)
     }
     EXPECT_EQ(R::RendererRegistry::Find("InitialisedByInitAll"), nullptr);
 }
-} // namespace
+}

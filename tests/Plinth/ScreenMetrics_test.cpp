@@ -65,7 +65,7 @@ void ExpectViewport(const SM::Viewport& actual, const SM::Viewport& expected)
     EXPECT_EQ(actual.width, expected.width);
     EXPECT_EQ(actual.height, expected.height);
 }
-} // namespace
+}
 
 TEST_F(ScreenMetrics, FitsTheViewportBetweenTheLimitsAndCentresIt)
 {

@@ -29,7 +29,7 @@ std::vector<uint32_t> Decode(const std::string& bytes, size_t count, size_t* con
     *consumed = static_cast<size_t>(end - input.data());
     return output;
 }
-} // namespace
+}
 
 TEST(StrUtils, VSPrintFFormatsAndCuts)
 {

@@ -64,7 +64,7 @@ bool WaitUntilEnded(CThread& thread)
     }
     return false;
 }
-} // namespace
+}
 
 TEST(Thread, StopOnANeverStartedThreadReturnsAtOnce)
 {

@@ -445,4 +445,4 @@ TEST_F(ViewCamera, DestroyingTheCurrentCameraClearsIt)
     CViewCamera::SetCurrent(&second);
     EXPECT_EQ(&second, CViewCamera::GetCurrent());
 }
-} // namespace
+}

@@ -2,6 +2,7 @@
 #include "Framework/Resources/ovAsyncLoader.h"
 
 #include "Framework/Resources/ovResourceBase.h"
+#include "Framework/Resources/ovResourceList_private.h"
 #include "Plinth/Timer.h"
 
 #include <algorithm>
@@ -18,22 +19,9 @@ constexpr float kPollSleep = 0.001f;
 // a resource handle ends up in Cancel; with the mutex already held here, locking again would hang.
 thread_local std::vector<const CAsyncLoader*> t_Held;
 
-bool Contains(const std::vector<CResourceBase*>& list, const CResourceBase* resource)
-{
-    return std::find(list.begin(), list.end(), resource) != list.end();
-}
-
-void EraseFirst(std::vector<CResourceBase*>& list, const CResourceBase* resource)
-{
-    auto it = std::find(list.begin(), list.end(), resource);
-    if (it != list.end())
-        list.erase(it);
-}
-
-void EraseAll(std::vector<CResourceBase*>& list, const CResourceBase* resource)
-{
-    list.erase(std::remove(list.begin(), list.end(), resource), list.end());
-}
+using ResourceLists::Contains;
+using ResourceLists::EraseAll;
+using ResourceLists::EraseFirst;
 
 void MarkHeld(const CAsyncLoader* loader)
 {

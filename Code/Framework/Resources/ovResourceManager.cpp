@@ -3,6 +3,7 @@
 #include "Framework/Resources/ovResourceManager.h"
 
 #include "Framework/Resources/ovAsyncLoader.h"
+#include "Framework/Resources/ovResourceList_private.h"
 #include "Framework/Resources/ovResourceLoader.h"
 #include "Plinth/Plinth.h"
 
@@ -18,22 +19,9 @@ namespace
 {
 CResourceManager::SyncLoadProgressHook g_SyncLoadProgressHook = nullptr;
 
-bool Contains(const std::vector<CResourceBase*>& list, const CResourceBase* resource)
-{
-    return std::find(list.begin(), list.end(), resource) != list.end();
-}
-
-void EraseFirst(std::vector<CResourceBase*>& list, const CResourceBase* resource)
-{
-    auto it = std::find(list.begin(), list.end(), resource);
-    if (it != list.end())
-        list.erase(it);
-}
-
-void EraseAll(std::vector<CResourceBase*>& list, const CResourceBase* resource)
-{
-    list.erase(std::remove(list.begin(), list.end(), resource), list.end());
-}
+using ResourceLists::Contains;
+using ResourceLists::EraseAll;
+using ResourceLists::EraseFirst;
 }
 
 bool CResourceManager::NoCaseLess::operator()(const std::string& a, const std::string& b) const

@@ -32,7 +32,7 @@ bool Reaches(const CEvent& event, IEventHandler& handler)
         return handler.AcceptsEvent(type) && handler.InGroup(event.m_GroupMask);
     return handler.AcceptsEvent(type);
 }
-} // namespace
+}
 
 const char* GetEngineEventName(uint32_t type)
 {
@@ -136,4 +136,4 @@ bool CEventDispatcher::IsDispatching(uint32_t type) const
 {
     return std::find(m_DispatchStack.begin(), m_DispatchStack.end(), type) != m_DispatchStack.end();
 }
-} // namespace Orvane
+}

@@ -138,4 +138,4 @@ private:
     // One type per running dispatch, innermost last.
     std::vector<uint32_t> m_DispatchStack;
 };
-} // namespace Orvane
+}

@@ -99,15 +99,10 @@ LuaPropertyAccessor AccessorOf(const std::uint64_t* words)
     return reinterpret_cast<LuaPropertyAccessor>(static_cast<std::uintptr_t>(words[0]));
 }
 
-// __index(handle, key): methods are returned, properties read; anything else reads nil.
-int IndexMeta(lua_State* l)
+// Runs the accessor of the property at the top of the stack on the handle at index 1, with the
+// stack cut to `keep` values first; 0 results when there is no such property or handle.
+int CallPropertyAtTop(lua_State* l, const LuaClassDef& def, int keep, bool write)
 {
-    if (!lua_getmetatable(l, 1))
-        return 0;
-    lua_pushvalue(l, 2);
-    if (lua_rawget(l, -2) == LUA_TFUNCTION)
-        return 1;
-    const LuaClassDef& def = DefUpvalue(l);
     const std::uint64_t* property = PropertyAtTop(l, def);
     if (!property)
         return 0;
@@ -116,8 +111,19 @@ int IndexMeta(lua_State* l)
     void* object = LuaDetail::MatchHandle(l, 1, def);
     if (!object)
         return 0;
-    lua_settop(l, 2);
-    return accessor(l, object, offset, false);
+    lua_settop(l, keep);
+    return accessor(l, object, offset, write);
+}
+
+// __index(handle, key): methods are returned, properties read; anything else reads nil.
+int IndexMeta(lua_State* l)
+{
+    if (!lua_getmetatable(l, 1))
+        return 0;
+    lua_pushvalue(l, 2);
+    if (lua_rawget(l, -2) == LUA_TFUNCTION)
+        return 1;
+    return CallPropertyAtTop(l, DefUpvalue(l), 2, false);
 }
 
 // __newindex(handle, key, value): properties are written; any other key is ignored.
@@ -129,16 +135,7 @@ int NewIndexMeta(lua_State* l)
         return 0;
     lua_pushvalue(l, 2);
     lua_rawget(l, -2);
-    const std::uint64_t* property = PropertyAtTop(l, def);
-    if (!property)
-        return 0;
-    const LuaPropertyAccessor accessor = AccessorOf(property);
-    const std::uintptr_t offset = static_cast<std::uintptr_t>(property[1]);
-    void* object = LuaDetail::MatchHandle(l, 1, def);
-    if (!object)
-        return 0;
-    lua_settop(l, 3);
-    return accessor(l, object, offset, true);
+    return CallPropertyAtTop(l, def, 3, true);
 }
 
 // __gc(handle): only an owning handle deletes its object; handles made by Push never own.

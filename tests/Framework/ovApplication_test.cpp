@@ -11,6 +11,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/ScreenMetrics.h"
 #include "support/ScriptedPlatform.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +67,16 @@ struct World
     uint32_t b;
 
     // Runs `frames` frames of the main loop: the constructor and Run each pump once before the first.
-    World(int frames, float step = 0.01f, bool canDraw = false) : platform(frames + 1, step, canDraw)
+    World(int frames, float step = 0.01f, bool canDraw = false, const char* externalScript = nullptr)
+        : platform(frames + 1, step, canDraw)
     {
         static char arg0[] = "test";
-        static char* argv[] = {arg0};
+        static std::string script;
+        script = externalScript ? externalScript : "";
+        static char* argv[] = {arg0, nullptr};
+        argv[1] = script.data();
         std::atexit(&PrintLogAtExit);
-        app = new CApplication(1, argv);
+        app = new CApplication(externalScript ? 2 : 1, argv);
         a = app->AddState("A", new RecordingState(app, "A"), nullptr, false);
         b = app->AddState("B", new RecordingState(app, "B"), nullptr, false);
     }
@@ -331,6 +336,34 @@ TEST(ApplicationDeathTest, InitGivesTheConfiguredAspectLimitsToTheRenderer)
             w.app->Init();
             REQUIRE(Plinth::ScreenMetrics::GetMinAspect() == 1.3333334f);
             REQUIRE(Plinth::ScreenMetrics::GetMaxAspect() == 2.1666667f);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG");
+}
+
+TEST(ApplicationDeathTest, TheExternalScriptRunsWithTheStateNamesAsGlobals)
+{
+    EXPECT_EXIT(
+        {
+            TestSupport::TempDir dir;
+            const std::string path = dir.WriteFile(
+                "startup.lua",
+                "local s = system\n"
+                "assert(s.Start == 0 and s.Exit == 1 and s.DebugMenu == 2 and s.A == 3 and s.B == 4)\n"
+                "os.exit(42)\n");
+            World w(0, 0.01f, false, path.c_str());
+            w.app->Init();
+        },
+        testing::ExitedWithCode(42), "");
+}
+
+TEST(ApplicationDeathTest, AMissingExternalScriptIsSkipped)
+{
+    EXPECT_EXIT(
+        {
+            World w(0, 0.01f, false, "/nonexistent/startup.lua");
+            w.app->Init();
+            REQUIRE(w.app->GetStartState()->GetExternalScript() == "/nonexistent/startup.lua");
             delete w.app;
         },
         testing::ExitedWithCode(0), "LOG");

@@ -2,6 +2,7 @@
 #include "Framework/Core/Application/ovAS_Start.h"
 
 #include "Framework/Core/Application/ovApplication.h"
+#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Language.h"
 
@@ -56,5 +57,28 @@ void CAS_Start::Update(float dt)
     m_DelayLeft -= dt;
     if (m_DelayLeft <= 0.0f)
         GetApplication()->HandleEvent(CApplicationEvent(CApplicationEvent::Advance));
+}
+
+void CAS_Start::RunExternalScript()
+{
+    if (m_ExternalScript.IsEmpty())
+        return;
+    CScript script;
+    if (script.LoadFromNativeFile(m_ExternalScript.CStr()))
+        script.Execute(false);
+}
+
+void CAS_Start::ExecuteScript(const char* name)
+{
+    if (!name)
+        return;
+    CScript script;
+    if (script.LoadFromFile(name))
+        script.Execute(false);
+}
+
+void CAS_Start::RunStartupScript()
+{
+    ExecuteScript(m_StartupScript.CStr());
 }
 }

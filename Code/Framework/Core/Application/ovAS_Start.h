@@ -46,6 +46,13 @@ public:
     void SetPreloadState(IApplicationState* state) { m_PreloadState = state; }
     const CString& GetCommandLine() const { return m_CommandLine; }
 
+    // Runs the external script from the device's file system (a path relative to the working
+    // directory, or absolute); nothing when the path is empty or the file cannot be opened.
+    void RunExternalScript();
+    // Loads a script through the virtual file system, runs it once and forgets it; a null name does nothing.
+    void ExecuteScript(const char* name);
+    void RunStartupScript();
+
 private:
     void ParseCommandLine(int argc, char** argv);
 

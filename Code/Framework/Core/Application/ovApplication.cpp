@@ -9,13 +9,14 @@
 #include "Framework/Core/Application/ovApplicationState.h"
 #include "Framework/Core/Application/ovBaseLoading.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PxR_Renderer.h"
-#include "Plinth/ScreenMetrics.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Plinth/ScreenMetrics.h"
 #include "Plinth/Timer.h"
 
 #include <cstdio>
@@ -202,7 +203,12 @@ void CApplication::Init()
             module->Init();
     }
 
+    if (CScriptManager* scripts = CScriptModule::GetInstance()->GetScriptManager())
+        for (const auto& record : m_States)
+            scripts->SetGlobal(record->name.CStr(), static_cast<int32_t>(record->id));
+
     MountVolumes();
+    m_StartState->RunExternalScript();
     m_RootPath = m_Config->GetRootPath();
     if (CAssetModule* assets = CAssetModule::GetInstance())
         assets->SetRootPath(m_RootPath.CStr());

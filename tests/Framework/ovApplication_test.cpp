@@ -341,7 +341,7 @@ TEST(ApplicationDeathTest, InitGivesTheConfiguredAspectLimitsToTheRenderer)
         testing::ExitedWithCode(0), "LOG");
 }
 
-TEST(ApplicationDeathTest, TheExternalScriptRunsWithTheStateNamesAsGlobals)
+TEST(ApplicationDeathTest, TheExternalScriptRunsAfterTheSystemScriptsWithTheStateNames)
 {
     EXPECT_EXIT(
         {
@@ -350,6 +350,8 @@ TEST(ApplicationDeathTest, TheExternalScriptRunsWithTheStateNamesAsGlobals)
                 "startup.lua",
                 "local s = system\n"
                 "assert(s.Start == 0 and s.Exit == 1 and s.DebugMenu == 2 and s.A == 3 and s.B == 4)\n"
+                               // The system scripts of the packed system volume ran before it.
+                               "assert(printf and math.clamp(5, 0, 1) == 1)\n"
                 "os.exit(42)\n");
             World w(0, 0.01f, false, path.c_str());
             w.app->Init();

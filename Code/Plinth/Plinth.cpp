@@ -7,6 +7,7 @@
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/PxR_Renderer.h"
+#include "Plinth/SimpleGeometry.h"
 #include "Plinth/Thread.h"
 #include "Plinth/Timer.h"
 
@@ -20,6 +21,8 @@ namespace Plinth
 namespace
 {
 bool g_Initialised = false;
+// Simple geometry compiles programs, so it starts only where a GL context exists.
+bool g_SimpleGeometryStarted = false;
 std::atomic<bool> g_ExitCallbackCalled{false};
 std::atomic<bool> g_ExitPerformed{false};
 bool g_Running = true;
@@ -55,6 +58,10 @@ void Init(void* application)
 
     GlobalParams::RegisterBuiltins();
     Render::Init();
+    if (Platform::Get().HasGLContext()) {
+        sgInit();
+        g_SimpleGeometryStarted = true;
+    }
     Render::SetUpRenderers(application);
 
     Timer::Init();
@@ -98,6 +105,10 @@ void Exit(int status)
     if (g_ExitPerformed.exchange(true))
         return;
     CallExitCallback();
+    if (g_SimpleGeometryStarted) {
+        sgExit();
+        g_SimpleGeometryStarted = false;
+    }
     Motion::Stop();
     Render::Shutdown();
     GlobalParams::Shutdown();

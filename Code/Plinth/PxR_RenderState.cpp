@@ -5,6 +5,7 @@
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/RenderStateLink.h"
 #include "Plinth/ScreenMetrics.h"
+#include "Plinth/SimpleGeometry.h"
 #include "Plinth/Timer.h"
 
 #include <GLES3/gl3.h>
@@ -154,7 +155,8 @@ void Clear(bool colour, bool alpha, bool depth, bool stencil)
 
 void EndFrame()
 {
-    // TODO: end simple geometry's current program before presenting, once it exists.
+    // Other drawing code of the next frame starts from no program in use.
+    sgFlush();
     Platform::PresentFrame();
     g_InFrame = false;
     // TODO: run video memory's end-of-frame work here, once it exists.

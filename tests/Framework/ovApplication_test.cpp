@@ -5,6 +5,7 @@
 
 #include "Framework/Core/Application/ovAS_Start.h"
 #include "Framework/Core/Application/ovAppConfig.h"
+#include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovApplicationState.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Plinth/Plinth.h"
@@ -350,13 +351,34 @@ TEST(ApplicationDeathTest, TheExternalScriptRunsAfterTheSystemScriptsWithTheStat
                 "startup.lua",
                 "local s = system\n"
                 "assert(s.Start == 0 and s.Exit == 1 and s.DebugMenu == 2 and s.A == 3 and s.B == 4)\n"
-                               // The system scripts of the packed system volume ran before it.
-                               "assert(printf and math.clamp(5, 0, 1) == 1)\n"
+                // The system scripts of the packed system volume ran before it.
+                "assert(printf and math.clamp(5, 0, 1) == 1)\n"
                 "os.exit(42)\n");
             World w(0, 0.01f, false, path.c_str());
             w.app->Init();
         },
         testing::ExitedWithCode(42), "");
+}
+
+TEST(ApplicationDeathTest, ProjectSettingsGiveTheDesignResolutionAndRunTheirStartupScript)
+{
+    EXPECT_EXIT(
+        {
+            TestSupport::TempDir dir;
+            dir.WriteFile("ProjectSettings.xml", "<Settings FormatVersion=\"0.1\">"
+                                                 "<ReferenceScreen Width=\"1280\" Height=\"720\"/>"
+                                                 "<OnStartup Script=\"Startup.lua\"/></Settings>");
+            dir.WriteFile("Startup.lua", "io.stderr:write('startup script ran\\n')");
+            World w(0);
+            w.app->GetConfig()->AddVolume(MOUNT_DIR, dir.Path().c_str(), nullptr);
+            w.app->GetStartState()->SetFlags(START_FLAG_APPLY_PROJECT_SETTINGS);
+            w.app->Init();
+            REQUIRE(w.app->GetContext()->GetDesignWidth() == 1280);
+            REQUIRE(w.app->GetContext()->GetDesignHeight() == 720);
+            REQUIRE(w.app->GetStartState()->GetStartupScript() == "Startup.lua");
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "startup script ran");
 }
 
 TEST(ApplicationDeathTest, AMissingExternalScriptIsSkipped)

@@ -1,7 +1,9 @@
 // Start state.
 #include "Framework/Core/Application/ovAS_Start.h"
 
+#include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovApplication.h"
+#include "Framework/Core/Application/ovProjectSettings.h"
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Language.h"
@@ -80,5 +82,17 @@ void CAS_Start::ExecuteScript(const char* name)
 void CAS_Start::RunStartupScript()
 {
     ExecuteScript(m_StartupScript.CStr());
+}
+
+void CAS_Start::ApplyProjectSettings(const char* path)
+{
+    CProjectSettings settings;
+    settings.ReadProjectSettings(path);
+    if (settings.HasStartupScript()) {
+        m_StartupScript = settings.GetStartupScript();
+        RunStartupScript();
+    }
+    if (CAppContext* context = GetApplication()->GetContext())
+        context->SetDesignResolution(settings.GetReferenceWidth(), settings.GetReferenceHeight());
 }
 }

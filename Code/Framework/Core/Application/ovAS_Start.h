@@ -52,6 +52,9 @@ public:
     // Loads a script through the virtual file system, runs it once and forgets it; a null name does nothing.
     void ExecuteScript(const char* name);
     void RunStartupScript();
+    // Reads the project settings; runs their start-up script when they name one, then gives the
+    // reference screen size to the application context as the design resolution.
+    void ApplyProjectSettings(const char* path);
 
 private:
     void ParseCommandLine(int argc, char** argv);

@@ -1,7 +1,9 @@
 // What the game and its start-up scripts decide before the application initialises:
-// volumes to mount, languages, root path, frame-rate mode and aspect-ratio limits.
+// volumes to mount, languages, root path, frame-rate mode and aspect-ratio limits. Exposed to scripts
+// (binding in ovAppConfig_lua.cpp).
 #pragma once
 
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Plinth/CString.h"
 
 #include <cstdint>
@@ -30,9 +32,11 @@ enum EFpsLimit : uint32_t
     FPS_LIMIT_NONE = 3,
 };
 
-class CAppConfig
+class CAppConfig : public LuaExposed<CAppConfig>
 {
 public:
+    static const LuaClassDef& GetLuaClassDef();
+
     struct VolumeEntry
     {
         CString path;
@@ -62,6 +66,15 @@ public:
     // Deletes every entry; mounted volumes stay with the application.
     void ClearVolumes() { m_Volumes.clear(); }
     void AddVolume(uint32_t kind, const char* path, const char* extra);
+    // The script form of AddVolume: the extra text may be nil or left out (null).
+    struct OptionalText
+    {
+        const char* text;
+    };
+    void AddVolumeFromScript(uint32_t kind, const char* path, OptionalText extra)
+    {
+        AddVolume(kind, path, extra.text);
+    }
     std::vector<std::unique_ptr<VolumeEntry>>& GetVolumes() { return m_Volumes; }
 
     void ClearLanguages() { m_Languages.clear(); }

@@ -28,6 +28,7 @@ namespace
 constexpr float kMaxFrameTime = 0.1f;
 constexpr const char* kStartupName = "Startup";
 constexpr const char* kSystemVolume = "VFS/SystemData";
+constexpr const char* kProjectSettings = "ProjectSettings.xml";
 
 CApplication* g_Application = nullptr;
 FatalHook g_FatalHook = nullptr;
@@ -81,6 +82,9 @@ CApplication::~CApplication()
     LeaveCurrentState();
     m_Config->ClearLanguages();
     m_Config->ClearVolumes();
+    if (CScriptModule* scriptModule = CScriptModule::GetInstance())
+        if (CScriptManager* scripts = scriptModule->GetScriptManager())
+            scripts->SetGlobal("AppConfig", nullptr);
     m_Dispatcher->RemoveHandler(m_Context.get());
     m_Context.reset();
     m_Config.reset();
@@ -203,9 +207,11 @@ void CApplication::Init()
             module->Init();
     }
 
-    if (CScriptManager* scripts = CScriptModule::GetInstance()->GetScriptManager())
+    if (CScriptManager* scripts = CScriptModule::GetInstance()->GetScriptManager()) {
         for (const auto& record : m_States)
             scripts->SetGlobal(record->name.CStr(), static_cast<int32_t>(record->id));
+        scripts->SetGlobal("AppConfig", m_Config.get());
+    }
 
     MountVolumes();
     m_StartState->RunExternalScript();
@@ -216,6 +222,9 @@ void CApplication::Init()
     if (m_StartState->HasFlags(START_FLAG_UNMOUNT_VOLUMES))
         UnmountVolumes();
     MountVolumes();
+
+    if (m_StartState->HasFlags(START_FLAG_APPLY_PROJECT_SETTINGS))
+        m_StartState->ApplyProjectSettings(kProjectSettings);
 
     if (!m_Sequence.empty() && m_StartState->HasFlags(START_FLAG_PRELOAD_RESOURCES)) {
         const Switch& front = m_Sequence.front();

@@ -41,6 +41,14 @@ TEST(Program, RunsHeadlessForTheRequestedFramesAndWritesTheLastOne)
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
 }
 
+TEST(Program, TheStartupScriptAppliesTheProjectSettingsOfThePackedVolume)
+{
+    const Result r = RunProgram("--frames 2 " SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua");
+    EXPECT_EQ(r.status, 0) << r.output;
+    // The project settings name this script; they are read only when the start-up script asks.
+    EXPECT_NE(r.output.find("Project start-up script ran"), std::string::npos) << r.output;
+}
+
 TEST(Program, AFatalErrorEndsTheRunWithAFailureStatus)
 {
     TestSupport::TempDir dir;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Plinth/CString.h"
 
 namespace Orvane
@@ -17,9 +18,12 @@ enum EStartStateFlag : uint32_t
     START_FLAG_APPLY_PROJECT_SETTINGS = 16,
 };
 
-class CAS_Start : public IApplicationState
+class CAS_Start : public IApplicationState, public LuaExposed<CAS_Start>
 {
 public:
+    // Scripts see the start state as "AppStart".
+    static const LuaClassDef& GetLuaClassDef();
+
     CAS_Start(CApplication* application, CAppConfig* config, int argc, char** argv);
 
     void Prepare(const char*) override {}

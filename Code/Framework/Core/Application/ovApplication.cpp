@@ -82,9 +82,12 @@ CApplication::~CApplication()
     LeaveCurrentState();
     m_Config->ClearLanguages();
     m_Config->ClearVolumes();
-    if (CScriptModule* scriptModule = CScriptModule::GetInstance())
-        if (CScriptManager* scripts = scriptModule->GetScriptManager())
+    if (CScriptModule* scriptModule = CScriptModule::GetInstance()) {
+        if (CScriptManager* scripts = scriptModule->GetScriptManager()) {
+            scripts->SetGlobal("AppStart", nullptr);
             scripts->SetGlobal("AppConfig", nullptr);
+        }
+    }
     m_Dispatcher->RemoveHandler(m_Context.get());
     m_Context.reset();
     m_Config.reset();
@@ -211,6 +214,7 @@ void CApplication::Init()
         for (const auto& record : m_States)
             scripts->SetGlobal(record->name.CStr(), static_cast<int32_t>(record->id));
         scripts->SetGlobal("AppConfig", m_Config.get());
+        scripts->SetGlobal("AppStart", m_StartState);
     }
 
     MountVolumes();

@@ -1,0 +1,4 @@
+-- Start-up script of runs from the source tree (./run passes it when no other script is given):
+-- the start state applies the project settings of the data volumes.
+local s = system
+s.AppStart:SetFlags(s.StartStateFlag.ApplyProjectSettings)

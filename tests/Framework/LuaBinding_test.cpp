@@ -5,6 +5,7 @@
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "LuaScriptFixture.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
@@ -234,19 +235,15 @@ using namespace BindingTest;
 
 const char* const kCastError = "[string \"fixture\"]:1: Failed to cast table";
 
-class LuaBindingTest : public ::testing::Test
+class LuaBindingTest : public LuaScriptFixture
 {
 public:
-    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
+    LuaBindingTest() : LuaScriptFixture("fixture") {}
 
 protected:
     void SetUp() override
     {
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const FunctionMember<void, LuaBindingTest, const char*, const LuaObject*> callback(
-            this, &LuaBindingTest::OnError);
-        LuaState::SetErrorCallback(&callback);
+        LuaScriptFixture::SetUp();
         m_Widget = std::make_unique<CWidget>();
         m_Gadget = std::make_unique<CGadget>();
         SetGlobal("w", m_Widget.get());
@@ -257,43 +254,7 @@ protected:
     {
         m_Widget.reset();
         m_Gadget.reset();
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-    }
-
-    lua_State* L() const { return m_State->m_Interpreter; }
-
-    template <typename C> void SetGlobal(const char* name, C* object)
-    {
-        LuaExposed<C>::Push(L(), object);
-        lua_setglobal(L(), name);
-    }
-
-    // Runs a script that must succeed; its asserts are the checks.
-    void Run(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_EQ(m_State->RunString(script, "fixture", 0), 0);
-        for (size_t i = before; i < m_Errors.size(); ++i)
-            ADD_FAILURE() << m_Errors[i];
-        EXPECT_EQ(lua_gettop(L()), 0);
-    }
-
-    // Runs a script that must fail and returns its message without the chunk suffix.
-    std::string Fail(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_NE(m_State->RunString(script, "fixture", 0), 0);
-        EXPECT_EQ(lua_gettop(L()), 0);
-        if (m_Errors.size() != before + 1)
-            return "<no single error>";
-        const std::string suffix = " (in fixture)";
-        std::string message = m_Errors.back();
-        if (message.size() >= suffix.size() &&
-            message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0)
-            message.resize(message.size() - suffix.size());
-        return message;
+        LuaScriptFixture::TearDown();
     }
 
     // The class metatable registered for a registry key: its "count", or -1 when none is registered.
@@ -310,8 +271,6 @@ protected:
         return count;
     }
 
-    std::unique_ptr<LuaState> m_State;
-    std::vector<std::string> m_Errors;
     std::unique_ptr<CWidget> m_Widget;
     std::unique_ptr<CGadget> m_Gadget;
 };

@@ -4,6 +4,7 @@
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "LuaScriptFixture.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
@@ -16,63 +17,26 @@ using namespace Orvane;
 
 namespace
 {
-class AppConfigLuaTest : public ::testing::Test
+class AppConfigLuaTest : public LuaScriptFixture
 {
 public:
-    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
+    AppConfigLuaTest() : LuaScriptFixture("test") {}
 
 protected:
     void SetUp() override
     {
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const FunctionMember<void, AppConfigLuaTest, const char*, const LuaObject*> callback(
-            this, &AppConfigLuaTest::OnError);
-        LuaState::SetErrorCallback(&callback);
+        LuaScriptFixture::SetUp();
         m_Config = std::make_unique<CAppConfig>();
-        LuaExposed<CAppConfig>::Push(L(), m_Config.get());
-        lua_setglobal(L(), "AppConfig");
+        SetGlobal("AppConfig", m_Config.get());
     }
 
     void TearDown() override
     {
         m_Config.reset();
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
+        LuaScriptFixture::TearDown();
     }
 
-    lua_State* L() const { return m_State->m_Interpreter; }
-
-    // Runs a script that must succeed; its asserts are the checks.
-    void Run(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_EQ(m_State->RunString(script, "test", 0), 0);
-        for (size_t i = before; i < m_Errors.size(); ++i)
-            ADD_FAILURE() << m_Errors[i];
-        EXPECT_EQ(lua_gettop(L()), 0);
-    }
-
-    // Runs a script that must fail and returns its message without the chunk suffix.
-    std::string Fail(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_NE(m_State->RunString(script, "test", 0), 0);
-        EXPECT_EQ(lua_gettop(L()), 0);
-        if (m_Errors.size() != before + 1)
-            return "<no single error>";
-        const std::string suffix = " (in test)";
-        std::string message = m_Errors.back();
-        if (message.size() >= suffix.size() &&
-            message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0)
-            message.resize(message.size() - suffix.size());
-        return message;
-    }
-
-    std::unique_ptr<LuaState> m_State;
     std::unique_ptr<CAppConfig> m_Config;
-    std::vector<std::string> m_Errors;
 };
 }
 

@@ -3,6 +3,7 @@
 
 #include "Platform/LaunchSettings.h"
 #include "Platform/LinuxPlatform.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/Thread.h"
@@ -197,7 +198,7 @@ int Main(int argc, char** argv, GameMainFunction gameMain)
     std::vector<char*> gameArgs;
     std::string error;
     if (!ParseLaunchSettings(argc, argv, settings, gameArgs, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        Plinth::Log("%s\n", error.c_str());
         return 2;
     }
     std::printf("IOS Version: %s\n", settings.osVersion.c_str());

@@ -4,6 +4,7 @@
 
 #include "Platform/AppDelegate.h"
 #include "Platform/OpenGLView.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/PxVM_Texture.h"
@@ -146,8 +147,8 @@ LinuxPlatform::LinuxPlatform(const LaunchSettings& settings, AppDelegate& delega
         ss << in.rdbuf();
         std::string error;
         if (!in || !ParseInputScript(ss.str(), m_Script, error)) {
-            std::fprintf(stderr, "Input script %s: %s\n", settings.inputScript.c_str(),
-                         in ? error.c_str() : "cannot be read");
+            Plinth::Log("Input script %s: %s\n", settings.inputScript.c_str(),
+                        in ? error.c_str() : "cannot be read");
             std::exit(2);
         }
     }
@@ -173,7 +174,7 @@ bool LinuxPlatform::Launch()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::printf("Failed to init gl context\n");
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        Plinth::Log("SDL: %s\n", SDL_GetError());
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -193,7 +194,7 @@ bool LinuxPlatform::Launch()
         m_Context = SDL_GL_CreateContext(m_Window);
     if (!m_Context) {
         std::printf("Failed to init gl context\n");
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        Plinth::Log("SDL: %s\n", SDL_GetError());
         return false;
     }
     int major = 0;
@@ -495,14 +496,14 @@ void LinuxPlatform::WriteScreenshot()
     if (m_Settings.screenshot.empty())
         return;
     if (m_Frame.empty()) {
-        std::fprintf(stderr, "Screenshot: no frame was drawn\n");
+        Plinth::Log("Screenshot: no frame was drawn\n");
         return;
     }
     // GL rows run bottom first; PNG rows top first.
     stbi_flip_vertically_on_write(1);
     if (!stbi_write_png(m_Settings.screenshot.c_str(), m_FrameWidth, m_FrameHeight, 4, m_Frame.data(),
                         m_FrameWidth * 4))
-        std::fprintf(stderr, "Screenshot: cannot write %s\n", m_Settings.screenshot.c_str());
+        Plinth::Log("Screenshot: cannot write %s\n", m_Settings.screenshot.c_str());
     m_Settings.screenshot.clear();
 }
 
@@ -638,6 +639,6 @@ void LinuxPlatform::OpenLink(const char* url)
         return;
     }
     if (url && SDL_OpenURL(url) != 0)
-        std::fprintf(stderr, "OpenLink: %s\n", SDL_GetError());
+        Plinth::Log("OpenLink: %s\n", SDL_GetError());
 }
 }

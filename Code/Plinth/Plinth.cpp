@@ -3,6 +3,7 @@
 
 #include "Plinth/GlobalParams.h"
 #include "Plinth/Language.h"
+#include "Plinth/Log.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthVideoMemory.h"
@@ -169,8 +170,7 @@ void FatalError(const char* format, ...)
     va_end(args);
 
     // Printed unconditionally: the debug log is silent, and a fatal error must say why.
-    std::fprintf(stderr, "%s(%d): %s\n", file, line, message);
-    std::fflush(stderr);
+    Log("%s(%d): %s", file, line, message);
 
     if (g_FatalCallback)
         g_FatalCallback(file, line, message);

@@ -3,6 +3,7 @@
 // is a semaphore, not a mutex, because the new thread is the one that opens it again.
 #include "Plinth/Thread.h"
 
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/Timer.h"
 
@@ -59,7 +60,7 @@ void CThread::Start()
     // already cleared) is waited for, as its last flag writes would otherwise land on the new run.
     while (!m_Finished) {
         if (m_Run) {
-            std::fprintf(stderr, "Thread \"%s\" is already running\n", m_Name);
+            Plinth::Log("Thread \"%s\" is already running\n", m_Name);
             return;
         }
         Plinth::Timer::Sleep(kPollStep);
@@ -74,7 +75,7 @@ void CThread::Start()
         // No thread will read the pointer, so the start mutex is released here.
         g_ThreadBeingStarted = nullptr;
         StartMutex().Unlock();
-        std::fprintf(stderr, "Failed to start thread \"%s\": %s\n", m_Name, std::strerror(err));
+        Plinth::Log("Failed to start thread \"%s\": %s\n", m_Name, std::strerror(err));
         m_Finished = true;
         return;
     }

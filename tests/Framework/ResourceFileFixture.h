@@ -6,6 +6,7 @@
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/ZFile.h"
 
@@ -48,8 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_Capturing)
-            TakeLog();
+        m_Capture.reset();
         Plinth::VirtualFileSystem::Unmount(&m_Volume);
     }
 
@@ -66,16 +66,13 @@ protected:
         return m_Entry.FirstChildElement();
     }
 
-    // What the code under test writes to stderr between CaptureLog and TakeLog.
-    void CaptureLog()
-    {
-        ::testing::internal::CaptureStderr();
-        m_Capturing = true;
-    }
+    // What the code under test logs between CaptureLog and TakeLog.
+    void CaptureLog() { m_Capture = std::make_unique<TestSupport::LogCapture>(); }
     std::string TakeLog()
     {
-        m_Capturing = false;
-        return ::testing::internal::GetCapturedStderr();
+        std::string log = m_Capture ? m_Capture->Take() : std::string();
+        m_Capture.reset();
+        return log;
     }
 
     TestSupport::TempDir m_Dir;
@@ -86,6 +83,6 @@ protected:
     Orvane::CResourceManager& manager = *m_Owner;
 
 private:
-    bool m_Capturing = false;
+    std::unique_ptr<TestSupport::LogCapture> m_Capture;
 };
 }

@@ -6,6 +6,7 @@
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Log.h"
 
 #include <atomic>
 #include <chrono>
@@ -106,7 +107,7 @@ public:
         if (onLoad)
             onLoad(*this);
         if (m_Params.fail) {
-            std::fprintf(stderr, "TestKind: cannot read \"%s\"\n", GetPath().CStr());
+            Plinth::Log("TestKind: cannot read \"%s\"\n", GetPath().CStr());
             return false;
         }
         m_Pending = m_Params.payload;

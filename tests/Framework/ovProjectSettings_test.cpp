@@ -3,6 +3,7 @@
 #include "Framework/Core/Application/ovProjectSettings.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +93,9 @@ TEST_F(ProjectSettingsTest, MissingOrBrokenFileKeepsTheDefaults)
         if (c.xml)
             m_Dir.WriteFile(c.path, c.xml);
         CProjectSettings settings;
-        ::testing::internal::CaptureStderr();
+        TestSupport::LogCapture capture;
         settings.ReadProjectSettings(c.path);
-        const std::string log = ::testing::internal::GetCapturedStderr();
+        const std::string log = capture.Take();
         ExpectDefaults(settings);
         if (c.path) {
             EXPECT_NE(log.find(c.path), std::string::npos) << log;

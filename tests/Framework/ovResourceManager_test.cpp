@@ -2,6 +2,7 @@
 #include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "ResourceTestKind.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <strings.h>
@@ -235,9 +236,9 @@ TEST_F(ResourceManagerTest, FailedLoadLeavesTheResourcePendingForTheNextPass)
     broken->IncrementRequestCount();
     fine->IncrementRequestCount();
 
-    testing::internal::CaptureStderr();
+    TestSupport::LogCapture capture;
     manager.LoadSyncRequested();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.Take();
     EXPECT_NE(log.find("TestKind: cannot read \"Broken.tst\""), std::string::npos) << log;
     EXPECT_FALSE(broken->IsLoaded());
     EXPECT_TRUE(fine->IsLoaded());
@@ -380,18 +381,17 @@ TEST_F(ResourceManagerTest, UnloadDescriptorsDropsOneDeclarationAndDeletesTheLas
 TEST_F(ResourceManagerTest, ReadingAListNeedsAReaderAndAReadableFile)
 {
     manager.SetDescriptorReader(nullptr);
-    testing::internal::CaptureStderr();
+    TestSupport::LogCapture capture;
     manager.LoadDescriptors("L.res", "G");
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = capture.Take();
     EXPECT_NE(log.find("no resource-list reader to read \"L.res\""), std::string::npos) << log;
     EXPECT_FALSE(manager.HasGroup("G"));
 
     InstallReader();
     readerFails = true;
     manager.SetRootPath("Root/");
-    testing::internal::CaptureStderr();
     manager.LoadDescriptors("Missing.res", "G");
-    log = testing::internal::GetCapturedStderr();
+    log = capture.Take();
     EXPECT_NE(log.find("resource list \"Root/Missing.res\" cannot be read"), std::string::npos) << log;
     EXPECT_FALSE(manager.HasGroup("G"));
     manager.UnloadDescriptors("Missing.res");
@@ -478,10 +478,10 @@ TEST_F(ResourceManagerTest, UnknownKindsGroupsAndNamesAreQuiet)
     }
     EXPECT_TRUE(manager.HasResource("TestKind:A"));
 
-    testing::internal::CaptureStderr();
+    TestSupport::LogCapture capture;
     manager.AddResource(nullptr, nullptr);
     manager.AddLoader(nullptr);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.Take();
     EXPECT_NE(log.find("cannot register"), std::string::npos) << log;
     EXPECT_NE(log.find("no loader to add"), std::string::npos) << log;
 }

@@ -9,6 +9,7 @@
 #include "Framework/Resources/Texture/ovSpriteData.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/VideoMemoryFixture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -232,15 +233,15 @@ TEST_F(TextureResources, SizesOutsideTheAcceptedRangeCreateNothing)
     };
     for (const char* entry : entries) {
         SCOPED_TRACE(entry);
-        testing::internal::CaptureStderr();
+        TestSupport::LogCapture capture;
         EXPECT_EQ(Texture(entry), nullptr);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("not within 1..16384"), std::string::npos);
+        EXPECT_TRUE(capture.Contains("not within 1..16384"));
     }
     // Sizes only matter for the kinds that use them.
     EXPECT_NE(Texture(R"(<Texture WidthInMemory="-1"/>)"), nullptr);
-    testing::internal::CaptureStderr();
+    TestSupport::LogCapture capture;
     EXPECT_EQ(Target(R"(<RenderTarget Width="0"/>)"), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("not within"), std::string::npos);
+    EXPECT_TRUE(capture.Contains("not within"));
 }
 
 TEST_F(TextureResources, ImageIsDecodedInLoadAndCachedUnderItsPathInTheFinish)
@@ -319,9 +320,9 @@ TEST_F(TextureResources, ALoaderWithoutDataLeavesTheTextureUnloaded)
 {
     m_WebP->produce = false;
     auto texture = Texture(R"(<Texture Format="WebP"/>)");
-    testing::internal::CaptureStderr();
+    TestSupport::LogCapture capture;
     EXPECT_FALSE(texture->Load());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Root\\Textures\\Logo.webp"), std::string::npos);
+    EXPECT_TRUE(capture.Contains("Root\\Textures\\Logo.webp"));
     texture->FinishLoad();
     EXPECT_FALSE(texture->IsLoaded());
     EXPECT_EQ(texture->GetMemorySize(), 0u);

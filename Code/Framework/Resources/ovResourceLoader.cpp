@@ -1,5 +1,6 @@
 // Resource loader base: the defaults every kind shares and the rule that builds a resource's path.
 #include "Framework/Resources/ovResourceLoader.h"
+#include "Plinth/Log.h"
 
 #include <cstdio>
 
@@ -17,8 +18,8 @@ int32_t CResourceLoader::GetChildListMode(const char*)
 
 void CResourceLoader::ReportForeignParams(const CString& name) const
 {
-    std::fprintf(stderr, "%s: \"%s\" not created: the parameters are of another kind\n", m_TypeName.CStr(),
-                 name.CStr());
+    Plinth::Log("%s: \"%s\" not created: the parameters are of another kind\n", m_TypeName.CStr(),
+                name.CStr());
 }
 
 CString CResourceLoader::MakeResourcePath(const CString& fileName, const CResourceParams& params) const

@@ -5,6 +5,7 @@
 #include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceList_private.h"
 #include "Framework/Resources/ovResourceLoader.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 
 #include <strings.h>
@@ -71,7 +72,7 @@ CResourceManager::~CResourceManager()
 void CResourceManager::AddLoader(CResourceLoader* loader)
 {
     if (loader == nullptr) {
-        std::fprintf(stderr, "ResourceManager: no loader to add\n");
+        Plinth::Log("ResourceManager: no loader to add\n");
         return;
     }
     const char* kind = loader->GetTypeName().CStr();
@@ -110,8 +111,8 @@ void CResourceManager::SetSyncLoadProgressHook(SyncLoadProgressHook hook)
 void CResourceManager::AddResource(const char* fullName, CResourceBase* resource)
 {
     if (fullName == nullptr || resource == nullptr) {
-        std::fprintf(stderr, "ResourceManager: cannot register \"%s\" without %s\n",
-                     fullName != nullptr ? fullName : "", fullName == nullptr ? "a name" : "a resource");
+        Plinth::Log("ResourceManager: cannot register \"%s\" without %s\n",
+                    fullName != nullptr ? fullName : "", fullName == nullptr ? "a name" : "a resource");
         return;
     }
     auto it = m_Resources.find(fullName);
@@ -218,7 +219,7 @@ void CResourceManager::LoadDescriptors(const char* fileName, const char* groupNa
     if (fileName == nullptr)
         return;
     if (!m_DescriptorReader) {
-        std::fprintf(stderr, "ResourceManager: no resource-list reader to read \"%s\"\n", fileName);
+        Plinth::Log("ResourceManager: no resource-list reader to read \"%s\"\n", fileName);
         return;
     }
     // The reader registers resources as it goes; the record is filled from a list of its own so
@@ -234,8 +235,7 @@ void CResourceManager::LoadDescriptors(const char* fileName, const char* groupNa
             record.resources.push_back(resource);
     }
     if (!read) {
-        std::fprintf(stderr, "ResourceManager: resource list \"%s%s\" cannot be read\n", m_RootPath.CStr(),
-                     fileName);
+        Plinth::Log("ResourceManager: resource list \"%s%s\" cannot be read\n", m_RootPath.CStr(), fileName);
         // Resources the reader registered before it failed stay tracked, so they can be unloaded.
         if (record.resources.empty() && !record.loaded) {
             m_Files.erase(it);

@@ -3,6 +3,7 @@
 // hold the bytes of the data space, ".P00" first.
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/StrUtils.h"
 
@@ -150,7 +151,7 @@ CVolumePkf_Ios* CVolumePkf_Ios::TryCreate(const char* path, CString* error)
     CString reason;
     if (volume->OpenArchive(&reason))
         return volume;
-    std::fprintf(stderr, "%s: not mounted: %s\n", volume->GetName(), reason.CStr());
+    Plinth::Log("%s: not mounted: %s\n", volume->GetName(), reason.CStr());
     delete volume;
     if (error)
         *error = reason;

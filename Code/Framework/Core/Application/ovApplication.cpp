@@ -17,6 +17,7 @@
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/Plinth_OpenGL_Program.h"
 #include "Plinth/PxR_Renderer.h"
@@ -333,7 +334,7 @@ void CApplication::HandleEvent(const CApplicationEvent& event)
         StateRecord* record = FindRecord(event.stateId);
         // Nothing could ever switch to an entry without a state, so it is refused here.
         if (!record) {
-            std::fprintf(stderr, "Application: no state with id %d\n", event.stateId);
+            Plinth::Log("Application: no state with id %d\n", event.stateId);
             return;
         }
         Switch entry{event.stateId, record, event.name, event.userData, event.duration};

@@ -7,6 +7,7 @@
 
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Plinth/Log.h"
 #include "Plinth/PxVFS/InflateReader.h"
 #include "Plinth/PxVFS/PxVFS.h"
 
@@ -32,18 +33,18 @@ char* ReadWholeFile(VFS::CFile* file, const char* path, uint32_t* lengthOut)
 {
     const uint32_t length = VFS::GetSize(file);
     if (length > kMaxSourceLength) {
-        std::fprintf(stderr, "Script: \"%s\" is too large (%u bytes)\n", path, length);
+        Plinth::Log("Script: \"%s\" is too large (%u bytes)\n", path, length);
         return nullptr;
     }
     char* source = static_cast<char*>(std::malloc(length + 1));
     if (!source) {
-        std::fprintf(stderr, "Script: no memory for \"%s\" (%u bytes)\n", path, length);
+        Plinth::Log("Script: no memory for \"%s\" (%u bytes)\n", path, length);
         return nullptr;
     }
     // A short read (a file changed under us, a damaged archive entry) fails the load rather than the
     // program: script files are data.
     if (VFS::Read(file, source, static_cast<int32_t>(length), false) != static_cast<int32_t>(length)) {
-        std::fprintf(stderr, "Script: \"%s\" could not be read whole\n", path);
+        Plinth::Log("Script: \"%s\" could not be read whole\n", path);
         std::free(source);
         return nullptr;
     }
@@ -96,11 +97,11 @@ bool CScript::LoadFromCompressedFile(const char* path)
     uint8_t* data = VFS::ReadCompressedFile(file, &length);
     VFS::Close(file);
     if (!data) {
-        std::fprintf(stderr, "Script: \"%s\" is not a valid compressed file\n", compressedPath.CStr());
+        Plinth::Log("Script: \"%s\" is not a valid compressed file\n", compressedPath.CStr());
         return false;
     }
     if (length > kMaxSourceLength) {
-        std::fprintf(stderr, "Script: \"%s\" is too large (%u bytes)\n", compressedPath.CStr(), length);
+        Plinth::Log("Script: \"%s\" is too large (%u bytes)\n", compressedPath.CStr(), length);
         std::free(data);
         return false;
     }
@@ -122,12 +123,12 @@ bool CScript::LoadFromNativeFile(const char* path)
         length = std::ftell(file);
     if (length < 0 || static_cast<unsigned long>(length) > kMaxSourceLength ||
         std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fprintf(stderr, "Script: \"%s\" is not a regular file of known size\n", path);
+        Plinth::Log("Script: \"%s\" is not a regular file of known size\n", path);
     } else {
         source = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
         if (source &&
             std::fread(source, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length)) {
-            std::fprintf(stderr, "Script: \"%s\" could not be read whole\n", path);
+            Plinth::Log("Script: \"%s\" could not be read whole\n", path);
             std::free(source);
             source = nullptr;
         }
@@ -147,8 +148,8 @@ int CScript::Execute(bool force)
         return 0;
     LuaState* state = LuaState::GetCurrent();
     if (!state || !m_Source) {
-        std::fprintf(stderr, "Script: \"%s\" cannot run: %s\n", GetChunkName(),
-                     m_Source ? "no script environment" : "no source loaded");
+        Plinth::Log("Script: \"%s\" cannot run: %s\n", GetChunkName(),
+                    m_Source ? "no script environment" : "no source loaded");
         return -1;
     }
     // Marked before running: a script that requires itself (directly or through others) then does not
@@ -163,8 +164,8 @@ LuaObject CScript::Compile() const
 {
     LuaState* state = LuaState::GetCurrent();
     if (!state || !m_Source) {
-        std::fprintf(stderr, "Script: \"%s\" cannot be compiled: %s\n", GetChunkName(),
-                     m_Source ? "no script environment" : "no source loaded");
+        Plinth::Log("Script: \"%s\" cannot be compiled: %s\n", GetChunkName(),
+                    m_Source ? "no script environment" : "no source loaded");
         return LuaObject();
     }
     if (state->Compile(m_Source, GetChunkName(), m_SourceSize - 1) != 0)

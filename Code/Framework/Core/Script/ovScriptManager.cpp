@@ -9,6 +9,7 @@
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 
 #include <lua5.3/lua.hpp>
@@ -226,17 +227,17 @@ CScriptManager::~CScriptManager()
 CScript* CScriptManager::GetScript(const char* fullName)
 {
     if (!g_ResourceManager) {
-        std::fprintf(stderr, "ScriptManager: no resource manager to find \"%s\"\n", fullName);
+        Plinth::Log("ScriptManager: no resource manager to find \"%s\"\n", fullName);
         return nullptr;
     }
     CResourceBase* resource = g_ResourceManager->GetResource(fullName);
     IScriptResource* holder = dynamic_cast<IScriptResource*>(resource);
     CScript* script = holder ? holder->GetScript() : nullptr;
     if (!script) {
-        std::fprintf(stderr, "ScriptManager: \"%s\" is %s\n", fullName,
-                     !resource ? "not a resource"
-                     : !holder ? "not a script resource"
-                               : "not loaded");
+        Plinth::Log("ScriptManager: \"%s\" is %s\n", fullName,
+                    !resource ? "not a resource"
+                    : !holder ? "not a script resource"
+                              : "not loaded");
         return nullptr;
     }
     m_Scripts.push_front(script);

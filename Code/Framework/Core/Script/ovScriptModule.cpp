@@ -6,6 +6,7 @@
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/ovEngineModules.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 
 #include <lua5.3/lua.hpp>
@@ -157,7 +158,7 @@ void CScriptModule::RunSystemScripts(CScriptManager* manager)
     for (const char* name : kSystemScripts) {
         CScript* script = manager->GetScript(name);
         if (!script) {
-            std::fprintf(stderr, "ScriptModule: system script \"%s\" skipped\n", name);
+            Plinth::Log("ScriptModule: system script \"%s\" skipped\n", name);
             continue;
         }
         script->Execute(true);

@@ -3,6 +3,7 @@
 #include "Framework/Resources/Buffer/ovResourceBuffer.h"
 
 #include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Plinth/Log.h"
 #include "Plinth/PxVFS/InflateReader.h"
 #include "Plinth/PxVFS/PxVFS.h"
 
@@ -24,7 +25,7 @@ uint8_t* ReadResourceFile(const char* kind, const CString& path, bool zipped, ui
     const CString filePath = zipped ? path + ".z" : path;
     VFS::CFile* file = VFS::Open(filePath.CStr());
     if (file == nullptr) {
-        std::fprintf(stderr, "%s: No such file: %s\n", kind, filePath.CStr());
+        Plinth::Log("%s: No such file: %s\n", kind, filePath.CStr());
         return nullptr;
     }
     uint32_t size = 0;
@@ -32,15 +33,15 @@ uint8_t* ReadResourceFile(const char* kind, const CString& path, bool zipped, ui
     if (zipped) {
         bytes = VFS::ReadCompressedFile(file, &size);
         if (bytes == nullptr)
-            std::fprintf(stderr, "%s: \"%s\" is not a readable compressed file\n", kind, filePath.CStr());
+            Plinth::Log("%s: \"%s\" is not a readable compressed file\n", kind, filePath.CStr());
     } else {
         size = VFS::GetSize(file);
         if (size > kMaxPlainSize) {
-            std::fprintf(stderr, "%s: \"%s\" is too large (%u bytes)\n", kind, filePath.CStr(), size);
+            Plinth::Log("%s: \"%s\" is too large (%u bytes)\n", kind, filePath.CStr(), size);
         } else {
             bytes = static_cast<uint8_t*>(std::calloc(size_t(size) + 1, 1));
             if (bytes == nullptr)
-                std::fprintf(stderr, "%s: no memory for \"%s\" (%u bytes)\n", kind, filePath.CStr(), size);
+                Plinth::Log("%s: no memory for \"%s\" (%u bytes)\n", kind, filePath.CStr(), size);
             else
                 VFS::Read(file, bytes, int32_t(size), true);
         }

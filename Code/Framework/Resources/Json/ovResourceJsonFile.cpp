@@ -5,6 +5,7 @@
 
 #include "Framework/Resources/Buffer/ovResourceBuffer.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Plinth/Log.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -81,9 +82,9 @@ bool ResourceJsonFile::OnLoad()
     std::free(text);
     const bool parsed = !document->HasParseError();
     if (!parsed)
-        std::fprintf(stderr, "JsonFile: cannot parse \"%s%s\": %s (at byte %zu); kept as a failed document\n",
-                     GetPath().CStr(), m_Params.zipped ? ".z" : "",
-                     rapidjson::GetParseError_En(document->GetParseError()), document->GetErrorOffset());
+        Plinth::Log("JsonFile: cannot parse \"%s%s\": %s (at byte %zu); kept as a failed document\n",
+                    GetPath().CStr(), m_Params.zipped ? ".z" : "",
+                    rapidjson::GetParseError_En(document->GetParseError()), document->GetErrorOffset());
     m_Loading = document;
     m_LoadingSize = size;
     return parsed;

@@ -3,6 +3,7 @@
 
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -80,7 +81,7 @@ bool CResourceDescriptorList::OnLoad()
     if (const tinyxml2::XMLElement* root = document.FirstChildElement())
         CollectNames(root, *names);
     if (result != tinyxml2::XML_SUCCESS)
-        std::fprintf(stderr, "ResourceList: \"%s\" does not parse; its list is empty\n", GetPath().CStr());
+        Plinth::Log("ResourceList: \"%s\" does not parse; its list is empty\n", GetPath().CStr());
     m_Loading = names;
     return result == tinyxml2::XML_SUCCESS;
 }

@@ -6,6 +6,7 @@
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Log.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 
 #include <strings.h>
@@ -49,19 +50,19 @@ bool CResourceListReader::ReadFile(const char* fileName, const char* startName, 
                                    std::vector<CResourceBase*>* out)
 {
     if (fileName == nullptr || m_Manager == nullptr) {
-        std::fprintf(stderr, "ResourceList: nothing to read (%s)\n",
-                     fileName == nullptr ? "no file name" : "no resource manager");
+        Plinth::Log("ResourceList: nothing to read (%s)\n",
+                    fileName == nullptr ? "no file name" : "no resource manager");
         return false;
     }
     const CString path = m_RootPath + fileName;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (LoadXmlDocument(path.CStr(), document) != tinyxml2::XML_SUCCESS) {
-        std::fprintf(stderr, "ResourceList: \"%s\" is not read\n", path.CStr());
+        Plinth::Log("ResourceList: \"%s\" is not read\n", path.CStr());
         return false;
     }
     const tinyxml2::XMLElement* top = document.FirstChildElement();
     if (top == nullptr) {
-        std::fprintf(stderr, "ResourceList: \"%s\" has no root element\n", path.CStr());
+        Plinth::Log("ResourceList: \"%s\" has no root element\n", path.CStr());
         return false;
     }
     const CString outerFile = m_FileName;
@@ -113,10 +114,9 @@ void CResourceListReader::ReadChildren(const tinyxml2::XMLElement* element, std:
             CString directory = m_CurrentDirectory;
             if (path != nullptr && path[0] != 0) {
                 if (!IsSafeRelativePath(path)) {
-                    std::fprintf(stderr,
-                                 "ResourceList: \"%s\" line %d: Directory Path \"%s\" refused: "
-                                 "absolute or with \"..\"\n",
-                                 m_FileName.CStr(), child->GetLineNum(), path);
+                    Plinth::Log("ResourceList: \"%s\" line %d: Directory Path \"%s\" refused: "
+                                "absolute or with \"..\"\n",
+                                m_FileName.CStr(), child->GetLineNum(), path);
                     continue;
                 }
                 directory += path;
@@ -149,23 +149,22 @@ CResourceBase* CResourceListReader::ReadEntry(const tinyxml2::XMLElement* elemen
     const int line = element->GetLineNum();
     CResourceLoader* loader = m_Manager->FindLoader(kind);
     if (loader == nullptr) {
-        std::fprintf(stderr, "ResourceList: \"%s\" line %d: no loader of kind \"%s\"; entry skipped\n",
-                     m_FileName.CStr(), line, kind);
+        Plinth::Log("ResourceList: \"%s\" line %d: no loader of kind \"%s\"; entry skipped\n",
+                    m_FileName.CStr(), line, kind);
         return nullptr;
     }
     const char* name = element->Attribute("Name");
     const char* fileName = element->Attribute("FileName");
     if (name == nullptr || fileName == nullptr) {
-        std::fprintf(stderr, "ResourceList: \"%s\" line %d: %s entry without %s; skipped\n",
-                     m_FileName.CStr(), line, kind, name == nullptr ? "Name" : "FileName");
+        Plinth::Log("ResourceList: \"%s\" line %d: %s entry without %s; skipped\n", m_FileName.CStr(), line,
+                    kind, name == nullptr ? "Name" : "FileName");
         return nullptr;
     }
     const CString relativePath = m_CurrentDirectory + fileName;
     if (!IsSafeRelativePath(fileName) || !IsSafeRelativePath(relativePath.CStr())) {
-        std::fprintf(stderr,
-                     "ResourceList: \"%s\" line %d: FileName \"%s\" of \"%s\" refused: absolute or "
-                     "with \"..\"\n",
-                     m_FileName.CStr(), line, fileName, name);
+        Plinth::Log("ResourceList: \"%s\" line %d: FileName \"%s\" of \"%s\" refused: absolute or "
+                    "with \"..\"\n",
+                    m_FileName.CStr(), line, fileName, name);
         return nullptr;
     }
     const char* load = element->Attribute("Load");
@@ -173,10 +172,9 @@ CResourceBase* CResourceListReader::ReadEntry(const tinyxml2::XMLElement* elemen
 
     if (CResourceBase* existing = m_Manager->GetResource(name)) {
         if (std::find(m_Reading.begin(), m_Reading.end(), existing) != m_Reading.end()) {
-            std::fprintf(stderr,
-                         "ResourceList: \"%s\" line %d: \"%s\" is declared inside its own list; "
-                         "skipped\n",
-                         m_FileName.CStr(), line, name);
+            Plinth::Log("ResourceList: \"%s\" line %d: \"%s\" is declared inside its own list; "
+                        "skipped\n",
+                        m_FileName.CStr(), line, name);
             return nullptr;
         }
         existing->SetLoadOnDemand(existing->IsLoadOnDemand() && loadOnDemand);
@@ -198,8 +196,8 @@ CResourceBase* CResourceListReader::ReadEntry(const tinyxml2::XMLElement* elemen
     loader->SetCurrentDirectory(m_CurrentDirectory);
     CResourceBase* resource = loader->ParseParams(name, fileName, element, m_ExplicitDir);
     if (resource == nullptr) {
-        std::fprintf(stderr, "ResourceList: \"%s\" line %d: the %s loader made nothing for \"%s\"\n",
-                     m_FileName.CStr(), line, kind, name);
+        Plinth::Log("ResourceList: \"%s\" line %d: the %s loader made nothing for \"%s\"\n",
+                    m_FileName.CStr(), line, kind, name);
         return nullptr;
     }
     resource->SetLoadOnDemand(loadOnDemand);
@@ -207,9 +205,8 @@ CResourceBase* CResourceListReader::ReadEntry(const tinyxml2::XMLElement* elemen
 
     if (resource->HasChildren()) {
         if (m_Reading.size() >= kMaxNesting) {
-            std::fprintf(stderr,
-                         "ResourceList: \"%s\" line %d: the list of \"%s\" is nested too deep; not read\n",
-                         m_FileName.CStr(), line, name);
+            Plinth::Log("ResourceList: \"%s\" line %d: the list of \"%s\" is nested too deep; not read\n",
+                        m_FileName.CStr(), line, name);
             return resource;
         }
         // The nested file's paths come from the loaders' root path and its own Directory elements,

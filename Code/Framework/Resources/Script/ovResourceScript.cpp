@@ -4,6 +4,7 @@
 #include "Framework/Resources/Script/ovResourceScript.h"
 
 #include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Plinth/Log.h"
 #include "Plinth/PxVFS/PxVFS.h"
 
 #include <cstdio>
@@ -64,9 +65,9 @@ bool CResourceScript::OnLoad()
     if (!read) {
         const CString filePath = m_Params.zipped ? GetPath() + ".z" : GetPath();
         if (!Plinth::VirtualFileSystem::Exists(filePath.CStr()))
-            std::fprintf(stderr, "Script: No such file: %s\n", filePath.CStr());
+            Plinth::Log("Script: No such file: %s\n", filePath.CStr());
         else
-            std::fprintf(stderr, "Script: \"%s\" is not loaded\n", filePath.CStr());
+            Plinth::Log("Script: \"%s\" is not loaded\n", filePath.CStr());
         delete script;
         return false;
     }

@@ -7,6 +7,7 @@
 #include "Framework/Core/Render/Shader/ovShaderVertexConfig.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Log.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 
 #include <cstdio>
@@ -33,7 +34,7 @@ const char* ChildAttribute(const tinyxml2::XMLElement* root, const char* element
     const tinyxml2::XMLElement* child = root->FirstChildElement(element);
     const char* value = child ? child->Attribute(attribute) : nullptr;
     if (!value)
-        std::fprintf(stderr, "Shader: \"%s\" has no %s with a %s\n", path.CStr(), element, attribute);
+        Plinth::Log("Shader: \"%s\" has no %s with a %s\n", path.CStr(), element, attribute);
     return value;
 }
 
@@ -41,7 +42,7 @@ const char* ChildAttribute(const tinyxml2::XMLElement* root, const char* element
 bool MakeSourcePath(const CString& directory, const char* relative, const CString& configPath, CString& out)
 {
     if (!Plinth::VirtualFileSystem::Volume::IsSafeRelativePath(relative)) {
-        std::fprintf(stderr, "Shader: \"%s\" refuses the path \"%s\"\n", configPath.CStr(), relative);
+        Plinth::Log("Shader: \"%s\" refuses the path \"%s\"\n", configPath.CStr(), relative);
         return false;
     }
     out = directory + relative;
@@ -124,7 +125,7 @@ bool CResourceShader::OnLoad()
         return false;
     const tinyxml2::XMLElement* root = document.RootElement();
     if (!root) {
-        std::fprintf(stderr, "Shader: \"%s\" has no root element\n", GetPath().CStr());
+        Plinth::Log("Shader: \"%s\" has no root element\n", GetPath().CStr());
         return false;
     }
     const char* compiled = ChildAttribute(root, "CompiledShader", "Path", GetPath());
@@ -146,8 +147,7 @@ bool CResourceShader::OnLoad()
         GetManager() ? dynamic_cast<const CLoader*>(GetManager()->FindLoader(kKindName)) : nullptr;
     const IShaderInterface* prototype = loader ? loader->FindShaderInterface(className) : nullptr;
     if (!prototype) {
-        std::fprintf(stderr, "Shader: \"%s\" names the unregistered interface \"%s\"\n", GetPath().CStr(),
-                     className);
+        Plinth::Log("Shader: \"%s\" names the unregistered interface \"%s\"\n", GetPath().CStr(), className);
         return false;
     }
 

@@ -2,6 +2,7 @@
 #include "Framework/Resources/Texture/ovResourceRenderTarget.h"
 
 #include "Framework/Resources/Texture/ovResourceTexture.h"
+#include "Plinth/Log.h"
 #include "Plinth/PlinthVideoMemory.h"
 
 #include <tinyxml2.h>
@@ -48,8 +49,8 @@ CResourceBase* CResourceRenderTarget::CLoader::Create(const CString& name, const
         return nullptr;
     if (!CResourceTexture::IsValidSizeInMemory(own->width) ||
         !CResourceTexture::IsValidSizeInMemory(own->height)) {
-        std::fprintf(stderr, "RenderTarget: \"%s\" not created: size %d x %d is not within 1..%d\n",
-                     name.CStr(), own->width, own->height, CResourceTexture::kMaxSizeInMemory);
+        Plinth::Log("RenderTarget: \"%s\" not created: size %d x %d is not within 1..%d\n", name.CStr(),
+                    own->width, own->height, CResourceTexture::kMaxSizeInMemory);
         return nullptr;
     }
     auto* resource =

@@ -3,6 +3,7 @@
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 
 #include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Plinth/Log.h"
 #include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/PxVM_Data.h"
 
@@ -87,8 +88,8 @@ CResourceBase* CResourceTexture::CLoader::Create(const CString& name, const CStr
     // The sizes come from resource lists; an in-memory image allocates width x height x 4 bytes.
     if ((own->renderTarget || own->fromMemory) &&
         (!IsValidSizeInMemory(own->widthInMemory) || !IsValidSizeInMemory(own->heightInMemory))) {
-        std::fprintf(stderr, "Texture: \"%s\" not created: size %d x %d is not within 1..%d\n", name.CStr(),
-                     own->widthInMemory, own->heightInMemory, kMaxSizeInMemory);
+        Plinth::Log("Texture: \"%s\" not created: size %d x %d is not within 1..%d\n", name.CStr(),
+                    own->widthInMemory, own->heightInMemory, kMaxSizeInMemory);
         return nullptr;
     }
 
@@ -169,7 +170,7 @@ bool CResourceTexture::OnLoad()
     }
     VM::SetTextureRoot(previousRoot.CStr());
     if (m_PendingData == nullptr) {
-        std::fprintf(stderr, "Texture: no image data for \"%s%s\"\n", m_Directory.CStr(), GetPath().CStr());
+        Plinth::Log("Texture: no image data for \"%s%s\"\n", m_Directory.CStr(), GetPath().CStr());
         return false;
     }
     return true;

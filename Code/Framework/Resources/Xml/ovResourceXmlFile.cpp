@@ -3,6 +3,7 @@
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
 
 #include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Plinth/Log.h"
 
 #include <cstdio>
 
@@ -63,8 +64,8 @@ bool CResourceXmlFile::OnLoad()
         return false;
     }
     if (result != tinyxml2::XML_SUCCESS)
-        std::fprintf(stderr, "XmlFile: \"%s\" is kept as a document that failed to parse\n",
-                     GetName() != nullptr ? GetName() : GetPath().CStr());
+        Plinth::Log("XmlFile: \"%s\" is kept as a document that failed to parse\n",
+                    GetName() != nullptr ? GetName() : GetPath().CStr());
     m_Loading = document;
     return result == tinyxml2::XML_SUCCESS;
 }

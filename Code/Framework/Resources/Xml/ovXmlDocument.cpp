@@ -2,6 +2,7 @@
 // u32 little-endian uncompressed size followed by a zlib stream of exactly that many bytes.
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 
+#include "Plinth/Log.h"
 #include "Plinth/PxVFS/InflateReader.h"
 #include "Plinth/PxVFS/PxVFS.h"
 
@@ -24,19 +25,19 @@ tinyxml2::XMLError LoadXmlDocument(const char* path, tinyxml2::XMLDocument& docu
 {
     VFS::CFile* file = path != nullptr ? VFS::Open(path) : nullptr;
     if (file == nullptr) {
-        std::fprintf(stderr, "XML: No such file: %s\n", path != nullptr ? path : "(null)");
+        Plinth::Log("XML: No such file: %s\n", path != nullptr ? path : "(null)");
         return tinyxml2::XML_ERROR_FILE_NOT_FOUND;
     }
     const uint32_t size = VFS::GetSize(file);
     if (size > kMaxTextSize) {
         VFS::Close(file);
-        std::fprintf(stderr, "XML: \"%s\" is too large (%u bytes)\n", path, size);
+        Plinth::Log("XML: \"%s\" is too large (%u bytes)\n", path, size);
         return tinyxml2::XML_ERROR_FILE_READ_ERROR;
     }
     char* text = static_cast<char*>(std::calloc(size_t(size) + 1, 1));
     if (text == nullptr) {
         VFS::Close(file);
-        std::fprintf(stderr, "XML: no memory for \"%s\" (%u bytes)\n", path, size);
+        Plinth::Log("XML: no memory for \"%s\" (%u bytes)\n", path, size);
         return tinyxml2::XML_ERROR_FILE_READ_ERROR;
     }
     VFS::Read(file, text, int32_t(size), true);
@@ -50,14 +51,14 @@ tinyxml2::XMLError LoadZippedXmlFile(const char* path, tinyxml2::XMLDocument& do
 {
     VFS::CFile* file = path != nullptr ? VFS::Open(path) : nullptr;
     if (file == nullptr) {
-        std::fprintf(stderr, "XML: No such file: %s\n", path != nullptr ? path : "(null)");
+        Plinth::Log("XML: No such file: %s\n", path != nullptr ? path : "(null)");
         return tinyxml2::XML_ERROR_FILE_NOT_FOUND;
     }
     uint32_t size = 0;
     uint8_t* text = VFS::ReadCompressedFile(file, &size);
     VFS::Close(file);
     if (text == nullptr) {
-        std::fprintf(stderr, "XML: \"%s\" is not a readable compressed file\n", path);
+        Plinth::Log("XML: \"%s\" is not a readable compressed file\n", path);
         return tinyxml2::XML_ERROR_FILE_READ_ERROR;
     }
     const tinyxml2::XMLError result = ParseXmlText(reinterpret_cast<const char*>(text), size, document, path);
@@ -69,14 +70,14 @@ tinyxml2::XMLError ParseXmlText(const char* text, size_t length, tinyxml2::XMLDo
                                 const char* label)
 {
     if (text == nullptr) {
-        std::fprintf(stderr, "XML: no text to parse for \"%s\"\n", label != nullptr ? label : "");
+        Plinth::Log("XML: no text to parse for \"%s\"\n", label != nullptr ? label : "");
         return tinyxml2::XML_ERROR_EMPTY_DOCUMENT;
     }
     const tinyxml2::XMLError result = document.Parse(text, length);
     if (result != tinyxml2::XML_SUCCESS)
-        std::fprintf(stderr, "XML: cannot parse \"%s\": %s (line %d)\n", label != nullptr ? label : "",
-                     document.ErrorStr() != nullptr ? document.ErrorStr() : document.ErrorName(),
-                     document.ErrorLineNum());
+        Plinth::Log("XML: cannot parse \"%s\": %s (line %d)\n", label != nullptr ? label : "",
+                    document.ErrorStr() != nullptr ? document.ErrorStr() : document.ErrorName(),
+                    document.ErrorLineNum());
     return result;
 }
 

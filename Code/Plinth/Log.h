@@ -1,0 +1,17 @@
+// The engine's log: every line the program reports goes through one sink, stderr by default.
+// Thread-safe: lines from several threads never interleave.
+#pragma once
+
+namespace Plinth
+{
+// Receives one finished line (without its newline).
+using LogSink = void (*)(const char* line, void* user);
+
+// Formats one line (cut to kLogLineSize - 1 characters) and hands it to the sink.
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Installs a sink; null restores stderr. Returns the previous sink and its user pointer.
+void SetLogSink(LogSink sink, void* user, LogSink* previous = nullptr, void** previousUser = nullptr);
+
+// Room for a whole fatal message with its source location.
+constexpr int kLogLineSize = 8192;
+}

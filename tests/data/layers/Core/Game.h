@@ -1,0 +1,4 @@
+// Allowed: both layers below.
+#pragma once
+#include "Framework/App.h"
+#include "Plinth/Base.h"

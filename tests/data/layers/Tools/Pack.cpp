@@ -1,0 +1,2 @@
+// Broken: a folder that no layer rule covers.
+#include "Plinth/Base.h"

@@ -40,7 +40,7 @@ bool CResourceManager::NoCaseLess::operator()(const char* a, const std::string& 
     return strcasecmp(a, b.c_str()) < 0;
 }
 
-CResourceManager::CResourceManager() : m_AsyncLoader(new CAsyncLoader())
+CResourceManager::CResourceManager() : m_AsyncLoader(std::make_unique<CAsyncLoader>())
 {
     m_AsyncLoader->Start();
 }
@@ -61,12 +61,6 @@ CResourceManager::~CResourceManager()
             delete it->second;
     }
     m_Resources.clear();
-    m_Groups.clear();
-    m_Files.clear();
-    for (auto& entry : m_Loaders)
-        delete entry.second;
-    m_Loaders.clear();
-    delete m_AsyncLoader;
 }
 
 void CResourceManager::AddLoader(CResourceLoader* loader)
@@ -75,12 +69,13 @@ void CResourceManager::AddLoader(CResourceLoader* loader)
         Plinth::Log("ResourceManager: no loader to add\n");
         return;
     }
+    std::unique_ptr<CResourceLoader> owned(loader);
     const char* kind = loader->GetTypeName().CStr();
     if (m_Loaders.find(kind) != m_Loaders.end())
         PLINTH_FATAL("Resource loader \"%s\" is already registered", kind);
-    m_Loaders.emplace(kind, loader);
     loader->SetRootPath(m_RootPath);
     loader->SetManager(this);
+    m_Loaders.emplace(kind, std::move(owned));
 }
 
 bool CResourceManager::HasLoader(const char* kindName) const
@@ -93,7 +88,7 @@ CResourceLoader* CResourceManager::FindLoader(const char* kindName) const
     if (kindName == nullptr)
         return nullptr;
     auto it = m_Loaders.find(kindName);
-    return it == m_Loaders.end() ? nullptr : it->second;
+    return it == m_Loaders.end() ? nullptr : it->second.get();
 }
 
 void CResourceManager::SetRootPath(const CString& path)
@@ -179,7 +174,7 @@ void CResourceManager::ReleaseResource(CResourceBase* resource, bool recursive, 
     if (resource->DecrementRequestCount() <= 0)
         m_AsyncLoader->Cancel(resource);
     if (recursive && resource->HasChildren())
-        resource->ReleaseChildren(m_AsyncLoader, force);
+        resource->ReleaseChildren(m_AsyncLoader.get(), force);
 }
 
 void CResourceManager::RequestResourceByName(const char* fullName, bool recursive, bool force)

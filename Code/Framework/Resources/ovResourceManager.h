@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -132,7 +133,7 @@ public:
     void SetLoadContextForPending(void* context);
     // The background loader is idle, has nothing finished and no background pass is pending.
     bool IsLoadingComplete() const;
-    CAsyncLoader* GetAsyncLoader() const { return m_AsyncLoader; }
+    CAsyncLoader* GetAsyncLoader() const { return m_AsyncLoader.get(); }
     // Once per frame: ends a background pass once the loader is idle (running UnloadUnused), then
     // finishes what the loader has loaded, on this thread.
     void Update(float frameTime);
@@ -164,11 +165,11 @@ private:
     bool VisitForUnload(CResourceBase* resource, Group* group, std::vector<CResourceBase*>& path);
     void DestroyResource(CResourceBase* resource);
 
-    std::map<std::string, CResourceLoader*, NoCaseLess> m_Loaders;
+    std::map<std::string, std::unique_ptr<CResourceLoader>, NoCaseLess> m_Loaders;
     ResourceMap m_Resources;
     std::map<std::string, Group, NoCaseLess> m_Groups;
     std::map<std::string, FileRecord, NoCaseLess> m_Files;
-    CAsyncLoader* m_AsyncLoader = nullptr;
+    std::unique_ptr<CAsyncLoader> m_AsyncLoader;
     bool m_AsyncPending = false;
     CString m_RootPath;
     std::vector<std::string> m_Skips;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace Orvane
 {
@@ -88,39 +89,30 @@ CResourceBuffer::~CResourceBuffer()
 
 void CResourceBuffer::OnUnload()
 {
-    std::free(m_Data.exchange(nullptr));
-    m_Size = 0;
-    std::free(m_Loading);
-    m_Loading = nullptr;
-    m_LoadingSize = 0;
+    m_Data.Clear();
 }
 
 bool CResourceBuffer::OnLoad()
 {
-    // A second load before the first was finished replaces its data rather than leaking it.
-    std::free(m_Loading);
-    m_LoadingSize = 0;
-    m_Loading = ReadResourceFile("Buffer", GetPath(), m_Params.zipped, &m_LoadingSize);
-    return m_Loading != nullptr;
+    uint32_t size = 0;
+    Bytes bytes(ReadResourceFile("Buffer", GetPath(), m_Params.zipped, &size));
+    const bool read = bytes != nullptr;
+    m_Data.Stage(std::move(bytes), size);
+    return read;
 }
 
 void CResourceBuffer::OnLoadFinished()
 {
-    if (m_Loading == nullptr)
-        return;
-    m_Size = m_LoadingSize;
-    std::free(m_Data.exchange(m_Loading));
-    m_Loading = nullptr;
-    m_LoadingSize = 0;
+    m_Data.Publish();
 }
 
 bool CResourceBuffer::IsLoaded() const
 {
-    return m_Data.load() != nullptr;
+    return m_Data.Get() != nullptr;
 }
 
 size_t CResourceBuffer::GetMemorySize() const
 {
-    return m_Data.load() != nullptr ? m_Size : 0;
+    return m_Data.GetSize();
 }
 }

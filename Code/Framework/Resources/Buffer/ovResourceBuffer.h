@@ -5,11 +5,13 @@
 
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 namespace Orvane
 {
@@ -56,16 +58,19 @@ public:
 
     // The file's bytes followed by one 0 byte; null until loaded. Main thread; the pointer dies with
     // the next unload.
-    const uint8_t* GetData() const { return m_Data.load(); }
+    const uint8_t* GetData() const { return m_Data.Get(); }
     // The byte count without the terminating 0; 0 until loaded.
-    uint32_t GetSize() const { return m_Data.load() != nullptr ? m_Size : 0; }
+    uint32_t GetSize() const { return m_Data.GetSize(); }
 
 private:
+    // ReadResourceFile's bytes are malloc'd.
+    struct FreeBytes
+    {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
+
     CParams m_Params;
-    // Read by the background loader's IsLoaded test while the main thread finishes or unloads.
-    std::atomic<uint8_t*> m_Data{nullptr};
-    uint32_t m_Size = 0;
-    uint8_t* m_Loading = nullptr;
-    uint32_t m_LoadingSize = 0;
+    CStagedData<Bytes> m_Data;
 };
 }

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace Orvane
 {
@@ -60,24 +62,19 @@ ResourceJsonFile::~ResourceJsonFile()
 
 void ResourceJsonFile::OnUnload()
 {
-    delete m_Document.exchange(nullptr);
-    m_Size = 0;
-    delete m_Loading;
-    m_Loading = nullptr;
-    m_LoadingSize = 0;
+    m_Document.Clear();
 }
 
 bool ResourceJsonFile::OnLoad()
 {
-    delete m_Loading;
-    m_Loading = nullptr;
-    m_LoadingSize = 0;
     uint32_t size = 0;
     uint8_t* text = ReadResourceFile("JsonFile", GetPath(), m_Params.zipped, &size);
-    if (text == nullptr)
+    if (text == nullptr) {
+        m_Document.Stage(nullptr);
         return false;
+    }
     // No allocator given: the document makes its own memory pool of 64 KiB chunks.
-    auto* document = new rapidjson::Document(nullptr, kParseStackSize);
+    auto document = std::make_unique<rapidjson::Document>(nullptr, kParseStackSize);
     document->Parse<kParseFlags>(reinterpret_cast<const char*>(text), size);
     std::free(text);
     const bool parsed = !document->HasParseError();
@@ -85,28 +82,22 @@ bool ResourceJsonFile::OnLoad()
         Plinth::Log("JsonFile: cannot parse \"%s%s\": %s (at byte %zu); kept as a failed document\n",
                     GetPath().CStr(), m_Params.zipped ? ".z" : "",
                     rapidjson::GetParseError_En(document->GetParseError()), document->GetErrorOffset());
-    m_Loading = document;
-    m_LoadingSize = size;
+    m_Document.Stage(std::move(document), size);
     return parsed;
 }
 
 void ResourceJsonFile::OnLoadFinished()
 {
-    if (m_Loading == nullptr)
-        return;
-    m_Size = m_LoadingSize;
-    delete m_Document.exchange(m_Loading);
-    m_Loading = nullptr;
-    m_LoadingSize = 0;
+    m_Document.Publish();
 }
 
 bool ResourceJsonFile::IsLoaded() const
 {
-    return m_Document.load() != nullptr;
+    return m_Document.Get() != nullptr;
 }
 
 size_t ResourceJsonFile::GetMemorySize() const
 {
-    return m_Document.load() != nullptr ? m_Size : 0;
+    return m_Document.GetSize();
 }
 }

@@ -4,13 +4,14 @@
 
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
 #include <rapidjson/fwd.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace Orvane
 {
@@ -52,16 +53,12 @@ public:
 
     // The parsed document; null until loaded. Main thread; each load makes a new document, so users
     // fetch it again after the load has finished.
-    rapidjson::Document* GetDocument() const { return m_Document.load(); }
+    rapidjson::Document* GetDocument() const { return m_Document.Get(); }
     // The text length; 0 until loaded.
-    uint32_t GetSize() const { return m_Document.load() != nullptr ? m_Size : 0; }
+    uint32_t GetSize() const { return m_Document.GetSize(); }
 
 private:
     Params m_Params;
-    // Read by the background loader's IsLoaded test while the main thread finishes or unloads.
-    std::atomic<rapidjson::Document*> m_Document{nullptr};
-    uint32_t m_Size = 0;
-    rapidjson::Document* m_Loading = nullptr;
-    uint32_t m_LoadingSize = 0;
+    CStagedData<std::unique_ptr<rapidjson::Document>> m_Document;
 };
 }

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace Orvane
 {
@@ -64,52 +66,48 @@ CResourceDescriptorList::~CResourceDescriptorList()
 
 void CResourceDescriptorList::OnUnload()
 {
-    delete m_List.exchange(nullptr);
-    delete m_Loading;
-    m_Loading = nullptr;
+    m_List.Clear();
 }
 
 bool CResourceDescriptorList::OnLoad()
 {
-    delete m_Loading;
-    m_Loading = nullptr;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     const tinyxml2::XMLError result = LoadXmlDocument(GetPath().CStr(), document);
-    if (result == tinyxml2::XML_ERROR_FILE_NOT_FOUND || result == tinyxml2::XML_ERROR_FILE_READ_ERROR)
+    if (result == tinyxml2::XML_ERROR_FILE_NOT_FOUND || result == tinyxml2::XML_ERROR_FILE_READ_ERROR) {
+        m_List.Stage(nullptr);
         return false;
-    auto* names = new std::vector<std::string>();
+    }
+    auto names = std::make_unique<std::vector<std::string>>();
     if (const tinyxml2::XMLElement* root = document.FirstChildElement())
         CollectNames(root, *names);
     if (result != tinyxml2::XML_SUCCESS)
         Plinth::Log("ResourceList: \"%s\" does not parse; its list is empty\n", GetPath().CStr());
-    m_Loading = names;
+    m_List.Stage(std::move(names));
     return result == tinyxml2::XML_SUCCESS;
 }
 
 void CResourceDescriptorList::OnLoadFinished()
 {
-    if (m_Loading == nullptr)
-        return;
-    auto* list = new std::vector<CResourceBase*>();
     CResourceManager* manager = GetManager();
-    for (const std::string& name : *m_Loading) {
-        CResourceBase* resource = manager != nullptr ? manager->GetResource(name.c_str()) : nullptr;
-        if (resource != nullptr)
-            list->push_back(resource);
-    }
-    delete m_Loading;
-    m_Loading = nullptr;
-    delete m_List.exchange(list);
+    m_List.Publish([manager](Names names) {
+        auto list = std::make_unique<std::vector<CResourceBase*>>();
+        for (const std::string& name : *names) {
+            CResourceBase* resource = manager != nullptr ? manager->GetResource(name.c_str()) : nullptr;
+            if (resource != nullptr)
+                list->push_back(resource);
+        }
+        return list;
+    });
 }
 
 bool CResourceDescriptorList::IsLoaded() const
 {
-    return m_List.load() != nullptr;
+    return m_List.Get() != nullptr;
 }
 
 size_t CResourceDescriptorList::GetMemorySize() const
 {
-    const std::vector<CResourceBase*>* list = m_List.load();
+    const std::vector<CResourceBase*>* list = m_List.Get();
     return list != nullptr ? list->capacity() * sizeof(CResourceBase*) : 0;
 }
 }

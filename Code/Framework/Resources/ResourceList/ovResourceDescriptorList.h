@@ -5,10 +5,11 @@
 
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
-#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,14 @@ public:
     // registered when the load finished; null until loaded. Main thread. The list's children stay alive
     // as long as the list resource; an entry the reader skipped (inside a Condition) may name a resource
     // that another list owns and deletes, so fetch the list again after resource lists were unloaded.
-    const std::vector<CResourceBase*>* GetList() const { return m_List.load(); }
+    const std::vector<CResourceBase*>* GetList() const { return m_List.Get(); }
 
 private:
+    using List = std::unique_ptr<std::vector<CResourceBase*>>;
+    // The load step notes names; publishing looks them up.
+    using Names = std::unique_ptr<std::vector<std::string>>;
+
     Params m_Params;
-    // Read by the background loader's IsLoaded test while the main thread finishes or unloads.
-    std::atomic<std::vector<CResourceBase*>*> m_List{nullptr};
-    std::vector<std::string>* m_Loading = nullptr;
+    CStagedData<List, Names> m_List;
 };
 }

@@ -8,6 +8,8 @@
 #include "Plinth/PxVFS/PxVFS.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace Orvane
 {
@@ -50,16 +52,12 @@ CResourceScript::~CResourceScript()
 
 void CResourceScript::OnUnload()
 {
-    delete m_Script.exchange(nullptr);
-    delete m_Loading;
-    m_Loading = nullptr;
+    m_Script.Clear();
 }
 
 bool CResourceScript::OnLoad()
 {
-    delete m_Loading;
-    m_Loading = nullptr;
-    auto* script = new CScript();
+    auto script = std::make_unique<CScript>();
     const bool read = m_Params.zipped ? script->LoadFromCompressedFile(GetPath().CStr())
                                       : script->LoadFromFile(GetPath().CStr());
     if (!read) {
@@ -68,32 +66,28 @@ bool CResourceScript::OnLoad()
             Plinth::Log("Script: No such file: %s\n", filePath.CStr());
         else
             Plinth::Log("Script: \"%s\" is not loaded\n", filePath.CStr());
-        delete script;
+        m_Script.Stage(nullptr);
         return false;
     }
-    m_Loading = script;
+    m_Script.Stage(std::move(script));
     return true;
 }
 
 void CResourceScript::OnLoadFinished()
 {
-    if (m_Loading == nullptr)
-        return;
-    CScript* script = m_Loading;
-    m_Loading = nullptr;
-    delete m_Script.exchange(script);
-    if (m_Params.executeOnLoad)
+    CScript* script = m_Script.Publish();
+    if (script != nullptr && m_Params.executeOnLoad)
         script->Execute(false);
 }
 
 bool CResourceScript::IsLoaded() const
 {
-    return m_Script.load() != nullptr;
+    return m_Script.Get() != nullptr;
 }
 
 size_t CResourceScript::GetMemorySize() const
 {
-    const CScript* script = m_Script.load();
+    const CScript* script = m_Script.Get();
     return script != nullptr ? script->GetSourceSize() : 0;
 }
 }

@@ -6,10 +6,11 @@
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
-#include <atomic>
 #include <cstddef>
+#include <memory>
 
 namespace Orvane
 {
@@ -54,12 +55,10 @@ public:
 
     // The loaded script, owned by the resource; null until loaded. Main thread; each load makes a new
     // script object.
-    CScript* GetScript() override { return m_Script.load(); }
+    CScript* GetScript() override { return m_Script.Get(); }
 
 private:
     CParams m_Params;
-    // Read by the background loader's IsLoaded test while the main thread finishes or unloads.
-    std::atomic<CScript*> m_Script{nullptr};
-    CScript* m_Loading = nullptr;
+    CStagedData<std::unique_ptr<CScript>> m_Script;
 };
 }

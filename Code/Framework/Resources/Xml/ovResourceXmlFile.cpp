@@ -6,6 +6,8 @@
 #include "Plinth/Log.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace Orvane
 {
@@ -46,40 +48,33 @@ CResourceXmlFile::~CResourceXmlFile()
 
 void CResourceXmlFile::OnUnload()
 {
-    delete m_Document.exchange(nullptr);
-    delete m_Loading;
-    m_Loading = nullptr;
+    m_Document.Clear();
 }
 
 bool CResourceXmlFile::OnLoad()
 {
-    delete m_Loading;
-    m_Loading = nullptr;
-    auto* document = new tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE);
+    auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
     const tinyxml2::XMLError result = m_Params.zipped
                                           ? LoadZippedXmlFile((GetPath() + ".z").CStr(), *document)
                                           : LoadXmlDocument(GetPath().CStr(), *document);
     if (result == tinyxml2::XML_ERROR_FILE_NOT_FOUND || result == tinyxml2::XML_ERROR_FILE_READ_ERROR) {
-        delete document;
+        m_Document.Stage(nullptr);
         return false;
     }
     if (result != tinyxml2::XML_SUCCESS)
         Plinth::Log("XmlFile: \"%s\" is kept as a document that failed to parse\n",
                     GetName() != nullptr ? GetName() : GetPath().CStr());
-    m_Loading = document;
+    m_Document.Stage(std::move(document));
     return result == tinyxml2::XML_SUCCESS;
 }
 
 void CResourceXmlFile::OnLoadFinished()
 {
-    if (m_Loading == nullptr)
-        return;
-    delete m_Document.exchange(m_Loading);
-    m_Loading = nullptr;
+    m_Document.Publish();
 }
 
 bool CResourceXmlFile::IsLoaded() const
 {
-    return m_Document.load() != nullptr;
+    return m_Document.Get() != nullptr;
 }
 }

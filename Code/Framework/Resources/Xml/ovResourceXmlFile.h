@@ -4,10 +4,11 @@
 
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
-#include <atomic>
 #include <cstddef>
+#include <memory>
 
 namespace tinyxml2
 {
@@ -54,12 +55,10 @@ public:
 
     // The parsed document; null until loaded. Main thread; each load makes a new document, so users
     // fetch it again after the load has finished.
-    tinyxml2::XMLDocument* GetDocument() const { return m_Document.load(); }
+    tinyxml2::XMLDocument* GetDocument() const { return m_Document.Get(); }
 
 private:
     CParams m_Params;
-    // Read by the background loader's IsLoaded test while the main thread finishes or unloads.
-    std::atomic<tinyxml2::XMLDocument*> m_Document{nullptr};
-    tinyxml2::XMLDocument* m_Loading = nullptr;
+    CStagedData<std::unique_ptr<tinyxml2::XMLDocument>> m_Document;
 };
 }

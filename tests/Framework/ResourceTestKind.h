@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -53,27 +54,35 @@ private:
     std::vector<std::string> m_Entries;
 };
 
-// Holds a load step until the test opens it. The wait is bounded so a failing test cannot hang.
+// Holds a load step until the test opens it. Both waits are bounded so a failing test cannot hang.
 class Gate
 {
 public:
     void Pass()
     {
+        std::unique_lock<std::mutex> lock(m_Mutex);
         m_Entered = true;
-        for (int i = 0; i < 20000 && !m_Open; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_Changed.notify_all();
+        m_Changed.wait_for(lock, kLimit, [this] { return m_Open; });
     }
     bool WaitEntered()
     {
-        for (int i = 0; i < 20000 && !m_Entered; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return m_Entered;
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, kLimit, [this] { return m_Entered; });
     }
-    void Open() { m_Open = true; }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
 
 private:
-    std::atomic<bool> m_Entered{false};
-    std::atomic<bool> m_Open{false};
+    static constexpr std::chrono::seconds kLimit{20};
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Entered = false;
+    bool m_Open = false;
 };
 
 class TestParams : public CResourceParams

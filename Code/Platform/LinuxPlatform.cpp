@@ -24,8 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -91,6 +89,27 @@ std::string ExecutableDir()
     return dir.substr(0, dir.rfind('/') + 1);
 }
 
+// A folder opens like a file and reads as nothing; it is refused with the reason.
+bool ReadWholeFile(const std::string& path, std::string& contents, std::string& error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    contents.clear();
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        contents.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    std::fclose(file);
+    if (failed)
+        error = std::string("cannot be read: ") + std::strerror(reason);
+    return !failed;
+}
+
 bool MakeDirs(const std::string& path)
 {
     for (size_t i = 1; i <= path.size(); ++i) {
@@ -142,13 +161,11 @@ LinuxPlatform::LinuxPlatform(const LaunchSettings& settings, AppDelegate& delega
     std::printf("lang:%s\n", m_Language);
 
     if (!settings.inputScript.empty()) {
-        std::ifstream in(settings.inputScript, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
+        std::string source;
         std::string error;
-        if (!in || !ParseInputScript(ss.str(), m_Script, error)) {
-            Plinth::Log("Input script %s: %s\n", settings.inputScript.c_str(),
-                        in ? error.c_str() : "cannot be read");
+        if (!ReadWholeFile(settings.inputScript, source, error) ||
+            !ParseInputScript(source, m_Script, error)) {
+            Plinth::Log("Input script %s: %s\n", settings.inputScript.c_str(), error.c_str());
             std::exit(2);
         }
     }

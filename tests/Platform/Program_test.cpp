@@ -85,11 +85,29 @@ TEST(Program, AFatalErrorEndsTheRunWithAFailureStatus)
     EXPECT_NE(r.output.find("VFS/SystemData"), std::string::npos) << r.output;
 }
 
-TEST(Program, MalformedOptionsAreRefusedBeforeLaunch)
+TEST(Program, BadOptionsAreRefusedWithAMessageBeforeLaunch)
 {
-    const Result r = RunProgram("--frames many");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.output.find("--frames takes a whole number of frames"), std::string::npos) << r.output;
+    TestSupport::TempDir dir;
+    const struct
+    {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--frames many", "--frames takes a whole number of frames"},
+        {"--fixed-step nan", "--fixed-step takes a positive, finite number of seconds"},
+        {"--size 10x10junk", "--size takes WIDTHxHEIGHT"},
+        {"--os-version 99999999999.0.0", "--os-version takes decimal fields"},
+        // Mistyped, it would otherwise have become the start-up script.
+        {"--frame 3", "unknown option --frame"},
+        {"--input " + dir.Path(), "Input script " + dir.Path() + ": cannot be read: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = RunProgram(c.args);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Render buffer"), std::string::npos) << r.output;
+    }
 }
 
 TEST(Program, TerminationSignalEndsTheRunCleanly)

@@ -1,9 +1,12 @@
 // Command line of the Linux program.
 #include "Platform/LaunchSettings.h"
 
-#include <cstdio>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Platform
 {
@@ -19,29 +22,78 @@ bool ParseInt(const char* text, int& out)
     return true;
 }
 
+// "nan" and "inf" read as numbers too; neither is a time step.
 bool ParseFloat(const char* text, float& out)
 {
     char* end = nullptr;
     out = std::strtof(text, &end);
-    return *text && !*end;
-}
+    return *text && !*end && std::isfinite(out);
 }
 
-int ParseOSVersion(const char* text)
+// "WIDTHxHEIGHT", both positive, nothing after.
+bool ParseSize(const char* text, int& width, int& height)
 {
-    static const int kWeights[3] = {10000, 100, 1};
-    int version = 0;
+    const char* x = std::strchr(text, 'x');
+    if (!x)
+        return false;
+    const std::string w(text, x);
+    int parsedWidth = 0;
+    int parsedHeight = 0;
+    if (!ParseInt(w.c_str(), parsedWidth) || !ParseInt(x + 1, parsedHeight) || parsedWidth <= 0 ||
+        parsedHeight <= 0)
+        return false;
+    width = parsedWidth;
+    height = parsedHeight;
+    return true;
+}
+
+constexpr int64_t kMaxOSVersion = INT_MAX;
+
+// The version of up to three fields, or -1 when it does not fit in 32 bits.
+int64_t ReadOSVersion(const char* text)
+{
+    static const int64_t kWeights[3] = {10000, 100, 1};
+    int64_t version = 0;
     const char* p = text ? text : "";
     for (int field = 0; field < 3 && *p; ++field) {
-        int value = 0;
-        while (*p >= '0' && *p <= '9')
-            value = value * 10 + (*p++ - '0');
+        int64_t value = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if (value <= kMaxOSVersion)
+                value = value * 10 + (*p - '0');
+        if (value > kMaxOSVersion)
+            return -1;
         version += value * kWeights[field];
+        if (version > kMaxOSVersion)
+            return -1;
         if (*p != '.')
             break;
         ++p;
     }
     return version;
+}
+
+// Dot-separated decimal fields, none empty.
+bool IsVersionText(const char* text)
+{
+    bool fieldHasDigit = false;
+    for (const char* p = text;; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            fieldHasDigit = true;
+        } else if ((*p == '.' || *p == '\0') && fieldHasDigit) {
+            if (*p == '\0')
+                return true;
+            fieldHasDigit = false;
+        } else {
+            return false;
+        }
+    }
+}
+}
+
+int ParseOSVersion(const char* text)
+{
+    const int64_t version = ReadOSVersion(text);
+    return version < 0 ? INT_MAX : static_cast<int>(version);
 }
 
 bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::vector<char*>& gameArgs,
@@ -74,7 +126,7 @@ bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::v
             settings.screenshot = v;
         } else if (std::strcmp(arg, "--fixed-step") == 0) {
             if (!value(v) || !ParseFloat(v, settings.fixedStep) || settings.fixedStep <= 0.0f) {
-                error = "--fixed-step takes a positive number of seconds";
+                error = "--fixed-step takes a positive, finite number of seconds";
                 return false;
             }
         } else if (std::strcmp(arg, "--input") == 0) {
@@ -86,8 +138,10 @@ bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::v
                 return false;
             settings.dataDir = v;
         } else if (std::strcmp(arg, "--os-version") == 0) {
-            if (!value(v))
+            if (!value(v) || !IsVersionText(v) || ReadOSVersion(v) < 0) {
+                error = "--os-version takes decimal fields such as 17.0.0, whose version fits in 32 bits";
                 return false;
+            }
             settings.osVersion = v;
         } else if (std::strcmp(arg, "--dialog-answer") == 0) {
             if (!value(v) || !ParseInt(v, settings.dialogAnswer)) {
@@ -99,11 +153,14 @@ bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::v
                 return false;
             settings.openUrls.emplace_back(v);
         } else if (std::strcmp(arg, "--size") == 0) {
-            if (!value(v) || std::sscanf(v, "%dx%d", &settings.width, &settings.height) != 2 ||
-                settings.width <= 0 || settings.height <= 0) {
+            if (!value(v) || !ParseSize(v, settings.width, settings.height)) {
                 error = "--size takes WIDTHxHEIGHT";
                 return false;
             }
+        } else if (std::strncmp(arg, "--", 2) == 0) {
+            // A mistyped option would otherwise become the start-up script's path.
+            error = std::string("unknown option ") + arg;
+            return false;
         } else {
             gameArgs.push_back(argv[i]);
         }

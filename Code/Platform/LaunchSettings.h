@@ -28,10 +28,12 @@ struct LaunchSettings
 };
 
 // Takes the platform options off argv; the rest (program name first) goes to gameArgs.
-// Returns false with a message for a malformed option.
+// Returns false with a message for a malformed or unknown option ("--" and a name); other
+// arguments are the game's.
 bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::vector<char*>& gameArgs,
                          std::string& error);
 
 // "16.4.1" -> 160401: up to three dot-separated decimal fields weighted 10000, 100 and 1.
+// A version beyond 32 bits reads as INT_MAX; the command line refuses one.
 int ParseOSVersion(const char* text);
 }

@@ -7,6 +7,7 @@
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthInput.h"
+#include "Plinth/Plinth_OpenGL_Program.h"
 #include "Plinth/PxVM_Texture.h"
 #include "Plinth/ScreenMetrics.h"
 #include "Plinth/Thread.h"
@@ -24,8 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -47,6 +46,8 @@ constexpr uint64_t kFingerTouchBase = 0x100;
 constexpr size_t kMaxPathLength = 4095;
 constexpr const char* kMakerFolder = "Harbrook";
 constexpr const char* kAppName = "Skyhaul";
+// The run did its work but an output it was asked for is missing.
+constexpr int kOutputFailureStatus = 1;
 
 // Set by SIGINT and SIGTERM: the run ends at the next pump, the way closing the window ends it.
 volatile sig_atomic_t g_QuitRequested = 0;
@@ -89,6 +90,27 @@ std::string ExecutableDir()
     path[n] = '\0';
     std::string dir(path);
     return dir.substr(0, dir.rfind('/') + 1);
+}
+
+// A folder opens like a file and reads as nothing; it is refused with the reason.
+bool ReadWholeFile(const std::string& path, std::string& contents, std::string& error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    contents.clear();
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        contents.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    std::fclose(file);
+    if (failed)
+        error = std::string("cannot be read: ") + std::strerror(reason);
+    return !failed;
 }
 
 bool MakeDirs(const std::string& path)
@@ -142,13 +164,11 @@ LinuxPlatform::LinuxPlatform(const LaunchSettings& settings, AppDelegate& delega
     std::printf("lang:%s\n", m_Language);
 
     if (!settings.inputScript.empty()) {
-        std::ifstream in(settings.inputScript, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
+        std::string source;
         std::string error;
-        if (!in || !ParseInputScript(ss.str(), m_Script, error)) {
-            Plinth::Log("Input script %s: %s\n", settings.inputScript.c_str(),
-                        in ? error.c_str() : "cannot be read");
+        if (!ReadWholeFile(settings.inputScript, source, error) ||
+            !ParseInputScript(source, m_Script, error)) {
+            Plinth::Log("Input script %s: %s\n", settings.inputScript.c_str(), error.c_str());
             std::exit(2);
         }
     }
@@ -477,34 +497,80 @@ void LinuxPlatform::PresentFrame()
     Plinth::VideoMemory::BindSystemFrameBuffer();
     if (!AppDelegate::IsActive())
         return;
-    if (!m_Settings.screenshot.empty())
-        CaptureFrame();
+    m_FrameWidth = m_ScreenWidth;
+    m_FrameHeight = m_ScreenHeight;
+    m_FrameDrawn = true;
+    if (m_Headless) {
+        // The offscreen swap neither flushes nor waits: without this the driver queues every
+        // frame's work, memory grows with the run and frame times leave the drawing out.
+        glFinish();
+    } else if (!m_Settings.screenshot.empty()) {
+        // A window's swap leaves the back buffer undefined, so its frame is kept before.
+        ReadFrame();
+    }
     SDL_GL_SwapWindow(m_Window);
 }
 
-void LinuxPlatform::CaptureFrame()
+void LinuxPlatform::ReadFrame()
 {
-    m_FrameWidth = m_ScreenWidth;
-    m_FrameHeight = m_ScreenHeight;
     m_Frame.resize(static_cast<size_t>(m_FrameWidth) * static_cast<size_t>(m_FrameHeight) * 4);
+    GLint readFramebuffer = 0;
+    GLint alignment = 4;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_FrameWidth, m_FrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_Frame.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+}
+
+namespace
+{
+void WriteToFile(void* context, void* data, int size)
+{
+    std::fwrite(data, 1, static_cast<size_t>(size), static_cast<std::FILE*>(context));
+}
 }
 
 void LinuxPlatform::WriteScreenshot()
 {
     if (m_Settings.screenshot.empty())
         return;
-    if (m_Frame.empty()) {
-        Plinth::Log("Screenshot: no frame was drawn\n");
+    const std::string path = m_Settings.screenshot;
+    m_Settings.screenshot.clear();
+    if (!m_FrameDrawn) {
+        Plinth::Log("Screenshot: no frame was drawn for %s\n", path.c_str());
+        Plinth::SetFailureExitStatus(kOutputFailureStatus);
         return;
     }
-    // GL rows run bottom first; PNG rows top first.
-    stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(m_Settings.screenshot.c_str(), m_FrameWidth, m_FrameHeight, 4, m_Frame.data(),
-                        m_FrameWidth * 4))
-        Plinth::Log("Screenshot: cannot write %s\n", m_Settings.screenshot.c_str());
-    m_Settings.screenshot.clear();
+    if (m_Headless) {
+        // The offscreen surface keeps what was drawn across the swap: the last frame is read once,
+        // under the context bracket that waits for a loading thread's frame.
+        Plinth::OpenGL::CContextScope context;
+        ReadFrame();
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    int reason = errno;
+    bool written = false;
+    if (file) {
+        // GL rows run bottom first; PNG rows top first.
+        stbi_flip_vertically_on_write(1);
+        written = stbi_write_png_to_func(&WriteToFile, file, m_FrameWidth, m_FrameHeight, 4, m_Frame.data(),
+                                         m_FrameWidth * 4) != 0 &&
+                  std::ferror(file) == 0;
+        reason = errno;
+        if (std::fclose(file) != 0 && written) {
+            written = false;
+            reason = errno;
+        }
+    }
+    if (!written) {
+        Plinth::Log("Screenshot: cannot write %s: %s\n", path.c_str(),
+                    reason ? std::strerror(reason) : "the image could not be made");
+        Plinth::SetFailureExitStatus(kOutputFailureStatus);
+    }
 }
 
 void LinuxPlatform::AcquireGLContext()

@@ -71,7 +71,9 @@ private:
     void LoadLaunchImage();
     void HandleEvent(const SDL_Event& event);
     void InjectScriptedEvents();
-    void CaptureFrame();
+    // The system framebuffer's pixels at the last present's size into m_Frame.
+    void ReadFrame();
+    // Once, as the run ends; a screenshot that cannot be written fails the run.
     void WriteScreenshot();
     void ScaleToDrawable(float& x, float& y) const;
     // The mouse is finger 0: its left button is a touch.
@@ -103,6 +105,7 @@ private:
     std::vector<unsigned char> m_Frame;
     int m_FrameWidth = 0;
     int m_FrameHeight = 0;
+    bool m_FrameDrawn = false;
     std::atomic<char*> m_PendingFatal{nullptr};
     float m_FixedNow = 0.0f;
     bool m_ActivityIndicator = false;

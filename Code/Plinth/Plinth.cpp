@@ -29,6 +29,7 @@ bool g_Initialised = false;
 bool g_SimpleGeometryStarted = false;
 std::atomic<bool> g_ExitCallbackCalled{false};
 std::atomic<bool> g_ExitPerformed{false};
+std::atomic<int> g_FailureExitStatus{0};
 bool g_Running = true;
 ExitCallback g_ExitCallback = nullptr;
 FatalErrorCallback g_FatalCallback = nullptr;
@@ -119,7 +120,12 @@ void Exit(int status)
     Render::Shutdown();
     GlobalParams::Shutdown();
     std::fflush(nullptr);
-    std::exit(status);
+    std::exit(status != 0 ? status : g_FailureExitStatus.load());
+}
+
+void SetFailureExitStatus(int status)
+{
+    g_FailureExitStatus.store(status);
 }
 
 void SetFatalErrorCallback(FatalErrorCallback callback)

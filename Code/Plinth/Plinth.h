@@ -25,6 +25,9 @@ void CallExitCallback();
 // Once per process: exit callback, engine shut-down, then ends the process with the status.
 // A second call returns at once.
 void Exit(int status = 0);
+// A failure found as the run ends (an output that could not be written): the orderly Exit that
+// follows ends the process with this status where it would have reported success.
+void SetFailureExitStatus(int status);
 
 // Formats the message (cut to kFatalMessageSize - 1 characters), prints "%s(%d): %s",
 // runs the fatal callback, then ends the process (exit-on-fatal) or hands it to the

@@ -1,6 +1,7 @@
 // The input system frame by frame: slot sampling with press edges and held time, Flush, binding
-// sets and listeners over one shared record, listener ids, the cursors, and touches and holds from
-// the engine's touch buffer through to the mapped input a listener receives.
+// sets and listeners over one shared record, listener ids, the cursors, pending flags for their
+// attached objects, the controller timings, and touches and holds from the engine's touch buffer
+// through to the mapped input a listener receives.
 #include "Framework/Core/Input/ovInputSystem.h"
 
 #include "Framework/Core/Input/ovInputBindingSet.h"
@@ -8,6 +9,7 @@
 #include "Framework/Core/Input/ovPointerCursor.h"
 #include "InputTouchFixture.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Plinth/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +233,98 @@ TEST(InputSystem, ListenerIdsAreReusedLowestFirstAndRemovedListenersHearNothing)
     EXPECT_EQ(a.Listen(system), 2u);
 }
 
+namespace
+{
+class FlagsObject : public Orvane::ICursorAttachment
+{
+public:
+    explicit FlagsObject(uint32_t flags) : flags(flags) {}
+    uint32_t GetFlags() const override { return flags; }
+    void SetFlags(uint32_t value) override
+    {
+        flags = value;
+        ++writes;
+    }
+    uint32_t flags;
+    int writes = 0;
+};
+}
+
+TEST(InputSystem, APendingFlagReachesTheAttachedObjectOnceAtTheNextUpdate)
+{
+    CInputSystem system;
+    FlagsObject objects[CInputSystem::kControllerCount] = {FlagsObject(0x5), FlagsObject(0x5),
+                                                           FlagsObject(0x5), FlagsObject(0x5)};
+    for (int c = 0; c < CInputSystem::kControllerCount; ++c)
+        system.GetController(c)->Attach(&objects[c]);
+
+    system.SetPendingFlag(2, true);
+    EXPECT_EQ(objects[2].flags, 0x5u);
+    system.Update(0.016f);
+    // Only bit 1, only the controller's own object.
+    EXPECT_EQ(objects[2].flags, 0x7u);
+    EXPECT_EQ(objects[1].flags, 0x5u);
+    EXPECT_EQ(objects[1].writes + objects[0].writes + objects[3].writes, 0);
+
+    // Handed over once: the object's own change of the bit stands in later frames.
+    objects[2].flags = 0x5;
+    system.Update(0.016f);
+    EXPECT_EQ(objects[2].flags, 0x5u);
+    EXPECT_EQ(objects[2].writes, 1);
+
+    // The last value set before an update wins, and false clears the bit.
+    objects[3].flags = 0x7;
+    system.SetPendingFlag(3, false);
+    system.SetPendingFlag(2, true);
+    system.SetPendingFlag(2, false);
+    system.Update(0.016f);
+    EXPECT_EQ(objects[3].flags, 0x5u);
+    EXPECT_EQ(objects[2].flags, 0x5u);
+    EXPECT_EQ(objects[2].writes, 2);
+}
+
+TEST(InputSystem, APendingFlagOutlivesFlushButNotAnUpdateWithoutAttachedObject)
+{
+    CInputSystem system;
+    FlagsObject object(0);
+    system.SetPendingFlag(0, true);
+    system.Update(0.016f);
+    system.GetController(0)->Attach(&object);
+    system.Update(0.016f);
+    EXPECT_EQ(object.writes, 0);
+
+    // A value still to be handed over is not a press: Flush keeps it.
+    system.SetPendingFlag(0, true);
+    system.Flush();
+    EXPECT_EQ(object.writes, 0);
+    system.Update(0.016f);
+    EXPECT_EQ(object.flags, CInputSystem::kAttachedFlagBit);
+    system.GetController(0)->Attach(nullptr);
+}
+
+TEST(InputSystem, FlushStampsEveryControllerTimingWithTheTimersSeconds)
+{
+    CInputSystem system;
+    for (int c = 0; c < CInputSystem::kControllerCount; ++c) {
+        EXPECT_FALSE(system.GetTiming(c).flag);
+        EXPECT_EQ(system.GetTiming(c).times[0], 0.0f);
+        EXPECT_EQ(system.GetTiming(c).times[1], 0.0f);
+    }
+    const float before = Plinth::Timer::GetSeconds();
+    system.Flush();
+    const float after = Plinth::Timer::GetSeconds();
+    ASSERT_GT(before, 0.0f);
+    for (int c = 0; c < CInputSystem::kControllerCount; ++c) {
+        SCOPED_TRACE(c);
+        const CInputSystem::ControllerTiming& timing = system.GetTiming(c);
+        EXPECT_FALSE(timing.flag);
+        for (float time : timing.times) {
+            EXPECT_GE(time, before);
+            EXPECT_LE(time, after);
+        }
+    }
+}
+
 TEST(InputSystemDeathTest, ControllerOrSlotOutOfRangeIsFatal)
 {
     CInputSystem system;
@@ -239,6 +333,8 @@ TEST(InputSystemDeathTest, ControllerOrSlotOutOfRangeIsFatal)
     EXPECT_DEATH(system.WasPressed(-1, 0), "Input controller -1 out of range");
     EXPECT_DEATH(system.AnyPressed(4), "Input controller 4 out of range");
     EXPECT_DEATH(system.GetController(4), "Input controller 4 out of range");
+    EXPECT_DEATH(system.SetPendingFlag(4, true), "Input controller 4 out of range");
+    EXPECT_DEATH(system.GetTiming(-1), "Input controller -1 out of range");
 }
 
 namespace

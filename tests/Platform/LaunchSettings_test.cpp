@@ -13,8 +13,15 @@ TEST(OSVersion, ParsesUpToThreeFields)
     {
         const char* text;
         int version;
-    } cases[] = {{"16.4.1", 160401}, {"7.0", 70000}, {"6.1.3", 60103},
-                 {"1.2.3.4", 10203}, {"17", 170000}, {"", 0}};
+    } cases[] = {{"16.4.1", 160401},
+                 {"7.0", 70000},
+                 {"6.1.3", 60103},
+                 {"1.2.3.4", 10203},
+                 {"17", 170000},
+                 {"", 0},
+                 // Too large for 32 bits: the largest version instead of an overflow.
+                 {"99999999999.1", 2147483647},
+                 {"214748.36.48", 2147483647}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Platform::ParseOSVersion(c.text), c.version);
@@ -59,17 +66,51 @@ TEST(LaunchSettings, TakesPlatformOptionsAndLeavesTheGameItsArguments)
     EXPECT_EQ(rest, (std::vector<std::string>{"skyhaul", "script.lua"}));
 }
 
-TEST(LaunchSettings, RefusesMalformedOptions)
+TEST(LaunchSettings, RefusesMalformedAndUnknownOptionsWithAMessage)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"skyhaul", "--frames"},          {"skyhaul", "--frames", "ten"}, {"skyhaul", "--frames", "-3"},
-        {"skyhaul", "--fixed-step", "0"}, {"skyhaul", "--size", "wide"},  {"skyhaul", "--screenshot"},
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--frames"}, "--frames takes a whole number of frames"},
+        {{"--frames", "ten"}, "--frames takes a whole number of frames"},
+        {{"--frames", "-3"}, "--frames takes a whole number of frames"},
+        {{"--fixed-step", "0"}, "--fixed-step takes a positive, finite number of seconds"},
+        {{"--fixed-step", "nan"}, "--fixed-step takes a positive, finite number of seconds"},
+        {{"--fixed-step", "inf"}, "--fixed-step takes a positive, finite number of seconds"},
+        {{"--size", "wide"}, "--size takes WIDTHxHEIGHT"},
+        {{"--size", "10x10junk"}, "--size takes WIDTHxHEIGHT"},
+        {{"--size", "10x"}, "--size takes WIDTHxHEIGHT"},
+        {{"--size", "99999999999x10"}, "--size takes WIDTHxHEIGHT"},
+        {{"--screenshot"}, "missing value after --screenshot"},
+        // A version whose fields overflow, or that does not fit in 32 bits once weighted.
+        {{"--os-version", "99999999999.0"}, "--os-version takes decimal fields"},
+        {{"--os-version", "214749.0.0"}, "--os-version takes decimal fields"},
+        {{"--os-version", "17.x"}, "--os-version takes decimal fields"},
+        {{"--os-version", "17..1"}, "--os-version takes decimal fields"},
+        {{"--os-version", ""}, "--os-version takes decimal fields"},
+        {{"--headles"}, "unknown option --headles"},
+        {{"script.lua", "--frame", "3"}, "unknown option --frame"},
     };
-    for (const auto& args : cases) {
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"skyhaul"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(args.back());
         LaunchSettings s;
         std::vector<std::string> rest;
         std::string error;
         EXPECT_FALSE(Parse(args, s, rest, error));
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
+}
+
+TEST(LaunchSettings, AcceptsTheLargestVersionAndKeepsPositionalArgumentsForTheGame)
+{
+    LaunchSettings s;
+    std::vector<std::string> rest;
+    std::string error;
+    ASSERT_TRUE(Parse({"skyhaul", "--os-version", "214748.36.47", "start.lua"}, s, rest, error)) << error;
+    EXPECT_EQ(Platform::ParseOSVersion(s.osVersion.c_str()), 2147483647);
+    EXPECT_EQ(rest, (std::vector<std::string>{"skyhaul", "start.lua"}));
 }

@@ -6,13 +6,17 @@
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -85,11 +89,97 @@ TEST(Program, AFatalErrorEndsTheRunWithAFailureStatus)
     EXPECT_NE(r.output.find("VFS/SystemData"), std::string::npos) << r.output;
 }
 
-TEST(Program, MalformedOptionsAreRefusedBeforeLaunch)
+TEST(Program, BadOptionsAreRefusedWithAMessageBeforeLaunch)
 {
-    const Result r = RunProgram("--frames many");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.output.find("--frames takes a whole number of frames"), std::string::npos) << r.output;
+    TestSupport::TempDir dir;
+    const struct
+    {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--frames many", "--frames takes a whole number of frames"},
+        {"--fixed-step nan", "--fixed-step takes a positive, finite number of seconds"},
+        {"--size 10x10junk", "--size takes WIDTHxHEIGHT"},
+        {"--os-version 99999999999.0.0", "--os-version takes decimal fields"},
+        // Mistyped, it would otherwise have become the start-up script.
+        {"--frame 3", "unknown option --frame"},
+        {"--input " + dir.Path(), "Input script " + dir.Path() + ": cannot be read: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = RunProgram(c.args);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Render buffer"), std::string::npos) << r.output;
+    }
+}
+
+TEST(Program, AScreenshotThatCannotBeWrittenFailsTheRun)
+{
+    TestSupport::TempDir dir;
+    const std::string png = dir.Path() + "missing/out.png";
+    const Result r = RunProgram("--frames 3 --fixed-step 0.02 --screenshot " + png);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Screenshot: cannot write " + png + ": No such file or directory"),
+              std::string::npos)
+        << r.output;
+}
+
+namespace
+{
+// The peak resident memory in KiB of one headless run of the debug menu, from the kernel's
+// accounting of the ended child; -1 when the run fails.
+long PeakMemoryOfRun(int frames)
+{
+    const std::string count = std::to_string(frames);
+    const std::string script = SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua";
+    // The address sanitizer holds up to 256 MiB of freed memory back on purpose; that would hide
+    // what the program itself keeps, so the child runs without the hold.
+    // Made before the fork: the child only calls what is safe between fork and exec.
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> environment = {std::string("ASAN_OPTIONS=") +
+                                            (inherited && *inherited ? std::string(inherited) + ":" : "") +
+                                            "quarantine_size_mb=0"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const char* const argv[] = {SKYHAUL_PROGRAM, "--headless", "--frames",     count.c_str(),
+                                "--fixed-step",  "0.016",      script.c_str(), nullptr};
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        // A run that hangs is ended by the alarm instead of hanging the test.
+        alarm(300);
+        execve(SKYHAUL_PROGRAM, const_cast<char* const*>(argv), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage = {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+}
+
+TEST(Program, HeadlessMemoryStaysFlatOverALongRun)
+{
+    const long shortRun = PeakMemoryOfRun(500);
+    const long longRun = PeakMemoryOfRun(3000);
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    // Frames the driver queued without end grew the 2500 frames between the runs by some 70 MiB;
+    // a flat run differs by a few MiB of allocator noise.
+    constexpr long kBoundKiB = 40 * 1024;
+    EXPECT_LT(longRun - shortRun, kBoundKiB)
+        << shortRun << " KiB after 500 frames, " << longRun << " KiB after 3000";
 }
 
 TEST(Program, TerminationSignalEndsTheRunCleanly)

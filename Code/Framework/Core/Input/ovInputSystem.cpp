@@ -5,6 +5,7 @@
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Core/Input/ovPointerCursor.h"
 #include "Plinth/Plinth.h"
+#include "Plinth/Timer.h"
 
 #include <algorithm>
 
@@ -19,6 +20,13 @@ void CheckController(int controller)
 {
     if (controller < 0 || controller >= CInputSystem::kControllerCount)
         PLINTH_FATAL("Input controller %d out of range", controller);
+}
+
+void Stamp(CInputSystem::ControllerTiming& timing)
+{
+    const float now = Plinth::Timer::GetSeconds();
+    timing.times[0] = now;
+    timing.times[1] = now;
 }
 
 void CheckSlot(int controller, int slot)
@@ -37,12 +45,15 @@ CInputSystem::CInputSystem()
 
 CInputSystem::~CInputSystem()
 {
-    // A cursor must not follow the touch any more while it goes away.
+    // A cursor must neither follow the touch nor reach its attached object while it goes away.
     for (auto& cursor : m_Controllers) {
+        cursor->Attach(nullptr);
         cursor->StopFollowing();
         cursor->Update(0.0f);
         cursor.reset();
     }
+    for (ControllerTiming& timing : m_Timings)
+        Stamp(timing);
 }
 
 CInputSystem::Slot& CInputSystem::SlotAt(int controller, int slot)
@@ -87,6 +98,10 @@ void CInputSystem::Flush()
             s.heldTime = 0.0f;
         }
     }
+    for (ControllerTiming& timing : m_Timings) {
+        timing.flag = false;
+        Stamp(timing);
+    }
     for (auto& cursor : m_Controllers)
         cursor->Reset();
 }
@@ -104,14 +119,36 @@ void CInputSystem::Update(float dt)
                 s.value = s.valueCallback->Call();
         }
     }
-    for (auto& cursor : m_Controllers)
-        cursor->Update(dt);
+    for (int c = 0; c < kControllerCount; ++c) {
+        CPointerCursor& cursor = *m_Controllers[c];
+        cursor.Update(dt);
+        PendingFlag& flag = m_PendingFlags[c];
+        if (!flag.pending)
+            continue;
+        flag.pending = false;
+        if (ICursorAttachment* attached = cursor.GetAttached()) {
+            const uint32_t others = attached->GetFlags() & ~kAttachedFlagBit;
+            attached->SetFlags(flag.value ? others | kAttachedFlagBit : others);
+        }
+    }
 
     CMappedInput input;
     for (const auto& set : m_BindingSets)
         set->Evaluate(input);
     for (size_t i = 0; i < m_Listeners.size(); ++i)
         m_Listeners[i].callable->Call(input);
+}
+
+void CInputSystem::SetPendingFlag(int controller, bool value)
+{
+    CheckController(controller);
+    m_PendingFlags[controller] = PendingFlag{value, true};
+}
+
+const CInputSystem::ControllerTiming& CInputSystem::GetTiming(int controller) const
+{
+    CheckController(controller);
+    return m_Timings[controller];
 }
 
 CPointerCursor* CInputSystem::GetController(int index) const

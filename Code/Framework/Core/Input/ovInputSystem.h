@@ -38,6 +38,17 @@ public:
         std::unique_ptr<ValueCallback> valueCallback;
     };
 
+    // When the controller's state was last taken afresh: Flush clears the flag and stamps both
+    // times with the seconds since the timer started, as the destructor does.
+    struct ControllerTiming
+    {
+        bool flag = false;
+        float times[2] = {0.0f, 0.0f};
+    };
+
+    // The bit of an attached object's flags that a pending flag value is handed into.
+    static constexpr uint32_t kAttachedFlagBit = 1u << 1;
+
     CInputSystem();
     ~CInputSystem();
     CInputSystem(const CInputSystem&) = delete;
@@ -49,11 +60,19 @@ public:
     // Pressed states, value, held time and both callbacks back to nothing.
     void ResetSlot(int controller, int slot);
     // Pumps the platform once, then takes every slot's present state as both its previous and its
-    // current one, so nothing reads as just pressed or released; resets the cursors.
+    // current one, so nothing reads as just pressed or released; resets the timings and the
+    // cursors. A pending flag stays: it is a value still to be handed over, not a press.
     void Flush();
-    // Samples the slots, updates the cursors, builds the frame's mapped input from the binding sets
-    // in creation order and hands it to each listener in registration order.
+    // Samples the slots, updates the cursors and hands each pending flag to its cursor's attached
+    // object, builds the frame's mapped input from the binding sets in creation order and hands it
+    // to each listener in registration order.
     void Update(float dt);
+
+    // The value goes into kAttachedFlagBit of the object attached to the controller's cursor at
+    // the next Update, once; the last value set before it wins. Without an attached object then,
+    // the value is dropped.
+    void SetPendingFlag(int controller, bool value);
+    const ControllerTiming& GetTiming(int controller) const;
 
     CPointerCursor* GetController(int index) const;
     const Slot& GetSlot(int controller, int slot) const;
@@ -82,11 +101,19 @@ private:
 
     Slot& SlotAt(int controller, int slot);
 
+    struct PendingFlag
+    {
+        bool value = false;
+        bool pending = false;
+    };
+
     Slot m_Slots[kControllerCount][kSlotCount];
+    ControllerTiming m_Timings[kControllerCount];
     std::vector<std::unique_ptr<CInputBindingSet>> m_BindingSets;
     std::vector<ListenerEntry> m_Listeners;
     // Cell k belongs to id k + 1.
     std::vector<uint32_t> m_ListenerIdCells;
     std::unique_ptr<CPointerCursor> m_Controllers[kControllerCount];
+    PendingFlag m_PendingFlags[kControllerCount];
 };
 }

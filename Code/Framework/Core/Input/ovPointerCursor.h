@@ -10,6 +10,15 @@
 
 namespace Orvane
 {
+// What a cursor may drive, such as a layout control; the input system keeps one bit of its flags.
+class ICursorAttachment
+{
+public:
+    virtual ~ICursorAttachment() = default;
+    virtual uint32_t GetFlags() const = 0;
+    virtual void SetFlags(uint32_t flags) = 0;
+};
+
 class CPointerCursor
 {
 public:
@@ -33,6 +42,10 @@ public:
     // Later updates leave every position as it is.
     void StopFollowing();
 
+    // Not owned; null detaches.
+    void Attach(ICursorAttachment* object) { m_Attached = object; }
+    ICursorAttachment* GetAttached() const { return m_Attached; }
+
     const Plinth::V2& GetPosition() const { return m_Position; }
 
 private:
@@ -43,5 +56,6 @@ private:
     Plinth::V2 m_PreviousPosition = {0.0f, 0.0f};
     float m_SmoothingFactor = kSmoothingFactor;
     float m_DeadZone = kDeadZone;
+    ICursorAttachment* m_Attached = nullptr;
 };
 }

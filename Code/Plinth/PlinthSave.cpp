@@ -1,29 +1,48 @@
-// The save service: copy-file encoding, the save and load threads, and the cloud comparison.
+// The save service: copy-file encoding, the save and load workers, and the cloud comparison.
 #include "Plinth/PlinthSave.h"
 
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/Thread.h"
-#include "Plinth/Timer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
-constexpr float kPollStep = 0.001f;
 constexpr uint32_t kThreadStackSize = 1024;
 constexpr int kCopyCount = 2;
 constexpr const char* kDefaultCloudKey = "common";
 constexpr const char* kTempSuffix = ".tmp";
-// No valid copy is larger: its length field is 32 bits.
-constexpr uint64_t kMaxImageSize = CPlinthSave::kHeaderSize + uint64_t{UINT32_MAX};
+constexpr uint64_t kMaxImageSize = uint64_t{CPlinthSave::kHeaderSize} + CPlinthSave::kMaxPayloadSize;
+
+struct FreeDeleter
+{
+    void operator()(void* p) const { std::free(p); }
+};
+using Bytes = std::unique_ptr<uint8_t, FreeDeleter>;
+
+Bytes AllocateBytes(size_t size)
+{
+    Bytes bytes(static_cast<uint8_t*>(std::malloc(size ? size : 1)));
+    PLINTH_ASSERT(bytes != nullptr);
+    return bytes;
+}
 
 uint32_t ReadLE32(const uint8_t* p)
 {
@@ -47,27 +66,27 @@ void Scramble(uint8_t* image, uint32_t payloadLength)
         payload[i] ^= check1[i & 3] ^ CPlinthSave::kSaveScrambleKey[i % CPlinthSave::kScrambleKeySize];
 }
 
-char* CopyText(const char* text)
-{
-    const size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(std::malloc(size));
-    PLINTH_ASSERT(copy != nullptr);
-    std::memcpy(copy, text, size);
-    return copy;
-}
-
 // A rename is durable only once the directory holding the file is flushed too.
 void SyncDirectoryOf(const char* path)
 {
     std::string dir(path);
     const size_t slash = dir.rfind('/');
     dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     if (fsync(fd) != 0)
         Plinth::DebugPrintf("%s: Failed to sync directory\n", dir.c_str());
     close(fd);
+}
+
+// Formats "<save dir><slot name><copy>.save"; false when the path does not fit, so a cut path
+// never names another file.
+bool FormatCopyPath(const char* fileName, int copy, char (&path)[CPlinthSave::kMaxPathSize])
+{
+    const char* dir = Plinth::Platform::GetSavePath();
+    const int n = std::snprintf(path, sizeof path, "%s%s%d.save", dir ? dir : "", fileName, copy);
+    return n >= 0 && static_cast<size_t>(n) + std::strlen(kTempSuffix) < sizeof path;
 }
 }
 
@@ -75,8 +94,8 @@ class CPlinthSave::CJob
 {
 public:
     CSlot* slot = nullptr;
-    // kHeaderSize bytes of header followed by the payload; malloc'd, owned.
-    uint8_t* image = nullptr;
+    // kHeaderSize bytes of header followed by the payload.
+    Bytes image;
     uint32_t length = 0;
     bool cloud = false;
     bool pending = false;
@@ -86,10 +105,12 @@ public:
 class CPlinthSave::CSlot
 {
 public:
-    char* fileName = nullptr;
-    char* cloudKey = nullptr;
-    CSlot* next = nullptr;
+    std::string fileName;
+    std::string cloudKey;
+    // The slot's waiting save; guarded by the service lock.
     CJob job;
+    // Set by a read that found a copy it could not read and none intact.
+    std::atomic<bool> unreadable{false};
 };
 
 class CPlinthSave::CSaveTask : public CThread
@@ -106,76 +127,187 @@ public:
     bool Run() override;
 };
 
-// Members are destroyed in reverse order: the threads go first, while the locks and slots they
-// use still exist.
 struct CPlinthSave::Service
 {
-    CMutex queueMutex;
-    CMutex loadMutex;
-    CMutex fileMutex;
-    // Newest first; changed on the main thread under the queue lock.
-    CSlot* slots = nullptr;
+    struct Worker
+    {
+        std::unique_ptr<CThread> thread;
+        // Main thread only.
+        bool started = false;
+        // Service lock. Set when the worker can take no more work: its thread could not be started, or
+        // its run was left by a fatal error unwinding the thread.
+        bool ended = false;
+    };
+
+    // Guards everything below up to the file lock, and is the lock of both condition variables.
+    std::mutex mutex;
+    // Main-thread waits: a step of a worker happened.
+    std::condition_variable changed;
+    // Worker waits: work was queued, or the service ends.
+    std::condition_variable work;
+    uint64_t changes = 0;
+    // Newest first; changed on the main thread only.
+    std::vector<std::unique_ptr<CSlot>> slots;
     CSlot* defaultSlot = nullptr;
-    std::atomic<CCallback*> callback{nullptr};
-    // Queue lock; the save thread alone uses the current job while hasJob is set.
+    // The save worker alone uses the current job while hasJob is set.
     CJob current;
     bool hasJob = false;
-    // Load lock.
+    // The slot whose load was asked for, until its result is reported; the slot the load worker
+    // hands to the listener, until its last report has returned.
     CSlot* loadSlot = nullptr;
+    CSlot* loading = nullptr;
+    uint32_t loadLength = kAnyLength;
+    bool quitting = false;
+    Worker saver;
+    Worker loader;
+
+    // Serialises every copy-file read and write and every use of the cloud store.
+    std::mutex fileMutex;
+    // Held for each call to the listener, so removing it waits for a call under way.
+    std::mutex callbackMutex;
+    CCallback* callback = nullptr;
+    // Main thread.
     bool initialised = false;
     bool compareDeferred = false;
     std::atomic<bool> conflictPending{false};
     const bool cloud;
-    CSaveTask saveTask;
-    CLoadTask loadTask;
 
     Service() : cloud(Plinth::Platform::CloudSaveEnabled)
     {
-        defaultSlot = new CSlot;
-        defaultSlot->fileName = CopyText("");
-        defaultSlot->cloudKey = CopyText(kDefaultCloudKey);
-        slots = defaultSlot;
+        auto slot = std::make_unique<CSlot>();
+        slot->cloudKey = kDefaultCloudKey;
+        defaultSlot = slot.get();
+        slots.push_back(std::move(slot));
+        saver.thread = std::make_unique<CSaveTask>();
+        loader.thread = std::make_unique<CLoadTask>();
     }
 
     ~Service()
     {
-        saveTask.Stop();
-        loadTask.Stop();
-        while (slots) {
-            CSlot* next = slots->next;
-            std::free(slots->job.image);
-            std::free(slots->fileName);
-            std::free(slots->cloudKey);
-            delete slots;
-            slots = next;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quitting = true;
         }
-        std::free(current.image);
+        work.notify_all();
+        // The save worker writes what is still queued before it ends.
+        for (Worker* w : {&saver, &loader}) {
+            // A thread unwound by a fatal error never tells its thread object that it finished, so
+            // stopping it would wait for ever; the process is ending anyway.
+            if (w->started && w->ended)
+                (void)w->thread.release();
+            else
+                w->thread.reset();
+        }
     }
 
+    void Changed()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++changes;
+        }
+        changed.notify_all();
+    }
+    // Caller holds the service lock.
+    void MarkEnded(Worker& w)
+    {
+        w.ended = true;
+        ++changes;
+        changed.notify_all();
+    }
     void NotifySave(int status, CSlot* slot, void* userData)
     {
-        if (CCallback* cb = callback.load())
-            cb->OnSaveStatus(status, slot, userData);
+        {
+            std::lock_guard<std::mutex> lock(callbackMutex);
+            if (callback)
+                callback->OnSaveStatus(status, slot, userData);
+        }
+        Changed();
     }
     void NotifyLoad(int status, CSlot* slot, const void* data, uint32_t length)
     {
-        if (CCallback* cb = callback.load())
-            cb->OnLoadStatus(status, slot, data, length);
+        {
+            std::lock_guard<std::mutex> lock(callbackMutex);
+            if (callback)
+                callback->OnLoadStatus(status, slot, data, length);
+        }
+        Changed();
+    }
+    void NotifyConflict(CSlot* slot, const void* local, uint32_t localLength, const void* cloudData,
+                        uint32_t cloudLength)
+    {
+        std::lock_guard<std::mutex> lock(callbackMutex);
+        if (callback)
+            callback->OnConflict(slot, local, localLength, cloudData, cloudLength);
     }
     bool CloudOn() const { return cloud && Plinth::Platform::CloudSaveEnabled; }
-};
 
-namespace
-{
-// Formats "<save dir><slot name><copy>.save"; false when the path does not fit, so a cut path
-// never names another file.
-bool FormatCopyPath(const char* fileName, int copy, char (&path)[CPlinthSave::kMaxPathSize])
-{
-    const char* dir = Plinth::Platform::GetSavePath();
-    const int n = std::snprintf(path, sizeof path, "%s%s%d.save", dir ? dir : "", fileName, copy);
-    return n >= 0 && static_cast<size_t>(n) + std::strlen(kTempSuffix) < sizeof path;
-}
-}
+    // Service lock held.
+    bool Busy() const { return (hasJob && !saver.ended) || ((loadSlot || loading) && !loader.ended); }
+    bool WorkingOn(const CSlot* slot) const
+    {
+        return (hasJob && current.slot == slot && !saver.ended) ||
+               ((loadSlot == slot || loading == slot) && !loader.ended);
+    }
+    // Drops the slot's waiting save, if any, for the new one; returns the dropped one.
+    CJob Park(CSlot* slot, CJob job)
+    {
+        CJob dropped;
+        if (slot->job.pending)
+            dropped = std::move(slot->job);
+        slot->job = std::move(job);
+        return dropped;
+    }
+    bool TakeNextPendingJob()
+    {
+        for (const auto& slot : slots)
+            if (slot->job.pending) {
+                current = std::move(slot->job);
+                current.pending = false;
+                slot->job = CJob();
+                return true;
+            }
+        return false;
+    }
+
+    // Main thread. Workers wait for work until the service ends, so one not running right after its
+    // start never started.
+    void Start(Worker& w)
+    {
+        if (w.started)
+            return;
+        w.started = true;
+        w.thread->Start();
+        if (!w.thread->IsRunning()) {
+            Plinth::Log("Save service: the %s worker did not start\n", w.thread->GetName());
+            std::lock_guard<std::mutex> lock(mutex);
+            MarkEnded(w);
+        }
+    }
+
+    // Marks a worker as ended when its run is left other than by returning (a fatal error unwinding
+    // the thread), so that no wait for its work lasts for ever.
+    class Guard
+    {
+    public:
+        Guard(Service& service, Worker& worker) : m_Service(service), m_Worker(worker) {}
+        ~Guard()
+        {
+            if (m_Returned)
+                return;
+            std::lock_guard<std::mutex> lock(m_Service.mutex);
+            m_Service.MarkEnded(m_Worker);
+        }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        void Returned() { m_Returned = true; }
+
+    private:
+        Service& m_Service;
+        Worker& m_Worker;
+        bool m_Returned = false;
+    };
+};
 
 CPlinthSave::Service& CPlinthSave::GetService()
 {
@@ -190,10 +322,6 @@ void CPlinthSave::InitOnce()
     if (s.initialised)
         return;
     s.initialised = true;
-    {
-        CMutexLock lock(s.queueMutex);
-        s.current = CJob();
-    }
     if (s.compareDeferred)
         CompareWithCloud();
 }
@@ -203,13 +331,13 @@ CPlinthSave::CSlot* CPlinthSave::CreateSlot(const char* name)
     PLINTH_ASSERT(name != nullptr);
     Service& s = GetService();
     CompareWithCloud();
-    CSlot* slot = new CSlot;
-    slot->fileName = CopyText(name);
-    slot->cloudKey = CopyText(name);
+    auto owned = std::make_unique<CSlot>();
+    owned->fileName = name;
+    owned->cloudKey = name;
+    CSlot* slot = owned.get();
     {
-        CMutexLock lock(s.queueMutex);
-        slot->next = s.slots;
-        s.slots = slot;
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.slots.insert(s.slots.begin(), std::move(owned));
     }
     if (*name == '\0')
         s.defaultSlot = slot;
@@ -221,37 +349,20 @@ void CPlinthSave::DestroySlot(CSlot* slot)
     if (!slot)
         return;
     Service& s = GetService();
-    // The threads hand the slot to the listener, so it must outlive their work on it.
-    for (;;) {
-        bool loading;
-        {
-            CMutexLock lock(s.loadMutex);
-            loading = s.loadSlot == slot;
-        }
-        if (!loading)
-            break;
-        Plinth::Timer::Sleep(kPollStep);
+    std::unique_ptr<CSlot> owned;
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        // The workers hand the slot to the listener, so it must outlive their work on it. Unlinking
+        // under the same lock keeps the save worker from taking its waiting save afterwards.
+        s.changed.wait(lock, [&] { return !s.WorkingOn(slot); });
+        auto it = std::find_if(s.slots.begin(), s.slots.end(),
+                               [slot](const std::unique_ptr<CSlot>& p) { return p.get() == slot; });
+        PLINTH_ASSERT(it != s.slots.end());
+        owned = std::move(*it);
+        s.slots.erase(it);
+        if (s.defaultSlot == slot)
+            s.defaultSlot = nullptr;
     }
-    for (;;) {
-        {
-            CMutexLock lock(s.queueMutex);
-            if (!(s.hasJob && s.current.slot == slot)) {
-                for (CSlot** link = &s.slots; *link; link = &(*link)->next)
-                    if (*link == slot) {
-                        *link = slot->next;
-                        break;
-                    }
-                break;
-            }
-        }
-        Plinth::Timer::Sleep(kPollStep);
-    }
-    if (s.defaultSlot == slot)
-        s.defaultSlot = nullptr;
-    std::free(slot->job.image);
-    std::free(slot->fileName);
-    std::free(slot->cloudKey);
-    delete slot;
 }
 
 CPlinthSave::CSlot* CPlinthSave::GetDefaultSlot()
@@ -261,146 +372,164 @@ CPlinthSave::CSlot* CPlinthSave::GetDefaultSlot()
 
 const char* CPlinthSave::GetSlotName(const CSlot* slot)
 {
-    return slot->fileName;
+    return slot->fileName.c_str();
 }
 
 void CPlinthSave::SetCallback(CCallback* callback)
 {
     Service& s = GetService();
-    s.callback = callback;
+    {
+        std::lock_guard<std::mutex> lock(s.callbackMutex);
+        s.callback = callback;
+    }
     if (callback && s.CloudOn()) {
         Plinth::Platform::CloudStoreSynchronize();
         CompareWithCloud();
     }
 }
 
-void CPlinthSave::ParkJob(CSlot* slot, CJob& job)
-{
-    Service& s = GetService();
-    if (slot->job.pending) {
-        s.NotifySave(SAVE_DROPPED, slot, slot->job.userData);
-        std::free(slot->job.image);
-    }
-    slot->job = job;
-}
-
-bool CPlinthSave::TakeNextPendingJob()
-{
-    Service& s = GetService();
-    for (CSlot* slot = s.slots; slot; slot = slot->next)
-        if (slot->job.pending) {
-            s.current = slot->job;
-            s.current.pending = false;
-            slot->job = CJob();
-            return true;
-        }
-    return false;
-}
-
 void CPlinthSave::Save(CSlot* slot, const void* data, uint32_t length, void* userData)
 {
     PLINTH_ASSERT(slot != nullptr);
+    if (length > kMaxPayloadSize)
+        PLINTH_FATAL("Save of %u bytes is larger than the limit of %u bytes", length, kMaxPayloadSize);
     InitOnce();
     Service& s = GetService();
-    if (s.conflictPending) {
+    if (slot->unreadable) {
+        Plinth::DebugPrintf("%s: Copies could not be read, not replacing them\n", slot->fileName.c_str());
         s.NotifySave(SAVE_REFUSED, slot, userData);
         return;
     }
 
-    CMutexLock lock(s.queueMutex);
     CJob job;
     job.slot = slot;
-    job.image = static_cast<uint8_t*>(std::malloc(size_t{length} + kHeaderSize));
-    PLINTH_ASSERT(job.image != nullptr);
+    job.image = AllocateBytes(size_t{length} + kHeaderSize);
     if (length)
-        std::memcpy(job.image + kHeaderSize, data, length);
+        std::memcpy(job.image.get() + kHeaderSize, data, length);
     job.length = length;
     job.cloud = s.cloud;
-    job.pending = true;
     job.userData = userData;
 
-    if (s.hasJob) {
-        ParkJob(slot, job);
-        return;
+    CJob dropped;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.hasJob) {
+            job.pending = true;
+            dropped = s.Park(slot, std::move(job));
+        } else {
+            s.current = std::move(job);
+            s.hasJob = true;
+        }
     }
-    // The thread clears hasJob just before it ends; a new start must wait for that end.
-    while (s.saveTask.IsRunning())
-        Plinth::Timer::Sleep(kPollStep);
-    if (TakeNextPendingJob()) {
-        ParkJob(slot, job);
-    } else {
-        s.current = job;
-        s.current.pending = false;
-    }
-    s.hasJob = true;
-    s.saveTask.Start();
+    if (dropped.slot)
+        s.NotifySave(SAVE_DROPPED, slot, dropped.userData);
+    s.work.notify_all();
+    s.Start(s.saver);
 }
 
 bool CPlinthSave::CSaveTask::Run()
 {
     Service& s = GetService();
-    CJob& job = s.current;
-    s.NotifySave(SAVE_STARTED, job.slot, job.userData);
-    Encode(job.image, job.length);
-    const size_t size = size_t{job.length} + kHeaderSize;
+    Service::Guard guard(s, s.saver);
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.work.wait(lock, [&] { return s.hasJob || s.quitting; });
+    // Everything queued is written, also when the service is ending.
+    while (s.hasJob) {
+        lock.unlock();
+        CJob& job = s.current;
+        s.NotifySave(SAVE_STARTED, job.slot, job.userData);
+        Encode(job.image.get(), job.length);
+        const size_t size = size_t{job.length} + kHeaderSize;
 
-    int result;
-    {
-        CMutexLock lock(s.fileMutex);
-        Plinth::DebugPrintf("Save 1st copy\n");
-        result = WriteCopy(job.slot, 0, job.image, size);
-        if (result == SAVE_WRITTEN) {
-            Plinth::DebugPrintf("Save 2nd copy\n");
-            result = WriteCopy(job.slot, 1, job.image, size);
+        int result;
+        {
+            std::lock_guard<std::mutex> files(s.fileMutex);
+            Plinth::DebugPrintf("Save 1st copy\n");
+            result = WriteCopy(job.slot, 0, job.image.get(), size);
+            if (result == SAVE_WRITTEN) {
+                Plinth::DebugPrintf("Save 2nd copy\n");
+                result = WriteCopy(job.slot, 1, job.image.get(), size);
+            }
+            // A pending conflict keeps the cloud image as it is until its handler has taken it.
+            if (result == SAVE_WRITTEN && job.cloud && s.CloudOn() && !s.conflictPending)
+                Plinth::Platform::CloudStoreSetData(job.slot->cloudKey.c_str(), job.image.release(),
+                                                    static_cast<unsigned>(size));
         }
-        // Under the file lock, so the cloud store never sees this thread and a comparison at once.
-        if (result == SAVE_WRITTEN && job.cloud && s.CloudOn()) {
-            Plinth::Platform::CloudStoreSetData(job.slot->cloudKey, job.image, static_cast<unsigned>(size));
-            job.image = nullptr;
-        }
+        s.NotifySave(result, job.slot, job.userData);
+
+        lock.lock();
+        s.current = CJob();
+        if (!s.TakeNextPendingJob())
+            s.hasJob = false;
+        ++s.changes;
+        s.changed.notify_all();
     }
-    s.NotifySave(result, job.slot, job.userData);
-
-    CMutexLock lock(s.queueMutex);
-    std::free(job.image);
-    job = CJob();
-    if (TakeNextPendingJob())
-        return true;
-    s.hasJob = false;
-    return false;
+    const bool more = !s.quitting;
+    lock.unlock();
+    guard.Returned();
+    return more;
 }
 
-bool CPlinthSave::Load(CSlot* slot)
+bool CPlinthSave::Load(CSlot* slot, uint32_t wantedLength)
 {
     PLINTH_ASSERT(slot != nullptr);
     InitOnce();
     Service& s = GetService();
-    if (s.loadTask.IsRunning())
-        return false;
     {
-        CMutexLock lock(s.loadMutex);
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.loadSlot)
+            return false;
         s.loadSlot = slot;
+        s.loadLength = wantedLength;
     }
-    s.loadTask.Start();
+    s.work.notify_all();
+    s.Start(s.loader);
     return true;
 }
 
 bool CPlinthSave::CLoadTask::Run()
 {
     Service& s = GetService();
-    CMutexLock lock(s.loadMutex);
-    CSlot* slot = s.loadSlot;
+    Service::Guard guard(s, s.loader);
+    CSlot* slot;
+    uint32_t wanted;
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.work.wait(lock, [&] { return s.loadSlot || s.quitting; });
+        if (!s.loadSlot) {
+            lock.unlock();
+            guard.Returned();
+            return false;
+        }
+        slot = s.loadSlot;
+        wanted = s.loadLength;
+        s.loading = slot;
+    }
     s.NotifyLoad(LOAD_STARTED, slot, nullptr, 0);
     uint8_t* image = nullptr;
     uint32_t length = 0;
-    const int result = ReadSlot(slot, &image, &length);
+    const int result = ReadSlot(slot, &image, &length, wanted);
+    {
+        // Whoever acts on the result may ask for the next load at once.
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.loadSlot = nullptr;
+    }
     if (result == LOAD_OK)
         s.NotifyLoad(result, slot, image + kHeaderSize, length);
     else
         s.NotifyLoad(result, slot, nullptr, 0);
     std::free(image);
-    s.loadSlot = nullptr;
-    return false;
+
+    bool more;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.loading = nullptr;
+        ++s.changes;
+        more = !s.quitting;
+    }
+    s.changed.notify_all();
+    guard.Returned();
+    return more;
 }
 
 bool CPlinthSave::IsConflictPending()
@@ -413,6 +542,32 @@ void CPlinthSave::ClearConflict()
     GetService().conflictPending = false;
 }
 
+uint64_t CPlinthSave::GetChangeCount()
+{
+    Service& s = GetService();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.changes;
+}
+
+bool CPlinthSave::WaitForChange(uint64_t seen, float timeLimit)
+{
+    Service& s = GetService();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    const auto moved = [&] { return s.changes != seen; };
+    if (timeLimit < 0.0f) {
+        s.changed.wait(lock, moved);
+        return true;
+    }
+    return s.changed.wait_for(lock, std::chrono::duration<float>(timeLimit), moved);
+}
+
+bool CPlinthSave::IsBusy()
+{
+    Service& s = GetService();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.Busy();
+}
+
 void CPlinthSave::CompareWithCloud()
 {
     Service& s = GetService();
@@ -423,19 +578,21 @@ void CPlinthSave::CompareWithCloud()
     s.compareDeferred = false;
     if (!s.CloudOn())
         return;
-    for (CSlot* slot = s.slots; slot; slot = slot->next) {
+    for (const auto& owned : s.slots) {
+        CSlot* slot = owned.get();
         void* cloudImage = nullptr;
         unsigned cloudSize = 0;
         bool inCloud;
         {
-            CMutexLock lock(s.fileMutex);
-            inCloud = Plinth::Platform::CloudStoreGetData(slot->cloudKey, &cloudImage, &cloudSize);
+            std::lock_guard<std::mutex> lock(s.fileMutex);
+            inCloud = Plinth::Platform::CloudStoreGetData(slot->cloudKey.c_str(), &cloudImage, &cloudSize);
         }
         if (!inCloud)
             break;
+        Bytes cloudOwned(static_cast<uint8_t*>(cloudImage));
         uint8_t* cloudData = nullptr;
         uint32_t cloudLength = 0;
-        if (!Decode(static_cast<uint8_t*>(cloudImage), cloudSize, &cloudData, &cloudLength)) {
+        if (!Decode(cloudOwned.get(), cloudSize, &cloudData, &cloudLength)) {
             cloudData = nullptr;
             cloudLength = 0;
         }
@@ -443,24 +600,25 @@ void CPlinthSave::CompareWithCloud()
         uint8_t* localImage = nullptr;
         uint32_t localLength = 0;
         const int local = ReadSlot(slot, &localImage, &localLength);
+        Bytes localOwned(localImage);
         if (local == LOAD_CORRUPT || local == LOAD_NO_FILE) {
             s.conflictPending = true;
-            if (CCallback* cb = s.callback.load())
-                cb->OnConflict(slot, nullptr, 0, cloudData, cloudLength);
+            s.NotifyConflict(slot, nullptr, 0, cloudData, cloudLength);
         } else if (local == LOAD_OK) {
             const uint8_t* localData = localImage + kHeaderSize;
             const bool same = cloudData && localLength == cloudLength &&
                               (localLength == 0 || std::memcmp(localData, cloudData, localLength) == 0);
             if (!same) {
                 s.conflictPending = true;
-                if (CCallback* cb = s.callback.load())
-                    cb->OnConflict(slot, localData, localLength, cloudData, cloudLength);
+                s.NotifyConflict(slot, localData, localLength, cloudData, cloudLength);
             }
+        } else if (local == LOAD_READ_FAILED) {
+            // Unknown local data is no ground for a conflict; the slot's saves are refused meanwhile.
+            Plinth::DebugPrintf("%s: Not compared with the cloud, copies unreadable\n",
+                                slot->fileName.c_str());
         } else {
             PLINTH_FATAL("Shouldn't be");
         }
-        std::free(localImage);
-        std::free(cloudImage);
     }
 }
 
@@ -518,15 +676,16 @@ bool CPlinthSave::Decode(uint8_t* image, size_t size, uint8_t** payload, uint32_
 
 int CPlinthSave::WriteCopy(CSlot* slot, int copy, const void* image, size_t size)
 {
+    const char* name = slot->fileName.c_str();
     char path[kMaxPathSize];
-    if (!FormatCopyPath(slot->fileName, copy, path)) {
-        Plinth::DebugPrintf("%s%d: Failed to create file\n", slot->fileName, copy);
+    if (!FormatCopyPath(name, copy, path)) {
+        Plinth::DebugPrintf("%s%d: Failed to create file\n", name, copy);
         return SAVE_CREATE_FAILED;
     }
     const std::string temp = std::string(path) + kTempSuffix;
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) {
-        Plinth::DebugPrintf("%s%d: Failed to create file\n", slot->fileName, copy);
+        Plinth::DebugPrintf("%s%d: Failed to create file\n", name, copy);
         return SAVE_CREATE_FAILED;
     }
     const size_t written = std::fwrite(image, 1, size, file);
@@ -534,13 +693,13 @@ int CPlinthSave::WriteCopy(CSlot* slot, int copy, const void* image, size_t size
     bool ok = written == size && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
     if (!ok) {
-        Plinth::DebugPrintf("%s%d: Failed to write file (%d of %d written)\n", slot->fileName, copy,
+        Plinth::DebugPrintf("%s%d: Failed to write file (%d of %d written)\n", name, copy,
                             static_cast<int>(written), static_cast<int>(size));
         std::remove(temp.c_str());
         return SAVE_WRITE_FAILED;
     }
     if (std::rename(temp.c_str(), path) != 0) {
-        Plinth::DebugPrintf("%s%d: Failed to replace file\n", slot->fileName, copy);
+        Plinth::DebugPrintf("%s%d: Failed to replace file\n", name, copy);
         std::remove(temp.c_str());
         return SAVE_WRITE_FAILED;
     }
@@ -550,106 +709,142 @@ int CPlinthSave::WriteCopy(CSlot* slot, int copy, const void* image, size_t size
 
 namespace
 {
-struct CopyImage
+enum class CopyState
 {
-    uint8_t* buffer = nullptr;
-    size_t size = 0;
-    int status = CPlinthSave::LOAD_NO_FILE;
+    Missing,
+    Unreadable,
+    Corrupt,
+    Intact,
 };
 
+struct CopyImage
+{
+    // Decoded once the copy is intact.
+    Bytes buffer;
+    size_t size = 0;
+    uint32_t length = 0;
+    CopyState state = CopyState::Missing;
+};
+
+// Only a file that is not there counts as missing: one that exists but cannot be read is a failure,
+// so that the caller never takes it for a first start and replaces it.
 void ReadCopyFile(const char* fileName, int copy, CopyImage& out)
 {
     char path[CPlinthSave::kMaxPathSize];
-    FILE* file = FormatCopyPath(fileName, copy, path) ? std::fopen(path, "rb") : nullptr;
-    if (!file) {
-        Plinth::DebugPrintf("%s%d:Failed to open file\n", fileName, copy);
-        out.status = CPlinthSave::LOAD_NO_FILE;
-    } else {
-        long size = -1;
-        if (std::fseek(file, 0, SEEK_END) == 0)
-            size = std::ftell(file);
-        std::rewind(file);
-        if (size == 0) {
-            Plinth::DebugPrintf("%s%d:Zero length file\n", fileName, copy);
-            out.status = CPlinthSave::LOAD_CORRUPT;
-        } else if (size < 0 || static_cast<uint64_t>(size) > kMaxImageSize) {
-            Plinth::DebugPrintf("%s%d:Bad file size\n", fileName, copy);
-            out.status = CPlinthSave::LOAD_CORRUPT;
+    // A path too long for the buffer names no file that could exist.
+    const bool named = FormatCopyPath(fileName, copy, path);
+    const int fd = named ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    if (fd < 0) {
+        if (!named || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) {
+            Plinth::DebugPrintf("%s%d:Failed to open file\n", fileName, copy);
+            out.state = CopyState::Missing;
         } else {
-            out.size = static_cast<size_t>(size);
-            // Rounded up to whole words, as the word pass of the hash reads them.
-            const size_t capacity = (out.size + 3) & ~size_t{3};
-            out.buffer = static_cast<uint8_t*>(std::calloc(capacity, 1));
-            const size_t read = out.buffer ? std::fread(out.buffer, 1, out.size, file) : 0;
-            if (read != out.size) {
-                Plinth::DebugPrintf("%s%d:Failed to read file (%d of %d read)\n", fileName, copy,
-                                    static_cast<int>(read), static_cast<int>(out.size));
-                std::free(out.buffer);
-                out.buffer = nullptr;
-                out.status = CPlinthSave::LOAD_CORRUPT;
-            } else {
-                out.status = CPlinthSave::LOAD_OK;
-            }
+            Plinth::Log("Save %s%d: cannot open the copy: %s\n", fileName, copy, std::strerror(errno));
+            out.state = CopyState::Unreadable;
         }
-        std::fclose(file);
+        return;
     }
-    if (out.status != CPlinthSave::LOAD_OK)
-        Plinth::DebugPrintf("%s%d load failed: %d\n", fileName, copy, out.status);
+    struct stat info
+    {
+    };
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        Plinth::Log("Save %s%d: the copy is not a readable file\n", fileName, copy);
+        out.state = CopyState::Unreadable;
+    } else if (info.st_size == 0) {
+        Plinth::DebugPrintf("%s%d:Zero length file\n", fileName, copy);
+        out.state = CopyState::Corrupt;
+    } else if (static_cast<uint64_t>(info.st_size) > kMaxImageSize) {
+        Plinth::Log("Save %s%d: the copy's %lld bytes exceed the limit, not read\n", fileName, copy,
+                    static_cast<long long>(info.st_size));
+        out.state = CopyState::Corrupt;
+    } else {
+        out.size = static_cast<size_t>(info.st_size);
+        // Rounded up to whole words, as the word pass of the hash reads them.
+        const size_t capacity = (out.size + 3) & ~size_t{3};
+        out.buffer.reset(static_cast<uint8_t*>(std::calloc(capacity, 1)));
+        size_t got = 0;
+        bool ioError = !out.buffer;
+        while (!ioError && got < out.size) {
+            const ssize_t n = read(fd, out.buffer.get() + got, out.size - got);
+            if (n > 0)
+                got += static_cast<size_t>(n);
+            else if (n == 0)
+                break;
+            else if (errno != EINTR)
+                ioError = true;
+        }
+        if (ioError) {
+            Plinth::Log("Save %s%d: cannot read the copy: %s\n", fileName, copy,
+                        out.buffer ? std::strerror(errno) : "out of memory");
+            out.state = CopyState::Unreadable;
+        } else if (got != out.size) {
+            Plinth::DebugPrintf("%s%d:Failed to read file (%d of %d read)\n", fileName, copy,
+                                static_cast<int>(got), static_cast<int>(out.size));
+            out.state = CopyState::Corrupt;
+        } else {
+            out.state = CopyState::Intact;
+        }
+        if (out.state != CopyState::Intact)
+            out.buffer.reset();
+    }
+    close(fd);
+    if (out.state != CopyState::Intact)
+        Plinth::DebugPrintf("%s%d load failed: %d\n", fileName, copy, static_cast<int>(out.state));
 }
 }
 
-int CPlinthSave::ReadSlot(CSlot* slot, uint8_t** image, uint32_t* payloadLength)
+int CPlinthSave::ReadSlot(CSlot* slot, uint8_t** image, uint32_t* payloadLength, uint32_t wantedLength)
 {
     *image = nullptr;
     *payloadLength = 0;
     Service& s = GetService();
-    CMutexLock lock(s.fileMutex);
+    std::lock_guard<std::mutex> lock(s.fileMutex);
+    const char* name = slot->fileName.c_str();
 
     CopyImage copies[kCopyCount];
-    for (int c = 0; c < kCopyCount; ++c)
-        ReadCopyFile(slot->fileName, c, copies[c]);
-    if (copies[0].status != LOAD_OK && copies[1].status != LOAD_OK)
-        return copies[1].status;
-
-    // The raw image of the first readable copy, kept before decoding unscrambles it in place.
-    int reference = -1;
-    uint8_t* referenceImage = nullptr;
-    uint32_t lengths[kCopyCount] = {};
     for (int c = 0; c < kCopyCount; ++c) {
         CopyImage& copy = copies[c];
-        if (copy.status != LOAD_OK)
+        ReadCopyFile(name, c, copy);
+        if (copy.state != CopyState::Intact)
             continue;
-        if (reference < 0) {
-            referenceImage = static_cast<uint8_t*>(std::malloc(copy.size));
-            PLINTH_ASSERT(referenceImage != nullptr);
-            std::memcpy(referenceImage, copy.buffer, copy.size);
-            reference = c;
-        }
         uint8_t* payload = nullptr;
-        if (!Decode(copy.buffer, copy.size, &payload, &lengths[c])) {
-            copy.status = LOAD_CORRUPT;
-            Plinth::DebugPrintf("%s%d corruption detected\n", slot->fileName, c);
-            std::free(copy.buffer);
-            copy.buffer = nullptr;
-            if (reference == c) {
-                std::free(referenceImage);
-                referenceImage = nullptr;
-                reference = -1;
-            }
+        if (!Decode(copy.buffer.get(), copy.size, &payload, &copy.length)) {
+            Plinth::DebugPrintf("%s%d corruption detected\n", name, c);
+            copy.state = CopyState::Corrupt;
+            copy.buffer.reset();
         }
     }
-    if (reference < 0)
-        return LOAD_CORRUPT;
+    const auto intact = [&](int c) { return copies[c].state == CopyState::Intact; };
+    const auto fits = [&](int c) {
+        return intact(c) && (wantedLength == kAnyLength || copies[c].length == wantedLength);
+    };
 
-    if (copies[0].status != LOAD_OK || copies[1].status != LOAD_OK) {
-        const int other = 1 - reference;
-        const int result = WriteCopy(slot, other, referenceImage, copies[reference].size);
-        if (result != SAVE_WRITTEN)
-            Plinth::DebugPrintf("%s%d restoring failed: %d\n", slot->fileName, other, result);
+    // Copy 0 wins whenever it is intact and fits; a copy that fits wins over one that does not.
+    int reference = fits(0) ? 0 : fits(1) ? 1 : intact(0) ? 0 : intact(1) ? 1 : -1;
+    if (reference < 0) {
+        const auto any = [&](CopyState state) {
+            return copies[0].state == state || copies[1].state == state;
+        };
+        const int result = any(CopyState::Unreadable) ? LOAD_READ_FAILED
+                           : any(CopyState::Corrupt)  ? LOAD_CORRUPT
+                                                      : LOAD_NO_FILE;
+        slot->unreadable = result == LOAD_READ_FAILED;
+        return result;
     }
-    std::free(referenceImage);
-    std::free(copies[1 - reference].buffer);
-    *image = copies[reference].buffer;
-    *payloadLength = lengths[reference];
+    slot->unreadable = false;
+
+    const int other = 1 - reference;
+    if (!intact(other) || (fits(reference) && !fits(other))) {
+        // The decoded image scrambled again is the reference's file as it was read.
+        const CopyImage& ref = copies[reference];
+        Bytes raw = AllocateBytes(ref.size);
+        std::memcpy(raw.get(), ref.buffer.get(), ref.size);
+        Scramble(raw.get(), ref.length);
+        const int result = WriteCopy(slot, other, raw.get(), ref.size);
+        if (result != SAVE_WRITTEN)
+            Plinth::DebugPrintf("%s%d restoring failed: %d\n", name, other, result);
+    }
+    *image = copies[reference].buffer.release();
+    *payloadLength = copies[reference].length;
     return LOAD_OK;
 }

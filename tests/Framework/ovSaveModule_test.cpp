@@ -1,14 +1,19 @@
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Plinth/PlinthPlatform.h"
-#include "Plinth/Timer.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,9 +25,14 @@ using TestSupport::TempDir;
 
 namespace
 {
+// Every wait ends on an event; this only bounds one that never comes.
+constexpr float kTimeLimitSeconds = 20.0f;
+// A child process that hangs is killed by this alarm instead of hanging the test.
+constexpr unsigned kHangAlarmSeconds = 60;
+
 // Saves land in a test directory; dialogs are recorded. Every copy the save service reads or writes
-// asks for the save directory once, so letting worker threads through a given number of times stops
-// the service at a known point.
+// asks for the save directory once, so letting the workers through a given number of times stops
+// the service at a known point, and counting the asks counts the attempts.
 class SavePlatform : public Plinth::Platform::CNullPlatform
 {
 public:
@@ -40,18 +50,20 @@ public:
 
     const char* GetSavePath() override
     {
+        std::unique_lock<std::mutex> lock(m_Mutex);
         if (std::this_thread::get_id() != m_Owner) {
-            for (;;) {
-                int permits = m_Permits;
-                if (permits == kUnlimited)
-                    break;
-                if (permits > 0 && m_Permits.compare_exchange_weak(permits, permits - 1))
-                    break;
-                if (permits == 0) {
-                    m_WorkerHeld = true;
-                    Plinth::Timer::Sleep(0.001f);
-                }
+            ++m_WorkerAsks;
+            if (m_EndWorkers) {
+                lock.unlock();
+                pthread_exit(nullptr);
             }
+            if (m_Permits == 0) {
+                m_WorkerHeld = true;
+                m_Changed.notify_all();
+                m_Changed.wait(lock, [&] { return m_Permits != 0; });
+            }
+            if (m_Permits > 0)
+                --m_Permits;
         }
         return m_Dir.c_str();
     }
@@ -63,14 +75,38 @@ public:
         return 0;
     }
 
-    // Worker threads may ask this many more times before they are held.
+    // Workers may ask this many more times before they are held.
     void Allow(int permits)
     {
-        m_WorkerHeld = false;
-        m_Permits = permits;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_WorkerHeld = false;
+            m_Permits = permits;
+        }
+        m_Changed.notify_all();
     }
-    bool IsWorkerHeld() const { return m_WorkerHeld; }
-    void SetDir(std::string dir) { m_Dir = std::move(dir); }
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, std::chrono::duration<float>(kTimeLimitSeconds),
+                                  [&] { return m_WorkerHeld; });
+    }
+    void SetDir(std::string dir)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Dir = std::move(dir);
+    }
+    // Every worker that asks from now on ends its thread there, as a fatal error on it would.
+    void EndWorkers()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_EndWorkers = true;
+    }
+    int WorkerAsks()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_WorkerAsks;
+    }
     std::vector<std::string> Dialogs()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -80,20 +116,36 @@ public:
 private:
     std::string m_Dir;
     std::thread::id m_Owner;
-    std::atomic<int> m_Permits{kUnlimited};
-    std::atomic<bool> m_WorkerHeld{false};
     std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    int m_Permits = kUnlimited;
+    bool m_WorkerHeld = false;
+    bool m_EndWorkers = false;
+    int m_WorkerAsks = 0;
     std::vector<std::string> m_Dialogs;
 };
 
-template <typename Pred> bool WaitUntil(Pred pred)
+// Waits, on the service's events, until no save or load is queued or running.
+bool WaitUntilServiceIdle()
 {
-    for (int i = 0; i < 20000; ++i) {
-        if (pred())
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::duration<float>(kTimeLimitSeconds));
+    for (;;) {
+        const uint64_t seen = CPlinthSave::GetChangeCount();
+        if (!CPlinthSave::IsBusy())
             return true;
-        Plinth::Timer::Sleep(0.001f);
+        const float left = std::chrono::duration<float>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0.0f || !CPlinthSave::WaitForChange(seen, left))
+            return !CPlinthSave::IsBusy();
     }
-    return pred();
+}
+
+// The clock the module paces its retries by.
+float g_Now = 0.0f;
+float TestClock()
+{
+    return g_Now;
 }
 
 struct Record
@@ -128,23 +180,27 @@ void* Tag(uintptr_t n)
     return reinterpret_cast<void*>(n);
 }
 
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 class SaveModule : public testing::Test
 {
 protected:
-    void SetUp() override { m_Module.Init(); }
+    void SetUp() override
+    {
+        g_Now = 0.0f;
+        m_Module.SetClock(&TestClock);
+        m_Module.Init();
+    }
     void TearDown() override
     {
         m_Platform.Allow(SavePlatform::kUnlimited);
         m_Module.Shutdown();
     }
 
-    bool RunUntilIdle(CSaveModule& module)
-    {
-        return WaitUntil([&] {
-            module.Update();
-            return module.IsIdle();
-        });
-    }
     Record& RecordOf(CSaveModule& module, const char* name)
     {
         return *static_cast<Record*>(module.GetSlotBuffer(name));
@@ -155,13 +211,24 @@ protected:
         m_Module.RegisterSlot(name, size, nullptr);
         std::memcpy(m_Module.GetSlotBuffer(name), &coins, sizeof coins);
         m_Module.SaveSlot(name, nullptr);
-        ASSERT_TRUE(RunUntilIdle(m_Module));
+        ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     }
     // The save service has one listener, so the fixture's module makes way for the next one.
     void StartNextModule(CSaveModule& next)
     {
         m_Module.Shutdown();
         next.Init();
+    }
+    std::string CopyPath(const std::string& name, int copy) const
+    {
+        return m_Dir.Path() + name + std::to_string(copy) + ".save";
+    }
+    // Moves the retry clock on and lets the module act on it.
+    void AdvanceClock(float seconds)
+    {
+        g_Now += seconds;
+        m_Module.Update();
+        ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     }
 
     TempDir m_Dir;
@@ -174,7 +241,7 @@ TEST_F(SaveModule, LoadWithoutFileKeepsDefaultsUntilTheFirstSaveMarksTheSlotLoad
 {
     m_Module.RegisterSlot("", sizeof(Record), new RecordIniter);
     ASSERT_TRUE(m_Module.LoadSlot(""));
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_EQ(RecordOf(m_Module, "").coins, 250);
     EXPECT_EQ(RecordOf(m_Module, "").stars, 3);
     EXPECT_TRUE(m_Module.IsSlotLoadFinishedEmpty(""));
@@ -182,14 +249,14 @@ TEST_F(SaveModule, LoadWithoutFileKeepsDefaultsUntilTheFirstSaveMarksTheSlotLoad
 
     RecordOf(m_Module, "").coins = 999;
     m_Module.SaveSlot("", nullptr);
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_FALSE(m_Module.IsSlotLoadFinishedEmpty(""));
 
     CSaveModule next;
     StartNextModule(next);
     next.RegisterSlot("", sizeof(Record), new RecordIniter);
     ASSERT_TRUE(next.LoadSlot(""));
-    ASSERT_TRUE(RunUntilIdle(next));
+    ASSERT_TRUE(next.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_EQ(RecordOf(next, "").coins, 999);
     EXPECT_FALSE(next.IsSlotLoadFinishedEmpty(""));
     next.Shutdown();
@@ -201,10 +268,33 @@ TEST_F(SaveModule, LoadFindingOnlyCorruptCopiesShowsOneBoxAndKeepsDefaults)
     m_Dir.WriteFile("main1.save", std::string(3, 'y'));
     m_Module.RegisterSlot("main", sizeof(Record), new RecordIniter);
     ASSERT_TRUE(m_Module.LoadSlot("main"));
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/LOAD_CORRUPT/OK"});
     EXPECT_EQ(RecordOf(m_Module, "main").coins, 250);
     EXPECT_TRUE(m_Module.IsSlotLoadFinishedEmpty("main"));
+}
+
+// As root permissions stop nothing, so folders stand at the copies' paths.
+TEST_F(SaveModule, UnreadableCopiesAreReportedAndNeverOverwritten)
+{
+    for (int copy = 0; copy < 2; ++copy)
+        std::filesystem::create_directory(CopyPath("locked", copy));
+    m_Module.RegisterSlot("locked", sizeof(Record), new RecordIniter);
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(m_Module.LoadSlot("locked"));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/LOAD_CORRUPT/OK"});
+    // Not a first start: nothing is to write fresh defaults over the player's copies.
+    EXPECT_FALSE(m_Module.IsSlotLoadFinishedEmpty("locked"));
+    EXPECT_EQ(RecordOf(m_Module, "locked").coins, 250);
+
+    m_Module.SaveSlot("locked", nullptr);
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    for (int copy = 0; copy < 2; ++copy)
+        EXPECT_TRUE(std::filesystem::is_directory(CopyPath("locked", copy)));
+    EXPECT_EQ(m_Platform.Dialogs().size(), 1u);
+    EXPECT_FALSE(m_Module.IsSaveFailing());
+    EXPECT_TRUE(log.Contains("Save locked0: the copy is not a readable file")) << log.Text();
 }
 
 TEST_F(SaveModule, QuickSavesDropTheMiddleOneAndTheSlotStaysSavingUntilAllAreReported)
@@ -215,38 +305,80 @@ TEST_F(SaveModule, QuickSavesDropTheMiddleOneAndTheSlotStaysSavingUntilAllAreRep
         RecordOf(m_Module, "quick").coins = coins;
         m_Module.SaveSlot("quick", Tag(static_cast<uintptr_t>(coins)));
     }
-    ASSERT_TRUE(WaitUntil([&] { return m_Platform.IsWorkerHeld(); }));
+    ASSERT_TRUE(m_Platform.WaitUntilHeld());
     // The drop of the second is already queued; two saves are still in flight.
     m_Module.Update();
     m_Module.Update();
     EXPECT_FALSE(m_Module.IsIdle());
 
     m_Platform.Allow(SavePlatform::kUnlimited);
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     CSaveModule next;
     StartNextModule(next);
     next.RegisterSlot("quick", sizeof(Record), new RecordIniter);
     ASSERT_TRUE(next.LoadSlot("quick"));
-    ASSERT_TRUE(RunUntilIdle(next));
+    ASSERT_TRUE(next.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_EQ(RecordOf(next, "quick").coins, 3);
     next.Shutdown();
 }
 
-TEST_F(SaveModule, TwoFailedSavesShowOneBoxAndOneRetry)
+TEST_F(SaveModule, OneUpdateTakesOneReportForEachBusySlot)
+{
+    m_Module.RegisterSlot("P", sizeof(Record), new RecordIniter);
+    m_Module.RegisterSlot("Q", sizeof(Record), new RecordIniter);
+    m_Module.SaveSlot("P", nullptr);
+    m_Module.SaveSlot("Q", nullptr);
+    // Both slots' start and end reports are queued before the module looks at them.
+    ASSERT_TRUE(WaitUntilServiceIdle());
+    m_Module.Update();
+    EXPECT_FALSE(m_Module.IsIdle());
+    m_Module.Update();
+    EXPECT_TRUE(m_Module.IsIdle());
+}
+
+TEST_F(SaveModule, TwoFailedSavesShowOneBoxAndOneRetryOnceTheIntervalHasPassed)
 {
     const std::string later = m_Dir.Path() + "later/";
     m_Platform.SetDir(later);
     m_Module.RegisterSlot("retry", sizeof(Record), new RecordIniter);
     m_Module.SaveSlot("retry", nullptr);
     m_Module.SaveSlot("retry", nullptr);
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/SAVE_FAILEDPATH/RETRY"});
+    EXPECT_TRUE(m_Module.IsSaveFailing());
 
-    // The first update of the idle module retries.
     std::filesystem::create_directories(later);
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    const int asks = m_Platform.WorkerAsks();
+    AdvanceClock(CSaveModule::kRetryInterval * 0.9f);
+    EXPECT_EQ(m_Platform.WorkerAsks(), asks);
+    AdvanceClock(CSaveModule::kRetryInterval * 0.2f);
+    // One retry: two copies written.
+    EXPECT_EQ(m_Platform.WorkerAsks(), asks + 2);
     EXPECT_EQ(m_Platform.Dialogs().size(), 1u);
     EXPECT_EQ(ReadFile(later + "retry0.save").size(), sizeof(Record) + 12);
+    EXPECT_FALSE(m_Module.IsSaveFailing());
+}
+
+TEST_F(SaveModule, ASaveThatKeepsFailingIsRetriedAtTheClocksPaceAndShownOnce)
+{
+    m_Platform.SetDir(m_Dir.Path() + "never/");
+    m_Module.RegisterSlot("failing", sizeof(Record), new RecordIniter);
+    m_Module.SaveSlot("failing", nullptr);
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    EXPECT_EQ(m_Platform.WorkerAsks(), 1);
+
+    // However often the module is updated, the clock alone starts a retry.
+    for (int i = 0; i < 200; ++i)
+        m_Module.Update();
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    EXPECT_EQ(m_Platform.WorkerAsks(), 1);
+
+    for (int step = 0; step < 10; ++step)
+        AdvanceClock(CSaveModule::kRetryInterval / 2);
+    EXPECT_EQ(m_Platform.WorkerAsks(), 1 + 5);
+    EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/SAVE_FAILEDPATH/RETRY"});
+    EXPECT_TRUE(m_Module.IsSaveFailing());
+    EXPECT_TRUE(m_Module.IsIdle());
 }
 
 TEST_F(SaveModule, SavesOfTwoSlotsAtOnceAreReportedToTheirOwnSlots)
@@ -258,7 +390,7 @@ TEST_F(SaveModule, SavesOfTwoSlotsAtOnceAreReportedToTheirOwnSlots)
     m_Module.RegisterSlot("A/x", sizeof(Record), new RecordIniter);
     for (const char* name : {"A/x", "B"}) {
         ASSERT_TRUE(m_Module.LoadSlot(name));
-        ASSERT_TRUE(RunUntilIdle(m_Module));
+        ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
         ASSERT_TRUE(m_Module.IsSlotLoadFinishedEmpty(name));
     }
 
@@ -267,7 +399,9 @@ TEST_F(SaveModule, SavesOfTwoSlotsAtOnceAreReportedToTheirOwnSlots)
     m_Module.SaveSlot("A/x", nullptr);
     m_Module.SaveSlot("B", nullptr);
     m_Module.SaveSlot("Z", nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return m_Platform.IsWorkerHeld(); }));
+    ASSERT_TRUE(m_Platform.WaitUntilHeld());
+    // Each slot takes its start report, then its result.
+    m_Module.Update();
     m_Module.Update();
 
     EXPECT_TRUE(m_Module.IsSlotLoadFinishedEmpty("A/x"));
@@ -275,7 +409,7 @@ TEST_F(SaveModule, SavesOfTwoSlotsAtOnceAreReportedToTheirOwnSlots)
     EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/SAVE_FAILEDPATH/RETRY"});
     EXPECT_FALSE(m_Module.IsIdle());
     m_Platform.Allow(SavePlatform::kUnlimited);
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
 }
 
 TEST_F(SaveModule, FailedSavesOfTwoSlotsAreEachRetried)
@@ -286,9 +420,9 @@ TEST_F(SaveModule, FailedSavesOfTwoSlotsAreEachRetried)
     m_Module.RegisterSlot("two", sizeof(Record), new RecordIniter);
     m_Module.SaveSlot("one", nullptr);
     m_Module.SaveSlot("two", nullptr);
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     std::filesystem::create_directories(later);
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    AdvanceClock(CSaveModule::kRetryInterval);
     EXPECT_TRUE(std::filesystem::exists(later + "one0.save"));
     EXPECT_TRUE(std::filesystem::exists(later + "two0.save"));
 }
@@ -301,18 +435,18 @@ TEST_F(SaveModule, LoadIsRefusedForABusySlotAndWhileAnotherSlotLoads)
     m_Platform.Allow(0);
     m_Module.SaveSlot("saving", nullptr);
     EXPECT_FALSE(m_Module.LoadSlot("saving"));
-    ASSERT_TRUE(WaitUntil([&] { return m_Platform.IsWorkerHeld(); }));
+    ASSERT_TRUE(m_Platform.WaitUntilHeld());
     m_Platform.Allow(SavePlatform::kUnlimited);
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_FALSE(m_Module.IsSlotLoadFinishedEmpty("saving"));
 
     m_Platform.Allow(0);
     ASSERT_TRUE(m_Module.LoadSlot("first"));
-    ASSERT_TRUE(WaitUntil([&] { return m_Platform.IsWorkerHeld(); }));
+    ASSERT_TRUE(m_Platform.WaitUntilHeld());
     EXPECT_FALSE(m_Module.LoadSlot("second"));
     m_Platform.Allow(SavePlatform::kUnlimited);
     // A refused slot that kept waiting for a report of its own would never let the module idle.
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_TRUE(m_Module.IsSlotLoadFinishedEmpty("first"));
     EXPECT_FALSE(m_Module.IsSlotLoadFinishedEmpty("second"));
 }
@@ -340,13 +474,32 @@ TEST_F(SaveModule, ShorterLoadedDataGoesThroughTheConverter)
     const FunctionFunction<void, void*, uint32_t, const void*, uint32_t> converter(&CopyToStart);
     m_Module.SetDataConverter(&converter);
     ASSERT_TRUE(m_Module.LoadSlot("grown"));
-    ASSERT_TRUE(RunUntilIdle(m_Module));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_EQ(g_ConverterCall.slotSize, sizeof(Record));
     EXPECT_EQ(g_ConverterCall.loadedSize, sizeof(Record) - 4);
     const Record& record = RecordOf(m_Module, "grown");
     EXPECT_EQ(record.coins, 77);
     EXPECT_EQ(record.gems, 0);
     EXPECT_EQ(record.stars, 3);
+}
+
+TEST_F(SaveModule, WithoutAConverterTheCopyOfTheSlotsLengthIsLoadedAndTheOtherRepaired)
+{
+    SaveRecordAs("sized", sizeof(Record) - 4, 1);
+    const std::string stale = ReadFile(CopyPath("sized", 0));
+    SaveRecordAs("sized", sizeof(Record), 2);
+    const std::string current = ReadFile(CopyPath("sized", 0));
+    for (int staleCopy = 0; staleCopy < 2; ++staleCopy) {
+        SCOPED_TRACE(staleCopy);
+        WriteBytes(CopyPath("sized", staleCopy), stale);
+        WriteBytes(CopyPath("sized", 1 - staleCopy), current);
+        m_Module.RegisterSlot("sized", sizeof(Record), new RecordIniter);
+        ASSERT_TRUE(m_Module.LoadSlot("sized"));
+        ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+        EXPECT_EQ(RecordOf(m_Module, "sized").coins, 2);
+        EXPECT_FALSE(m_Module.IsSlotLoadFinishedEmpty("sized"));
+        EXPECT_EQ(ReadFile(CopyPath("sized", staleCopy)), current);
+    }
 }
 
 TEST_F(SaveModule, RegisteringAgainReplacesTheBufferWithFreshDefaults)
@@ -356,8 +509,27 @@ TEST_F(SaveModule, RegisteringAgainReplacesTheBufferWithFreshDefaults)
     m_Module.RegisterSlot("again", sizeof(Record), new RecordIniter);
     EXPECT_EQ(RecordOf(m_Module, "again").coins, 250);
     EXPECT_TRUE(m_Module.HasSlot("again"));
-    EXPECT_FALSE(m_Module.HasSlot("other"));
-    EXPECT_EQ(m_Module.GetSlotBuffer("other"), nullptr);
+}
+
+TEST_F(SaveModule, CallsNamingAnUnknownSlotMakeAnEmptyEntryExceptHasSlot)
+{
+    EXPECT_FALSE(m_Module.HasSlot("asked"));
+    EXPECT_FALSE(m_Module.HasSlot("asked"));
+    EXPECT_EQ(m_Module.GetSlotBuffer("buffer"), nullptr);
+    EXPECT_TRUE(m_Module.HasSlot("buffer"));
+    EXPECT_FALSE(m_Module.IsSlotLoadFinishedEmpty("empty"));
+    EXPECT_TRUE(m_Module.HasSlot("empty"));
+    EXPECT_TRUE(m_Module.IsIdle());
+
+    // Registering the name later gives the entry its save-service slot.
+    m_Module.RegisterSlot("buffer", sizeof(Record), new RecordIniter);
+    RecordOf(m_Module, "buffer").coins = 31;
+    m_Module.SaveSlot("buffer", nullptr);
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    m_Module.RegisterSlot("buffer", sizeof(Record), new RecordIniter);
+    ASSERT_TRUE(m_Module.LoadSlot("buffer"));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    EXPECT_EQ(RecordOf(m_Module, "buffer").coins, 31);
 }
 
 TEST_F(SaveModule, FatalMisuse)
@@ -365,12 +537,20 @@ TEST_F(SaveModule, FatalMisuse)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(m_Module.SaveSlot("unknown", nullptr), "Unknown save slot \"unknown\"");
     EXPECT_DEATH(m_Module.LoadSlot("unknown"), "Unknown save slot \"unknown\"");
+    // An entry that only a query made is no slot either.
+    EXPECT_DEATH(
+        {
+            m_Module.GetSlotBuffer("queried");
+            m_Module.SaveSlot("queried", nullptr);
+        },
+        "Unknown save slot \"queried\"");
+    // Only when no copy has the slot's length.
     EXPECT_DEATH(
         {
             SaveRecordAs("sized", sizeof(Record) - 4, 1);
             m_Module.RegisterSlot("sized", sizeof(Record), nullptr);
             m_Module.LoadSlot("sized");
-            RunUntilIdle(m_Module);
+            m_Module.WaitUntilIdle(kTimeLimitSeconds);
         },
         "Data size mismatch!");
     EXPECT_DEATH(
@@ -383,43 +563,97 @@ TEST_F(SaveModule, FatalMisuse)
 }
 
 // Cloud saves must be on before the save service is first used, so this runs in a fresh process.
-TEST(SaveModuleDeathTest, TakingACloudConflictLetsLaterSavesThrough)
+TEST(SaveModuleDeathTest, ACloudConflictKeepsTheCloudImageUntilItsHandlerTakesIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            alarm(kHangAlarmSeconds);
             Plinth::Platform::CloudSaveEnabled = true;
             TempDir dir;
             SavePlatform platform(dir.Path());
             CSaveModule module;
             module.Init();
             module.RegisterSlot("", sizeof(Record), new RecordIniter);
-            auto runUntilIdle = [&] {
-                return WaitUntil([&] {
-                    module.Update();
-                    return module.IsIdle();
-                });
+            auto cloudImage = [] {
+                void* cloud = nullptr;
+                unsigned cloudSize = 0;
+                if (!Plinth::Platform::CloudStoreGetData("common", &cloud, &cloudSize))
+                    return std::string("none");
+                std::string image(static_cast<char*>(cloud), cloudSize);
+                std::free(cloud);
+                return image;
             };
+            auto record = [&] { return static_cast<Record*>(module.GetSlotBuffer("")); };
             [&] {
                 module.SaveSlot("", nullptr);
-                ASSERT_TRUE(runUntilIdle());
-                ASSERT_TRUE(std::filesystem::exists(dir.Path() + "0.save"));
+                ASSERT_TRUE(module.WaitUntilIdle(kTimeLimitSeconds));
+                const std::string mirrored = cloudImage();
+                ASSERT_EQ(mirrored, ReadFile(dir.Path() + "0.save"));
 
                 // The local copies vanish: the cloud image now conflicts with them.
                 std::filesystem::remove(dir.Path() + "0.save");
                 std::filesystem::remove(dir.Path() + "1.save");
                 CPlinthSave::CompareWithCloud();
                 ASSERT_TRUE(CPlinthSave::IsConflictPending());
+                module.Update();
+
+                // Play goes on and is saved locally; the cloud image waits for the handler.
+                record()->coins = 4000;
                 module.SaveSlot("", nullptr);
-                ASSERT_TRUE(runUntilIdle());
-                EXPECT_FALSE(std::filesystem::exists(dir.Path() + "0.save"));
+                ASSERT_TRUE(module.WaitUntilIdle(kTimeLimitSeconds));
+                EXPECT_TRUE(std::filesystem::exists(dir.Path() + "0.save"));
+                EXPECT_EQ(cloudImage(), mirrored);
+                EXPECT_TRUE(CPlinthSave::IsConflictPending());
+
+                const std::vector<SaveConflictData> conflicts = module.TakeConflicts();
+                ASSERT_EQ(conflicts.size(), 1u);
+                EXPECT_EQ(conflicts[0].slotName, "");
+                EXPECT_FALSE(conflicts[0].hasLocal);
+                ASSERT_TRUE(conflicts[0].hasCloud);
+                ASSERT_EQ(conflicts[0].cloud.size(), sizeof(Record));
+                EXPECT_EQ(reinterpret_cast<const Record*>(conflicts[0].cloud.data())->coins, 250);
                 EXPECT_FALSE(CPlinthSave::IsConflictPending());
 
                 module.SaveSlot("", nullptr);
-                ASSERT_TRUE(runUntilIdle());
-                EXPECT_TRUE(std::filesystem::exists(dir.Path() + "0.save"));
+                ASSERT_TRUE(module.WaitUntilIdle(kTimeLimitSeconds));
+                EXPECT_EQ(cloudImage(), ReadFile(dir.Path() + "0.save"));
             }();
             module.Shutdown();
+            // The process ends without running destructors.
+            std::filesystem::remove_all(dir.Path());
+            if (!testing::Test::HasFailure())
+                std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A worker thread that ends in the middle of a save or load (as a fatal error on it does) must not
+// leave the module waiting for ever; the workers end by pthread_exit, so the process is a fresh one.
+TEST(SaveModuleDeathTest, WaitsEndWhenTheServicesWorkerHasEnded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(kHangAlarmSeconds);
+            TempDir dir;
+            SavePlatform platform(dir.Path());
+            CSaveModule module;
+            module.Init();
+            module.RegisterSlot("saved", sizeof(Record), new RecordIniter);
+            module.RegisterSlot("loaded", sizeof(Record), new RecordIniter);
+            platform.EndWorkers();
+            TestSupport::LogCapture log;
+            [&] {
+                module.SaveSlot("saved", nullptr);
+                EXPECT_FALSE(module.WaitUntilIdle());
+                ASSERT_TRUE(module.LoadSlot("loaded"));
+                EXPECT_FALSE(module.WaitUntilIdle());
+                EXPECT_TRUE(log.Contains("will never be reported")) << log.Text();
+            }();
+            module.Shutdown();
+            // The process ends without running destructors.
+            std::filesystem::remove_all(dir.Path());
             if (!testing::Test::HasFailure())
                 std::_Exit(0);
         },

@@ -1,19 +1,24 @@
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthSave.h"
 #include "Plinth/Timer.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <string>
@@ -25,8 +30,14 @@ namespace
 using TestSupport::ReadFile;
 using TestSupport::TempDir;
 
-// Saves land in a test directory. Worker threads asking for the save directory can be held, which
-// stops a save or load at a known point: every copy read or written asks for it once.
+// Every wait in these tests ends on an event; this only bounds a wait for one that never comes.
+constexpr std::chrono::seconds kTimeLimit{20};
+// A child process that hangs is killed by this alarm instead of hanging the test.
+constexpr unsigned kHangAlarmSeconds = 60;
+
+// Saves land in a test directory. Every copy a worker reads or writes asks for the save directory
+// once, so holding the workers there stops a save or load at a known point; ending them there stands
+// for a fatal error on a worker thread.
 class SavePlatform : public Plinth::Platform::CNullPlatform
 {
 public:
@@ -42,38 +53,56 @@ public:
 
     const char* GetSavePath() override
     {
-        if (std::this_thread::get_id() != m_Owner)
-            while (m_Hold) {
-                m_WorkerHeld = true;
-                Plinth::Timer::Sleep(0.001f);
+        if (std::this_thread::get_id() != m_Owner) {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            if (m_EndWorkers) {
+                lock.unlock();
+                pthread_exit(nullptr);
             }
+            if (m_Hold) {
+                m_WorkerHeld = true;
+                m_Changed.notify_all();
+                m_Changed.wait(lock, [&] { return !m_Hold; });
+            }
+        }
         return m_Dir.c_str();
     }
 
     void Hold()
     {
+        std::lock_guard<std::mutex> lock(m_Mutex);
         m_WorkerHeld = false;
         m_Hold = true;
     }
-    void Release() { m_Hold = false; }
-    bool IsWorkerHeld() const { return m_WorkerHeld; }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Hold = false;
+        }
+        m_Changed.notify_all();
+    }
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, kTimeLimit, [&] { return m_WorkerHeld; });
+    }
+    // Every worker that asks from now on ends its thread there.
+    void EndWorkers()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_EndWorkers = true;
+    }
 
 private:
     std::string m_Dir;
     std::thread::id m_Owner;
-    std::atomic<bool> m_Hold{false};
-    std::atomic<bool> m_WorkerHeld{false};
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Hold = false;
+    bool m_WorkerHeld = false;
+    bool m_EndWorkers = false;
 };
-
-template <typename Pred> bool WaitUntil(Pred pred)
-{
-    for (int i = 0; i < 20000; ++i) {
-        if (pred())
-            return true;
-        Plinth::Timer::Sleep(0.001f);
-    }
-    return pred();
-}
 
 struct Event
 {
@@ -84,6 +113,16 @@ struct Event
     std::string data;
     bool hasLocal;
 };
+using Events = std::vector<Event>;
+
+// The final status of the save with this user data; -1 while it has none.
+int SaveStatusIn(const Events& events, void* userData)
+{
+    for (const Event& e : events)
+        if (e.kind == 'S' && e.userData == userData && e.status != CPlinthSave::SAVE_STARTED)
+            return e.status;
+    return -1;
+}
 
 class Recorder : public CPlinthSave::CCallback
 {
@@ -104,23 +143,28 @@ public:
              local != nullptr});
     }
 
-    std::vector<Event> Events()
+    Events Get()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         return m_Events;
     }
-    // The final status of the save with this user data; -1 while it has none.
-    int FinalSaveStatus(void* userData)
+    // Waits until the recorded events satisfy the predicate.
+    template <typename Pred> bool WaitFor(Pred pred)
     {
-        for (const Event& e : Events())
-            if (e.kind == 'S' && e.userData == userData && e.status != CPlinthSave::SAVE_STARTED)
-                return e.status;
-        return -1;
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Added.wait_for(lock, kTimeLimit, [&] { return pred(m_Events); });
     }
+    int WaitForFinalSave(void* userData)
+    {
+        int status = -1;
+        WaitFor([&](const Events& events) { return (status = SaveStatusIn(events, userData)) >= 0; });
+        return status;
+    }
+    int FinalSaveStatus(void* userData) { return SaveStatusIn(Get(), userData); }
     int CountLoads(CPlinthSave::CSlot* slot, int status)
     {
         int n = 0;
-        for (const Event& e : Events())
+        for (const Event& e : Get())
             n += e.kind == 'L' && e.slot == slot && e.status == status;
         return n;
     }
@@ -128,11 +172,15 @@ public:
 private:
     void Add(Event e)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Events.push_back(std::move(e));
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Events.push_back(std::move(e));
+        }
+        m_Added.notify_all();
     }
     std::mutex m_Mutex;
-    std::vector<Event> m_Events;
+    std::condition_variable m_Added;
+    Events m_Events;
 };
 
 void* Tag(uintptr_t n)
@@ -147,6 +195,40 @@ uint32_t LE32(const std::string& bytes, size_t at)
     return v;
 }
 
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes this process has asked the kernel to read so far, all threads together.
+uint64_t BytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// The status and payload of a load, waiting for the report that follows `before` events.
+std::pair<int, std::string> AwaitLoad(Recorder& recorder, CPlinthSave::CSlot* slot, size_t before)
+{
+    std::pair<int, std::string> result{-1, ""};
+    EXPECT_TRUE(recorder.WaitFor([&](const Events& events) {
+        for (size_t i = before; i < events.size(); ++i)
+            if (events[i].kind == 'L' && events[i].slot == slot && events[i].status != 0) {
+                result = {events[i].status, events[i].data};
+                return true;
+            }
+        return false;
+    }));
+    return result;
+}
+
 class PlinthSave : public testing::Test
 {
 protected:
@@ -154,9 +236,9 @@ protected:
     void TearDown() override
     {
         m_Platform.Release();
-        CPlinthSave::SetCallback(nullptr);
         for (CPlinthSave::CSlot* slot : m_Slots)
             CPlinthSave::DestroySlot(slot);
+        CPlinthSave::SetCallback(nullptr);
     }
 
     CPlinthSave::CSlot* MakeSlot(const char* name)
@@ -171,25 +253,17 @@ protected:
     int SaveAndWait(CPlinthSave::CSlot* slot, const std::string& payload, void* userData)
     {
         CPlinthSave::Save(slot, payload.data(), static_cast<uint32_t>(payload.size()), userData);
-        EXPECT_TRUE(WaitUntil([&] { return m_Recorder.FinalSaveStatus(userData) >= 0; }));
-        return m_Recorder.FinalSaveStatus(userData);
+        const int status = m_Recorder.WaitForFinalSave(userData);
+        EXPECT_GE(status, 0) << "the save was never reported";
+        return status;
     }
     // The status and payload of the next load of the slot.
-    std::pair<int, std::string> LoadAndWait(CPlinthSave::CSlot* slot)
+    std::pair<int, std::string> LoadAndWait(CPlinthSave::CSlot* slot,
+                                            uint32_t wantedLength = CPlinthSave::kAnyLength)
     {
-        const size_t before = m_Recorder.Events().size();
-        EXPECT_TRUE(CPlinthSave::Load(slot));
-        std::pair<int, std::string> result{-1, ""};
-        EXPECT_TRUE(WaitUntil([&] {
-            std::vector<Event> events = m_Recorder.Events();
-            for (size_t i = before; i < events.size(); ++i)
-                if (events[i].kind == 'L' && events[i].slot == slot && events[i].status != 0) {
-                    result = {events[i].status, events[i].data};
-                    return true;
-                }
-            return false;
-        }));
-        return result;
+        const size_t before = m_Recorder.Get().size();
+        EXPECT_TRUE(CPlinthSave::Load(slot, wantedLength));
+        return AwaitLoad(m_Recorder, slot, before);
     }
 
     TempDir m_Dir;
@@ -342,11 +416,8 @@ TEST_F(PlinthSave, ADamagedCopyIsRestoredFromTheIntactOne)
                 bytes.clear();
                 break;
             }
-            if (damage != Missing) {
-                FILE* f = std::fopen(path.c_str(), "wb");
-                std::fwrite(bytes.data(), 1, bytes.size(), f);
-                std::fclose(f);
-            }
+            if (damage != Missing)
+                WriteBytes(path, bytes);
 
             const auto [status, data] = LoadAndWait(slot);
             EXPECT_EQ(status, CPlinthSave::LOAD_OK);
@@ -355,10 +426,13 @@ TEST_F(PlinthSave, ADamagedCopyIsRestoredFromTheIntactOne)
         }
 }
 
-TEST_F(PlinthSave, NoFilesGiveNoFileAndTwoCorruptCopiesGiveCorruptUntouched)
+TEST_F(PlinthSave, MissingFilesGiveNoFileAndTwoCorruptCopiesGiveCorruptUntouched)
 {
     CPlinthSave::CSlot* slot = MakeSlot("bad");
     EXPECT_EQ(LoadAndWait(slot).first, CPlinthSave::LOAD_NO_FILE);
+    // A folder on the path that is a plain file holds no copy either.
+    m_Dir.WriteFile("plain", "not a folder");
+    EXPECT_EQ(LoadAndWait(MakeSlot("plain/slot")).first, CPlinthSave::LOAD_NO_FILE);
 
     m_Dir.WriteFile("bad0.save", std::string(30, 'a'));
     m_Dir.WriteFile("bad1.save", std::string(7, 'b'));
@@ -367,13 +441,125 @@ TEST_F(PlinthSave, NoFilesGiveNoFileAndTwoCorruptCopiesGiveCorruptUntouched)
     EXPECT_EQ(ReadFile(CopyPath("bad", 1)), std::string(7, 'b'));
 }
 
+// Permissions do not stop root, so the copies are made unreadable by what stands at their paths.
+TEST_F(PlinthSave, CopiesThatExistButCannotBeReadFailTheLoadAndAreNeverReplaced)
+{
+    struct Case
+    {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "Save folder0: the copy is not a readable file"},
+        {"loop", [](const std::string& path) { std::filesystem::create_symlink(path, path); },
+         "Save loop1: cannot open the copy: Too many levels of symbolic links"},
+    };
+    int tag = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        CPlinthSave::CSlot* slot = MakeSlot(name.c_str());
+        for (int copy = 0; copy < 2; ++copy)
+            c.make(CopyPath(name.c_str(), copy));
+
+        TestSupport::LogCapture log;
+        EXPECT_EQ(LoadAndWait(slot).first, CPlinthSave::LOAD_READ_FAILED);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        // A save would put fresh data where the player's progress may still be.
+        EXPECT_EQ(SaveAndWait(slot, "fresh defaults", Tag(++tag)), CPlinthSave::SAVE_REFUSED);
+        for (int copy = 0; copy < 2; ++copy) {
+            const std::filesystem::path path = CopyPath(name.c_str(), copy);
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(path)) ||
+                        std::filesystem::is_symlink(std::filesystem::symlink_status(path)));
+        }
+
+        // Once a load finds the slot readable again, saves go through; beside an intact copy an
+        // unreadable one costs nothing.
+        for (int copy = 0; copy < 2; ++copy)
+            std::filesystem::remove(CopyPath(name.c_str(), copy));
+        EXPECT_EQ(LoadAndWait(slot).first, CPlinthSave::LOAD_NO_FILE);
+        ASSERT_EQ(SaveAndWait(slot, "progress", Tag(++tag)), CPlinthSave::SAVE_WRITTEN);
+        std::filesystem::remove(CopyPath(name.c_str(), 1));
+        c.make(CopyPath(name.c_str(), 1));
+        const auto [status, data] = LoadAndWait(slot);
+        EXPECT_EQ(status, CPlinthSave::LOAD_OK);
+        EXPECT_EQ(data, "progress");
+    }
+}
+
+TEST_F(PlinthSave, ACopyLargerThanTheFormatAllowsIsRefusedUnread)
+{
+    const uint64_t sizes[] = {uint64_t{4} << 30,
+                              uint64_t{CPlinthSave::kHeaderSize} + CPlinthSave::kMaxPayloadSize + 1};
+    CPlinthSave::CSlot* slot = MakeSlot("huge");
+    int tag = 0;
+    for (int copy = 0; copy < 2; ++copy)
+        for (uint64_t size : sizes) {
+            SCOPED_TRACE("copy " + std::to_string(copy) + ", " + std::to_string(size) + " bytes");
+            const std::string payload = "kept " + std::to_string(++tag);
+            ASSERT_EQ(SaveAndWait(slot, payload, Tag(tag)), CPlinthSave::SAVE_WRITTEN);
+            const std::string intact = ReadFile(CopyPath("huge", 1 - copy));
+            // Sparse: the file claims the size without taking the disk space.
+            ASSERT_EQ(truncate(CopyPath("huge", copy).c_str(), static_cast<off_t>(size)), 0);
+
+            TestSupport::LogCapture log;
+            const uint64_t readBefore = BytesReadByProcess();
+            const auto [status, data] = LoadAndWait(slot);
+            const uint64_t readDuring = BytesReadByProcess() - readBefore;
+            EXPECT_EQ(status, CPlinthSave::LOAD_OK);
+            EXPECT_EQ(data, payload);
+            EXPECT_LT(readDuring, uint64_t{1} << 20);
+            EXPECT_TRUE(log.Contains("Save huge" + std::to_string(copy) + ": the copy's " +
+                                     std::to_string(size) + " bytes exceed the limit, not read"))
+                << log.Text();
+            EXPECT_EQ(ReadFile(CopyPath("huge", copy)), intact);
+        }
+}
+
+TEST_F(PlinthSave, ALoadPrefersTheIntactCopyOfTheWantedLength)
+{
+    CPlinthSave::CSlot* slot = MakeSlot("sized");
+    ASSERT_EQ(SaveAndWait(slot, "short", Tag(1)), CPlinthSave::SAVE_WRITTEN);
+    const std::string shortImage = ReadFile(CopyPath("sized", 0));
+    ASSERT_EQ(SaveAndWait(slot, "longer!!", Tag(2)), CPlinthSave::SAVE_WRITTEN);
+    const std::string longImage = ReadFile(CopyPath("sized", 0));
+
+    struct Case
+    {
+        uint32_t wanted;
+        std::string payload;
+        // The copies after the load: the one that did not fit is restored from the one that did.
+        std::string copy0;
+        std::string copy1;
+    };
+    const Case cases[] = {
+        {8, "longer!!", longImage, longImage},
+        {5, "short", shortImage, shortImage},
+        // No copy fits: copy 0 is taken as it is and nothing is rewritten.
+        {12, "short", shortImage, longImage},
+        {CPlinthSave::kAnyLength, "short", shortImage, longImage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        WriteBytes(CopyPath("sized", 0), shortImage);
+        WriteBytes(CopyPath("sized", 1), longImage);
+        const auto [status, data] = LoadAndWait(slot, c.wanted);
+        EXPECT_EQ(status, CPlinthSave::LOAD_OK);
+        EXPECT_EQ(data, c.payload);
+        EXPECT_EQ(ReadFile(CopyPath("sized", 0)), c.copy0);
+        EXPECT_EQ(ReadFile(CopyPath("sized", 1)), c.copy1);
+    }
+}
+
 TEST_F(PlinthSave, SavesQueuedWhileAnotherSlotIsWrittenCollapseIntoTheLast)
 {
     CPlinthSave::CSlot* busy = MakeSlot("busy");
     CPlinthSave::CSlot* queued = MakeSlot("queued");
     m_Platform.Hold();
     CPlinthSave::Save(busy, "b", 1, Tag(1));
-    ASSERT_TRUE(WaitUntil([&] { return m_Platform.IsWorkerHeld(); }));
+    ASSERT_TRUE(m_Platform.WaitUntilHeld());
 
     CPlinthSave::Save(queued, "first", 5, Tag(2));
     CPlinthSave::Save(queued, "second", 6, Tag(3));
@@ -383,11 +569,10 @@ TEST_F(PlinthSave, SavesQueuedWhileAnotherSlotIsWrittenCollapseIntoTheLast)
     EXPECT_EQ(m_Recorder.FinalSaveStatus(Tag(3)), CPlinthSave::SAVE_DROPPED);
     m_Platform.Release();
 
-    ASSERT_TRUE(WaitUntil([&] { return m_Recorder.FinalSaveStatus(Tag(4)) >= 0; }));
+    EXPECT_EQ(m_Recorder.WaitForFinalSave(Tag(4)), CPlinthSave::SAVE_WRITTEN);
     EXPECT_EQ(m_Recorder.FinalSaveStatus(Tag(1)), CPlinthSave::SAVE_WRITTEN);
-    EXPECT_EQ(m_Recorder.FinalSaveStatus(Tag(4)), CPlinthSave::SAVE_WRITTEN);
     int started = 0;
-    for (const Event& e : m_Recorder.Events())
+    for (const Event& e : m_Recorder.Get())
         started += e.kind == 'S' && e.status == CPlinthSave::SAVE_STARTED;
     EXPECT_EQ(started, 2);
     EXPECT_EQ(LoadAndWait(queued).second, "third");
@@ -398,11 +583,20 @@ TEST_F(PlinthSave, ASecondLoadWhileOneRunsIsRefusedWithoutReport)
     CPlinthSave::CSlot* slot = MakeSlot("twice");
     m_Platform.Hold();
     ASSERT_TRUE(CPlinthSave::Load(slot));
-    ASSERT_TRUE(WaitUntil([&] { return m_Platform.IsWorkerHeld(); }));
+    ASSERT_TRUE(m_Platform.WaitUntilHeld());
+    EXPECT_TRUE(CPlinthSave::IsBusy());
     EXPECT_FALSE(CPlinthSave::Load(slot));
     m_Platform.Release();
-    ASSERT_TRUE(WaitUntil([&] { return m_Recorder.CountLoads(slot, CPlinthSave::LOAD_NO_FILE) == 1; }));
+    ASSERT_TRUE(m_Recorder.WaitFor([&](const Events& events) {
+        for (const Event& e : events)
+            if (e.kind == 'L' && e.status == CPlinthSave::LOAD_NO_FILE)
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(m_Recorder.CountLoads(slot, CPlinthSave::LOAD_NO_FILE), 1);
     EXPECT_EQ(m_Recorder.CountLoads(slot, CPlinthSave::LOAD_STARTED), 1);
+    // The next load is taken as soon as the last one has ended.
+    EXPECT_EQ(LoadAndWait(slot).first, CPlinthSave::LOAD_NO_FILE);
 }
 
 TEST_F(PlinthSave, DestroyingAMiddleSlotKeepsTheSlotsAroundItQueued)
@@ -413,16 +607,14 @@ TEST_F(PlinthSave, DestroyingAMiddleSlotKeepsTheSlotsAroundItQueued)
     CPlinthSave::CSlot* c = MakeSlot("c");
     m_Platform.Hold();
     CPlinthSave::Save(holder, "h", 1, Tag(1));
-    ASSERT_TRUE(WaitUntil([&] { return m_Platform.IsWorkerHeld(); }));
+    ASSERT_TRUE(m_Platform.WaitUntilHeld());
     CPlinthSave::Save(a, "a", 1, Tag(2));
     CPlinthSave::Save(c, "c", 1, Tag(3));
     CPlinthSave::DestroySlot(b);
     m_Platform.Release();
     // Waiting saves are found by walking the list, so a broken link would leave one unwritten.
-    ASSERT_TRUE(WaitUntil([&] { return m_Recorder.FinalSaveStatus(Tag(2)) >= 0; }));
-    ASSERT_TRUE(WaitUntil([&] { return m_Recorder.FinalSaveStatus(Tag(3)) >= 0; }));
-    EXPECT_EQ(m_Recorder.FinalSaveStatus(Tag(2)), CPlinthSave::SAVE_WRITTEN);
-    EXPECT_EQ(m_Recorder.FinalSaveStatus(Tag(3)), CPlinthSave::SAVE_WRITTEN);
+    EXPECT_EQ(m_Recorder.WaitForFinalSave(Tag(2)), CPlinthSave::SAVE_WRITTEN);
+    EXPECT_EQ(m_Recorder.WaitForFinalSave(Tag(3)), CPlinthSave::SAVE_WRITTEN);
 }
 
 TEST_F(PlinthSave, FailingToCreateACopyReportsItAndSkipsTheSecondCopy)
@@ -432,47 +624,126 @@ TEST_F(PlinthSave, FailingToCreateACopyReportsItAndSkipsTheSecondCopy)
     EXPECT_FALSE(std::filesystem::exists(m_Dir.Path() + "nodir"));
 }
 
+TEST_F(PlinthSave, ChangesAreAnnouncedUntilTheServiceIsIdle)
+{
+    CPlinthSave::CSlot* slot = MakeSlot("announced");
+    m_Platform.Hold();
+    const uint64_t before = CPlinthSave::GetChangeCount();
+    CPlinthSave::Save(slot, "x", 1, Tag(1));
+    ASSERT_TRUE(m_Platform.WaitUntilHeld());
+    EXPECT_TRUE(CPlinthSave::IsBusy());
+    // The start report moved the count.
+    const uint64_t held = CPlinthSave::GetChangeCount();
+    EXPECT_NE(held, before);
+    m_Platform.Release();
+    uint64_t seen = held;
+    while (CPlinthSave::IsBusy()) {
+        ASSERT_TRUE(CPlinthSave::WaitForChange(seen, 20.0f));
+        seen = CPlinthSave::GetChangeCount();
+    }
+    EXPECT_EQ(m_Recorder.FinalSaveStatus(Tag(1)), CPlinthSave::SAVE_WRITTEN);
+}
+
+TEST(PlinthSaveDeathTest, APayloadAboveTheLimitIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char byte = 0;
+    EXPECT_DEATH(
+        CPlinthSave::Save(CPlinthSave::GetDefaultSlot(), &byte, CPlinthSave::kMaxPayloadSize + 1, nullptr),
+        "Save of 16777217 bytes is larger than the limit of 16777216 bytes");
+}
+
 // The cloud mirror is switched on before the service's first use, so it runs in a fresh process.
-TEST(PlinthSaveDeathTest, CloudConflictRefusesSavesUntilCleared)
+TEST(PlinthSaveDeathTest, ACloudConflictKeepsTheCloudImageWhileLocalSavesGoOn)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            alarm(kHangAlarmSeconds);
             Plinth::Platform::CloudSaveEnabled = true;
             TempDir dir;
             SavePlatform platform(dir.Path());
             Recorder recorder;
             CPlinthSave::SetCallback(&recorder);
             CPlinthSave::CSlot* slot = CPlinthSave::CreateSlot("cloudy");
+            auto cloudImage = [] {
+                void* cloud = nullptr;
+                unsigned cloudSize = 0;
+                if (!Plinth::Platform::CloudStoreGetData("cloudy", &cloud, &cloudSize))
+                    return std::string("none");
+                std::string image(static_cast<char*>(cloud), cloudSize);
+                std::free(cloud);
+                return image;
+            };
             [&] {
                 // An empty store has nothing to compare: the save goes through and is mirrored.
                 CPlinthSave::Save(slot, "local", 5, Tag(1));
-                ASSERT_TRUE(WaitUntil([&] { return recorder.FinalSaveStatus(Tag(1)) >= 0; }));
-                ASSERT_EQ(recorder.FinalSaveStatus(Tag(1)), CPlinthSave::SAVE_WRITTEN);
-                void* cloud = nullptr;
-                unsigned cloudSize = 0;
-                ASSERT_TRUE(Plinth::Platform::CloudStoreGetData("cloudy", &cloud, &cloudSize));
-                EXPECT_EQ(std::string(static_cast<char*>(cloud), cloudSize),
-                          ReadFile(dir.Path() + "cloudy0.save"));
-                std::free(cloud);
+                ASSERT_EQ(recorder.WaitForFinalSave(Tag(1)), CPlinthSave::SAVE_WRITTEN);
+                const std::string mirrored = cloudImage();
+                EXPECT_EQ(mirrored, ReadFile(dir.Path() + "cloudy0.save"));
 
                 std::filesystem::remove(dir.Path() + "cloudy0.save");
                 std::filesystem::remove(dir.Path() + "cloudy1.save");
                 CPlinthSave::CompareWithCloud();
                 ASSERT_TRUE(CPlinthSave::IsConflictPending());
-                const std::vector<Event> events = recorder.Events();
+                const Events events = recorder.Get();
                 ASSERT_EQ(events.back().kind, 'C');
                 EXPECT_FALSE(events.back().hasLocal);
                 EXPECT_EQ(events.back().data, "local");
 
+                // The player's progress is still written locally, but the cloud image waits for
+                // the conflict's handler.
                 CPlinthSave::Save(slot, "newer", 5, Tag(2));
-                EXPECT_EQ(recorder.FinalSaveStatus(Tag(2)), CPlinthSave::SAVE_REFUSED);
+                ASSERT_EQ(recorder.WaitForFinalSave(Tag(2)), CPlinthSave::SAVE_WRITTEN);
+                const std::string local = ReadFile(dir.Path() + "cloudy0.save");
+                EXPECT_EQ(local.size(), 12u + 5u);
+                EXPECT_EQ(cloudImage(), mirrored);
+
                 CPlinthSave::ClearConflict();
-                CPlinthSave::Save(slot, "newer", 5, Tag(3));
-                ASSERT_TRUE(WaitUntil([&] { return recorder.FinalSaveStatus(Tag(3)) >= 0; }));
-                EXPECT_EQ(recorder.FinalSaveStatus(Tag(3)), CPlinthSave::SAVE_WRITTEN);
+                CPlinthSave::Save(slot, "newest", 6, Tag(3));
+                ASSERT_EQ(recorder.WaitForFinalSave(Tag(3)), CPlinthSave::SAVE_WRITTEN);
+                EXPECT_EQ(cloudImage(), ReadFile(dir.Path() + "cloudy0.save"));
             }();
             CPlinthSave::SetCallback(nullptr);
+            // The process ends without running destructors.
+            std::filesystem::remove_all(dir.Path());
+            if (!testing::Test::HasFailure())
+                std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A worker thread that ends in the middle of its work (as a fatal error there ends it) leaves no
+// wait for that work blocked. The workers end by pthread_exit, so the process is a fresh one.
+TEST(PlinthSaveDeathTest, WaitsForAWorkerThatEndedDoNotBlock)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(kHangAlarmSeconds);
+            TempDir dir;
+            SavePlatform platform(dir.Path());
+            Recorder recorder;
+            CPlinthSave::SetCallback(&recorder);
+            CPlinthSave::CSlot* saved = CPlinthSave::CreateSlot("saved");
+            CPlinthSave::CSlot* loaded = CPlinthSave::CreateSlot("loaded");
+            platform.EndWorkers();
+            [&] {
+                CPlinthSave::Save(saved, "lost", 4, Tag(1));
+                ASSERT_TRUE(CPlinthSave::Load(loaded));
+                // Each worker's end is announced: the waits below follow the change count.
+                uint64_t seen = 0;
+                while (CPlinthSave::IsBusy()) {
+                    ASSERT_TRUE(CPlinthSave::WaitForChange(seen, 20.0f));
+                    seen = CPlinthSave::GetChangeCount();
+                }
+                CPlinthSave::DestroySlot(saved);
+                CPlinthSave::DestroySlot(loaded);
+                EXPECT_EQ(recorder.FinalSaveStatus(Tag(1)), -1);
+            }();
+            CPlinthSave::SetCallback(nullptr);
+            // The process ends without running destructors.
+            std::filesystem::remove_all(dir.Path());
             if (!testing::Test::HasFailure())
                 std::_Exit(0);
         },
@@ -515,14 +786,6 @@ void ExpectWholePayload(const std::string& file, uint32_t round, uint32_t* k)
     EXPECT_TRUE(std::string(reinterpret_cast<char*>(payload), length) == KillPayload(r, *k));
 }
 
-size_t CountThreads()
-{
-    size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++n;
-    return n;
-}
-
 // The forked child: saves new payloads one after the other until it is killed. It signals the
 // parent once the first one is written, so every kill lands on a round that has its own state.
 [[noreturn]] void SaveUntilKilled(CPlinthSave::CSlot* slot, uint32_t round, int readyFd)
@@ -532,29 +795,26 @@ size_t CountThreads()
     for (uint32_t k = 0; k < 100000; ++k) {
         const std::string payload = KillPayload(round, k);
         CPlinthSave::Save(slot, payload.data(), static_cast<uint32_t>(payload.size()), Tag(k + 1));
-        if (!WaitUntil([&] { return recorder.FinalSaveStatus(Tag(k + 1)) >= 0; }) ||
-            recorder.FinalSaveStatus(Tag(k + 1)) != CPlinthSave::SAVE_WRITTEN)
+        if (recorder.WaitForFinalSave(Tag(k + 1)) != CPlinthSave::SAVE_WRITTEN)
             _exit(2);
         if (k == 0 && write(readyFd, "r", 1) != 1)
             _exit(3);
     }
     _exit(0);
 }
-}
 
-TEST_F(PlinthSave, KilledMidSaveLeavesWholeCopies)
+void KillMidSaveRounds(const TempDir& dir)
 {
     constexpr int kRounds = 20;
     constexpr int kMaxKillDelayUs = 20000;
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<int> delay(0, kMaxKillDelayUs);
-    CPlinthSave::CSlot* slot = MakeSlot(kKillSlot);
+    CPlinthSave::CSlot* slot = CPlinthSave::CreateSlot(kKillSlot);
+    const std::string copy0 = dir.Path() + kKillSlot + "0.save";
+    const std::string copy1 = dir.Path() + kKillSlot + "1.save";
 
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        // The child has only the forking thread; no other thread may hold a lock or be half-way
-        // through ending when it is copied.
-        ASSERT_TRUE(WaitUntil([] { return CountThreads() == 1; })) << "other threads keep running";
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t pid = fork();
@@ -567,6 +827,7 @@ TEST_F(PlinthSave, KilledMidSaveLeavesWholeCopies)
         char ready = 0;
         const ssize_t got = read(pipeFds[0], &ready, 1);
         close(pipeFds[0]);
+        // The wait is the point here: it lets the kill land at a random moment of a save.
         Plinth::Timer::Sleep(static_cast<float>(delay(random)) / 1e6f);
         kill(pid, SIGKILL);
         int status = 0;
@@ -577,11 +838,34 @@ TEST_F(PlinthSave, KilledMidSaveLeavesWholeCopies)
 
         // Copy 0 is replaced first, so it is never older than copy 1.
         uint32_t k0 = 0, k1 = 0;
-        ExpectWholePayload(ReadFile(CopyPath(kKillSlot, 0)), static_cast<uint32_t>(round), &k0);
-        ExpectWholePayload(ReadFile(CopyPath(kKillSlot, 1)), static_cast<uint32_t>(round), &k1);
+        ExpectWholePayload(ReadFile(copy0), static_cast<uint32_t>(round), &k0);
+        ExpectWholePayload(ReadFile(copy1), static_cast<uint32_t>(round), &k1);
         EXPECT_GE(k0, k1);
-        const auto [loaded, data] = LoadAndWait(slot);
-        EXPECT_EQ(loaded, CPlinthSave::LOAD_OK);
-        EXPECT_TRUE(data == KillPayload(static_cast<uint32_t>(round), k0));
+        // Read here on this thread: this process starts no worker, so every child forks off a
+        // process with one thread and no lock held.
+        uint8_t* image = nullptr;
+        uint32_t length = 0;
+        EXPECT_EQ(CPlinthSave::ReadSlot(slot, &image, &length), CPlinthSave::LOAD_OK);
+        EXPECT_TRUE(image && std::string(reinterpret_cast<char*>(image) + CPlinthSave::kHeaderSize, length) ==
+                                 KillPayload(static_cast<uint32_t>(round), k0));
+        std::free(image);
     }
+}
+}
+
+TEST(PlinthSaveDeathTest, KilledMidSaveLeavesWholeCopies)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(kHangAlarmSeconds);
+            TempDir dir;
+            SavePlatform platform(dir.Path());
+            KillMidSaveRounds(dir);
+            // The process ends without running destructors.
+            std::filesystem::remove_all(dir.Path());
+            if (!testing::Test::HasFailure())
+                std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }

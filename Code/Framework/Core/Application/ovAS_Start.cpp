@@ -41,6 +41,12 @@ CSaveModule* Saves()
     CSaveModule* saves = CSaveModule::GetInstance();
     return saves && saves->IsInitialised() ? saves : nullptr;
 }
+
+// A save that keeps failing holds nobody once the player was told: the module retries it alone.
+bool SavesSettled(CSaveModule* saves)
+{
+    return !saves || saves->IsIdle() || saves->IsSaveFailing();
+}
 }
 
 CAS_Start::CAS_Start(CApplication* application, CAppConfig* config, int argc, char** argv)
@@ -110,15 +116,16 @@ void CAS_Start::Update(float dt)
             saves->LoadSlot(kMainSaveSlot);
     }
     m_DelayLeft -= dt;
-    // A first run, or a save that could not be read, starts from a freshly written slot.
+    // A first run, or a save found corrupt, starts from a freshly written slot. Once that save has
+    // failed the module retries it at its own pace; saving again here each frame would not wait.
     if (HasFlags(START_FLAG_CLEAN_SAVE_IF_NEEDED) && saves && saves->HasSlot(kMainSaveSlot) &&
-        saves->IsSlotLoadFinishedEmpty(kMainSaveSlot) && saves->IsIdle())
+        saves->IsSlotLoadFinishedEmpty(kMainSaveSlot) && saves->IsIdle() && !saves->IsSaveFailing())
         saves->SaveSlot(kMainSaveSlot, nullptr);
 
     CResourceManager* resources = CAssetModule::FindResourceManager();
     if (resources && !resources->IsLoadingComplete())
         return;
-    if (m_DelayLeft <= 0.0f && (!saves || saves->IsIdle()))
+    if (m_DelayLeft <= 0.0f && SavesSettled(saves))
         GetApplication()->HandleEvent(CApplicationEvent(CApplicationEvent::Advance));
 }
 

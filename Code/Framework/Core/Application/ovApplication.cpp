@@ -611,8 +611,6 @@ void CApplication::UnmountVolumes()
 
 namespace
 {
-constexpr float kSavePumpStep = 0.001f;
-
 CAsyncLoader* BackgroundLoader()
 {
     CResourceManager* manager = CAssetModule::FindResourceManager();
@@ -626,13 +624,11 @@ void DropBackgroundLoads(CAsyncLoader* loader)
     loader->ClearFinished();
 }
 
-// Whatever is being written must reach the disk before the process ends.
+// Whatever is being written must reach the disk before the process ends. The module waits on the
+// save service's events, and stops waiting for a worker that has ended.
 void FinishSaves(CSaveModule* saves)
 {
-    while (!saves->IsIdle()) {
-        Plinth::Timer::Sleep(kSavePumpStep);
-        saves->Update();
-    }
+    saves->WaitUntilIdle();
 }
 }
 

@@ -2,11 +2,13 @@
 #include "Framework/Core/Saves/ovSaveModule.h"
 
 #include "Framework/Core/ovEngineModules.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/Timer.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -14,8 +16,6 @@ namespace Orvane
 {
 namespace
 {
-constexpr float kPollStep = 0.001f;
-
 constexpr const char* kTextError = "ERROR";
 constexpr const char* kTextSaveFailedPath = "SAVE_FAILEDPATH";
 constexpr const char* kTextSaveFailedSize = "SAVE_FAILEDSIZE";
@@ -23,9 +23,8 @@ constexpr const char* kTextLoadCorrupt = "LOAD_CORRUPT";
 constexpr const char* kTextOk = "OK";
 constexpr const char* kTextRetry = "RETRY";
 
-template <typename T> T PopFront(CMutex& mutex, std::deque<T>& queue)
+template <typename T> T PopFront(std::deque<T>& queue)
 {
-    CMutexLock lock(mutex);
     if (queue.empty())
         return T();
     T entry = std::move(queue.front());
@@ -38,6 +37,11 @@ std::vector<uint8_t> CopyBytes(const void* data, uint32_t length)
     const auto* bytes = static_cast<const uint8_t*>(data);
     return std::vector<uint8_t>(bytes, bytes + length);
 }
+
+float FrameClock()
+{
+    return Plinth::Timer::GetFrameTime();
+}
 }
 
 void CSaveCallback::OnSaveStatus(int status, CPlinthSave::CSlot* slot, void* userData)
@@ -48,7 +52,7 @@ void CSaveCallback::OnSaveStatus(int status, CPlinthSave::CSlot* slot, void* use
     entry.status = status;
     entry.userData = userData;
     CMutexLock lock(m_Mutex);
-    m_SaveStatuses.push_back(std::move(entry));
+    m_Queues[entry.slotName].saves.push_back(std::move(entry));
 }
 
 void CSaveCallback::OnLoadStatus(int status, CPlinthSave::CSlot* slot, const void* data, uint32_t length)
@@ -61,13 +65,14 @@ void CSaveCallback::OnLoadStatus(int status, CPlinthSave::CSlot* slot, const voi
     if (status == CPlinthSave::LOAD_OK && data)
         entry.data = CopyBytes(data, length);
     CMutexLock lock(m_Mutex);
-    m_LoadStatuses.push_back(std::move(entry));
+    m_Queues[entry.slotName].loads.push_back(std::move(entry));
 }
 
-void CSaveCallback::OnConflict(CPlinthSave::CSlot*, const void* localData, uint32_t localLength,
+void CSaveCallback::OnConflict(CPlinthSave::CSlot* slot, const void* localData, uint32_t localLength,
                                const void* cloudData, uint32_t cloudLength)
 {
     SaveConflictData entry;
+    entry.slotName = CPlinthSave::GetSlotName(slot);
     entry.valid = true;
     entry.hasLocal = localData != nullptr;
     if (localData)
@@ -79,19 +84,38 @@ void CSaveCallback::OnConflict(CPlinthSave::CSlot*, const void* localData, uint3
     m_Conflicts.push_back(std::move(entry));
 }
 
-SaveStatusData CSaveCallback::PopSaveStatus()
+SaveStatusData CSaveCallback::PopSaveStatus(const std::string& slotName)
 {
-    return PopFront(m_Mutex, m_SaveStatuses);
+    CMutexLock lock(m_Mutex);
+    auto it = m_Queues.find(slotName);
+    return it == m_Queues.end() ? SaveStatusData() : PopFront(it->second.saves);
 }
 
-LoadStatusData CSaveCallback::PopLoadStatus()
+LoadStatusData CSaveCallback::PopLoadStatus(const std::string& slotName)
 {
-    return PopFront(m_Mutex, m_LoadStatuses);
+    CMutexLock lock(m_Mutex);
+    auto it = m_Queues.find(slotName);
+    return it == m_Queues.end() ? LoadStatusData() : PopFront(it->second.loads);
+}
+
+bool CSaveCallback::HasSaveStatus(const std::string& slotName)
+{
+    CMutexLock lock(m_Mutex);
+    auto it = m_Queues.find(slotName);
+    return it != m_Queues.end() && !it->second.saves.empty();
+}
+
+bool CSaveCallback::HasLoadStatus(const std::string& slotName)
+{
+    CMutexLock lock(m_Mutex);
+    auto it = m_Queues.find(slotName);
+    return it != m_Queues.end() && !it->second.loads.empty();
 }
 
 SaveConflictData CSaveCallback::PopConflict()
 {
-    return PopFront(m_Mutex, m_Conflicts);
+    CMutexLock lock(m_Mutex);
+    return PopFront(m_Conflicts);
 }
 
 void ShowMessageBox(const char* title, const char* message, const char* button)
@@ -100,16 +124,21 @@ void ShowMessageBox(const char* title, const char* message, const char* button)
     Plinth::Platform::ShowMessageDialog(title, message, buttons, 1);
 }
 
+void CSaveModule::ServiceSlotDeleter::operator()(CPlinthSave::CSlot* slot) const
+{
+    if (slot != CPlinthSave::GetDefaultSlot())
+        CPlinthSave::DestroySlot(slot);
+}
+
 CSaveModule::CSaveModule()
     : IModule(GetModuleInfo(MODULE_SAVE).name, MODULE_SAVE, GetModuleInfo(MODULE_SAVE).priority),
-      TModuleInstance<CSaveModule>(this)
+      TModuleInstance<CSaveModule>(this), m_Clock(&FrameClock)
 {}
 
 CSaveModule::~CSaveModule()
 {
     if (IsInitialised())
         Shutdown();
-    delete m_Converter;
 }
 
 bool CSaveModule::Init()
@@ -123,9 +152,10 @@ bool CSaveModule::Init()
     m_TextOk = kTextOk;
     m_TextRetry = kTextRetry;
     if (!m_Callback) {
-        m_Callback = new CSaveCallback;
-        CPlinthSave::SetCallback(m_Callback);
+        m_Callback = std::make_unique<CSaveCallback>();
+        CPlinthSave::SetCallback(m_Callback.get());
     }
+    m_LastClock = m_Clock();
     return IModule::Init();
 }
 
@@ -133,23 +163,14 @@ bool CSaveModule::Shutdown()
 {
     if (!IsInitialised())
         return IModule::Shutdown();
-    while (!IsIdle()) {
-        Plinth::Timer::Sleep(kPollStep);
-        Update();
-    }
+    WaitUntilIdle();
     m_Retries.clear();
     m_Conflicts.clear();
-    for (auto& [name, slot] : m_Slots) {
-        delete slot.initer;
-        std::free(slot.buffer);
-        // The default slot belongs to the service and serves the next module too.
-        if (!name.empty())
-            CPlinthSave::DestroySlot(slot.saveSlot);
-    }
+    m_FailureShown = false;
     m_Slots.clear();
+    // Returns once no report is being handed to the listener, so it can go.
     CPlinthSave::SetCallback(nullptr);
-    delete m_Callback;
-    m_Callback = nullptr;
+    m_Callback.reset();
     m_TextError = m_TextSaveFailedPath = m_TextSaveFailedSize = nullptr;
     m_TextLoadCorrupt = m_TextOk = m_TextRetry = nullptr;
     return IModule::Shutdown();
@@ -157,33 +178,95 @@ bool CSaveModule::Shutdown()
 
 void CSaveModule::Update()
 {
+    Pump();
+}
+
+bool CSaveModule::Pump()
+{
     // A message box pumps the platform, and the fatal-error path may call Update from there.
     if (!m_Mutex.TryLock())
-        return;
+        return false;
+    UpdateLocked();
+    m_Mutex.Unlock();
+    return true;
+}
+
+void CSaveModule::UpdateLocked()
+{
+    AdvanceClock();
     if (IsIdle())
         RetryFailedSaves();
-    if (m_Callback) {
-        // Several slots may be busy at once, so each report goes to the slot it names.
-        for (SaveStatusData entry = m_Callback->PopSaveStatus(); entry.valid;
-             entry = m_Callback->PopSaveStatus())
-            ApplySaveStatus(entry);
-        for (LoadStatusData entry = m_Callback->PopLoadStatus(); entry.valid;
-             entry = m_Callback->PopLoadStatus())
-            ApplyLoadStatus(entry);
-        if (CPlinthSave::IsConflictPending()) {
-            for (SaveConflictData entry = m_Callback->PopConflict(); entry.valid;
-                 entry = m_Callback->PopConflict())
-                m_Conflicts.push_back(std::move(entry));
-            // The conflicts are taken; later saves may overwrite the cloud copy again.
-            CPlinthSave::ClearConflict();
-        }
+    if (!m_Callback)
+        return;
+    for (auto& [name, slot] : m_Slots) {
+        if (slot.state == SLOT_SAVING)
+            ApplySaveStatus(slot, m_Callback->PopSaveStatus(name));
+        else if (slot.state == SLOT_LOADING)
+            ApplyLoadStatus(slot, m_Callback->PopLoadStatus(name));
     }
-    m_Mutex.Unlock();
+    if (CPlinthSave::IsConflictPending())
+        CollectConflicts();
+}
+
+bool CSaveModule::WaitUntilIdle(float timeLimit)
+{
+    using SteadyClock = std::chrono::steady_clock;
+    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                   std::chrono::duration<float>(std::max(timeLimit, 0.0f)));
+    for (;;) {
+        // Read before the reports are taken, so a report queued after them still ends the wait below.
+        const uint64_t seen = CPlinthSave::GetChangeCount();
+        if (!Pump())
+            return IsIdle();
+        if (IsIdle())
+            return true;
+        // Asked before the queues: a service that is no longer busy has queued every report it owes.
+        const bool busy = CPlinthSave::IsBusy();
+        if (HasReportForBusySlot())
+            continue;
+        if (!busy) {
+            Plinth::Log("Save module: a save or load will never be reported, not waiting for it\n");
+            return false;
+        }
+        float wait = -1.0f;
+        if (timeLimit >= 0.0f) {
+            wait = std::chrono::duration<float>(deadline - SteadyClock::now()).count();
+            if (wait <= 0.0f)
+                return false;
+        }
+        CPlinthSave::WaitForChange(seen, wait);
+    }
+}
+
+bool CSaveModule::HasReportForBusySlot()
+{
+    if (!m_Callback)
+        return false;
+    for (const auto& [name, slot] : m_Slots)
+        if ((slot.state == SLOT_SAVING && m_Callback->HasSaveStatus(name)) ||
+            (slot.state == SLOT_LOADING && m_Callback->HasLoadStatus(name)))
+            return true;
+    return false;
+}
+
+void CSaveModule::SetClock(Clock clock)
+{
+    m_Clock = clock ? clock : &FrameClock;
+    m_LastClock = m_Clock();
+}
+
+void CSaveModule::AdvanceClock()
+{
+    const float now = m_Clock();
+    // The frame clock starts again from 0 after a state switch.
+    const float step = now >= m_LastClock ? now - m_LastClock : now;
+    m_LastClock = now;
+    m_RetryWait = std::max(0.0f, m_RetryWait - step);
 }
 
 void CSaveModule::RetryFailedSaves()
 {
-    if (m_Retries.empty())
+    if (m_Retries.empty() || m_RetryWait > 0.0f)
         return;
     // The last failure of each slot is retried: it carries that slot's newest user data, and the
     // buffer is saved as it is now anyway.
@@ -191,17 +274,34 @@ void CSaveModule::RetryFailedSaves()
     for (const SaveStatusData& entry : m_Retries)
         latest[entry.slotName] = entry.userData;
     m_Retries.clear();
-    for (const auto& [name, userData] : latest)
-        if (m_Slots.count(name))
+    for (const auto& [name, userData] : latest) {
+        auto it = m_Slots.find(name);
+        if (it != m_Slots.end() && it->second.saveSlot)
             SaveSlot(name.c_str(), userData);
+    }
 }
 
-void CSaveModule::ApplySaveStatus(const SaveStatusData& entry)
+void CSaveModule::CollectConflicts()
 {
-    auto it = m_Slots.find(entry.slotName);
-    if (it == m_Slots.end() || it->second.state != SLOT_SAVING)
+    for (SaveConflictData entry = m_Callback->PopConflict(); entry.valid; entry = m_Callback->PopConflict())
+        m_Conflicts.push_back(std::move(entry));
+}
+
+std::vector<SaveConflictData> CSaveModule::TakeConflicts()
+{
+    CMutexLock lock(m_Mutex);
+    if (m_Callback)
+        CollectConflicts();
+    std::vector<SaveConflictData> taken = std::move(m_Conflicts);
+    m_Conflicts.clear();
+    CPlinthSave::ClearConflict();
+    return taken;
+}
+
+void CSaveModule::ApplySaveStatus(Slot& slot, const SaveStatusData& entry)
+{
+    if (!entry.valid)
         return;
-    Slot& slot = it->second;
     auto finishOne = [&slot] {
         if (--slot.savesInFlight <= 0) {
             slot.savesInFlight = 0;
@@ -217,16 +317,22 @@ void CSaveModule::ApplySaveStatus(const SaveStatusData& entry)
             slot.loaded = true;
             slot.loadedEmpty = false;
         }
+        if (m_Retries.empty())
+            m_FailureShown = false;
         break;
     case CPlinthSave::SAVE_CREATE_FAILED:
     case CPlinthSave::SAVE_WRITE_FAILED:
         finishOne();
-        if (m_Retries.empty())
+        // Once per run of failures: the retries that follow would otherwise show it again and again.
+        if (!m_FailureShown) {
+            m_FailureShown = true;
             ShowMessageBox(m_TextError,
                            entry.status == CPlinthSave::SAVE_CREATE_FAILED ? m_TextSaveFailedPath
                                                                            : m_TextSaveFailedSize,
                            m_TextRetry);
+        }
         m_Retries.push_back(entry);
+        m_RetryWait = kRetryInterval;
         break;
     case CPlinthSave::SAVE_DROPPED:
     case CPlinthSave::SAVE_REFUSED:
@@ -237,12 +343,10 @@ void CSaveModule::ApplySaveStatus(const SaveStatusData& entry)
     }
 }
 
-void CSaveModule::ApplyLoadStatus(const LoadStatusData& entry)
+void CSaveModule::ApplyLoadStatus(Slot& slot, const LoadStatusData& entry)
 {
-    auto it = m_Slots.find(entry.slotName);
-    if (it == m_Slots.end() || it->second.state != SLOT_LOADING)
+    if (!entry.valid)
         return;
-    Slot& slot = it->second;
     switch (entry.status) {
     case CPlinthSave::LOAD_STARTED:
         break;
@@ -251,10 +355,11 @@ void CSaveModule::ApplyLoadStatus(const LoadStatusData& entry)
         const auto length = static_cast<uint32_t>(entry.data.size());
         if (length == slot.size) {
             if (length)
-                std::memcpy(slot.buffer, entry.data.data(), length);
+                std::memcpy(slot.buffer.get(), entry.data.data(), length);
         } else if (m_Converter) {
-            m_Converter->Call(slot.buffer, slot.size, entry.data.data(), length);
+            m_Converter->Call(slot.buffer.get(), slot.size, entry.data.data(), length);
         } else {
+            // The service prefers a copy of the slot's length, so no copy had it.
             PLINTH_FATAL("Data size mismatch!");
         }
         slot.loaded = true;
@@ -271,6 +376,13 @@ void CSaveModule::ApplyLoadStatus(const LoadStatusData& entry)
         slot.state = SLOT_IDLE;
         slot.loadedEmpty = true;
         break;
+    case CPlinthSave::LOAD_READ_FAILED:
+        // The copies are there but unreadable: not empty, so nothing writes fresh defaults over them.
+        slot.state = SLOT_IDLE;
+        if (m_ReportCorruptLoads)
+            ShowMessageBox(m_TextError, m_TextLoadCorrupt, m_TextOk);
+        slot.loadedEmpty = false;
+        break;
     default:
         break;
     }
@@ -279,26 +391,22 @@ void CSaveModule::ApplyLoadStatus(const LoadStatusData& entry)
 void CSaveModule::RegisterSlot(const char* name, uint32_t size, CBaseDataIniter* initer)
 {
     PLINTH_ASSERT(name != nullptr);
-    auto [it, inserted] = m_Slots.try_emplace(name);
-    Slot& slot = it->second;
-    if (inserted) {
-        slot.saveSlot = *name ? CPlinthSave::CreateSlot(name) : CPlinthSave::GetDefaultSlot();
+    Slot& slot = m_Slots[name];
+    // The entry may already exist, empty, from an earlier call that named the slot.
+    if (!slot.saveSlot) {
+        slot.saveSlot.reset(*name ? CPlinthSave::CreateSlot(name) : CPlinthSave::GetDefaultSlot());
         PLINTH_ASSERT(slot.saveSlot != nullptr);
-    } else {
-        delete slot.initer;
-        std::free(slot.buffer);
     }
     slot.size = size;
     // Zeroed, so a slot without initialiser never saves leftover heap bytes.
-    slot.buffer = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
-    PLINTH_ASSERT(slot.buffer != nullptr);
-    slot.initer = initer;
+    slot.buffer = std::make_unique<uint8_t[]>(size ? size : 1);
+    slot.initer.reset(initer);
     slot.loaded = false;
     slot.loadedEmpty = false;
     slot.state = SLOT_IDLE;
     slot.savesInFlight = 0;
     if (initer) {
-        initer->Bind(slot.buffer, size);
+        initer->Bind(slot.buffer.get(), size);
         initer->SetDefaults(size);
     }
 }
@@ -308,20 +416,19 @@ bool CSaveModule::HasSlot(const char* name) const
     return m_Slots.count(name) != 0;
 }
 
-void* CSaveModule::GetSlotBuffer(const char* name) const
+void* CSaveModule::GetSlotBuffer(const char* name)
 {
-    auto it = m_Slots.find(name);
-    return it == m_Slots.end() ? nullptr : it->second.buffer;
+    return m_Slots[name].buffer.get();
 }
 
 CSaveModule::Slot& CSaveModule::FindRegistered(const char* name, const char* operation)
 {
     if (!IsInitialised())
         PLINTH_FATAL("Save module not initialised: cannot %s slot \"%s\"", operation, name);
-    auto it = m_Slots.find(name);
-    if (it == m_Slots.end())
+    Slot& slot = m_Slots[name];
+    if (!slot.saveSlot)
         PLINTH_FATAL("Unknown save slot \"%s\"", name);
-    return it->second;
+    return slot;
 }
 
 void CSaveModule::SaveSlot(const char* name, void* userData)
@@ -329,7 +436,7 @@ void CSaveModule::SaveSlot(const char* name, void* userData)
     Slot& slot = FindRegistered(name, "save");
     slot.state = SLOT_SAVING;
     ++slot.savesInFlight;
-    CPlinthSave::Save(slot.saveSlot, slot.buffer, slot.size, userData);
+    CPlinthSave::Save(slot.saveSlot.get(), slot.buffer.get(), slot.size, userData);
 }
 
 bool CSaveModule::LoadSlot(const char* name)
@@ -339,7 +446,8 @@ bool CSaveModule::LoadSlot(const char* name)
         return false;
     slot.state = SLOT_LOADING;
     // Reports are matched by name, so a refused load must not leave the slot waiting for one.
-    if (!CPlinthSave::Load(slot.saveSlot)) {
+    const uint32_t wanted = m_Converter ? CPlinthSave::kAnyLength : slot.size;
+    if (!CPlinthSave::Load(slot.saveSlot.get(), wanted)) {
         slot.state = SLOT_IDLE;
         return false;
     }
@@ -354,15 +462,13 @@ bool CSaveModule::IsIdle() const
     return true;
 }
 
-bool CSaveModule::IsSlotLoadFinishedEmpty(const char* name) const
+bool CSaveModule::IsSlotLoadFinishedEmpty(const char* name)
 {
-    auto it = m_Slots.find(name);
-    return it != m_Slots.end() && it->second.loadedEmpty;
+    return m_Slots[name].loadedEmpty;
 }
 
 void CSaveModule::SetDataConverter(const DataConverter* converter)
 {
-    delete m_Converter;
-    m_Converter = converter ? converter->Clone() : nullptr;
+    m_Converter.reset(converter ? converter->Clone() : nullptr);
 }
 }

@@ -1,8 +1,8 @@
 // The save module: named save slots, each a fixed-size buffer the game reads and writes in place,
-// saved to and loaded from the save service's files. The service reports on its threads to the
-// listener (CSaveCallback), which queues the reports; the module takes them on the main thread in
-// Update, matching each report to the slot it names, shows a message box for failures and retries
-// failed saves once the module is idle.
+// saved to and loaded from the save service's files. The service reports on its workers to the
+// listener (CSaveCallback), which queues the reports per slot; each Update on the main thread takes
+// one report for every busy slot, shows a message box for failures and retries failed saves at a
+// bounded pace while the module is idle.
 #pragma once
 
 #include "Framework/Core/Saves/ovDataIniter.h"
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct LoadStatusData
 
 struct SaveConflictData
 {
+    std::string slotName;
     bool valid = false;
     bool hasLocal = false;
     std::vector<uint8_t> local;
@@ -45,8 +47,8 @@ struct SaveConflictData
     std::vector<uint8_t> cloud;
 };
 
-// Copies every report into a queue under its mutex; thread-safe. An entry with valid clear means
-// the queue was empty.
+// Copies every report into its slot's queue under the mutex; thread-safe. An entry with valid clear
+// means the queue was empty.
 class CSaveCallback : public CPlinthSave::CCallback
 {
 public:
@@ -55,14 +57,22 @@ public:
     void OnConflict(CPlinthSave::CSlot* slot, const void* localData, uint32_t localLength,
                     const void* cloudData, uint32_t cloudLength) override;
 
-    SaveStatusData PopSaveStatus();
-    LoadStatusData PopLoadStatus();
+    // The oldest report for the named slot.
+    SaveStatusData PopSaveStatus(const std::string& slotName);
+    LoadStatusData PopLoadStatus(const std::string& slotName);
+    bool HasSaveStatus(const std::string& slotName);
+    bool HasLoadStatus(const std::string& slotName);
     SaveConflictData PopConflict();
 
 private:
+    struct SlotQueues
+    {
+        std::deque<SaveStatusData> saves;
+        std::deque<LoadStatusData> loads;
+    };
+
     CMutex m_Mutex;
-    std::deque<SaveStatusData> m_SaveStatuses;
-    std::deque<LoadStatusData> m_LoadStatuses;
+    std::map<std::string, SlotQueues> m_Queues;
     std::deque<SaveConflictData> m_Conflicts;
 };
 
@@ -74,6 +84,11 @@ class CSaveModule : public IModule, public TModuleInstance<CSaveModule>
 public:
     // (slot buffer, slot size, loaded data, loaded length): fits loaded data of another size into the slot.
     using DataConverter = FunctionBase<void, void*, uint32_t, const void*, uint32_t>;
+    // Seconds; paces the retries of failed saves.
+    using Clock = float (*)();
+
+    // Seconds of the module's clock between a failed save and its retry.
+    static constexpr float kRetryInterval = 5.0f;
 
     enum ESlotState
     {
@@ -87,52 +102,78 @@ public:
 
     // Installs the listener with the save service.
     bool Init() override;
-    // Runs Update until every slot is idle, then frees the slots and removes the listener.
+    // Waits until every slot is idle (WaitUntilIdle), then frees the slots and removes the listener.
     bool Shutdown() override;
     // Main thread, every frame. Skipped when another Update is running (the fatal-error path).
     void Update() override;
+    // Runs Update until every slot is idle, waiting on the save service's events in between. Ends
+    // early when no report can come any more (the service's worker ended), when Update is already
+    // running further up this thread (the fatal-error path), or after timeLimit seconds (negative:
+    // none). Returns whether every slot is idle.
+    bool WaitUntilIdle(float timeLimit = -1.0f);
 
     // Makes the slot's buffer (zeroed) and, with an initialiser (owned), binds it and fills in the
     // defaults. Registering a name again replaces its buffer and initialiser.
     void RegisterSlot(const char* name, uint32_t size, CBaseDataIniter* initer);
+    // The only call taking a name that does not make an empty entry for an unknown one.
     bool HasSlot(const char* name) const;
-    // Null for an unknown name.
-    void* GetSlotBuffer(const char* name) const;
-    // Copies the buffer's current bytes into a save at once. An unknown name or a module that is not
-    // initialised is fatal.
+    // Null for a slot that was never registered.
+    void* GetSlotBuffer(const char* name);
+    // Copies the buffer's current bytes into a save at once. A slot never registered or a module that
+    // is not initialised is fatal.
     void SaveSlot(const char* name, void* userData);
-    // False when the slot is not idle or another slot's load is running. An unknown name or a module
-    // that is not initialised is fatal.
+    // False when the slot is not idle or another slot's load is running. A slot never registered or a
+    // module that is not initialised is fatal.
     bool LoadSlot(const char* name);
     bool IsIdle() const;
     // The last load ended without data (no file, or no intact copy); cleared by the first save
-    // written after it. False for an unknown name.
-    bool IsSlotLoadFinishedEmpty(const char* name) const;
-    // Stores a clone of the converter; null removes it.
+    // written after it.
+    bool IsSlotLoadFinishedEmpty(const char* name);
+    // A failed save was shown to the player and no save has been written since: the module retries
+    // it every kRetryInterval while it is idle, nobody needs to wait for it.
+    bool IsSaveFailing() const { return m_FailureShown; }
+    // Stores a clone of the converter; null removes it. Without one, a load prefers the copy whose
+    // length is the slot's.
     void SetDataConverter(const DataConverter* converter);
+    // Hands the cloud conflicts found so far to their handler and lets the cloud image be written
+    // again. Until then local saves go on but the cloud image is kept as it was.
+    std::vector<SaveConflictData> TakeConflicts();
+    // Null restores the frame clock.
+    void SetClock(Clock clock);
 
 private:
+    // The default slot belongs to the service and serves the next module too.
+    struct ServiceSlotDeleter
+    {
+        void operator()(CPlinthSave::CSlot* slot) const;
+    };
     struct Slot
     {
-        CPlinthSave::CSlot* saveSlot = nullptr;
+        std::unique_ptr<CPlinthSave::CSlot, ServiceSlotDeleter> saveSlot;
         uint32_t size = 0;
-        uint8_t* buffer = nullptr;
-        CBaseDataIniter* initer = nullptr;
+        std::unique_ptr<uint8_t[]> buffer;
+        std::unique_ptr<CBaseDataIniter> initer;
         bool loaded = false;
         bool loadedEmpty = false;
         ESlotState state = SLOT_IDLE;
         int32_t savesInFlight = 0;
     };
 
+    // False when Update is already running.
+    bool Pump();
+    void UpdateLocked();
     Slot& FindRegistered(const char* name, const char* operation);
-    void ApplySaveStatus(const SaveStatusData& entry);
-    void ApplyLoadStatus(const LoadStatusData& entry);
+    void ApplySaveStatus(Slot& slot, const SaveStatusData& entry);
+    void ApplyLoadStatus(Slot& slot, const LoadStatusData& entry);
+    void AdvanceClock();
     void RetryFailedSaves();
+    void CollectConflicts();
+    bool HasReportForBusySlot();
 
     std::map<std::string, Slot> m_Slots;
     CMutex m_Mutex;
-    CSaveCallback* m_Callback = nullptr;
-    DataConverter* m_Converter = nullptr;
+    std::unique_ptr<CSaveCallback> m_Callback;
+    std::unique_ptr<DataConverter> m_Converter;
     const char* m_TextError = nullptr;
     const char* m_TextSaveFailedPath = nullptr;
     const char* m_TextSaveFailedSize = nullptr;
@@ -142,5 +183,9 @@ private:
     std::vector<SaveStatusData> m_Retries;
     std::vector<SaveConflictData> m_Conflicts;
     bool m_ReportCorruptLoads = true;
+    bool m_FailureShown = false;
+    Clock m_Clock;
+    float m_LastClock = 0.0f;
+    float m_RetryWait = 0.0f;
 };
 }

@@ -1,0 +1,159 @@
+// The start state's save steps on a whole application. The application ends the process when it
+// is destroyed, so every scenario runs in a fresh child process (EXPECT_EXIT, threadsafe style: the
+// save service's workers of an earlier test would not exist in a forked copy) and the run ends as
+// soon as the start state has handed over.
+#include "Framework/Core/Application/ovAS_Start.h"
+
+#include "Framework/Core/Application/ovAppConfig.h"
+#include "Framework/Core/Application/ovApplication.h"
+#include "Framework/Core/Application/ovApplicationState.h"
+#include "Framework/Core/Saves/ovSaveModule.h"
+#include "support/ScriptedPlatform.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Orvane;
+
+namespace
+{
+// Bounds a run whose hand-over never comes; a hand-over ends it at once.
+constexpr int kFrameLimit = 200000;
+constexpr float kFrameStep = 0.01f;
+
+bool g_HandedOver = false;
+
+// Ends the run once the start state has handed over; records dialogs and the save directory's use
+// by the save service's workers (one ask for every copy read or written).
+class StartPlatform : public TestSupport::ScriptedPlatform
+{
+public:
+    StartPlatform() : ScriptedPlatform(kFrameLimit, kFrameStep, false), m_Owner(std::this_thread::get_id()) {}
+
+    bool PumpEvents() override { return !g_HandedOver && ScriptedPlatform::PumpEvents(); }
+    const char* GetSavePath() override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (std::this_thread::get_id() != m_Owner)
+            ++m_WorkerAsks;
+        return m_SaveDir.c_str();
+    }
+    int ShowMessageDialog(const char* title, const char* message, const char** buttons,
+                          unsigned count) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Dialogs += std::string(title) + "/" + message + "/" + (count ? buttons[0] : "") + " ";
+        return 0;
+    }
+
+    void SetSaveDir(std::string dir) { m_SaveDir = std::move(dir); }
+    int WorkerAsks()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_WorkerAsks;
+    }
+    std::string Dialogs()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Dialogs;
+    }
+
+private:
+    std::thread::id m_Owner;
+    std::mutex m_Mutex;
+    std::string m_SaveDir;
+    int m_WorkerAsks = 0;
+    std::string m_Dialogs;
+};
+
+class GameState : public IApplicationState
+{
+public:
+    explicit GameState(CApplication* app) : IApplicationState(app, app->GetConfig()) {}
+    void Prepare(const char*) override {}
+    void Enter() override { g_HandedOver = true; }
+    void Leave() override {}
+    void HandleInput(float) override {}
+    void Update(float) override {}
+};
+
+#define REQUIRE(cond)                                                                                        \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "REQUIRE failed: %s\n", #cond);                                             \
+            std::_Exit(2);                                                                                   \
+        }                                                                                                    \
+    } while (0)
+
+// Starts the game with a main slot and the clean-save flag, and runs it until the hand-over.
+void RunStart(StartPlatform& platform, const std::string& saveDir)
+{
+    platform.SetSaveDir(saveDir);
+    static char arg0[] = "test";
+    static char* argv[] = {arg0, nullptr};
+    auto* app = new CApplication(1, argv);
+    const uint32_t game = app->AddState("Game", new GameState(app), nullptr, false);
+    app->GetConfig()->SetFPSLimit(FPS_LIMIT_NONE);
+    CAS_Start* start = app->GetStartState();
+    start->SetFlags(START_FLAG_CLEAN_SAVE_IF_NEEDED | START_FLAG_WAIT_FOR_SAVE);
+    start->SetStartupState(static_cast<int32_t>(game), "", -1.0f);
+    app->Init();
+    CSaveModule::GetInstance()->RegisterSlot("", 16, nullptr);
+    app->Run();
+    REQUIRE(g_HandedOver);
+    REQUIRE(app->GetCurrentStateId() == game);
+}
+}
+
+// Root writes through permissions, so the save folder is unwritable by having a plain file where
+// its parent folder should be: no copy exists there, and none can be created.
+TEST(StartStateDeathTest, AnUnwritableSaveFolderOnAFirstStartHandsOverOnceTheFailureIsShown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestSupport::TempDir dir;
+            dir.WriteFile("blocker", "a file, not a folder");
+            StartPlatform platform;
+            RunStart(platform, dir.Path() + "blocker/");
+            REQUIRE(platform.Dialogs() == "ERROR/SAVE_FAILEDPATH/RETRY ");
+            // Two copies read, one creation tried: the failed save is not started again each frame.
+            REQUIRE(platform.WorkerAsks() == 3);
+            REQUIRE(CSaveModule::GetInstance()->IsSaveFailing());
+            std::filesystem::remove_all(dir.Path());
+            std::fprintf(stderr, "handed over\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "handed over");
+}
+
+// The player's copies exist but cannot be read: the start must not take that for a first start.
+TEST(StartStateDeathTest, UnreadableCopiesAreNotReplacedByAFreshSave)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestSupport::TempDir dir;
+            std::filesystem::create_directory(dir.Path() + "0.save");
+            std::filesystem::create_directory(dir.Path() + "1.save");
+            StartPlatform platform;
+            RunStart(platform, dir.Path());
+            REQUIRE(platform.Dialogs() == "ERROR/LOAD_CORRUPT/OK ");
+            // The two copies were read, nothing was written.
+            REQUIRE(platform.WorkerAsks() == 2);
+            REQUIRE(std::filesystem::is_directory(dir.Path() + "0.save"));
+            REQUIRE(std::filesystem::is_directory(dir.Path() + "1.save"));
+            std::filesystem::remove_all(dir.Path());
+            std::fprintf(stderr, "handed over\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "handed over");
+}

@@ -279,17 +279,16 @@ TEST_F(LuaStateDeathTest, ErrorWithoutCallbackIsFatal)
 }
 
 #ifndef NDEBUG
-TEST_F(LuaStateDeathTest, StackBalanceCheckCatchesAnUnbalancedScope)
+TEST_F(LuaStateDeathTest, StackCheckCatchesAnUnbalancedStack)
 {
-    {
-        LuaStackBalance balanced(L(), 1);
-        lua_pushnil(L());
-    }
+    const int top = lua_gettop(L());
+    lua_pushnil(L());
+    LuaCheckStack(L(), top, 1);
     lua_settop(L(), 0);
     EXPECT_DEATH(
         {
-            LuaStackBalance unbalanced(L(), 0);
             lua_pushnil(L());
+            LuaCheckStack(L(), 0, 0);
         },
         "Lua stack unbalanced: top 1, expected 0");
 }

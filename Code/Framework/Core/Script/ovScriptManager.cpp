@@ -37,29 +37,6 @@ int Panic(lua_State* interpreter)
     PLINTH_FATAL("Lua panic, error happend outside protected environment. Error: \"%s\"", message.c_str());
 }
 
-// Selects an environment for the length of a scope and then restores whatever was current.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(LuaState* state, int32_t id)
-        : m_PreviousState(LuaState::GetCurrent()), m_PreviousId(LuaState::GetCurrentId())
-    {
-        LuaState::SetCurrent(state);
-        LuaState::SetCurrentId(id);
-    }
-    ~ScopedEnvironment()
-    {
-        LuaState::SetCurrent(m_PreviousState);
-        LuaState::SetCurrentId(m_PreviousId);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    LuaState* m_PreviousState;
-    int32_t m_PreviousId;
-};
-
 // The module name is argument 1: `require` passes the name, and to a loader also the searcher's extra
 // value, so the top of the stack is not always the name.
 const char* ModuleName(lua_State* interpreter)
@@ -247,14 +224,21 @@ CScript* CScriptManager::GetScript(const char* fullName)
 void CScriptManager::SetGlobalWith(const char* name, Pusher push, void* value)
 {
     // Raw stores: a metatable a script gave "system" must not run from engine code, where an error
-    // would be outside any protected call.
-    ScopedEnvironment select(&m_State, m_Id);
+    // would be outside any protected call. The environment is selected and restored by hand, not by a
+    // scope object: pushing and storing allocate and so can raise.
+    LuaState* const previousState = LuaState::GetCurrent();
+    const int32_t previousId = LuaState::GetCurrentId();
+    LuaState::SetCurrent(&m_State);
+    LuaState::SetCurrentId(m_Id);
     lua_State* interpreter = m_State.m_Interpreter;
-    LuaStackBalance balance(interpreter, 0);
+    const int top = lua_gettop(interpreter);
     m_System->Push(interpreter);
     push(interpreter, value);
     SetRawField(interpreter, -2, name);
     lua_pop(interpreter, 1);
+    LuaCheckStack(interpreter, top, 0);
+    LuaState::SetCurrent(previousState);
+    LuaState::SetCurrentId(previousId);
 }
 
 void CScriptManager::SetGlobal(const char* name, int32_t value)

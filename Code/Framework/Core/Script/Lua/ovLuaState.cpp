@@ -1,5 +1,6 @@
 // The Lua interpreter of one script environment: creation with the engine's allocator, the ".me"
-// back-pointer, chunk loading and running with error reporting, the per-state hooks, and the stack guards.
+// back-pointer, chunk loading and running with error reporting, the per-state hooks, the stack guard and
+// the stack check.
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
@@ -8,10 +9,11 @@
 
 #include <lua5.3/lua.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <memory>
+#include <string>
 
 namespace Orvane
 {
@@ -43,10 +45,25 @@ namespace LuaDetail
 {
 std::string ErrorText(lua_State* interpreter, int index)
 {
-    size_t length = 0;
-    if (lua_type(interpreter, index) == LUA_TSTRING || lua_type(interpreter, index) == LUA_TNUMBER) {
+    const int type = lua_type(interpreter, index);
+    if (type == LUA_TSTRING) {
+        size_t length = 0;
         const char* text = lua_tolstring(interpreter, index, &length);
         return std::string(text, length);
+    }
+    // A number is formatted here: lua_tolstring would convert it in its slot, which allocates and so can
+    // raise, and this runs where an error must not be raised.
+    if (type == LUA_TNUMBER) {
+        char text[64];
+        if (lua_isinteger(interpreter, index)) {
+            std::snprintf(text, sizeof(text), LUA_INTEGER_FMT, lua_tointegerx(interpreter, index, nullptr));
+        } else {
+            std::snprintf(text, sizeof(text), LUA_NUMBER_FMT, lua_tonumberx(interpreter, index, nullptr));
+            // As Lua writes a float that looks like an integer.
+            if (std::strspn(text, "-0123456789") == std::strlen(text))
+                std::strncat(text, ".0", sizeof(text) - std::strlen(text) - 1);
+        }
+        return text;
     }
     return std::string("(error object is a ") + luaL_typename(interpreter, index) + " value)";
 }
@@ -181,17 +198,11 @@ LuaStackGuard::~LuaStackGuard()
 }
 
 #ifndef NDEBUG
-LuaStackBalance::LuaStackBalance(lua_State* interpreter, int expectedDelta)
-    : m_State(interpreter), m_Top(lua_gettop(interpreter)), m_Delta(expectedDelta)
-{}
-
-LuaStackBalance::~LuaStackBalance()
+void LuaCheckStack(lua_State* interpreter, int savedTop, int expectedDelta)
 {
-    if (std::uncaught_exceptions() > 0)
-        return;
-    const int top = lua_gettop(m_State);
-    if (top != m_Top + m_Delta)
-        PLINTH_FATAL("Lua stack unbalanced: top %d, expected %d", top, m_Top + m_Delta);
+    const int top = lua_gettop(interpreter);
+    if (top != savedTop + expectedDelta)
+        PLINTH_FATAL("Lua stack unbalanced: top %d, expected %d", top, savedTop + expectedDelta);
 }
 #endif
 }

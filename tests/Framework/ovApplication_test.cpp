@@ -11,6 +11,7 @@
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
+#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Language.h"
@@ -580,6 +581,35 @@ TEST(ApplicationDeathTest, AScreenResizeReachesTheCurrentCamera)
             REQUIRE(camera == CRenderModule::GetInstance()->GetViewCamera());
             REQUIRE(camera->GetAspectMode() == CViewCamera::kAspectModeFixed);
             REQUIRE(std::fabs(camera->GetAspect() - 800.0f / 600.0f) < 1e-5f);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG");
+}
+
+struct VolumePathCase
+{
+    const char* path;
+    bool installed;
+};
+const VolumePathCase kVolumePathCases[] = {{"VFS/Shader", true},
+                                           {"VFS/Extra/Data", true},
+                                           {"VFS/../Downloads", false},
+                                           {"../Downloads", false},
+                                           {"/tmp/Downloads", false}};
+
+TEST(ApplicationDeathTest, OnlyVolumesOfTheDataFolderMayHoldPrecompiledScripts)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            REQUIRE(CScript::IsInstalledVolume(Plinth::VirtualFileSystem::GetFirstVolume()));
+            CAppConfig* config = w.app->GetConfig();
+            for (const VolumePathCase& c : kVolumePathCases)
+                config->AddVolume(MOUNT_DIR, c.path, nullptr);
+            w.app->Init();
+            for (size_t i = 0; i < sizeof(kVolumePathCases) / sizeof(kVolumePathCases[0]); ++i)
+                REQUIRE(CScript::IsInstalledVolume(config->GetVolumes()[i]->volume) ==
+                        kVolumePathCases[i].installed);
             delete w.app;
         },
         testing::ExitedWithCode(0), "LOG");

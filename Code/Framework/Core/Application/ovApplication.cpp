@@ -13,6 +13,7 @@
 #include "Framework/Core/Input/ovInputSystem.h"
 #include "Framework/Core/Render/ovEnvController.h"
 #include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Resources/ovAsyncLoader.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +73,22 @@ CString StateGroupName(const CApplication::StateRecord& record)
 {
     return CString::Format("%s_Group", record.name.CStr());
 }
+
+// Volumes of the data folder the program was installed with: a relative path that does not climb out
+// of it. Their files may hold precompiled scripts; those of any other volume may not.
+bool IsInstalledDataPath(const char* path)
+{
+    if (!path || *path == '\0' || *path == '/' || *path == '\\')
+        return false;
+    for (const char* part = path;;) {
+        const size_t length = std::strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return false;
+        if (part[length] == '\0')
+            return true;
+        part += length + 1;
+    }
+}
 }
 
 void SetFatalHook(FatalHook hook)
@@ -85,6 +103,8 @@ CApplication::CApplication(int argc, char** argv)
     Plinth::Update();
 
     Plinth::VirtualFileSystem::Init(kSystemVolume);
+    m_SystemVolume = Plinth::VirtualFileSystem::GetFirstVolume();
+    CScript::AddInstalledVolume(m_SystemVolume);
 
     Plinth::SetExitCallback(&CApplication::OnExit);
     Plinth::SetFatalErrorCallback(&CApplication::OnFatalError);
@@ -153,6 +173,7 @@ CApplication::~CApplication()
     Plinth::VirtualFileSystem::SetKeepAliveHook(nullptr);
     CResourceManager::SetSyncLoadProgressHook(nullptr);
     Plinth::OpenGL::SetContextHooks(nullptr, nullptr);
+    CScript::RemoveInstalledVolume(m_SystemVolume);
     Plinth::VirtualFileSystem::Exit();
     g_Application = nullptr;
     Plinth::Exit(0);
@@ -595,6 +616,8 @@ void CApplication::MountVolumes()
             continue;
         }
         entry->volume = volume;
+        if (IsInstalledDataPath(entry->path.CStr()))
+            CScript::AddInstalledVolume(volume);
         Mount(volume, kMountFront);
         m_MountedVolumes.insert(m_MountedVolumes.begin(), volume);
     }
@@ -603,6 +626,8 @@ void CApplication::MountVolumes()
 void CApplication::UnmountVolumes()
 {
     for (Plinth::VirtualFileSystem::Volume::CBase* volume : m_MountedVolumes) {
+        // Before the address can be reused by a volume of anything else.
+        CScript::RemoveInstalledVolume(volume);
         Plinth::VirtualFileSystem::Unmount(volume);
         delete volume;
     }

@@ -114,6 +114,74 @@ int Print(lua_State* interpreter)
     });
 }
 
+// Calls the wrapped base-library function (upvalue 1) with every argument; its results are returned.
+int CallWrapped(lua_State* interpreter)
+{
+    const int count = lua_gettop(interpreter);
+    lua_pushvalue(interpreter, lua_upvalueindex(1));
+    lua_insert(interpreter, 1);
+    lua_call(interpreter, count, LUA_MULTRET);
+    return lua_gettop(interpreter);
+}
+
+// The base library's loaders with their mode argument forced to text: what a script loads by itself (a
+// string it built, a file it names) is never installed data, and the interpreter does not verify
+// precompiled chunks. load(chunk [, name [, mode [, env]]]) and loadfile([name [, mode [, env]]]); an
+// absent env stays absent, as it means something else than nil.
+int TextOnlyLoad(lua_State* interpreter)
+{
+    if (lua_gettop(interpreter) < 3)
+        lua_settop(interpreter, 3);
+    lua_pushliteral(interpreter, "t");
+    lua_replace(interpreter, 3);
+    return CallWrapped(interpreter);
+}
+
+int TextOnlyLoadFile(lua_State* interpreter)
+{
+    if (lua_gettop(interpreter) < 2)
+        lua_settop(interpreter, 2);
+    lua_pushliteral(interpreter, "t");
+    lua_replace(interpreter, 2);
+    return CallWrapped(interpreter);
+}
+
+// dofile([name]) over a text-only load.
+int TextOnlyDoFile(lua_State* interpreter)
+{
+    const char* name = luaL_optlstring(interpreter, 1, nullptr, nullptr);
+    lua_settop(interpreter, 1);
+    if (luaL_loadfilex(interpreter, name, "t") != LUA_OK)
+        return lua_error(interpreter);
+    lua_call(interpreter, 0, LUA_MULTRET);
+    return lua_gettop(interpreter) - 1;
+}
+
+void MakeLoadersTextOnly(lua_State* interpreter)
+{
+    const struct
+    {
+        const char* name;
+        lua_CFunction wrapper;
+        bool wraps;
+    } loaders[] = {{"load", TextOnlyLoad, true},
+                   {"loadfile", TextOnlyLoadFile, true},
+                   {"dofile", TextOnlyDoFile, false}};
+    for (const auto& loader : loaders) {
+        if (lua_getglobal(interpreter, loader.name) != LUA_TFUNCTION) {
+            lua_pop(interpreter, 1);
+            continue;
+        }
+        if (loader.wraps) {
+            lua_pushcclosure(interpreter, loader.wrapper, 1);
+        } else {
+            lua_pop(interpreter, 1);
+            lua_pushcfunction(interpreter, loader.wrapper);
+        }
+        lua_setglobal(interpreter, loader.name);
+    }
+}
+
 void SetRawField(lua_State* interpreter, int table, const char* name)
 {
     const int slot = lua_absindex(interpreter, table);
@@ -173,6 +241,7 @@ CScriptManager::CScriptManager() : m_Id(LuaState::GetCurrentId()), m_State(true)
     LuaState::SetErrorCallback(&errorCallback);
     lua_atpanic(interpreter, Panic);
     InstallSearcher(interpreter);
+    MakeLoadersTextOnly(interpreter);
     lua_pushcfunction(interpreter, Print);
     lua_setglobal(interpreter, "print");
 

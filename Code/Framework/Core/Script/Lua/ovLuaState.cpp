@@ -39,6 +39,13 @@ const char* ChunkNameText(const char* chunkName)
 {
     return chunkName ? chunkName : "?";
 }
+
+// A text-only load refuses a precompiled chunk with the interpreter's own terse message; ours says why.
+const char* RefusalOf(const char* source, std::size_t size, LuaState::ChunkMode mode)
+{
+    const bool precompiled = size != 0 && source[0] == LUA_SIGNATURE[0];
+    return mode == LuaState::ChunkMode::Text && precompiled ? LuaState::kPrecompiledRefused : nullptr;
+}
 }
 
 namespace LuaDetail
@@ -112,16 +119,16 @@ LuaState* LuaState::FromLuaState(lua_State* interpreter)
     return static_cast<LuaState*>(self);
 }
 
-int LuaState::Load(const char* source, const char* chunkName, std::size_t size)
+int LuaState::Load(const char* source, const char* chunkName, std::size_t size, ChunkMode mode)
 {
     PLINTH_ASSERT(source != nullptr);
     return luaL_loadbufferx(m_Interpreter, source, size == kTextLength ? std::strlen(source) : size,
-                            chunkName, nullptr);
+                            chunkName, mode == ChunkMode::Text ? "t" : "bt");
 }
 
-int LuaState::Fail(int status, const char* chunkName)
+int LuaState::Fail(int status, const char* chunkName, const char* replacement)
 {
-    const std::string message = LuaDetail::ErrorText(m_Interpreter, -1);
+    const std::string message = replacement ? replacement : LuaDetail::ErrorText(m_Interpreter, -1);
     // A clone, so that a callback that replaces the current one does not delete itself mid-call.
     std::unique_ptr<ErrorCallback> callback(GetErrorCallback());
     if (!callback)
@@ -132,21 +139,23 @@ int LuaState::Fail(int status, const char* chunkName)
     return status;
 }
 
-int LuaState::RunString(const char* source, const char* chunkName, int resultCount, std::size_t size)
+int LuaState::RunString(const char* source, const char* chunkName, int resultCount, std::size_t size,
+                        ChunkMode mode)
 {
-    int status = Load(source, chunkName, size);
-    if (status == LUA_OK)
-        status = lua_pcallk(m_Interpreter, 0, resultCount, 0, 0, nullptr);
+    int status = Load(source, chunkName, size, mode);
+    if (status != LUA_OK)
+        return Fail(status, chunkName, RefusalOf(source, size, mode));
+    status = lua_pcallk(m_Interpreter, 0, resultCount, 0, 0, nullptr);
     if (status != LUA_OK)
         return Fail(status, chunkName);
     return 0;
 }
 
-int LuaState::Compile(const char* source, const char* chunkName, std::size_t size)
+int LuaState::Compile(const char* source, const char* chunkName, std::size_t size, ChunkMode mode)
 {
-    const int status = Load(source, chunkName, size);
+    const int status = Load(source, chunkName, size, mode);
     if (status != LUA_OK)
-        return Fail(status, chunkName);
+        return Fail(status, chunkName, RefusalOf(source, size, mode));
     return 0;
 }
 

@@ -46,14 +46,27 @@ public:
     // Length of a zero-terminated source text.
     static constexpr std::size_t kTextLength = static_cast<std::size_t>(-1);
 
+    // What a chunk may be. The interpreter does not verify precompiled chunks (a damaged one can crash
+    // it), so only sources from the program's own installed data may be precompiled.
+    enum class ChunkMode
+    {
+        Text,
+        TextOrPrecompiled,
+    };
+    // The message a refused precompiled chunk fails with, before " (in chunkName)".
+    static constexpr const char* kPrecompiledRefused =
+        "precompiled chunk refused: only the installed game data may hold precompiled scripts";
+
     // Compiles and runs a chunk; 0 on success, the chunk's resultCount results then stay on the stack.
     // On failure the current state's error callback gets "message (in chunkName)" and the stack is left
-    // as it was; without a callback the failure is fatal. Nothing here raises a Lua error. Source text
-    // or a precompiled chunk; the header of a precompiled chunk holds a zero byte, so one runs only when
-    // its size is given.
-    int RunString(const char* source, const char* chunkName, int resultCount, std::size_t size = kTextLength);
+    // as it was; without a callback the failure is fatal. Nothing here raises a Lua error. Source text,
+    // or with ChunkMode::TextOrPrecompiled also a precompiled chunk; the header of a precompiled chunk
+    // holds a zero byte, so one runs only when its size is given.
+    int RunString(const char* source, const char* chunkName, int resultCount, std::size_t size = kTextLength,
+                  ChunkMode mode = ChunkMode::Text);
     // As RunString without running: on success the compiled function is left on the stack.
-    int Compile(const char* source, const char* chunkName, std::size_t size = kTextLength);
+    int Compile(const char* source, const char* chunkName, std::size_t size = kTextLength,
+                ChunkMode mode = ChunkMode::Text);
 
     // The callbacks and the message handler always belong to the current state; with no current state
     // the setters do nothing and the getters answer null.
@@ -68,8 +81,8 @@ public:
     static LuaCFunction* GetErrorHandler();
 
 private:
-    int Load(const char* source, const char* chunkName, std::size_t size);
-    int Fail(int status, const char* chunkName);
+    int Load(const char* source, const char* chunkName, std::size_t size, ChunkMode mode);
+    int Fail(int status, const char* chunkName, const char* message = nullptr);
 
     ErrorCallback* m_ErrorCallback = nullptr;
     PrintCallback* m_PrintCallback = nullptr;

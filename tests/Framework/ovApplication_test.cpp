@@ -665,6 +665,40 @@ TEST(ApplicationDeathTest, InitPreparesTheFirstStateInTheConfiguredEnvironmentAn
         "loaded:G1 loaded:G2 loaded:G3 language-event \\]");
 }
 
+TEST(ApplicationDeathTest, EmptyProjectSettingsStopTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            Plinth::SetExitOnFatalError(true);
+            TestSupport::TempDir dir;
+            dir.WriteFile("ProjectSettings.xml", "");
+            World w(0);
+            w.app->GetConfig()->AddVolume(MOUNT_DIR, dir.Path().c_str(), nullptr);
+            w.app->GetStartState()->SetFlags(START_FLAG_APPLY_PROJECT_SETTINGS);
+            w.app->Init();
+            delete w.app;
+        },
+        testing::ExitedWithCode(Plinth::kFatalExitStatus),
+        "ovProjectSettings\\([0-9]+\\): Unknown project settings version: \"\"!");
+}
+
+TEST(ApplicationDeathTest, AStartupScriptThatNoVolumeHasIsReported)
+{
+    EXPECT_EXIT(
+        {
+            TestSupport::TempDir dir;
+            dir.WriteFile("ProjectSettings.xml", "<Settings FormatVersion=\"0.1\">"
+                                                 "<OnStartup Script=\"Scripts/Missing.lua\"/></Settings>");
+            World w(0);
+            w.app->GetConfig()->AddVolume(MOUNT_DIR, dir.Path().c_str(), nullptr);
+            w.app->GetStartState()->SetFlags(START_FLAG_APPLY_PROJECT_SETTINGS);
+            w.app->Init();
+            REQUIRE(w.app->GetStartState()->GetStartupScript() == "Scripts/Missing.lua");
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "Start: no such script: Scripts/Missing.lua");
+}
+
 struct VolumePathCase
 {
     const char* path;

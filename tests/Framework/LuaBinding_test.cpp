@@ -227,11 +227,73 @@ const LuaClassDef& CLayered::GetLuaClassDef()
                                        .Build();
     return def;
 }
+
+// Calls that allocate at every step a binding takes: a Lua value argument, the first handle of an
+// object, a fresh string and table results, a property, and the errors the layer raises itself.
+class CProbe : public LuaExposed<CProbe>
+{
+public:
+    static const LuaClassDef& GetLuaClassDef();
+
+    bool Holds(LuaObject value) { return value.IsValid(); }
+    // A pooled object whose handle does not exist yet.
+    CProbe* Next() { return m_Used < m_Pool.size() ? m_Pool[m_Used++].get() : nullptr; }
+    const char* Name()
+    {
+        m_Name = "probe name " + std::to_string(++m_Names);
+        return m_Name.c_str();
+    }
+    int Add(int a, int b) { return a + b; }
+    int Throws() { throw std::runtime_error("probe broke"); }
+
+    std::vector<std::unique_ptr<CProbe>> m_Pool;
+    Vector2 m_Size{1, 2};
+
+private:
+    size_t m_Used = 0;
+    int m_Names = 0;
+    std::string m_Name;
+};
+
+const LuaClassDef& CProbe::GetLuaClassDef()
+{
+    static const LuaClassDef def = LuaClassBuilder<CProbe>("BindingTest::CProbe")
+                                       .Method("Holds", &CProbe::Holds)
+                                       .Method("Next", &CProbe::Next)
+                                       .Method("Name", &CProbe::Name)
+                                       .Method("Add", &CProbe::Add)
+                                       .Method("Throws", &CProbe::Throws)
+                                       .Property("Size", &CProbe::m_Size)
+                                       .Build();
+    return def;
+}
 }
 
 namespace
 {
 using namespace BindingTest;
+
+// Passes allocations on to the state's own allocator until `allowed` growing requests have been made,
+// then fails every growing one (shrinking and freeing never fail, as Lua requires). -1: no limit.
+struct FailingAllocator
+{
+    lua_Alloc original = nullptr;
+    void* originalData = nullptr;
+    int allowed = -1;
+
+    static void* Allocate(void* data, void* block, size_t oldSize, size_t newSize)
+    {
+        auto* self = static_cast<FailingAllocator*>(data);
+        // Without a block the old size is a type code, not a size.
+        const bool grows = newSize > 0 && (block == nullptr || newSize > oldSize);
+        if (grows && self->allowed >= 0) {
+            if (self->allowed == 0)
+                return nullptr;
+            --self->allowed;
+        }
+        return self->original(self->originalData, block, oldSize, newSize);
+    }
+};
 
 const char* const kCastError = "[string \"fixture\"]:1: Failed to cast table";
 
@@ -596,6 +658,69 @@ TEST_F(LuaBindingTest, CppExceptionsBecomeLuaErrors)
     Run("local ok, message = pcall(w.Throws, w)\n"
         "assert(not ok and message == 'C++ exception: widget broke')\n"
         "assert(w:Add(1, 1) == 2)");
+}
+
+// A Lua error longjmps over C++ destructors. The sweep fails the first, second, third... allocation of
+// a script of binding calls, so that a memory error is raised from every allocating step of the layer in
+// turn: reading and anchoring arguments, pushing results and first handles, properties, and the errors
+// it raises itself. Each run must end as a memory error or succeed, with the stack balanced (checked
+// inside the layer in debug builds) and the state usable; LeakSanitizer, at the end of this test's
+// process, reports any C++ object that an error skipped.
+TEST(LuaBindingErrors, AMemoryErrorAnywhereInABindingLeavesNothingBehind)
+{
+    constexpr int kPooled = 12;
+    const char* const script = "local w = probe\n"
+                               "for i = 1, 12 do\n"
+                               "    assert(w:Holds({ i }))\n"
+                               "    assert(w:Next())\n"
+                               "    assert(#w:Name() > 0)\n"
+                               "    local size = w.Size\n"
+                               "    w.Size = { x = i, y = size.y }\n"
+                               "    assert(not pcall(w.Throws, w))\n"
+                               "    assert(not pcall(w.Add, w, {}, i))\n"
+                               "    assert(w:Add(tostring(i), i) == 2 * i)\n"
+                               "end\n";
+    int memoryErrors = 0;
+    bool completed = false;
+    for (int allowed = 0; allowed < 20000 && !completed; ++allowed) {
+        LuaState::SetCurrentId(1);
+        auto state = std::make_unique<LuaState>(true);
+        lua_State* l = state->m_Interpreter;
+        auto probe = std::make_unique<CProbe>();
+        for (int i = 0; i < kPooled; ++i)
+            probe->m_Pool.push_back(std::make_unique<CProbe>());
+        LuaExposed<CProbe>::Push(l, probe.get());
+        lua_setglobal(l, "probe");
+        ASSERT_EQ(luaL_loadstring(l, script), LUA_OK);
+
+        FailingAllocator failing;
+        failing.original = lua_getallocf(l, &failing.originalData);
+        failing.allowed = allowed;
+        lua_setallocf(l, &FailingAllocator::Allocate, &failing);
+        const int status = lua_pcall(l, 0, 0, 0);
+        failing.allowed = -1;
+
+        if (status == LUA_OK) {
+            completed = true;
+        } else {
+            ASSERT_EQ(status, LUA_ERRMEM) << "after " << allowed << ": " << lua_tostring(l, -1);
+            ++memoryErrors;
+            lua_pop(l, 1);
+        }
+        EXPECT_EQ(lua_gettop(l), 0) << "after " << allowed;
+        ASSERT_EQ(luaL_dostring(l, "return probe:Add(20, 22)"), LUA_OK) << lua_tostring(l, -1);
+        EXPECT_EQ(lua_tointeger(l, -1), 42);
+        lua_settop(l, 0);
+
+        probe.reset();
+        lua_setallocf(l, failing.original, failing.originalData);
+        state.reset();
+        LuaState::SetCurrent(nullptr);
+        LuaState::SetCurrentId(0);
+    }
+    EXPECT_TRUE(completed);
+    // Every allocation of the script failed once.
+    EXPECT_GT(memoryErrors, 100);
 }
 
 TEST_F(LuaBindingTest, BindingsRunInsideCoroutines)

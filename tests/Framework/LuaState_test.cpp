@@ -137,7 +137,7 @@ TEST_F(LuaStateTest, CompileLeavesTheFunctionWithoutRunningIt)
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 
-TEST_F(LuaStateTest, PrecompiledChunksRunWhenTheirSizeIsGiven)
+TEST_F(LuaStateTest, PrecompiledChunksRunWhenAllowedAndTheirSizeIsGiven)
 {
     ASSERT_EQ(luaL_loadstring(L(), "answer = 42"), LUA_OK);
     std::string bytecode;
@@ -152,15 +152,27 @@ TEST_F(LuaStateTest, PrecompiledChunksRunWhenTheirSizeIsGiven)
     // The chunk header holds a zero byte, so its text length alone would cut it short.
     ASSERT_NE(bytecode.find('\0'), std::string::npos);
 
-    EXPECT_NE(m_State->RunString(bytecode.c_str(), "Precompiled.luac", 0), 0);
+    constexpr auto kPrecompiled = LuaState::ChunkMode::TextOrPrecompiled;
+    EXPECT_NE(
+        m_State->RunString(bytecode.c_str(), "Precompiled.luac", 0, LuaState::kTextLength, kPrecompiled), 0);
     ASSERT_EQ(m_Sink.messages.size(), 1u);
     EXPECT_NE(m_Sink.messages[0].find("truncated"), std::string::npos) << m_Sink.messages[0];
     EXPECT_EQ(m_State->GetGlobals()->GetInt("answer", 0), 0);
 
-    EXPECT_EQ(m_State->RunString(bytecode.c_str(), "Precompiled.luac", 0, bytecode.size()), 0);
+    EXPECT_EQ(m_State->RunString(bytecode.c_str(), "Precompiled.luac", 0, bytecode.size(), kPrecompiled), 0);
     EXPECT_EQ(m_State->GetGlobals()->GetInt("answer", 0), 42);
-    EXPECT_EQ(m_State->Compile(bytecode.c_str(), "Precompiled.luac", bytecode.size()), 0);
+    EXPECT_EQ(m_State->Compile(bytecode.c_str(), "Precompiled.luac", bytecode.size(), kPrecompiled), 0);
     EXPECT_TRUE(lua_isfunction(L(), -1));
+    lua_settop(L(), 0);
+
+    // Text only unless asked: the chunk is refused before the interpreter reads it.
+    m_Sink.messages.clear();
+    lua_pushinteger(L(), 1);
+    EXPECT_NE(m_State->RunString(bytecode.c_str(), "Downloaded.luac", 0, bytecode.size()), 0);
+    EXPECT_NE(m_State->Compile(bytecode.c_str(), "Downloaded.luac", bytecode.size()), 0);
+    const std::string refused = std::string(LuaState::kPrecompiledRefused) + " (in Downloaded.luac)";
+    EXPECT_EQ(m_Sink.messages, std::vector<std::string>({refused, refused}));
+    EXPECT_EQ(lua_gettop(L()), 1);
     lua_settop(L(), 0);
 }
 
@@ -279,17 +291,16 @@ TEST_F(LuaStateDeathTest, ErrorWithoutCallbackIsFatal)
 }
 
 #ifndef NDEBUG
-TEST_F(LuaStateDeathTest, StackBalanceCheckCatchesAnUnbalancedScope)
+TEST_F(LuaStateDeathTest, StackCheckCatchesAnUnbalancedStack)
 {
-    {
-        LuaStackBalance balanced(L(), 1);
-        lua_pushnil(L());
-    }
+    const int top = lua_gettop(L());
+    lua_pushnil(L());
+    LuaCheckStack(L(), top, 1);
     lua_settop(L(), 0);
     EXPECT_DEATH(
         {
-            LuaStackBalance unbalanced(L(), 0);
             lua_pushnil(L());
+            LuaCheckStack(L(), 0, 0);
         },
         "Lua stack unbalanced: top 1, expected 0");
 }

@@ -11,6 +11,7 @@
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
+#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Language.h"
@@ -18,6 +19,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/ScreenMetrics.h"
 #include "Plinth/ViewCamera.h"
+#include "ResourceTestKind.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
@@ -580,6 +582,147 @@ TEST(ApplicationDeathTest, AScreenResizeReachesTheCurrentCamera)
             REQUIRE(camera == CRenderModule::GetInstance()->GetViewCamera());
             REQUIRE(camera->GetAspectMode() == CViewCamera::kAspectModeFixed);
             REQUIRE(std::fabs(camera->GetAspect() - 800.0f / 600.0f) < 1e-5f);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "LOG");
+}
+
+// Notes each language change the environment controller sends.
+struct LanguageProbe : IEventHandler
+{
+    int32_t HandleEvent(const CEvent&) override
+    {
+        Note("language-event");
+        return 3;
+    }
+    bool AcceptsEvent(uint32_t type) override { return type == EventLanguageChanged; }
+};
+
+// The first queued state: notes on Prepare what the application has set up by then, and gives the start
+// state's groups one resource each, which notes when its load finishes.
+class PrepareProbeState : public RecordingState
+{
+public:
+    using RecordingState::RecordingState;
+    void Prepare(const char* name) override
+    {
+        RecordingState::Prepare(name);
+        CAppContext* context = GetApplication()->GetContext();
+        char text[160];
+        std::snprintf(text, sizeof(text), "languages:%zu aspect:%.2f cursor:%d language:%s render:%s",
+                      context->GetLanguageCount(), Plinth::ScreenMetrics::GetMinAspect(),
+                      context->IsSystemCursorShown() ? 1 : 0,
+                      Plinth::Language::GetCode(Plinth::Language::GetCurrent()),
+                      CRenderModule::GetInstance()->IsInitialised() ? "on" : "off");
+        Note(text);
+        CResourceManager* resources = CAssetModule::FindResourceManager();
+        auto* loader = new ResourceTest::TestLoader();
+        resources->AddLoader(loader);
+        for (const char* group : {"G1", "G2", "G3"}) {
+            const std::string resource = std::string("TestKind:") + group;
+            auto* r = static_cast<ResourceTest::TestResource*>(
+                loader->ParseParams(resource.c_str(), group, nullptr, true));
+            r->onFinish = [group](ResourceTest::TestResource&) { Note(std::string("loaded:") + group); };
+            resources->AddResource(resource.c_str(), r);
+            resources->CreateGroup(group);
+            resources->AddToGroup(resource.c_str(), group);
+        }
+    }
+};
+
+TEST(ApplicationDeathTest, InitPreparesTheFirstStateInTheConfiguredEnvironmentAndLoadsBeforeEntering)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            CAppConfig* config = w.app->GetConfig();
+            config->AddLanguage("en");
+            config->AddLanguage("de");
+            config->SetAspectRatioMin(1.3333334f);
+            config->SetAspectRatioMax(2.1666667f);
+            config->SetAspectRatioUnlimitedFlag(false);
+            config->SetSystemPointerFlag(true);
+            CAS_Start* start = w.app->GetStartState();
+            start->SetStartupLanguage("de");
+            start->SetFlags(START_FLAG_PRELOAD_RESOURCES);
+            const uint32_t probe =
+                w.app->AddState("Probe", new PrepareProbeState(w.app, "P"), nullptr, false);
+            start->SetStartupState(static_cast<int32_t>(probe), "first", -1.0f);
+            // Whatever their mode, the start state's groups are loaded before it is entered.
+            start->SetResourceGroup("G1", GROUP_LOAD_NONE);
+            start->SetResourceGroup("G2", GROUP_LOAD_ON_ENTER);
+            start->SetResourceGroup("G3", GROUP_LOAD_IN_BACKGROUND);
+            static LanguageProbe languages;
+            w.app->GetDispatcher()->AddHandler(&languages, true);
+            w.app->Init();
+            CResourceManager* resources = CAssetModule::FindResourceManager();
+            REQUIRE(resources->IsGroupRequested("G1") && resources->IsGroupRequested("G3"));
+            w.app->GetDispatcher()->RemoveHandler(&languages);
+            delete w.app;
+        },
+        testing::ExitedWithCode(0),
+        "LOG\\[language-event Prepare:P\\(first\\) languages:2 aspect:1.33 cursor:1 language:de render:on "
+        "loaded:G1 loaded:G2 loaded:G3 language-event \\]");
+}
+
+TEST(ApplicationDeathTest, EmptyProjectSettingsStopTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            Plinth::SetExitOnFatalError(true);
+            TestSupport::TempDir dir;
+            dir.WriteFile("ProjectSettings.xml", "");
+            World w(0);
+            w.app->GetConfig()->AddVolume(MOUNT_DIR, dir.Path().c_str(), nullptr);
+            w.app->GetStartState()->SetFlags(START_FLAG_APPLY_PROJECT_SETTINGS);
+            w.app->Init();
+            delete w.app;
+        },
+        testing::ExitedWithCode(Plinth::kFatalExitStatus),
+        "ovProjectSettings\\([0-9]+\\): Unknown project settings version: \"\"!");
+}
+
+TEST(ApplicationDeathTest, AStartupScriptThatNoVolumeHasIsReported)
+{
+    EXPECT_EXIT(
+        {
+            TestSupport::TempDir dir;
+            dir.WriteFile("ProjectSettings.xml", "<Settings FormatVersion=\"0.1\">"
+                                                 "<OnStartup Script=\"Scripts/Missing.lua\"/></Settings>");
+            World w(0);
+            w.app->GetConfig()->AddVolume(MOUNT_DIR, dir.Path().c_str(), nullptr);
+            w.app->GetStartState()->SetFlags(START_FLAG_APPLY_PROJECT_SETTINGS);
+            w.app->Init();
+            REQUIRE(w.app->GetStartState()->GetStartupScript() == "Scripts/Missing.lua");
+            delete w.app;
+        },
+        testing::ExitedWithCode(0), "Start: no such script: Scripts/Missing.lua");
+}
+
+struct VolumePathCase
+{
+    const char* path;
+    bool installed;
+};
+const VolumePathCase kVolumePathCases[] = {{"VFS/Shader", true},
+                                           {"VFS/Extra/Data", true},
+                                           {"VFS/../Downloads", false},
+                                           {"../Downloads", false},
+                                           {"/tmp/Downloads", false}};
+
+TEST(ApplicationDeathTest, OnlyVolumesOfTheDataFolderMayHoldPrecompiledScripts)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            REQUIRE(CScript::IsInstalledVolume(Plinth::VirtualFileSystem::GetFirstVolume()));
+            CAppConfig* config = w.app->GetConfig();
+            for (const VolumePathCase& c : kVolumePathCases)
+                config->AddVolume(MOUNT_DIR, c.path, nullptr);
+            w.app->Init();
+            for (size_t i = 0; i < sizeof(kVolumePathCases) / sizeof(kVolumePathCases[0]); ++i)
+                REQUIRE(CScript::IsInstalledVolume(config->GetVolumes()[i]->volume) ==
+                        kVolumePathCases[i].installed);
             delete w.app;
         },
         testing::ExitedWithCode(0), "LOG");

@@ -1,9 +1,9 @@
 // The project settings file read from a directory volume: defaults, the reference screen, the start-up
-// script, and the fatal errors of a wrong version or an incomplete reference screen.
+// script, and the fatal errors of a missing or broken file, a wrong version or an incomplete reference
+// screen.
 #include "Framework/Core/Application/ovProjectSettings.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
-#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -75,31 +75,39 @@ TEST_F(ProjectSettingsTest, OnStartupWithoutScriptSetsNoName)
     ExpectDefaults(Read("<ProjectSettings FormatVersion=\"0.1\"><OnStartup/></ProjectSettings>"));
 }
 
-TEST_F(ProjectSettingsTest, MissingOrBrokenFileKeepsTheDefaults)
+TEST_F(ProjectSettingsTest, NullPathKeepsTheDefaults)
 {
+    CProjectSettings settings;
+    settings.ReadProjectSettings(nullptr);
+    ExpectDefaults(settings);
+}
+
+// The program cannot run without its settings: a file that is not there, empty or not XML ends it.
+TEST_F(ProjectSettingsTest, MissingEmptyOrBrokenFileIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case
     {
         const char* name;
-        const char* path;
         const char* xml;
+        const char* message;
     };
     const Case cases[] = {
-        {"no file", "Missing.xml", nullptr},
-        {"null path", nullptr, nullptr},
-        {"not XML", "Broken.xml", "<ProjectSettings FormatVersion=\"0.1\"><ReferenceScreen"},
+        {"no file", nullptr, "No such file: ProjectSettings\\.xml"},
+        {"empty", "", "ProjectSettings\\.xml.*\n.*Unknown project settings version: \"\"!"},
+        {"not XML", "<ProjectSettings FormatVersion=\"0.1\"><ReferenceScreen",
+         "cannot parse \"ProjectSettings\\.xml\".*\n.*Unknown project settings version: \"\"!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.xml)
-            m_Dir.WriteFile(c.path, c.xml);
-        CProjectSettings settings;
-        TestSupport::LogCapture capture;
-        settings.ReadProjectSettings(c.path);
-        const std::string log = capture.Take();
-        ExpectDefaults(settings);
-        if (c.path) {
-            EXPECT_NE(log.find(c.path), std::string::npos) << log;
-        }
+            m_Dir.WriteFile("ProjectSettings.xml", c.xml);
+        EXPECT_DEATH(
+            {
+                CProjectSettings settings;
+                settings.ReadProjectSettings("ProjectSettings.xml");
+            },
+            c.message);
     }
 }
 

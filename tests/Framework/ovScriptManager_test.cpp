@@ -479,6 +479,46 @@ TEST_F(ScriptManager, ErrorsInsideARequiredScriptReachTheCallbackWithItsName)
     EXPECT_EQ(Eval("after"), "true");
 }
 
+// Whatever a script loads by itself is no installed data: load, loadfile and dofile take text only,
+// so a damaged precompiled chunk cannot reach the interpreter that way.
+TEST_F(ScriptManager, LoadLoadfileAndDofileAcceptTextOnly)
+{
+    const std::string chunkFile = m_Dir.Path() + "chunk.luac";
+    const std::string textFile = m_Dir.WriteFile("text.lua", "return 6 * 7");
+    ASSERT_TRUE(Run("local chunk = string.dump(function() return 1 end)\n"
+                    "local f = io.open('" +
+                    chunkFile +
+                    "', 'wb')\n"
+                    "f:write(chunk) f:close()\n"
+                    "dumped = chunk"));
+    struct Case
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"select(2, load(dumped))", "attempt to load a binary chunk (mode is 't')"},
+        {"select(2, load(dumped, 'x', 'bt'))", "attempt to load a binary chunk (mode is 't')"},
+        {"select(2, load(dumped:sub(1, 91)))", "attempt to load a binary chunk (mode is 't')"},
+        {"select(2, loadfile(CHUNK))", "attempt to load a binary chunk (mode is 't')"},
+        {"select(2, loadfile(CHUNK, 'b'))", "attempt to load a binary chunk (mode is 't')"},
+        {"select(2, pcall(dofile, CHUNK))", "attempt to load a binary chunk (mode is 't')"},
+        // Text still loads, and an env given to load still applies while an absent one stays absent.
+        {"load('return 1 + 1')()", "2"},
+        {"load('return x', 'env', 'b', { x = 5 })()", "5"},
+        {"load('return type(print)')()", "function"},
+        {"loadfile(TEXT)()", "42"},
+        {"dofile(TEXT)", "42"},
+    };
+    ASSERT_TRUE(Run("CHUNK = '" + chunkFile + "'\nTEXT = '" + textFile + "'"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        const std::string value = Eval(c.expression);
+        EXPECT_NE(value.find(c.expected), std::string::npos) << value;
+    }
+    EXPECT_TRUE(m_Errors.lines.empty());
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
 TEST_F(ScriptManager, GetScriptFindsOnlyLoadedScriptResources)
 {
     FakeScriptResource* loaded = AddScript("Script:System.Scripts.Utils", "Utils.lua", "utils = 1");

@@ -1,6 +1,6 @@
 // Script objects: sources from the virtual file system, ".z" files, native files and precompiled
-// chunks; running once unless forced; errors reported under the chunk name; loads that fail keeping the
-// previous source; compiling without running.
+// chunks (run only from installed data); running once unless forced; errors reported under the chunk
+// name; loads that fail keeping the previous source; compiling without running.
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/ovScript.h"
@@ -53,6 +53,7 @@ protected:
     void SetUp() override
     {
         VFS::Mount(&m_Volume, VFS::kMountFront);
+        CScript::AddInstalledVolume(&m_Volume);
         LuaState::SetCurrentId(1);
         m_State = std::make_unique<LuaState>(true);
         const FunctionMember<void, Script, const char*, const LuaObject*> callback(this, &Script::OnError);
@@ -64,6 +65,7 @@ protected:
         m_State.reset();
         LuaState::SetCurrent(nullptr);
         LuaState::SetCurrentId(0);
+        CScript::RemoveInstalledVolume(&m_Volume);
         VFS::Unmount(&m_Volume);
     }
 
@@ -80,6 +82,7 @@ protected:
         return runs;
     }
 
+    // The installed data.
     TestSupport::TempDir m_Dir;
     CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
     std::unique_ptr<LuaState> m_State;
@@ -142,6 +145,7 @@ TEST_P(ScriptLoad, LoadsTheWholeSourceTerminatedAndRunsIt)
     EXPECT_EQ(std::string(script.GetSource(), bytes.size()), bytes);
     EXPECT_EQ(script.GetSource()[bytes.size()], '\0');
     EXPECT_FALSE(script.IsExecuted());
+    EXPECT_EQ(script.IsInstalledData(), c.source != Source::Native);
 
     EXPECT_EQ(script.Execute(false), 0);
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
@@ -157,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, ScriptLoad,
                                            LoadCase{"compressed", Source::Compressed, false},
                                            LoadCase{"native", Source::Native, false},
                                            LoadCase{"precompiled", Source::Plain, true},
-                                           LoadCase{"precompiledCompressed", Source::Compressed, true},
-                                           LoadCase{"precompiledNative", Source::Native, true}),
+                                           LoadCase{"precompiledCompressed", Source::Compressed, true}),
                          [](const ::testing::TestParamInfo<LoadCase>& info) { return info.param.label; });
 
 TEST_F(Script, ExecutesOnceUnlessForced)
@@ -323,6 +326,63 @@ TEST_F(Script, ADamagedPrecompiledChunkIsAnErrorNotACrash)
         EXPECT_EQ(lua_gettop(L()), 0);
     }
     EXPECT_EQ(Runs(), 0);
+}
+
+// A precompiled chunk that does not come from installed data (another volume, such as a downloaded
+// package, or a native file such as the command-line script) is refused before the interpreter reads
+// it: damaged ones would crash it.
+TEST_F(Script, PrecompiledChunksFromAnywhereButInstalledDataAreRefused)
+{
+    TestSupport::TempDir downloads;
+    CVolumeDir_Ios downloaded(downloads.Path().c_str());
+    VFS::Mount(&downloaded, VFS::kMountFront);
+    const std::string good = Precompile(std::string(kCounting) + "\nreturn 'done'");
+    // Header intact, code garbled: what the interpreter does not verify.
+    std::string garbled = good.substr(0, 91);
+    for (size_t i = 40; i < garbled.size(); ++i)
+        garbled[i] = static_cast<char>(garbled[i] ^ 0x5A);
+    const std::string& damaged = garbled;
+    const std::string refused = std::string(LuaState::kPrecompiledRefused) + " (in ";
+    for (const std::string* bytes : {&good, &damaged}) {
+        SCOPED_TRACE(bytes == &good ? "good chunk" : "damaged chunk");
+        downloads.WriteFile("Package.luac", *bytes);
+        downloads.WriteFile("Zipped.luac.z", ZFile(*bytes));
+        const std::string nativePath = downloads.Path() + "Package.luac";
+        CScript plain;
+        ASSERT_TRUE(plain.LoadFromFile("Package.luac"));
+        CScript zipped;
+        ASSERT_TRUE(zipped.LoadFromCompressedFile("Zipped.luac"));
+        CScript native;
+        ASSERT_TRUE(native.LoadFromNativeFile(nativePath.c_str()));
+        for (CScript* script : {&plain, &zipped, &native}) {
+            SCOPED_TRACE(script->GetChunkName());
+            EXPECT_FALSE(script->IsInstalledData());
+            m_Errors.clear();
+            EXPECT_FALSE(script->Compile().IsValid());
+            EXPECT_NE(script->Execute(false), 0);
+            EXPECT_TRUE(script->IsExecuted());
+            ASSERT_EQ(m_Errors.size(), 2u);
+            for (const std::string& error : m_Errors)
+                EXPECT_EQ(error, refused + script->GetChunkName() + ")");
+            EXPECT_EQ(lua_gettop(L()), 0);
+        }
+    }
+    EXPECT_EQ(Runs(), 0);
+    VFS::Unmount(&downloaded);
+
+    // The same file, once its volume counts as installed, runs.
+    CScript::AddInstalledVolume(&downloaded);
+    VFS::Mount(&downloaded, VFS::kMountFront);
+    downloads.WriteFile("Package.luac", good);
+    CScript installed;
+    ASSERT_TRUE(installed.LoadFromFile("Package.luac"));
+    EXPECT_TRUE(installed.IsInstalledData());
+    EXPECT_EQ(installed.Execute(false), 0);
+    EXPECT_EQ(Runs(), 1);
+    VFS::Unmount(&downloaded);
+    CScript::RemoveInstalledVolume(&downloaded);
+    EXPECT_FALSE(CScript::IsInstalledVolume(&downloaded));
+    EXPECT_TRUE(CScript::IsInstalledVolume(&m_Volume));
 }
 
 TEST_F(Script, CompileReferencesTheFunctionWithoutRunningIt)

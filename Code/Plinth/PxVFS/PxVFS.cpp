@@ -143,6 +143,11 @@ void Close(CFile* file)
         KeepAlive();
 }
 
+Volume::CBase* GetVolume(CFile* file)
+{
+    return CFilePool::GetVolume(file);
+}
+
 bool Exists(const char* path)
 {
     Volume::FileState state;

@@ -117,6 +117,8 @@ CFile* OpenOrDie(const char* path);
 void Close(CFile* file);
 // Whether some mounted volume has the path; takes no handle.
 bool Exists(const char* path);
+// The volume an open file was opened from.
+Volume::CBase* GetVolume(CFile* file);
 
 // Reads up to size bytes; with mustReadAll, any other count is fatal "End of file on \"%s://\"".
 // One handle is used by one thread at a time.

@@ -11,7 +11,9 @@
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Language.h"
+#include "Plinth/Log.h"
 #include "Plinth/PlinthInput.h"
+#include "Plinth/PxVFS/PxVFS.h"
 
 namespace Orvane
 {
@@ -142,6 +144,11 @@ void CAS_Start::ExecuteScript(const char* name)
 {
     if (!name)
         return;
+    // A script that cannot be read has said why; one that is not there at all would pass unnoticed.
+    if (!Plinth::VirtualFileSystem::Exists(name)) {
+        Plinth::Log("Start: no such script: %s\n", name);
+        return;
+    }
     CScript script;
     if (script.LoadFromFile(name))
         script.Execute(false);

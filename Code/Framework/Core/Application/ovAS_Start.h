@@ -53,11 +53,12 @@ public:
     // Runs the external script from the device's file system (a path relative to the working
     // directory, or absolute); nothing when the path is empty or the file cannot be opened.
     void RunExternalScript();
-    // Loads a script through the virtual file system, runs it once and forgets it; a null name does nothing.
+    // Loads a script through the virtual file system, runs it once and forgets it; a null name does nothing,
+    // a name no volume has is logged ("Start: no such script: <name>").
     void ExecuteScript(const char* name);
     void RunStartupScript();
-    // Reads the project settings; runs their start-up script when they name one, then gives the
-    // reference screen size to the application context as the design resolution.
+    // Reads the project settings (a missing or broken file is fatal); runs their start-up script when they
+    // name one, then gives the reference screen size to the application context as the design resolution.
     void ApplyProjectSettings(const char* path);
 
 private:

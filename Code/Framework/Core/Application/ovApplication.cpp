@@ -13,6 +13,7 @@
 #include "Framework/Core/Input/ovInputSystem.h"
 #include "Framework/Core/Render/ovEnvController.h"
 #include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Resources/ovAsyncLoader.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +73,41 @@ CString StateGroupName(const CApplication::StateRecord& record)
 {
     return CString::Format("%s_Group", record.name.CStr());
 }
+
+void RequestGroupOnce(CResourceManager* resources, const char* name)
+{
+    if (!resources->IsGroupRequested(name))
+        resources->RequestGroup(name, true, false);
+}
+
+// What a state loads before it is entered: everything requested, on this thread, counted by the
+// loading screen when one is showing.
+void LoadForEntry(CResourceManager* resources)
+{
+    if (!resources)
+        return;
+    if (CLoadScreen* screen = CLoadScreen::GetCurrent()) {
+        screen->SetExpectedCount(resources->CountPendingLoads());
+        screen->SetLoadedCount(0);
+    }
+    resources->LoadSyncRequested();
+}
+
+// Volumes of the data folder the program was installed with: a relative path that does not climb out
+// of it. Their files may hold precompiled scripts; those of any other volume may not.
+bool IsInstalledDataPath(const char* path)
+{
+    if (!path || *path == '\0' || *path == '/' || *path == '\\')
+        return false;
+    for (const char* part = path;;) {
+        const size_t length = std::strcspn(part, "/\\");
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return false;
+        if (part[length] == '\0')
+            return true;
+        part += length + 1;
+    }
+}
 }
 
 void SetFatalHook(FatalHook hook)
@@ -85,6 +122,8 @@ CApplication::CApplication(int argc, char** argv)
     Plinth::Update();
 
     Plinth::VirtualFileSystem::Init(kSystemVolume);
+    m_SystemVolume = Plinth::VirtualFileSystem::GetFirstVolume();
+    CScript::AddInstalledVolume(m_SystemVolume);
 
     Plinth::SetExitCallback(&CApplication::OnExit);
     Plinth::SetFatalErrorCallback(&CApplication::OnFatalError);
@@ -153,6 +192,7 @@ CApplication::~CApplication()
     Plinth::VirtualFileSystem::SetKeepAliveHook(nullptr);
     CResourceManager::SetSyncLoadProgressHook(nullptr);
     Plinth::OpenGL::SetContextHooks(nullptr, nullptr);
+    CScript::RemoveInstalledVolume(m_SystemVolume);
     Plinth::VirtualFileSystem::Exit();
     g_Application = nullptr;
     Plinth::Exit(0);
@@ -282,16 +322,6 @@ void CApplication::Init()
     if (m_StartState->HasFlags(START_FLAG_APPLY_PROJECT_SETTINGS))
         m_StartState->ApplyProjectSettings(kProjectSettings);
 
-    if (!m_Sequence.empty() && m_StartState->HasFlags(START_FLAG_PRELOAD_RESOURCES)) {
-        const Switch& front = m_Sequence.front();
-        if (front.record) {
-            front.record->state->Prepare(front.name.CStr());
-            if (front.userData)
-                front.record->state->SetParams(front.userData);
-            m_StartState->SetPreloadState(front.record->state.get());
-        }
-    }
-
     m_Context->SetLanguages(*m_Config);
 
     if (m_Config->GetAspectRatioUnlimitedFlag()) {
@@ -307,9 +337,25 @@ void CApplication::Init()
 
     InitStateModules();
 
+    // The first queued state prepares with the language, screen and modules it will run with.
+    if (!m_Sequence.empty() && m_StartState->HasFlags(START_FLAG_PRELOAD_RESOURCES)) {
+        const Switch& front = m_Sequence.front();
+        if (front.record) {
+            front.record->state->Prepare(front.name.CStr());
+            if (front.userData)
+                front.record->state->SetParams(front.userData);
+            m_StartState->SetPreloadState(front.record->state.get());
+        }
+    }
+
     IApplicationState* current = GetCurrentState();
     current->Prepare(m_CurrentName.CStr());
+    CResourceManager* resources = CAssetModule::FindResourceManager();
+    if (resources)
+        for (const auto& group : current->GetResourceGroups())
+            RequestGroupOnce(resources, group.key.c_str());
     m_LastSwitchTime = Plinth::Timer::GetFrameTime();
+    LoadForEntry(resources);
     EnterCurrentState();
     m_LastSwitchTime = Plinth::Timer::GetFrameTime() - m_LastSwitchTime;
     m_TimeInState = 0.0f;
@@ -537,8 +583,8 @@ void CApplication::SwitchToPendingState()
                     resources->ReleaseGroup(group.key.c_str(), true, false);
         }
         for (const auto& [name, mode] : keep)
-            if (mode == GROUP_LOAD_ON_ENTER && !resources->IsGroupRequested(name.c_str()))
-                resources->RequestGroup(name.c_str(), true, false);
+            if (mode == GROUP_LOAD_ON_ENTER)
+                RequestGroupOnce(resources, name.c_str());
         resources->UnloadUnused();
     }
 
@@ -550,15 +596,11 @@ void CApplication::SwitchToPendingState()
     m_PendingId = -1;
 
     InitStateModules();
+    LoadForEntry(resources);
     if (resources) {
-        if (CLoadScreen* screen = CLoadScreen::GetCurrent()) {
-            screen->SetExpectedCount(resources->CountPendingLoads());
-            screen->SetLoadedCount(0);
-        }
-        resources->LoadSyncRequested();
         for (const auto& [name, mode] : keep)
-            if (mode == GROUP_LOAD_IN_BACKGROUND && !resources->IsGroupRequested(name.c_str()))
-                resources->RequestGroup(name.c_str(), true, false);
+            if (mode == GROUP_LOAD_IN_BACKGROUND)
+                RequestGroupOnce(resources, name.c_str());
         resources->LoadAsyncRequested();
     }
     EnterCurrentState();
@@ -595,6 +637,8 @@ void CApplication::MountVolumes()
             continue;
         }
         entry->volume = volume;
+        if (IsInstalledDataPath(entry->path.CStr()))
+            CScript::AddInstalledVolume(volume);
         Mount(volume, kMountFront);
         m_MountedVolumes.insert(m_MountedVolumes.begin(), volume);
     }
@@ -603,6 +647,8 @@ void CApplication::MountVolumes()
 void CApplication::UnmountVolumes()
 {
     for (Plinth::VirtualFileSystem::Volume::CBase* volume : m_MountedVolumes) {
+        // Before the address can be reused by a volume of anything else.
+        CScript::RemoveInstalledVolume(volume);
         Plinth::VirtualFileSystem::Unmount(volume);
         delete volume;
     }

@@ -183,6 +183,8 @@ private:
 
     // The most recently mounted first.
     std::vector<Plinth::VirtualFileSystem::Volume::CBase*> m_MountedVolumes;
+    // Made by the virtual file system from the packed system data; not owned.
+    Plinth::VirtualFileSystem::Volume::CBase* m_SystemVolume = nullptr;
 
     float m_TimeInState = 0.0f;
     float m_FramePeriod = -1.0f;

@@ -42,9 +42,10 @@ void CProjectSettings::ReadProjectSettings(const char* path)
     if (!path)
         return;
     tinyxml2::XMLDocument document;
-    // A missing or unreadable file has been reported by the reader, with its path.
-    if (LoadXmlDocument(path, document) != tinyxml2::XML_SUCCESS)
-        return;
+    // The program cannot run without its settings. A file that is empty, too large or not XML has been
+    // reported by the reader and leaves no root element, so no version: fatal below.
+    if (LoadXmlDocument(path, document) == tinyxml2::XML_ERROR_FILE_NOT_FOUND)
+        PLINTH_FATAL("No such file: %s", path);
 
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     const char* version = root ? root->Attribute("FormatVersion") : nullptr;

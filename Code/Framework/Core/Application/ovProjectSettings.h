@@ -20,9 +20,10 @@ public:
     static constexpr int32_t kDefaultReferenceWidth = 1920;
     static constexpr int32_t kDefaultReferenceHeight = 1080;
 
-    // Fills the record from the file at `path` (virtual file system). A null path changes nothing; a file
-    // that is missing or does not parse is reported by the XML reader and leaves the record as it was.
-    // A version other than "0.1", or a "ReferenceScreen" without integer "Width" and "Height", is fatal.
+    // Fills the record from the file at `path` (virtual file system). A null path changes nothing. Fatal:
+    // a missing file ("No such file: <path>"); a version other than "0.1", which includes a file that is
+    // empty or does not parse (the XML reader logs why first); a "ReferenceScreen" without integer
+    // "Width" and "Height".
     void ReadProjectSettings(const char* path);
 
     int32_t GetReferenceWidth() const { return m_ReferenceWidth; }

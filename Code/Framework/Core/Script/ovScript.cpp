@@ -13,10 +13,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace Orvane
 {
@@ -27,6 +30,10 @@ namespace VFS = Plinth::VirtualFileSystem;
 // Reads of the file system take a signed 32-bit count, and the size field of a source counts the
 // terminator too.
 constexpr uint32_t kMaxSourceLength = static_cast<uint32_t>(std::numeric_limits<int32_t>::max()) - 1;
+
+// Loads may run on the background loader thread while the main thread mounts.
+std::mutex g_InstalledMutex;
+std::vector<const VFS::Volume::CBase*> g_InstalledVolumes;
 
 // A malloc'd copy of the whole open file with a terminating zero; null (logged) when it cannot be read.
 char* ReadWholeFile(VFS::CFile* file, const char* path, uint32_t* lengthOut)
@@ -59,12 +66,40 @@ CScript::~CScript()
     std::free(m_Source);
 }
 
-void CScript::ReplaceSource(char* source, uint32_t size)
+void CScript::ReplaceSource(char* source, uint32_t size, bool installedData)
 {
     std::free(m_Source);
     m_Source = source;
     m_SourceSize = size;
     m_Executed = false;
+    m_InstalledData = installedData;
+}
+
+void CScript::AddInstalledVolume(const VFS::Volume::CBase* volume)
+{
+    const std::lock_guard<std::mutex> lock(g_InstalledMutex);
+    if (volume &&
+        std::find(g_InstalledVolumes.begin(), g_InstalledVolumes.end(), volume) == g_InstalledVolumes.end())
+        g_InstalledVolumes.push_back(volume);
+}
+
+void CScript::RemoveInstalledVolume(const VFS::Volume::CBase* volume)
+{
+    const std::lock_guard<std::mutex> lock(g_InstalledMutex);
+    g_InstalledVolumes.erase(std::remove(g_InstalledVolumes.begin(), g_InstalledVolumes.end(), volume),
+                             g_InstalledVolumes.end());
+}
+
+bool CScript::IsInstalledVolume(const VFS::Volume::CBase* volume)
+{
+    const std::lock_guard<std::mutex> lock(g_InstalledMutex);
+    return volume && std::find(g_InstalledVolumes.begin(), g_InstalledVolumes.end(), volume) !=
+                         g_InstalledVolumes.end();
+}
+
+LuaState::ChunkMode CScript::ChunkMode() const
+{
+    return m_InstalledData ? LuaState::ChunkMode::TextOrPrecompiled : LuaState::ChunkMode::Text;
 }
 
 const char* CScript::GetChunkName() const
@@ -77,12 +112,13 @@ bool CScript::LoadFromFile(const char* path)
     VFS::CFile* file = VFS::Open(path);
     if (!file)
         return false;
+    const bool installed = IsInstalledVolume(VFS::GetVolume(file));
     uint32_t length = 0;
     char* source = ReadWholeFile(file, path, &length);
     VFS::Close(file);
     if (!source)
         return false;
-    ReplaceSource(source, length + 1);
+    ReplaceSource(source, length + 1, installed);
     m_Name = path;
     return true;
 }
@@ -93,6 +129,7 @@ bool CScript::LoadFromCompressedFile(const char* path)
     VFS::CFile* file = VFS::Open(compressedPath.CStr());
     if (!file)
         return false;
+    const bool installed = IsInstalledVolume(VFS::GetVolume(file));
     uint32_t length = 0;
     uint8_t* data = VFS::ReadCompressedFile(file, &length);
     VFS::Close(file);
@@ -105,7 +142,7 @@ bool CScript::LoadFromCompressedFile(const char* path)
         std::free(data);
         return false;
     }
-    ReplaceSource(reinterpret_cast<char*>(data), length + 1);
+    ReplaceSource(reinterpret_cast<char*>(data), length + 1, installed);
     m_Name = path;
     return true;
 }
@@ -137,7 +174,7 @@ bool CScript::LoadFromNativeFile(const char* path)
     if (!source)
         return false;
     source[length] = '\0';
-    ReplaceSource(source, static_cast<uint32_t>(length) + 1);
+    ReplaceSource(source, static_cast<uint32_t>(length) + 1, false);
     m_Path = path;
     return true;
 }
@@ -157,7 +194,7 @@ int CScript::Execute(bool force)
     // deleted it.
     m_Executed = true;
     const CString chunkName = GetChunkName();
-    return state->RunString(m_Source, chunkName.CStr(), 0, m_SourceSize - 1);
+    return state->RunString(m_Source, chunkName.CStr(), 0, m_SourceSize - 1, ChunkMode());
 }
 
 LuaObject CScript::Compile() const
@@ -168,7 +205,7 @@ LuaObject CScript::Compile() const
                     m_Source ? "no script environment" : "no source loaded");
         return LuaObject();
     }
-    if (state->Compile(m_Source, GetChunkName(), m_SourceSize - 1) != 0)
+    if (state->Compile(m_Source, GetChunkName(), m_SourceSize - 1, ChunkMode()) != 0)
         return LuaObject();
     return LuaObject(state, -1, true);
 }

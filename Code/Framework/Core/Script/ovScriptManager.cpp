@@ -37,29 +37,6 @@ int Panic(lua_State* interpreter)
     PLINTH_FATAL("Lua panic, error happend outside protected environment. Error: \"%s\"", message.c_str());
 }
 
-// Selects an environment for the length of a scope and then restores whatever was current.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(LuaState* state, int32_t id)
-        : m_PreviousState(LuaState::GetCurrent()), m_PreviousId(LuaState::GetCurrentId())
-    {
-        LuaState::SetCurrent(state);
-        LuaState::SetCurrentId(id);
-    }
-    ~ScopedEnvironment()
-    {
-        LuaState::SetCurrent(m_PreviousState);
-        LuaState::SetCurrentId(m_PreviousId);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    LuaState* m_PreviousState;
-    int32_t m_PreviousId;
-};
-
 // The module name is argument 1: `require` passes the name, and to a loader also the searcher's extra
 // value, so the top of the stack is not always the name.
 const char* ModuleName(lua_State* interpreter)
@@ -137,6 +114,74 @@ int Print(lua_State* interpreter)
     });
 }
 
+// Calls the wrapped base-library function (upvalue 1) with every argument; its results are returned.
+int CallWrapped(lua_State* interpreter)
+{
+    const int count = lua_gettop(interpreter);
+    lua_pushvalue(interpreter, lua_upvalueindex(1));
+    lua_insert(interpreter, 1);
+    lua_call(interpreter, count, LUA_MULTRET);
+    return lua_gettop(interpreter);
+}
+
+// The base library's loaders with their mode argument forced to text: what a script loads by itself (a
+// string it built, a file it names) is never installed data, and the interpreter does not verify
+// precompiled chunks. load(chunk [, name [, mode [, env]]]) and loadfile([name [, mode [, env]]]); an
+// absent env stays absent, as it means something else than nil.
+int TextOnlyLoad(lua_State* interpreter)
+{
+    if (lua_gettop(interpreter) < 3)
+        lua_settop(interpreter, 3);
+    lua_pushliteral(interpreter, "t");
+    lua_replace(interpreter, 3);
+    return CallWrapped(interpreter);
+}
+
+int TextOnlyLoadFile(lua_State* interpreter)
+{
+    if (lua_gettop(interpreter) < 2)
+        lua_settop(interpreter, 2);
+    lua_pushliteral(interpreter, "t");
+    lua_replace(interpreter, 2);
+    return CallWrapped(interpreter);
+}
+
+// dofile([name]) over a text-only load.
+int TextOnlyDoFile(lua_State* interpreter)
+{
+    const char* name = luaL_optlstring(interpreter, 1, nullptr, nullptr);
+    lua_settop(interpreter, 1);
+    if (luaL_loadfilex(interpreter, name, "t") != LUA_OK)
+        return lua_error(interpreter);
+    lua_call(interpreter, 0, LUA_MULTRET);
+    return lua_gettop(interpreter) - 1;
+}
+
+void MakeLoadersTextOnly(lua_State* interpreter)
+{
+    const struct
+    {
+        const char* name;
+        lua_CFunction wrapper;
+        bool wraps;
+    } loaders[] = {{"load", TextOnlyLoad, true},
+                   {"loadfile", TextOnlyLoadFile, true},
+                   {"dofile", TextOnlyDoFile, false}};
+    for (const auto& loader : loaders) {
+        if (lua_getglobal(interpreter, loader.name) != LUA_TFUNCTION) {
+            lua_pop(interpreter, 1);
+            continue;
+        }
+        if (loader.wraps) {
+            lua_pushcclosure(interpreter, loader.wrapper, 1);
+        } else {
+            lua_pop(interpreter, 1);
+            lua_pushcfunction(interpreter, loader.wrapper);
+        }
+        lua_setglobal(interpreter, loader.name);
+    }
+}
+
 void SetRawField(lua_State* interpreter, int table, const char* name)
 {
     const int slot = lua_absindex(interpreter, table);
@@ -196,6 +241,7 @@ CScriptManager::CScriptManager() : m_Id(LuaState::GetCurrentId()), m_State(true)
     LuaState::SetErrorCallback(&errorCallback);
     lua_atpanic(interpreter, Panic);
     InstallSearcher(interpreter);
+    MakeLoadersTextOnly(interpreter);
     lua_pushcfunction(interpreter, Print);
     lua_setglobal(interpreter, "print");
 
@@ -247,14 +293,21 @@ CScript* CScriptManager::GetScript(const char* fullName)
 void CScriptManager::SetGlobalWith(const char* name, Pusher push, void* value)
 {
     // Raw stores: a metatable a script gave "system" must not run from engine code, where an error
-    // would be outside any protected call.
-    ScopedEnvironment select(&m_State, m_Id);
+    // would be outside any protected call. The environment is selected and restored by hand, not by a
+    // scope object: pushing and storing allocate and so can raise.
+    LuaState* const previousState = LuaState::GetCurrent();
+    const int32_t previousId = LuaState::GetCurrentId();
+    LuaState::SetCurrent(&m_State);
+    LuaState::SetCurrentId(m_Id);
     lua_State* interpreter = m_State.m_Interpreter;
-    LuaStackBalance balance(interpreter, 0);
+    const int top = lua_gettop(interpreter);
     m_System->Push(interpreter);
     push(interpreter, value);
     SetRawField(interpreter, -2, name);
     lua_pop(interpreter, 1);
+    LuaCheckStack(interpreter, top, 0);
+    LuaState::SetCurrent(previousState);
+    LuaState::SetCurrentId(previousId);
 }
 
 void CScriptManager::SetGlobal(const char* name, int32_t value)

@@ -26,8 +26,9 @@ public:
     // Builds the environment under the current state id (set it first) and makes its state current:
     // standard libraries, the error callback (fatal "Script error: %s"), the panic function (fatal),
     // package.loaders holding the resource searcher (which also stands in package.searchers after the
-    // preload searcher, so `require "Script:Some.Name"` loads a script resource), the engine's print, and
-    // empty "system" and "system.Environment" tables.
+    // preload searcher, so `require "Script:Some.Name"` loads a script resource), the engine's print,
+    // load, loadfile and dofile that accept source text only, and empty "system" and
+    // "system.Environment" tables.
     CScriptManager();
     // Makes its state and id current for the teardown and leaves them so; the owner selects another
     // environment afterwards.

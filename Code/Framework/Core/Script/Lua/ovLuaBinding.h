@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -275,7 +276,8 @@ template <> struct LuaParameter<LuaObject>
 {
     static bool Check(lua_State*, int) { return true; }
     static LuaObject Get(lua_State* l, int index) { return LuaObject(l, index, false); }
-    // Keeps the slot; the object is made once no error can be raised any more.
+    // Keeps the slot; the reference is made once every argument has been checked, and the object only
+    // once no error can be raised any more.
     static bool TryGet(lua_State* l, int index, int& slot)
     {
         slot = lua_absindex(l, index);
@@ -399,14 +401,29 @@ namespace LuaDetail
 {
 // How a bound parameter is held while the callee runs: by value, or the pointer itself.
 template <typename P> using Stored = std::conditional_t<std::is_pointer_v<P>, P, std::decay_t<P>>;
-// How it is held between the checks and the call: a Lua value as its slot, everything else as stored.
+// How it is held between the checks and the call: a Lua value as its slot and then as its registry
+// reference, everything else as stored.
 template <typename P>
 using PreStored = std::conditional_t<std::is_same_v<Stored<P>, LuaObject>, int, Stored<P>>;
 
-template <typename P> Stored<P> Finish(lua_State* l, PreStored<P>& pre)
+// Turns the slot of a Lua value into a registry reference. Making one can raise (memory), so it happens
+// while the arguments are plain integers; a reference made before such an error stays in the registry.
+template <typename P> void Anchor(lua_State* l, PreStored<P>& pre)
+{
+    if constexpr (std::is_same_v<Stored<P>, LuaObject>) {
+        lua_pushvalue(l, pre);
+        pre = luaL_ref(l, LUA_REGISTRYINDEX);
+    } else {
+        (void)l;
+        (void)pre;
+    }
+}
+
+// Builds the argument; raises nothing.
+template <typename P> Stored<P> Finish(PreStored<P>& pre)
 {
     if constexpr (std::is_same_v<Stored<P>, LuaObject>)
-        return LuaObject(l, pre, false);
+        return LuaObject::FromReference(pre);
     else
         return pre;
 }
@@ -470,15 +487,22 @@ void ReadParameters(lua_State* l, std::tuple<PreStored<A>...>& values, std::inde
         RaiseParameterMismatch(l, failed, typeText);
 }
 
-// Calls with the arguments read before and hands back the result; the argument values are gone before
-// the result is pushed, so nothing with a destructor is live while pushing (which may raise).
+template <typename... A, std::size_t... I>
+void AnchorParameters(lua_State* l, std::tuple<PreStored<A>...>& pre, std::index_sequence<I...>)
+{
+    (Anchor<A>(l, std::get<I>(pre)), ...);
+    (void)l;
+    (void)pre;
+}
+
+// Calls with the arguments read and anchored before and hands back the result; the argument values are
+// gone before the result is pushed, so nothing with a destructor is live while pushing (which may raise).
 template <typename R, typename... A, typename Invoke, std::size_t... I>
 std::conditional_t<std::is_void_v<R>, void, std::decay_t<R>>
-ApplyParameters(lua_State* l, std::tuple<PreStored<A>...>& pre, Invoke&& invoke, std::index_sequence<I...>)
+ApplyParameters(std::tuple<PreStored<A>...>& pre, Invoke&& invoke, std::index_sequence<I...>)
 {
-    std::tuple<Stored<A>...> values{Finish<A>(l, std::get<I>(pre))...};
+    std::tuple<Stored<A>...> values{Finish<A>(std::get<I>(pre))...};
     (void)values;
-    (void)l;
     return invoke(std::move(std::get<I>(values))...);
 }
 
@@ -496,10 +520,13 @@ template <typename F> struct Callable;
         {                                                                                                    \
             ReadParameters<A...>(l, pre, std::index_sequence_for<A...>{});                                   \
         }                                                                                                    \
-        template <typename Invoke>                                                                           \
-        static decltype(auto) Apply(lua_State* l, Arguments& pre, Invoke&& invoke)                           \
+        static void Anchor(lua_State* l, Arguments& pre)                                                     \
         {                                                                                                    \
-            return ApplyParameters<R, A...>(l, pre, std::forward<Invoke>(invoke),                            \
+            AnchorParameters<A...>(l, pre, std::index_sequence_for<A...>{});                                 \
+        }                                                                                                    \
+        template <typename Invoke> static decltype(auto) Apply(Arguments& pre, Invoke&& invoke)              \
+        {                                                                                                    \
+            return ApplyParameters<R, A...>(pre, std::forward<Invoke>(invoke),                               \
                                             std::index_sequence_for<A...>{});                                \
         }                                                                                                    \
     };
@@ -515,10 +542,13 @@ template <typename F> struct Callable;
         {                                                                                                    \
             ReadParameters<A...>(l, pre, std::index_sequence_for<A...>{});                                   \
         }                                                                                                    \
-        template <typename Invoke>                                                                           \
-        static decltype(auto) Apply(lua_State* l, Arguments& pre, Invoke&& invoke)                           \
+        static void Anchor(lua_State* l, Arguments& pre)                                                     \
         {                                                                                                    \
-            return ApplyParameters<R, A...>(l, pre, std::forward<Invoke>(invoke),                            \
+            AnchorParameters<A...>(l, pre, std::index_sequence_for<A...>{});                                 \
+        }                                                                                                    \
+        template <typename Invoke> static decltype(auto) Apply(Arguments& pre, Invoke&& invoke)              \
+        {                                                                                                    \
+            return ApplyParameters<R, A...>(pre, std::forward<Invoke>(invoke),                               \
                                             std::index_sequence_for<A...>{});                                \
         }                                                                                                    \
     };
@@ -536,7 +566,7 @@ ORVANE_LUA_FREE_CALLABLE(noexcept)
 constexpr std::size_t kExceptionTextSize = 256;
 
 // The one place where C++ exceptions stop: the body runs inside try, and the Lua error is raised after
-// the catch block has ended, since lua_error longjmps.
+// the catch block has ended, since lua_error longjmps. The body itself must not raise a Lua error.
 template <typename Body> int Protected(lua_State* l, Body&& body)
 {
     char what[kExceptionTextSize];
@@ -557,19 +587,35 @@ template <typename Body> int Protected(lua_State* l, Body&& body)
     return results;
 }
 
+// Anchors the arguments, calls inside the exception boundary, then pushes the result. The callee must
+// leave the stack as it found it. Anchoring and pushing can raise (memory), so both happen outside the
+// boundary with only trivially destructible values live, and the stack checks are plain calls after them.
 template <typename T, typename Invoke>
 int CallAndPush(lua_State* l, typename T::Arguments& pre, Invoke&& invoke)
 {
     using R = typename T::Result;
-    constexpr int resultCount = std::is_void_v<R> ? 0 : 1;
-    LuaStackBalance balance(l, resultCount);
+    T::Anchor(l, pre);
+    const int top = lua_gettop(l);
     if constexpr (std::is_void_v<R>) {
-        T::Apply(l, pre, std::forward<Invoke>(invoke));
+        Protected(l, [&pre, &invoke]() {
+            T::Apply(pre, std::forward<Invoke>(invoke));
+            return 0;
+        });
+        LuaCheckStack(l, top, 0);
+        return 0;
     } else {
-        const std::decay_t<R> result = T::Apply(l, pre, std::forward<Invoke>(invoke));
-        LuaResult<std::decay_t<R>>::Push(l, result);
+        using Value = std::decay_t<R>;
+        static_assert(std::is_trivially_destructible_v<Value>, "a bound result is pushed with nothing live");
+        std::optional<Value> result;
+        Protected(l, [&pre, &invoke, &result]() {
+            result.emplace(T::Apply(pre, std::forward<Invoke>(invoke)));
+            return 0;
+        });
+        LuaCheckStack(l, top, 0);
+        LuaResult<Value>::Push(l, *result);
+        LuaCheckStack(l, top, 1);
+        return 1;
     }
-    return resultCount;
 }
 
 // Pads a call that brought fewer values than the callee reads, so that every index read is on the stack
@@ -596,10 +642,8 @@ template <typename C, typename F, bool kSecondWordZero> int MethodThunk(lua_Stat
         return 0;
     // Called on the class that declares the member, so a base's member keeps its own pointer type.
     typename T::Class* self = handleObject;
-    return Protected(l, [l, self, method, &pre]() {
-        return CallAndPush<T>(l, pre, [self, method](auto&&... args) -> decltype(auto) {
-            return (self->*method)(std::forward<decltype(args)>(args)...);
-        });
+    return CallAndPush<T>(l, pre, [self, method](auto&&... args) -> decltype(auto) {
+        return (self->*method)(std::forward<decltype(args)>(args)...);
     });
 }
 
@@ -612,10 +656,8 @@ template <typename F> int FunctionThunk(lua_State* l)
     if constexpr (T::kArity > 0)
         T::Read(l, pre);
     const F function = LoadWords<F>(l);
-    return Protected(l, [l, function, &pre]() {
-        return CallAndPush<T>(l, pre, [function](auto&&... args) -> decltype(auto) {
-            return function(std::forward<decltype(args)>(args)...);
-        });
+    return CallAndPush<T>(l, pre, [function](auto&&... args) -> decltype(auto) {
+        return function(std::forward<decltype(args)>(args)...);
     });
 }
 

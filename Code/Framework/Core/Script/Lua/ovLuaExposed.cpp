@@ -179,7 +179,7 @@ void* MatchHandle(lua_State* l, int index, const LuaClassDef& def)
         luaL_error(l, "Failed to cast table");
         return nullptr;
     }
-    LuaStackBalance balance(l, -1);
+    const int top = lua_gettop(l) - 1;
     if (type != LUA_TUSERDATA || lua_rawlen(l, slot) != sizeof(Handle) || !IsClassMetatable(l, def)) {
         lua_pop(l, 1);
         return nullptr;
@@ -189,6 +189,7 @@ void* MatchHandle(lua_State* l, int index, const LuaClassDef& def)
     const char* name = lua_rawget(l, -2) == LUA_TSTRING ? lua_tolstring(l, -1, &length) : nullptr;
     const bool match = name && length == def.name.size() && std::memcmp(name, def.name.data(), length) == 0;
     lua_pop(l, 2);
+    LuaCheckStack(l, top, 0);
     return match ? static_cast<Handle*>(lua_touserdata(l, slot))->object : nullptr;
 }
 
@@ -252,7 +253,6 @@ int FloatProperty(lua_State* l, void* object, std::uintptr_t offset, bool set)
     char* field = static_cast<char*>(object) + offset;
     float value = 0;
     if (!set) {
-        LuaStackBalance balance(l, 1);
         std::memcpy(&value, field, sizeof(value));
         lua_pushnumber(l, value);
         return 1;
@@ -268,15 +268,16 @@ int Vector2Property(lua_State* l, void* object, std::uintptr_t offset, bool set)
 {
     char* field = static_cast<char*>(object) + offset;
     float values[2];
+    const int top = lua_gettop(l);
     if (!set) {
-        LuaStackBalance balance(l, 1);
         std::memcpy(values, field, sizeof(values));
         PushFloats(l, kVectorFields, values, 2);
+        LuaCheckStack(l, top, 1);
         return 1;
     }
     if (lua_istable(l, 3)) {
-        LuaStackBalance balance(l, 0);
         ReadFloats(l, 3, kVectorFields, values, 2);
+        LuaCheckStack(l, top, 0);
         std::memcpy(field, values, sizeof(values));
     }
     return 0;
@@ -286,30 +287,33 @@ int ColourProperty(lua_State* l, void* object, std::uintptr_t offset, bool set)
 {
     char* field = static_cast<char*>(object) + offset;
     std::uint8_t bytes[4];
+    const int top = lua_gettop(l);
     if (!set) {
-        LuaStackBalance balance(l, 1);
         std::memcpy(bytes, field, sizeof(bytes));
         PushBytes(l, kColourFields, bytes, 4);
+        LuaCheckStack(l, top, 1);
         return 1;
     }
     if (lua_istable(l, 3)) {
-        LuaStackBalance balance(l, 0);
         ReadBytes(l, 3, kColourFields, bytes, 4);
+        LuaCheckStack(l, top, 0);
         std::memcpy(field, bytes, sizeof(bytes));
     }
     return 0;
 }
 }
 
+// Nearly every step allocates and so can raise; the stack checks are plain calls at the ends.
 void LuaRegisterMetatable(lua_State* l, const LuaClassDef& def)
 {
-    LuaStackBalance balance(l, 1);
+    const int top = lua_gettop(l);
     if (!luaL_newmetatable(l, def.registryKey.c_str())) {
         lua_pushstring(l, "count");
         lua_rawget(l, -2);
         const lua_Integer count = lua_tointegerx(l, -1, nullptr);
         lua_pop(l, 1);
         SetIntegerField(l, "count", count + 1);
+        LuaCheckStack(l, top, 1);
         return;
     }
     for (const LuaClassEntry& entry : def.entries) {
@@ -338,6 +342,7 @@ void LuaRegisterMetatable(lua_State* l, const LuaClassDef& def)
         lua_setfield(l, -2, names[i]);
     }
     SetClassOfMetatable(l, def);
+    LuaCheckStack(l, top, 1);
 }
 
 void LuaPushExposed(lua_State* l, void* object, LuaObject* self, const LuaClassDef& def, const void* typeTag)
@@ -352,13 +357,15 @@ void LuaPushExposed(lua_State* l, void* object, LuaObject* self, const LuaClassD
         self->Push(l);
         return;
     }
-    LuaStackBalance balance(l, 1);
+    const int top = lua_gettop(l);
     auto* handle = static_cast<LuaDetail::Handle*>(lua_newuserdata(l, sizeof(LuaDetail::Handle)));
     handle->object = object;
     handle->owned = 0;
     LuaRegisterMetatable(l, def);
     lua_setmetatable(l, -2);
+    // The temporary comes into being only once its reference is made, which can raise.
     *self = LuaObject(l, -1, true);
     self->Push(l);
+    LuaCheckStack(l, top, 1);
 }
 }

@@ -17,6 +17,18 @@ namespace Orvane
 namespace
 {
 constexpr int32_t kNoRef = -1;
+
+// A registry reference to the value at a slot (LUA_REFNIL, which is kNoRef, for nil); with remove the
+// slot is taken off the stack. luaL_ref may raise (memory).
+int32_t TakeRef(lua_State* thread, int index, bool remove)
+{
+    const int slot = lua_absindex(thread, index);
+    lua_pushvalue(thread, slot);
+    const int32_t ref = luaL_ref(thread, LUA_REGISTRYINDEX);
+    if (remove)
+        lua_remove(thread, slot);
+    return ref;
+}
 }
 
 namespace LuaDetail
@@ -65,13 +77,16 @@ LuaObject::LuaObject(LuaState* state, int index, bool remove) : LuaObject(state-
     PLINTH_ASSERT(state == LuaState::GetCurrent());
 }
 
-LuaObject::LuaObject(lua_State* thread, int index, bool remove) : LuaObject()
+// The reference is taken while the initialiser's arguments are evaluated, before the map exists.
+LuaObject::LuaObject(lua_State* thread, int index, bool remove)
+    : m_Refs{{LuaState::GetCurrentId(), TakeRef(thread, index, remove)}}
+{}
+
+LuaObject::LuaObject(Adopt, int32_t ref) : m_Refs{{LuaState::GetCurrentId(), ref}} {}
+
+LuaObject LuaObject::FromReference(int32_t ref)
 {
-    const int slot = lua_absindex(thread, index);
-    lua_pushvalue(thread, slot);
-    m_Refs[LuaState::GetCurrentId()] = luaL_ref(thread, LUA_REGISTRYINDEX);
-    if (remove)
-        lua_remove(thread, slot);
+    return LuaObject(Adopt{}, ref);
 }
 
 LuaObject::LuaObject(const LuaObject& other) : LuaObject()
@@ -131,8 +146,13 @@ void LuaObject::Release()
     const auto it = m_Refs.find(LuaState::GetCurrentId());
     if (it == m_Refs.end() || it->second == kNoRef)
         return;
-    if (LuaState* state = LuaState::GetCurrent())
-        luaL_unref(state->m_Interpreter, LUA_REGISTRYINDEX, it->second);
+    // The slot is cleared rather than handed to luaL_unref, which may add its free-list key to the
+    // registry: that allocates and so can raise, and a release runs in destructors. luaL_ref takes
+    // cleared slots again, as it takes any slot past the registry's border.
+    if (LuaState* state = LuaState::GetCurrent()) {
+        lua_pushnil(state->m_Interpreter);
+        lua_rawseti(state->m_Interpreter, LUA_REGISTRYINDEX, it->second);
+    }
     m_Refs.erase(it);
 }
 
@@ -160,88 +180,102 @@ LuaObject LuaObject::operator[](const char* key) const
     return GetField(key);
 }
 
+// The field readers restore the stack top by hand rather than with a guard object: a lookup may raise
+// through a metamethod, and a Lua error longjmps over destructors.
 LuaObject LuaObject::GetField(const char* key) const
 {
     lua_State* interpreter = CurrentInterpreter();
-    LuaStackGuard guard(interpreter);
+    const int top = lua_gettop(interpreter);
     Push(interpreter);
     lua_pushstring(interpreter, key);
     lua_gettable(interpreter, -2);
-    return LuaObject(interpreter, -1);
+    LuaObject value(interpreter, -1);
+    lua_settop(interpreter, top);
+    return value;
 }
 
 LuaObject LuaObject::GetAt(int key) const
 {
     lua_State* interpreter = CurrentInterpreter();
-    LuaStackGuard guard(interpreter);
+    const int top = lua_gettop(interpreter);
     Push(interpreter);
     lua_pushinteger(interpreter, key);
     lua_gettable(interpreter, -2);
-    return LuaObject(interpreter, -1);
+    LuaObject value(interpreter, -1);
+    lua_settop(interpreter, top);
+    return value;
 }
 
 bool LuaObject::GetBool(const char* key, bool defaultValue) const
 {
     lua_State* interpreter = CurrentInterpreter();
-    LuaStackGuard guard(interpreter);
+    const int top = lua_gettop(interpreter);
     Push(interpreter);
     lua_pushstring(interpreter, key);
     lua_gettable(interpreter, -2);
-    if (lua_type(interpreter, -1) == LUA_TNIL)
-        return defaultValue;
-    return lua_toboolean(interpreter, -1) != 0;
+    const bool value =
+        lua_type(interpreter, -1) == LUA_TNIL ? defaultValue : lua_toboolean(interpreter, -1) != 0;
+    lua_settop(interpreter, top);
+    return value;
 }
 
 int LuaObject::GetInt(const char* key, int defaultValue) const
 {
     lua_State* interpreter = CurrentInterpreter();
-    LuaStackGuard guard(interpreter);
+    const int top = lua_gettop(interpreter);
     Push(interpreter);
     lua_pushstring(interpreter, key);
     lua_gettable(interpreter, -2);
-    if (lua_type(interpreter, -1) == LUA_TNIL)
-        return defaultValue;
-    return static_cast<int>(lua_tointegerx(interpreter, -1, nullptr));
+    const int value = lua_type(interpreter, -1) == LUA_TNIL
+                          ? defaultValue
+                          : static_cast<int>(lua_tointegerx(interpreter, -1, nullptr));
+    lua_settop(interpreter, top);
+    return value;
 }
 
 float LuaObject::GetFloat(const char* key, float defaultValue) const
 {
     lua_State* interpreter = CurrentInterpreter();
-    LuaStackGuard guard(interpreter);
+    const int top = lua_gettop(interpreter);
     Push(interpreter);
     lua_pushstring(interpreter, key);
     lua_gettable(interpreter, -2);
-    if (lua_type(interpreter, -1) == LUA_TNIL)
-        return defaultValue;
-    return static_cast<float>(lua_tonumberx(interpreter, -1, nullptr));
+    const float value = lua_type(interpreter, -1) == LUA_TNIL
+                            ? defaultValue
+                            : static_cast<float>(lua_tonumberx(interpreter, -1, nullptr));
+    lua_settop(interpreter, top);
+    return value;
 }
 
 void LuaObject::SetField(const LuaObject& key, const LuaObject& value) const
 {
     lua_State* interpreter = CurrentInterpreter();
-    LuaStackGuard guard(interpreter);
+    const int top = lua_gettop(interpreter);
     Push(interpreter);
     key.Push(interpreter);
     value.Push(interpreter);
     lua_settable(interpreter, -3);
+    lua_settop(interpreter, top);
 }
 
+// Built on the stack, so that no object is live while lua_next or the stores run.
 LuaObject LuaObject::ShallowCopy() const
 {
     lua_State* interpreter = CurrentInterpreter();
+    const int top = lua_gettop(interpreter);
     lua_createtable(interpreter, 0, 0);
-    LuaObject copy(interpreter, -1, true);
-
-    LuaStackGuard guard(interpreter);
+    const int copy = lua_gettop(interpreter);
     Push(interpreter);
     lua_pushnil(interpreter);
     while (lua_next(interpreter, -2) != 0) {
-        const LuaObject key(interpreter, -2);
-        const LuaObject value(interpreter, -1);
-        copy.SetField(key, value);
-        lua_pop(interpreter, 1);
+        lua_pushvalue(interpreter, -2);
+        lua_insert(interpreter, -2);
+        lua_settable(interpreter, copy);
     }
-    return copy;
+    lua_settop(interpreter, copy);
+    LuaObject result(interpreter, copy);
+    lua_settop(interpreter, top);
+    return result;
 }
 
 int LuaObject::Call(int argCount, int resultCount) const
@@ -250,7 +284,7 @@ int LuaObject::Call(int argCount, int resultCount) const
     PLINTH_ASSERT(state != nullptr);
     lua_State* interpreter = state->m_Interpreter;
     const int functionIndex = lua_gettop(interpreter) - argCount;
-    LuaStackBalance balance(interpreter, -(argCount + 1) + (resultCount > 0 ? resultCount : 0));
+    const int top = lua_gettop(interpreter);
 
     int handlerIndex = 0;
     const LuaCFunction* handler = LuaState::GetErrorHandler();
@@ -263,18 +297,19 @@ int LuaObject::Call(int argCount, int resultCount) const
     if (handlerIndex != 0)
         lua_remove(interpreter, handlerIndex);
     if (status == LUA_OK) {
-        if (resultCount < 0)
-            balance.Expect(lua_gettop(interpreter) - functionIndex - argCount);
+        const int results = resultCount >= 0 ? resultCount : lua_gettop(interpreter) - functionIndex + 1;
+        LuaCheckStack(interpreter, top, results - (argCount + 1));
         return 0;
     }
 
-    balance.Expect(-(argCount + 1));
+    LuaCheckStack(interpreter, top, -argCount);
+    // Nothing below raises: the message is copied as text and the error object then popped.
     const std::string message = LuaDetail::ErrorText(interpreter, -1);
+    lua_pop(interpreter, 1);
     std::unique_ptr<LuaState::ErrorCallback> callback(LuaState::GetErrorCallback());
     if (!callback)
         PLINTH_FATAL("Lua nError: %s\n", message.c_str());
     callback->Call(message.c_str(), this);
-    lua_pop(interpreter, 1);
     return status;
 }
 
@@ -282,7 +317,7 @@ void LuaObject::ReleaseSelf()
 {
     if (IsValid() && LuaState::GetCurrent()) {
         lua_State* interpreter = CurrentInterpreter();
-        LuaStackBalance balance(interpreter, 0);
+        const int top = lua_gettop(interpreter);
         Push(interpreter);
         // Raw accesses throughout: a script can reach the metatable and give it one of its own.
         if (lua_getmetatable(interpreter, -1)) {
@@ -319,6 +354,7 @@ void LuaObject::ReleaseSelf()
             lua_setmetatable(interpreter, -2);
         }
         lua_pop(interpreter, 1);
+        LuaCheckStack(interpreter, top, 0);
     }
     Release();
 }

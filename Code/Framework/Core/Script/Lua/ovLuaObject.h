@@ -21,8 +21,12 @@ public:
     // References the value at a stack slot of the given state, which must be the current one; with remove
     // the slot is taken off the stack. Nil is held as "no value".
     LuaObject(LuaState* state, int index, bool remove = false);
-    // The same on a thread of the current state (a binding may run inside a coroutine).
+    // The same on a thread of the current state (a binding may run inside a coroutine). The registry
+    // reference is made before anything of the object exists: making it can raise (memory).
     LuaObject(lua_State* thread, int index, bool remove = false);
+    // Takes over a registry reference (luaL_ref on the current state's registry, for the current id);
+    // touches no interpreter, so it raises nothing.
+    static LuaObject FromReference(int32_t ref);
     // A copy gets a registry slot of its own.
     LuaObject(const LuaObject& other);
     // Takes the other object's reference for the current id; the other is left without an entry.
@@ -38,7 +42,8 @@ public:
     bool IsValid() const;
 
     // Field lookups go through lua_gettable, so __index applies; a missing key yields an invalid object.
-    // Looking up a field of a non-table is the interpreter's error.
+    // Looking up a field of a non-table is the interpreter's error. A metamethod may raise: nothing of
+    // these members is live across it, and on an error the interpreter unwinds the stack itself.
     LuaObject operator[](const char* key) const;
     LuaObject GetField(const char* key) const;
     LuaObject GetAt(int key) const;
@@ -69,6 +74,10 @@ public:
     void ReleaseSelf();
 
 private:
+    struct Adopt
+    {
+    };
+    LuaObject(Adopt, int32_t ref);
     void Release();
     int32_t CurrentRef() const;
 

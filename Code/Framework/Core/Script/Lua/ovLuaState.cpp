@@ -1,5 +1,6 @@
 // The Lua interpreter of one script environment: creation with the engine's allocator, the ".me"
-// back-pointer, chunk loading and running with error reporting, the per-state hooks, and the stack guards.
+// back-pointer, chunk loading and running with error reporting, the per-state hooks, the stack guard and
+// the stack check.
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
@@ -8,10 +9,11 @@
 
 #include <lua5.3/lua.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <memory>
+#include <string>
 
 namespace Orvane
 {
@@ -37,16 +39,38 @@ const char* ChunkNameText(const char* chunkName)
 {
     return chunkName ? chunkName : "?";
 }
+
+// A text-only load refuses a precompiled chunk with the interpreter's own terse message; ours says why.
+const char* RefusalOf(const char* source, std::size_t size, LuaState::ChunkMode mode)
+{
+    const bool precompiled = size != 0 && source[0] == LUA_SIGNATURE[0];
+    return mode == LuaState::ChunkMode::Text && precompiled ? LuaState::kPrecompiledRefused : nullptr;
+}
 }
 
 namespace LuaDetail
 {
 std::string ErrorText(lua_State* interpreter, int index)
 {
-    size_t length = 0;
-    if (lua_type(interpreter, index) == LUA_TSTRING || lua_type(interpreter, index) == LUA_TNUMBER) {
+    const int type = lua_type(interpreter, index);
+    if (type == LUA_TSTRING) {
+        size_t length = 0;
         const char* text = lua_tolstring(interpreter, index, &length);
         return std::string(text, length);
+    }
+    // A number is formatted here: lua_tolstring would convert it in its slot, which allocates and so can
+    // raise, and this runs where an error must not be raised.
+    if (type == LUA_TNUMBER) {
+        char text[64];
+        if (lua_isinteger(interpreter, index)) {
+            std::snprintf(text, sizeof(text), LUA_INTEGER_FMT, lua_tointegerx(interpreter, index, nullptr));
+        } else {
+            std::snprintf(text, sizeof(text), LUA_NUMBER_FMT, lua_tonumberx(interpreter, index, nullptr));
+            // As Lua writes a float that looks like an integer.
+            if (std::strspn(text, "-0123456789") == std::strlen(text))
+                std::strncat(text, ".0", sizeof(text) - std::strlen(text) - 1);
+        }
+        return text;
     }
     return std::string("(error object is a ") + luaL_typename(interpreter, index) + " value)";
 }
@@ -95,16 +119,16 @@ LuaState* LuaState::FromLuaState(lua_State* interpreter)
     return static_cast<LuaState*>(self);
 }
 
-int LuaState::Load(const char* source, const char* chunkName, std::size_t size)
+int LuaState::Load(const char* source, const char* chunkName, std::size_t size, ChunkMode mode)
 {
     PLINTH_ASSERT(source != nullptr);
     return luaL_loadbufferx(m_Interpreter, source, size == kTextLength ? std::strlen(source) : size,
-                            chunkName, nullptr);
+                            chunkName, mode == ChunkMode::Text ? "t" : "bt");
 }
 
-int LuaState::Fail(int status, const char* chunkName)
+int LuaState::Fail(int status, const char* chunkName, const char* replacement)
 {
-    const std::string message = LuaDetail::ErrorText(m_Interpreter, -1);
+    const std::string message = replacement ? replacement : LuaDetail::ErrorText(m_Interpreter, -1);
     // A clone, so that a callback that replaces the current one does not delete itself mid-call.
     std::unique_ptr<ErrorCallback> callback(GetErrorCallback());
     if (!callback)
@@ -115,21 +139,23 @@ int LuaState::Fail(int status, const char* chunkName)
     return status;
 }
 
-int LuaState::RunString(const char* source, const char* chunkName, int resultCount, std::size_t size)
+int LuaState::RunString(const char* source, const char* chunkName, int resultCount, std::size_t size,
+                        ChunkMode mode)
 {
-    int status = Load(source, chunkName, size);
-    if (status == LUA_OK)
-        status = lua_pcallk(m_Interpreter, 0, resultCount, 0, 0, nullptr);
+    int status = Load(source, chunkName, size, mode);
+    if (status != LUA_OK)
+        return Fail(status, chunkName, RefusalOf(source, size, mode));
+    status = lua_pcallk(m_Interpreter, 0, resultCount, 0, 0, nullptr);
     if (status != LUA_OK)
         return Fail(status, chunkName);
     return 0;
 }
 
-int LuaState::Compile(const char* source, const char* chunkName, std::size_t size)
+int LuaState::Compile(const char* source, const char* chunkName, std::size_t size, ChunkMode mode)
 {
-    const int status = Load(source, chunkName, size);
+    const int status = Load(source, chunkName, size, mode);
     if (status != LUA_OK)
-        return Fail(status, chunkName);
+        return Fail(status, chunkName, RefusalOf(source, size, mode));
     return 0;
 }
 
@@ -181,17 +207,11 @@ LuaStackGuard::~LuaStackGuard()
 }
 
 #ifndef NDEBUG
-LuaStackBalance::LuaStackBalance(lua_State* interpreter, int expectedDelta)
-    : m_State(interpreter), m_Top(lua_gettop(interpreter)), m_Delta(expectedDelta)
-{}
-
-LuaStackBalance::~LuaStackBalance()
+void LuaCheckStack(lua_State* interpreter, int savedTop, int expectedDelta)
 {
-    if (std::uncaught_exceptions() > 0)
-        return;
-    const int top = lua_gettop(m_State);
-    if (top != m_Top + m_Delta)
-        PLINTH_FATAL("Lua stack unbalanced: top %d, expected %d", top, m_Top + m_Delta);
+    const int top = lua_gettop(interpreter);
+    if (top != savedTop + expectedDelta)
+        PLINTH_FATAL("Lua stack unbalanced: top %d, expected %d", top, savedTop + expectedDelta);
 }
 #endif
 }

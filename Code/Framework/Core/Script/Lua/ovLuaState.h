@@ -1,6 +1,6 @@
 // One Lua 5.3 interpreter with the engine's per-interpreter hooks (error callback, print callback, message
 // handler) and a reference to its global table, plus the process-wide current state and state id that
-// every Lua operation of the engine works on, and the stack guards the binding layer uses.
+// every Lua operation of the engine works on, and the stack guard and check the binding layer uses.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovFunction.h"
@@ -46,13 +46,27 @@ public:
     // Length of a zero-terminated source text.
     static constexpr std::size_t kTextLength = static_cast<std::size_t>(-1);
 
+    // What a chunk may be. The interpreter does not verify precompiled chunks (a damaged one can crash
+    // it), so only sources from the program's own installed data may be precompiled.
+    enum class ChunkMode
+    {
+        Text,
+        TextOrPrecompiled,
+    };
+    // The message a refused precompiled chunk fails with, before " (in chunkName)".
+    static constexpr const char* kPrecompiledRefused =
+        "precompiled chunk refused: only the installed game data may hold precompiled scripts";
+
     // Compiles and runs a chunk; 0 on success, the chunk's resultCount results then stay on the stack.
     // On failure the current state's error callback gets "message (in chunkName)" and the stack is left
-    // as it was; without a callback the failure is fatal. Source text or a precompiled chunk; the header
-    // of a precompiled chunk holds a zero byte, so one runs only when its size is given.
-    int RunString(const char* source, const char* chunkName, int resultCount, std::size_t size = kTextLength);
+    // as it was; without a callback the failure is fatal. Nothing here raises a Lua error. Source text,
+    // or with ChunkMode::TextOrPrecompiled also a precompiled chunk; the header of a precompiled chunk
+    // holds a zero byte, so one runs only when its size is given.
+    int RunString(const char* source, const char* chunkName, int resultCount, std::size_t size = kTextLength,
+                  ChunkMode mode = ChunkMode::Text);
     // As RunString without running: on success the compiled function is left on the stack.
-    int Compile(const char* source, const char* chunkName, std::size_t size = kTextLength);
+    int Compile(const char* source, const char* chunkName, std::size_t size = kTextLength,
+                ChunkMode mode = ChunkMode::Text);
 
     // The callbacks and the message handler always belong to the current state; with no current state
     // the setters do nothing and the getters answer null.
@@ -67,8 +81,8 @@ public:
     static LuaCFunction* GetErrorHandler();
 
 private:
-    int Load(const char* source, const char* chunkName, std::size_t size);
-    int Fail(int status, const char* chunkName);
+    int Load(const char* source, const char* chunkName, std::size_t size, ChunkMode mode);
+    int Fail(int status, const char* chunkName, const char* message = nullptr);
 
     ErrorCallback* m_ErrorCallback = nullptr;
     PrintCallback* m_PrintCallback = nullptr;
@@ -86,7 +100,9 @@ private:
 };
 
 // Saves the stack top and, on leaving the scope, trims the stack back to it when it has grown; a stack
-// that shrank below the saved top is left alone.
+// that shrank below the saved top is left alone. Only for scopes where nothing can raise a Lua error
+// (engine code outside any protected call, where an error ends the program through the panic
+// function): an error longjmps over the destructor.
 class LuaStackGuard
 {
 public:
@@ -101,31 +117,13 @@ private:
     int m_Top;
 };
 
-// Debug builds: on leaving the scope, asserts that the stack top moved by exactly the expected amount
-// (not checked while an exception unwinds). Release builds: nothing.
-class LuaStackBalance
-{
-public:
+// Debug builds: fatal "Lua stack unbalanced: top %d, expected %d" unless the stack top is savedTop +
+// expectedDelta. Release builds: nothing. A plain call rather than a scope object: a Lua error longjmps
+// over C++ destructors, so the check goes after the last call that can raise and is simply not reached
+// when one does.
 #ifndef NDEBUG
-    LuaStackBalance(lua_State* interpreter, int expectedDelta);
-    ~LuaStackBalance();
-    // For scopes whose result count is known only at the end.
-    void Expect(int expectedDelta)
-    {
-        m_Delta = expectedDelta;
-    }
-
-private:
-    lua_State* m_State;
-    int m_Top;
-    int m_Delta;
+void LuaCheckStack(lua_State* interpreter, int savedTop, int expectedDelta);
 #else
-    LuaStackBalance(lua_State*, int) {}
-    void Expect(int) {}
+inline void LuaCheckStack(lua_State*, int, int) {}
 #endif
-
-public:
-    LuaStackBalance(const LuaStackBalance&) = delete;
-    LuaStackBalance& operator=(const LuaStackBalance&) = delete;
-};
 }

@@ -4,7 +4,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "support/Pk2Writer.h"
+#include "pk2writer/Pk2Writer.h"
 
 #include <benchmark/benchmark.h>
 #include <physfs.h>
@@ -47,7 +47,7 @@ void PutLE(std::string& out, uint32_t value, int bytes)
 }
 
 // A zip with every entry stored (method 0): local headers with the data, then the central directory.
-bool WriteStoredZip(const std::string& path, const std::vector<TestSupport::Pk2File>& files)
+bool WriteStoredZip(const std::string& path, const std::vector<Pk2Writer::Pk2File>& files)
 {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
@@ -55,7 +55,7 @@ bool WriteStoredZip(const std::string& path, const std::vector<TestSupport::Pk2F
     std::string central;
     uint32_t offset = 0;
     bool ok = true;
-    for (const TestSupport::Pk2File& file : files) {
+    for (const Pk2Writer::Pk2File& file : files) {
         const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(file.bytes.data()),
                                                          static_cast<uInt>(file.bytes.size())));
         const uint32_t size = static_cast<uint32_t>(file.bytes.size());
@@ -120,13 +120,13 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
 
 // The baseline file is written one file at a time, the way the archive's data file is, so both
 // reach the page cache alike and the ratio measures the read path.
-bool WriteInPieces(const std::string& path, const std::vector<TestSupport::Pk2File>& files)
+bool WriteInPieces(const std::string& path, const std::vector<Pk2Writer::Pk2File>& files)
 {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
         return false;
     bool ok = true;
-    for (const TestSupport::Pk2File& file : files)
+    for (const Pk2Writer::Pk2File& file : files)
         ok = ok && std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
     return std::fclose(out) == 0 && ok;
 }
@@ -140,7 +140,7 @@ bool MakeCorpus()
 
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<uint32_t> sizeOf(kMinFileSize, kMaxFileSize);
-    std::vector<TestSupport::Pk2File> files;
+    std::vector<Pk2Writer::Pk2File> files;
     for (int i = 0; i < kFileCount; ++i) {
         char path[64];
         std::snprintf(path, sizeof path, "bench/d%02d/f%04d.bin", i % 16, i);
@@ -159,11 +159,12 @@ bool MakeCorpus()
         files.push_back({path, std::move(bytes)});
     }
     std::string error;
-    if (!TestSupport::WritePk2(g_Corpus.root + "arc", files, TestSupport::Pk2Options{}, &error)) {
+    if (!Pk2Writer::WritePk2(g_Corpus.root + "arc", files, Pk2Writer::Pk2Options{}, &error)) {
         std::fprintf(stderr, "vfs_bench: %s\n", error.c_str());
         return false;
     }
-    return WriteStoredZip(g_Corpus.root + "arc.zip", files) && WriteInPieces(g_Corpus.root + "all.bin", files);
+    return WriteStoredZip(g_Corpus.root + "arc.zip", files) &&
+           WriteInPieces(g_Corpus.root + "all.bin", files);
 }
 
 void Finish(benchmark::State& state, uint64_t checksum)

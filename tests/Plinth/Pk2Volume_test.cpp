@@ -1,11 +1,11 @@
 // PK2 archive volumes: lookups in every index version, seeks and reads across data-file boundaries,
-// and the refusal of damaged indexes. Archives come from the test PK2 writer; damaged indexes are
+// and the refusal of damaged indexes. Archives come from the PK2 writer library; damaged indexes are
 // written byte by byte with the small builder below.
 #include "Plinth/PxVFS/File.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "support/Pk2Writer.h"
+#include "pk2writer/Pk2Writer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 namespace
 {
 namespace VFS = Plinth::VirtualFileSystem;
-using TestSupport::Pk2File;
-using TestSupport::Pk2Options;
+using Pk2Writer::Pk2File;
+using Pk2Writer::Pk2Options;
 
 std::string ReadPath(const char* path)
 {
@@ -51,7 +51,7 @@ public:
     MountedArchive(const std::vector<Pk2File>& files, const Pk2Options& options)
     {
         std::string error;
-        m_Written = TestSupport::WritePk2(m_Dir.Path() + "Arc", files, options, &error);
+        m_Written = Pk2Writer::WritePk2(m_Dir.Path() + "Arc", files, options, &error);
         EXPECT_TRUE(m_Written) << error;
         if (m_Written) {
             m_Volume = std::make_unique<CVolumePkf_Ios>((m_Dir.Path() + "Arc").c_str());
@@ -208,9 +208,9 @@ TEST_P(Pk2VolumeDataFiles, ReadsRunOnIntoTheNextDataFile)
     // Ten bytes of each data file are used: every file runs across a data-file boundary.
     options.maxDataFileSize = 10;
     const std::vector<Pk2File> files = SpanningFiles();
-    TestSupport::Pk2Image image;
+    Pk2Writer::Pk2Image image;
     std::string error;
-    ASSERT_TRUE(TestSupport::BuildPk2(files, options, &image, &error)) << error;
+    ASSERT_TRUE(Pk2Writer::BuildPk2(files, options, &image, &error)) << error;
     ASSERT_GT(image.dataFileCount, 2u);
     MountedArchive archive(files, options);
     ASSERT_TRUE(archive.IsReady());
@@ -221,8 +221,7 @@ TEST_P(Pk2VolumeDataFiles, ReadsRunOnIntoTheNextDataFile)
         uint64_t offset = 0;
         uint32_t size = 0;
         ASSERT_TRUE(archive.Volume().Find(f.path.c_str(), &offset, &size));
-        EXPECT_NE(offset / TestSupport::kPk2DataFileSpan,
-                  (offset + size - 1) / TestSupport::kPk2DataFileSpan);
+        EXPECT_NE(offset / Pk2Writer::kPk2DataFileSpan, (offset + size - 1) / Pk2Writer::kPk2DataFileSpan);
         EXPECT_EQ(ReadPath(f.path.c_str()), f.bytes);
 
         // Small reads that straddle the boundary, after a seek into the middle.
@@ -301,7 +300,7 @@ TEST(Pk2VolumeSystem, InitMountsTheSystemArchiveAndBackMountsGoBehindIt)
     TestSupport::TempDir dir;
     std::string error;
     ASSERT_TRUE(
-        TestSupport::WritePk2(dir.Path() + "SystemData", {{"both.txt", "system"}}, Pk2Options(), &error))
+        Pk2Writer::WritePk2(dir.Path() + "SystemData", {{"both.txt", "system"}}, Pk2Options(), &error))
         << error;
     dir.WriteFile("extra/both.txt", "directory");
     dir.WriteFile("extra/only.txt", "directory only");
@@ -469,7 +468,7 @@ void WriteArchive(const TestSupport::TempDir& dir, const DamageCase& c)
 {
     dir.WriteFile("Arc.PK2", c.index);
     for (size_t i = 0; i < c.dataFileSizes.size(); ++i) {
-        const std::string name = TestSupport::Pk2DataFileName("Arc", static_cast<unsigned>(i));
+        const std::string name = Pk2Writer::Pk2DataFileName("Arc", static_cast<unsigned>(i));
         const std::string path =
             dir.WriteFile(name, std::string(std::min<uint64_t>(c.dataFileSizes[i], 64), 'd'));
         // Large data files are sparse.
@@ -521,7 +520,7 @@ TEST(Pk2VolumeIndex, EveryTruncationOfAnIndexIsRefused)
         options.version = version;
         TestSupport::TempDir dir;
         std::string error;
-        ASSERT_TRUE(TestSupport::WritePk2(dir.Path() + "Arc", kFiles, options, &error)) << error;
+        ASSERT_TRUE(Pk2Writer::WritePk2(dir.Path() + "Arc", kFiles, options, &error)) << error;
         const std::string index = TestSupport::ReadFile(dir.Path() + "Arc.PK2");
         for (size_t length = 0; length < index.size(); ++length) {
             SCOPED_TRACE(length);
@@ -554,8 +553,7 @@ TEST(Pk2VolumeIndex, ADataFileShortenedAfterMountingIsFatalOnRead)
 {
     TestSupport::TempDir dir;
     std::string error;
-    ASSERT_TRUE(TestSupport::WritePk2(dir.Path() + "Arc", {{"a.txt", "hello"}}, Pk2Options(), &error))
-        << error;
+    ASSERT_TRUE(Pk2Writer::WritePk2(dir.Path() + "Arc", {{"a.txt", "hello"}}, Pk2Options(), &error)) << error;
     CVolumePkf_Ios volume((dir.Path() + "Arc").c_str());
     VFS::Mount(&volume, VFS::kMountFront);
     ASSERT_EQ(truncate((dir.Path() + "Arc.P00").c_str(), 2), 0);

@@ -6,6 +6,7 @@
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "pk2writer/Pk2Writer.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,21 @@ TEST_P(Pk2Volume, LookupNeedsTheStoredExtension)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(ReadPath(c.path), c.bytes);
         EXPECT_EQ(VFS::Exists(c.path), std::string(c.bytes) != "<missing>");
+    }
+}
+
+TEST_P(Pk2Volume, OverlongPathsAreRefusedNotCut)
+{
+    // A path of the longest length a lookup takes, stored without an extension: a longer path that
+    // begins with it must not open it.
+    const std::string longest = "d/" + std::string(CVolumePkf_Ios::kMaxLookupLength - 2, 'n');
+    MountedArchive archive({{longest, "longest"}, {"a.txt", "a"}}, Options());
+    ASSERT_TRUE(archive.IsReady());
+    EXPECT_EQ(ReadPath(longest.c_str()), "longest");
+    for (const std::string& path : {longest + ".txt", longest + "n", longest + "/a.txt"}) {
+        SCOPED_TRACE(path.size());
+        EXPECT_EQ(ReadPath(path.c_str()), "<missing>");
+        EXPECT_FALSE(VFS::Exists(path.c_str()));
     }
 }
 
@@ -432,24 +448,6 @@ std::vector<DamageCase> DamageCases()
          {5},
          "payload of the file entry"},
         {"unknown extension index", ext + Leaf("A\x05", 0, 5) + '\0', {5}, "extension index 5 of 2"},
-        {"file beyond the data file", ext + Leaf("A\x01", 0, 6) + '\0', {5}, "lies outside the data files"},
-        {"offset beyond the data file", ext + Leaf("A\x01", 5, 1) + '\0', {5}, "lies outside the data files"},
-        {"offset that wraps around",
-         ext + Leaf("A\x01", UINT64_MAX - 2, 5) + '\0',
-         {5},
-         "lies outside the data files"},
-        {"file beyond the second data file",
-         Header(2, {"TXT"}) + Leaf("A\x01", (uint64_t(1) << 30) + 2, 4) + '\0',
-         {16, 5},
-         "lies outside the data files"},
-        {"file in a data file that is not there",
-         Header(2, {"TXT"}) + Leaf("A\x01", uint64_t(5) << 30, 1) + '\0',
-         {16, 5},
-         "lies outside the data files"},
-        {"file across a short data file",
-         Header(2, {"TXT"}) + Leaf("A\x01", 10, (uint64_t(1) << 30)) + '\0',
-         {16, 5},
-         "lies outside the data files"},
         {"parent directory", ext + Leaf("..\\X\x01", 0, 1) + '\0', {5}, "unsafe name \"..\\X.TXT\""},
         {"parent directory inside", ext + Leaf("A\\..\\..\\X\x01", 0, 1) + '\0', {5}, "unsafe name"},
         {"parent directory with slashes", ext + Leaf("A/../../X\x01", 0, 1) + '\0', {5}, "unsafe name"},
@@ -512,6 +510,84 @@ TEST(Pk2VolumeIndex, TheHandMadeIndexIsSoundWhenUndamaged)
     }
 }
 
+TEST(Pk2VolumeIndex, AFileOutsideTheDataFilesFailsToOpenAndTheRestMounts)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned dataFiles;
+        uint64_t offset;
+        uint64_t size;
+        std::vector<uint64_t> dataFileSizes;
+    };
+    const uint64_t span = uint64_t(1) << 30;
+    const Case cases[] = {
+        {"file beyond the data file", 1, 0, 6, {5}},
+        {"offset beyond the data file", 1, 5, 1, {5}},
+        {"offset that wraps around", 1, UINT64_MAX - 2, 5, {5}},
+        {"file beyond the second data file", 2, span + 2, 4, {16, 5}},
+        {"file in a data file that is not there", 2, uint64_t(5) << 30, 1, {16, 5}},
+        {"file across a short data file", 2, 10, span, {16, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        const std::string index =
+            Header(c.dataFiles, {"TXT"}) + Leaf("A\x01", c.offset, c.size) + Leaf("B\x01", 1, 3) + '\0';
+        WriteArchive(dir, {c.name, index, c.dataFileSizes, ""});
+        CString error;
+        std::unique_ptr<CVolumePkf_Ios> volume(
+            CVolumePkf_Ios::TryCreate((dir.Path() + "Arc").c_str(), &error));
+        ASSERT_NE(volume, nullptr) << error.CStr();
+        VFS::Mount(volume.get(), VFS::kMountFront);
+        TestSupport::LogCapture log;
+        EXPECT_EQ(ReadPath("a.txt"), "<missing>");
+        EXPECT_FALSE(VFS::Exists("a.txt"));
+        EXPECT_TRUE(
+            log.Contains("IOSPKF(" + dir.Path() + "Arc): not opened: a.txt lies outside the data files"))
+            << log.Text();
+        EXPECT_EQ(ReadPath("b.txt"), "ddd");
+        VFS::Unmount(volume.get());
+    }
+}
+
+// A payload field of fixed width, for the versions before 259.
+std::string U32(uint32_t value)
+{
+    return U16(value & 0xFFFF) + U16(value >> 16);
+}
+
+TEST(Pk2VolumeIndex, WithOneDataFileOnlyTheLowOffsetBitsCount)
+{
+    // Other packers leave the high half of the 64-bit offset undefined.
+    const uint64_t offset = uint64_t(0xA5A5A5A5) << 32 | 2;
+    const std::string key = std::string("A\x01") + '\0' + '\0';
+    const std::string fixed = key + U32(2) + U32(0xA5A5A5A5) + U32(3);
+    const std::string indexes[] = {
+        U16(257) + '\x01' + U16(10) + "TXT" + '\0' + '\0' + Varint(fixed.size()) + fixed + '\0',
+        U16(258) + U16(14) + std::string(4, '\0') + '\x01' + "TXT" + '\0' + '\0' + Varint(fixed.size()) +
+            fixed + '\0',
+        Header(1, {"TXT"}) + Leaf("A\x01", offset, 3) + '\0',
+    };
+    for (const std::string& index : indexes) {
+        SCOPED_TRACE(unsigned(uint8_t(index[0])) + 256u * uint8_t(index[1]));
+        TestSupport::TempDir dir;
+        dir.WriteFile("Arc.PK2", index);
+        dir.WriteFile("Arc.P00", "abcdefgh");
+        CString error;
+        std::unique_ptr<CVolumePkf_Ios> volume(
+            CVolumePkf_Ios::TryCreate((dir.Path() + "Arc").c_str(), &error));
+        ASSERT_NE(volume, nullptr) << error.CStr();
+        uint64_t found = 0;
+        uint32_t size = 0;
+        ASSERT_TRUE(volume->Find("A.TXT", &found, &size));
+        EXPECT_EQ(found, 2u);
+        VFS::Mount(volume.get(), VFS::kMountFront);
+        EXPECT_EQ(ReadPath("a.txt"), "cde");
+        VFS::Unmount(volume.get());
+    }
+}
+
 TEST(Pk2VolumeIndex, EveryTruncationOfAnIndexIsRefused)
 {
     for (unsigned version : {256u, 257u, 258u, 259u}) {
@@ -545,8 +621,8 @@ TEST(Pk2VolumeIndex, TheGamesOwnArchivesFailFatally)
     EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "File .*Arc\\.PK2 not found");
     dir.WriteFile("Arc.PK2", Header(1, {"TXT"}) + Leaf("A\x01", 0, 5) + '\0');
     EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "File not found .*Arc\\.P00");
-    dir.WriteFile("Arc.P00", "abc");
-    EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "Damaged archive index .*lies outside the data files");
+    dir.WriteFile("Arc.PK2", Header(1, {"TXT"}) + Leaf("..\\X\x01", 0, 1) + '\0');
+    EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "Damaged archive index .*unsafe name");
 }
 
 TEST(Pk2VolumeIndex, ADataFileShortenedAfterMountingIsFatalOnRead)

@@ -37,6 +37,9 @@ public:
         static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kSize, "state does not fit");
         std::memcpy(m_Bytes, &value, sizeof(T));
     }
+    // The raw bytes, for a volume that keeps more than one struct in the state.
+    unsigned char* Data() { return m_Bytes; }
+    const unsigned char* Data() const { return m_Bytes; }
 
 private:
     alignas(8) unsigned char m_Bytes[kSize] = {};

@@ -13,7 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -309,7 +313,107 @@ TEST_P(Pk2VolumeDataFiles, LargeAndSmallReadsMixAcrossDataFiles)
     }
 }
 
+TEST_P(Pk2VolumeDataFiles, SmallReadsAndSeeksOnTwoHandlesOfOneFile)
+{
+    // Small reads are served from each open file's own read-ahead; seeks back into it, past it and
+    // across data-file boundaries, on two handles of the same file, must all give the file's bytes.
+    Pk2Options options;
+    options.version = GetParam();
+    options.maxDataFileSize = 700;
+    std::mt19937 random(11);
+    std::string bytes(2500, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random());
+    MountedArchive archive({{"pad.bin", std::string(500, 'p')}, {"f.bin", bytes}}, options);
+    ASSERT_TRUE(archive.IsReady());
+    uint64_t offset = 0;
+    uint32_t size = 0;
+    ASSERT_TRUE(archive.Volume().Find("f.bin", &offset, &size));
+    ASSERT_NE(offset / Pk2Writer::kPk2DataFileSpan, (offset + size - 1) / Pk2Writer::kPk2DataFileSpan);
+
+    VFS::CFile* files[2] = {VFS::Open("f.bin"), VFS::Open("f.bin")};
+    ASSERT_NE(files[0], nullptr);
+    ASSERT_NE(files[1], nullptr);
+    size_t model[2] = {0, 0};
+    std::uniform_int_distribution<int32_t> readSize(1, 300);
+    std::uniform_int_distribution<int32_t> seekTo(-100, 2600);
+    for (int step = 0; step < 2000; ++step) {
+        SCOPED_TRACE(step);
+        const int h = static_cast<int>(random() % 2);
+        if (random() % 4 == 0) {
+            const int32_t to = seekTo(random);
+            VFS::SeekSet(files[h], to);
+            model[h] = static_cast<size_t>(std::clamp<int32_t>(to, 0, static_cast<int32_t>(bytes.size())));
+        }
+        char chunk[300];
+        const int32_t n = VFS::Read(files[h], chunk, readSize(random), false);
+        ASSERT_EQ(std::string(chunk, static_cast<size_t>(n)), bytes.substr(model[h], static_cast<size_t>(n)));
+        model[h] += static_cast<size_t>(n);
+        ASSERT_EQ(VFS::Tell(files[h]), model[h]);
+    }
+    VFS::Close(files[0]);
+    VFS::Close(files[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(IndexVersions, Pk2VolumeDataFiles, ::testing::Values(257u, 258u, 259u));
+
+TEST(Pk2VolumeThreads, PackagesMountAndGoWhileThreadsReadAnotherArchive)
+{
+    // The way downloaded packages come and go while the background loader reads: once Unmount
+    // has returned, no open is inside the package any more and it may be destroyed.
+    TestSupport::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(Pk2Writer::WritePk2(dir.Path() + "Base", kFiles, Pk2Options(), &error)) << error;
+    // The workers never open a file of the package: those would have to be closed before it goes.
+    ASSERT_TRUE(
+        Pk2Writer::WritePk2(dir.Path() + "Package", {{"package/only.txt", "package"}}, Pk2Options(), &error))
+        << error;
+    CVolumePkf_Ios base((dir.Path() + "Base").c_str());
+    VFS::Mount(&base, VFS::kMountFront);
+
+    constexpr int kWorkers = 3;
+    constexpr int kCycles = 300;
+    constexpr int kMaxRoundsPerWorker = 1000000;
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::mutex mutex;
+    std::condition_variable started;
+    int running = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            for (int round = 0; round < kMaxRoundsPerWorker && !done.load(); ++round) {
+                if (ReadPath("textures/ui/Button.MPT") != "button pixels" ||
+                    ReadPath("README") != "no extension")
+                    ++wrong;
+                if (round == 0) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++running;
+                    started.notify_one();
+                }
+            }
+        });
+    }
+    bool allStarted = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        allStarted = started.wait_for(lock, std::chrono::seconds(30), [&] { return running == kWorkers; });
+    }
+    for (int cycle = 0; allStarted && cycle < kCycles; ++cycle) {
+        std::unique_ptr<CVolumePkf_Ios> package(CVolumePkf_Ios::TryCreate((dir.Path() + "Package").c_str()));
+        ASSERT_NE(package, nullptr);
+        VFS::Mount(package.get(), VFS::kMountFront);
+        if (ReadPath("package/only.txt") != "package")
+            ++wrong;
+        VFS::Unmount(package.get());
+    }
+    done = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_TRUE(allStarted);
+    EXPECT_EQ(wrong.load(), 0);
+    VFS::Unmount(&base);
+}
 
 TEST(Pk2VolumeSystem, InitMountsTheSystemArchiveAndBackMountsGoBehindIt)
 {

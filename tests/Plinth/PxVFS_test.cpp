@@ -12,10 +12,15 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -80,7 +85,8 @@ public:
         return names;
     }
 
-    int m_Closes = 0;
+    // Closes may come from several threads.
+    std::atomic<int> m_Closes{0};
 
 private:
     struct State
@@ -251,11 +257,11 @@ TEST_F(PxVFS, SecondCloseOfAHandleDoesNothing)
     EXPECT_EQ(g_KeepAliveCalls, 1);
     VFS::Close(file);
     EXPECT_EQ(g_KeepAliveCalls, 2);
-    EXPECT_EQ(a.m_Closes, 1);
+    EXPECT_EQ(a.m_Closes.load(), 1);
     EXPECT_FALSE(file->IsOpen());
 
     VFS::Close(file);
-    EXPECT_EQ(a.m_Closes, 1);
+    EXPECT_EQ(a.m_Closes.load(), 1);
     EXPECT_EQ(g_KeepAliveCalls, 2);
     VFS::Unmount(&a);
 }
@@ -273,7 +279,7 @@ TEST_F(PxVFS, KeepAliveTicksOnEveryOpenButNotOnExists)
     EXPECT_FALSE(VFS::Exists("missing"));
     EXPECT_EQ(g_KeepAliveCalls, 1);
     // Exists closes what it opened and takes no handle.
-    EXPECT_EQ(a.m_Closes, 1);
+    EXPECT_EQ(a.m_Closes.load(), 1);
     EXPECT_EQ(VFS::CFilePool::CountOpen(), 0);
     VFS::Unmount(&a);
 }
@@ -442,6 +448,61 @@ TEST_F(PxVFS, ReadZstdBlockChecksTheBlock)
     }
 }
 
+TEST_F(PxVFS, MountAndUnmountWhileOtherThreadsOpenFiles)
+{
+    // A volume goes in front of and behind the base volume again and again while workers open
+    // files: every file of the base volume must be found whatever the list looks like just then.
+    CMemoryVolume base("Base"), moving("Moving");
+    base.Add("base.txt", "base");
+    base.Add("both.txt", "from base");
+    moving.Add("both.txt", "from moving");
+    moving.Add("moving.txt", "moving");
+    VFS::Mount(&base, VFS::kMountFront);
+
+    constexpr int kWorkers = 4;
+    constexpr int kCycles = 3000;
+    constexpr int kMaxRoundsPerWorker = 2000000;
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::mutex mutex;
+    std::condition_variable started;
+    int running = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            for (int round = 0; round < kMaxRoundsPerWorker && !done.load(); ++round) {
+                const std::string both = ReadPath("both.txt");
+                const std::string moved = ReadPath("moving.txt");
+                if (ReadPath("base.txt") != "base" || (both != "from base" && both != "from moving") ||
+                    (moved != "moving" && moved != "<missing>"))
+                    ++wrong;
+                if (round == 0) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++running;
+                    started.notify_one();
+                }
+            }
+        });
+    }
+    bool allStarted = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        allStarted = started.wait_for(lock, std::chrono::seconds(30), [&] { return running == kWorkers; });
+    }
+    for (int cycle = 0; allStarted && cycle < kCycles; ++cycle) {
+        VFS::Mount(&moving, cycle % 2 ? VFS::kMountBack : VFS::kMountFront);
+        EXPECT_TRUE(VFS::IsMounted(&moving));
+        VFS::Unmount(&moving);
+    }
+    done = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_TRUE(allStarted);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(MountedNames(), std::vector<std::string>{"Base"});
+    VFS::Unmount(&base);
+}
+
 TEST_F(PxVFS, ExitClosesOpenFilesAndUnmountsEveryVolume)
 {
     CMemoryVolume a("A"), b("B");
@@ -451,7 +512,7 @@ TEST_F(PxVFS, ExitClosesOpenFilesAndUnmountsEveryVolume)
     VFS::Open("x");
     VFS::Open("x");
     VFS::Exit();
-    EXPECT_EQ(a.m_Closes, 2);
+    EXPECT_EQ(a.m_Closes.load(), 2);
     EXPECT_FALSE(VFS::IsMounted(&a));
     EXPECT_FALSE(VFS::IsMounted(&b));
 }

@@ -2,7 +2,8 @@
 #include "Plinth/PxVFS/File.h"
 
 #include "Plinth/Plinth.h"
-#include "Plinth/Thread.h"
+
+#include <mutex>
 
 namespace Plinth::VirtualFileSystem
 {
@@ -73,13 +74,16 @@ struct CFilePool::Pools
         return item;
     }
 
-    // Caller holds the mutex.
-    bool ReleaseLocked(CFile* file)
+    // Caller holds the mutex. Returns both to their pools and hands the volume and a copy of the
+    // state out, so that the volume's Close (a system call for a directory volume) runs after the
+    // mutex is released; the record may be reused at once, since the copy is what gets closed.
+    bool ReleaseLocked(CFile* file, Volume::CBase** volume, Volume::FileState* state)
     {
         COpenFile* record = file->m_Record;
         if (!record || record->m_Serial != file->m_Serial)
             return false;
-        record->m_Volume->Close(record->m_State);
+        *volume = record->m_Volume;
+        *state = record->m_State;
         record->m_Volume = nullptr;
         Remove(m_UsedRecords, record);
         PushFront(m_FreeRecords, record);
@@ -96,7 +100,8 @@ struct CFilePool::Pools
     List<CFile> m_FreeHandles, m_UsedHandles;
     List<COpenFile> m_FreeRecords, m_UsedRecords;
     uint32_t m_NextSerial = 0;
-    CMutex m_Mutex;
+    // Held only for the list operations and the copy of one state, never across a volume call.
+    std::mutex m_Mutex;
 };
 
 CFilePool::Pools& CFilePool::GetPools()
@@ -108,9 +113,9 @@ CFilePool::Pools& CFilePool::GetPools()
 CFile* CFilePool::Acquire(Volume::CBase* volume, const Volume::FileState& state)
 {
     Pools& pools = GetPools();
-    pools.m_Mutex.Lock();
+    std::unique_lock<std::mutex> lock(pools.m_Mutex);
     if (!pools.m_FreeHandles.m_Head || !pools.m_FreeRecords.m_Head) {
-        pools.m_Mutex.Unlock();
+        lock.unlock();
         PLINTH_FATAL("Too many opened files");
     }
     CFile* file = Pools::PopFront(pools.m_FreeHandles);
@@ -124,7 +129,6 @@ CFile* CFilePool::Acquire(Volume::CBase* volume, const Volume::FileState& state)
     record->m_State = state;
     file->m_Record = record;
     file->m_Serial = serial;
-    pools.m_Mutex.Unlock();
     return file;
 }
 
@@ -133,20 +137,36 @@ bool CFilePool::Release(CFile* file)
     if (!file)
         return false;
     Pools& pools = GetPools();
-    CMutexLock lock(pools.m_Mutex);
-    return pools.ReleaseLocked(file);
+    Volume::CBase* volume = nullptr;
+    Volume::FileState state;
+    {
+        std::lock_guard<std::mutex> lock(pools.m_Mutex);
+        if (!pools.ReleaseLocked(file, &volume, &state))
+            return false;
+    }
+    volume->Close(state);
+    return true;
 }
 
 void CFilePool::ReleaseAll()
 {
     Pools& pools = GetPools();
-    CMutexLock lock(pools.m_Mutex);
-    while (CFile* file = pools.m_UsedHandles.m_Head) {
-        if (!pools.ReleaseLocked(file)) {
-            // A used handle always owns its record; unlink it anyway so the walk ends.
-            Pools::Remove(pools.m_UsedHandles, file);
-            Pools::PushBack(pools.m_FreeHandles, file);
+    for (;;) {
+        Volume::CBase* volume = nullptr;
+        Volume::FileState state;
+        {
+            std::lock_guard<std::mutex> lock(pools.m_Mutex);
+            CFile* file = pools.m_UsedHandles.m_Head;
+            if (!file)
+                return;
+            if (!pools.ReleaseLocked(file, &volume, &state)) {
+                // A used handle always owns its record; unlink it anyway so the walk ends.
+                Pools::Remove(pools.m_UsedHandles, file);
+                Pools::PushBack(pools.m_FreeHandles, file);
+                continue;
+            }
         }
+        volume->Close(state);
     }
 }
 
@@ -165,7 +185,7 @@ Volume::FileState& CFilePool::GetState(CFile* file)
 int CFilePool::CountOpen()
 {
     Pools& pools = GetPools();
-    CMutexLock lock(pools.m_Mutex);
+    std::lock_guard<std::mutex> lock(pools.m_Mutex);
     return pools.m_UsedHandles.m_Count;
 }
 }

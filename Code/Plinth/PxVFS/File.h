@@ -45,10 +45,10 @@ public:
     // Takes a handle and a record for a file the volume has opened into state. Fatal "Too many
     // opened files" when either pool is empty (the mutex is released first).
     static CFile* Acquire(Volume::CBase* volume, const Volume::FileState& state);
-    // Lets the volume close the file and returns both to their pools; false, doing nothing, when
-    // the handle is closed or its record belongs to another open.
+    // Returns both to their pools and lets the volume close the file (after the mutex is released);
+    // false, doing nothing, when the handle is closed or its record belongs to another open.
     static bool Release(CFile* file);
-    // Releases every open handle under one hold of the mutex.
+    // Releases every open handle.
     static void ReleaseAll();
     // The open record of a handle; fatal when the handle is closed.
     static Volume::CBase* GetVolume(CFile* file);

@@ -448,6 +448,80 @@ TEST_F(PxVFS, ReadZstdBlockChecksTheBlock)
     }
 }
 
+TEST_F(PxVFS, ThreadsOpenAndCloseAtOnceWithoutSharingAHandle)
+{
+    CMemoryVolume a("A");
+    const std::string bytes = "0123456789";
+    a.Add("x", bytes);
+    VFS::Mount(&a, VFS::kMountFront);
+    // Learn every handle of the pool, so that each can have an owner flag.
+    std::map<VFS::CFile*, size_t> index;
+    {
+        std::vector<VFS::CFile*> all;
+        for (int i = 0; i < VFS::kMaxOpenFiles; ++i) {
+            all.push_back(VFS::Open("x"));
+            index[all.back()] = index.size();
+        }
+        for (VFS::CFile* file : all)
+            VFS::Close(file);
+    }
+    ASSERT_EQ(index.size(), size_t(VFS::kMaxOpenFiles));
+    std::vector<std::atomic<int>> owned(VFS::kMaxOpenFiles);
+
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    constexpr int kHeld = 8;
+    std::atomic<int> wrong{0};
+    std::vector<std::vector<uint32_t>> serials(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                VFS::CFile* held[kHeld];
+                for (VFS::CFile*& file : held) {
+                    file = VFS::Open("x");
+                    const auto it = index.find(file);
+                    if (it == index.end() || owned[it->second].exchange(1) != 0)
+                        ++wrong;
+                    serials[size_t(t)].push_back(file->GetSerial());
+                }
+                // Byte by byte, so that two opens sharing a record would move each other's position.
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    for (VFS::CFile* file : held) {
+                        char c = 0;
+                        if (VFS::Read(file, &c, 1, false) != 1 || c != bytes[i])
+                            ++wrong;
+                    }
+                }
+                for (VFS::CFile* file : held) {
+                    const auto it = index.find(file);
+                    if (it != index.end())
+                        owned[it->second].store(0);
+                    VFS::Close(file);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(VFS::CFilePool::CountOpen(), 0);
+    EXPECT_EQ(a.m_Closes.load(), VFS::kMaxOpenFiles + kThreads * kRounds * kHeld);
+    std::vector<uint32_t> all;
+    for (const std::vector<uint32_t>& mine : serials)
+        all.insert(all.end(), mine.begin(), mine.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a serial was given out twice";
+    // Nothing leaked: the whole pool opens again.
+    std::vector<VFS::CFile*> again;
+    for (int i = 0; i < VFS::kMaxOpenFiles; ++i)
+        again.push_back(VFS::Open("x"));
+    EXPECT_EQ(VFS::CFilePool::CountOpen(), VFS::kMaxOpenFiles);
+    for (VFS::CFile* file : again)
+        VFS::Close(file);
+    VFS::Unmount(&a);
+}
+
 TEST_F(PxVFS, MountAndUnmountWhileOtherThreadsOpenFiles)
 {
     // A volume goes in front of and behind the base volume again and again while workers open

@@ -3,18 +3,84 @@
 
 #include "Plinth/Plinth.h"
 
-#include <mutex>
+#include <thread>
 
 namespace Plinth::VirtualFileSystem
 {
 namespace
 {
-// Intrusive doubly linked list over the items' m_Prev / m_Next.
-template <class T> struct List
+// Twice as many cells as handles: a push lands on a cell whose last value was taken at least
+// kMaxOpenFiles pops before, so it hardly ever finds a pop still leaving that cell.
+constexpr uint32_t kQueueCells = 2 * kMaxOpenFiles;
+static_assert((kQueueCells & (kQueueCells - 1)) == 0, "the handle queue wraps by masking");
+constexpr uint32_t kQueueMask = kQueueCells - 1;
+
+// A bounded queue of handle numbers for any number of producers and consumers. Each cell's sequence
+// says whose turn it is: equal to a producer's position when the cell is free for it, one more when
+// it holds the value for the consumer at that position. It never holds more than kMaxOpenFiles
+// numbers, one per handle, so a push always finds room.
+class HandleQueue
 {
-    T* m_Head = nullptr;
-    T* m_Tail = nullptr;
-    int m_Count = 0;
+public:
+    HandleQueue()
+    {
+        for (uint32_t i = 0; i < kQueueCells; ++i)
+            m_Cells[i].m_Sequence.store(i, std::memory_order_relaxed);
+    }
+
+    void Push(uint32_t value)
+    {
+        uint32_t position = m_Back.load(std::memory_order_relaxed);
+        for (;;) {
+            Cell& cell = m_Cells[position & kQueueMask];
+            const uint32_t sequence = cell.m_Sequence.load(std::memory_order_acquire);
+            const int32_t turn = static_cast<int32_t>(sequence - position);
+            if (turn == 0) {
+                if (m_Back.compare_exchange_weak(position, position + 1, std::memory_order_relaxed)) {
+                    cell.m_Value = value;
+                    cell.m_Sequence.store(position + 1, std::memory_order_release);
+                    return;
+                }
+            } else if (turn < 0) {
+                // The pop that last took this cell has not let go of it yet.
+                std::this_thread::yield();
+            } else {
+                position = m_Back.load(std::memory_order_relaxed);
+            }
+        }
+    }
+
+    bool Pop(uint32_t* value)
+    {
+        uint32_t position = m_Front.load(std::memory_order_relaxed);
+        for (;;) {
+            Cell& cell = m_Cells[position & kQueueMask];
+            const uint32_t sequence = cell.m_Sequence.load(std::memory_order_acquire);
+            const int32_t turn = static_cast<int32_t>(sequence - (position + 1));
+            if (turn == 0) {
+                if (m_Front.compare_exchange_weak(position, position + 1, std::memory_order_relaxed)) {
+                    *value = cell.m_Value;
+                    cell.m_Sequence.store(position + kQueueCells, std::memory_order_release);
+                    return true;
+                }
+            } else if (turn < 0) {
+                return false;
+            } else {
+                position = m_Front.load(std::memory_order_relaxed);
+            }
+        }
+    }
+
+private:
+    struct Cell
+    {
+        std::atomic<uint32_t> m_Sequence{0};
+        uint32_t m_Value = 0;
+    };
+    // Producers and consumers each touch their own end.
+    alignas(64) std::atomic<uint32_t> m_Back{0};
+    alignas(64) std::atomic<uint32_t> m_Front{0};
+    alignas(64) Cell m_Cells[kQueueCells];
 };
 }
 
@@ -22,86 +88,48 @@ struct CFilePool::Pools
 {
     Pools()
     {
-        for (CFile& handle : m_Handles)
-            PushBack(m_FreeHandles, &handle);
-        for (COpenFile& record : m_Records)
-            PushBack(m_FreeRecords, &record);
+        for (uint32_t i = 0; i < kMaxOpenFiles; ++i)
+            m_FreeHandles.Push(i);
+        for (uint32_t i = kMaxOpenFiles; i-- > 0;)
+            PushRecord(&m_Records[i]);
     }
 
-    template <class T> static void PushBack(List<T>& list, T* item)
+    // The free records' stack top: the record's index + 1 in the low half (0 when empty) and a count
+    // of changes in the high half, so that a top that was popped and pushed again in between is not
+    // taken for unchanged.
+    static uint32_t Index(uint64_t top) { return static_cast<uint32_t>(top); }
+    static uint64_t Top(uint64_t previous, uint32_t index) { return ((previous >> 32) + 1) << 32 | index; }
+
+    void PushRecord(COpenFile* record)
     {
-        item->m_Next = nullptr;
-        item->m_Prev = list.m_Tail;
-        if (list.m_Tail)
-            list.m_Tail->m_Next = item;
-        else
-            list.m_Head = item;
-        list.m_Tail = item;
-        ++list.m_Count;
+        const uint32_t index = static_cast<uint32_t>(record - m_Records) + 1;
+        uint64_t top = m_FreeRecords.load(std::memory_order_relaxed);
+        do {
+            record->m_NextFree.store(Index(top), std::memory_order_relaxed);
+        } while (!m_FreeRecords.compare_exchange_weak(top, Top(top, index), std::memory_order_release,
+                                                      std::memory_order_relaxed));
     }
 
-    template <class T> static void PushFront(List<T>& list, T* item)
+    COpenFile* PopRecord()
     {
-        item->m_Prev = nullptr;
-        item->m_Next = list.m_Head;
-        if (list.m_Head)
-            list.m_Head->m_Prev = item;
-        else
-            list.m_Tail = item;
-        list.m_Head = item;
-        ++list.m_Count;
-    }
-
-    template <class T> static void Remove(List<T>& list, T* item)
-    {
-        if (item->m_Prev)
-            item->m_Prev->m_Next = item->m_Next;
-        else
-            list.m_Head = item->m_Next;
-        if (item->m_Next)
-            item->m_Next->m_Prev = item->m_Prev;
-        else
-            list.m_Tail = item->m_Prev;
-        item->m_Prev = item->m_Next = nullptr;
-        --list.m_Count;
-    }
-
-    template <class T> static T* PopFront(List<T>& list)
-    {
-        T* item = list.m_Head;
-        if (item)
-            Remove(list, item);
-        return item;
-    }
-
-    // Caller holds the mutex. Returns both to their pools and hands the volume and a copy of the
-    // state out, so that the volume's Close (a system call for a directory volume) runs after the
-    // mutex is released; the record may be reused at once, since the copy is what gets closed.
-    bool ReleaseLocked(CFile* file, Volume::CBase** volume, Volume::FileState* state)
-    {
-        COpenFile* record = file->m_Record;
-        if (!record || record->m_Serial != file->m_Serial)
-            return false;
-        *volume = record->m_Volume;
-        *state = record->m_State;
-        record->m_Volume = nullptr;
-        Remove(m_UsedRecords, record);
-        PushFront(m_FreeRecords, record);
-        file->m_Record = nullptr;
-        Remove(m_UsedHandles, file);
-        // Back of the list: the handle freed first is reused first, so a handle freed just now
-        // stays closed for as long as possible and a stray second Close finds it closed.
-        PushBack(m_FreeHandles, file);
-        return true;
+        uint64_t top = m_FreeRecords.load(std::memory_order_acquire);
+        for (;;) {
+            const uint32_t index = Index(top);
+            if (index == 0)
+                return nullptr;
+            const uint32_t next = m_Records[index - 1].m_NextFree.load(std::memory_order_relaxed);
+            if (m_FreeRecords.compare_exchange_weak(top, Top(top, next), std::memory_order_acquire,
+                                                    std::memory_order_acquire))
+                return &m_Records[index - 1];
+        }
     }
 
     CFile m_Handles[kMaxOpenFiles];
     COpenFile m_Records[kMaxOpenFiles];
-    List<CFile> m_FreeHandles, m_UsedHandles;
-    List<COpenFile> m_FreeRecords, m_UsedRecords;
-    uint32_t m_NextSerial = 0;
-    // Held only for the list operations and the copy of one state, never across a volume call.
-    std::mutex m_Mutex;
+    HandleQueue m_FreeHandles;
+    alignas(64) std::atomic<uint64_t> m_FreeRecords{0};
+    alignas(64) std::atomic<uint32_t> m_NextSerial{0};
+    alignas(64) std::atomic<int> m_Open{0};
 };
 
 CFilePool::Pools& CFilePool::GetPools()
@@ -113,22 +141,21 @@ CFilePool::Pools& CFilePool::GetPools()
 CFile* CFilePool::Acquire(Volume::CBase* volume, const Volume::FileState& state)
 {
     Pools& pools = GetPools();
-    std::unique_lock<std::mutex> lock(pools.m_Mutex);
-    if (!pools.m_FreeHandles.m_Head || !pools.m_FreeRecords.m_Head) {
-        lock.unlock();
+    uint32_t handle = 0;
+    if (!pools.m_FreeHandles.Pop(&handle))
         PLINTH_FATAL("Too many opened files");
-    }
-    CFile* file = Pools::PopFront(pools.m_FreeHandles);
-    Pools::PushBack(pools.m_UsedHandles, file);
-    COpenFile* record = Pools::PopFront(pools.m_FreeRecords);
-    Pools::PushBack(pools.m_UsedRecords, record);
-
-    const uint32_t serial = pools.m_NextSerial++;
+    // Records go back before their handles, so a handle taken always finds a record.
+    COpenFile* record = pools.PopRecord();
+    if (!record)
+        PLINTH_FATAL("Too many opened files");
+    const uint32_t serial = pools.m_NextSerial.fetch_add(1, std::memory_order_relaxed);
     record->m_Serial = serial;
     record->m_Volume = volume;
     record->m_State = state;
-    file->m_Record = record;
-    file->m_Serial = serial;
+    CFile* file = &pools.m_Handles[handle];
+    file->m_Serial.store(serial, std::memory_order_relaxed);
+    file->m_Record.store(record, std::memory_order_release);
+    pools.m_Open.fetch_add(1, std::memory_order_relaxed);
     return file;
 }
 
@@ -136,14 +163,21 @@ bool CFilePool::Release(CFile* file)
 {
     if (!file)
         return false;
+    COpenFile* record = file->m_Record.load(std::memory_order_acquire);
+    if (!record || record->m_Serial != file->m_Serial.load(std::memory_order_relaxed))
+        return false;
+    // Whoever clears the handle's record closes the file; a Close racing it on the same handle
+    // does nothing.
+    if (!file->m_Record.compare_exchange_strong(record, nullptr, std::memory_order_acq_rel))
+        return false;
     Pools& pools = GetPools();
-    Volume::CBase* volume = nullptr;
-    Volume::FileState state;
-    {
-        std::lock_guard<std::mutex> lock(pools.m_Mutex);
-        if (!pools.ReleaseLocked(file, &volume, &state))
-            return false;
-    }
+    Volume::CBase* volume = record->m_Volume;
+    // The volume closes a copy, so the record can go back to the pool before that system call.
+    Volume::FileState state = record->m_State;
+    record->m_Volume = nullptr;
+    pools.PushRecord(record);
+    pools.m_FreeHandles.Push(static_cast<uint32_t>(file - pools.m_Handles));
+    pools.m_Open.fetch_sub(1, std::memory_order_relaxed);
     volume->Close(state);
     return true;
 }
@@ -151,41 +185,28 @@ bool CFilePool::Release(CFile* file)
 void CFilePool::ReleaseAll()
 {
     Pools& pools = GetPools();
-    for (;;) {
-        Volume::CBase* volume = nullptr;
-        Volume::FileState state;
-        {
-            std::lock_guard<std::mutex> lock(pools.m_Mutex);
-            CFile* file = pools.m_UsedHandles.m_Head;
-            if (!file)
-                return;
-            if (!pools.ReleaseLocked(file, &volume, &state)) {
-                // A used handle always owns its record; unlink it anyway so the walk ends.
-                Pools::Remove(pools.m_UsedHandles, file);
-                Pools::PushBack(pools.m_FreeHandles, file);
-                continue;
-            }
-        }
-        volume->Close(state);
-    }
+    for (CFile& file : pools.m_Handles)
+        Release(&file);
 }
 
 Volume::CBase* CFilePool::GetVolume(CFile* file)
 {
-    PLINTH_ASSERT(file && file->m_Record);
-    return file->m_Record->m_Volume;
+    PLINTH_ASSERT(file);
+    COpenFile* record = file->m_Record.load(std::memory_order_relaxed);
+    PLINTH_ASSERT(record);
+    return record->m_Volume;
 }
 
 Volume::FileState& CFilePool::GetState(CFile* file)
 {
-    PLINTH_ASSERT(file && file->m_Record);
-    return file->m_Record->m_State;
+    PLINTH_ASSERT(file);
+    COpenFile* record = file->m_Record.load(std::memory_order_relaxed);
+    PLINTH_ASSERT(record);
+    return record->m_State;
 }
 
 int CFilePool::CountOpen()
 {
-    Pools& pools = GetPools();
-    std::lock_guard<std::mutex> lock(pools.m_Mutex);
-    return pools.m_UsedHandles.m_Count;
+    return GetPools().m_Open.load(std::memory_order_relaxed);
 }
 }

@@ -359,14 +359,14 @@ bool CPkf::Find(const char* path, uint64_t* offset, uint32_t* size) const
 {
     if (!m_Loaded || !path)
         return false;
-    // A longer path is not cut: its first kMaxLookupLength bytes may well name another file.
-    const size_t pathLength = strnlen(path, kMaxLookupLength + 1);
-    if (pathLength > kMaxLookupLength)
-        return false;
     uint8_t key[kMaxLookupLength + 1];
     size_t keyLength = 0;
-    for (; keyLength < pathLength; ++keyLength)
+    for (; path[keyLength]; ++keyLength) {
+        // A longer path is not cut: its first kMaxLookupLength bytes may well name another file.
+        if (keyLength == kMaxLookupLength)
+            return false;
         key[keyLength] = g_KeyTable.m_Map[static_cast<uint8_t>(path[keyLength])];
+    }
     const uint8_t* dot = nullptr;
     for (size_t i = keyLength; i-- > 0;) {
         if (key[i] == '.') {

@@ -18,7 +18,8 @@ constexpr uint32_t kQueueMask = kQueueCells - 1;
 // A bounded queue of handle numbers for any number of producers and consumers. Each cell's sequence
 // says whose turn it is: equal to a producer's position when the cell is free for it, one more when
 // it holds the value for the consumer at that position. It never holds more than kMaxOpenFiles
-// numbers, one per handle, so a push always finds room.
+// numbers, one per handle, so a push always finds room. A side waits (yielding) only for the other
+// side's few instructions between taking a position and filling or freeing its cell.
 class HandleQueue
 {
 public:
@@ -64,7 +65,11 @@ public:
                     return true;
                 }
             } else if (turn < 0) {
-                return false;
+                // Empty, unless a push has taken this position and not yet filled the cell: then
+                // a handle is on its way back.
+                if (m_Back.load(std::memory_order_acquire) == position)
+                    return false;
+                std::this_thread::yield();
             } else {
                 position = m_Front.load(std::memory_order_relaxed);
             }

@@ -51,7 +51,8 @@ public:
         }
     }
 
-    bool Pop(uint32_t* value)
+    // The value and the position it was taken from.
+    bool Pop(uint32_t* value, uint32_t* taken)
     {
         uint32_t position = m_Front.load(std::memory_order_relaxed);
         for (;;) {
@@ -61,6 +62,7 @@ public:
             if (turn == 0) {
                 if (m_Front.compare_exchange_weak(position, position + 1, std::memory_order_relaxed)) {
                     *value = cell.m_Value;
+                    *taken = position;
                     cell.m_Sequence.store(position + kQueueCells, std::memory_order_release);
                     return true;
                 }
@@ -76,8 +78,15 @@ public:
         }
     }
 
+    // How many values it holds, when nothing is pushed or popped meanwhile.
+    uint32_t Count() const
+    {
+        return m_Back.load(std::memory_order_acquire) - m_Front.load(std::memory_order_acquire);
+    }
+
 private:
-    struct Cell
+    // A cell to a cache line: pops and pushes at neighbouring positions run on different threads.
+    struct alignas(64) Cell
     {
         std::atomic<uint32_t> m_Sequence{0};
         uint32_t m_Value = 0;
@@ -95,46 +104,11 @@ struct CFilePool::Pools
     {
         for (uint32_t i = 0; i < kMaxOpenFiles; ++i)
             m_FreeHandles.Push(i);
-        for (uint32_t i = kMaxOpenFiles; i-- > 0;)
-            PushRecord(&m_Records[i]);
-    }
-
-    // The free records' stack top: the record's index + 1 in the low half (0 when empty) and a count
-    // of changes in the high half, so that a top that was popped and pushed again in between is not
-    // taken for unchanged.
-    static uint32_t Index(uint64_t top) { return static_cast<uint32_t>(top); }
-    static uint64_t Top(uint64_t previous, uint32_t index) { return ((previous >> 32) + 1) << 32 | index; }
-
-    void PushRecord(COpenFile* record)
-    {
-        const uint32_t index = static_cast<uint32_t>(record - m_Records) + 1;
-        uint64_t top = m_FreeRecords.load(std::memory_order_relaxed);
-        do {
-            record->m_NextFree.store(Index(top), std::memory_order_relaxed);
-        } while (!m_FreeRecords.compare_exchange_weak(top, Top(top, index), std::memory_order_release,
-                                                      std::memory_order_relaxed));
-    }
-
-    COpenFile* PopRecord()
-    {
-        uint64_t top = m_FreeRecords.load(std::memory_order_acquire);
-        for (;;) {
-            const uint32_t index = Index(top);
-            if (index == 0)
-                return nullptr;
-            const uint32_t next = m_Records[index - 1].m_NextFree.load(std::memory_order_relaxed);
-            if (m_FreeRecords.compare_exchange_weak(top, Top(top, next), std::memory_order_acquire,
-                                                    std::memory_order_acquire))
-                return &m_Records[index - 1];
-        }
     }
 
     CFile m_Handles[kMaxOpenFiles];
     COpenFile m_Records[kMaxOpenFiles];
     HandleQueue m_FreeHandles;
-    alignas(64) std::atomic<uint64_t> m_FreeRecords{0};
-    alignas(64) std::atomic<uint32_t> m_NextSerial{0};
-    alignas(64) std::atomic<int> m_Open{0};
 };
 
 CFilePool::Pools& CFilePool::GetPools()
@@ -147,20 +121,16 @@ CFile* CFilePool::Acquire(Volume::CBase* volume, const Volume::FileState& state)
 {
     Pools& pools = GetPools();
     uint32_t handle = 0;
-    if (!pools.m_FreeHandles.Pop(&handle))
+    uint32_t serial = 0;
+    if (!pools.m_FreeHandles.Pop(&handle, &serial))
         PLINTH_FATAL("Too many opened files");
-    // Records go back before their handles, so a handle taken always finds a record.
-    COpenFile* record = pools.PopRecord();
-    if (!record)
-        PLINTH_FATAL("Too many opened files");
-    const uint32_t serial = pools.m_NextSerial.fetch_add(1, std::memory_order_relaxed);
+    COpenFile* record = &pools.m_Records[handle];
     record->m_Serial = serial;
     record->m_Volume = volume;
     record->m_State = state;
     CFile* file = &pools.m_Handles[handle];
     file->m_Serial.store(serial, std::memory_order_relaxed);
     file->m_Record.store(record, std::memory_order_release);
-    pools.m_Open.fetch_add(1, std::memory_order_relaxed);
     return file;
 }
 
@@ -177,12 +147,10 @@ bool CFilePool::Release(CFile* file)
         return false;
     Pools& pools = GetPools();
     Volume::CBase* volume = record->m_Volume;
-    // The volume closes a copy, so the record can go back to the pool before that system call.
+    // The volume closes a copy, so the handle can go back to the pool before that system call.
     Volume::FileState state = record->m_State;
     record->m_Volume = nullptr;
-    pools.PushRecord(record);
     pools.m_FreeHandles.Push(static_cast<uint32_t>(file - pools.m_Handles));
-    pools.m_Open.fetch_sub(1, std::memory_order_relaxed);
     volume->Close(state);
     return true;
 }
@@ -212,6 +180,6 @@ Volume::FileState& CFilePool::GetState(CFile* file)
 
 int CFilePool::CountOpen()
 {
-    return GetPools().m_Open.load(std::memory_order_relaxed);
+    return kMaxOpenFiles - static_cast<int>(GetPools().m_FreeHandles.Count());
 }
 }

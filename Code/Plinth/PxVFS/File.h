@@ -10,20 +10,19 @@
 
 namespace Plinth::VirtualFileSystem
 {
-// The volume and state of one open file. Free while its volume is null.
-class COpenFile
+// The volume and state of one open file. Free while its volume is null. Each sits on cache lines
+// of its own, as does each handle, so that threads reading different files do not share lines.
+class alignas(64) COpenFile
 {
 private:
     friend class CFilePool;
     uint32_t m_Serial = 0;
     Volume::CBase* m_Volume = nullptr;
     Volume::FileState m_State;
-    // The next record of the free stack, as an index + 1 (0 ends it).
-    std::atomic<uint32_t> m_NextFree{0};
 };
 
 // What callers hold; they never look inside.
-class CFile
+class alignas(64) CFile
 {
 public:
     // The serial this handle was opened with.
@@ -36,18 +35,19 @@ private:
     std::atomic<uint32_t> m_Serial{0};
 };
 
-// The pools and the serial counter, without a lock: the free handles are a bounded queue (taken from
-// the front, returned to the back, so the handle freed first is reused first) and the free records a
-// stack (taken from and returned to the top), both of atomics, so that opens and closes on several
-// threads never wait for each other.
+// The pools and the serial counter, without a lock. The free handles are a bounded queue of atomics
+// (taken from the front, returned to the back, so the handle freed first is reused first), and the
+// position a handle is taken from is its serial: positions count the opens from 0. Each handle has
+// a record of its own, so the records need no list of their own. Opens and closes on several
+// threads thus share two counters and never wait for each other.
 class CFilePool
 {
 public:
-    // Takes a handle and a record for a file the volume has opened into state. Fatal "Too many
-    // opened files" when either pool is empty.
+    // Takes a handle and its record for a file the volume has opened into state. Fatal "Too many
+    // opened files" when every handle is in use.
     static CFile* Acquire(Volume::CBase* volume, const Volume::FileState& state);
-    // Returns both to their pools and lets the volume close the file; false, doing nothing, when the
-    // handle is closed or its record belongs to another open.
+    // Returns the handle to the pool and lets the volume close the file; false, doing nothing, when
+    // the handle is closed or its record belongs to another open.
     static bool Release(CFile* file);
     // Releases every open handle. Only while no other thread opens or closes files.
     static void ReleaseAll();

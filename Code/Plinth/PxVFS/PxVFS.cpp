@@ -16,6 +16,46 @@
 
 namespace Plinth::VirtualFileSystem
 {
+namespace
+{
+// A reader-writer lock spread over several reader-writer locks, each on its own cache line: a
+// reader takes the shared side of its thread's one, a writer the exclusive side of all of them. So
+// opens on different threads touch no common line, and only mounting, which is rare, pays.
+class CStripedLock
+{
+public:
+    void lock_shared() { m_Stripes[StripeOfThisThread()].m_Mutex.lock_shared(); }
+    void unlock_shared() { m_Stripes[StripeOfThisThread()].m_Mutex.unlock_shared(); }
+    // Always in the same order, so that two writers cannot each wait for the other.
+    void lock()
+    {
+        for (Stripe& stripe : m_Stripes)
+            stripe.m_Mutex.lock();
+    }
+    void unlock()
+    {
+        for (Stripe& stripe : m_Stripes)
+            stripe.m_Mutex.unlock();
+    }
+
+private:
+    static constexpr unsigned kStripes = 8;
+    struct alignas(64) Stripe
+    {
+        std::shared_mutex m_Mutex;
+    };
+
+    static unsigned StripeOfThisThread()
+    {
+        static std::atomic<unsigned> next{0};
+        thread_local const unsigned stripe = next.fetch_add(1, std::memory_order_relaxed) % kStripes;
+        return stripe;
+    }
+
+    Stripe m_Stripes[kStripes];
+};
+}
+
 // The mounted list. Mount and Unmount change it under the writer's side of one lock; Open, Exists
 // and IsMounted search it under the reader's side, so that volumes may be mounted and unmounted
 // while worker threads open files, and opens on several threads do not wait for each other.
@@ -27,9 +67,9 @@ struct VolumeList
         return head;
     }
     // Never destroyed: a volume may be destroyed (and unmount itself) by a static destructor.
-    static std::shared_mutex& Mutex()
+    static CStripedLock& Mutex()
     {
-        static std::shared_mutex* mutex = new std::shared_mutex;
+        static CStripedLock* mutex = new CStripedLock;
         return *mutex;
     }
     static Volume::CBase*& Prev(Volume::CBase* volume) { return volume->m_Prev; }
@@ -78,8 +118,8 @@ struct VolumeList
 
 namespace
 {
-using ReadLock = std::shared_lock<std::shared_mutex>;
-using WriteLock = std::unique_lock<std::shared_mutex>;
+using ReadLock = std::shared_lock<CStripedLock>;
+using WriteLock = std::unique_lock<CStripedLock>;
 
 std::atomic<KeepAliveHook> g_KeepAlive{nullptr};
 CVolumePkf_Ios* g_SystemVolume = nullptr;

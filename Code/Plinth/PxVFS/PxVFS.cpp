@@ -20,7 +20,8 @@ namespace
 {
 // A reader-writer lock spread over several reader-writer locks, each on its own cache line: a
 // reader takes the shared side of its thread's one, a writer the exclusive side of all of them. So
-// opens on different threads touch no common line, and only mounting, which is rare, pays.
+// opens on a few threads do not pass one lock's line between them, and only mounting, which is
+// rare, pays for that.
 class CStripedLock
 {
 public:

@@ -7,12 +7,13 @@
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <lua5.3/lua.hpp>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,36 +167,6 @@ BENCHMARK(BM_PlainCFunction);
 BENCHMARK(BM_BoundMethod);
 BENCHMARK(BM_RawPcall);
 BENCHMARK(BM_TypedCall);
-
-// Keeps each benchmark's best time per iteration (over --benchmark_repetitions, which steadies the
-// figure on a busy machine) so that main can print them against their baselines.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            const auto it = m_Times.find(run.run_name.function_name);
-            if (it == m_Times.end() || run.GetAdjustedRealTime() < it->second)
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* label, const char* measured, const char* baseline) const
-    {
-        const auto m = m_Times.find(measured);
-        const auto b = m_Times.find(baseline);
-        if (m == m_Times.end() || b == m_Times.end() || b->second <= 0)
-            return;
-        std::printf("  %-44s %6.2f\n", label, m->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 }
 
 int main(int argc, char** argv)
@@ -206,7 +177,7 @@ int main(int argc, char** argv)
     {
         World world;
         g_World = &world;
-        RatioReporter reporter;
+        Bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf("Ratio of time to the plain Lua C API baseline:\n");
         reporter.PrintRatio("bound method / plain lua_CFunction", "BM_BoundMethod", "BM_PlainCFunction");

@@ -1,21 +1,31 @@
-// Reading several thousand small files (1-64 KiB, seeded sizes) through the engine's PK2 archive volume,
-// its directory volume and PhysicsFS over a stored zip of the same files, each as a ratio to a raw fread
-// loop over one file that holds the same bytes back to back. Every run checks what it read.
+// Reading many files through the engine's file system, as ratios to raw reads of the same bytes in the
+// same run. Two sets of seeded files: a mix of 3,000 files of 1-64 KiB and 10,000 small files of
+// 100 B-4 KiB. For each set, one thread reads every file through the PK2 archive volume, the directory
+// volume and PhysicsFS over a stored zip, against a raw fread loop over one file that holds the same
+// bytes back to back; and 1, 2 and 4 threads share the files out and read them through the PK2 volume,
+// against the same threads reading them with pread from that one file. Every byte read goes into a
+// checksum that must match the one of the files' contents.
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "support/Pk2Writer.h"
+#include "RatioReporter.h"
+#include "pk2writer/Pk2Writer.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <physfs.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -23,22 +33,62 @@ namespace
 namespace fs = std::filesystem;
 namespace vfs = Plinth::VirtualFileSystem;
 
-constexpr int kFileCount = 3000;
-constexpr uint32_t kMinFileSize = 1024;
-constexpr uint32_t kMaxFileSize = 64 * 1024;
 constexpr uint32_t kSeed = 0x5eed1234;
+constexpr int kThreadCounts[] = {1, 2, 4};
+
+struct CorpusSpec
+{
+    const char* name;
+    int fileCount;
+    uint32_t minSize;
+    uint32_t maxSize;
+};
+
+const CorpusSpec kCorpora[] = {
+    {"mix", 3000, 1024, 64 * 1024},
+    {"small", 10000, 100, 4 * 1024},
+};
+
+// Fletcher-style sums over 32-bit words in four lanes: every byte and its place count, and the loop
+// is cheap beside the read it checks.
+uint64_t Checksum(const unsigned char* bytes, size_t size)
+{
+    uint64_t a[4] = {1, 2, 3, 4};
+    uint64_t b[4] = {0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        for (int lane = 0; lane < 4; ++lane) {
+            uint32_t word;
+            std::memcpy(&word, bytes + i + 4 * lane, sizeof(word));
+            a[lane] += word;
+            b[lane] += a[lane];
+        }
+    }
+    for (; i < size; ++i) {
+        a[0] += bytes[i];
+        b[0] += a[0];
+    }
+    uint64_t sum = size;
+    for (int lane = 0; lane < 4; ++lane)
+        sum = sum * 0x100000001B3ull + a[lane] * 31 + b[lane];
+    return sum;
+}
 
 struct Corpus
 {
+    const CorpusSpec* spec = nullptr;
     std::string root;
     std::vector<std::string> paths;
     std::vector<uint32_t> sizes;
+    // Where each file lies in all.bin.
+    std::vector<uint64_t> offsets;
     uint64_t totalBytes = 0;
-    // Sum of the first and last byte of every file: cheap, and wrong for a misplaced or short read.
+    // Sum of the files' checksums.
     uint64_t checksum = 0;
 };
 
-Corpus g_Corpus;
+std::vector<Corpus> g_Corpora;
+std::string g_Root;
 
 void PutLE(std::string& out, uint32_t value, int bytes)
 {
@@ -47,7 +97,7 @@ void PutLE(std::string& out, uint32_t value, int bytes)
 }
 
 // A zip with every entry stored (method 0): local headers with the data, then the central directory.
-bool WriteStoredZip(const std::string& path, const std::vector<TestSupport::Pk2File>& files)
+bool WriteStoredZip(const std::string& path, const std::vector<Pk2Writer::Pk2File>& files)
 {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
@@ -55,7 +105,7 @@ bool WriteStoredZip(const std::string& path, const std::vector<TestSupport::Pk2F
     std::string central;
     uint32_t offset = 0;
     bool ok = true;
-    for (const TestSupport::Pk2File& file : files) {
+    for (const Pk2Writer::Pk2File& file : files) {
         const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(file.bytes.data()),
                                                          static_cast<uInt>(file.bytes.size())));
         const uint32_t size = static_cast<uint32_t>(file.bytes.size());
@@ -120,182 +170,307 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
 
 // The baseline file is written one file at a time, the way the archive's data file is, so both
 // reach the page cache alike and the ratio measures the read path.
-bool WriteInPieces(const std::string& path, const std::vector<TestSupport::Pk2File>& files)
+bool WriteInPieces(const std::string& path, const std::vector<Pk2Writer::Pk2File>& files)
 {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
         return false;
     bool ok = true;
-    for (const TestSupport::Pk2File& file : files)
+    for (const Pk2Writer::Pk2File& file : files)
         ok = ok && std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
     return std::fclose(out) == 0 && ok;
 }
 
-bool MakeCorpus()
+bool MakeCorpus(const CorpusSpec& spec, Corpus* corpus)
 {
-    std::string pattern = (fs::temp_directory_path() / "skyhaul-vfs-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return false;
-    g_Corpus.root = pattern + "/";
-
+    corpus->spec = &spec;
+    corpus->root = g_Root + spec.name + "/";
     std::mt19937 random(kSeed);
-    std::uniform_int_distribution<uint32_t> sizeOf(kMinFileSize, kMaxFileSize);
-    std::vector<TestSupport::Pk2File> files;
-    for (int i = 0; i < kFileCount; ++i) {
+    std::uniform_int_distribution<uint32_t> sizeOf(spec.minSize, spec.maxSize);
+    std::vector<Pk2Writer::Pk2File> files;
+    for (int i = 0; i < spec.fileCount; ++i) {
         char path[64];
-        std::snprintf(path, sizeof path, "bench/d%02d/f%04d.bin", i % 16, i);
+        std::snprintf(path, sizeof path, "bench/d%02d/f%05d.bin", i % 16, i);
         std::string bytes(sizeOf(random), '\0');
         for (char& c : bytes)
             c = static_cast<char>(random());
-        g_Corpus.paths.push_back(path);
-        g_Corpus.sizes.push_back(static_cast<uint32_t>(bytes.size()));
-        g_Corpus.totalBytes += bytes.size();
-        g_Corpus.checksum += static_cast<uint8_t>(bytes.front()) + static_cast<uint8_t>(bytes.back());
+        corpus->paths.push_back(path);
+        corpus->sizes.push_back(static_cast<uint32_t>(bytes.size()));
+        corpus->offsets.push_back(corpus->totalBytes);
+        corpus->totalBytes += bytes.size();
+        corpus->checksum += Checksum(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 
-        const fs::path onDisk = fs::path(g_Corpus.root) / "dir" / path;
-        fs::create_directories(onDisk.parent_path());
-        if (!WriteWhole(onDisk.string(), bytes))
+        const fs::path onDisk = fs::path(corpus->root) / "dir" / path;
+        std::error_code ec;
+        fs::create_directories(onDisk.parent_path(), ec);
+        if (ec || !WriteWhole(onDisk.string(), bytes))
             return false;
         files.push_back({path, std::move(bytes)});
     }
     std::string error;
-    if (!TestSupport::WritePk2(g_Corpus.root + "arc", files, TestSupport::Pk2Options{}, &error)) {
+    if (!Pk2Writer::WritePk2(corpus->root + "arc", files, Pk2Writer::Pk2Options{}, &error)) {
         std::fprintf(stderr, "vfs_bench: %s\n", error.c_str());
         return false;
     }
-    return WriteStoredZip(g_Corpus.root + "arc.zip", files) && WriteInPieces(g_Corpus.root + "all.bin", files);
+    return WriteStoredZip(corpus->root + "arc.zip", files) && WriteInPieces(corpus->root + "all.bin", files);
 }
 
-void Finish(benchmark::State& state, uint64_t checksum)
+uint32_t MaxSize(const Corpus& corpus)
 {
-    if (checksum != g_Corpus.checksum)
-        state.SkipWithError("read bytes differ from the corpus");
-    state.SetItemsProcessed(state.iterations() * kFileCount);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_Corpus.totalBytes));
+    return corpus.spec->maxSize;
 }
 
-void BM_RawFread(benchmark::State& state)
+// Reads every step-th file from first through the mounted file system into the checksum; false when
+// one fails to open or to read whole.
+bool ReadThroughVfs(const Corpus& corpus, size_t first, size_t step, std::vector<unsigned char>& buffer,
+                    uint64_t* checksum)
 {
-    std::vector<unsigned char> buffer(kMaxFileSize);
-    uint64_t checksum = 0;
-    for (auto _ : state) {
-        checksum = 0;
-        FILE* file = std::fopen((g_Corpus.root + "all.bin").c_str(), "rb");
-        if (!file) {
-            state.SkipWithError("cannot open all.bin");
-            return;
-        }
-        for (uint32_t size : g_Corpus.sizes) {
-            if (std::fread(buffer.data(), 1, size, file) != size)
-                break;
-            checksum += buffer[0] + buffer[size - 1];
-        }
-        std::fclose(file);
-        benchmark::DoNotOptimize(buffer.data());
+    for (size_t i = first; i < corpus.paths.size(); i += step) {
+        vfs::CFile* file = vfs::Open(corpus.paths[i].c_str());
+        if (!file)
+            return false;
+        const uint32_t size = vfs::GetSize(file);
+        const bool ok =
+            size <= buffer.size() && vfs::Read(file, buffer.data(), int32_t(size), false) == int32_t(size);
+        vfs::Close(file);
+        if (!ok)
+            return false;
+        *checksum += Checksum(buffer.data(), size);
     }
-    Finish(state, checksum);
+    return true;
 }
 
-void ReadThroughVfs(benchmark::State& state, vfs::Volume::CBase* volume)
+bool ReadWithPread(const Corpus& corpus, int descriptor, size_t first, size_t step,
+                   std::vector<unsigned char>& buffer, uint64_t* checksum)
+{
+    for (size_t i = first; i < corpus.paths.size(); i += step) {
+        const uint32_t size = corpus.sizes[i];
+        if (pread(descriptor, buffer.data(), size, static_cast<off_t>(corpus.offsets[i])) != ssize_t(size))
+            return false;
+        *checksum += Checksum(buffer.data(), size);
+    }
+    return true;
+}
+
+using ShareReader =
+    std::function<bool(size_t first, size_t step, std::vector<unsigned char>& buffer, uint64_t* checksum)>;
+
+// Shares the files out over `threads` threads (the calling one among them), each taking every
+// threads-th file; the checksum of all, or 0 when a thread failed.
+uint64_t OnThreads(const Corpus& corpus, int threads, const ShareReader& read)
+{
+    std::vector<uint64_t> sums(static_cast<size_t>(threads), 0);
+    std::vector<char> failed(static_cast<size_t>(threads), 0);
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            std::vector<unsigned char> buffer(MaxSize(corpus));
+            failed[size_t(t)] = !read(size_t(t), size_t(threads), buffer, &sums[size_t(t)]);
+        });
+    }
+    std::vector<unsigned char> buffer(MaxSize(corpus));
+    failed[0] = !read(0, size_t(threads), buffer, &sums[0]);
+    for (std::thread& worker : workers)
+        worker.join();
+    uint64_t total = 0;
+    for (size_t t = 0; t < sums.size(); ++t) {
+        if (failed[t])
+            return 0;
+        total += sums[t];
+    }
+    return total;
+}
+
+// One pass over every file of the corpus; returns the checksum of what it read.
+using Pass = std::function<uint64_t()>;
+
+// Times the baseline and the measured pass alternately, each going first every other iteration, so
+// that both see the same machine; the ratio of their total times is the benchmark's kRatioCounter.
+// Every pass's checksum must be the corpus's.
+void Paired(benchmark::State& state, const Corpus& corpus, const Pass& baseline, const Pass& measured)
+{
+    using Clock = std::chrono::steady_clock;
+    double totals[2] = {0, 0};
+    bool measuredFirst = false;
+    for (auto _ : state) {
+        double seconds[2] = {0, 0};
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (turn == 0) == measuredFirst ? 1 : 0;
+            const Clock::time_point start = Clock::now();
+            const uint64_t checksum = side ? measured() : baseline();
+            seconds[side] = std::chrono::duration<double>(Clock::now() - start).count();
+            if (checksum != corpus.checksum) {
+                state.SkipWithError(side ? "measured bytes differ from the files' contents"
+                                         : "baseline bytes differ from the files' contents");
+                return;
+            }
+        }
+        measuredFirst = !measuredFirst;
+        totals[0] += seconds[0];
+        totals[1] += seconds[1];
+        state.SetIterationTime(seconds[0] + seconds[1]);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters[Bench::kRatioCounter] = totals[0] > 0 ? totals[1] / totals[0] : 0;
+    state.counters["baseline_ms"] = 1000 * totals[0] / iterations;
+    state.counters["measured_ms"] = 1000 * totals[1] / iterations;
+    state.SetItemsProcessed(state.iterations() * corpus.spec->fileCount);
+}
+
+uint64_t RawFreadPass(const Corpus& corpus, std::vector<unsigned char>& buffer)
+{
+    FILE* file = std::fopen((corpus.root + "all.bin").c_str(), "rb");
+    if (!file)
+        return 0;
+    uint64_t checksum = 0;
+    for (uint32_t size : corpus.sizes) {
+        if (std::fread(buffer.data(), 1, size, file) != size)
+            break;
+        checksum += Checksum(buffer.data(), size);
+    }
+    std::fclose(file);
+    return checksum;
+}
+
+void VolumeAgainstFread(benchmark::State& state, const Corpus* corpus, vfs::Volume::CBase* volume)
 {
     vfs::Mount(volume, vfs::kMountFront);
-    std::vector<unsigned char> buffer(kMaxFileSize);
-    uint64_t checksum = 0;
-    for (auto _ : state) {
-        checksum = 0;
-        for (const std::string& path : g_Corpus.paths) {
-            vfs::CFile* file = vfs::Open(path.c_str());
-            if (!file)
-                break;
-            const uint32_t size = vfs::GetSize(file);
-            if (size == 0 || size > kMaxFileSize ||
-                vfs::Read(file, buffer.data(), size, false) != int32_t(size)) {
-                vfs::Close(file);
-                break;
-            }
-            checksum += buffer[0] + buffer[size - 1];
-            vfs::Close(file);
-        }
-        benchmark::DoNotOptimize(buffer.data());
-    }
+    std::vector<unsigned char> buffer(MaxSize(*corpus));
+    Paired(
+        state, *corpus, [&] { return RawFreadPass(*corpus, buffer); },
+        [&] {
+            uint64_t checksum = 0;
+            return ReadThroughVfs(*corpus, 0, 1, buffer, &checksum) ? checksum : 0;
+        });
     vfs::Unmount(volume);
     delete volume;
-    Finish(state, checksum);
 }
 
-void BM_Pk2Volume(benchmark::State& state)
+void Pk2VolumeAgainstFread(benchmark::State& state, const Corpus* corpus)
 {
-    ReadThroughVfs(state, new CVolumePkf_Ios((g_Corpus.root + "arc").c_str()));
+    VolumeAgainstFread(state, corpus, new CVolumePkf_Ios((corpus->root + "arc").c_str()));
 }
 
-void BM_DirectoryVolume(benchmark::State& state)
+void DirectoryVolumeAgainstFread(benchmark::State& state, const Corpus* corpus)
 {
-    ReadThroughVfs(state, new CVolumeDir_Ios((g_Corpus.root + "dir").c_str()));
+    VolumeAgainstFread(state, corpus, new CVolumeDir_Ios((corpus->root + "dir").c_str()));
 }
 
-void BM_PhysfsStoredZip(benchmark::State& state)
+void PhysfsAgainstFread(benchmark::State& state, const Corpus* corpus)
 {
-    if (!PHYSFS_init(nullptr) || !PHYSFS_mount((g_Corpus.root + "arc.zip").c_str(), nullptr, 1)) {
+    if (!PHYSFS_init(nullptr) || !PHYSFS_mount((corpus->root + "arc.zip").c_str(), nullptr, 1)) {
         state.SkipWithError(PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
         PHYSFS_deinit();
         return;
     }
-    std::vector<unsigned char> buffer(kMaxFileSize);
-    uint64_t checksum = 0;
-    for (auto _ : state) {
-        checksum = 0;
-        for (const std::string& path : g_Corpus.paths) {
-            PHYSFS_File* file = PHYSFS_openRead(path.c_str());
-            if (!file)
-                break;
-            const PHYSFS_sint64 size = PHYSFS_fileLength(file);
-            if (size <= 0 || size > kMaxFileSize || PHYSFS_readBytes(file, buffer.data(), size) != size) {
+    std::vector<unsigned char> buffer(MaxSize(*corpus));
+    Paired(
+        state, *corpus, [&] { return RawFreadPass(*corpus, buffer); },
+        [&] {
+            uint64_t checksum = 0;
+            for (const std::string& path : corpus->paths) {
+                PHYSFS_File* file = PHYSFS_openRead(path.c_str());
+                if (!file)
+                    return uint64_t(0);
+                const PHYSFS_sint64 size = PHYSFS_fileLength(file);
+                const bool ok = size >= 0 && size_t(size) <= buffer.size() &&
+                                PHYSFS_readBytes(file, buffer.data(), size) == size;
                 PHYSFS_close(file);
-                break;
+                if (!ok)
+                    return uint64_t(0);
+                checksum += Checksum(buffer.data(), size_t(size));
             }
-            checksum += buffer[0] + buffer[size - 1];
-            PHYSFS_close(file);
-        }
-        benchmark::DoNotOptimize(buffer.data());
-    }
+            return checksum;
+        });
     PHYSFS_deinit();
-    Finish(state, checksum);
 }
 
-BENCHMARK(BM_RawFread)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pk2Volume)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectoryVolume)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysfsStoredZip)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration so that main can print them against the baseline.
-class RatioReporter : public benchmark::ConsoleReporter
+void Pk2AgainstPread(benchmark::State& state, const Corpus* corpus, int threads)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+    const int descriptor = open((corpus->root + "all.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        state.SkipWithError("cannot open all.bin");
+        return;
     }
+    CVolumePkf_Ios volume((corpus->root + "arc").c_str());
+    vfs::Mount(&volume, vfs::kMountFront);
+    Paired(
+        state, *corpus,
+        [&] {
+            return OnThreads(
+                *corpus, threads,
+                [&](size_t first, size_t step, std::vector<unsigned char>& buffer, uint64_t* sum) {
+                    return ReadWithPread(*corpus, descriptor, first, step, buffer, sum);
+                });
+        },
+        [&] {
+            return OnThreads(
+                *corpus, threads,
+                [&](size_t first, size_t step, std::vector<unsigned char>& buffer, uint64_t* sum) {
+                    return ReadThroughVfs(*corpus, first, step, buffer, sum);
+                });
+        });
+    vfs::Unmount(&volume);
+    close(descriptor);
+}
 
-    void PrintRatios() const
-    {
-        const auto baseline = m_Times.find("BM_RawFread");
-        if (baseline == m_Times.end() || baseline->second <= 0)
-            return;
-        std::printf("Ratio of time to the raw fread loop (%d files, %.1f MiB):\n", kFileCount,
-                    g_Corpus.totalBytes / 1048576.0);
-        for (const char* name : {"BM_Pk2Volume", "BM_DirectoryVolume", "BM_PhysfsStoredZip"}) {
-            const auto it = m_Times.find(name);
-            if (it != m_Times.end())
-                std::printf("  %-20s %6.2f\n", name + 3, it->second / baseline->second);
+std::string Name(const Corpus& corpus, const char* what)
+{
+    return std::string(corpus.spec->name) + "/" + what;
+}
+
+std::string ThreadName(const Corpus& corpus, int threads)
+{
+    return Name(corpus, "pk2_vs_raw_pread") + "/threads:" + std::to_string(threads);
+}
+
+void Register()
+{
+    for (const Corpus& corpus : g_Corpora) {
+        const Corpus* c = &corpus;
+        auto add = [](const std::string& name, auto function) {
+            benchmark::RegisterBenchmark(name.c_str(), function)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        };
+        add(Name(corpus, "pk2_volume_vs_raw_fread"),
+            [c](benchmark::State& state) { Pk2VolumeAgainstFread(state, c); });
+        add(Name(corpus, "directory_volume_vs_raw_fread"),
+            [c](benchmark::State& state) { DirectoryVolumeAgainstFread(state, c); });
+        add(Name(corpus, "physfs_stored_zip_vs_raw_fread"),
+            [c](benchmark::State& state) { PhysfsAgainstFread(state, c); });
+        for (int threads : kThreadCounts)
+            add(ThreadName(corpus, threads),
+                [c, threads](benchmark::State& state) { Pk2AgainstPread(state, c, threads); });
+    }
+}
+
+void PrintRatios(const Bench::RatioReporter& reporter)
+{
+    std::printf(
+        "\nRatio of time to the raw baseline timed beside it (median over the runs, lowest-highest):\n");
+    for (const Corpus& corpus : g_Corpora) {
+        std::printf(" %s: %d files of %u B-%u KiB, %.1f MiB\n", corpus.spec->name, corpus.spec->fileCount,
+                    corpus.spec->minSize, corpus.spec->maxSize / 1024, corpus.totalBytes / 1048576.0);
+        reporter.PrintPairedRatio("pk2_volume / raw_fread", Name(corpus, "pk2_volume_vs_raw_fread"));
+        reporter.PrintPairedRatio("directory_volume / raw_fread",
+                                  Name(corpus, "directory_volume_vs_raw_fread"));
+        reporter.PrintPairedRatio("physfs_stored_zip / raw_fread",
+                                  Name(corpus, "physfs_stored_zip_vs_raw_fread"));
+        for (int threads : kThreadCounts) {
+            const std::string label = "pk2 / raw_pread, " + std::to_string(threads) + " thread(s)";
+            reporter.PrintPairedRatio(label.c_str(), ThreadName(corpus, threads));
+        }
+        // Time with one thread over time with the most: how each side scales.
+        const int most = kThreadCounts[std::size(kThreadCounts) - 1];
+        for (const char* side : {"baseline_ms", "measured_ms"}) {
+            const std::string label = std::string(side[0] == 'b' ? "raw_pread" : "pk2") + " speed-up, 1 to " +
+                                      std::to_string(most) + " threads";
+            reporter.Print(label.c_str(), reporter.CounterRatio(ThreadName(corpus, 1), side,
+                                                                ThreadName(corpus, most), side));
         }
     }
-
-private:
-    std::map<std::string, double> m_Times;
-};
+}
 }
 
 int main(int argc, char** argv)
@@ -303,18 +478,29 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    std::string pattern = (fs::temp_directory_path() / "skyhaul-vfs-bench-XXXXXX").string();
     int status = 0;
-    if (MakeCorpus()) {
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatios();
-    } else {
-        std::fprintf(stderr, "vfs_bench: cannot build the corpus under %s\n", g_Corpus.root.c_str());
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "vfs_bench: cannot make a temporary folder\n");
         status = 1;
+    } else {
+        g_Root = pattern + "/";
+        g_Corpora.resize(std::size(kCorpora));
+        bool made = true;
+        for (size_t i = 0; made && i < std::size(kCorpora); ++i)
+            made = MakeCorpus(kCorpora[i], &g_Corpora[i]);
+        if (made) {
+            Register();
+            Bench::RatioReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            PrintRatios(reporter);
+        } else {
+            std::fprintf(stderr, "vfs_bench: cannot build the files under %s\n", g_Root.c_str());
+            status = 1;
+        }
+        std::error_code ec;
+        fs::remove_all(g_Root, ec);
     }
-    std::error_code ec;
-    if (!g_Corpus.root.empty())
-        fs::remove_all(g_Corpus.root, ec);
     benchmark::Shutdown();
     return status;
 }

@@ -1,18 +1,23 @@
 // PK2 archive volumes: lookups in every index version, seeks and reads across data-file boundaries,
-// and the refusal of damaged indexes. Archives come from the test PK2 writer; damaged indexes are
+// and the refusal of damaged indexes. Archives come from the PK2 writer library; damaged indexes are
 // written byte by byte with the small builder below.
 #include "Plinth/PxVFS/File.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "support/Pk2Writer.h"
+#include "pk2writer/Pk2Writer.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,8 +26,8 @@
 namespace
 {
 namespace VFS = Plinth::VirtualFileSystem;
-using TestSupport::Pk2File;
-using TestSupport::Pk2Options;
+using Pk2Writer::Pk2File;
+using Pk2Writer::Pk2Options;
 
 std::string ReadPath(const char* path)
 {
@@ -51,7 +56,7 @@ public:
     MountedArchive(const std::vector<Pk2File>& files, const Pk2Options& options)
     {
         std::string error;
-        m_Written = TestSupport::WritePk2(m_Dir.Path() + "Arc", files, options, &error);
+        m_Written = Pk2Writer::WritePk2(m_Dir.Path() + "Arc", files, options, &error);
         EXPECT_TRUE(m_Written) << error;
         if (m_Written) {
             m_Volume = std::make_unique<CVolumePkf_Ios>((m_Dir.Path() + "Arc").c_str());
@@ -140,6 +145,21 @@ TEST_P(Pk2Volume, LookupNeedsTheStoredExtension)
     }
 }
 
+TEST_P(Pk2Volume, OverlongPathsAreRefusedNotCut)
+{
+    // A path of the longest length a lookup takes, stored without an extension: a longer path that
+    // begins with it must not open it.
+    const std::string longest = "d/" + std::string(CVolumePkf_Ios::kMaxLookupLength - 2, 'n');
+    MountedArchive archive({{longest, "longest"}, {"a.txt", "a"}}, Options());
+    ASSERT_TRUE(archive.IsReady());
+    EXPECT_EQ(ReadPath(longest.c_str()), "longest");
+    for (const std::string& path : {longest + ".txt", longest + "n", longest + "/a.txt"}) {
+        SCOPED_TRACE(path.size());
+        EXPECT_EQ(ReadPath(path.c_str()), "<missing>");
+        EXPECT_FALSE(VFS::Exists(path.c_str()));
+    }
+}
+
 TEST_P(Pk2Volume, ListFilesGivesStoredNames)
 {
     MountedArchive archive(kFiles, Options());
@@ -208,9 +228,9 @@ TEST_P(Pk2VolumeDataFiles, ReadsRunOnIntoTheNextDataFile)
     // Ten bytes of each data file are used: every file runs across a data-file boundary.
     options.maxDataFileSize = 10;
     const std::vector<Pk2File> files = SpanningFiles();
-    TestSupport::Pk2Image image;
+    Pk2Writer::Pk2Image image;
     std::string error;
-    ASSERT_TRUE(TestSupport::BuildPk2(files, options, &image, &error)) << error;
+    ASSERT_TRUE(Pk2Writer::BuildPk2(files, options, &image, &error)) << error;
     ASSERT_GT(image.dataFileCount, 2u);
     MountedArchive archive(files, options);
     ASSERT_TRUE(archive.IsReady());
@@ -221,8 +241,7 @@ TEST_P(Pk2VolumeDataFiles, ReadsRunOnIntoTheNextDataFile)
         uint64_t offset = 0;
         uint32_t size = 0;
         ASSERT_TRUE(archive.Volume().Find(f.path.c_str(), &offset, &size));
-        EXPECT_NE(offset / TestSupport::kPk2DataFileSpan,
-                  (offset + size - 1) / TestSupport::kPk2DataFileSpan);
+        EXPECT_NE(offset / Pk2Writer::kPk2DataFileSpan, (offset + size - 1) / Pk2Writer::kPk2DataFileSpan);
         EXPECT_EQ(ReadPath(f.path.c_str()), f.bytes);
 
         // Small reads that straddle the boundary, after a seek into the middle.
@@ -294,14 +313,114 @@ TEST_P(Pk2VolumeDataFiles, LargeAndSmallReadsMixAcrossDataFiles)
     }
 }
 
+TEST_P(Pk2VolumeDataFiles, SmallReadsAndSeeksOnTwoHandlesOfOneFile)
+{
+    // Small reads are served from each open file's own read-ahead; seeks back into it, past it and
+    // across data-file boundaries, on two handles of the same file, must all give the file's bytes.
+    Pk2Options options;
+    options.version = GetParam();
+    options.maxDataFileSize = 700;
+    std::mt19937 random(11);
+    std::string bytes(2500, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random());
+    MountedArchive archive({{"pad.bin", std::string(500, 'p')}, {"f.bin", bytes}}, options);
+    ASSERT_TRUE(archive.IsReady());
+    uint64_t offset = 0;
+    uint32_t size = 0;
+    ASSERT_TRUE(archive.Volume().Find("f.bin", &offset, &size));
+    ASSERT_NE(offset / Pk2Writer::kPk2DataFileSpan, (offset + size - 1) / Pk2Writer::kPk2DataFileSpan);
+
+    VFS::CFile* files[2] = {VFS::Open("f.bin"), VFS::Open("f.bin")};
+    ASSERT_NE(files[0], nullptr);
+    ASSERT_NE(files[1], nullptr);
+    size_t model[2] = {0, 0};
+    std::uniform_int_distribution<int32_t> readSize(1, 300);
+    std::uniform_int_distribution<int32_t> seekTo(-100, 2600);
+    for (int step = 0; step < 2000; ++step) {
+        SCOPED_TRACE(step);
+        const int h = static_cast<int>(random() % 2);
+        if (random() % 4 == 0) {
+            const int32_t to = seekTo(random);
+            VFS::SeekSet(files[h], to);
+            model[h] = static_cast<size_t>(std::clamp<int32_t>(to, 0, static_cast<int32_t>(bytes.size())));
+        }
+        char chunk[300];
+        const int32_t n = VFS::Read(files[h], chunk, readSize(random), false);
+        ASSERT_EQ(std::string(chunk, static_cast<size_t>(n)), bytes.substr(model[h], static_cast<size_t>(n)));
+        model[h] += static_cast<size_t>(n);
+        ASSERT_EQ(VFS::Tell(files[h]), model[h]);
+    }
+    VFS::Close(files[0]);
+    VFS::Close(files[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(IndexVersions, Pk2VolumeDataFiles, ::testing::Values(257u, 258u, 259u));
+
+TEST(Pk2VolumeThreads, PackagesMountAndGoWhileThreadsReadAnotherArchive)
+{
+    // The way downloaded packages come and go while the background loader reads: once Unmount
+    // has returned, no open is inside the package any more and it may be destroyed.
+    TestSupport::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(Pk2Writer::WritePk2(dir.Path() + "Base", kFiles, Pk2Options(), &error)) << error;
+    // The workers never open a file of the package: those would have to be closed before it goes.
+    ASSERT_TRUE(
+        Pk2Writer::WritePk2(dir.Path() + "Package", {{"package/only.txt", "package"}}, Pk2Options(), &error))
+        << error;
+    CVolumePkf_Ios base((dir.Path() + "Base").c_str());
+    VFS::Mount(&base, VFS::kMountFront);
+
+    constexpr int kWorkers = 3;
+    constexpr int kCycles = 300;
+    constexpr int kMaxRoundsPerWorker = 1000000;
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::mutex mutex;
+    std::condition_variable started;
+    int running = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            for (int round = 0; round < kMaxRoundsPerWorker && !done.load(); ++round) {
+                if (ReadPath("textures/ui/Button.MPT") != "button pixels" ||
+                    ReadPath("README") != "no extension")
+                    ++wrong;
+                if (round == 0) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++running;
+                    started.notify_one();
+                }
+            }
+        });
+    }
+    bool allStarted = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        allStarted = started.wait_for(lock, std::chrono::seconds(30), [&] { return running == kWorkers; });
+    }
+    for (int cycle = 0; allStarted && cycle < kCycles; ++cycle) {
+        std::unique_ptr<CVolumePkf_Ios> package(CVolumePkf_Ios::TryCreate((dir.Path() + "Package").c_str()));
+        ASSERT_NE(package, nullptr);
+        VFS::Mount(package.get(), VFS::kMountFront);
+        if (ReadPath("package/only.txt") != "package")
+            ++wrong;
+        VFS::Unmount(package.get());
+    }
+    done = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_TRUE(allStarted);
+    EXPECT_EQ(wrong.load(), 0);
+    VFS::Unmount(&base);
+}
 
 TEST(Pk2VolumeSystem, InitMountsTheSystemArchiveAndBackMountsGoBehindIt)
 {
     TestSupport::TempDir dir;
     std::string error;
     ASSERT_TRUE(
-        TestSupport::WritePk2(dir.Path() + "SystemData", {{"both.txt", "system"}}, Pk2Options(), &error))
+        Pk2Writer::WritePk2(dir.Path() + "SystemData", {{"both.txt", "system"}}, Pk2Options(), &error))
         << error;
     dir.WriteFile("extra/both.txt", "directory");
     dir.WriteFile("extra/only.txt", "directory only");
@@ -433,24 +552,6 @@ std::vector<DamageCase> DamageCases()
          {5},
          "payload of the file entry"},
         {"unknown extension index", ext + Leaf("A\x05", 0, 5) + '\0', {5}, "extension index 5 of 2"},
-        {"file beyond the data file", ext + Leaf("A\x01", 0, 6) + '\0', {5}, "lies outside the data files"},
-        {"offset beyond the data file", ext + Leaf("A\x01", 5, 1) + '\0', {5}, "lies outside the data files"},
-        {"offset that wraps around",
-         ext + Leaf("A\x01", UINT64_MAX - 2, 5) + '\0',
-         {5},
-         "lies outside the data files"},
-        {"file beyond the second data file",
-         Header(2, {"TXT"}) + Leaf("A\x01", (uint64_t(1) << 30) + 2, 4) + '\0',
-         {16, 5},
-         "lies outside the data files"},
-        {"file in a data file that is not there",
-         Header(2, {"TXT"}) + Leaf("A\x01", uint64_t(5) << 30, 1) + '\0',
-         {16, 5},
-         "lies outside the data files"},
-        {"file across a short data file",
-         Header(2, {"TXT"}) + Leaf("A\x01", 10, (uint64_t(1) << 30)) + '\0',
-         {16, 5},
-         "lies outside the data files"},
         {"parent directory", ext + Leaf("..\\X\x01", 0, 1) + '\0', {5}, "unsafe name \"..\\X.TXT\""},
         {"parent directory inside", ext + Leaf("A\\..\\..\\X\x01", 0, 1) + '\0', {5}, "unsafe name"},
         {"parent directory with slashes", ext + Leaf("A/../../X\x01", 0, 1) + '\0', {5}, "unsafe name"},
@@ -469,7 +570,7 @@ void WriteArchive(const TestSupport::TempDir& dir, const DamageCase& c)
 {
     dir.WriteFile("Arc.PK2", c.index);
     for (size_t i = 0; i < c.dataFileSizes.size(); ++i) {
-        const std::string name = TestSupport::Pk2DataFileName("Arc", static_cast<unsigned>(i));
+        const std::string name = Pk2Writer::Pk2DataFileName("Arc", static_cast<unsigned>(i));
         const std::string path =
             dir.WriteFile(name, std::string(std::min<uint64_t>(c.dataFileSizes[i], 64), 'd'));
         // Large data files are sparse.
@@ -513,6 +614,84 @@ TEST(Pk2VolumeIndex, TheHandMadeIndexIsSoundWhenUndamaged)
     }
 }
 
+TEST(Pk2VolumeIndex, AFileOutsideTheDataFilesFailsToOpenAndTheRestMounts)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned dataFiles;
+        uint64_t offset;
+        uint64_t size;
+        std::vector<uint64_t> dataFileSizes;
+    };
+    const uint64_t span = uint64_t(1) << 30;
+    const Case cases[] = {
+        {"file beyond the data file", 1, 0, 6, {5}},
+        {"offset beyond the data file", 1, 5, 1, {5}},
+        {"offset that wraps around", 1, UINT64_MAX - 2, 5, {5}},
+        {"file beyond the second data file", 2, span + 2, 4, {16, 5}},
+        {"file in a data file that is not there", 2, uint64_t(5) << 30, 1, {16, 5}},
+        {"file across a short data file", 2, 10, span, {16, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        const std::string index =
+            Header(c.dataFiles, {"TXT"}) + Leaf("A\x01", c.offset, c.size) + Leaf("B\x01", 1, 3) + '\0';
+        WriteArchive(dir, {c.name, index, c.dataFileSizes, ""});
+        CString error;
+        std::unique_ptr<CVolumePkf_Ios> volume(
+            CVolumePkf_Ios::TryCreate((dir.Path() + "Arc").c_str(), &error));
+        ASSERT_NE(volume, nullptr) << error.CStr();
+        VFS::Mount(volume.get(), VFS::kMountFront);
+        TestSupport::LogCapture log;
+        EXPECT_EQ(ReadPath("a.txt"), "<missing>");
+        EXPECT_FALSE(VFS::Exists("a.txt"));
+        EXPECT_TRUE(
+            log.Contains("IOSPKF(" + dir.Path() + "Arc): not opened: a.txt lies outside the data files"))
+            << log.Text();
+        EXPECT_EQ(ReadPath("b.txt"), "ddd");
+        VFS::Unmount(volume.get());
+    }
+}
+
+// A payload field of fixed width, for the versions before 259.
+std::string U32(uint32_t value)
+{
+    return U16(value & 0xFFFF) + U16(value >> 16);
+}
+
+TEST(Pk2VolumeIndex, WithOneDataFileOnlyTheLowOffsetBitsCount)
+{
+    // Other packers leave the high half of the 64-bit offset undefined.
+    const uint64_t offset = uint64_t(0xA5A5A5A5) << 32 | 2;
+    const std::string key = std::string("A\x01") + '\0' + '\0';
+    const std::string fixed = key + U32(2) + U32(0xA5A5A5A5) + U32(3);
+    const std::string indexes[] = {
+        U16(257) + '\x01' + U16(10) + "TXT" + '\0' + '\0' + Varint(fixed.size()) + fixed + '\0',
+        U16(258) + U16(14) + std::string(4, '\0') + '\x01' + "TXT" + '\0' + '\0' + Varint(fixed.size()) +
+            fixed + '\0',
+        Header(1, {"TXT"}) + Leaf("A\x01", offset, 3) + '\0',
+    };
+    for (const std::string& index : indexes) {
+        SCOPED_TRACE(unsigned(uint8_t(index[0])) + 256u * uint8_t(index[1]));
+        TestSupport::TempDir dir;
+        dir.WriteFile("Arc.PK2", index);
+        dir.WriteFile("Arc.P00", "abcdefgh");
+        CString error;
+        std::unique_ptr<CVolumePkf_Ios> volume(
+            CVolumePkf_Ios::TryCreate((dir.Path() + "Arc").c_str(), &error));
+        ASSERT_NE(volume, nullptr) << error.CStr();
+        uint64_t found = 0;
+        uint32_t size = 0;
+        ASSERT_TRUE(volume->Find("A.TXT", &found, &size));
+        EXPECT_EQ(found, 2u);
+        VFS::Mount(volume.get(), VFS::kMountFront);
+        EXPECT_EQ(ReadPath("a.txt"), "cde");
+        VFS::Unmount(volume.get());
+    }
+}
+
 TEST(Pk2VolumeIndex, EveryTruncationOfAnIndexIsRefused)
 {
     for (unsigned version : {256u, 257u, 258u, 259u}) {
@@ -521,7 +700,7 @@ TEST(Pk2VolumeIndex, EveryTruncationOfAnIndexIsRefused)
         options.version = version;
         TestSupport::TempDir dir;
         std::string error;
-        ASSERT_TRUE(TestSupport::WritePk2(dir.Path() + "Arc", kFiles, options, &error)) << error;
+        ASSERT_TRUE(Pk2Writer::WritePk2(dir.Path() + "Arc", kFiles, options, &error)) << error;
         const std::string index = TestSupport::ReadFile(dir.Path() + "Arc.PK2");
         for (size_t length = 0; length < index.size(); ++length) {
             SCOPED_TRACE(length);
@@ -546,16 +725,15 @@ TEST(Pk2VolumeIndex, TheGamesOwnArchivesFailFatally)
     EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "File .*Arc\\.PK2 not found");
     dir.WriteFile("Arc.PK2", Header(1, {"TXT"}) + Leaf("A\x01", 0, 5) + '\0');
     EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "File not found .*Arc\\.P00");
-    dir.WriteFile("Arc.P00", "abc");
-    EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "Damaged archive index .*lies outside the data files");
+    dir.WriteFile("Arc.PK2", Header(1, {"TXT"}) + Leaf("..\\X\x01", 0, 1) + '\0');
+    EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "Damaged archive index .*unsafe name");
 }
 
 TEST(Pk2VolumeIndex, ADataFileShortenedAfterMountingIsFatalOnRead)
 {
     TestSupport::TempDir dir;
     std::string error;
-    ASSERT_TRUE(TestSupport::WritePk2(dir.Path() + "Arc", {{"a.txt", "hello"}}, Pk2Options(), &error))
-        << error;
+    ASSERT_TRUE(Pk2Writer::WritePk2(dir.Path() + "Arc", {{"a.txt", "hello"}}, Pk2Options(), &error)) << error;
     CVolumePkf_Ios volume((dir.Path() + "Arc").c_str());
     VFS::Mount(&volume, VFS::kMountFront);
     ASSERT_EQ(truncate((dir.Path() + "Arc.P00").c_str(), 2), 0);

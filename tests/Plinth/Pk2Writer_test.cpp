@@ -1,8 +1,8 @@
-// The PK2 writer of the test support: index bytes for each version, its layout across data files,
+// The PK2 writer library: index bytes for each version, its layout across data files,
 // the input it refuses, and archives read back through the engine's archive volume.
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "support/Pk2Writer.h"
+#include "pk2writer/Pk2Writer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@
 namespace
 {
 namespace vfs = Plinth::VirtualFileSystem;
-using TestSupport::kPk2DataFileSpan;
-using TestSupport::Pk2File;
-using TestSupport::Pk2Image;
-using TestSupport::Pk2Options;
+using Pk2Writer::kPk2DataFileSpan;
+using Pk2Writer::Pk2File;
+using Pk2Writer::Pk2Image;
+using Pk2Writer::Pk2Options;
 
 constexpr uint64_t S = kPk2DataFileSpan;
 
@@ -74,7 +74,7 @@ TEST(Pk2Writer, IndexBytesFollowEachVersionsLayout)
         options.headerExtra = 0x11223344;
         Pk2Image image;
         std::string error;
-        ASSERT_TRUE(TestSupport::BuildPk2(files, options, &image, &error)) << error;
+        ASSERT_TRUE(Pk2Writer::BuildPk2(files, options, &image, &error)) << error;
         const std::string children = Bytes({c.leafSkip, 'B', 1, 0, 0}) + c.leafB +
                                      Bytes({c.leafSkip, 'C', 2, 0, 0}) + c.leafC + Bytes({0});
         const std::string tree =
@@ -92,7 +92,7 @@ TEST(Pk2Writer, VarintsCarryHighGroupsFirst)
     options.maxDataFileSize = 1;
     Pk2Image image;
     std::string error;
-    ASSERT_TRUE(TestSupport::BuildPk2({{"x", "ab"}}, options, &image, &error)) << error;
+    ASSERT_TRUE(Pk2Writer::BuildPk2({{"x", "ab"}}, options, &image, &error)) << error;
     ASSERT_EQ(image.offsets, (std::vector<uint64_t>{S - 1}));
     // 2^30 - 1 in 7-bit groups: 3, 127, 127, 127, 127; size 2. Skip: "X<1>", NUL, 0, then 5 + 1 bytes.
     const std::string tree = Bytes({10, 'X', 1, 0, 0, 0x83, 0xFF, 0xFF, 0xFF, 0x7F, 2, 0});
@@ -105,7 +105,7 @@ TEST(Pk2Writer, ExtensionsAreSortedAsSignedBytesAndNamedByPosition)
     const std::vector<Pk2File> files = {{"z.xml", "1"}, {"y.\xC3\xA9", "2"}, {"x.MPT", "3"}, {"w.mpt", "4"}};
     Pk2Image image;
     std::string error;
-    ASSERT_TRUE(TestSupport::BuildPk2(files, Pk2Options{}, &image, &error)) << error;
+    ASSERT_TRUE(Pk2Writer::BuildPk2(files, Pk2Options{}, &image, &error)) << error;
     // 0xC3 is negative as a signed byte, so it sorts before the letters.
     EXPECT_EQ(image.index.substr(9, 12), std::string("\xC3\xA9\0MPT\0XML\0\0", 12));
 }
@@ -162,18 +162,18 @@ TEST(Pk2Writer, RefusesInputTheFormatCannotHold)
         SCOPED_TRACE(c.name);
         Pk2Image image;
         std::string error;
-        EXPECT_FALSE(TestSupport::BuildPk2(c.files, c.options, &image, &error));
+        EXPECT_FALSE(Pk2Writer::BuildPk2(c.files, c.options, &image, &error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
 
 TEST(Pk2Writer, NamesAreUpperCasedWithBackslashes)
 {
-    EXPECT_EQ(TestSupport::Pk2StoredName("textures/ui/Button.mpt"), "TEXTURES\\UI\\BUTTON.MPT");
-    EXPECT_EQ(TestSupport::Pk2StoredName("a\\b/\xC3\xA9z"), "A\\B\\\xC3\xA9Z");
-    EXPECT_EQ(TestSupport::Pk2IndexFileName("/t/Sys"), "/t/Sys.PK2");
-    EXPECT_EQ(TestSupport::Pk2DataFileName("/t/Sys", 0), "/t/Sys.P00");
-    EXPECT_EQ(TestSupport::Pk2DataFileName("/t/Sys", 42), "/t/Sys.P42");
+    EXPECT_EQ(Pk2Writer::Pk2StoredName("textures/ui/Button.mpt"), "TEXTURES\\UI\\BUTTON.MPT");
+    EXPECT_EQ(Pk2Writer::Pk2StoredName("a\\b/\xC3\xA9z"), "A\\B\\\xC3\xA9Z");
+    EXPECT_EQ(Pk2Writer::Pk2IndexFileName("/t/Sys"), "/t/Sys.PK2");
+    EXPECT_EQ(Pk2Writer::Pk2DataFileName("/t/Sys", 0), "/t/Sys.P00");
+    EXPECT_EQ(Pk2Writer::Pk2DataFileName("/t/Sys", 42), "/t/Sys.P42");
 }
 
 TEST(Pk2Writer, SmallLimitRunsFilesAcrossSparseDataFiles)
@@ -186,9 +186,9 @@ TEST(Pk2Writer, SmallLimitRunsFilesAcrossSparseDataFiles)
     TestSupport::TempDir dir;
     const std::string base = dir.Path() + "arc";
     std::string error;
-    ASSERT_TRUE(TestSupport::WritePk2(base, files, options, &error)) << error;
+    ASSERT_TRUE(Pk2Writer::WritePk2(base, files, options, &error)) << error;
     Pk2Image image;
-    ASSERT_TRUE(TestSupport::BuildPk2(files, options, &image, &error)) << error;
+    ASSERT_TRUE(Pk2Writer::BuildPk2(files, options, &image, &error)) << error;
 
     // f1 takes the 6 bytes left in data file 0 and runs on for 24 bytes, already more than the limit, so
     // data file 1 holds nothing else; f2 and f3 pack against f4, which crosses into data file 3.
@@ -200,15 +200,15 @@ TEST(Pk2Writer, SmallLimitRunsFilesAcrossSparseDataFiles)
     for (unsigned i = 0; i < image.dataFileCount; ++i) {
         SCOPED_TRACE("data file " + std::to_string(i));
         struct stat info = {};
-        ASSERT_EQ(stat(TestSupport::Pk2DataFileName(base, i).c_str(), &info), 0);
+        ASSERT_EQ(stat(Pk2Writer::Pk2DataFileName(base, i).c_str(), &info), 0);
         EXPECT_EQ(static_cast<uint64_t>(info.st_size), image.dataFileSizes[i]);
         EXPECT_LT(static_cast<uint64_t>(info.st_blocks) * 512, uint64_t(1) << 20);
     }
-    EXPECT_EQ(ReadAt(TestSupport::Pk2DataFileName(base, 0), S - 10, 10), "aaaabbbbbb");
-    EXPECT_EQ(ReadAt(TestSupport::Pk2DataFileName(base, 1), 0, 24), std::string(24, 'b'));
-    EXPECT_EQ(ReadAt(TestSupport::Pk2DataFileName(base, 2), S - 10, 10), "cccdddeeee");
-    EXPECT_EQ(ReadAt(TestSupport::Pk2DataFileName(base, 3), 0, 8), std::string(8, 'e'));
-    EXPECT_EQ(TestSupport::ReadFile(TestSupport::Pk2IndexFileName(base)), image.index);
+    EXPECT_EQ(ReadAt(Pk2Writer::Pk2DataFileName(base, 0), S - 10, 10), "aaaabbbbbb");
+    EXPECT_EQ(ReadAt(Pk2Writer::Pk2DataFileName(base, 1), 0, 24), std::string(24, 'b'));
+    EXPECT_EQ(ReadAt(Pk2Writer::Pk2DataFileName(base, 2), S - 10, 10), "cccdddeeee");
+    EXPECT_EQ(ReadAt(Pk2Writer::Pk2DataFileName(base, 3), 0, 8), std::string(8, 'e'));
+    EXPECT_EQ(TestSupport::ReadFile(Pk2Writer::Pk2IndexFileName(base)), image.index);
 }
 
 TEST(Pk2Writer, ContentsWithinTheLimitStayInOneDenseDataFile)
@@ -218,7 +218,7 @@ TEST(Pk2Writer, ContentsWithinTheLimitStayInOneDenseDataFile)
     options.maxDataFileSize = 8;
     TestSupport::TempDir dir;
     std::string error;
-    ASSERT_TRUE(TestSupport::WritePk2(dir.Path() + "one", files, options, &error)) << error;
+    ASSERT_TRUE(Pk2Writer::WritePk2(dir.Path() + "one", files, options, &error)) << error;
     EXPECT_EQ(TestSupport::ReadFile(dir.Path() + "one.P00"), "12345678");
     struct stat info = {};
     EXPECT_NE(stat((dir.Path() + "one.P01").c_str(), &info), 0);
@@ -228,7 +228,7 @@ TEST(Pk2Writer, WriteFailureIsReported)
 {
     TestSupport::TempDir dir;
     std::string error;
-    EXPECT_FALSE(TestSupport::WritePk2(dir.Path() + "missing/folder/arc", {{"a", "1"}}, {}, &error));
+    EXPECT_FALSE(Pk2Writer::WritePk2(dir.Path() + "missing/folder/arc", {{"a", "1"}}, {}, &error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 // An archive volume mounted in front for the test's length.
@@ -311,9 +311,9 @@ TEST(Pk2Writer, ArchivesReadBackThroughTheArchiveVolume)
         TestSupport::TempDir dir;
         const std::string base = dir.Path() + "Arc";
         std::string error;
-        ASSERT_TRUE(TestSupport::WritePk2(base, kRoundTripFiles, options, &error)) << error;
+        ASSERT_TRUE(Pk2Writer::WritePk2(base, kRoundTripFiles, options, &error)) << error;
         Pk2Image image;
-        ASSERT_TRUE(TestSupport::BuildPk2(kRoundTripFiles, options, &image, &error)) << error;
+        ASSERT_TRUE(Pk2Writer::BuildPk2(kRoundTripFiles, options, &image, &error)) << error;
         if (c.limit < 100) {
             EXPECT_GT(image.dataFileCount, 2u);
         }
@@ -339,7 +339,7 @@ TEST(Pk2Writer, ArchivesReadBackThroughTheArchiveVolume)
             listed.push_back(name.CStr());
         std::vector<std::string> expected;
         for (const Pk2File& file : kRoundTripFiles)
-            expected.push_back(TestSupport::Pk2StoredName(file.path));
+            expected.push_back(Pk2Writer::Pk2StoredName(file.path));
         std::sort(listed.begin(), listed.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(listed, expected);
@@ -350,7 +350,7 @@ TEST(Pk2Writer, LookupsFollowTheStoredNames)
 {
     TestSupport::TempDir dir;
     std::string error;
-    ASSERT_TRUE(TestSupport::WritePk2(dir.Path() + "Arc", kRoundTripFiles, {}, &error)) << error;
+    ASSERT_TRUE(Pk2Writer::WritePk2(dir.Path() + "Arc", kRoundTripFiles, {}, &error)) << error;
     MountedArchive archive(dir.Path() + "Arc");
     const struct
     {
@@ -383,7 +383,7 @@ TEST(Pk2Writer, FileStartingTenBytesBeforeTheEndOfP00ContinuesInP01)
     TestSupport::TempDir dir;
     const std::string base = dir.Path() + "Split";
     std::string error;
-    ASSERT_TRUE(TestSupport::WritePk2(base, {{"split.bin", bytes}}, options, &error)) << error;
+    ASSERT_TRUE(Pk2Writer::WritePk2(base, {{"split.bin", bytes}}, options, &error)) << error;
     EXPECT_EQ(ReadAt(base + ".P00", kPk2DataFileSpan - 10, 10), bytes.substr(0, 10));
     EXPECT_EQ(ReadAt(base + ".P01", 0, 20), bytes.substr(10));
 

@@ -12,10 +12,15 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -80,7 +85,8 @@ public:
         return names;
     }
 
-    int m_Closes = 0;
+    // Closes may come from several threads.
+    std::atomic<int> m_Closes{0};
 
 private:
     struct State
@@ -251,11 +257,11 @@ TEST_F(PxVFS, SecondCloseOfAHandleDoesNothing)
     EXPECT_EQ(g_KeepAliveCalls, 1);
     VFS::Close(file);
     EXPECT_EQ(g_KeepAliveCalls, 2);
-    EXPECT_EQ(a.m_Closes, 1);
+    EXPECT_EQ(a.m_Closes.load(), 1);
     EXPECT_FALSE(file->IsOpen());
 
     VFS::Close(file);
-    EXPECT_EQ(a.m_Closes, 1);
+    EXPECT_EQ(a.m_Closes.load(), 1);
     EXPECT_EQ(g_KeepAliveCalls, 2);
     VFS::Unmount(&a);
 }
@@ -273,7 +279,7 @@ TEST_F(PxVFS, KeepAliveTicksOnEveryOpenButNotOnExists)
     EXPECT_FALSE(VFS::Exists("missing"));
     EXPECT_EQ(g_KeepAliveCalls, 1);
     // Exists closes what it opened and takes no handle.
-    EXPECT_EQ(a.m_Closes, 1);
+    EXPECT_EQ(a.m_Closes.load(), 1);
     EXPECT_EQ(VFS::CFilePool::CountOpen(), 0);
     VFS::Unmount(&a);
 }
@@ -442,6 +448,135 @@ TEST_F(PxVFS, ReadZstdBlockChecksTheBlock)
     }
 }
 
+TEST_F(PxVFS, ThreadsOpenAndCloseAtOnceWithoutSharingAHandle)
+{
+    CMemoryVolume a("A");
+    const std::string bytes = "0123456789";
+    a.Add("x", bytes);
+    VFS::Mount(&a, VFS::kMountFront);
+    // Learn every handle of the pool, so that each can have an owner flag.
+    std::map<VFS::CFile*, size_t> index;
+    {
+        std::vector<VFS::CFile*> all;
+        for (int i = 0; i < VFS::kMaxOpenFiles; ++i) {
+            all.push_back(VFS::Open("x"));
+            index[all.back()] = index.size();
+        }
+        for (VFS::CFile* file : all)
+            VFS::Close(file);
+    }
+    ASSERT_EQ(index.size(), size_t(VFS::kMaxOpenFiles));
+    std::vector<std::atomic<int>> owned(VFS::kMaxOpenFiles);
+
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    constexpr int kHeld = 8;
+    std::atomic<int> wrong{0};
+    std::vector<std::vector<uint32_t>> serials(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                VFS::CFile* held[kHeld];
+                for (VFS::CFile*& file : held) {
+                    file = VFS::Open("x");
+                    const auto it = index.find(file);
+                    if (it == index.end() || owned[it->second].exchange(1) != 0)
+                        ++wrong;
+                    serials[size_t(t)].push_back(file->GetSerial());
+                }
+                // Byte by byte, so that two opens sharing a record would move each other's position.
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    for (VFS::CFile* file : held) {
+                        char c = 0;
+                        if (VFS::Read(file, &c, 1, false) != 1 || c != bytes[i])
+                            ++wrong;
+                    }
+                }
+                for (VFS::CFile* file : held) {
+                    const auto it = index.find(file);
+                    if (it != index.end())
+                        owned[it->second].store(0);
+                    VFS::Close(file);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(VFS::CFilePool::CountOpen(), 0);
+    EXPECT_EQ(a.m_Closes.load(), VFS::kMaxOpenFiles + kThreads * kRounds * kHeld);
+    std::vector<uint32_t> all;
+    for (const std::vector<uint32_t>& mine : serials)
+        all.insert(all.end(), mine.begin(), mine.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a serial was given out twice";
+    // Nothing leaked: the whole pool opens again.
+    std::vector<VFS::CFile*> again;
+    for (int i = 0; i < VFS::kMaxOpenFiles; ++i)
+        again.push_back(VFS::Open("x"));
+    EXPECT_EQ(VFS::CFilePool::CountOpen(), VFS::kMaxOpenFiles);
+    for (VFS::CFile* file : again)
+        VFS::Close(file);
+    VFS::Unmount(&a);
+}
+
+TEST_F(PxVFS, MountAndUnmountWhileOtherThreadsOpenFiles)
+{
+    // A volume goes in front of and behind the base volume again and again while workers open
+    // files: every file of the base volume must be found whatever the list looks like just then.
+    CMemoryVolume base("Base"), moving("Moving");
+    base.Add("base.txt", "base");
+    base.Add("both.txt", "from base");
+    moving.Add("both.txt", "from moving");
+    moving.Add("moving.txt", "moving");
+    VFS::Mount(&base, VFS::kMountFront);
+
+    constexpr int kWorkers = 4;
+    constexpr int kCycles = 3000;
+    constexpr int kMaxRoundsPerWorker = 2000000;
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::mutex mutex;
+    std::condition_variable started;
+    int running = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            for (int round = 0; round < kMaxRoundsPerWorker && !done.load(); ++round) {
+                const std::string both = ReadPath("both.txt");
+                const std::string moved = ReadPath("moving.txt");
+                if (ReadPath("base.txt") != "base" || (both != "from base" && both != "from moving") ||
+                    (moved != "moving" && moved != "<missing>"))
+                    ++wrong;
+                if (round == 0) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++running;
+                    started.notify_one();
+                }
+            }
+        });
+    }
+    bool allStarted = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        allStarted = started.wait_for(lock, std::chrono::seconds(30), [&] { return running == kWorkers; });
+    }
+    for (int cycle = 0; allStarted && cycle < kCycles; ++cycle) {
+        VFS::Mount(&moving, cycle % 2 ? VFS::kMountBack : VFS::kMountFront);
+        EXPECT_TRUE(VFS::IsMounted(&moving));
+        VFS::Unmount(&moving);
+    }
+    done = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_TRUE(allStarted);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(MountedNames(), std::vector<std::string>{"Base"});
+    VFS::Unmount(&base);
+}
+
 TEST_F(PxVFS, ExitClosesOpenFilesAndUnmountsEveryVolume)
 {
     CMemoryVolume a("A"), b("B");
@@ -451,7 +586,7 @@ TEST_F(PxVFS, ExitClosesOpenFilesAndUnmountsEveryVolume)
     VFS::Open("x");
     VFS::Open("x");
     VFS::Exit();
-    EXPECT_EQ(a.m_Closes, 2);
+    EXPECT_EQ(a.m_Closes.load(), 2);
     EXPECT_FALSE(VFS::IsMounted(&a));
     EXPECT_FALSE(VFS::IsMounted(&b));
 }

@@ -2,7 +2,7 @@
 // (and .P01... past the data-file limit). Names are the files' paths relative to the folder.
 //
 //   pk2pack <folder> <output-path-without-extension> [--version N] [--max-data-size BYTES]
-#include "support/Pk2Writer.h"
+#include "pk2writer/Pk2Writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,7 +45,7 @@ bool Fail(std::string* error, const std::string& message)
     return false;
 }
 
-bool Collect(const fs::path& folder, std::vector<TestSupport::Pk2File>* files, std::string* error)
+bool Collect(const fs::path& folder, std::vector<Pk2Writer::Pk2File>* files, std::string* error)
 {
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
@@ -64,7 +64,7 @@ bool Collect(const fs::path& folder, std::vector<TestSupport::Pk2File>* files, s
         return Fail(error, "cannot list " + folder.string() + ": " + ec.message());
     // Directory order varies between machines; sorted names make the archive reproducible.
     std::sort(files->begin(), files->end(),
-              [](const TestSupport::Pk2File& a, const TestSupport::Pk2File& b) { return a.path < b.path; });
+              [](const Pk2Writer::Pk2File& a, const Pk2Writer::Pk2File& b) { return a.path < b.path; });
     return true;
 }
 }
@@ -73,24 +73,24 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         return Usage();
-    TestSupport::Pk2Options options;
+    Pk2Writer::Pk2Options options;
     for (int i = 3; i < argc; i += 2) {
         const std::string option = argv[i];
         unsigned long long value = 0;
         if (i + 1 >= argc)
             return Usage();
-        if (option == "--version" && ParseNumber(argv[i + 1], TestSupport::kPk2FirstVersion, 0xFFFF, &value))
+        if (option == "--version" && ParseNumber(argv[i + 1], Pk2Writer::kPk2FirstVersion, 0xFFFF, &value))
             options.version = static_cast<unsigned>(value);
         else if (option == "--max-data-size" &&
-                 ParseNumber(argv[i + 1], 1, TestSupport::kPk2DataFileSpan, &value))
+                 ParseNumber(argv[i + 1], 1, Pk2Writer::kPk2DataFileSpan, &value))
             options.maxDataFileSize = value;
         else
             return Usage();
     }
 
-    std::vector<TestSupport::Pk2File> files;
+    std::vector<Pk2Writer::Pk2File> files;
     std::string error;
-    if (!Collect(argv[1], &files, &error) || !TestSupport::WritePk2(argv[2], files, options, &error)) {
+    if (!Collect(argv[1], &files, &error) || !Pk2Writer::WritePk2(argv[2], files, options, &error)) {
         std::fprintf(stderr, "pk2pack: %s\n", error.c_str());
         return 1;
     }

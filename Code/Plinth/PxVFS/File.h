@@ -5,50 +5,51 @@
 
 #include "Plinth/PxVFS/PxVFS.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Plinth::VirtualFileSystem
 {
-// The volume and state of one open file. Free while its volume is null.
-class COpenFile
+// The volume and state of one open file. Free while its volume is null. Each sits on cache lines
+// of its own, as does each handle, so that threads reading different files do not share lines.
+class alignas(64) COpenFile
 {
 private:
     friend class CFilePool;
     uint32_t m_Serial = 0;
     Volume::CBase* m_Volume = nullptr;
     Volume::FileState m_State;
-    COpenFile* m_Prev = nullptr;
-    COpenFile* m_Next = nullptr;
 };
 
 // What callers hold; they never look inside.
-class CFile
+class alignas(64) CFile
 {
 public:
     // The serial this handle was opened with.
-    uint32_t GetSerial() const { return m_Serial; }
-    bool IsOpen() const { return m_Record != nullptr; }
+    uint32_t GetSerial() const { return m_Serial.load(std::memory_order_relaxed); }
+    bool IsOpen() const { return m_Record.load(std::memory_order_acquire) != nullptr; }
 
 private:
     friend class CFilePool;
-    COpenFile* m_Record = nullptr;
-    uint32_t m_Serial = 0;
-    CFile* m_Prev = nullptr;
-    CFile* m_Next = nullptr;
+    std::atomic<COpenFile*> m_Record{nullptr};
+    std::atomic<uint32_t> m_Serial{0};
 };
 
-// The pools, the serial counter and the mutex that guards them. Handles are taken from the front of
-// the free list and returned to its back; records are taken from and returned to its front.
+// The pools and the serial counter, without a lock. The free handles are a bounded queue of atomics
+// (taken from the front, returned to the back, so the handle freed first is reused first), and the
+// position a handle is taken from is its serial: positions count the opens from 0. Each handle has
+// a record of its own, so the records need no list of their own. Opens and closes on several
+// threads thus share two counters and never wait for each other.
 class CFilePool
 {
 public:
-    // Takes a handle and a record for a file the volume has opened into state. Fatal "Too many
-    // opened files" when either pool is empty (the mutex is released first).
+    // Takes a handle and its record for a file the volume has opened into state. Fatal "Too many
+    // opened files" when every handle is in use.
     static CFile* Acquire(Volume::CBase* volume, const Volume::FileState& state);
-    // Lets the volume close the file and returns both to their pools; false, doing nothing, when
+    // Returns the handle to the pool and lets the volume close the file; false, doing nothing, when
     // the handle is closed or its record belongs to another open.
     static bool Release(CFile* file);
-    // Releases every open handle under one hold of the mutex.
+    // Releases every open handle. Only while no other thread opens or closes files.
     static void ReleaseAll();
     // The open record of a handle; fatal when the handle is closed.
     static Volume::CBase* GetVolume(CFile* file);

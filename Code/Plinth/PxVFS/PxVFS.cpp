@@ -11,10 +11,55 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 namespace Plinth::VirtualFileSystem
 {
-// The mounted list; only Mount, Unmount and IsMounted change or read the links.
+namespace
+{
+// A reader-writer lock spread over several reader-writer locks, each on its own cache line: a
+// reader takes the shared side of its thread's one, a writer the exclusive side of all of them. So
+// opens on a few threads do not pass one lock's line between them, and only mounting, which is
+// rare, pays for that.
+class CStripedLock
+{
+public:
+    void lock_shared() { m_Stripes[StripeOfThisThread()].m_Mutex.lock_shared(); }
+    void unlock_shared() { m_Stripes[StripeOfThisThread()].m_Mutex.unlock_shared(); }
+    // Always in the same order, so that two writers cannot each wait for the other.
+    void lock()
+    {
+        for (Stripe& stripe : m_Stripes)
+            stripe.m_Mutex.lock();
+    }
+    void unlock()
+    {
+        for (Stripe& stripe : m_Stripes)
+            stripe.m_Mutex.unlock();
+    }
+
+private:
+    static constexpr unsigned kStripes = 8;
+    struct alignas(64) Stripe
+    {
+        std::shared_mutex m_Mutex;
+    };
+
+    static unsigned StripeOfThisThread()
+    {
+        static std::atomic<unsigned> next{0};
+        thread_local const unsigned stripe = next.fetch_add(1, std::memory_order_relaxed) % kStripes;
+        return stripe;
+    }
+
+    Stripe m_Stripes[kStripes];
+};
+}
+
+// The mounted list. Mount and Unmount change it under the writer's side of one lock; Open, Exists
+// and IsMounted search it under the reader's side, so that volumes may be mounted and unmounted
+// while worker threads open files, and opens on several threads do not wait for each other.
 struct VolumeList
 {
     static Volume::CBase*& Head()
@@ -22,12 +67,61 @@ struct VolumeList
         static Volume::CBase* head = nullptr;
         return head;
     }
+    // Never destroyed: a volume may be destroyed (and unmount itself) by a static destructor.
+    static CStripedLock& Mutex()
+    {
+        static CStripedLock* mutex = new CStripedLock;
+        return *mutex;
+    }
     static Volume::CBase*& Prev(Volume::CBase* volume) { return volume->m_Prev; }
     static Volume::CBase*& Next(Volume::CBase* volume) { return volume->m_Next; }
+
+    // The callers below hold Mutex().
+    static bool Contains(const Volume::CBase* volume)
+    {
+        return volume && (volume->m_Prev || volume->m_Next || Head() == volume);
+    }
+    static void Link(Volume::CBase* volume, int position)
+    {
+        Volume::CBase*& head = Head();
+        if (position == kMountFront) {
+            Prev(volume) = nullptr;
+            Next(volume) = head;
+            if (head)
+                Prev(head) = volume;
+            head = volume;
+        } else if (position == kMountBack) {
+            Volume::CBase* tail = head;
+            while (tail && tail->m_Next)
+                tail = tail->m_Next;
+            Prev(volume) = tail;
+            Next(volume) = nullptr;
+            if (tail)
+                Next(tail) = volume;
+            else
+                head = volume;
+        }
+    }
+    static void Unlink(Volume::CBase* volume)
+    {
+        Volume::CBase* prev = volume->m_Prev;
+        Volume::CBase* next = volume->m_Next;
+        if (prev)
+            Next(prev) = next;
+        else
+            Head() = next;
+        if (next)
+            Prev(next) = prev;
+        Prev(volume) = nullptr;
+        Next(volume) = nullptr;
+    }
 };
 
 namespace
 {
+using ReadLock = std::shared_lock<CStripedLock>;
+using WriteLock = std::unique_lock<CStripedLock>;
+
 std::atomic<KeepAliveHook> g_KeepAlive{nullptr};
 CVolumePkf_Ios* g_SystemVolume = nullptr;
 
@@ -40,8 +134,9 @@ void KeepAlive()
 
 Volume::CBase::~CBase()
 {
-    if (IsMounted(this))
-        Unmount(this);
+    WriteLock lock(VolumeList::Mutex());
+    if (VolumeList::Contains(this))
+        VolumeList::Unlink(this);
 }
 
 void SetKeepAliveHook(KeepAliveHook hook)
@@ -59,62 +154,41 @@ void Init(const char* archivePath)
 void Exit()
 {
     CFilePool::ReleaseAll();
-    while (Volume::CBase* volume = VolumeList::Head())
-        Unmount(volume);
+    {
+        WriteLock lock(VolumeList::Mutex());
+        while (Volume::CBase* volume = VolumeList::Head())
+            VolumeList::Unlink(volume);
+    }
     delete g_SystemVolume;
     g_SystemVolume = nullptr;
 }
 
 void Mount(Volume::CBase* volume, int position)
 {
-    if (!volume || IsMounted(volume))
-        return;
-    Volume::CBase*& head = VolumeList::Head();
-    if (position == kMountFront) {
-        VolumeList::Prev(volume) = nullptr;
-        VolumeList::Next(volume) = head;
-        if (head)
-            VolumeList::Prev(head) = volume;
-        head = volume;
-    } else if (position == kMountBack) {
-        Volume::CBase* tail = head;
-        while (tail && tail->GetNext())
-            tail = tail->GetNext();
-        VolumeList::Prev(volume) = tail;
-        VolumeList::Next(volume) = nullptr;
-        if (tail)
-            VolumeList::Next(tail) = volume;
-        else
-            head = volume;
-    }
+    WriteLock lock(VolumeList::Mutex());
+    if (volume && !VolumeList::Contains(volume))
+        VolumeList::Link(volume, position);
 }
 
 void Unmount(Volume::CBase* volume)
 {
-    if (!IsMounted(volume))
+    WriteLock lock(VolumeList::Mutex());
+    if (!VolumeList::Contains(volume)) {
+        lock.unlock();
         PLINTH_FATAL("This volume is not in the list of mounted volumes");
-    Volume::CBase*& head = VolumeList::Head();
-    Volume::CBase* prev = volume->GetPrev();
-    Volume::CBase* next = volume->GetNext();
-    if (prev)
-        VolumeList::Next(prev) = next;
-    else
-        head = next;
-    if (next)
-        VolumeList::Prev(next) = prev;
-    VolumeList::Prev(volume) = nullptr;
-    VolumeList::Next(volume) = nullptr;
+    }
+    VolumeList::Unlink(volume);
 }
 
 bool IsMounted(const Volume::CBase* volume)
 {
-    if (!volume)
-        return false;
-    return volume->GetPrev() || volume->GetNext() || VolumeList::Head() == volume;
+    ReadLock lock(VolumeList::Mutex());
+    return VolumeList::Contains(volume);
 }
 
 Volume::CBase* GetFirstVolume()
 {
+    ReadLock lock(VolumeList::Mutex());
     return VolumeList::Head();
 }
 
@@ -122,6 +196,9 @@ CFile* Open(const char* path)
 {
     KeepAlive();
     Volume::FileState state;
+    // The handle is taken before the lock is released, so that an Unmount that follows finds the
+    // file open and a volume is never torn out from under an open in progress.
+    ReadLock lock(VolumeList::Mutex());
     for (Volume::CBase* volume = VolumeList::Head(); volume; volume = volume->GetNext()) {
         if (volume->Open(path, state))
             return CFilePool::Acquire(volume, state);
@@ -151,6 +228,7 @@ Volume::CBase* GetVolume(CFile* file)
 bool Exists(const char* path)
 {
     Volume::FileState state;
+    ReadLock lock(VolumeList::Mutex());
     for (Volume::CBase* volume = VolumeList::Head(); volume; volume = volume->GetNext()) {
         if (volume->Open(path, state)) {
             volume->Close(state);

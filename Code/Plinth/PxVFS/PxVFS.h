@@ -37,6 +37,9 @@ public:
         static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kSize, "state does not fit");
         std::memcpy(m_Bytes, &value, sizeof(T));
     }
+    // The raw bytes, for a volume that keeps more than one struct in the state.
+    unsigned char* Data() { return m_Bytes; }
+    const unsigned char* Data() const { return m_Bytes; }
 
 private:
     alignas(8) unsigned char m_Bytes[kSize] = {};
@@ -100,16 +103,18 @@ void Init(const char* archivePath);
 void Exit();
 
 // kMountFront: searched first; kMountBack: searched last; any other position does nothing, and so
-// does mounting a volume that is already mounted. Main thread; not synchronised with Open.
+// does mounting a volume that is already mounted. Any thread: Mount, Unmount and IsMounted are
+// synchronised with the volume search of Open and Exists, which a mount waits for. A volume must
+// outlive the files opened from it, also after it is unmounted.
 void Mount(Volume::CBase* volume, int position);
 // Fatal "This volume is not in the list of mounted volumes" when the volume is not mounted.
 void Unmount(Volume::CBase* volume);
 bool IsMounted(const Volume::CBase* volume);
-// The front of the mounted list; walk it with GetNext.
+// The front of the mounted list; walk it with GetNext, while nothing mounts or unmounts.
 Volume::CBase* GetFirstVolume();
 
-// Opens the path from the first mounted volume that has it; null when none has it. Any thread.
-// Fatal "Too many opened files" when kMaxOpenFiles files are open.
+// Opens the path from the first mounted volume that has it; null when none has it. Any thread; opens
+// on several threads run at once. Fatal "Too many opened files" when kMaxOpenFiles files are open.
 CFile* Open(const char* path);
 // Open, fatal "Failed to open \"%s\"" when no volume has the path.
 CFile* OpenOrDie(const char* path);

@@ -1,16 +1,20 @@
-// PK2 data files through stdio streams (large pieces read with pread on the streams' descriptors),
-// and the platform's archive volume. The index layout is described in Volume_Pkf.cpp; the data files
-// hold the bytes of the data space, ".P00" first.
+// PK2 data files read with pread, and the platform's archive volume. The index layout is described in
+// Volume_Pkf.cpp; the data files hold the bytes of the data space, ".P00" first.
+//
+// State of an open file: the index side's PkfState, then a read-ahead window of the data space
+// (start, length) and its bytes, all inside the file state.
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/StrUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,9 +22,28 @@ namespace Plinth::VirtualFileSystem::Volume
 {
 namespace
 {
-// The stream buffer's size, set explicitly so that it is also the point from which a piece is
-// better read straight into the caller's buffer.
-constexpr size_t kStreamBufferSize = 4096;
+struct Window
+{
+    uint64_t m_Start;
+    uint32_t m_Length;
+};
+
+constexpr size_t kWindowAt = 24;
+constexpr size_t kWindowBytesAt = kWindowAt + sizeof(Window);
+// What is left of the file state holds the read-ahead bytes.
+constexpr uint32_t kWindowSize = static_cast<uint32_t>(FileState::kSize - kWindowBytesAt);
+
+Window GetWindow(const FileState& state)
+{
+    Window window;
+    std::memcpy(&window, state.Data() + kWindowAt, sizeof(window));
+    return window;
+}
+
+void SetWindow(FileState& state, const Window& window)
+{
+    std::memcpy(state.Data() + kWindowAt, &window, sizeof(window));
+}
 
 // pread until the piece is complete; false at the end of the file or on an error.
 bool PreadAll(int descriptor, uint8_t* out, size_t size, uint64_t offset)
@@ -42,14 +65,15 @@ bool PreadAll(int descriptor, uint8_t* out, size_t size, uint64_t offset)
 CFopenPkf::~CFopenPkf()
 {
     for (unsigned i = 0; i < m_OpenDataFiles; ++i)
-        std::fclose(m_DataFiles[i].m_Stream);
-    delete[] m_DataFiles;
+        close(m_Descriptors[i]);
+    delete[] m_Descriptors;
 }
 
-bool CFopenPkf::OpenDataFiles(const char* indexPath, uint64_t* sizes, CString* error)
+bool CFopenPkf::OpenDataFiles(const char* indexPath, CString* error)
 {
     const unsigned count = GetDataFileCount();
-    m_DataFiles = new DataFile[count];
+    m_Descriptors = new int[count];
+    uint64_t sizes[kMaxDataFiles];
     char name[512];
     std::snprintf(name, sizeof(name), "%s", indexPath);
     const size_t length = std::strlen(name);
@@ -57,19 +81,28 @@ bool CFopenPkf::OpenDataFiles(const char* indexPath, uint64_t* sizes, CString* e
         // The index name ends in "K2": the data files put their number there.
         name[length - 2] = static_cast<char>('0' + i / 10);
         name[length - 1] = static_cast<char>('0' + i % 10);
-        FILE* stream = std::fopen(name, "rb");
+        const int descriptor = open(name, O_RDONLY | O_CLOEXEC);
         struct stat info;
-        if (!stream || fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
-            if (stream)
-                std::fclose(stream);
+        if (descriptor < 0 || fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+            if (descriptor >= 0)
+                close(descriptor);
             if (error)
                 *error = CString::Format("File not found %s", name);
             return false;
         }
-        std::setvbuf(stream, nullptr, _IOFBF, kStreamBufferSize);
-        m_DataFiles[m_OpenDataFiles++].m_Stream = stream;
+        m_Descriptors[m_OpenDataFiles++] = descriptor;
         sizes[i] = static_cast<uint64_t>(info.st_size);
     }
+    SetDataFileSizes(sizes);
+    return true;
+}
+
+bool CFopenPkf::Open(const char* path, FileState& state)
+{
+    static_assert(sizeof(PkfState) <= kWindowAt, "the read-ahead window overlaps the index side's state");
+    if (!CPkf::Open(path, state))
+        return false;
+    SetWindow(state, Window{0, 0});
     return true;
 }
 
@@ -80,45 +113,50 @@ int32_t CFopenPkf::Read(FileState& state, void* buffer, int32_t size)
         return 0;
     const uint64_t left = s.m_End - s.m_Position;
     const uint32_t count = left < uint64_t(size) ? static_cast<uint32_t>(left) : static_cast<uint32_t>(size);
-    Piece pieces[kMaxChunks];
-    const int n = SplitRange(s.m_Position, count, pieces);
-    if (n < 0)
-        PLINTH_FATAL("Increase maxChunks");
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    uint8_t* windowBytes = state.Data() + kWindowBytesAt;
+    Window window = GetWindow(state);
+
+    uint32_t done = 0;
+    if (s.m_Position >= window.m_Start && s.m_Position - window.m_Start < window.m_Length) {
+        const uint32_t within = static_cast<uint32_t>(s.m_Position - window.m_Start);
+        done = window.m_Length - within < count ? window.m_Length - within : count;
+        std::memcpy(out, windowBytes + within, done);
+    }
+    const uint64_t at = s.m_Position + done;
+    const uint32_t rest = count - done;
+    if (rest > 0) {
+        // Buffering pays only for a small read that leaves some of the file for the next one.
+        if (rest >= kWindowSize || at + rest == s.m_End) {
+            if (!ReadSpace(at, rest, out + done))
+                PLINTH_FATAL("PKF read fail");
+        } else {
+            const uint64_t fill = s.m_End - at < kWindowSize ? s.m_End - at : kWindowSize;
+            window = Window{at, static_cast<uint32_t>(fill)};
+            if (!ReadSpace(at, window.m_Length, windowBytes))
+                PLINTH_FATAL("PKF read fail");
+            SetWindow(state, window);
+            std::memcpy(out + done, windowBytes, rest);
+        }
+    }
     s.m_Position += count;
     state.Set(s);
-
-    uint8_t* out = static_cast<uint8_t*>(buffer);
-    for (int i = 0; i < n; ++i) {
-        const Piece& piece = pieces[i];
-        bool ok = piece.m_DataFile < m_OpenDataFiles;
-        if (ok) {
-            CMutexLock lock(m_Mutex);
-            ok = ReadPiece(piece, out);
-        }
-        if (!ok)
-            PLINTH_FATAL("PKF read fail");
-        out += piece.m_Size;
-    }
     return static_cast<int32_t>(count);
 }
 
-bool CFopenPkf::ReadPiece(const Piece& piece, uint8_t* out)
+bool CFopenPkf::ReadSpace(uint64_t position, uint32_t count, uint8_t* out) const
 {
-    DataFile& dataFile = m_DataFiles[piece.m_DataFile];
-    // pread leaves the stream's position and buffer as they were, so the two paths mix freely.
-    if (piece.m_Size >= kStreamBufferSize)
-        return PreadAll(fileno(dataFile.m_Stream), out, piece.m_Size, piece.m_Offset);
-    // fseeko costs a system call even when the stream is already there.
-    if (dataFile.m_StreamPosition != piece.m_Offset) {
-        dataFile.m_StreamPosition = kUnknownPosition;
-        if (fseeko(dataFile.m_Stream, static_cast<off_t>(piece.m_Offset), SEEK_SET) != 0)
+    Piece pieces[kMaxChunks];
+    const int n = SplitRange(position, count, pieces);
+    if (n < 0)
+        PLINTH_FATAL("Increase maxChunks");
+    for (int i = 0; i < n; ++i) {
+        const Piece& piece = pieces[i];
+        if (piece.m_DataFile >= m_OpenDataFiles ||
+            !PreadAll(m_Descriptors[piece.m_DataFile], out, piece.m_Size, piece.m_Offset))
             return false;
+        out += piece.m_Size;
     }
-    if (std::fread(out, 1, piece.m_Size, dataFile.m_Stream) != piece.m_Size) {
-        dataFile.m_StreamPosition = kUnknownPosition;
-        return false;
-    }
-    dataFile.m_StreamPosition = piece.m_Offset + piece.m_Size;
     return true;
 }
 }
@@ -171,12 +209,9 @@ bool CVolumePkf_Ios::OpenArchive(CString* error)
         *error = CString::Format("Damaged archive index %s: %s", indexPath, reason.CStr());
         return false;
     }
-    uint64_t sizes[kMaxDataFiles];
-    if (!OpenDataFiles(indexPath, sizes, error))
-        return false;
-    if (!ValidateIndex(sizes, &reason)) {
+    if (!ValidateIndex(&reason)) {
         *error = CString::Format("Damaged archive index %s: %s", indexPath, reason.CStr());
         return false;
     }
-    return true;
+    return OpenDataFiles(indexPath, error);
 }

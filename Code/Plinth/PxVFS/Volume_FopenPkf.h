@@ -1,25 +1,23 @@
-// PK2 archive volumes whose data files are read through stdio, and the platform's archive volume
-// that resolves its path and opens the index and the data files.
+// PK2 archive volumes whose data files are read with pread, and the platform's archive volume that
+// resolves its path and opens the index and the data files.
 #pragma once
 
 #include "Plinth/PxVFS/FopenUtils.h"
 #include "Plinth/PxVFS/Volume_Pkf.h"
-#include "Plinth/Thread.h"
-
-#include <cstdio>
 
 namespace Plinth::VirtualFileSystem::Volume
 {
-// Keeps every data file open for the volume's lifetime; one mutex makes each seek-and-read on the
-// shared streams atomic, so several threads may read files of the archive at once. Pieces smaller
-// than a stream buffer go through the buffered stream, which is not seeked when it is already at
-// the piece (a loader's field-by-field reads then cost no system call each); larger pieces are read
-// with one pread straight into the caller's buffer.
+// Keeps every data file open for the volume's lifetime and reads it with pread, which takes no lock
+// and moves no shared file position, so any number of threads may read files of the archive at
+// once. Each open file buffers a little of what follows its position inside its own state, so that
+// a loader's field-by-field reads cost no system call each; larger reads, and reads that take the
+// rest of the file, go straight into the caller's buffer.
 class CFopenPkf : public CPkf
 {
 public:
     ~CFopenPkf() override;
 
+    bool Open(const char* path, FileState& state) override;
     // Reads up to size bytes (fewer at the end of the file, without error). Fatal "PKF read fail"
     // when a data file yields fewer bytes than its piece needs.
     int32_t Read(FileState& state, void* buffer, int32_t size) override;
@@ -28,24 +26,16 @@ protected:
     CFopenPkf() = default;
 
     // Opens the data files named after the index file (".PK2" becomes ".P00", ".P01", ...) and
-    // stores their sizes. False with the reason in *error ("File not found %s") when one is missing.
-    bool OpenDataFiles(const char* indexPath, uint64_t* sizes, CString* error);
+    // passes their sizes to SetDataFileSizes. False with the reason in *error ("File not found %s")
+    // when one is missing.
+    bool OpenDataFiles(const char* indexPath, CString* error);
 
 private:
-    static constexpr uint64_t kUnknownPosition = UINT64_MAX;
-    struct DataFile
-    {
-        FILE* m_Stream = nullptr;
-        // Where the stream's next fread starts; kUnknownPosition forces a seek. Under m_Mutex.
-        uint64_t m_StreamPosition = kUnknownPosition;
-    };
+    // Reads count bytes of the data space at position; false when a data file yields fewer.
+    bool ReadSpace(uint64_t position, uint32_t count, uint8_t* out) const;
 
-    // Caller holds m_Mutex. False when the data file yields fewer bytes than the piece needs.
-    bool ReadPiece(const Piece& piece, uint8_t* out);
-
-    DataFile* m_DataFiles = nullptr;
+    int* m_Descriptors = nullptr;
     unsigned m_OpenDataFiles = 0;
-    CMutex m_Mutex;
 };
 }
 

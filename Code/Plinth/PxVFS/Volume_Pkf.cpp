@@ -18,6 +18,7 @@
 // data files: with several, bits 30 and up pick the data file and bits 0-29 the position in it.
 #include "Plinth/PxVFS/Volume_Pkf.h"
 
+#include "Plinth/Log.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 
 #include <cstdlib>
@@ -27,7 +28,6 @@ namespace Plinth::VirtualFileSystem::Volume
 {
 namespace
 {
-constexpr size_t kMaxLookupLength = 255;
 constexpr unsigned kMaxExtensions = 254;
 constexpr size_t kMaxExtensionLength = 255;
 
@@ -311,7 +311,7 @@ bool CPkf::LoadIndex(void* bytes, size_t size, CString* error)
     return true;
 }
 
-bool CPkf::ValidateIndex(const uint64_t* dataFileSizes, CString* error) const
+bool CPkf::ValidateIndex(CString* error) const
 {
     if (!m_Loaded)
         return false;
@@ -325,28 +325,34 @@ bool CPkf::ValidateIndex(const uint64_t* dataFileSizes, CString* error) const
         }
         if (name[0] == 0 || !IsSafeRelativePath(name))
             return walker.Fail("file entry at %zu has the unsafe name \"%s\"", leaf.m_EntryPosition, name);
-        if (leaf.m_Offset > UINT64_MAX - leaf.m_Size)
-            return walker.Fail("file %s lies outside the data files", name);
-        if (m_DataFileCount == 1) {
-            if (leaf.m_Offset + leaf.m_Size > dataFileSizes[0])
-                return walker.Fail("file %s lies outside the data files", name);
-            return true;
-        }
-        uint64_t dataFile = leaf.m_Offset >> 30;
-        uint64_t within = leaf.m_Offset & (kDataFileSpan - 1);
-        uint64_t remaining = leaf.m_Size;
-        while (remaining > 0) {
-            const uint64_t piece = remaining < kDataFileSpan - within ? remaining : kDataFileSpan - within;
-            if (dataFile >= m_DataFileCount || within + piece > dataFileSizes[dataFile])
-                return walker.Fail("file %s lies outside the data files", name);
-            remaining -= piece;
-            ++dataFile;
-            within = 0;
-        }
         return true;
     };
     size_t end = 0;
     return walker.WalkList(m_Tree, 0, 0, &end, check);
+}
+
+void CPkf::SetDataFileSizes(const uint64_t* sizes)
+{
+    for (unsigned i = 0; i < m_DataFileCount; ++i)
+        m_DataFileSizes[i] = sizes[i];
+}
+
+bool CPkf::RangeFits(uint64_t offset, uint32_t size) const
+{
+    if (m_DataFileCount == 1)
+        return offset <= m_DataFileSizes[0] && size <= m_DataFileSizes[0] - offset;
+    uint64_t dataFile = offset >> 30;
+    uint64_t within = offset & (kDataFileSpan - 1);
+    uint64_t remaining = size;
+    while (remaining > 0) {
+        const uint64_t piece = remaining < kDataFileSpan - within ? remaining : kDataFileSpan - within;
+        if (dataFile >= m_DataFileCount || within + piece > m_DataFileSizes[dataFile])
+            return false;
+        remaining -= piece;
+        ++dataFile;
+        within = 0;
+    }
+    return true;
 }
 
 bool CPkf::Find(const char* path, uint64_t* offset, uint32_t* size) const
@@ -355,9 +361,11 @@ bool CPkf::Find(const char* path, uint64_t* offset, uint32_t* size) const
         return false;
     uint8_t key[kMaxLookupLength + 1];
     size_t keyLength = 0;
-    while (keyLength < kMaxLookupLength && path[keyLength]) {
+    for (; path[keyLength]; ++keyLength) {
+        // A longer path is not cut: its first kMaxLookupLength bytes may well name another file.
+        if (keyLength == kMaxLookupLength)
+            return false;
         key[keyLength] = g_KeyTable.m_Map[static_cast<uint8_t>(path[keyLength])];
-        ++keyLength;
     }
     const uint8_t* dot = nullptr;
     for (size_t i = keyLength; i-- > 0;) {
@@ -431,6 +439,10 @@ bool CPkf::Find(const char* path, uint64_t* offset, uint32_t* size) const
         uint32_t foundSize = 0;
         if (!ReadPayload(bytes, indexSize, m_Version, p, foundOffset, foundSize))
             return false;
+        // With one data file an offset is a position in it, of which only the low 32 bits count:
+        // other packers leave the high bits of the 64-bit field undefined.
+        if (m_DataFileCount == 1)
+            foundOffset &= UINT32_MAX;
         *offset = foundOffset;
         *size = foundSize;
         return true;
@@ -443,6 +455,12 @@ bool CPkf::Open(const char* path, FileState& state)
     uint32_t size = 0;
     if (!Find(path, &offset, &size))
         return false;
+    // Only the index's structure is checked at mount, so that one bad entry of an archive from
+    // outside does not cost every other file of it.
+    if (!RangeFits(offset, size)) {
+        Plinth::Log("%s: not opened: %s lies outside the data files", GetName(), path);
+        return false;
+    }
     state.Set(PkfState{offset, offset, offset + size});
     return true;
 }

@@ -24,11 +24,14 @@ public:
     static constexpr size_t kMaxIndexSize = size_t(256) << 20;
     static constexpr size_t kMaxNameLength = 1024;
     static constexpr unsigned kMaxTreeDepth = 1024;
+    // Longest path a lookup takes; a longer one is not found.
+    static constexpr size_t kMaxLookupLength = 255;
 
     ~CPkf() override;
 
     // Case-insensitive, either separator; a path whose extension is not in the archive's extension
-    // list is not found.
+    // list is not found. A file whose range does not lie inside the data files is not opened (the
+    // reason is logged).
     bool Open(const char* path, FileState& state) override;
     void Close(FileState& state) override;
     uint32_t GetSize(const FileState& state) const override;
@@ -42,7 +45,8 @@ public:
     // extension after a '.' (a name stored without extension has no '.').
     std::vector<CString> ListFiles() override;
 
-    // The range [offset, offset + size) of a path in the data space; false when not in the archive.
+    // The range [offset, offset + size) of a path in the data space, whether or not the data files
+    // hold it; false when not in the archive. With one data file the offset is below 2^32.
     bool Find(const char* path, uint64_t* offset, uint32_t* size) const;
 
     uint16_t GetVersion() const { return m_Version; }
@@ -72,9 +76,10 @@ protected:
     // the extension list. False with the reason in *error for an index that cannot be used.
     bool LoadIndex(void* bytes, size_t size, CString* error);
     // Walks the whole tree once: every entry must lie inside the index, every name must be safe and
-    // have a known extension, and every file's range must lie inside the data files, whose sizes
-    // the caller passes (GetDataFileCount of them). False with the reason in *error otherwise.
-    bool ValidateIndex(const uint64_t* dataFileSizes, CString* error) const;
+    // have a known extension. False with the reason in *error otherwise. Ranges are checked by Open.
+    bool ValidateIndex(CString* error) const;
+    // The sizes of the data files (GetDataFileCount of them), against which Open checks ranges.
+    void SetDataFileSizes(const uint64_t* sizes);
     // Splits count bytes at position into pieces per data file; -1 when more than kMaxChunks
     // pieces would be needed.
     int SplitRange(uint64_t position, uint32_t count, Piece (&pieces)[kMaxChunks]) const;
@@ -83,6 +88,7 @@ private:
     struct Walker;
     // Extension k (1-based, at most the extension count) as a NUL-terminated text.
     const char* ExtensionText(unsigned extension) const;
+    bool RangeFits(uint64_t offset, uint32_t size) const;
 
     uint8_t* m_Index = nullptr;
     size_t m_IndexSize = 0;
@@ -92,6 +98,7 @@ private:
     unsigned m_ExtensionCount = 0;
     size_t m_Tree = 0;
     unsigned m_DataFileCount = 1;
+    uint64_t m_DataFileSizes[kMaxDataFiles] = {};
     bool m_Loaded = false;
 };
 }

@@ -1,13 +1,13 @@
 // Writer of PK2 archives: an index file "<base>.PK2" and numbered data files "<base>.P00", ".P01"...
-// from a list of (path, bytes). It makes test fixtures and packs the data tree (tools/pk2pack), so it
-// uses only the standard library. See Pk2Writer.cpp for the byte layout it writes.
+// from a list of (path, bytes). It packs the data tree (tools/pk2pack) and makes the fixtures of tests
+// and benchmarks, so it uses only the standard library. See Pk2Writer.cpp for the byte layout it writes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace TestSupport
+namespace Pk2Writer
 {
 // Bytes of the data space each data file covers when an archive has several data files.
 constexpr uint64_t kPk2DataFileSpan = uint64_t(1) << 30;

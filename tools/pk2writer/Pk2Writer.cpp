@@ -14,7 +14,7 @@
 //              first byte.
 //   Data space with one data file, plain positions in .P00; with several, bits 30 and up of an offset
 //              select the data file and bits 0-29 are the position in it.
-#include "support/Pk2Writer.h"
+#include "pk2writer/Pk2Writer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,7 +23,7 @@
 #include <memory>
 #include <system_error>
 
-namespace TestSupport
+namespace Pk2Writer
 {
 namespace
 {

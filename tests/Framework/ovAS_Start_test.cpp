@@ -8,6 +8,7 @@
 #include "Framework/Core/Application/ovApplication.h"
 #include "Framework/Core/Application/ovApplicationState.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
+#include "support/Require.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
@@ -84,14 +85,6 @@ public:
     void HandleInput(float) override {}
     void Update(float) override {}
 };
-
-#define REQUIRE(cond)                                                                                        \
-    do {                                                                                                     \
-        if (!(cond)) {                                                                                       \
-            std::fprintf(stderr, "REQUIRE failed: %s\n", #cond);                                             \
-            std::_Exit(2);                                                                                   \
-        }                                                                                                    \
-    } while (0)
 
 // Starts the game with a main slot and the clean-save flag, and runs it until the hand-over.
 void RunStart(StartPlatform& platform, const std::string& saveDir)

@@ -20,6 +20,7 @@
 #include "Plinth/ScreenMetrics.h"
 #include "Plinth/ViewCamera.h"
 #include "ResourceTestKind.h"
+#include "support/Require.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
@@ -98,13 +99,6 @@ struct World
     }
 };
 
-#define REQUIRE(cond)                                                                                        \
-    do {                                                                                                     \
-        if (!(cond)) {                                                                                       \
-            std::fprintf(stderr, "REQUIRE failed: %s\n", #cond);                                             \
-            std::_Exit(2);                                                                                   \
-        }                                                                                                    \
-    } while (0)
 }
 
 TEST(ApplicationFrameTime, ClampsToTheUpdateRange)

@@ -10,6 +10,7 @@
 #include "Framework/Core/Input/ovInputSystem.h"
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Plinth/Timer.h"
+#include "support/Require.h"
 #include "support/ScriptedPlatform.h"
 
 #include <gtest/gtest.h>
@@ -103,14 +104,6 @@ public:
 private:
     std::string m_Tag;
 };
-
-#define REQUIRE(cond)                                                                                        \
-    do {                                                                                                     \
-        if (!(cond)) {                                                                                       \
-            std::fprintf(stderr, "REQUIRE failed: %s\n", #cond);                                             \
-            std::_Exit(2);                                                                                   \
-        }                                                                                                    \
-    } while (0)
 
 // Frames of 0.05 s: the start state hands over to A on its first update, A lasts 0.07 s, then B.
 void RunTwoSwitches()

@@ -14,7 +14,6 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +38,9 @@ namespace Platform
 namespace
 {
 LinuxPlatform* g_Instance = nullptr;
-float g_FixedClock = 0.0f;
+// Advanced by the event pump on the main thread, read by whichever thread begins a frame (the
+// loading screen's too).
+std::atomic<float> g_FixedClock{0.0f};
 
 constexpr uint64_t kMouseTouchId = 1;
 // Finger ids are offset so they never meet the mouse's touch.
@@ -410,7 +411,7 @@ bool LinuxPlatform::PumpEvents()
 
     ++m_Pumps;
     if (m_Settings.fixedStep > 0.0f)
-        g_FixedClock += m_Settings.fixedStep;
+        g_FixedClock.store(g_FixedClock.load() + m_Settings.fixedStep);
 
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -456,8 +457,8 @@ void LinuxPlatform::ShowFatalError(const char* file, int line, const char* messa
     char* expected = nullptr;
     if (!m_PendingFatal.compare_exchange_strong(expected, copy))
         std::free(copy);
-    for (;;)
-        sched_yield();
+    // The main thread's pump shows the message; this thread ends, letting its locks go.
+    Plinth::EndCurrentThread();
 }
 
 bool LinuxPlatform::BeginFrame()

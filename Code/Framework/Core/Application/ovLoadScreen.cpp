@@ -184,17 +184,20 @@ void CLoadScreen::ReleaseRenderContext()
 {
     if (BypassesCount())
         return;
+    bool last = false;
     {
         CMutexLock lock(LoadScreenMutex());
         const int32_t users = g_Users.load();
         g_Users.store(users < 2 ? 0 : users - 1);
+        last = g_Users.load() == 0;
         // Given up before the mutex is let go: the loading thread takes the context as soon as it
         // may draw again. An inner bracket keeps it, as its outer bracket goes on with GL work.
-        if (g_Users.load() == 0 && g_Current.load())
+        if (last && g_Current.load())
             ::ReleaseGLContext();
     }
     // The loading thread waits for the count to reach 0.
-    Plinth::WakeWaiters();
+    if (last)
+        Plinth::WakeWaiters();
 }
 
 int32_t CLoadScreen::GetRenderContextUsers()

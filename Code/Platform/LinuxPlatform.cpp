@@ -443,7 +443,8 @@ void LinuxPlatform::ShowFatalError(const char* file, int line, const char* messa
     std::fflush(stdout);
     char text[Plinth::kFatalMessageSize + 600];
     std::snprintf(text, sizeof(text), "%s:%d %s", file, line, message);
-    if (Plinth::IsMainThread()) {
+    // Without a recorded main thread the caller may be the process's first thread, which must not end.
+    if (Plinth::IsMainThread() || !Plinth::HasMainThread()) {
         if (!m_Headless && m_Window) {
             const SDL_MessageBoxButtonData button{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, ":("};
             const SDL_MessageBoxData box{

@@ -495,8 +495,8 @@ TEST(ApplicationDeathTest, FatalErrorRunsTheGameHookBeforeEnding)
         testing::ExitedWithCode(Plinth::kFatalExitStatus), "broken 7\nhook:broken 7");
 }
 
-// Starts a worker when entered that fails at once, then waits for the worker in its first update,
-// as a state waits for a job it handed to a thread.
+// Starts a worker when entered that fails at once, then waits for the worker in its updates, as a
+// state waits for a job it handed to a thread.
 class FailingWorkerState : public RecordingState
 {
 public:
@@ -538,7 +538,9 @@ TEST(ApplicationDeathTest, FatalErrorOfAWorkerRunsTheHooksOnTheMainThread)
         },
         testing::ExitedWithCode(Plinth::kFatalExitStatus),
         "\\([0-9]+\\): worker of state W broke\nhook on main 1: worker of state W broke\n"
-        "LOG\\[.*Enter:W waits \\]");
+        // The main thread takes the failure over in its next update or in the join, whichever
+        // comes first; it never gets past the join.
+        "LOG\\[Prepare:W\\(\\) Enter:W (waits )?\\]");
 }
 
 // Puts one owned node on screen when entered; the node logs its deletion.

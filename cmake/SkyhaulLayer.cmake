@@ -16,6 +16,9 @@ endfunction()
 function(skyhaul_test_executable target folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp)
     add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/sanitizer/SanitizerOptions.cpp)
+    if(SKYHAUL_TSAN)
+        target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/ThreadSanitizerOptions.cpp)
+    endif()
     target_link_libraries(${target} PRIVATE ${ARGN} skyhaul_test_support GTest::gtest GTest::gmock)
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

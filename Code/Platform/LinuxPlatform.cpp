@@ -15,7 +15,6 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +37,9 @@ namespace Platform
 namespace
 {
 LinuxPlatform* g_Instance = nullptr;
-float g_FixedClock = 0.0f;
+// Advanced by the event pump on the main thread, read by whichever thread begins a frame (the
+// loading screen's too).
+std::atomic<float> g_FixedClock{0.0f};
 
 constexpr uint64_t kMouseTouchId = 1;
 // Finger ids are offset so they never meet the mouse's touch.
@@ -430,7 +431,7 @@ bool LinuxPlatform::PumpEvents()
 
     ++m_Pumps;
     if (m_Settings.fixedStep > 0.0f)
-        g_FixedClock += m_Settings.fixedStep;
+        g_FixedClock.store(g_FixedClock.load() + m_Settings.fixedStep);
 
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -462,7 +463,8 @@ void LinuxPlatform::ShowFatalError(const char* file, int line, const char* messa
     std::fflush(stdout);
     char text[Plinth::kFatalMessageSize + 600];
     std::snprintf(text, sizeof(text), "%s:%d %s", file, line, message);
-    if (Plinth::IsMainThread()) {
+    // Without a recorded main thread the caller may be the process's first thread, which must not end.
+    if (Plinth::IsMainThread() || !Plinth::HasMainThread()) {
         if (!m_Headless && m_Window) {
             const SDL_MessageBoxButtonData button{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, ":("};
             const SDL_MessageBoxData box{
@@ -476,8 +478,8 @@ void LinuxPlatform::ShowFatalError(const char* file, int line, const char* messa
     char* expected = nullptr;
     if (!m_PendingFatal.compare_exchange_strong(expected, copy))
         std::free(copy);
-    for (;;)
-        sched_yield();
+    // The main thread's pump shows the message; this thread ends, letting its locks go.
+    Plinth::EndCurrentThread();
 }
 
 bool LinuxPlatform::BeginFrame()

@@ -38,6 +38,52 @@ std::atomic<bool> g_ExitOnFatal{false};
 // Per thread, so that two threads reporting at once keep their own locations.
 thread_local const char* t_FatalFile = "";
 thread_local int t_FatalLine = 0;
+
+// Room for a source path in a handed-over failure; the reporting thread's own copy dies with it.
+constexpr size_t kFatalFileSize = 512;
+
+// A fatal error raised on another thread, kept for the main thread. Written once, by the first
+// thread that claims it; read by the main thread once ready is set.
+struct HandedFatal
+{
+    std::atomic<bool> claimed{false};
+    std::atomic<bool> ready{false};
+    char file[kFatalFileSize];
+    int line;
+    char message[kFatalMessageSize];
+};
+HandedFatal g_Handed;
+// Set when the main thread (or the only thread) begins a fatal path; one path runs per process.
+std::atomic<bool> g_FatalPathStarted{false};
+
+// The fatal callback, then the end of the process or the platform's display.
+void RunFatalPath(const char* file, int line, const char* message)
+{
+    // A fatal error raised inside the path (by the callback itself) goes straight to the end.
+    const bool nested = g_FatalPathStarted.exchange(true);
+    if (g_FatalCallback && !nested)
+        g_FatalCallback(file, line, message);
+    if (g_ExitOnFatal) {
+        Exit(kFatalExitStatus);
+        // Exit returns only when an orderly end is already under way: its remaining steps are
+        // skipped so that the status still tells of the failure.
+        std::fflush(nullptr);
+        std::_Exit(kFatalExitStatus);
+    }
+    Platform::ShowFatalError(file, line, message);
+}
+
+[[noreturn]] void HandOver(const char* file, int line, const char* message)
+{
+    if (!g_Handed.claimed.exchange(true)) {
+        std::snprintf(g_Handed.file, sizeof(g_Handed.file), "%s", file);
+        g_Handed.line = line;
+        std::snprintf(g_Handed.message, sizeof(g_Handed.message), "%s", message);
+        g_Handed.ready.store(true, std::memory_order_release);
+    }
+    WakeWaiters();
+    EndCurrentThread();
+}
 }
 
 void Init(void* application)
@@ -80,6 +126,7 @@ bool IsInitialised()
 
 bool Update()
 {
+    TakeOverHandedFatal();
     if (!g_Running)
         return false;
     Motion::Poll();
@@ -99,6 +146,7 @@ void SetExitCallback(ExitCallback callback)
 
 void CallExitCallback()
 {
+    PLINTH_ASSERT(!HasMainThread() || IsMainThread());
     if (g_ExitCallbackCalled.exchange(true))
         return;
     if (g_ExitCallback)
@@ -107,6 +155,9 @@ void CallExitCallback()
 
 void Exit(int status)
 {
+    PLINTH_ASSERT(!HasMainThread() || IsMainThread());
+    // A failure a worker has handed over ends the process with the fatal status instead.
+    TakeOverHandedFatal();
     if (g_ExitPerformed.exchange(true))
         return;
     CallExitCallback();
@@ -178,13 +229,20 @@ void FatalError(const char* format, ...)
     // Printed unconditionally: the debug log is silent, and a fatal error must say why.
     Log("%s(%d): %s", file, line, message);
 
-    if (g_FatalCallback)
-        g_FatalCallback(file, line, message);
+    // The fatal callback and the end of the process are the main thread's: run on a worker they
+    // would race the main thread over the state they flush and wait for the worker itself.
+    if (HasMainThread() && !IsMainThread())
+        HandOver(file, line, message);
+    RunFatalPath(file, line, message);
+}
 
-    if (g_ExitOnFatal)
-        Exit(kFatalExitStatus);
-    else
-        Platform::ShowFatalError(file, line, message);
+void TakeOverHandedFatal()
+{
+    if (!g_Handed.ready.load(std::memory_order_acquire) || g_FatalPathStarted.load() || !IsMainThread())
+        return;
+    RunFatalPath(g_Handed.file, g_Handed.line, g_Handed.message);
+    // The display returned: the process ends here, as at a reporting site.
+    std::abort();
 }
 
 void DebugPrintf(const char* /*format*/, ...) {}

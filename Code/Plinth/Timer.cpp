@@ -17,14 +17,17 @@ constexpr float kMaximumDelta = 1000000.0f;
 std::atomic<bool> g_Started{false};
 std::atomic<uint64_t> g_StartTime{0};
 
-float g_FrameBase = 0.0f;
-float g_FrameTime = 0.0f;
-float g_FrameDelta = 0.0f;
-ExternalClock g_ExternalClock = nullptr;
+// Advanced by whichever thread begins a frame (the loading screen's too) and read by any thread.
+// Frames are drawn one at a time, so the values need no lock, only single reads and writes.
+std::atomic<float> g_FrameBase{0.0f};
+std::atomic<float> g_FrameTime{0.0f};
+std::atomic<float> g_FrameDelta{0.0f};
+std::atomic<ExternalClock> g_ExternalClock{nullptr};
 
 float FrameClockNow()
 {
-    return g_ExternalClock ? g_ExternalClock() : GetSeconds();
+    const ExternalClock clock = g_ExternalClock.load();
+    return clock ? clock() : GetSeconds();
 }
 }
 
@@ -81,9 +84,10 @@ void ResetFrameTime()
 void UpdateFrameTime()
 {
     const float now = FrameClockNow();
-    const float old = g_FrameTime;
-    g_FrameTime = now - g_FrameBase;
-    const float d = g_FrameTime - old;
+    const float old = g_FrameTime.load();
+    const float time = now - g_FrameBase.load();
+    g_FrameTime = time;
+    const float d = time - old;
     if (d <= 0.0f)
         g_FrameDelta = 0.0f;
     else if (d >= kMaximumDelta)

@@ -23,6 +23,8 @@ bool IsUpdatedAtFrameStart();
 float GetFrameTime();
 float GetFrameDelta();
 // Replaces the wall clock as the frame clock's source (null restores it); used for fixed time steps.
+// The clock is called by whichever thread begins a frame, the loading screen's included, so it must
+// be safe to call from any thread. The frame clock's values may be read on any thread.
 using ExternalClock = float (*)();
 void SetExternalClock(ExternalClock clock);
 }

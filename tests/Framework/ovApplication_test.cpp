@@ -18,6 +18,7 @@
 #include "Plinth/Plinth.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/ScreenMetrics.h"
+#include "Plinth/Thread.h"
 #include "Plinth/ViewCamera.h"
 #include "ResourceTestKind.h"
 #include "support/Require.h"
@@ -488,6 +489,54 @@ TEST(ApplicationDeathTest, FatalErrorRunsTheGameHookBeforeEnding)
             PLINTH_FATAL("broken %d", 7);
         },
         testing::ExitedWithCode(Plinth::kFatalExitStatus), "broken 7\nhook:broken 7");
+}
+
+// Starts a worker when entered that fails at once, then waits for the worker in its updates, as a
+// state waits for a job it handed to a thread.
+class FailingWorkerState : public RecordingState
+{
+public:
+    FailingWorkerState(CApplication* app) : RecordingState(app, "W") {}
+    void Enter() override
+    {
+        RecordingState::Enter();
+        m_Worker.Start();
+    }
+    void Update(float) override
+    {
+        Note("waits");
+        m_Worker.Join();
+        Note("joined");
+    }
+
+private:
+    struct Worker : CThread
+    {
+        Worker() : CThread(0x10000, 0, false) {}
+        bool Run() override { PLINTH_FATAL("worker of state %s broke", "W"); }
+    } m_Worker;
+};
+
+TEST(ApplicationDeathTest, FatalErrorOfAWorkerRunsTheHooksOnTheMainThread)
+{
+    EXPECT_EXIT(
+        {
+            Plinth::SetExitOnFatalError(true);
+            World w(10);
+            const uint32_t failing = w.app->AddState("W", new FailingWorkerState(w.app), nullptr, false);
+            SetFatalHook([](const char*, int, const char* message) {
+                std::fprintf(stderr, "hook on main %d: %s\n", Plinth::IsMainThread(), message);
+            });
+            w.app->GetStartState()->SetStartupState(static_cast<int32_t>(failing), "", -1.0f);
+            w.app->Init();
+            w.app->Run();
+            std::fprintf(stderr, "the run ended\n");
+        },
+        testing::ExitedWithCode(Plinth::kFatalExitStatus),
+        "\\([0-9]+\\): worker of state W broke\nhook on main 1: worker of state W broke\n"
+        // The main thread takes the failure over in its next update or in the join, whichever
+        // comes first; it never gets past the join.
+        "LOG\\[Prepare:W\\(\\) Enter:W (waits )?\\]");
 }
 
 // Puts one owned node on screen when entered; the node logs its deletion.

@@ -1,11 +1,13 @@
 // Background loader. Most tests do not start the thread and call the worker step themselves, so the
-// order of events is fixed; one test runs the real thread.
+// order of events is fixed; the others run the real thread, which waits for work instead of polling.
 #include "Framework/Resources/ovAsyncLoader.h"
+#include "Plinth/Plinth.h"
 #include "ResourceTestKind.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -141,22 +143,19 @@ TEST_F(AsyncLoaderTest, FinishingWaitsForTheNextFrameWhileAnotherThreadHoldsTheM
 {
     loader.Enqueue(a.get());
     loader.Run();
-    std::atomic<bool> holding{false};
-    std::atomic<bool> release{false};
+    TestSupport::Latch holding;
+    TestSupport::Latch release;
     std::thread other([&] {
         loader.LockBatch();
-        holding = true;
-        for (int i = 0; i < 20000 && !release; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        holding.Open();
+        EXPECT_TRUE(release.Wait());
         loader.UnlockBatch();
     });
-    for (int i = 0; i < 20000 && !holding; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(holding);
+    ASSERT_TRUE(holding.Wait());
     loader.ProcessLoaded();
     EXPECT_EQ(a->finishCount, 0);
     EXPECT_TRUE(loader.IsFinishedEmpty());
-    release = true;
+    release.Open();
     other.join();
     loader.ProcessLoaded();
     EXPECT_EQ(a->finishCount, 1);
@@ -219,24 +218,124 @@ TEST_F(AsyncLoaderTest, ForgetDropsAResourceFromEveryList)
     EXPECT_EQ(journal.Joined(), "load:a load:b finish:b");
 }
 
-TEST_F(AsyncLoaderTest, StartedThreadLoadsOffTheMainThread)
+namespace
 {
-    loader.Start();
-    ASSERT_TRUE(loader.IsRunning());
-    loader.LockBatch();
-    loader.Enqueue(a.get());
-    loader.Enqueue(b.get());
-    loader.UnlockBatch();
-    for (int i = 0; i < 20000 && !(a->IsLoaded() && b->IsLoaded() && loader.IsIdle()); ++i) {
-        Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Counts the worker's steps.
+class CountingLoader : public CAsyncLoader
+{
+public:
+    ~CountingLoader() override { Stop(); }
+    bool Run() override
+    {
+        ++steps;
+        return CAsyncLoader::Run();
     }
-    ASSERT_TRUE(a->IsLoaded() && b->IsLoaded());
+    std::atomic<int> steps{0};
+};
+
+class AsyncLoaderThreadTest : public AsyncLoaderTest
+{
+protected:
+    CountingLoader worker;
+    void TearDown() override
+    {
+        TestSupport::ReturnsWithin([this] { worker.Stop(); });
+    }
+    // Finishing steps as the manager's frame update runs them, each time the worker has loaded one.
+    bool FinishUntil(const std::function<bool()>& done)
+    {
+        return TestSupport::WaitFor([&] {
+            worker.ProcessLoaded();
+            worker.ClearFinished();
+            return done();
+        });
+    }
+};
+}
+
+TEST_F(AsyncLoaderThreadTest, LoadsOffTheMainThreadAndFinishesOnIt)
+{
+    worker.Start();
+    ASSERT_TRUE(worker.IsRunning());
+    worker.LockBatch();
+    worker.Enqueue(a.get());
+    worker.Enqueue(b.get());
+    worker.UnlockBatch();
+    ASSERT_TRUE(FinishUntil([&] { return a->IsLoaded() && b->IsLoaded() && worker.IsIdle(); }));
     for (TestResource* r : {a.get(), b.get()}) {
         EXPECT_NE(r->loadThread, std::this_thread::get_id());
         EXPECT_EQ(r->finishThread, std::this_thread::get_id());
     }
-    EXPECT_TRUE(loader.IsIdle());
-    loader.Stop();
-    EXPECT_FALSE(loader.IsRunning());
+    TestSupport::ReturnsWithin([this] { worker.Stop(); });
+    EXPECT_FALSE(worker.IsRunning());
+}
+
+TEST_F(AsyncLoaderThreadTest, IdleWorkerWaitsForWorkInsteadOfPolling)
+{
+    worker.Start();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return worker.steps.load() >= 1; }));
+    // Idle: its first step waits. A worker polling every few milliseconds takes many steps here.
+    EXPECT_TRUE(TestSupport::StaysFalseFor(0.1f, [&] { return worker.steps.load() > 1; }));
+
+    // Loaded but not finished: it waits for the main thread's finishing step, again without polling.
+    worker.Enqueue(a.get());
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return a->loadCount.load() == 1; }));
+    const int loaded = worker.steps.load();
+    EXPECT_TRUE(TestSupport::StaysFalseFor(0.1f, [&] { return worker.steps.load() > loaded + 1; }));
+    EXPECT_FALSE(worker.IsIdle());
+    ASSERT_TRUE(FinishUntil([&] { return worker.IsIdle(); }));
+    EXPECT_EQ(a->finishCount.load(), 1);
+}
+
+TEST_F(AsyncLoaderThreadTest, ForgetWaitsForTheLoadInProgress)
+{
+    TestSupport::Latch loading;
+    TestSupport::Latch release;
+    a->onLoad = [&](TestResource&) {
+        loading.Open();
+        EXPECT_TRUE(release.Wait());
+        journal.Add("load ends");
+    };
+    worker.Start();
+    worker.Enqueue(a.get());
+    ASSERT_TRUE(loading.Wait());
+    TestSupport::Latch forgotten;
+    std::thread forgetter([&] {
+        worker.Forget(a.get());
+        journal.Add("forgotten");
+        forgotten.Open();
+    });
+    EXPECT_TRUE(TestSupport::StaysFalseFor(0.05f, [&] { return forgotten.IsOpen(); }));
+    release.Open();
+    EXPECT_TRUE(forgotten.Wait());
+    forgetter.join();
+    EXPECT_EQ(journal.Joined(), "load:a load ends forgotten");
+    EXPECT_FALSE(worker.IsQueued(a.get()));
+}
+
+TEST(AsyncLoaderDeathTest, FatalErrorOfALoadStepIsRunOnTheMainThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Plinth::SetMainThread();
+            Plinth::SetExitOnFatalError(true);
+            Plinth::SetFatalErrorCallback([](const char*, int, const char* message) {
+                std::fprintf(stderr, "fatal callback on main %d: %s\n", Plinth::IsMainThread(), message);
+            });
+            std::unique_ptr<TestResource> broken{MakeResource("broken")};
+            broken->onLoad = [](TestResource& self) { PLINTH_FATAL("cannot load %s", self.Label().c_str()); };
+            CAsyncLoader loader;
+            loader.Start();
+            loader.Enqueue(broken.get());
+            // The main thread waits for the load as a loading state does; the worker never ends it.
+            (void)TestSupport::WaitFor([&] {
+                loader.ProcessLoaded();
+                return broken->IsLoaded();
+            });
+            std::fprintf(stderr, "the wait ended\n");
+        },
+        testing::ExitedWithCode(Plinth::kFatalExitStatus),
+        "tests/Framework/ovAsyncLoader_test\\([0-9]+\\): cannot load broken\n"
+        "fatal callback on main 1: cannot load broken\n$");
 }

@@ -9,6 +9,7 @@
 #include "Framework/Core/Application/ovApplication.h"
 #include "Plinth/Language.h"
 #include "Plinth/Multiview_private.h"
+#include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/Plinth_OpenGL_Program.h"
@@ -25,6 +26,7 @@
 #include "support/HeadlessGL.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -46,19 +48,15 @@ namespace
 {
 namespace VM = Plinth::VideoMemory;
 
-constexpr int kPollLimit = 4000;
-constexpr float kPollStep = 0.005f;
 constexpr float kPi = 3.14159265358979f;
+constexpr float kFramePeriod = 1.0f / CLoadScreen::kFrameRate;
 
-// Polls the condition in small sleeps, a bounded number of times.
-template <typename Condition> bool WaitFor(Condition condition)
+using TestSupport::WaitFor;
+
+// KeepAlive draws once a frame period has passed on the wall clock, which tests cannot move.
+void LetAFramePeriodPass()
 {
-    for (int i = 0; i < kPollLimit; ++i) {
-        if (condition())
-            return true;
-        Plinth::Timer::Sleep(kPollStep);
-    }
-    return condition();
+    Plinth::Timer::Sleep(1.5f * kFramePeriod);
 }
 
 // A platform over one real GL context whose acquire and release make it current and not current
@@ -81,9 +79,13 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        std::lock_guard<std::mutex> lock(m_FrameMutex);
-        m_Frame.swap(pixels);
-        m_LastPresenter = pthread_self();
+        {
+            std::lock_guard<std::mutex> lock(m_FrameMutex);
+            m_Frame.swap(pixels);
+            m_LastPresenter = pthread_self();
+        }
+        // Tests wait for frames.
+        TestSupport::Announce();
     }
     void AcquireGLContext() override
     {
@@ -151,21 +153,6 @@ uint8_t Blue(uint32_t rgba)
 {
     return static_cast<uint8_t>(rgba >> 8);
 }
-
-// Counts the loading thread's iterations, drawn or not.
-class CountingScreen : public CLoadingScreen
-{
-public:
-    ~CountingScreen() override { Stop(); }
-    bool Run() override
-    {
-        const bool more = CLoadingScreen::Run();
-        ++m_Iterations;
-        return more;
-    }
-    static std::atomic<int> m_Iterations;
-};
-std::atomic<int> CountingScreen::m_Iterations{0};
 
 // The base class's own drawing, in blue and yellow, or a green custom frame.
 class PlainScreen : public CLoadScreen
@@ -373,7 +360,7 @@ TEST_F(LoadingScreenBracket, ReleaseWithoutAcquireLeavesTheCountAtZero)
 
 TEST_F(LoadingScreenBracket, NestedBracketsHoldFramesBackUntilTheLastRelease)
 {
-    CLoading<CountingScreen> loading;
+    CLoading<CLoadingScreen> loading;
     loading.Begin();
     CLoadScreen* screen = CLoadScreen::GetCurrent();
     ASSERT_TRUE(WaitFor([&] { return screen->GetFrameCount() >= 1; }));
@@ -384,20 +371,18 @@ TEST_F(LoadingScreenBracket, NestedBracketsHoldFramesBackUntilTheLastRelease)
     ASSERT_TRUE(m_Platform->IsCurrentHere());
     EXPECT_EQ(MainThreadClearsTo(1.0f, 0.0f, 0.0f), Rgba(255, 0, 0, 255));
     const int held = screen->GetFrameCount();
-
-    int iterations = CountingScreen::m_Iterations.load();
-    ASSERT_TRUE(WaitFor([&] { return CountingScreen::m_Iterations.load() >= iterations + 3; }));
-    EXPECT_EQ(screen->GetFrameCount(), held);
+    EXPECT_TRUE(
+        TestSupport::StaysFalseFor(3.0f * kFramePeriod, [&] { return screen->GetFrameCount() > held; }));
 
     // The inner release keeps the context: the outer bracket goes on drawing.
     Plinth::OpenGL::ReleaseContext();
     EXPECT_EQ(CLoadScreen::GetRenderContextUsers(), 1);
     EXPECT_TRUE(m_Platform->IsCurrentHere());
     EXPECT_EQ(MainThreadClearsTo(0.0f, 1.0f, 0.0f), Rgba(0, 255, 0, 255));
-    iterations = CountingScreen::m_Iterations.load();
-    ASSERT_TRUE(WaitFor([&] { return CountingScreen::m_Iterations.load() >= iterations + 3; }));
-    EXPECT_EQ(screen->GetFrameCount(), held);
+    EXPECT_TRUE(
+        TestSupport::StaysFalseFor(3.0f * kFramePeriod, [&] { return screen->GetFrameCount() > held; }));
 
+    // The last release wakes the loading thread.
     Plinth::OpenGL::ReleaseContext();
     EXPECT_EQ(CLoadScreen::GetRenderContextUsers(), 0);
     EXPECT_FALSE(m_Platform->IsCurrentHere());
@@ -408,16 +393,38 @@ TEST_F(LoadingScreenBracket, NestedBracketsHoldFramesBackUntilTheLastRelease)
     EXPECT_TRUE(m_Platform->IsCurrentHere());
 }
 
+TEST_F(LoadingScreenBracket, EndStopsAThreadWaitingForTheRenderContext)
+{
+    CLoading<CLoadingScreen> loading;
+    loading.Begin();
+    CLoadScreen* screen = CLoadScreen::GetCurrent();
+    ASSERT_TRUE(WaitFor([&] { return screen->GetFrameCount() >= 1; }));
+    Plinth::OpenGL::AcquireContext();
+    // The thread waits for the bracket to close; Stop must end that wait. End itself takes the GL
+    // context back, so it runs here once the thread has stopped.
+    TestSupport::ReturnsWithin([&] { screen->Stop(); });
+    EXPECT_FALSE(screen->IsRunning());
+    loading.End();
+    EXPECT_EQ(CLoadScreen::GetCurrent(), nullptr);
+    EXPECT_TRUE(m_Platform->IsCurrentHere());
+    Plinth::OpenGL::ReleaseContext();
+    EXPECT_TRUE(m_Platform->IsCurrentHere());
+    EXPECT_EQ(MainThreadClearsTo(0.0f, 0.0f, 1.0f), Rgba(0, 0, 255, 255));
+}
+
 TEST_F(LoadingScreenBracket, KeepAliveDrawsOnTheCallingThreadOncePerFramePeriod)
 {
     // Shown but its thread never started: only KeepAlive draws.
     CLoadScreen::SetCurrent(new CLoadingScreen());
     CLoadScreen* screen = CLoadScreen::GetCurrent();
 
-    ASSERT_TRUE(WaitFor([&] {
-        CLoadScreen::KeepAlive();
-        return screen->GetFrameCount() >= 1;
-    }));
+    // The first call starts the period, a call within it draws nothing, one after it draws.
+    CLoadScreen::KeepAlive();
+    CLoadScreen::KeepAlive();
+    EXPECT_EQ(screen->GetFrameCount(), 0);
+    LetAFramePeriodPass();
+    CLoadScreen::KeepAlive();
+    ASSERT_EQ(screen->GetFrameCount(), 1);
     pthread_t presenter{};
     const Frame frame = LastFrame(&presenter);
     EXPECT_TRUE(pthread_equal(presenter, pthread_self()));
@@ -427,13 +434,9 @@ TEST_F(LoadingScreenBracket, KeepAliveDrawsOnTheCallingThreadOncePerFramePeriod)
 
     // Inside a bracket nothing is drawn, however long the period.
     Plinth::OpenGL::AcquireContext();
-    const int drawn = screen->GetFrameCount();
-    const float until = Plinth::Timer::GetSeconds() + 3.0f / CLoadScreen::kFrameRate;
-    while (Plinth::Timer::GetSeconds() < until) {
-        CLoadScreen::KeepAlive();
-        Plinth::Timer::Sleep(0.001f);
-    }
-    EXPECT_EQ(screen->GetFrameCount(), drawn);
+    LetAFramePeriodPass();
+    CLoadScreen::KeepAlive();
+    EXPECT_EQ(screen->GetFrameCount(), 1);
     EXPECT_TRUE(m_Platform->IsCurrentHere());
     Plinth::OpenGL::ReleaseContext();
 
@@ -457,10 +460,10 @@ TEST_F(LoadingScreenBracket, BaseDrawsBackdropAndDotsOrTheCustomFrame)
         auto* screen = new PlainScreen(c.custom);
         CLoadScreen::SetCurrent(screen);
         screen->SetProgress(3.0f);
-        ASSERT_TRUE(WaitFor([&] {
-            CLoadScreen::KeepAlive();
-            return screen->GetFrameCount() >= 1;
-        }));
+        CLoadScreen::KeepAlive();
+        LetAFramePeriodPass();
+        CLoadScreen::KeepAlive();
+        ASSERT_EQ(screen->GetFrameCount(), 1);
         const Frame frame = LastFrame();
         EXPECT_EQ(frame.At(64, 64), c.centre);
         // The first dot sits at 7/8 of the width and 1/8 of the height from the bottom.
@@ -557,6 +560,43 @@ TEST_F(LoadingScreenBracket, PrepareLooksForTheLocalisedPictureAndRestoresTheTex
         VM::SetTextureRoot("");
     }
     Plinth::Language::SetCurrent(language);
+}
+
+// Fails in its first frame, on the loading thread, holding the loading-screen mutex.
+class FailingScreen : public PlainScreen
+{
+public:
+    FailingScreen() : PlainScreen(true) {}
+    ~FailingScreen() override { Stop(); }
+
+protected:
+    void DrawCustom() override { PLINTH_FATAL("cannot draw the loading screen"); }
+};
+
+class LoadingScreenDeathTest : public LoadingScreenBracket
+{
+};
+
+TEST_F(LoadingScreenDeathTest, FatalErrorInAFrameIsRunOnTheMainThread)
+{
+    EXPECT_EXIT(
+        {
+            Plinth::SetExitOnFatalError(true);
+            Plinth::SetFatalErrorCallback([](const char*, int, const char* message) {
+                // The failed frame must have let go of the mutex and the context.
+                Plinth::OpenGL::AcquireContext();
+                std::fprintf(stderr, "fatal callback on main %d: %s\n", Plinth::IsMainThread(), message);
+                Plinth::OpenGL::ReleaseContext();
+            });
+            CLoading<FailingScreen> loading;
+            loading.Begin();
+            // The main thread waits for a frame, as a synchronous load waits for a file.
+            (void)WaitFor([&] { return CLoadScreen::GetCurrent()->GetFrameCount() >= 1; });
+            std::fprintf(stderr, "the wait ended\n");
+        },
+        testing::ExitedWithCode(Plinth::kFatalExitStatus),
+        "tests/Framework/ovLoadingScreen_test\\([0-9]+\\): cannot draw the loading screen\n"
+        "fatal callback on main 1: cannot draw the loading screen\n");
 }
 
 TEST(LoadingScreenDot, BuiltInImageIsTheMirroredAlphaTable)

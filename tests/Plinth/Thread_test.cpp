@@ -2,12 +2,12 @@
 #include "Plinth/Thread.h"
 
 #include "Plinth/Timer.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -53,16 +53,11 @@ private:
     std::set<std::thread::id> m_Ids;
 };
 
-// A thread that ends by itself can only be seen ending through its flags, which owners poll in
-// 1 ms steps; the bound turns a thread that never ends into a failure instead of a hang.
-bool WaitUntilEnded(CThread& thread)
+// Started threads here end by themselves; joining them within the limit shows they did.
+bool Ended(CThread& thread)
 {
-    for (int step = 0; step < 10000; ++step) {
-        if (!thread.IsRunning())
-            return true;
-        Plinth::Timer::Sleep(0.001f);
-    }
-    return false;
+    TestSupport::ReturnsWithin([&] { thread.Join(); });
+    return !thread.IsRunning();
 }
 }
 
@@ -79,7 +74,7 @@ TEST(Thread, RunReturningFalseAtOnceEndsTheThread)
 {
     BodyThread thread([](int) { return false; });
     thread.Start();
-    ASSERT_TRUE(WaitUntilEnded(thread));
+    ASSERT_TRUE(Ended(thread));
     EXPECT_EQ(thread.Calls(), 1);
     EXPECT_TRUE(thread.SawItself());
     EXPECT_FALSE(thread.IsCurrentThread());
@@ -89,40 +84,44 @@ TEST(Thread, EndedThreadIsNotRunningAndCanBeStartedAgain)
 {
     BodyThread thread([](int call) { return call % 3 != 0; });
     thread.Start();
-    ASSERT_TRUE(WaitUntilEnded(thread));
+    ASSERT_TRUE(Ended(thread));
     EXPECT_EQ(thread.Calls(), 3);
     EXPECT_FALSE(thread.IsRunning());
 
     thread.Start();
-    ASSERT_TRUE(WaitUntilEnded(thread));
+    ASSERT_TRUE(Ended(thread));
     EXPECT_EQ(thread.Calls(), 6);
     EXPECT_FALSE(thread.IsRunning());
 }
 
 TEST(Thread, StopWaitsForTheCurrentRunToReturn)
 {
-    std::promise<void> entered;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    TestSupport::Latch entered;
+    TestSupport::Latch release;
     std::atomic<bool> firstRunReturned{false};
     BodyThread thread([&](int call) {
         if (call == 1) {
-            entered.set_value();
-            released.wait();
+            entered.Open();
+            EXPECT_TRUE(release.Wait());
             firstRunReturned = true;
         }
         return true;
     });
     thread.Start();
-    entered.get_future().wait();
+    ASSERT_TRUE(entered.Wait());
     EXPECT_TRUE(thread.IsRunning());
 
-    bool returnedBeforeStopEnded = false;
+    std::atomic<bool> returnedBeforeStopEnded{false};
+    TestSupport::Latch stopped;
     std::thread stopper([&] {
         thread.Stop();
-        returnedBeforeStopEnded = firstRunReturned;
+        returnedBeforeStopEnded = firstRunReturned.load();
+        stopped.Open();
     });
-    release.set_value();
+    // Stop must still be waiting: the first Run has not returned.
+    EXPECT_TRUE(TestSupport::StaysFalseFor(0.05f, [&] { return stopped.IsOpen(); }));
+    release.Open();
+    EXPECT_TRUE(stopped.Wait());
     stopper.join();
     EXPECT_TRUE(returnedBeforeStopEnded);
     EXPECT_FALSE(thread.IsRunning());
@@ -137,34 +136,173 @@ TEST(Thread, StopFromItsOwnRunEndsTheLoopWithoutWaiting)
     });
     self = &thread;
     thread.Start();
-    ASSERT_TRUE(WaitUntilEnded(thread));
+    ASSERT_TRUE(Ended(thread));
     EXPECT_EQ(thread.Calls(), 1);
 }
 
 TEST(Thread, StartOnARunningThreadDoesNotStartASecondOne)
 {
-    std::promise<void> entered;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> thirdCall;
+    TestSupport::Latch entered;
+    TestSupport::Latch release;
     BodyThread thread([&](int call) {
         if (call == 1) {
-            entered.set_value();
-            released.wait();
-        } else if (call == 3) {
-            thirdCall.set_value();
+            entered.Open();
+            EXPECT_TRUE(release.Wait());
         }
         return call < 3;
     });
     thread.Start();
-    entered.get_future().wait();
+    ASSERT_TRUE(entered.Wait());
     // Returns at once: the first Run is still busy and its run flag set.
-    thread.Start();
-    release.set_value();
-    thirdCall.get_future().wait();
-    ASSERT_TRUE(WaitUntilEnded(thread));
+    TestSupport::ReturnsWithin([&] { thread.Start(); });
+    release.Open();
+    ASSERT_TRUE(Ended(thread));
     EXPECT_EQ(thread.Calls(), 3);
     EXPECT_EQ(thread.DistinctThreads(), 1u);
+}
+
+TEST(Thread, JoinReturnsAtOnceWhenNotRunningAndOnTheThreadItself)
+{
+    BodyThread* self = nullptr;
+    BodyThread thread([&](int) {
+        self->Join();
+        return false;
+    });
+    self = &thread;
+    TestSupport::ReturnsWithin([&] { thread.Join(); });
+    thread.Start();
+    ASSERT_TRUE(Ended(thread));
+    EXPECT_EQ(thread.Calls(), 1);
+    TestSupport::ReturnsWithin([&] { thread.Join(); });
+}
+
+namespace
+{
+// Takes one unit of work per Run, waiting for the owner to hand it over.
+class WorkerThread : public CThread
+{
+public:
+    WorkerThread() : CThread(0x10000, 0, false) {}
+    ~WorkerThread() override { Stop(); }
+
+    bool Run() override
+    {
+        ++m_Calls;
+        if (!WaitWhileRunning([this] { return m_Work.load() > 0; }))
+            return true;
+        --m_Work;
+        ++m_Done;
+        TestSupport::Announce();
+        return true;
+    }
+    void Give()
+    {
+        ++m_Work;
+        Wake();
+    }
+    // The wait of Run, called on another thread.
+    bool Probe()
+    {
+        return WaitWhileRunning([this] {
+            ++m_Probes;
+            return m_Work.load() > 0;
+        });
+    }
+
+    std::atomic<int> m_Work{0};
+    std::atomic<int> m_Done{0};
+    std::atomic<int> m_Calls{0};
+    std::atomic<int> m_Probes{0};
+};
+}
+
+TEST(Thread, WaitingThreadRunsOncePerUnitOfWorkAndStopEndsItsWait)
+{
+    WorkerThread thread;
+    thread.Start();
+    for (int unit = 1; unit <= 3; ++unit) {
+        SCOPED_TRACE(unit);
+        thread.Give();
+        ASSERT_TRUE(TestSupport::WaitFor([&] { return thread.m_Done.load() == unit; }));
+    }
+    // Waiting for the fourth unit; Stop ends the wait, and the loop with it.
+    TestSupport::ReturnsWithin([&] { thread.Stop(); });
+    EXPECT_FALSE(thread.IsRunning());
+    // No Run between the units: the thread waited instead of polling.
+    EXPECT_EQ(thread.m_Calls.load(), 4);
+    EXPECT_EQ(thread.m_Done.load(), 3);
+}
+
+TEST(Thread, WaitOfRunOffItsThreadLooksOnceWithoutBlocking)
+{
+    WorkerThread thread;
+    EXPECT_FALSE(thread.Probe());
+    EXPECT_EQ(thread.m_Probes.load(), 1);
+    thread.m_Work = 1;
+    EXPECT_TRUE(thread.Probe());
+}
+
+TEST(Thread, WaitOfRunWithALimitEndsWhenTheTimeHasPassed)
+{
+    constexpr float kLimit = 0.02f;
+    struct TimedThread : CThread
+    {
+        TimedThread() : CThread(0x10000, 0, false) {}
+        ~TimedThread() override { Stop(); }
+        bool Run() override
+        {
+            const float start = Plinth::Timer::GetSeconds();
+            held = WaitWhileRunning([] { return false; }, kLimit);
+            waited = Plinth::Timer::GetSeconds() - start;
+            return false;
+        }
+        std::atomic<bool> held{true};
+        std::atomic<float> waited{0.0f};
+    } thread;
+    Plinth::Timer::Init();
+    thread.Start();
+    ASSERT_TRUE(Ended(thread));
+    EXPECT_FALSE(thread.held);
+    EXPECT_GE(thread.waited, kLimit * 0.9f);
+}
+
+TEST(WaitUntil, NoWakeUpIsLostBetweenTwoThreadsTakingTurns)
+{
+    constexpr int kTurns = 2000;
+    std::atomic<int> turn{0};
+    auto play = [&](int parity) {
+        for (int t = parity; t < kTurns; t += 2) {
+            if (!TestSupport::WaitFor([&] { return turn.load() == t; }))
+                return;
+            turn = t + 1;
+            Plinth::WakeWaiters();
+        }
+    };
+    std::thread odd(play, 1);
+    play(0);
+    odd.join();
+    EXPECT_EQ(turn.load(), kTurns);
+}
+
+TEST(WaitUntil, ConditionMayTakeALockAndKeepItWhenItHolds)
+{
+    CMutex mutex;
+    bool ready = false;
+    std::thread setter([&] {
+        CMutexLock lock(mutex);
+        ready = true;
+        Plinth::WakeWaiters();
+    });
+    ASSERT_TRUE(TestSupport::WaitFor([&] {
+        mutex.Lock();
+        if (ready)
+            return true;
+        mutex.Unlock();
+        return false;
+    }));
+    EXPECT_TRUE(ready);
+    mutex.Unlock();
+    setter.join();
 }
 
 TEST(Thread, ConcurrentStartsEachRunTheirOwnObject)
@@ -186,7 +324,7 @@ TEST(Thread, ConcurrentStartsEachRunTheirOwnObject)
 
     for (size_t i = 0; i < threads.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(WaitUntilEnded(*threads[i]));
+        ASSERT_TRUE(Ended(*threads[i]));
         EXPECT_EQ(threads[i]->Calls(), 1);
         EXPECT_TRUE(threads[i]->SawItself());
     }
@@ -228,17 +366,17 @@ TEST(Thread, MainThreadIsTheOneThatRecordedIt)
 TEST(Mutex, TryLockFailsWhileAnotherThreadHoldsIt)
 {
     CMutex mutex;
-    std::promise<void> locked;
-    std::promise<void> done;
+    TestSupport::Latch locked;
+    TestSupport::Latch done;
     std::thread holder([&] {
         CMutexLock lock(mutex);
-        locked.set_value();
-        done.get_future().wait();
+        locked.Open();
+        EXPECT_TRUE(done.Wait());
     });
-    locked.get_future().wait();
+    ASSERT_TRUE(locked.Wait());
     // Blocking here would deadlock the test: the holder waits for us before it unlocks.
     EXPECT_FALSE(mutex.TryLock());
-    done.set_value();
+    done.Open();
     holder.join();
 
     ASSERT_TRUE(mutex.TryLock());

@@ -3,7 +3,6 @@
 
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceList_private.h"
-#include "Plinth/Timer.h"
 
 #include <algorithm>
 
@@ -12,8 +11,6 @@ namespace Orvane
 namespace
 {
 constexpr uint32_t kStackSize = 0x10000;
-constexpr float kIdleSleep = 0.01f;
-constexpr float kPollSleep = 0.001f;
 
 // Loaders whose mutex this thread holds for a batch or a finishing pass. A finishing step that drops
 // a resource handle ends up in Cancel; with the mutex already held here, locking again would hang.
@@ -35,7 +32,8 @@ void UnmarkHeld(const CAsyncLoader* loader)
         t_Held.erase(std::next(it).base());
 }
 
-// Locks unless this thread holds the mutex already, and unlocks only what it locked.
+// Locks unless this thread holds the mutex already, and unlocks only what it locked. The lists
+// may have changed meanwhile, so the worker is woken to look at them again.
 class MainLock
 {
 public:
@@ -48,6 +46,7 @@ public:
     {
         if (m_Locked)
             m_Mutex.Unlock();
+        Plinth::WakeWaiters();
     }
     MainLock(const MainLock&) = delete;
     MainLock& operator=(const MainLock&) = delete;
@@ -75,13 +74,22 @@ bool CAsyncLoader::HeldByThisThread() const
     return std::find(t_Held.begin(), t_Held.end(), this) != t_Held.end();
 }
 
+bool CAsyncLoader::LockIfThereIsWork()
+{
+    if (m_Idle || !m_Mutex.TryLock())
+        return false;
+    // Loaded resources waiting for their finishing step keep the loader busy but give the worker
+    // nothing to do.
+    if (!m_Queue.empty() || (m_InProgress.empty() && m_Loaded.empty()))
+        return true;
+    m_Mutex.Unlock();
+    return false;
+}
+
 bool CAsyncLoader::Run()
 {
-    if (m_Idle) {
-        Plinth::Timer::Sleep(kIdleSleep);
-        return true;
-    }
-    if (!m_Mutex.TryLock())
+    // The main thread wakes the worker whenever it changes the lists or lets go of the mutex.
+    if (!WaitWhileRunning([this] { return LockIfThereIsWork(); }))
         return true;
     if (!m_Queue.empty()) {
         CResourceBase* resource = m_Queue.front();
@@ -92,20 +100,24 @@ bool CAsyncLoader::Run()
         m_Mutex.Unlock();
         if (take) {
             resource->Load();
-            CMutexLock lock(m_Mutex);
-            m_Loaded.push_back(resource);
-            EraseFirst(m_InProgress, resource);
+            {
+                CMutexLock lock(m_Mutex);
+                m_Loaded.push_back(resource);
+                EraseFirst(m_InProgress, resource);
+            }
+            // Forget may be waiting for this resource.
+            Plinth::WakeWaiters();
             return true;
         }
         m_Mutex.Lock();
     }
     // Still holding the mutex: the lists are read under it.
-    const bool drained = m_InProgress.empty() && m_Loaded.empty();
-    if (drained)
-        m_Idle = m_Queue.empty();
+    const bool idle = m_InProgress.empty() && m_Loaded.empty() && m_Queue.empty();
+    if (idle)
+        m_Idle = true;
     m_Mutex.Unlock();
-    if (!drained)
-        Plinth::Timer::Sleep(kPollSleep);
+    if (idle)
+        Plinth::WakeWaiters();
     return true;
 }
 
@@ -137,6 +149,7 @@ void CAsyncLoader::UnlockBatch()
     m_BatchLocked = false;
     UnmarkHeld(this);
     m_Mutex.Unlock();
+    Plinth::WakeWaiters();
 }
 
 void CAsyncLoader::Cancel(CResourceBase* resource)
@@ -170,6 +183,7 @@ void CAsyncLoader::ProcessLoaded()
     }
     UnmarkHeld(this);
     m_Mutex.Unlock();
+    Plinth::WakeWaiters();
 }
 
 void CAsyncLoader::ClearFinished()
@@ -196,15 +210,22 @@ void CAsyncLoader::Forget(CResourceBase* resource)
     if (!held)
         m_Mutex.Lock();
     EraseAll(m_Queue, resource);
-    // The worker needs the mutex to move the resource on, so it is let go while waiting.
-    while (Contains(m_InProgress, resource)) {
+    if (Contains(m_InProgress, resource)) {
+        // The worker needs the mutex to move the resource on, so it is let go while waiting, and
+        // taken again once the resource has left the in-progress list.
         m_Mutex.Unlock();
-        Plinth::Timer::Sleep(kPollSleep);
-        m_Mutex.Lock();
+        Plinth::WaitUntil([&] {
+            m_Mutex.Lock();
+            if (!Contains(m_InProgress, resource))
+                return true;
+            m_Mutex.Unlock();
+            return false;
+        });
     }
     EraseAll(m_Loaded, resource);
     EraseAll(m_Finished, resource);
     if (!held)
         m_Mutex.Unlock();
+    Plinth::WakeWaiters();
 }
 }

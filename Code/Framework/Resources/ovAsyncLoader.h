@@ -21,9 +21,12 @@ public:
     // Stops the thread (waiting for the current step) before the lists go.
     ~CAsyncLoader() override;
 
-    // One worker step; always true. Idle: sleeps 10 ms. Otherwise takes the front of the queue and
-    // loads it without holding the mutex (a resource already loaded is dropped), or marks the loader
-    // idle when nothing is queued, in progress or loaded. Never waits for a mutex the main thread holds.
+    // One worker step; always true. On the loader's thread it first waits (on the engine's event,
+    // woken by the main thread's changes) until it has something to do: something queued, or
+    // nothing queued, in progress or loaded any more. Then it takes the front of the queue and loads
+    // it without holding the mutex (a resource already loaded is dropped), or marks the loader idle.
+    // It never blocks on the mutex while the main thread holds it, but waits for it to be let go.
+    // Called on another thread (tests), the step does not wait: with nothing to do it returns.
     bool Run() override;
 
     // The operations below are for the main thread. Between LockBatch and UnlockBatch, and inside the
@@ -45,8 +48,8 @@ public:
     void ClearFinished();
     void ClearLoaded();
     void ClearQueue();
-    // Drops every trace of a resource that is about to be deleted, waiting in 1 ms polls while the
-    // worker is loading it. Must not be called from that resource's own load step.
+    // Drops every trace of a resource that is about to be deleted, waiting while the worker is
+    // loading it. Must not be called from that resource's own load step.
     void Forget(CResourceBase* resource);
 
     void SetLoadContext(void* context) { m_LoadContext = context; }
@@ -58,7 +61,8 @@ public:
 
 private:
     bool HeldByThisThread() const;
-    bool LockForMainThread();
+    // Takes the mutex and returns true when the worker has a step to take; never waits for it.
+    bool LockIfThereIsWork();
 
     CMutex m_Mutex;
     std::vector<CResourceBase*> m_Queue;

@@ -678,6 +678,8 @@ void FinishSaves(CSaveModule* saves)
 }
 }
 
+// Both hooks run on the main thread only: the engine hands a fatal error raised on another thread
+// over to the main thread, so no worker flushes or joins here while the main thread does too.
 void CApplication::OnExit()
 {
     if (CAsyncLoader* loader = BackgroundLoader()) {

@@ -49,6 +49,24 @@ bool BypassesCount()
     const CLoadScreen* current = g_Current.load();
     return current && current->IsCurrentThread();
 }
+
+// Holds the loading-screen mutex when it was free.
+class TryLockScope
+{
+public:
+    TryLockScope() : m_Locked(LoadScreenMutex().TryLock()) {}
+    ~TryLockScope()
+    {
+        if (m_Locked)
+            LoadScreenMutex().Unlock();
+    }
+    TryLockScope(const TryLockScope&) = delete;
+    TryLockScope& operator=(const TryLockScope&) = delete;
+    bool IsLocked() const { return m_Locked; }
+
+private:
+    bool m_Locked;
+};
 }
 
 CLoadScreen::CLoadScreen(Colour background, Colour foreground, int32_t textureGroup)
@@ -68,18 +86,34 @@ CLoadScreen::~CLoadScreen()
 
 bool CLoadScreen::Run()
 {
+    // While GL work elsewhere holds the render context, the thread waits for its last release.
+    if (!WaitWhileRunning([] { return g_Users.load() <= 0; }))
+        return true;
     {
         CMutexLock lock(LoadScreenMutex());
         if (g_Users.load() <= 0)
             DrawFrameLocked();
     }
-    Plinth::Timer::Sleep(kFramePeriod);
+    // The frame rate; Stop cuts the pause short.
+    WaitWhileRunning([] { return false; }, kFramePeriod);
     return true;
 }
 
 void CLoadScreen::DrawFrameLocked()
 {
-    t_InFrame = true;
+    // Also when no frame could begin, the platform may have made the context current; and a fatal
+    // error unwinding the thread mid-frame must not leave it current on a thread that has ended.
+    struct FrameScope
+    {
+        FrameScope() { t_InFrame = true; }
+        ~FrameScope()
+        {
+            ::ReleaseGLContext();
+            t_InFrame = false;
+        }
+        FrameScope(const FrameScope&) = delete;
+        FrameScope& operator=(const FrameScope&) = delete;
+    } scope;
     if (Plinth::Render::BeginFrame()) {
         if (m_Progress.load() > 1.0f)
             m_Progress.store(1.0f);
@@ -93,9 +127,6 @@ void CLoadScreen::DrawFrameLocked()
         // Counted before the mutex is let go, so no frame is counted once a bracket has begun.
         ++m_FrameCount;
     }
-    // Also when no frame could begin: the platform may have made the context current anyway.
-    ::ReleaseGLContext();
-    t_InFrame = false;
 }
 
 void CLoadScreen::Start()
@@ -153,13 +184,20 @@ void CLoadScreen::ReleaseRenderContext()
 {
     if (BypassesCount())
         return;
-    CMutexLock lock(LoadScreenMutex());
-    const int32_t users = g_Users.load();
-    g_Users.store(users < 2 ? 0 : users - 1);
-    // Given up before the mutex is let go: the loading thread takes the context as soon as it
-    // may draw again. An inner bracket keeps it, as its outer bracket goes on with GL work.
-    if (g_Users.load() == 0 && g_Current.load())
-        ::ReleaseGLContext();
+    bool last = false;
+    {
+        CMutexLock lock(LoadScreenMutex());
+        const int32_t users = g_Users.load();
+        g_Users.store(users < 2 ? 0 : users - 1);
+        last = g_Users.load() == 0;
+        // Given up before the mutex is let go: the loading thread takes the context as soon as it
+        // may draw again. An inner bracket keeps it, as its outer bracket goes on with GL work.
+        if (last && g_Current.load())
+            ::ReleaseGLContext();
+    }
+    // The loading thread waits for the count to reach 0.
+    if (last)
+        Plinth::WakeWaiters();
 }
 
 int32_t CLoadScreen::GetRenderContextUsers()
@@ -172,7 +210,8 @@ void CLoadScreen::KeepAlive()
     if (BypassesCount() || !g_Current.load())
         return;
     // A frame in progress means the screen is alive already.
-    if (!LoadScreenMutex().TryLock())
+    TryLockScope lock;
+    if (!lock.IsLocked())
         return;
     CLoadScreen* screen = g_Current.load();
     if (screen && g_Users.load() <= 0) {
@@ -184,7 +223,6 @@ void CLoadScreen::KeepAlive()
             screen->DrawFrameLocked();
         }
     }
-    LoadScreenMutex().Unlock();
 }
 
 void CLoadScreen::Draw()

@@ -36,8 +36,9 @@ public:
     // thread calls its drawing.
     ~CLoadScreen() override;
 
-    // One iteration of the loading thread: draws one frame unless a frame cannot begin or GL work
-    // elsewhere holds the render context; then sleeps one frame period. Always true.
+    // One iteration of the loading thread: while GL work elsewhere holds the render context it
+    // waits for the context's release; then draws one frame (unless a frame cannot begin) and
+    // waits one frame period. Stop ends either wait at once. Always true.
     bool Run() override;
 
     // Gives the calling thread's GL context up unless that thread is inside a render-context

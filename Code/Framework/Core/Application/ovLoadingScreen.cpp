@@ -124,8 +124,12 @@ void CLoadingScreen::Draw()
 
 void CLoadingScreen::Tick()
 {
-    // Leaves the main thread most of the processor.
-    Plinth::Timer::Sleep(kTickSleep);
+    // Leaves the main thread most of the processor. On the loading thread Stop cuts the pause
+    // short; a frame drawn by KeepAlive on another thread pauses that thread as before.
+    if (IsCurrentThread())
+        WaitWhileRunning([] { return false; }, kTickSleep);
+    else
+        Plinth::Timer::Sleep(kTickSleep);
     const float now = Plinth::Timer::GetSeconds();
     const float dt = std::clamp(now - m_LastTickTime, 0.0f, kMaxTick);
     m_AnimationTime += dt;

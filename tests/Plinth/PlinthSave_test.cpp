@@ -1,5 +1,7 @@
+#include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthSave.h"
+#include "Plinth/Thread.h"
 #include "Plinth/Timer.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -59,6 +61,10 @@ public:
                 lock.unlock();
                 pthread_exit(nullptr);
             }
+            if (m_FailWorkers) {
+                lock.unlock();
+                PLINTH_FATAL("Failed to create dir");
+            }
             if (m_Hold) {
                 m_WorkerHeld = true;
                 m_Changed.notify_all();
@@ -93,6 +99,12 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_EndWorkers = true;
     }
+    // Every worker that asks from now on meets a save folder that cannot be made: a fatal error.
+    void FailWorkers()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_FailWorkers = true;
+    }
 
 private:
     std::string m_Dir;
@@ -102,6 +114,7 @@ private:
     bool m_Hold = false;
     bool m_WorkerHeld = false;
     bool m_EndWorkers = false;
+    bool m_FailWorkers = false;
 };
 
 struct Event
@@ -748,6 +761,32 @@ TEST(PlinthSaveDeathTest, WaitsForAWorkerThatEndedDoNotBlock)
                 std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A fatal error on the load thread reaches the main thread, which runs the fatal path while it waits
+// for that load, as the exit hooks wait for saves: the process ends with the fatal status and message.
+TEST(PlinthSaveDeathTest, AFatalErrorOnTheLoadThreadEndsTheProcessFromTheMainThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(kHangAlarmSeconds);
+            Plinth::SetMainThread();
+            Plinth::SetExitOnFatalError(true);
+            Plinth::SetFatalErrorCallback([](const char*, int, const char* message) {
+                std::fprintf(stderr, "hook on main %d: %s\n", Plinth::IsMainThread(), message);
+            });
+            TempDir dir;
+            SavePlatform platform(dir.Path());
+            CPlinthSave::CSlot* slot = CPlinthSave::CreateSlot("main");
+            platform.FailWorkers();
+            CPlinthSave::Load(slot);
+            Plinth::WaitUntil([] { return !CPlinthSave::IsBusy(); });
+            std::fprintf(stderr, "the wait returned\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(Plinth::kFatalExitStatus),
+        "\\([0-9]+\\): Failed to create dir\nhook on main 1: Failed to create dir\n$");
 }
 
 namespace

@@ -8,16 +8,14 @@
 #include "pk2writer/Pk2Writer.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -376,9 +374,7 @@ TEST(Pk2VolumeThreads, PackagesMountAndGoWhileThreadsReadAnotherArchive)
     constexpr int kMaxRoundsPerWorker = 1000000;
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
-    std::mutex mutex;
-    std::condition_variable started;
-    int running = 0;
+    std::atomic<int> running{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([&] {
@@ -387,18 +383,13 @@ TEST(Pk2VolumeThreads, PackagesMountAndGoWhileThreadsReadAnotherArchive)
                     ReadPath("README") != "no extension")
                     ++wrong;
                 if (round == 0) {
-                    std::lock_guard<std::mutex> lock(mutex);
                     ++running;
-                    started.notify_one();
+                    TestSupport::Announce();
                 }
             }
         });
     }
-    bool allStarted = false;
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        allStarted = started.wait_for(lock, std::chrono::seconds(30), [&] { return running == kWorkers; });
-    }
+    const bool allStarted = TestSupport::WaitFor([&] { return running.load() == kWorkers; });
     for (int cycle = 0; allStarted && cycle < kCycles; ++cycle) {
         std::unique_ptr<CVolumePkf_Ios> package(CVolumePkf_Ios::TryCreate((dir.Path() + "Package").c_str()));
         ASSERT_NE(package, nullptr);

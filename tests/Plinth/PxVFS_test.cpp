@@ -7,18 +7,16 @@
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/StrUtils.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <zstd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -538,9 +536,7 @@ TEST_F(PxVFS, MountAndUnmountWhileOtherThreadsOpenFiles)
     constexpr int kMaxRoundsPerWorker = 2000000;
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
-    std::mutex mutex;
-    std::condition_variable started;
-    int running = 0;
+    std::atomic<int> running{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([&] {
@@ -551,18 +547,13 @@ TEST_F(PxVFS, MountAndUnmountWhileOtherThreadsOpenFiles)
                     (moved != "moving" && moved != "<missing>"))
                     ++wrong;
                 if (round == 0) {
-                    std::lock_guard<std::mutex> lock(mutex);
                     ++running;
-                    started.notify_one();
+                    TestSupport::Announce();
                 }
             }
         });
     }
-    bool allStarted = false;
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        allStarted = started.wait_for(lock, std::chrono::seconds(30), [&] { return running == kWorkers; });
-    }
+    const bool allStarted = TestSupport::WaitFor([&] { return running.load() == kWorkers; });
     for (int cycle = 0; allStarted && cycle < kCycles; ++cycle) {
         VFS::Mount(&moving, cycle % 2 ? VFS::kMountBack : VFS::kMountFront);
         EXPECT_TRUE(VFS::IsMounted(&moving));

@@ -191,9 +191,16 @@ struct CPlinthSave::Service
         work.notify_all();
         // The save worker writes what is still queued before it ends.
         for (Worker* w : {&saver, &loader}) {
-            // A thread unwound by a fatal error never tells its thread object that it finished, so
-            // stopping it would wait for ever; the process is ending anyway.
-            if (w->started && w->ended)
+            // A worker ended by a fatal error may still be unwinding while the main thread runs the
+            // fatal path and ends the process, so its flag is read under the lock it is written under.
+            bool ended;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ended = w->ended;
+            }
+            // A thread unwound by a fatal error may never tell its thread object that it finished, so
+            // stopping it could wait for ever; the process is ending anyway.
+            if (w->started && ended)
                 (void)w->thread.release();
             else
                 w->thread.reset();

@@ -36,7 +36,7 @@ namespace vfs = Plinth::VirtualFileSystem;
 constexpr uint32_t kSeed = 0x5eed1234;
 constexpr int kThreadCounts[] = {1, 2, 4};
 
-struct CorpusSpec
+struct CorpusShape
 {
     const char* name;
     int fileCount;
@@ -44,7 +44,7 @@ struct CorpusSpec
     uint32_t maxSize;
 };
 
-const CorpusSpec kCorpora[] = {
+const CorpusShape kCorpora[] = {
     {"mix", 3000, 1024, 64 * 1024},
     {"small", 10000, 100, 4 * 1024},
 };
@@ -76,7 +76,7 @@ uint64_t Checksum(const unsigned char* bytes, size_t size)
 
 struct Corpus
 {
-    const CorpusSpec* spec = nullptr;
+    const CorpusShape* shape = nullptr;
     std::string root;
     std::vector<std::string> paths;
     std::vector<uint32_t> sizes;
@@ -181,14 +181,14 @@ bool WriteInPieces(const std::string& path, const std::vector<Pk2Writer::Pk2File
     return std::fclose(out) == 0 && ok;
 }
 
-bool MakeCorpus(const CorpusSpec& spec, Corpus* corpus)
+bool MakeCorpus(const CorpusShape& shape, Corpus* corpus)
 {
-    corpus->spec = &spec;
-    corpus->root = g_Root + spec.name + "/";
+    corpus->shape = &shape;
+    corpus->root = g_Root + shape.name + "/";
     std::mt19937 random(kSeed);
-    std::uniform_int_distribution<uint32_t> sizeOf(spec.minSize, spec.maxSize);
+    std::uniform_int_distribution<uint32_t> sizeOf(shape.minSize, shape.maxSize);
     std::vector<Pk2Writer::Pk2File> files;
-    for (int i = 0; i < spec.fileCount; ++i) {
+    for (int i = 0; i < shape.fileCount; ++i) {
         char path[64];
         std::snprintf(path, sizeof path, "bench/d%02d/f%05d.bin", i % 16, i);
         std::string bytes(sizeOf(random), '\0');
@@ -217,7 +217,7 @@ bool MakeCorpus(const CorpusSpec& spec, Corpus* corpus)
 
 uint32_t MaxSize(const Corpus& corpus)
 {
-    return corpus.spec->maxSize;
+    return corpus.shape->maxSize;
 }
 
 // Reads every step-th file from first through the mounted file system into the checksum; false when
@@ -314,7 +314,7 @@ void Paired(benchmark::State& state, const Corpus& corpus, const Pass& baseline,
     state.counters[Bench::kRatioCounter] = totals[0] > 0 ? totals[1] / totals[0] : 0;
     state.counters["baseline_ms"] = 1000 * totals[0] / iterations;
     state.counters["measured_ms"] = 1000 * totals[1] / iterations;
-    state.SetItemsProcessed(state.iterations() * corpus.spec->fileCount);
+    state.SetItemsProcessed(state.iterations() * corpus.shape->fileCount);
 }
 
 uint64_t RawFreadPass(const Corpus& corpus, std::vector<unsigned char>& buffer)
@@ -416,7 +416,7 @@ void Pk2AgainstPread(benchmark::State& state, const Corpus* corpus, int threads)
 
 std::string Name(const Corpus& corpus, const char* what)
 {
-    return std::string(corpus.spec->name) + "/" + what;
+    return std::string(corpus.shape->name) + "/" + what;
 }
 
 std::string ThreadName(const Corpus& corpus, int threads)
@@ -450,8 +450,8 @@ void PrintRatios(const Bench::RatioReporter& reporter)
     std::printf(
         "\nRatio of time to the raw baseline timed beside it (median over the runs, lowest-highest):\n");
     for (const Corpus& corpus : g_Corpora) {
-        std::printf(" %s: %d files of %u B-%u KiB, %.1f MiB\n", corpus.spec->name, corpus.spec->fileCount,
-                    corpus.spec->minSize, corpus.spec->maxSize / 1024, corpus.totalBytes / 1048576.0);
+        std::printf(" %s: %d files of %u B-%u KiB, %.1f MiB\n", corpus.shape->name, corpus.shape->fileCount,
+                    corpus.shape->minSize, corpus.shape->maxSize / 1024, corpus.totalBytes / 1048576.0);
         reporter.PrintPairedRatio("pk2_volume / raw_fread", Name(corpus, "pk2_volume_vs_raw_fread"));
         reporter.PrintPairedRatio("directory_volume / raw_fread",
                                   Name(corpus, "directory_volume_vs_raw_fread"));

@@ -127,22 +127,13 @@ int CallWrapped(lua_State* interpreter)
 // The base library's loaders with their mode argument forced to text: what a script loads by itself (a
 // string it built, a file it names) is never installed data, and the interpreter does not verify
 // precompiled chunks. load(chunk [, name [, mode [, env]]]) and loadfile([name [, mode [, env]]]); an
-// absent env stays absent, as it means something else than nil.
-int TextOnlyLoad(lua_State* interpreter)
+// absent env stays absent, as it means something else than nil. ModeArgument: the mode's position.
+template <int ModeArgument> int TextOnlyLoad(lua_State* interpreter)
 {
-    if (lua_gettop(interpreter) < 3)
-        lua_settop(interpreter, 3);
+    if (lua_gettop(interpreter) < ModeArgument)
+        lua_settop(interpreter, ModeArgument);
     lua_pushliteral(interpreter, "t");
-    lua_replace(interpreter, 3);
-    return CallWrapped(interpreter);
-}
-
-int TextOnlyLoadFile(lua_State* interpreter)
-{
-    if (lua_gettop(interpreter) < 2)
-        lua_settop(interpreter, 2);
-    lua_pushliteral(interpreter, "t");
-    lua_replace(interpreter, 2);
+    lua_replace(interpreter, ModeArgument);
     return CallWrapped(interpreter);
 }
 
@@ -164,8 +155,8 @@ void MakeLoadersTextOnly(lua_State* interpreter)
         const char* name;
         lua_CFunction wrapper;
         bool wraps;
-    } loaders[] = {{"load", TextOnlyLoad, true},
-                   {"loadfile", TextOnlyLoadFile, true},
+    } loaders[] = {{"load", TextOnlyLoad<3>, true},
+                   {"loadfile", TextOnlyLoad<2>, true},
                    {"dofile", TextOnlyDoFile, false}};
     for (const auto& loader : loaders) {
         if (lua_getglobal(interpreter, loader.name) != LUA_TFUNCTION) {

@@ -6,6 +6,7 @@
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "pk2writer/Pk2Writer.h"
+#include "support/ConcurrentReaders.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
@@ -372,24 +373,11 @@ TEST(Pk2VolumeThreads, PackagesMountAndGoWhileThreadsReadAnotherArchive)
     constexpr int kWorkers = 3;
     constexpr int kCycles = 300;
     constexpr int kMaxRoundsPerWorker = 1000000;
-    std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
-    std::atomic<int> running{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&] {
-            for (int round = 0; round < kMaxRoundsPerWorker && !done.load(); ++round) {
-                if (ReadPath("textures/ui/Button.MPT") != "button pixels" ||
-                    ReadPath("README") != "no extension")
-                    ++wrong;
-                if (round == 0) {
-                    ++running;
-                    TestSupport::Announce();
-                }
-            }
-        });
-    }
-    const bool allStarted = TestSupport::WaitFor([&] { return running.load() == kWorkers; });
+    TestSupport::ConcurrentReaders readers(kWorkers, kMaxRoundsPerWorker, [] {
+        return ReadPath("textures/ui/Button.MPT") == "button pixels" && ReadPath("README") == "no extension";
+    });
+    const bool allStarted = readers.WaitAllRunning();
     for (int cycle = 0; allStarted && cycle < kCycles; ++cycle) {
         std::unique_ptr<CVolumePkf_Ios> package(CVolumePkf_Ios::TryCreate((dir.Path() + "Package").c_str()));
         ASSERT_NE(package, nullptr);
@@ -398,9 +386,7 @@ TEST(Pk2VolumeThreads, PackagesMountAndGoWhileThreadsReadAnotherArchive)
             ++wrong;
         VFS::Unmount(package.get());
     }
-    done = true;
-    for (std::thread& worker : workers)
-        worker.join();
+    wrong += readers.Finish();
     EXPECT_TRUE(allStarted);
     EXPECT_EQ(wrong.load(), 0);
     VFS::Unmount(&base);

@@ -6,6 +6,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/StrUtils.h"
+#include "support/ConcurrentReaders.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -534,34 +535,20 @@ TEST_F(PxVFS, MountAndUnmountWhileOtherThreadsOpenFiles)
     constexpr int kWorkers = 4;
     constexpr int kCycles = 3000;
     constexpr int kMaxRoundsPerWorker = 2000000;
-    std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
-    std::atomic<int> running{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&] {
-            for (int round = 0; round < kMaxRoundsPerWorker && !done.load(); ++round) {
-                const std::string both = ReadPath("both.txt");
-                const std::string moved = ReadPath("moving.txt");
-                if (ReadPath("base.txt") != "base" || (both != "from base" && both != "from moving") ||
-                    (moved != "moving" && moved != "<missing>"))
-                    ++wrong;
-                if (round == 0) {
-                    ++running;
-                    TestSupport::Announce();
-                }
-            }
-        });
-    }
-    const bool allStarted = TestSupport::WaitFor([&] { return running.load() == kWorkers; });
+    TestSupport::ConcurrentReaders readers(kWorkers, kMaxRoundsPerWorker, [] {
+        const std::string both = ReadPath("both.txt");
+        const std::string moved = ReadPath("moving.txt");
+        return ReadPath("base.txt") == "base" && (both == "from base" || both == "from moving") &&
+               (moved == "moving" || moved == "<missing>");
+    });
+    const bool allStarted = readers.WaitAllRunning();
     for (int cycle = 0; allStarted && cycle < kCycles; ++cycle) {
         VFS::Mount(&moving, cycle % 2 ? VFS::kMountBack : VFS::kMountFront);
         EXPECT_TRUE(VFS::IsMounted(&moving));
         VFS::Unmount(&moving);
     }
-    done = true;
-    for (std::thread& worker : workers)
-        worker.join();
+    wrong += readers.Finish();
     EXPECT_TRUE(allStarted);
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(MountedNames(), std::vector<std::string>{"Base"});

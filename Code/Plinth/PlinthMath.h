@@ -92,6 +92,24 @@ struct M2
 
 // A float 4-vector; as a colour x, y, z, w are r, g, b, a in 0..1.
 using Vector4 = Plinth::V4;
+using Vector2 = Plinth::V2;
+
+// Three floats padded to sixteen bytes; the fourth is kept at 0.
+struct Vector3
+{
+    float x;
+    float y;
+    float z;
+    float w;
+};
+
+struct Quat
+{
+    float x;
+    float y;
+    float z;
+    float w;
+};
 
 struct RGBA
 {

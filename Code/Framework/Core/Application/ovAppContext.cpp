@@ -16,7 +16,7 @@ CAppContext::CAppContext()
       m_ScreenAspect(static_cast<float>(m_ScreenWidth) / static_cast<float>(m_ScreenHeight))
 {}
 
-bool CAppContext::IsPortrait() const
+bool CAppContext::IsPortrait()
 {
     return Plinth::Platform::GetScreenWidth() < Plinth::Platform::GetScreenHeight();
 }

@@ -31,7 +31,7 @@ public:
         y = m_ScreenOffsetY;
     }
     // Read live from the platform.
-    bool IsPortrait() const;
+    static bool IsPortrait();
     // Each value below 2 becomes 1.
     void SetDesignResolution(int32_t width, int32_t height);
     int32_t GetDesignWidth() const { return m_DesignWidth; }

@@ -3,10 +3,12 @@
 // Hooks let a test act from inside a load or finishing step (block a worker, call back into a loader).
 #pragma once
 
+#include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
+#include "Plinth/Thread.h"
 
 #include <atomic>
 #include <chrono>
@@ -226,5 +228,20 @@ inline TestResource* MakeResource(const char* label, CResourceManager* manager =
     TestParams params;
     params.payload = payload;
     return new TestResource(label, params, manager);
+}
+// Runs the manager's frames until its background pass is complete, waiting between frames for the
+// loader to hand something over. False when the pass is not complete within the time limit.
+inline bool UpdateUntilLoaded(CResourceManager& manager, float seconds = 30.0f)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+    for (;;) {
+        manager.Update(0.016f);
+        if (manager.IsLoadingComplete())
+            return true;
+        const float left = std::chrono::duration<float>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0.0f)
+            return false;
+        Plinth::WaitUntil([&] { return manager.GetAsyncLoader()->HasWorkForMainThread(); }, left);
+    }
 }
 }

@@ -500,14 +500,7 @@ TEST_F(ResourceListReader, DeclaredKindsLoadOnTheBackgroundLoaderAndFinish)
     manager.LoadDescriptors("kinds.res", "G");
     manager.RequestGroup("G", true, false);
     manager.LoadAsyncRequested();
-    bool complete = false;
-    for (int frame = 0; frame < 20000 && !complete; ++frame) {
-        manager.Update(0.016f);
-        complete = manager.IsLoadingComplete();
-        if (!complete)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(complete);
+    ASSERT_TRUE(ResourceTest::UpdateUntilLoaded(manager));
     auto* blob = manager.GetResource<CResourceBuffer>("Buffer:Data.Blob");
     auto* settings = manager.GetResource<CResourceXmlFile>("XmlFile:Data.Settings");
     auto* table = manager.GetResource<ResourceJsonFile>("JsonFile:Data.Table");

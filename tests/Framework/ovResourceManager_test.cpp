@@ -122,17 +122,7 @@ protected:
         return names;
     }
 
-    // Drives the per-frame update until the background pass is complete, in a bounded loop.
-    bool RunFramesUntilComplete()
-    {
-        for (int frame = 0; frame < 20000; ++frame) {
-            manager.Update(0.016f);
-            if (manager.IsLoadingComplete())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool RunFramesUntilComplete() { return UpdateUntilLoaded(manager); }
 };
 }
 
@@ -614,10 +604,8 @@ TEST_F(ResourceManagerTest, SynchronousPassLeavesWhatTheBackgroundLoaderHolds)
     EXPECT_EQ(manager.CountPendingLoads(), 0u);
     async->UnlockBatch();
 
-    for (int i = 0; i < 20000 && queued->finishCount == 0; ++i) {
-        manager.Update(0.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(UpdateUntilLoaded(manager));
+    EXPECT_EQ(queued->finishCount, 1);
     EXPECT_TRUE(queued->IsLoaded());
     EXPECT_EQ(queued->loadCount, 1);
 }
@@ -639,9 +627,7 @@ TEST_F(ResourceManagerTest, ResourceReleasedWhileLoadingIsStillFinishedAndUnload
     EXPECT_TRUE(manager.GetAsyncLoader()->IsQueued(slow)) << "a load in progress is not cancelled";
     EXPECT_FALSE(manager.GetAsyncLoader()->IsQueued(waiting)) << "a queued resource at 0 is cancelled";
     gate.Open();
-    for (int i = 0; i < 20000 && !slow->IsLoaded(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(slow->IsLoaded());
+    ASSERT_TRUE(Plinth::WaitUntil([&] { return slow->IsLoaded(); }, 30.0f));
 
     // Loaded but not finished: the loader still holds it, so it is not unloaded under it.
     manager.UnloadUnused();

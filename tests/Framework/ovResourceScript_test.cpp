@@ -5,6 +5,7 @@
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "ResourceFileFixture.h"
+#include "ResourceTestKind.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
@@ -133,14 +134,7 @@ TEST_F(ScriptResource, ExecuteOnLoadRunsOnTheMainThreadAfterABackgroundLoad)
     CResourceScript* script = Make("Script:Count", "Count", R"(<Script ExecuteOnLoad="True"/>)");
     manager.RequestResource(script, false, false);
     manager.LoadAsyncRequested();
-    bool complete = false;
-    for (int frame = 0; frame < 20000 && !complete; ++frame) {
-        manager.Update(0.016f);
-        complete = manager.IsLoadingComplete();
-        if (!complete)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(complete);
+    ASSERT_TRUE(ResourceTest::UpdateUntilLoaded(manager));
     ASSERT_TRUE(script->IsLoaded());
     EXPECT_EQ(Runs(), 1);
     EXPECT_EQ(g_RunThread, std::this_thread::get_id());

@@ -186,6 +186,12 @@ void CAsyncLoader::ProcessLoaded()
     Plinth::WakeWaiters();
 }
 
+bool CAsyncLoader::HasWorkForMainThread()
+{
+    MainLock lock(m_Mutex, HeldByThisThread());
+    return !m_Loaded.empty() || m_Idle.load();
+}
+
 void CAsyncLoader::ClearFinished()
 {
     MainLock lock(m_Mutex, HeldByThisThread());

@@ -58,6 +58,9 @@ public:
     bool IsIdle() const { return m_Idle.load(); }
     // The finished list belongs to the main thread alone, so it is read without the mutex.
     bool IsFinishedEmpty() const { return m_Finished.empty(); }
+    // Whether the main thread has something to do: loaded resources to finish, or an idle loader. The
+    // worker wakes the engine's waiters on both, so a main loop can wait on this between frames.
+    bool HasWorkForMainThread();
 
 private:
     bool HeldByThisThread() const;

@@ -24,6 +24,14 @@ CEnumPropertyLoader* MakeEnum(int32_t type, NamedValues values)
         loader->AddValue(name, value);
     return loader;
 }
+
+CFlagPropertyLoader* MakeFlags(int32_t type, NamedValues flags)
+{
+    auto* loader = new CFlagPropertyLoader(type);
+    for (const auto& [name, bits] : flags)
+        loader->AddFlag(name, bits);
+    return loader;
+}
 }
 
 CPropertyLoaderCollection::CPropertyLoaderCollection()
@@ -41,12 +49,8 @@ CPropertyLoaderCollection::CPropertyLoaderCollection()
     Add(new CGenericPropertyLoader<RGBA>(), PROPERTY_RGBA, "RGBA");
     Add(MakeEnum(PROPERTY_ANCHOR_TYPE, {{"Canvas", 0}, {"Viewport", 1}}), PROPERTY_ANCHOR_TYPE, "AnchorType");
 
-    auto* anchor = new CFlagPropertyLoader(PROPERTY_ANCHOR);
-    for (const auto& [name, bits] :
-         NamedValues{{"Canvas", 0}, {"Left", 1}, {"Right", 2}, {"Top", 4}, {"Bottom", 8}})
-        anchor->AddFlag(name, bits);
-    Add(anchor, PROPERTY_ANCHOR, "Anchor");
-
+    Add(MakeFlags(PROPERTY_ANCHOR, {{"Canvas", 0}, {"Left", 1}, {"Right", 2}, {"Top", 4}, {"Bottom", 8}}),
+        PROPERTY_ANCHOR, "Anchor");
     Add(new CObjectLinkPropertyLoader(), PROPERTY_OBJECT_LINK, "ObjectLink");
     Add(new CAssetPropertyLoader(), PROPERTY_ASSET, "Asset");
     Add(MakeEnum(PROPERTY_UV_CALC_MODE, {{"Fixed", 0}, {"Auto", 1}}), PROPERTY_UV_CALC_MODE, "UVCalcMode");

@@ -98,9 +98,9 @@ void CLayout2D::Enter(IObject* object, const char* key)
     char* upper = UpperCopy(key ? key : object->GetFullPath());
     if (!upper)
         return;
-    // An object is findable in one scene at a time.
+    // An object is findable in one scene at a time; the scene it leaves lets go of it entirely.
     if (object->m_IndexLayout && object->m_IndexLayout != this)
-        object->m_IndexLayout->RemoveEntriesOf(object);
+        object->m_IndexLayout->ForgetObject(object);
 
     auto* entry = new SIndexEntry{upper, nullptr, nullptr, m_LastEntry, nullptr, object};
     SIndexEntry*& bucket = m_Buckets[Hash(upper)];

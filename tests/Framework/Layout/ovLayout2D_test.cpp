@@ -292,6 +292,26 @@ TEST_F(LayoutScene, RemoveObjectHandsOverOrDeletes)
     delete outlives;
 }
 
+// Entered in a second scene, an object leaves the first one's index and links, so neither scene
+// keeps a pointer the other's deletions could leave dangling.
+TEST_F(LayoutScene, AnObjectIsFindableInOneSceneAtATime)
+{
+    TestObject* shared = Add("Shared");
+    TestObject* holder = Add("Holder");
+    LinkUp(*holder, "root/Shared");
+    m_Scene->ResolveLinks();
+    {
+        CLayout2D other(m_Ctx);
+        other.AddObject(shared, false);
+        EXPECT_EQ(shared->GetParent(), m_Scene->GetRoot());
+        EXPECT_EQ(other.FindObject("root/Shared"), shared);
+        EXPECT_EQ(m_Scene->FindObject("root/Shared"), nullptr);
+        EXPECT_EQ(Up(*holder).object, nullptr);
+    }
+    m_Scene->RemoveObject(shared, true);
+    EXPECT_EQ(m_Scene->GetObjectCount(), 1u);
+}
+
 TEST_F(LayoutScene, ParentObjectGrowsThePathsButLookupsStayAtTheRoot)
 {
     CContainerObject holder(m_Ctx);

@@ -1,0 +1,67 @@
+// Object renderer collection.
+#include "Framework/Layout/ovObjectRendererCollection.h"
+
+#include "Framework/Layout/ovContainerRenderer.h"
+#include "Framework/Layout/ovDebugObjectRenderer.h"
+
+#include <set>
+
+namespace Orvane::Layout
+{
+namespace
+{
+bool InArray(int32_t typeId)
+{
+    return typeId >= 0 && typeId < CObjectRendererCollection::kArraySize;
+}
+}
+
+CObjectRendererCollection::CObjectRendererCollection()
+{
+    Register(7, new CDebugObjectRenderer());
+    Register(10, new CDebugObjectRenderer());
+    Register(11, new CDebugObjectRenderer());
+    auto* containers = new CContainerRenderer();
+    Register(15, containers);
+    containers->SetRendererCollection(this);
+}
+
+CObjectRendererCollection::~CObjectRendererCollection()
+{
+    std::set<IObjectRenderer*> owned;
+    for (const auto& [typeId, renderer] : m_Renderers)
+        owned.insert(renderer);
+    for (IObjectRenderer* renderer : owned)
+        delete renderer;
+    m_Renderers.clear();
+    for (IObjectRenderer*& slot : m_ByType)
+        slot = nullptr;
+}
+
+bool CObjectRendererCollection::IsRegisteredElsewhere(const IObjectRenderer* renderer, int32_t typeId) const
+{
+    for (const auto& [id, registered] : m_Renderers) {
+        if (id != typeId && registered == renderer)
+            return true;
+    }
+    return false;
+}
+
+void CObjectRendererCollection::Register(int32_t typeId, IObjectRenderer* renderer)
+{
+    IObjectRenderer* previous = Find(typeId);
+    if (previous && previous != renderer && !IsRegisteredElsewhere(previous, typeId))
+        delete previous;
+    if (InArray(typeId))
+        m_ByType[typeId] = renderer;
+    m_Renderers[typeId] = renderer;
+}
+
+IObjectRenderer* CObjectRendererCollection::Find(int32_t typeId) const
+{
+    if (InArray(typeId))
+        return m_ByType[typeId];
+    auto found = m_Renderers.find(typeId);
+    return found == m_Renderers.end() ? nullptr : found->second;
+}
+}

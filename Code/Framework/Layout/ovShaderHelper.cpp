@@ -1,0 +1,283 @@
+// Shader helpers and their factory.
+#include "Framework/Layout/ovShaderHelper.h"
+
+#include "Framework/Core/Render/Shader/ovShader.h"
+#include "Framework/Layout/ovIObject.h"
+#include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/Texture/ovResourceTexture.h"
+
+namespace Orvane::Layout
+{
+namespace
+{
+constexpr const char* kFloatName = "ShaderParameter_Float";
+constexpr const char* const kFloatNames[4] = {"ShaderParameter_Float1", "ShaderParameter_Float2",
+                                              "ShaderParameter_Float3", "ShaderParameter_Float4"};
+constexpr const char* kColorName = "ShaderParameter_Color";
+constexpr const char* kTexture2Name = "ShaderParameter_Texture2";
+
+// The loaded texture of a texture resource, else null.
+ShaderHelper::Texture LoadedTexture(const TPropertyValue<CResourceBase*>* property)
+{
+    if (!property)
+        return nullptr;
+    auto* resource = dynamic_cast<CResourceTexture*>(property->GetEffectiveStored());
+    return resource ? resource->GetTexture() : nullptr;
+}
+
+// Each present switch set on every texture the setters name.
+template <typename SetU, typename SetV> void ApplyWrap(const ShaderWrapParameters& wrap, SetU setU, SetV setV)
+{
+    if (wrap.u)
+        setU(wrap.u->GetEffectiveStored() == ShaderHelper::kWrapRepeat);
+    if (wrap.v)
+        setV(wrap.v->GetEffectiveStored() == ShaderHelper::kWrapRepeat);
+}
+
+template <class I> void SetFloat(I& target, size_t index, float value);
+template <> void SetFloat(ShaderInterface_VS_mat_PS_tex_2f& target, size_t index, float value)
+{
+    index == 0 ? target.SetFloat1(value) : target.SetFloat2(value);
+}
+template <> void SetFloat(ShaderInterface_VS_mat_PS_tex_3f& target, size_t index, float value)
+{
+    if (index == 0)
+        target.SetFloat1(value);
+    else if (index == 1)
+        target.SetFloat2(value);
+    else
+        target.SetFloat3(value);
+}
+template <> void SetFloat(ShaderInterface_VS_mat_PS_tex_4f& target, size_t index, float value)
+{
+    if (index == 0)
+        target.SetFloat1(value);
+    else if (index == 1)
+        target.SetFloat2(value);
+    else if (index == 2)
+        target.SetFloat3(value);
+    else
+        target.SetFloat4(value);
+}
+}
+
+ShaderHelper::~ShaderHelper()
+{
+    if (m_ShaderResource)
+        m_ShaderResource->RemoveLoadingListener(this);
+}
+
+void ShaderHelper::OnLoadStarted(CResourceBase*) {}
+
+void ShaderHelper::OnLoadFinished(CResourceBase*)
+{
+    m_Shader = m_ShaderResource ? m_ShaderResource->GetShader() : nullptr;
+    ResolveInterface();
+}
+
+void ShaderHelper::OnUnloadStarted(CResourceBase*)
+{
+    m_Shader = nullptr;
+    ResolveInterface();
+}
+
+void ShaderHelper::OnUnloadFinished(CResourceBase*) {}
+
+void ShaderHelper::Init(IObject* owner, CResourceShader* resource)
+{
+    m_Owner = owner;
+    if (resource != m_ShaderResource) {
+        if (m_ShaderResource)
+            m_ShaderResource->RemoveLoadingListener(this);
+        m_ShaderResource = resource;
+        if (m_ShaderResource)
+            m_ShaderResource->AddLoadingListener(this);
+        m_Shader = m_ShaderResource ? m_ShaderResource->GetShader() : nullptr;
+    }
+    ResolveInterface();
+    if (m_Owner)
+        FindParameters(*m_Owner);
+}
+
+template <class I> void TShaderHelper<I>::ResolveInterface()
+{
+    m_Interface = m_Shader ? dynamic_cast<I*>(m_Shader->GetShaderInterface()) : nullptr;
+}
+
+template class TShaderHelper<ShaderInterface_VS_mat_PS>;
+template class TShaderHelper<ShaderInterface_VS_mat_PS_tex>;
+template class TShaderHelper<ShaderInterface_VS_mat_PS_tex_f>;
+template class TShaderHelper<ShaderInterface_VS_mat_PS_tex_2f>;
+template class TShaderHelper<ShaderInterface_VS_mat_PS_tex_3f>;
+template class TShaderHelper<ShaderInterface_VS_mat_PS_tex_4f>;
+template class TShaderHelper<ShaderInterface_VS_mat_PS_2tex_f>;
+template class TShaderHelper<ShaderInterface_VS_mat_PS_2tex_col>;
+
+void ShaderWrapParameters::Find(const IObject& owner)
+{
+    u = owner.FindPropertyOf<unsigned char>("UVWrapModeU");
+    v = owner.FindPropertyOf<unsigned char>("UVWrapModeV");
+}
+
+void ShaderHelper_VS_mat_PS::FindParameters(const IObject&) {}
+
+void ShaderHelper_VS_mat_PS::Apply()
+{
+    if (m_Interface)
+        m_Interface->SetMatrix(m_Transform);
+}
+
+void ShaderHelper_VS_mat_PS_tex::FindParameters(const IObject& owner)
+{
+    m_Wrap.Find(owner);
+}
+
+void ShaderHelper_VS_mat_PS_tex::Apply()
+{
+    if (!m_Interface)
+        return;
+    auto& target = *m_Interface;
+    target.SetFilter(true);
+    target.SetMatrix(m_Transform);
+    target.SetTexture(m_Texture);
+    ApplyWrap(
+        m_Wrap, [&](bool repeat) { target.SetWrapU(repeat); }, [&](bool repeat) { target.SetWrapV(repeat); });
+}
+
+void ShaderHelper_VS_mat_PS_tex_f::FindParameters(const IObject& owner)
+{
+    m_Float = owner.FindPropertyOf<float>(kFloatName);
+    m_Wrap.Find(owner);
+}
+
+void ShaderHelper_VS_mat_PS_tex_f::Apply()
+{
+    if (!m_Interface)
+        return;
+    auto& target = *m_Interface;
+    target.SetFilter(true);
+    target.SetMatrix(m_Transform);
+    target.SetTexture(m_Texture);
+    if (m_Float)
+        target.SetFloat(m_Float->GetEffectiveStored());
+    ApplyWrap(
+        m_Wrap, [&](bool repeat) { target.SetWrapU(repeat); }, [&](bool repeat) { target.SetWrapV(repeat); });
+}
+
+template <class I, size_t N> void TShaderHelperFloats<I, N>::FindParameters(const IObject& owner)
+{
+    for (size_t i = 0; i < N; ++i)
+        m_Floats[i] = owner.FindPropertyOf<float>(kFloatNames[i]);
+    m_Wrap.Find(owner);
+}
+
+template <class I, size_t N> void TShaderHelperFloats<I, N>::Apply()
+{
+    if (!this->m_Interface)
+        return;
+    I& target = *this->m_Interface;
+    target.SetFilter(true);
+    target.SetMatrix(this->m_Transform);
+    target.SetTexture(this->m_Texture);
+    for (size_t i = 0; i < N; ++i) {
+        if (m_Floats[i])
+            SetFloat(target, i, m_Floats[i]->GetEffectiveStored());
+    }
+    ApplyWrap(
+        m_Wrap, [&](bool repeat) { target.SetWrapU(repeat); }, [&](bool repeat) { target.SetWrapV(repeat); });
+}
+
+template class TShaderHelperFloats<ShaderInterface_VS_mat_PS_tex_2f, 2>;
+template class TShaderHelperFloats<ShaderInterface_VS_mat_PS_tex_3f, 3>;
+template class TShaderHelperFloats<ShaderInterface_VS_mat_PS_tex_4f, 4>;
+
+void ShaderHelper_VS_mat_PS_2tex_f::FindParameters(const IObject& owner)
+{
+    m_Float = owner.FindPropertyOf<float>(kFloatName);
+    m_Texture2 = owner.FindPropertyOf<CResourceBase*>(kTexture2Name);
+    m_Wrap.Find(owner);
+}
+
+void ShaderHelper_VS_mat_PS_2tex_f::Apply()
+{
+    if (!m_Interface)
+        return;
+    auto& target = *m_Interface;
+    target.SetFilter1(true);
+    target.SetFilter2(true);
+    target.SetMatrix(m_Transform);
+    target.SetTexture1(m_Texture);
+    if (m_Float)
+        target.SetFloat(m_Float->GetEffectiveStored());
+    if (Texture second = LoadedTexture(m_Texture2))
+        target.SetTexture2(second);
+    ApplyWrap(
+        m_Wrap,
+        [&](bool repeat) {
+            target.SetWrapU1(repeat);
+            target.SetWrapU2(repeat);
+        },
+        [&](bool repeat) {
+            target.SetWrapV1(repeat);
+            target.SetWrapV2(repeat);
+        });
+}
+
+void ShaderHelper_VS_mat_PS_2tex_col::FindParameters(const IObject& owner)
+{
+    m_Color = owner.FindPropertyOf<RGBA>(kColorName);
+    m_Texture2 = owner.FindPropertyOf<CResourceBase*>(kTexture2Name);
+    m_Wrap.Find(owner);
+}
+
+void ShaderHelper_VS_mat_PS_2tex_col::Apply()
+{
+    if (!m_Interface)
+        return;
+    auto& target = *m_Interface;
+    target.SetFilter1(true);
+    target.SetFilter2(true);
+    target.SetMatrix(m_Transform);
+    target.SetTexture1(m_Texture);
+    if (m_Color)
+        target.SetColor(m_Color->GetEffectiveStored());
+    if (Texture second = LoadedTexture(m_Texture2))
+        target.SetTexture2(second);
+    ApplyWrap(
+        m_Wrap,
+        [&](bool repeat) {
+            target.SetWrapU1(repeat);
+            target.SetWrapU2(repeat);
+        },
+        [&](bool repeat) {
+            target.SetWrapV1(repeat);
+            target.SetWrapV2(repeat);
+        });
+}
+
+ShaderHelper* ShaderHelperFactory::Create(IShaderInterface* shaderInterface) const
+{
+    if (!shaderInterface)
+        return nullptr;
+    switch (shaderInterface->GetKind()) {
+    case ShaderInterface_VS_mat_PS::kKind:
+        return new ShaderHelper_VS_mat_PS();
+    case ShaderInterface_VS_mat_PS_tex::kKind:
+        return new ShaderHelper_VS_mat_PS_tex();
+    case ShaderInterface_VS_mat_PS_tex_f::kKind:
+        return new ShaderHelper_VS_mat_PS_tex_f();
+    case ShaderInterface_VS_mat_PS_tex_2f::kKind:
+        return new ShaderHelper_VS_mat_PS_tex_2f();
+    case ShaderInterface_VS_mat_PS_tex_3f::kKind:
+        return new ShaderHelper_VS_mat_PS_tex_3f();
+    case ShaderInterface_VS_mat_PS_tex_4f::kKind:
+        return new ShaderHelper_VS_mat_PS_tex_4f();
+    case ShaderInterface_VS_mat_PS_2tex_f::kKind:
+        return new ShaderHelper_VS_mat_PS_2tex_f();
+    case ShaderInterface_VS_mat_PS_2tex_col::kKind:
+        return new ShaderHelper_VS_mat_PS_2tex_col();
+    default:
+        return nullptr;
+    }
+}
+}

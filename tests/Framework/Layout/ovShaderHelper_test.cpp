@@ -1,0 +1,395 @@
+// Shader helpers against real shader resources on Mesa: the helper of each interface kind, the
+// parameters it writes (and those it leaves alone), wrapping, the second texture of the two-texture
+// kinds, and the shader resource being unloaded and loaded again under a living object.
+#include "Framework/Layout/ovShaderHelper.h"
+
+#include "Framework/Core/Render/Shader/ovShader.h"
+#include "Framework/Core/Render/Shader/ovShaderInterface.h"
+#include "Framework/Layout/LayoutTestSupport.h"
+#include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/Texture/ovResourceTexture.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Framework/ShaderTestGL.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "Plinth/VideoMemoryFixture.h"
+#include "support/TempDir.h"
+
+#include <tinyxml2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace LayoutTest;
+
+namespace
+{
+namespace GFA = Plinth::GeometryForAll;
+
+// A pixel stage that reads every uniform it declares, so that none is optimised away.
+std::string PixelSource(const std::vector<const char*>& samplers, const std::vector<const char*>& floats,
+                        bool colour)
+{
+    std::string declarations;
+    std::string body = "    vec4 c = v_Color + vec4(v_TexCoord, 0.0, 0.0);\n";
+    for (const char* name : samplers) {
+        declarations += std::string("uniform sampler2D ") + name + ";\n";
+        body += std::string("    c *= texture(") + name + ", v_TexCoord);\n";
+    }
+    for (const char* name : floats) {
+        declarations += std::string("uniform float ") + name + ";\n";
+        body += std::string("    c.a *= ") + name + ";\n";
+    }
+    if (colour) {
+        declarations += "uniform vec4 paramColor;\n";
+        body += "    c *= paramColor;\n";
+    }
+    return "#version 300 es\nprecision highp float;\nin vec4 v_Color;\nin vec2 v_TexCoord;\n" + declarations +
+           "out vec4 o_Color;\nvoid main()\n{\n" + body + "    o_Color = c;\n}\n";
+}
+
+class ShaderHelpers : public VideoMemoryTest::VideoMemoryGL
+{
+protected:
+    void SetUp() override
+    {
+        VideoMemoryGL::SetUp();
+        Plinth::VirtualFileSystem::Mount(&m_Volume, Plinth::VirtualFileSystem::kMountFront);
+        m_Manager = std::make_unique<CResourceManager>();
+        m_Manager->SetRootPath("Root\\");
+        m_ShaderLoader = new CResourceShader::CLoader();
+        RegisterBuiltinShaderInterfaces(*m_ShaderLoader);
+        m_Manager->AddLoader(m_ShaderLoader);
+        m_TextureLoader = new CResourceTexture::CLoader(m_Group);
+        m_Manager->AddLoader(m_TextureLoader);
+        m_Dir.WriteFile("Root/Shaders/Tex.vert", ShaderTest::kVertexSource);
+    }
+    void TearDown() override
+    {
+        // Programs and textures go with their resources, while the context and video memory live.
+        m_Manager.reset();
+        Plinth::VirtualFileSystem::Unmount(&m_Volume);
+        VideoMemoryGL::TearDown();
+    }
+
+    // A loaded shader resource of the interface class, with a pixel stage using the uniforms.
+    CResourceShader* Shader(const char* className, const std::vector<const char*>& samplers,
+                            const std::vector<const char*>& floats = {}, bool colour = false)
+    {
+        const std::string name = className;
+        m_Dir.WriteFile("Root/Shaders/" + name + ".frag", PixelSource(samplers, floats, colour));
+        m_Dir.WriteFile("Root/Shaders/" + name + ".shcfg",
+                        "<Shader><CompiledShader Path=\"x.bin\"/><VertexShader Path=\"Tex.vert\"/>"
+                        "<PixelShader Path=\"" +
+                            name + ".frag\"/><ShaderInterface ClassName=\"" + name + "\"/></Shader>");
+        const std::string fullName = "Shader:" + name;
+        auto* resource = static_cast<CResourceShader*>(
+            m_ShaderLoader->ParseParams(fullName.c_str(), name.c_str(), nullptr, false));
+        m_Manager->AddResource(fullName.c_str(), resource);
+        Load(*resource);
+        return resource;
+    }
+    // A 2 x 2 in-memory texture resource, loaded unless asked otherwise.
+    CResourceTexture* Texture(const char* name, bool load = true)
+    {
+        tinyxml2::XMLDocument entry;
+        entry.Parse(R"(<Texture FromMemory="True" WidthInMemory="2" HeightInMemory="2"/>)");
+        const std::string fullName = std::string("Texture:") + name;
+        auto* resource = static_cast<CResourceTexture*>(
+            m_TextureLoader->ParseParams(fullName.c_str(), name, entry.FirstChildElement(), false));
+        m_Manager->AddResource(fullName.c_str(), resource);
+        if (load)
+            Load(*resource);
+        return resource;
+    }
+    static void Load(CResourceBase& resource)
+    {
+        ASSERT_TRUE(resource.Load());
+        resource.FinishLoad();
+        ASSERT_TRUE(resource.IsLoaded());
+    }
+    // An object drawing with the shader, built through the factory.
+    std::unique_ptr<TestObject> Object(CResourceShader* shader)
+    {
+        auto object = std::make_unique<TestObject>(IObject::TypeSprite, nullptr, "object");
+        object->SetShaderHelperFactory(&m_Factory);
+        object->SetShader(shader);
+        return object;
+    }
+    template <class I> static I& InterfaceOf(CResourceShader* shader)
+    {
+        I* found = dynamic_cast<I*>(shader->GetShader()->GetShaderInterface());
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+    // Uploads the interface as a draw would, then leaves the program.
+    static void Upload(CResourceShader* shader)
+    {
+        CShader* engineShader = shader->GetShader();
+        engineShader->GetShaderInterface()->Apply(engineShader);
+    }
+    static void EndProgram(CResourceShader* shader) { GFA::CShader::End(shader->GetShader()->GetProgram()); }
+    static std::vector<float> Floats(CResourceShader* shader, const char* name, size_t count)
+    {
+        return ShaderTest::UniformFloats(shader->GetShader()->GetProgram(), name, count);
+    }
+    static GLuint NameOf(const Plinth::VideoMemory::CTextureBase* texture)
+    {
+        return Plinth::VideoMemory::CTexture::GetGLName(texture);
+    }
+    static GLint Wrap(GLuint texture, GLenum axis) { return ShaderTest::TextureParameter(texture, axis); }
+
+    TestSupport::TempDir m_Dir;
+    CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
+    std::unique_ptr<CResourceManager> m_Manager;
+    CResourceShader::CLoader* m_ShaderLoader = nullptr;
+    CResourceTexture::CLoader* m_TextureLoader = nullptr;
+    ShaderHelperFactory m_Factory;
+};
+
+template <class Helper, class Interface> void ExpectHelperFor(const ShaderHelperFactory& factory)
+{
+    Interface shaderInterface(nullptr);
+    std::unique_ptr<ShaderHelper> helper(factory.Create(&shaderInterface));
+    EXPECT_NE(dynamic_cast<Helper*>(helper.get()), nullptr) << Interface::kKind;
+}
+}
+
+TEST(ShaderHelperFactory, MakesTheHelperOfEachKindAndNoneForOthers)
+{
+    ShaderHelperFactory factory;
+    ExpectHelperFor<ShaderHelper_VS_mat_PS, ShaderInterface_VS_mat_PS>(factory);
+    ExpectHelperFor<ShaderHelper_VS_mat_PS_tex, ShaderInterface_VS_mat_PS_tex>(factory);
+    ExpectHelperFor<ShaderHelper_VS_mat_PS_tex_f, ShaderInterface_VS_mat_PS_tex_f>(factory);
+    ExpectHelperFor<ShaderHelper_VS_mat_PS_tex_2f, ShaderInterface_VS_mat_PS_tex_2f>(factory);
+    ExpectHelperFor<ShaderHelper_VS_mat_PS_tex_3f, ShaderInterface_VS_mat_PS_tex_3f>(factory);
+    ExpectHelperFor<ShaderHelper_VS_mat_PS_tex_4f, ShaderInterface_VS_mat_PS_tex_4f>(factory);
+    ExpectHelperFor<ShaderHelper_VS_mat_PS_2tex_f, ShaderInterface_VS_mat_PS_2tex_f>(factory);
+    ExpectHelperFor<ShaderHelper_VS_mat_PS_2tex_col, ShaderInterface_VS_mat_PS_2tex_col>(factory);
+    ShaderInterface_VS_mat_PS_3tex threeTextures(nullptr);
+    EXPECT_EQ(factory.Create(&threeTextures), nullptr);
+    EXPECT_EQ(factory.Create(nullptr), nullptr);
+}
+
+TEST_F(ShaderHelpers, ObjectGetsAHelperOnlyForALoadedShaderOfAKindWithOne)
+{
+    CResourceShader* shader = Shader("VS_mat_PS_tex", {"paramTexture"});
+    auto object = Object(shader);
+    auto* helper = dynamic_cast<ShaderHelper_VS_mat_PS_tex*>(object->GetShaderHelper());
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->GetOwner(), object.get());
+    EXPECT_EQ(helper->GetShader(), shader->GetShader());
+    EXPECT_EQ(helper->GetInterface(), shader->GetShader()->GetShaderInterface());
+    EXPECT_EQ(object->GetShader(), shader);
+
+    // No factory, no helper; the factory back rebuilds it.
+    object->SetShaderHelperFactory(nullptr);
+    EXPECT_EQ(object->GetShaderHelper(), nullptr);
+    object->SetShaderHelperFactory(&m_Factory);
+    EXPECT_NE(object->GetShaderHelper(), nullptr);
+
+    // A resource of another kind is no shader; the three-texture kind has no helper.
+    object->SetShader(Texture("NotAShader"));
+    EXPECT_EQ(object->GetShader(), nullptr);
+    EXPECT_EQ(object->GetShaderHelper(), nullptr);
+    CResourceShader* three = Shader("VS_mat_PS_3tex", {"paramTexture1", "paramTexture2", "paramTexture3"});
+    object->SetShader(three);
+    EXPECT_EQ(object->GetShader(), three);
+    EXPECT_EQ(object->GetShaderHelper(), nullptr);
+
+    // A shader not loaded when it is resolved leaves the object without a helper.
+    three->Unload();
+    shader->Unload();
+    object->SetShader(shader);
+    EXPECT_EQ(object->GetShaderHelper(), nullptr);
+}
+
+TEST_F(ShaderHelpers, FloatsComeFromTheirPropertiesAndMissingOnesAreLeftAlone)
+{
+    CResourceShader* shader = Shader("VS_mat_PS_tex_4f", {"paramTexture"},
+                                     {"paramFloat1", "paramFloat2", "paramFloat3", "paramFloat4"});
+    auto& target = InterfaceOf<ShaderInterface_VS_mat_PS_tex_4f>(shader);
+    target.SetFloat1(0.1f);
+    target.SetFloat2(0.2f);
+    target.SetFloat3(0.3f);
+    target.SetFloat4(0.4f);
+    target.SetFilter(false);
+    auto object = std::make_unique<TestObject>(IObject::TypeSprite, nullptr, "object");
+    auto* second = new CGenericProperty<float>("shaderparameter_float2", 0.9f);
+    object->GetProperties()->Add(second);
+    // Of the wrong type: never read.
+    object->GetProperties()->Add(new CGenericProperty<int>("ShaderParameter_Float3", 7));
+    object->SetShaderHelperFactory(&m_Factory);
+    object->SetShader(shader);
+    ShaderHelper* helper = object->GetShaderHelper();
+    ASSERT_NE(helper, nullptr);
+    CResourceTexture* texture = Texture("Diffuse");
+    const Plinth::M4 matrix = Plinth::M4::MakeScalingTranslation(2, 3, 1, 0.5f, -0.5f, 0);
+    helper->SetTransform(matrix);
+    helper->SetTexture(texture->GetTexture());
+
+    helper->Apply();
+    Upload(shader);
+    EXPECT_EQ(Floats(shader, "paramFloat1", 1)[0], 0.1f);
+    EXPECT_EQ(Floats(shader, "paramFloat2", 1)[0], 0.9f);
+    EXPECT_EQ(Floats(shader, "paramFloat3", 1)[0], 0.3f);
+    EXPECT_EQ(Floats(shader, "paramFloat4", 1)[0], 0.4f);
+    EXPECT_EQ(Floats(shader, "paramMatrix", 16), ShaderTest::MatrixFloats(matrix));
+    EXPECT_EQ(ShaderTest::BoundTexture(0), NameOf(texture->GetTexture()));
+    EXPECT_EQ(ShaderTest::TextureParameter(NameOf(texture->GetTexture()), GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+
+    // Each Apply reads the value of that moment.
+    second->SetEffectiveValue(0.6f);
+    helper->Apply();
+    Upload(shader);
+    EXPECT_EQ(Floats(shader, "paramFloat2", 1)[0], 0.6f);
+    EndProgram(shader);
+}
+
+TEST_F(ShaderHelpers, WrapModesRepeatOnlyForRepeat)
+{
+    struct Case
+    {
+        const char* name;
+        int u;
+        int v;
+        GLint wrapS;
+        GLint wrapT;
+    };
+    // -1: no such property, so the interface keeps what it held (repeat on both axes here).
+    const Case cases[] = {
+        {"mirror clamps, repeat repeats", 2, 1, GL_CLAMP_TO_EDGE, GL_REPEAT},
+        {"repeat and clamp", 1, 0, GL_REPEAT, GL_CLAMP_TO_EDGE},
+        {"missing properties", -1, -1, GL_REPEAT, GL_REPEAT},
+    };
+    CResourceShader* shader = Shader("VS_mat_PS_tex", {"paramTexture"});
+    CResourceShader* twoTextures =
+        Shader("VS_mat_PS_2tex_f", {"paramTexture1", "paramTexture2"}, {"paramFloat"});
+    CResourceTexture* first = Texture("First");
+    CResourceTexture* second = Texture("Second");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto object = std::make_unique<TestObject>(IObject::TypeSprite, nullptr, "object");
+        if (c.u >= 0)
+            object->GetProperties()->Add(new CGenericProperty<unsigned char>(
+                "UVWrapModeU", static_cast<unsigned char>(c.u), PROPERTY_TEXTURE_WRAP));
+        if (c.v >= 0)
+            object->GetProperties()->Add(new CGenericProperty<unsigned char>(
+                "UVWrapModeV", static_cast<unsigned char>(c.v), PROPERTY_TEXTURE_WRAP));
+        object->GetProperties()->Add(
+            new CGenericProperty<CResourceBase*>("ShaderParameter_Texture2", second));
+        object->SetShaderHelperFactory(&m_Factory);
+
+        auto& single = InterfaceOf<ShaderInterface_VS_mat_PS_tex>(shader);
+        single.SetWrapU(true);
+        single.SetWrapV(true);
+        object->SetShader(shader);
+        object->GetShaderHelper()->SetTexture(first->GetTexture());
+        object->GetShaderHelper()->Apply();
+        Upload(shader);
+        EndProgram(shader);
+        EXPECT_EQ(Wrap(NameOf(first->GetTexture()), GL_TEXTURE_WRAP_S), c.wrapS);
+        EXPECT_EQ(Wrap(NameOf(first->GetTexture()), GL_TEXTURE_WRAP_T), c.wrapT);
+
+        // The two-texture kinds set the same wrapping on both.
+        auto& pair = InterfaceOf<ShaderInterface_VS_mat_PS_2tex_f>(twoTextures);
+        pair.SetWrapU1(true);
+        pair.SetWrapV1(true);
+        pair.SetWrapU2(true);
+        pair.SetWrapV2(true);
+        object->SetShader(twoTextures);
+        object->GetShaderHelper()->SetTexture(first->GetTexture());
+        object->GetShaderHelper()->Apply();
+        Upload(twoTextures);
+        EndProgram(twoTextures);
+        for (const CResourceTexture* texture : {first, second}) {
+            EXPECT_EQ(Wrap(NameOf(texture->GetTexture()), GL_TEXTURE_WRAP_S), c.wrapS);
+            EXPECT_EQ(Wrap(NameOf(texture->GetTexture()), GL_TEXTURE_WRAP_T), c.wrapT);
+        }
+    }
+}
+
+TEST_F(ShaderHelpers, SecondTextureWaitsForItsResourceToLoad)
+{
+    CResourceShader* shader = Shader("VS_mat_PS_2tex_f", {"paramTexture1", "paramTexture2"}, {"paramFloat"});
+    CResourceTexture* first = Texture("First");
+    CResourceTexture* previous = Texture("Previous");
+    CResourceTexture* pending = Texture("Pending", false);
+    auto& target = InterfaceOf<ShaderInterface_VS_mat_PS_2tex_f>(shader);
+    target.SetTexture2(previous->GetTexture());
+
+    auto object = std::make_unique<TestObject>(IObject::TypeSprite, nullptr, "object");
+    object->GetProperties()->Add(new CGenericProperty<CResourceBase*>("ShaderParameter_Texture2", pending));
+    object->GetProperties()->Add(new CGenericProperty<float>("ShaderParameter_Float", 0.25f));
+    object->SetShaderHelperFactory(&m_Factory);
+    object->SetShader(shader);
+    ShaderHelper* helper = object->GetShaderHelper();
+    ASSERT_NE(helper, nullptr);
+    helper->SetTexture(first->GetTexture());
+
+    helper->Apply();
+    Upload(shader);
+    EXPECT_EQ(ShaderTest::BoundTexture(0), NameOf(first->GetTexture()));
+    EXPECT_EQ(ShaderTest::BoundTexture(1), NameOf(previous->GetTexture()));
+    EXPECT_EQ(Floats(shader, "paramFloat", 1)[0], 0.25f);
+
+    Load(*pending);
+    helper->Apply();
+    Upload(shader);
+    EXPECT_EQ(ShaderTest::BoundTexture(1), NameOf(pending->GetTexture()));
+    EXPECT_NE(NameOf(pending->GetTexture()), NameOf(previous->GetTexture()));
+    EndProgram(shader);
+}
+
+TEST_F(ShaderHelpers, ColourOfTheTwoTextureKind)
+{
+    CResourceShader* shader = Shader("VS_mat_PS_2tex_col", {"paramTexture1", "paramTexture2"}, {}, true);
+    auto object = std::make_unique<TestObject>(IObject::TypeSprite, nullptr, "object");
+    auto* colour = new CGenericProperty<RGBA>("ShaderParameter_Color", RGBA(255, 0, 51, 102));
+    object->GetProperties()->Add(colour);
+    object->SetShaderHelperFactory(&m_Factory);
+    object->SetShader(shader);
+    ASSERT_NE(object->GetShaderHelper(), nullptr);
+    object->GetShaderHelper()->Apply();
+    Upload(shader);
+    const std::vector<float> uploaded = Floats(shader, "paramColor", 4);
+    EXPECT_NEAR(uploaded[0], 1.0f, 1e-6f);
+    EXPECT_NEAR(uploaded[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(uploaded[2], 0.2f, 1e-6f);
+    EXPECT_NEAR(uploaded[3], 0.4f, 1e-6f);
+    EndProgram(shader);
+}
+
+TEST_F(ShaderHelpers, UnloadedShaderMakesApplyANoOpAndReloadingRestoresIt)
+{
+    CResourceShader* shader = Shader("VS_mat_PS_tex_f", {"paramTexture"}, {"paramFloat"});
+    auto object = std::make_unique<TestObject>(IObject::TypeSprite, nullptr, "object");
+    object->GetProperties()->Add(new CGenericProperty<float>("ShaderParameter_Float", 0.7f));
+    object->SetShaderHelperFactory(&m_Factory);
+    object->SetShader(shader);
+    auto* helper = dynamic_cast<ShaderHelper_VS_mat_PS_tex_f*>(object->GetShaderHelper());
+    ASSERT_NE(helper, nullptr);
+
+    shader->Unload();
+    EXPECT_EQ(helper->GetShader(), nullptr);
+    EXPECT_EQ(helper->GetInterface(), nullptr);
+    helper->Apply();
+
+    Load(*shader);
+    EXPECT_EQ(object->GetShaderHelper(), helper);
+    EXPECT_EQ(helper->GetShader(), shader->GetShader());
+    EXPECT_EQ(helper->GetInterface(), shader->GetShader()->GetShaderInterface());
+    // The fresh interface starts from the prototype's values until the helper writes its own.
+    Upload(shader);
+    EXPECT_EQ(Floats(shader, "paramFloat", 1)[0], 0.0f);
+    helper->Apply();
+    Upload(shader);
+    EXPECT_EQ(Floats(shader, "paramFloat", 1)[0], 0.7f);
+    EndProgram(shader);
+
+    // The helper stops listening when the object goes; later loads reach nothing.
+    object.reset();
+    shader->Unload();
+    Load(*shader);
+}

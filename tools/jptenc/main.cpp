@@ -85,6 +85,9 @@ int main(int argc, char** argv)
     const bool written = out && std::fwrite(file.data(), 1, file.size(), out) == file.size();
     const bool closed = out && std::fclose(out) == 0;
     if (!written || !closed) {
+        // A part of a file would pass for a damaged one.
+        if (out)
+            std::remove(output);
         std::fprintf(stderr, "jptenc: cannot write %s\n", output);
         return 1;
     }

@@ -246,7 +246,8 @@ TEST_F(ImageDataLoaders, DamagedDataIsRefusedWithItsProblem)
         const char* problem;
     } cases[] = {
         {"JPEG that is not one", nullptr, &m_Jpg, "hello", "JPEG data rejected: Not a JPEG file"},
-        {"JPEG cut in half", nullptr, &m_Jpg, colour4.substr(0, colour4.size() / 2), "JPEG data rejected: "},
+        {"JPEG cut in half", nullptr, &m_Jpg, colour4.substr(0, colour4.size() / 2),
+         "JPEG data rejected: Premature end of JPEG file"},
         {"JPEG wider than any texture", nullptr, &m_Jpg, wide, "picture of 9000 x 1 pixels"},
         {"JPT header cut short", &m_Jpt, nullptr, good.substr(0, 20),
          "file of 20 bytes ends inside its header"},
@@ -311,6 +312,29 @@ TEST_F(ImageDataLoaders, DamagedDataIsRefusedWithItsProblem)
     VM::CDecodedImage image;
     std::string problem;
     EXPECT_TRUE(m_Jpt.Decode(Data(good), good.size(), image, problem)) << problem;
+}
+
+TEST_F(ImageDataLoaders, JpegWarningsAboutMetadataLeaveThePictureWhole)
+{
+    const std::string picture = TestSupport::TestPicture(8, 8);
+    const std::string jpeg = Jpeg(picture, 8, 8);
+    ASSERT_EQ(jpeg.substr(6, 5), std::string("JFIF\0", 5));
+    std::string newerJfif = jpeg;
+    newerJfif[11] = 3;
+    std::string strayBytes = jpeg;
+    strayBytes.insert(strayBytes.size() - 2, "\x12\x34\x56");
+    VM::CDecodedImage reference;
+    std::string problem;
+    ASSERT_TRUE(m_Jpg.Decode(Data(jpeg), jpeg.size(), reference, problem)) << problem;
+    for (const std::string& file : {newerJfif, strayBytes}) {
+        VM::CDecodedImage image;
+        if (!m_Jpg.Decode(Data(file), file.size(), image, problem)) {
+            ADD_FAILURE() << problem;
+            continue;
+        }
+        EXPECT_EQ(TestSupport::RgbaPixels(image.GetPixels(), 8, 8),
+                  TestSupport::RgbaPixels(reference.GetPixels(), 8, 8));
+    }
 }
 
 TEST(ImageDataLoadersOfTheAssetModule, RegisterInOrderWhileTheModuleRuns)

@@ -1,7 +1,8 @@
 // JPEG decoding over libjpeg. The codec reports errors through a callback that must not return, so
 // it jumps back into Decode; nothing with a destructor lives between that jump's two ends, and every
-// object the jump could skip belongs to the state record that outlives it. Warnings of corrupt data
-// end the decode the same way: the codec would otherwise fill what is missing with grey and go on.
+// object the jump could skip belongs to the state record that outlives it. Warnings of damaged or
+// missing data end the decode the same way: the codec would otherwise fill what it could not read
+// with grey and go on.
 #include "Framework/Resources/Texture/ovJpegDecoder.h"
 
 #include "Plinth/PxVM_Image.h"
@@ -9,6 +10,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+
+#include <jerror.h>
 
 namespace Orvane
 {
@@ -38,11 +41,25 @@ struct SDecodeState
     std::longjmp(errors->jump, 1);
 }
 
-// Level -1 is a warning, which here always means damaged data; higher levels are trace messages.
+// Level -1 is a warning; higher levels are trace messages. Warnings about metadata the decode does
+// not use (colour transform codes, JFIF revisions, ICC markers, stray bytes between markers) leave
+// the pixels whole and are let pass.
 void OnMessage(j_common_ptr info, int level)
 {
-    if (level < 0)
+    if (level >= 0)
+        return;
+    switch (info->err->msg_code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
         OnError(info);
+    default:
+        break;
+    }
 }
 
 // The codec may jump out of any call below: this frame holds nothing that needs destroying, and the

@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int64_t height = S32(bytes, 22);
         Check(int64_t(decoding.image.GetWidth()) == S32(bytes, 18));
         Check(int64_t(decoding.image.GetHeight()) == (height < 0 ? -height : height));
-        Check(decoding.image.GetWidth() <= VM::kMaxImageSide && decoding.image.GetHeight() <= VM::kMaxImageSide);
+        Check(decoding.image.GetWidth() <= VM::kMaxImageSide &&
+              decoding.image.GetHeight() <= VM::kMaxImageSide);
         if (decoding.bitsPerPixel == 24) {
             for (size_t i = 3; i < decoding.image.GetByteCount(); i += 4)
                 Check(decoding.image.GetPixels()[i] == 255);
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     Check(loaded != nullptr);
-    Check(loaded->GetWidth() == decoding.image.GetWidth() && loaded->GetHeight() == decoding.image.GetHeight());
+    Check(loaded->GetWidth() == decoding.image.GetWidth() &&
+          loaded->GetHeight() == decoding.image.GetHeight());
     Check(std::memcmp(loaded->GetPixels(), decoding.image.GetPixels(), decoding.image.GetByteCount()) == 0);
     return 0;
 }

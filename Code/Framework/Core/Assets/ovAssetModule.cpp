@@ -1,5 +1,5 @@
-// Asset module. The kinds join the loader table in its fixed order as they are built; the image
-// data loaders and the text system come with their image codecs and text.
+// Asset module. The kinds join the loader table in its fixed order as they are built; the text
+// system comes with its text.
 #include "Framework/Core/Assets/ovAssetModule.h"
 
 #include "Framework/Core/Script/ovScriptManager.h"
@@ -10,6 +10,10 @@
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/Texture/ovDataLoaderJpg.h"
+#include "Framework/Resources/Texture/ovDataLoaderJpt.h"
+#include "Framework/Resources/Texture/ovDataLoaderWebp.h"
+#include "Framework/Resources/Texture/ovJpegDecoder.h"
 #include "Framework/Resources/Texture/ovResourceRenderTarget.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
@@ -73,6 +77,11 @@ bool CAssetModule::Init()
         return wasOff;
 
     g_DefaultTextureGroup = new Plinth::VideoMemory::CTextureGroup("");
+    // They register their extensions in this order, after the base layer's loaders.
+    m_JpegDecoder = std::make_unique<CJpegDecoder>();
+    m_JpgLoader = std::make_unique<CDataLoaderJpg>(m_JpegDecoder.get());
+    m_JptLoader = std::make_unique<CDataLoaderJpt>(m_JpegDecoder.get());
+    m_WebpLoader = std::make_unique<CDataLoaderWebp>();
     m_TextureGroup = static_cast<int32_t>(Plinth::VideoMemory::AllocGroup());
     m_ResourceManager = std::make_unique<CResourceManager>();
     m_ResourceManager->SetRootPath(m_RootPath);
@@ -117,7 +126,13 @@ bool CAssetModule::Shutdown()
     m_ResourceManager->ReleaseGroup(kSystemGroup, true, false);
     m_ResourceManager->UnloadUnused();
     CScriptManager::SetResourceManager(nullptr);
+    // The manager's end stops the background loader, which may still be decoding an image: the
+    // image loaders go after it.
     m_ResourceManager.reset();
+    m_WebpLoader.reset();
+    m_JptLoader.reset();
+    m_JpgLoader.reset();
+    m_JpegDecoder.reset();
     delete g_DefaultTextureGroup;
     g_DefaultTextureGroup = nullptr;
     Plinth::VideoMemory::ReleaseGroup(static_cast<uint32_t>(m_TextureGroup));

@@ -15,6 +15,10 @@ class CTextureGroup;
 
 namespace Orvane
 {
+class CDataLoaderJpg;
+class CDataLoaderJpt;
+class CDataLoaderWebp;
+class CJpegDecoder;
 class CResourceManager;
 
 class CAssetModule : public IModule, public TModuleInstance<CAssetModule>
@@ -46,7 +50,12 @@ public:
 
 private:
     CString m_RootPath;
+    // Shared by the JPG and JPT loaders.
+    std::unique_ptr<CJpegDecoder> m_JpegDecoder;
     std::unique_ptr<CResourceManager> m_ResourceManager;
+    std::unique_ptr<CDataLoaderJpg> m_JpgLoader;
+    std::unique_ptr<CDataLoaderJpt> m_JptLoader;
+    std::unique_ptr<CDataLoaderWebp> m_WebpLoader;
     int32_t m_TextureGroup = -1;
 };
 }

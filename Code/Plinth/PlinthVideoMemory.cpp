@@ -7,6 +7,7 @@
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthVideoMemory_private.h"
 #include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVM_DCTZ.h"
 #include "Plinth/PxVM_Texture.h"
 #include "Plinth/RenderSurface.h"
 #include "Plinth/Thread.h"
@@ -272,6 +273,13 @@ CDataLoader::~CDataLoader()
 CDataLoader* CDataLoader::GetFirst()
 {
     return g_FirstLoader;
+}
+
+namespace
+{
+// The base layer's image loaders, registered in this order during static initialisation. They live
+// beside the registry, which every program that loads images links, so no linker leaves them out.
+CDCTZLoader g_DCTZLoader;
 }
 
 CData* LoadData(const char* path, bool mipmaps, bool searchExtension)

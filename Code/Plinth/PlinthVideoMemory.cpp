@@ -8,6 +8,7 @@
 #include "Plinth/PlinthVideoMemory_private.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVM_DCTZ.h"
+#include "Plinth/PxVM_MPT.h"
 #include "Plinth/PxVM_Texture.h"
 #include "Plinth/RenderSurface.h"
 #include "Plinth/Thread.h"
@@ -279,6 +280,7 @@ namespace
 {
 // The base layer's image loaders, registered in this order during static initialisation. They live
 // beside the registry, which every program that loads images links, so no linker leaves them out.
+CMPTLoader g_MPTLoader;
 CDCTZLoader g_DCTZLoader;
 }
 

@@ -68,7 +68,13 @@ inline double Psnr(const VM::CData& data, const MptEnc::Picture& picture, int ch
 class ImageFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override { VFS::Mount(&m_Volume, VFS::kMountFront); }
+    void SetUp() override
+    {
+        // The pixel-data policy at its start-up values: padding to powers of two, no 16-bit forms.
+        VM::SetNonPowerOfTwoAllowed(false);
+        VM::SetTextureCompression(0, 512, 512);
+        VFS::Mount(&m_Volume, VFS::kMountFront);
+    }
     void TearDown() override { VFS::Unmount(&m_Volume); }
 
     // Writes the file and loads it by its extension.

@@ -562,6 +562,25 @@ TEST_F(DctzFiles, DecodingReportsWhyWithoutTheFatalPath)
     }
 }
 
+TEST_F(DctzFiles, RegisteredAfterTheMptLoaderDuringStaticInitialisation)
+{
+    const VM::CDataLoader* dctz = nullptr;
+    const VM::CDataLoader* mpt = nullptr;
+    for (const VM::CDataLoader* l = VM::CDataLoader::GetFirst(); l; l = l->GetNext()) {
+        if (std::string(l->GetExtension()) == "DCTZ")
+            dctz = l;
+        if (std::string(l->GetExtension()) == "MPT")
+            mpt = l;
+    }
+    ASSERT_NE(dctz, nullptr);
+    ASSERT_NE(mpt, nullptr);
+    // Newest first: the extension search tries DCTZ before MPT.
+    bool mptAfterDctz = false;
+    for (const VM::CDataLoader* l = dctz; l; l = l->GetNext())
+        mptAfterDctz = mptAfterDctz || l == mpt;
+    EXPECT_TRUE(mptAfterDctz);
+}
+
 using DctzFilesDeathTest = DctzFiles;
 
 TEST_F(DctzFilesDeathTest, MissingMagicAndUnknownVersionsAreFatal)

@@ -1,9 +1,10 @@
 // DCTZ decoding. File layout: u32 magic "DCTZ", then the body of PxVM_DCTZFormat.h.
 //
 // Memory per image: the RGBA output, one buffer for the stored values of a plane (W x H values, one or
-// two bytes each), one chroma plane of decoded samples and, with a block map, one byte per block. Luma
-// and alpha blocks are written straight into their byte of the output pixels; each block's values,
-// dequantised terms and transform stages stay on the stack.
+// two bytes each), one for the decoded luma and chroma planes and, with a block map, one byte per
+// block. The planes are composed into the output row by row, each output row written once; alpha
+// blocks then go straight into their byte of the output pixels. Each block's values, dequantised
+// terms and transform stages stay on the stack.
 #include "Plinth/PxVM_DCTZ.h"
 
 #include "Plinth/Log.h"
@@ -89,7 +90,7 @@ bool ReadHeader(CImageReader& in, SHeader* h)
     return true;
 }
 
-// Where the decoded pixels of a plane go: a byte of each output pixel (step 4) or a plane of its own.
+// Where the decoded pixels of a plane go: a plane of their own (step 1) or a byte of each output pixel.
 struct SPlaneTarget
 {
     uint32_t width;
@@ -102,65 +103,65 @@ struct SPlaneTarget
     size_t rowStride;
 };
 
-void DecodePlane(const uint8_t* stored, uint32_t codedBlocks, bool sixteenBit, const SDequantTables& tables,
-                 const SPlaneTarget& target)
+// Blocks are gathered this many at a time into transposed values on the stack.
+constexpr uint32_t kGatherBlocks = 16;
+
+void DecodePlane(const SKernels& kernels, const uint8_t* stored, uint32_t codedBlocks, bool sixteenBit,
+                 const SDequantTables& tables, const SPlaneTarget& target)
 {
-    const BlockKernel kernel = GetBlockKernel(GetKernel());
-    alignas(16) uint16_t values[kBlockSize];
+    alignas(16) uint16_t values[kGatherBlocks * kBlockSize];
     alignas(16) uint8_t block[kBlockSize];
     const uint32_t blocksAcross = target.width / kBlockSide;
     uint32_t coded = 0;
     for (uint32_t by = 0; by < target.height / kBlockSide; ++by) {
         for (uint32_t bx = 0; bx < blocksAcross; ++bx) {
-            if (target.map && (target.map[size_t(by) * blocksAcross + bx] & target.mask) == 0)
-                continue;
-            PLINTH_ASSERT(coded < codedBlocks);
-            // Gathered transposed (entry u * 8 + v), as the kernels take them.
-            if (sixteenBit) {
-                const uint8_t* p = stored + size_t(coded) * kBlockSize * 2;
-                for (uint32_t k = 0; k < kBlockSize; ++k)
-                    values[(k % kBlockSide) * kBlockSide + k / kBlockSide] =
-                        static_cast<uint16_t>(p[2 * k] | p[2 * k + 1] << 8);
-            } else {
-                // Coefficient-major: blocks in a row share the cache lines of each coefficient.
-                const uint8_t* p = stored + coded;
-                for (uint32_t k = 0; k < kBlockSize; ++k)
-                    values[(k % kBlockSide) * kBlockSide + k / kBlockSide] = p[size_t(k) * codedBlocks];
-            }
-            kernel(values, tables, block);
             uint8_t* out = target.pixels + size_t(by) * kBlockSide * target.rowStride +
                            size_t(bx) * kBlockSide * target.pixelStep;
-            for (uint32_t y = 0; y < kBlockSide; ++y) {
-                uint8_t* row = out + y * target.rowStride;
+            if (target.map && (target.map[size_t(by) * blocksAcross + bx] & target.mask) == 0) {
+                // Uncoded blocks of a plane are cleared; those in the output are set by the block map.
                 if (target.pixelStep == 1) {
-                    std::memcpy(row, block + y * kBlockSide, kBlockSide);
-                } else {
-                    for (uint32_t x = 0; x < kBlockSide; ++x)
-                        row[x * target.pixelStep] = block[y * kBlockSide + x];
+                    for (uint32_t y = 0; y < kBlockSide; ++y)
+                        std::memset(out + y * target.rowStride, 0, kBlockSide);
                 }
+                continue;
+            }
+            PLINTH_ASSERT(coded < codedBlocks);
+            const uint32_t slot = coded % kGatherBlocks;
+            if (slot == 0) {
+                const uint32_t count =
+                    codedBlocks - coded < kGatherBlocks ? codedBlocks - coded : kGatherBlocks;
+                if (!sixteenBit) {
+                    kernels.gather(stored, codedBlocks, coded, count, values);
+                } else {
+                    // Block-major: each block's 64 values in a row.
+                    for (uint32_t b = 0; b < count; ++b) {
+                        const uint8_t* p = stored + size_t(coded + b) * kBlockSize * 2;
+                        for (uint32_t k = 0; k < kBlockSize; ++k)
+                            values[b * kBlockSize + (k % kBlockSide) * kBlockSide + k / kBlockSide] =
+                                static_cast<uint16_t>(p[2 * k] | p[2 * k + 1] << 8);
+                    }
+                }
+            }
+            const uint16_t* blockValues = values + slot * kBlockSize;
+            if (target.pixelStep == 1) {
+                kernels.block(blockValues, tables, out, target.rowStride);
+            } else {
+                kernels.block(blockValues, tables, block, kBlockSide);
+                for (uint32_t y = 0; y < kBlockSide; ++y)
+                    for (uint32_t x = 0; x < kBlockSide; ++x)
+                        out[y * target.rowStride + x * target.pixelStep] = block[y * kBlockSide + x];
             }
             ++coded;
         }
     }
 }
 
-uint8_t Interpolate(uint8_t a, uint8_t b)
-{
-    const int32_t difference = int32_t(a) - int32_t(b);
-    if (difference < kChromaEdge && difference > -kChromaEdge)
-        return static_cast<uint8_t>((a + b + 1) / 2);
-    return a;
-}
-
-uint8_t ClampChannel(int32_t value)
-{
-    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
-}
-
 class CBodyDecoder
 {
 public:
-    CBodyDecoder(VFS::CFile* file, CImageStatus* status) : m_In(file, status), m_Status(status) {}
+    CBodyDecoder(VFS::CFile* file, CImageStatus* status)
+        : m_In(file, status), m_Status(status), m_Kernels(GetKernels(GetKernel()))
+    {}
 
     CData* Decode(bool mipmaps)
     {
@@ -173,7 +174,6 @@ public:
             m_Status->Fail(EImageFailure::Damaged, "DCTZ stream does not end with its last plane");
             return nullptr;
         }
-        ConvertColours(m_Output.get(), size_t(m_Header.width) * m_Header.height, !m_Header.hasAlpha);
         if (m_Header.hasMap)
             ApplyBlockMap();
         return new CDataRGBA(m_Output.release(), true, m_Header.width, m_Header.height, m_Header.usedWidth,
@@ -185,13 +185,14 @@ private:
     uint32_t ChromaWidth() const { return ChromaSide(m_Header.width); }
     uint32_t ChromaHeight() const { return ChromaSide(m_Header.height); }
     size_t PixelCount() const { return size_t(m_Header.width) * m_Header.height; }
+    size_t ChromaCount() const { return size_t(ChromaWidth()) * ChromaHeight(); }
     size_t BlockCount() const { return PixelCount() / kBlockSize; }
 
     // The least the stream must inflate to, bounded by what the rest of the file can hold, so that a
     // small damaged file cannot make the decoder allocate for a huge image.
     bool CheckStreamLength()
     {
-        uint64_t least = 2 * uint64_t(ChromaWidth()) * ChromaHeight() * BytesPerValue();
+        uint64_t least = 2 * uint64_t(ChromaCount()) * BytesPerValue();
         if (!m_Header.sixteenBit)
             least += 2 * kTableSize;
         if (m_Header.hasMap)
@@ -201,14 +202,17 @@ private:
         return CheckExpandable(least, m_In.Remaining(), kMaxInflateRatio, "DCTZ stream", m_Status);
     }
 
+    // The output, the stored values of one plane (also the scratch rows of the composition, which
+    // needs 7 W bytes) and the decoded luma and chroma planes (2 W H bytes but for 8 x 8 images, whose
+    // chroma is not halved).
     bool Allocate()
     {
-        m_Output.reset(static_cast<uint8_t*>(std::calloc(PixelCount(), kBytesPerPixel)));
+        m_Output.reset(static_cast<uint8_t*>(std::malloc(PixelCount() * kBytesPerPixel)));
         m_Stored.reset(static_cast<uint8_t*>(std::malloc(PixelCount() * BytesPerValue())));
-        m_Chroma.reset(static_cast<uint8_t*>(std::malloc(size_t(ChromaWidth()) * ChromaHeight())));
+        m_Planes.reset(static_cast<uint8_t*>(std::malloc(PixelCount() + 2 * ChromaCount())));
         if (m_Header.hasMap)
             m_Map.reset(static_cast<uint8_t*>(std::malloc(BlockCount())));
-        if (!m_Output || !m_Stored || !m_Chroma || (m_Header.hasMap && !m_Map))
+        if (!m_Output || !m_Stored || !m_Planes || (m_Header.hasMap && !m_Map))
             return m_Status->Fail(EImageFailure::NoMemory, "no memory for a DCTZ image of %u x %u",
                                   m_Header.width, m_Header.height);
         return true;
@@ -242,28 +246,30 @@ private:
         if (m_Header.hasMap && !ReadBlockMap(stream, &colourBlocks, &alphaBlocks))
             return false;
 
-        const size_t stride = size_t(m_Header.width) * kBytesPerPixel;
-        SPlaneTarget full{m_Header.width, m_Header.height, m_Map.get(), kMaskColour,
-                          m_Output.get(), kBytesPerPixel,  stride};
+        const uint32_t width = m_Header.width;
+        uint8_t* lumaPlane = m_Planes.get();
+        const SPlaneTarget lumaTarget{width, m_Header.height, m_Map.get(), kMaskColour, lumaPlane, 1, width};
         if (!Inflate(stream, m_Stored.get(), size_t(colourBlocks) * kBlockSize * BytesPerValue(),
                      "luma plane"))
             return false;
-        DecodePlane(m_Stored.get(), colourBlocks, m_Header.sixteenBit, luma, full);
+        DecodePlane(m_Kernels, m_Stored.get(), colourBlocks, m_Header.sixteenBit, luma, lumaTarget);
 
         const uint32_t cw = ChromaWidth();
-        const uint32_t ch = ChromaHeight();
-        const SPlaneTarget plane{cw, ch, nullptr, 0, m_Chroma.get(), 1, cw};
-        const EPlane chromaPlanes[2] = {PlaneCb, PlaneCr};
-        for (EPlane which : chromaPlanes) {
+        uint8_t* chromaPlanes[2] = {lumaPlane + PixelCount(), lumaPlane + PixelCount() + ChromaCount()};
+        const EPlane chromaKinds[2] = {PlaneCb, PlaneCr};
+        for (int c = 0; c < 2; ++c) {
             if (m_Header.sixteenBit)
-                MakeQualityDequant(m_Header.quality[which], &chroma);
-            if (!Inflate(stream, m_Stored.get(), size_t(cw) * ch * BytesPerValue(),
-                         which == PlaneCb ? "Cb plane" : "Cr plane"))
+                MakeQualityDequant(m_Header.quality[chromaKinds[c]], &chroma);
+            if (!Inflate(stream, m_Stored.get(), ChromaCount() * BytesPerValue(),
+                         c == 0 ? "Cb plane" : "Cr plane"))
                 return false;
-            DecodePlane(m_Stored.get(), cw * ch / kBlockSize, m_Header.sixteenBit, chroma, plane);
-            UpsampleChroma(m_Chroma.get(), m_Header.width, m_Header.height, m_Header.usedWidth,
-                           m_Header.usedHeight, m_Output.get() + which);
+            const SPlaneTarget target{cw, ChromaHeight(), nullptr, 0, chromaPlanes[c], 1, cw};
+            DecodePlane(m_Kernels, m_Stored.get(), static_cast<uint32_t>(ChromaCount() / kBlockSize),
+                        m_Header.sixteenBit, chroma, target);
         }
+        const SPlanes planes{lumaPlane,       chromaPlanes[0],    chromaPlanes[1],    width,
+                             m_Header.height, m_Header.usedWidth, m_Header.usedHeight};
+        m_Kernels.compose(planes, m_Output.get(), m_Stored.get());
 
         if (!m_Header.hasAlpha || alphaBlocks == 0)
             return true;
@@ -273,9 +279,14 @@ private:
         if (!Inflate(stream, m_Stored.get(), size_t(alphaBlocks) * kBlockSize * BytesPerValue(),
                      "alpha plane"))
             return false;
-        full.mask = kMaskAlpha;
-        full.pixels = m_Output.get() + PlaneA;
-        DecodePlane(m_Stored.get(), alphaBlocks, m_Header.sixteenBit, alpha, full);
+        const SPlaneTarget alphaTarget{width,
+                                       m_Header.height,
+                                       m_Map.get(),
+                                       kMaskAlpha,
+                                       m_Output.get() + PlaneA,
+                                       kBytesPerPixel,
+                                       size_t(width) * kBytesPerPixel};
+        DecodePlane(m_Kernels, m_Stored.get(), alphaBlocks, m_Header.sixteenBit, alpha, alphaTarget);
         return true;
     }
 
@@ -323,69 +334,13 @@ private:
 
     CImageReader m_In;
     CImageStatus* m_Status;
+    const SKernels& m_Kernels;
     SHeader m_Header;
     Buffer m_Output;
     Buffer m_Stored;
-    Buffer m_Chroma;
+    Buffer m_Planes;
     Buffer m_Map;
 };
-}
-
-void UpsampleChroma(const uint8_t* plane, uint32_t width, uint32_t height, uint32_t usedWidth,
-                    uint32_t usedHeight, uint8_t* out)
-{
-    const uint32_t planeWidth = ChromaSide(width);
-    const bool halvedAcross = planeWidth != width;
-    const bool halvedDown = ChromaSide(height) != height;
-    const size_t stride = size_t(width) * kBytesPerPixel;
-    const uint32_t rowStep = halvedDown ? 2 : 1;
-    for (uint32_t y = 0, planeRow = 0; y < usedHeight; y += rowStep, ++planeRow) {
-        const uint8_t* samples = plane + size_t(planeRow) * planeWidth;
-        uint8_t* row = out + y * stride;
-        if (!halvedAcross) {
-            for (uint32_t x = 0; x < usedWidth; ++x)
-                row[x * kBytesPerPixel] = samples[x];
-            continue;
-        }
-        for (uint32_t x = 0; x < usedWidth; x += 2)
-            row[x * kBytesPerPixel] = samples[x / 2];
-        uint32_t x = 1;
-        for (; x + 1 < usedWidth; x += 2)
-            row[x * kBytesPerPixel] =
-                Interpolate(row[(x - 1) * kBytesPerPixel], row[(x + 1) * kBytesPerPixel]);
-        if (x + 1 == usedWidth)
-            row[x * kBytesPerPixel] = row[(x - 1) * kBytesPerPixel];
-    }
-    if (!halvedDown)
-        return;
-    uint32_t y = 1;
-    for (; y + 1 < usedHeight; y += 2) {
-        uint8_t* row = out + y * stride;
-        const uint8_t* up = row - stride;
-        const uint8_t* down = row + stride;
-        for (uint32_t x = 0; x < usedWidth; ++x)
-            row[x * kBytesPerPixel] = Interpolate(up[x * kBytesPerPixel], down[x * kBytesPerPixel]);
-    }
-    if (y + 1 == usedHeight) {
-        uint8_t* row = out + y * stride;
-        const uint8_t* up = row - stride;
-        for (uint32_t x = 0; x < usedWidth; ++x)
-            row[x * kBytesPerPixel] = up[x * kBytesPerPixel];
-    }
-}
-
-void ConvertColours(uint8_t* rgba, size_t pixelCount, bool opaque)
-{
-    for (size_t i = 0; i < pixelCount; ++i, rgba += kBytesPerPixel) {
-        const int32_t y = rgba[0];
-        const int32_t cb = rgba[1];
-        const int32_t cr = rgba[2];
-        rgba[0] = ClampChannel(y + ((kRedFromCr * cr + kRedOffset) >> kColourShift));
-        rgba[1] = ClampChannel(y + ((kGreenFromCb * cb + kGreenFromCr * cr + kGreenOffset) >> kColourShift));
-        rgba[2] = ClampChannel(y + ((kBlueFromCb * cb + kBlueOffset) >> kColourShift));
-        if (opaque)
-            rgba[3] = kOpaque;
-    }
 }
 }
 

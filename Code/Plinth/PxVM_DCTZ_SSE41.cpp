@@ -19,9 +19,9 @@ struct SMulSSE41
 };
 }
 
-void DecodeBlockSSE41(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels)
+void DecodeBlockSSE41(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels, size_t stride)
 {
-    DecodeBlockVectors<SMulSSE41>(values, tables, pixels);
+    DecodeBlockVectors<SMulSSE41>(values, tables, pixels, stride);
 }
 }
 #endif

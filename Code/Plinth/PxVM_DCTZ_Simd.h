@@ -57,7 +57,8 @@ inline void Transpose8(__m128i* rows)
 }
 
 template <class Multiply>
-inline void DecodeBlockVectors(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels)
+inline void DecodeBlockVectors(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels,
+                               size_t stride)
 {
     using Ops = SVectorOps<Multiply>;
     // Rows of the transposed input: left[r] holds lanes 0..3 of row r, right[r] lanes 4..7.
@@ -85,7 +86,10 @@ inline void DecodeBlockVectors(const uint16_t* values, const SDequantTables& tab
             _mm_packs_epi32(_mm_srai_epi32(left[r], kIdctShift), _mm_srai_epi32(right[r], kIdctShift));
         const __m128i row1 = _mm_packs_epi32(_mm_srai_epi32(left[r + 1], kIdctShift),
                                              _mm_srai_epi32(right[r + 1], kIdctShift));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 8 * r), _mm_packus_epi16(row0, row1));
+        const __m128i bytes = _mm_packus_epi16(row0, row1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + r * stride), bytes);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + (r + 1) * stride),
+                         _mm_unpackhi_epi64(bytes, bytes));
     }
 }
 }

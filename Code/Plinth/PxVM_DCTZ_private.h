@@ -22,10 +22,32 @@ void MakeTableDequant(const uint8_t* table, SDequantTables* out);
 // From a plane's quality (version 0x103).
 void MakeQualityDequant(uint8_t quality, SDequantTables* out);
 
-// One block: 64 stored values, transposed like the tables, to 64 pixels in rows of 8. Dequantises,
-// runs the inverse transform in 32-bit wrapping integer arithmetic (the column pass, then the row
-// pass), shifts by kIdctShift and clamps to 0..255.
-using BlockKernel = void (*)(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels);
+// One block: 64 stored values, transposed like the tables, to 64 pixels in 8 rows of 8 bytes, stride
+// bytes apart. Dequantises, runs the inverse transform in 32-bit wrapping integer arithmetic (the
+// column pass, then the row pass), shifts by kIdctShift and clamps to 0..255.
+using BlockKernel = void (*)(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels,
+                             size_t stride);
+// Stored bytes of a plane (coefficient-major: coefficient k of coded block j at k * codedBlocks + j)
+// to the transposed values of count blocks from first on, 64 per block.
+using GatherKernel = void (*)(const uint8_t* stored, uint32_t codedBlocks, uint32_t first, uint32_t count,
+                              uint16_t* values);
+
+// The decoded planes of an image on their way to its RGBA pixels.
+struct SPlanes
+{
+    // width x height samples.
+    const uint8_t* luma;
+    // ChromaSide(width) x ChromaSide(height) samples each.
+    const uint8_t* cb;
+    const uint8_t* cr;
+    uint32_t width;
+    uint32_t height;
+    uint32_t usedWidth;
+    uint32_t usedHeight;
+};
+// Upsamples the chroma planes (UpsampleChroma below; chroma 0 outside the used rectangle), converts
+// every pixel (ConvertColours) and sets every alpha byte to 255. scratch holds 4 x width bytes.
+using ComposeKernel = void (*)(const SPlanes& planes, uint8_t* rgba, uint8_t* scratch);
 
 enum class EKernel : uint8_t
 {
@@ -33,18 +55,22 @@ enum class EKernel : uint8_t
     SSE2,
     SSE41,
 };
+struct SKernels
+{
+    BlockKernel block;
+    GatherKernel gather;
+    ComposeKernel compose;
+};
 bool IsKernelAvailable(EKernel kernel);
-BlockKernel GetBlockKernel(EKernel kernel);
-// The kernel the decoder uses; the best one available unless SetKernel chose another. SetKernel
-// answers false, changing nothing, for a kernel this build or machine lacks. For tests and
-// benchmarks; not while a decode runs.
+const SKernels& GetKernels(EKernel kernel);
+// The kernels the decoder uses; the best ones available unless SetKernel chose others. SetKernel
+// answers false, changing nothing, for kernels this build or machine lacks. For tests and benchmarks;
+// not while a decode runs.
 EKernel GetKernel();
 bool SetKernel(EKernel kernel);
-
-void DecodeBlockPortable(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels);
 #if defined(__SSE2__)
-void DecodeBlockSSE2(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels);
-void DecodeBlockSSE41(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels);
+// In the translation unit built for SSE4.1.
+void DecodeBlockSSE41(const uint16_t* values, const SDequantTables& tables, uint8_t* pixels, size_t stride);
 #endif
 
 // The 1-D transform of 8 lanes in place: lane n becomes sum over m of K[n][m] lane m, in wrapping

@@ -157,7 +157,7 @@ TEST(DctzKernels, DcOnlyBlocksDecodeFromEightCMinusOne)
                       0);
         for (DCTZ::EKernel kernel : AvailableKernels()) {
             uint8_t pixels[64];
-            DCTZ::GetBlockKernel(kernel)(values, tables, pixels);
+            DCTZ::GetKernels(kernel).block(values, tables, pixels, 8);
             for (uint8_t p : pixels)
                 ASSERT_EQ(p, c.flat) << "kernel " << int(kernel);
         }
@@ -190,10 +190,61 @@ TEST(DctzKernels, EveryKernelMatchesTheLiteralTransformBitForBit)
         ReferenceBlock(values, tables, expected);
         for (DCTZ::EKernel kernel : kernels) {
             uint8_t pixels[64];
-            DCTZ::GetBlockKernel(kernel)(values, tables, pixels);
+            DCTZ::GetKernels(kernel).block(values, tables, pixels, 8);
             for (int i = 0; i < 64; ++i)
                 ASSERT_EQ(pixels[i], expected[i])
                     << "round " << round << " kernel " << int(kernel) << " pixel " << i;
+        }
+    }
+}
+
+TEST(DctzKernels, GatherAndComposeKernelsGiveThePortableBytes)
+{
+    std::mt19937 random(77);
+    const DCTZ::SKernels& portable = DCTZ::GetKernels(DCTZ::EKernel::Portable);
+    // Coefficient-major bytes of 37 blocks, gathered in runs that start and end anywhere.
+    std::vector<uint8_t> stored(64 * 37);
+    for (uint8_t& b : stored)
+        b = static_cast<uint8_t>(random());
+    const uint32_t runs[][2] = {{0, 16}, {0, 37}, {5, 16}, {16, 21}, {20, 17}, {36, 1}};
+    // Planes of sides 8 and multiples of 16, used sizes odd and even, with neighbours close and far.
+    const uint32_t sizes[][4] = {{8, 8, 8, 8},   {8, 8, 5, 3},     {8, 32, 7, 31},
+                                 {32, 8, 31, 8}, {48, 32, 48, 32}, {48, 32, 33, 17},
+                                 {64, 48, 2, 2}, {16, 16, 1, 1},   {80, 16, 65, 15}};
+    for (DCTZ::EKernel kernel : AvailableKernels()) {
+        SCOPED_TRACE(int(kernel));
+        const DCTZ::SKernels& other = DCTZ::GetKernels(kernel);
+        for (const auto& run : runs) {
+            std::vector<uint16_t> expected(64 * run[1]);
+            std::vector<uint16_t> got(64 * run[1], 0xFFFF);
+            portable.gather(stored.data(), 37, run[0], run[1], expected.data());
+            other.gather(stored.data(), 37, run[0], run[1], got.data());
+            ASSERT_EQ(got, expected) << run[0] << "+" << run[1];
+            // Entry u * 8 + v of a block is its coefficient v * 8 + u.
+            ASSERT_EQ(expected[64 * (run[1] - 1) + 1], stored[8 * 37 + run[0] + run[1] - 1]);
+        }
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]) + " used " +
+                         std::to_string(size[2]) + "x" + std::to_string(size[3]));
+            const uint32_t width = size[0];
+            const uint32_t height = size[1];
+            const size_t chroma = size_t(DCTZ::ChromaSide(width)) * DCTZ::ChromaSide(height);
+            std::vector<uint8_t> planes(width * height + 2 * chroma);
+            for (size_t i = 0; i < planes.size(); ++i)
+                planes[i] = static_cast<uint8_t>(i % 3 == 0 ? random() : 100 + random() % 24);
+            const DCTZ::SPlanes input{planes.data(),
+                                      planes.data() + width * height,
+                                      planes.data() + width * height + chroma,
+                                      width,
+                                      height,
+                                      size[2],
+                                      size[3]};
+            std::vector<uint8_t> expected(width * height * 4, 0xA5);
+            std::vector<uint8_t> got(width * height * 4, 0x5A);
+            std::vector<uint8_t> scratch(7 * width);
+            portable.compose(input, expected.data(), scratch.data());
+            other.compose(input, got.data(), scratch.data());
+            ASSERT_EQ(got, expected);
         }
     }
 }

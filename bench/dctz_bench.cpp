@@ -3,8 +3,9 @@
 // run. The picture is the encoder's opaque photograph-like pattern; DCTZ is version 0x102 without alpha
 // (4:2:0 chroma, as the JPEG has). Both read their file and produce RGBA 8888; the JPEG quality is the
 // one whose file size comes closest to the DCTZ file's. Each side's output is checked against the
-// picture once (PSNR of the three colour channels) so that the two stay comparable in quality, and the
-// portable block kernel is measured too.
+// picture once (PSNR of the three colour channels) so that the two stay comparable in quality. The
+// portable block kernel is measured too, and so is zlib alone inflating the DCTZ stream from memory:
+// the part of the decode that no kernel of ours can shorten.
 #include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -41,6 +43,9 @@ constexpr const char* kDctzName = "picture.dctz";
 std::string g_Root;
 std::string g_JpegPath;
 size_t g_DctzSize = 0;
+// The zlib stream of the body and the size it inflates to.
+std::string g_DctzStream;
+size_t g_InflatedSize = 0;
 size_t g_JpegSize = 0;
 int g_JpegQuality = 0;
 
@@ -166,6 +171,15 @@ bool DctzPass()
     return DecodeDctz() != nullptr;
 }
 
+bool InflatePass()
+{
+    std::vector<uint8_t> out(g_InflatedSize);
+    uLongf size = static_cast<uLongf>(out.size());
+    return uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(g_DctzStream.data()),
+                      static_cast<uLong>(g_DctzStream.size())) == Z_OK &&
+           size == g_InflatedSize;
+}
+
 void DctzAgainstJpeg(benchmark::State& state, DCTZ::EKernel kernel)
 {
     const DCTZ::EKernel previous = DCTZ::GetKernel();
@@ -184,7 +198,13 @@ bool MakeFiles(const MptEnc::Picture& picture)
     options.alpha = false;
     options.quality = kDctzQuality;
     std::string error;
-    const std::string dctz = MptEnc::DctzFile(MptEnc::EncodeDctzBody(picture, options, &error));
+    const std::string body = MptEnc::EncodeDctzBody(picture, options, &error);
+    const std::string dctz = MptEnc::DctzFile(body);
+    // Version 0x102 header: five u16 fields and the alpha flag; the stream holds the two tables and the
+    // three planes.
+    constexpr size_t kHeaderSize = 11;
+    g_DctzStream = body.substr(kHeaderSize);
+    g_InflatedSize = 2 * DCTZ::kTableSize + kSide * kSide + 2 * (kSide / 2) * (kSide / 2);
     if (!error.empty() || !WriteWhole(g_Root + kDctzName, dctz))
         return false;
     g_DctzSize = dctz.size();
@@ -252,6 +272,10 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
         }
+        benchmark::RegisterBenchmark("zlib_inflate_alone_vs_libjpeg_turbo",
+                                     [](benchmark::State& state) { Paired(state, JpegPass, InflatePass); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
         Bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf(
@@ -265,6 +289,8 @@ int main(int argc, char** argv)
             reporter.PrintPairedRatio(label.c_str(),
                                       std::string("dctz_") + KernelName(kernel) + "_vs_libjpeg_turbo");
         }
+        reporter.PrintPairedRatio("zlib inflate of the DCTZ stream / libjpeg_turbo",
+                                  "zlib_inflate_alone_vs_libjpeg_turbo");
     }
     VFS::Unmount(&volume);
     std::error_code ec;

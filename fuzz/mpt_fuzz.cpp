@@ -6,8 +6,8 @@
 // out-of-bounds access, a result that disagrees with its status, a data object that is not sound, or
 // two block kernels that decode differently is a finding.
 //
-// Seeds in corpus/mpt_fuzz/ were written by tools/mptenc (16 x 16 pictures of each chunk kind and
-// body version).
+// Seeds in corpus/mpt_fuzz/ were written by tools/mptenc: small pictures (8 x 8 to 32 x 16) in each
+// chunk kind and body version, named after what they hold.
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVM_DCTZ.h"

@@ -46,7 +46,7 @@ struct SPlanes
     uint32_t usedHeight;
 };
 // Upsamples the chroma planes (UpsampleChroma below; chroma 0 outside the used rectangle), converts
-// every pixel (ConvertColours) and sets every alpha byte to 255. scratch holds 4 x width bytes.
+// every pixel (ConvertColours) and sets every alpha byte to 255. scratch holds 7 x width bytes.
 using ComposeKernel = void (*)(const SPlanes& planes, uint8_t* rgba, uint8_t* scratch);
 
 enum class EKernel : uint8_t

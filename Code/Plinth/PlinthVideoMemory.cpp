@@ -7,6 +7,9 @@
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthVideoMemory_private.h"
 #include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVM_BMP.h"
+#include "Plinth/PxVM_DCTZ.h"
+#include "Plinth/PxVM_MPT.h"
 #include "Plinth/PxVM_Texture.h"
 #include "Plinth/RenderSurface.h"
 #include "Plinth/Thread.h"
@@ -272,6 +275,15 @@ CDataLoader::~CDataLoader()
 CDataLoader* CDataLoader::GetFirst()
 {
     return g_FirstLoader;
+}
+
+namespace
+{
+// The base layer's image loaders, registered in this order during static initialisation. They live
+// beside the registry, which every program that loads images links, so no linker leaves them out.
+CMPTLoader g_MPTLoader;
+CDCTZLoader g_DCTZLoader;
+CDataLoaderBmp g_BMPLoader;
 }
 
 CData* LoadData(const char* path, bool mipmaps, bool searchExtension)

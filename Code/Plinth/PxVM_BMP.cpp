@@ -88,35 +88,6 @@ void ConvertRow(const uint8_t* in, uint8_t* out, uint32_t width, int32_t bitsPer
     }
 }
 
-class CDataLoaderBmp : public CDataLoader
-{
-public:
-    CDataLoaderBmp() : CDataLoader("BMP") {}
-
-    CData* Load(const char* path, bool mipmaps) override
-    {
-        std::vector<uint8_t> bytes;
-        if (!ReadImageFile(path, bytes))
-            return nullptr;
-        SBmpDecoding decoding = DecodeBmp(bytes.data(), bytes.size());
-        switch (decoding.verdict) {
-        case BmpVerdict::Decoded:
-            return decoding.image.TakeData(mipmaps);
-        case BmpVerdict::NotBmp:
-            DebugPrintf("Not a BMP\n");
-            return nullptr;
-        case BmpVerdict::SixteenBits:
-            PLINTH_FATAL("%s", "Not implemented!");
-        case BmpVerdict::UnsupportedDepth:
-            PLINTH_FATAL("%s Unsupported BPP: %d\n", path, decoding.bitsPerPixel);
-        case BmpVerdict::Damaged:
-            break;
-        }
-        RefuseImage(path, decoding.problem);
-    }
-};
-
-CDataLoaderBmp g_Loader;
 }
 
 SBmpDecoding DecodeBmp(const uint8_t* bytes, size_t size)
@@ -193,8 +164,26 @@ SBmpDecoding DecodeBmp(const uint8_t* bytes, size_t size)
     result.problem.clear();
     return result;
 }
-}
 
-// Nothing names the loader, which registers itself: programs link this symbol so that the linker keeps
-// it with the rest of the static library.
-extern "C" void PlinthLinkBmpLoader() {}
+CData* CDataLoaderBmp::Load(const char* path, bool mipmaps)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(path, bytes))
+        return nullptr;
+    SBmpDecoding decoding = DecodeBmp(bytes.data(), bytes.size());
+    switch (decoding.verdict) {
+    case BmpVerdict::Decoded:
+        return decoding.image.TakeData(mipmaps);
+    case BmpVerdict::NotBmp:
+        DebugPrintf("Not a BMP\n");
+        return nullptr;
+    case BmpVerdict::SixteenBits:
+        PLINTH_FATAL("%s", "Not implemented!");
+    case BmpVerdict::UnsupportedDepth:
+        PLINTH_FATAL("%s Unsupported BPP: %d\n", path, decoding.bitsPerPixel);
+    case BmpVerdict::Damaged:
+        break;
+    }
+    RefuseImage(path, decoding.problem);
+}
+}

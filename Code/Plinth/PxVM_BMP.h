@@ -16,6 +16,7 @@
 // padded to a multiple of 4 bytes.
 #pragma once
 
+#include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/PxVM_Image.h"
 
 #include <cstddef>
@@ -49,4 +50,11 @@ struct SBmpDecoding
 // the bytes given before it is used; the loader turns a verdict other than Decoded and NotBmp into
 // its fatal message.
 SBmpDecoding DecodeBmp(const uint8_t* bytes, size_t size);
+
+class CDataLoaderBmp : public CDataLoader
+{
+public:
+    CDataLoaderBmp() : CDataLoader("BMP") {}
+    CData* Load(const char* path, bool mipmaps) override;
+};
 }

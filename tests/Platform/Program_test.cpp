@@ -58,15 +58,52 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     // The project settings name this script; they are read only when the start-up script asks.
     EXPECT_NE(r.output.find("Project start-up script ran"), std::string::npos) << r.output;
 
-    // The debug menu's grid: reddish lines on the black clear colour.
     int width = 0;
     int height = 0;
     int channels = 0;
     unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
     ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 720);
+    // Beside the grid, the menu's sample texture (an MPT file of the system volume holding a DCTZ
+    // picture of a disc in four coloured quarters with a white ring, on transparent corners) fills the
+    // square from normalised x aspect - 0.75 to aspect - 0.15 and y 0.85 down to 0.25.
+    constexpr int kLeft = 1010;
+    constexpr int kTop = 54;
+    constexpr int kSide = 216;
+    const auto at = [&](double fx, double fy) {
+        const unsigned char* p = pixels + (int(kTop + fy * kSide) * width + int(kLeft + fx * kSide)) * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const struct
+    {
+        const char* what;
+        double fx, fy;
+        int low[3], high[3];
+    } samples[] = {
+        {"red upper left", 0.3, 0.3, {180, 0, 0}, {255, 90, 90}},
+        {"green upper right", 0.7, 0.3, {0, 160, 0}, {90, 255, 120}},
+        {"blue lower left", 0.3, 0.7, {0, 30, 180}, {90, 120, 255}},
+        {"yellow lower right", 0.7, 0.7, {190, 180, 0}, {255, 255, 100}},
+        {"white ring", 0.5, 0.06, {220, 220, 220}, {255, 255, 255}},
+        {"clear corner", 0.03, 0.03, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& sample : samples) {
+        const std::vector<int> rgb = at(sample.fx, sample.fy);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(rgb[c], sample.low[c]) << sample.what << " channel " << c;
+            EXPECT_LE(rgb[c], sample.high[c]) << sample.what << " channel " << c;
+        }
+    }
+
+    // Everywhere else the debug menu's grid: reddish lines on the black clear colour.
     int grid = 0;
     int other = 0;
     for (int i = 0; i < width * height; ++i) {
+        const int x = i % width;
+        const int y = i / width;
+        if (x >= kLeft - 2 && x <= kLeft + kSide + 2 && y >= kTop - 2 && y <= kTop + kSide + 2)
+            continue;
         const unsigned char* p = pixels + i * 4;
         if (p[0] == 0 && p[1] == 0 && p[2] == 0)
             continue;

@@ -2,13 +2,17 @@
 #include "Framework/Core/Application/ovAS_DebugMenu.h"
 
 #include "Framework/Core/Application/ovApplication.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputSystem.h"
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Core/ovModuleIds.h"
+#include "Framework/Resources/Texture/ovResourceTexture.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthInput.h"
+#include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/SimpleGeometry.h"
 #include "Plinth/ViewCamera.h"
@@ -29,6 +33,15 @@ constexpr int kGridHalfSize = 5;
 constexpr int kGridVertexCount = 4 * (2 * kGridHalfSize + 1);
 // The packed colour 0x80404080, red in the lowest byte.
 constexpr RGBA kGridColour{0x80, 0x40, 0x40, 0x80};
+
+constexpr const char* kMenuGroup = "DebugMenu";
+constexpr const char* kMenuResourceList = "System/Configs/DebugMenu.res";
+constexpr const char* kSampleTextureName = "Texture:System.Textures.DebugMenu";
+// The sample's square in normalised screen units: x from the right edge in, y upwards.
+constexpr float kSampleRightMargin = 0.15f;
+constexpr float kSampleSide = 0.6f;
+constexpr float kSampleTop = 0.85f;
+constexpr RGBA kSampleTint{0xFF, 0xFF, 0xFF, 0xFF};
 
 // Slots of controller 0.
 enum EMenuSlot
@@ -83,6 +96,14 @@ CAS_DebugMenu::CAS_DebugMenu(CApplication* application, CAppConfig* config)
     : IApplicationState(application, config)
 {
     m_RequiredModules = {MODULE_ASSET, MODULE_DEBUG, MODULE_INPUT, MODULE_RENDER};
+    SetResourceGroup(kMenuGroup, GROUP_LOAD_ON_ENTER);
+}
+
+void CAS_DebugMenu::Prepare(const char*)
+{
+    CResourceManager* resources = CAssetModule::FindResourceManager();
+    if (resources && !resources->HasGroup(kMenuGroup))
+        resources->LoadDescriptors(kMenuResourceList, kMenuGroup);
 }
 
 void CAS_DebugMenu::AddEntry(const char* name, uint32_t stateId)
@@ -112,6 +133,9 @@ void CAS_DebugMenu::Enter()
     }
     m_SelectedIndex = 0;
     m_AnimationTime = 0.0f;
+    const CResourceManager* resources = CAssetModule::FindResourceManager();
+    const auto* sample = resources ? resources->GetResource<CResourceTexture>(kSampleTextureName) : nullptr;
+    m_SampleTexture = sample ? sample->GetTexture() : nullptr;
 }
 
 void CAS_DebugMenu::Leave()
@@ -121,6 +145,7 @@ void CAS_DebugMenu::Leave()
             input->ResetSlot(0, slot);
     }
     m_RenderNode = nullptr;
+    m_SampleTexture = nullptr;
 }
 
 void CAS_DebugMenu::HandleInput(float)
@@ -182,6 +207,36 @@ void CAS_DebugMenu::RenderMenu()
     sgSetTexture(nullptr);
     sgSetMatrixMode(kSgMatrixWorldViewProjection);
     sgDraw(kSgLines, grid, n);
+    sgEnd();
+    if (m_SampleTexture)
+        DrawSample();
+}
+
+void CAS_DebugMenu::DrawSample()
+{
+    // A square at the right edge of the screen; the first row of the texture is its bottom.
+    const float aspect = Plinth::Render::GetScreenAspect();
+    const float right = aspect - kSampleRightMargin;
+    const float left = right - kSampleSide;
+    const float bottom = kSampleTop - kSampleSide;
+    const Plinth::VideoMemory::UVScale scale = Plinth::VideoMemory::GetUVScale(m_SampleTexture);
+    // Counter-clockwise on screen, so that face culling keeps it.
+    const sgVertex quad[4] = {
+        sgVertex(Plinth::V2{0.0f, scale.v}, sgNormalisedToVirtual(Plinth::V2{left, kSampleTop}, aspect),
+                 kSampleTint),
+        sgVertex(Plinth::V2{0.0f, 0.0f}, sgNormalisedToVirtual(Plinth::V2{left, bottom}, aspect),
+                 kSampleTint),
+        sgVertex(Plinth::V2{scale.u, 0.0f}, sgNormalisedToVirtual(Plinth::V2{right, bottom}, aspect),
+                 kSampleTint),
+        sgVertex(Plinth::V2{scale.u, scale.v}, sgNormalisedToVirtual(Plinth::V2{right, kSampleTop}, aspect),
+                 kSampleTint),
+    };
+    sgBegin();
+    sgSetTexture(m_SampleTexture);
+    sgSetTextureWrap(0, 0);
+    sgSetTextureFilter(1);
+    sgSetMatrixMode(kSgMatrixScreen);
+    sgDraw(kSgQuads, quad, 4);
     sgEnd();
 }
 }

@@ -1,12 +1,17 @@
 // The developer menu: lists the registered states so that a developer can queue them. While it
 // is current it draws a floor grid under a slowly orbiting camera in its own layer, "DebugMenu",
-// just before "DebugInfo".
+// just before "DebugInfo", and beside it the sample texture of its resource group "DebugMenu".
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
 #include "Plinth/CString.h"
 
 #include <vector>
+
+namespace Plinth::VideoMemory
+{
+class CTextureBase;
+}
 
 namespace Orvane
 {
@@ -27,7 +32,8 @@ public:
     static constexpr float kOrbitPeriod = 10.0f;
 
     CAS_DebugMenu(CApplication* application, CAppConfig* config);
-    void Prepare(const char*) override {}
+    // Reads the descriptors of its resource group once, so that the switch loads the group.
+    void Prepare(const char*) override;
     // Needs the render module's scene manager, with the state's own scene group active.
     void Enter() override;
     // The layer and node go with the state's scene group.
@@ -44,8 +50,11 @@ public:
 
 private:
     void RenderMenu();
+    void DrawSample();
 
     CQuickNode* m_RenderNode = nullptr;
+    // Of the state's resource group; null while the state is not current or the texture is absent.
+    const Plinth::VideoMemory::CTextureBase* m_SampleTexture = nullptr;
     float m_AnimationTime = 0.0f;
     std::vector<SMenuEntry> m_Entries;
     int32_t m_SelectedIndex = 0;

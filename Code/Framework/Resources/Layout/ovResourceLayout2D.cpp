@@ -74,9 +74,12 @@ void FinishObject(IObject& object, const char* storedName)
     object.SetFlags(kLoadedFlags);
 }
 
+// Binary objects are not refreshed while they load: their Shader property is resolved here, so one
+// that names its own shader keeps it.
 void GiveShader(IObject& object, Layout::ShaderHelperFactory* factory, CResourceBase* defaultShader)
 {
     object.SetShaderHelperFactory(factory);
+    object.ResolveShader();
     if (!object.GetShader())
         object.SetShader(defaultShader);
 }

@@ -10,6 +10,7 @@
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "layoutwriter/LayoutWriter.h"
 
 #include <cstring>
@@ -416,4 +417,87 @@ TEST_F(LayoutResourceDeathTest, DamagedCompanionsAreFatal)
         CResourceLayout2D* resource = Declare((std::string("Layout2D:") + c.name).c_str(), c.name);
         EXPECT_DEATH(Load(resource), c.message) << c.name;
     }
+}
+
+namespace
+{
+// The system volume as packed by the build, with the layout loader and the resource-list reader.
+class SystemSampleLayout : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Plinth::Platform::SetPlatform(&m_Platform);
+        Plinth::Language::SetCurrent(Plinth::Language::LANG_UK);
+        Plinth::VirtualFileSystem::Mount(&m_Archive, Plinth::VirtualFileSystem::kMountFront);
+        m_Manager = std::make_unique<CResourceManager>();
+        m_Manager->AddLoader(new CResourceLayout2D::CLoader(nullptr, nullptr));
+        InstallResourceListReader(*m_Manager);
+    }
+    void TearDown() override
+    {
+        m_Manager.reset();
+        Plinth::VirtualFileSystem::Unmount(&m_Archive);
+        Plinth::Language::SetCurrent(Plinth::Language::LANG_UK);
+        Plinth::Platform::SetPlatform(nullptr);
+    }
+
+    static std::string Names(const CLayout2D* layout)
+    {
+        std::string names;
+        for (size_t i = 0; layout && i < layout->GetObjectCount(); ++i) {
+            const IObject* object = layout->GetObject(static_cast<int>(i));
+            names +=
+                std::string(i ? " " : "") + std::to_string(object->GetTypeID()) + ":" + object->GetName();
+        }
+        return names;
+    }
+    static std::string Value(const CLayout2D* layout, const char* path, const char* property)
+    {
+        const IObject* object = layout->FindObject(path);
+        const IProperty* found = object ? object->FindProperty(property) : nullptr;
+        return found ? PropertyText(*found) : "(none)";
+    }
+
+    SizedPlatform m_Platform;
+    CVolumePkf_Ios m_Archive{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
+    std::unique_ptr<CResourceManager> m_Manager;
+};
+}
+
+TEST_F(SystemSampleLayout, LoadsWithTheSystemGroupToTheExpectedTree)
+{
+    m_Manager->CreateGroup("System");
+    m_Manager->LoadDescriptors("System/Configs/SystemResources.res", "System");
+    m_Manager->RequestGroup("System", true, false);
+    m_Manager->LoadSyncRequested();
+
+    auto* sample = m_Manager->GetResource<CResourceLayout2D>("Layout2D:System.Layouts.Sample");
+    ASSERT_NE(sample, nullptr);
+    ASSERT_TRUE(sample->IsLoaded());
+    ASSERT_EQ(sample->GetChildren().size(), 1u);
+    EXPECT_STREQ(sample->GetChildren()[0]->GetName(), "Layout2D:System.Layouts.SampleBadge");
+    EXPECT_TRUE(sample->GetChildren()[0]->IsLoaded());
+
+    const CLayout2D* layout = sample->GetLayout();
+    EXPECT_EQ(Names(layout), "15:Panel 15:Header 3:Badge 15:Footer");
+    EXPECT_EQ(Value(layout, "root/Panel", "DownLink"), "root/Footer@");
+    EXPECT_EQ(Value(layout, "root/Footer", "UpLink"), "root/Panel@");
+    EXPECT_EQ(Value(layout, "root/Header", "Caption"), "Sample");
+    EXPECT_EQ(Value(layout, "root/Badge", "Scale"), "0.5;0.5");
+    EXPECT_EQ(Value(layout, "root/Badge", "FlipX"), "1");
+    auto* badge = dynamic_cast<const CSceneObject*>(layout->FindObject("root/Badge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(Names(badge->GetLayout()), "15:Frame 15:Mark");
+
+    Plinth::Language::SetCurrent(Plinth::Language::LANG_DE);
+    m_Platform.width = 1080;
+    m_Platform.height = 1920;
+    std::unique_ptr<CLayout2D> copy(layout->Clone());
+    EXPECT_EQ(Value(copy.get(), "root/Header", "Caption"), "Beispiel");
+    EXPECT_EQ(Value(copy.get(), "root/Header", "Offset"), "0;0.4");
+    EXPECT_EQ(Value(copy.get(), "root/Panel", "Size"), "1.2;1.8");
+    auto* copiedBadge = dynamic_cast<const CSceneObject*>(copy->FindObject("root/Badge"));
+    ASSERT_NE(copiedBadge, nullptr);
+    EXPECT_EQ(Names(copiedBadge->GetLayout()), "15:Frame 15:Mark");
 }

@@ -6,6 +6,7 @@
 #include "Plinth/Log.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Plinth/PlinthTesting.h"
 #include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/PxR_Renderer.h"
@@ -246,4 +247,12 @@ void TakeOverHandedFatal()
 }
 
 void DebugPrintf(const char* /*format*/, ...) {}
+
+namespace Testing
+{
+void ResetFatalPath()
+{
+    g_FatalPathStarted.store(false);
+}
+}
 }

@@ -3,6 +3,7 @@
 
 #include "Framework/Layout/ovContainerRenderer.h"
 #include "Framework/Layout/ovDebugObjectRenderer.h"
+#include "Framework/Layout/ovSceneRenderer.h"
 
 #include <set>
 
@@ -18,12 +19,15 @@ bool InArray(int32_t typeId)
 
 CObjectRendererCollection::CObjectRendererCollection()
 {
+    auto* scenes = new CSceneRenderer();
+    Register(3, scenes);
     Register(7, new CDebugObjectRenderer());
     Register(10, new CDebugObjectRenderer());
     Register(11, new CDebugObjectRenderer());
     auto* containers = new CContainerRenderer();
     Register(15, containers);
     containers->SetRendererCollection(this);
+    scenes->SetDelegate(containers);
 }
 
 CObjectRendererCollection::~CObjectRendererCollection()

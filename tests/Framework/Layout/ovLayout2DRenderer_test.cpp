@@ -8,6 +8,7 @@
 #include "Framework/Layout/ovDebugObjectRenderer.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovObjectRendererCollection.h"
+#include "Framework/Layout/ovSceneRenderer.h"
 
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ protected:
 };
 }
 
-TEST_F(LayoutRendering, CollectionStartsWithTheDebugAndContainerRenderers)
+TEST_F(LayoutRendering, CollectionStartsWithTheSceneDebugAndContainerRenderers)
 {
     CObjectRendererCollection collection;
     for (int32_t type : {7, 10, 11})
@@ -65,7 +66,10 @@ TEST_F(LayoutRendering, CollectionStartsWithTheDebugAndContainerRenderers)
     auto* containers = dynamic_cast<CContainerRenderer*>(collection.Find(15));
     ASSERT_NE(containers, nullptr);
     EXPECT_EQ(containers->GetRendererCollection(), &collection);
-    for (int32_t type : {0, 1, 2, 3, 4, 5, 6, 8, 9, 12, 13, 14, 16, 17, 99, -1})
+    auto* scenes = dynamic_cast<CSceneRenderer*>(collection.Find(3));
+    ASSERT_NE(scenes, nullptr);
+    EXPECT_EQ(scenes->GetDelegate(), containers);
+    for (int32_t type : {0, 1, 2, 4, 5, 6, 8, 9, 12, 13, 14, 16, 17, 99, -1})
         EXPECT_EQ(collection.Find(type), nullptr) << type;
 }
 

@@ -6,6 +6,7 @@
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Resources/Buffer/ovResourceBuffer.h"
 #include "Framework/Resources/Json/ovResourceJsonFile.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ResourceList/ovResourceDescriptorList.h"
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
@@ -94,6 +95,7 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceBuffer::CLoader());
     m_ResourceManager->AddLoader(new CResourceScript::CLoader());
     m_ResourceManager->AddLoader(new CResourceRenderTarget::CLoader(static_cast<uint32_t>(m_TextureGroup)));
+    m_ResourceManager->AddLoader(new CResourceLayout2D::CLoader(GetContext(), GetDispatcher()));
     m_ResourceManager->AddLoader(new CResourceXmlFile::CLoader());
     m_ResourceManager->AddLoader(new CResourceDescriptorList::Loader(m_ResourceManager.get()));
     m_ResourceManager->AddLoader(new CResourceShader::CLoader());

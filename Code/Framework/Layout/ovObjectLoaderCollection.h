@@ -1,0 +1,47 @@
+// The registry of object loaders, by kind id (binary records) and by kind name (the "Type"
+// attribute of XML Object elements). One collection serves every layout; after construction it is
+// only read, from any loading thread.
+#pragma once
+
+#include "Plinth/CString.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+namespace Orvane::Layout
+{
+class CPropertyLoaderCollection;
+class IObjectLoader;
+
+class CObjectLoaderCollection
+{
+public:
+    // The loaders of the kinds the engine has: "Layout2D" 3 (scene objects) and "Container" 15.
+    CObjectLoaderCollection();
+    ~CObjectLoaderCollection();
+    CObjectLoaderCollection(const CObjectLoaderCollection&) = delete;
+    CObjectLoaderCollection& operator=(const CObjectLoaderCollection&) = delete;
+
+    // Takes ownership, hands the loader the property loaders and appends it; null is ignored.
+    void Register(IObjectLoader* loader, int32_t typeId, const char* name);
+    // The first loader registered under the id; null for none.
+    IObjectLoader* FindByType(int32_t typeId) const;
+    // The first loader whose name equals the name ignoring case; null for a null name or none.
+    IObjectLoader* FindByName(const char* name) const;
+    // Not owned; stored and handed to every registered loader.
+    void SetPropertyLoaders(CPropertyLoaderCollection* loaders);
+    CPropertyLoaderCollection* GetPropertyLoaders() const { return m_PropertyLoaders; }
+
+private:
+    struct SEntry
+    {
+        std::unique_ptr<IObjectLoader> loader;
+        int32_t typeId;
+        CString name;
+    };
+
+    std::list<SEntry> m_Entries;
+    CPropertyLoaderCollection* m_PropertyLoaders = nullptr;
+};
+}

@@ -1,0 +1,25 @@
+// Scene object loader.
+#include "Framework/Layout/ovSceneObjectLoader.h"
+
+#include "Framework/Layout/ovPropertyCollection.h"
+#include "Framework/Layout/ovPropertyLoader.h"
+#include "Framework/Layout/ovPropertyLoaderCollection.h"
+#include "Plinth/Plinth.h"
+
+namespace Orvane::Layout
+{
+void CSceneObjectLoader::LoadTypeBinary(IObject* object, Plinth::VirtualFileSystem::CFile* file,
+                                        const SLayoutLoadContext& context)
+{
+    CPropertyLoaderCollection* loaders = GetPropertyLoaders();
+    PLINTH_ASSERT(loaders != nullptr);
+    IPropertyLoader* loader = loaders->FindByType(PROPERTY_ASSET);
+    PLINTH_ASSERT(loader != nullptr);
+    IProperty* asset = object->FindProperty(CSceneObject::kAssetProperty);
+    if (!asset) {
+        asset = loader->CreateProperty(CSceneObject::kAssetProperty);
+        object->GetProperties()->Add(asset);
+    }
+    loader->LoadValueBinary(*asset, file, context);
+}
+}

@@ -8,6 +8,9 @@
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Core/ovModuleIds.h"
+#include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovLayout2DRenderer.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Plinth.h"
@@ -42,6 +45,7 @@ constexpr float kSampleRightMargin = 0.15f;
 constexpr float kSampleSide = 0.6f;
 constexpr float kSampleTop = 0.85f;
 constexpr RGBA kSampleTint{0xFF, 0xFF, 0xFF, 0xFF};
+constexpr const char* kSampleLayoutName = "Layout2D:System.Layouts.Sample";
 
 // Slots of controller 0.
 enum EMenuSlot
@@ -99,6 +103,8 @@ CAS_DebugMenu::CAS_DebugMenu(CApplication* application, CAppConfig* config)
     SetResourceGroup(kMenuGroup, GROUP_LOAD_ON_ENTER);
 }
 
+CAS_DebugMenu::~CAS_DebugMenu() = default;
+
 void CAS_DebugMenu::Prepare(const char*)
 {
     CResourceManager* resources = CAssetModule::FindResourceManager();
@@ -136,6 +142,12 @@ void CAS_DebugMenu::Enter()
     const CResourceManager* resources = CAssetModule::FindResourceManager();
     const auto* sample = resources ? resources->GetResource<CResourceTexture>(kSampleTextureName) : nullptr;
     m_SampleTexture = sample ? sample->GetTexture() : nullptr;
+
+    const auto* layout = resources ? resources->GetResource<CResourceLayout2D>(kSampleLayoutName) : nullptr;
+    if (layout && layout->GetLayout()) {
+        m_SampleLayout.reset(layout->GetLayout()->Clone());
+        m_LayoutRenderer = std::make_unique<CLayout2DRenderer>(m_SampleLayout.get());
+    }
 }
 
 void CAS_DebugMenu::Leave()
@@ -146,6 +158,8 @@ void CAS_DebugMenu::Leave()
     }
     m_RenderNode = nullptr;
     m_SampleTexture = nullptr;
+    m_LayoutRenderer.reset();
+    m_SampleLayout.reset();
 }
 
 void CAS_DebugMenu::HandleInput(float)
@@ -179,6 +193,8 @@ void CAS_DebugMenu::HandleInput(float)
 void CAS_DebugMenu::Update(float dt)
 {
     m_AnimationTime += dt;
+    if (m_SampleLayout)
+        m_SampleLayout->Update(dt);
     if (m_AnimationTime >= kOrbitPeriod)
         m_AnimationTime -= kOrbitPeriod;
     CViewCamera* camera = CViewCamera::GetCurrent();
@@ -210,6 +226,8 @@ void CAS_DebugMenu::RenderMenu()
     sgEnd();
     if (m_SampleTexture)
         DrawSample();
+    if (m_LayoutRenderer)
+        m_LayoutRenderer->Render();
 }
 
 void CAS_DebugMenu::DrawSample()

@@ -1,11 +1,13 @@
 // The developer menu: lists the registered states so that a developer can queue them. While it
 // is current it draws a floor grid under a slowly orbiting camera in its own layer, "DebugMenu",
-// just before "DebugInfo", and beside it the sample texture of its resource group "DebugMenu".
+// just before "DebugInfo", and beside it the sample texture of its resource group "DebugMenu" and its
+// own copy of the system's sample layout.
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
 #include "Plinth/CString.h"
 
+#include <memory>
 #include <vector>
 
 namespace Plinth::VideoMemory
@@ -15,7 +17,12 @@ class CTextureBase;
 
 namespace Orvane
 {
+class CLayout2DRenderer;
 class CQuickNode;
+namespace Layout
+{
+class CLayout2D;
+}
 
 class CAS_DebugMenu : public IApplicationState
 {
@@ -32,6 +39,7 @@ public:
     static constexpr float kOrbitPeriod = 10.0f;
 
     CAS_DebugMenu(CApplication* application, CAppConfig* config);
+    ~CAS_DebugMenu() override;
     // Reads the descriptors of its resource group once, so that the switch loads the group.
     void Prepare(const char*) override;
     // Needs the render module's scene manager, with the state's own scene group active.
@@ -40,12 +48,14 @@ public:
     void Leave() override;
     // Swipes choose the entry and its run count; a second touch runs it.
     void HandleInput(float) override;
-    // Advances the orbit and places the current camera on it.
+    // Advances the orbit and the sample layout, and places the current camera on it.
     void Update(float dt) override;
 
     void AddEntry(const char* name, uint32_t stateId);
     const std::vector<SMenuEntry>& GetEntries() const { return m_Entries; }
     float GetAnimationTime() const { return m_AnimationTime; }
+    // The state's copy of the sample layout; null while the state is not current or it is absent.
+    const Layout::CLayout2D* GetSampleLayout() const { return m_SampleLayout.get(); }
     int32_t GetSelectedIndex() const { return m_SelectedIndex; }
 
 private:
@@ -55,6 +65,8 @@ private:
     CQuickNode* m_RenderNode = nullptr;
     // Of the state's resource group; null while the state is not current or the texture is absent.
     const Plinth::VideoMemory::CTextureBase* m_SampleTexture = nullptr;
+    std::unique_ptr<Layout::CLayout2D> m_SampleLayout;
+    std::unique_ptr<CLayout2DRenderer> m_LayoutRenderer;
     float m_AnimationTime = 0.0f;
     std::vector<SMenuEntry> m_Entries;
     int32_t m_SelectedIndex = 0;

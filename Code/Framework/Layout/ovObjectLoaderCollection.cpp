@@ -5,8 +5,6 @@
 #include "Framework/Layout/ovIObjectLoader.h"
 #include "Framework/Layout/ovSceneObjectLoader.h"
 
-#include <strings.h>
-
 namespace Orvane::Layout
 {
 CObjectLoaderCollection::CObjectLoaderCollection()
@@ -23,33 +21,22 @@ void CObjectLoaderCollection::Register(IObjectLoader* loader, int32_t typeId, co
     if (!loader)
         return;
     loader->SetPropertyLoaders(m_PropertyLoaders);
-    m_Entries.push_back(SEntry{std::unique_ptr<IObjectLoader>(loader), typeId, CString(name ? name : "")});
+    m_Entries.Add(loader, typeId, name);
 }
 
 IObjectLoader* CObjectLoaderCollection::FindByType(int32_t typeId) const
 {
-    for (const SEntry& entry : m_Entries) {
-        if (entry.typeId == typeId)
-            return entry.loader.get();
-    }
-    return nullptr;
+    return m_Entries.FindByType(typeId);
 }
 
 IObjectLoader* CObjectLoaderCollection::FindByName(const char* name) const
 {
-    if (!name)
-        return nullptr;
-    for (const SEntry& entry : m_Entries) {
-        if (strcasecmp(entry.name.CStr(), name) == 0)
-            return entry.loader.get();
-    }
-    return nullptr;
+    return m_Entries.FindByName(name);
 }
 
 void CObjectLoaderCollection::SetPropertyLoaders(CPropertyLoaderCollection* loaders)
 {
     m_PropertyLoaders = loaders;
-    for (SEntry& entry : m_Entries)
-        entry.loader->SetPropertyLoaders(loaders);
+    m_Entries.ForEach([loaders](IObjectLoader& loader) { loader.SetPropertyLoaders(loaders); });
 }
 }

@@ -3,11 +3,9 @@
 // only read, from any loading thread.
 #pragma once
 
-#include "Plinth/CString.h"
+#include "Framework/Layout/ovLoaderRegistry.h"
 
 #include <cstdint>
-#include <list>
-#include <memory>
 
 namespace Orvane::Layout
 {
@@ -34,14 +32,7 @@ public:
     CPropertyLoaderCollection* GetPropertyLoaders() const { return m_PropertyLoaders; }
 
 private:
-    struct SEntry
-    {
-        std::unique_ptr<IObjectLoader> loader;
-        int32_t typeId;
-        CString name;
-    };
-
-    std::list<SEntry> m_Entries;
+    TLoaderRegistry<IObjectLoader> m_Entries;
     CPropertyLoaderCollection* m_PropertyLoaders = nullptr;
 };
 }

@@ -8,7 +8,6 @@
 #include "Framework/Layout/ovStringPropertyLoader.h"
 
 #include <initializer_list>
-#include <strings.h>
 #include <utility>
 
 namespace Orvane::Layout
@@ -69,28 +68,16 @@ CPropertyLoaderCollection::~CPropertyLoaderCollection() = default;
 
 IPropertyLoader* CPropertyLoaderCollection::FindByType(int32_t type) const
 {
-    for (const SEntry& entry : m_Entries) {
-        if (entry.type == type)
-            return entry.loader.get();
-    }
-    return nullptr;
+    return m_Entries.FindByType(type);
 }
 
 IPropertyLoader* CPropertyLoaderCollection::FindByName(const char* name) const
 {
-    if (!name)
-        return nullptr;
-    for (const SEntry& entry : m_Entries) {
-        if (strcasecmp(entry.name.CStr(), name) == 0)
-            return entry.loader.get();
-    }
-    return nullptr;
+    return m_Entries.FindByName(name);
 }
 
 void CPropertyLoaderCollection::Add(IPropertyLoader* loader, int32_t type, const char* name)
 {
-    if (!loader)
-        return;
-    m_Entries.push_back(SEntry{std::unique_ptr<IPropertyLoader>(loader), type, CString(name ? name : "")});
+    m_Entries.Add(loader, type, name);
 }
 }

@@ -3,11 +3,9 @@
 // is only read, from any loading thread.
 #pragma once
 
-#include "Plinth/CString.h"
+#include "Framework/Layout/ovLoaderRegistry.h"
 
 #include <cstdint>
-#include <list>
-#include <memory>
 
 namespace Orvane::Layout
 {
@@ -30,13 +28,6 @@ public:
     void Add(IPropertyLoader* loader, int32_t type, const char* name);
 
 private:
-    struct SEntry
-    {
-        std::unique_ptr<IPropertyLoader> loader;
-        int32_t type;
-        CString name;
-    };
-
-    std::list<SEntry> m_Entries;
+    TLoaderRegistry<IPropertyLoader> m_Entries;
 };
 }

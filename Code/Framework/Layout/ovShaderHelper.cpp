@@ -34,6 +34,32 @@ template <typename SetU, typename SetV> void ApplyWrap(const ShaderWrapParameter
         setV(wrap.v->GetEffectiveStored() == ShaderHelper::kWrapRepeat);
 }
 
+// The two-texture kinds: both textures filtered, the matrix, the first texture, the kind's own value,
+// the second texture once it is loaded, and the same wrapping on both.
+template <typename Interface, typename SetValue>
+void ApplyTwoTextures(Interface& target, const Plinth::M4& transform, ShaderHelper::Texture texture,
+                      const TPropertyValue<CResourceBase*>* texture2, const ShaderWrapParameters& wrap,
+                      SetValue setValue)
+{
+    target.SetFilter1(true);
+    target.SetFilter2(true);
+    target.SetMatrix(transform);
+    target.SetTexture1(texture);
+    setValue(target);
+    if (ShaderHelper::Texture second = LoadedTexture(texture2))
+        target.SetTexture2(second);
+    ApplyWrap(
+        wrap,
+        [&](bool repeat) {
+            target.SetWrapU1(repeat);
+            target.SetWrapU2(repeat);
+        },
+        [&](bool repeat) {
+            target.SetWrapV1(repeat);
+            target.SetWrapV2(repeat);
+        });
+}
+
 template <class I> void SetFloat(I& target, size_t index, float value);
 template <> void SetFloat(ShaderInterface_VS_mat_PS_tex_2f& target, size_t index, float value)
 {
@@ -202,25 +228,10 @@ void ShaderHelper_VS_mat_PS_2tex_f::Apply()
 {
     if (!m_Interface)
         return;
-    auto& target = *m_Interface;
-    target.SetFilter1(true);
-    target.SetFilter2(true);
-    target.SetMatrix(m_Transform);
-    target.SetTexture1(m_Texture);
-    if (m_Float)
-        target.SetFloat(m_Float->GetEffectiveStored());
-    if (Texture second = LoadedTexture(m_Texture2))
-        target.SetTexture2(second);
-    ApplyWrap(
-        m_Wrap,
-        [&](bool repeat) {
-            target.SetWrapU1(repeat);
-            target.SetWrapU2(repeat);
-        },
-        [&](bool repeat) {
-            target.SetWrapV1(repeat);
-            target.SetWrapV2(repeat);
-        });
+    ApplyTwoTextures(*m_Interface, m_Transform, m_Texture, m_Texture2, m_Wrap, [this](auto& target) {
+        if (m_Float)
+            target.SetFloat(m_Float->GetEffectiveStored());
+    });
 }
 
 void ShaderHelper_VS_mat_PS_2tex_col::FindParameters(const IObject& owner)
@@ -234,25 +245,10 @@ void ShaderHelper_VS_mat_PS_2tex_col::Apply()
 {
     if (!m_Interface)
         return;
-    auto& target = *m_Interface;
-    target.SetFilter1(true);
-    target.SetFilter2(true);
-    target.SetMatrix(m_Transform);
-    target.SetTexture1(m_Texture);
-    if (m_Color)
-        target.SetColor(m_Color->GetEffectiveStored());
-    if (Texture second = LoadedTexture(m_Texture2))
-        target.SetTexture2(second);
-    ApplyWrap(
-        m_Wrap,
-        [&](bool repeat) {
-            target.SetWrapU1(repeat);
-            target.SetWrapU2(repeat);
-        },
-        [&](bool repeat) {
-            target.SetWrapV1(repeat);
-            target.SetWrapV2(repeat);
-        });
+    ApplyTwoTextures(*m_Interface, m_Transform, m_Texture, m_Texture2, m_Wrap, [this](auto& target) {
+        if (m_Color)
+            target.SetColor(m_Color->GetEffectiveStored());
+    });
 }
 
 ShaderHelper* ShaderHelperFactory::Create(IShaderInterface* shaderInterface) const

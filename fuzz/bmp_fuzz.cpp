@@ -4,6 +4,7 @@
 // fatal path, which aborts by design: the harness asks the decoder the loader runs, which returns
 // its verdict instead. A crash, a read beyond the input, a picture of the wrong size, or a load that
 // disagrees with the decoder is a finding.
+#include "FuzzSupport.h"
 #include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
@@ -26,29 +27,14 @@ namespace VM = Plinth::VideoMemory;
 
 std::string g_Dir;
 
-void RemoveDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_Dir, ec);
-}
-
 void Setup()
 {
-    char pattern[] = "/tmp/skyhaul-bmp-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    g_Dir = std::string(pattern) + "/";
-    std::atexit(RemoveDir);
-    VFS::Mount(new CVolumeDir_Ios(g_Dir.c_str()), VFS::kMountFront);
+    g_Dir = FuzzSupport::MountTempDir("bmp");
     // Data keeps the picture's own size, so that its pixels compare byte for byte.
     VM::SetNonPowerOfTwoAllowed(true);
 }
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using FuzzSupport::Check;
 
 int32_t S32(const std::vector<uint8_t>& bytes, size_t at)
 {

@@ -5,6 +5,7 @@
 // outside the size limit or of no pixels, or a load that disagrees with the decoder is a finding.
 #include "Framework/Resources/Texture/ovDataLoaderJpt.h"
 #include "Framework/Resources/Texture/ovJpegDecoder.h"
+#include "FuzzSupport.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVM_Data.h"
@@ -28,30 +29,15 @@ std::string g_Dir;
 Orvane::CJpegDecoder g_Decoder;
 Orvane::CDataLoaderJpt* g_Loader = nullptr;
 
-void RemoveDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_Dir, ec);
-}
-
 void Setup()
 {
-    char pattern[] = "/tmp/skyhaul-jpt-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    g_Dir = std::string(pattern) + "/";
-    std::atexit(RemoveDir);
-    VFS::Mount(new CVolumeDir_Ios(g_Dir.c_str()), VFS::kMountFront);
+    g_Dir = FuzzSupport::MountTempDir("jpt");
     g_Loader = new Orvane::CDataLoaderJpt(&g_Decoder);
     // Data keeps the picture's own size, so that its pixels compare byte for byte.
     VM::SetNonPowerOfTwoAllowed(true);
 }
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using FuzzSupport::Check;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

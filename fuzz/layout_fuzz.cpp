@@ -11,6 +11,7 @@
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "FuzzSupport.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthTesting.h"
 #include "Plinth/PxVFS/PxVFS.h"
@@ -55,12 +56,6 @@ const std::string kFixedCompanion = [] {
     return bytes;
 }();
 
-void RemoveDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_Dir, ec);
-}
-
 void WriteFile(const std::string& name, const void* data, size_t size)
 {
     FILE* out = std::fopen((g_Dir + name).c_str(), "wb");
@@ -84,12 +79,7 @@ Orvane::CResourceLayout2D* Declare(Orvane::CResourceLoader& loader, const char* 
 
 void Setup()
 {
-    char pattern[] = "/tmp/skyhaul-layout-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    g_Dir = std::string(pattern) + "/";
-    std::atexit(RemoveDir);
-    VFS::Mount(new CVolumeDir_Ios(g_Dir.c_str()), VFS::kMountFront);
+    g_Dir = FuzzSupport::MountTempDir("layout");
     Plinth::SetFatalErrorCallback(&ThrowOnFatal);
     g_Manager = new Orvane::CResourceManager();
     auto* loader = new Orvane::CResourceLayout2D::CLoader(nullptr, nullptr);

@@ -8,6 +8,7 @@
 //
 // Seeds in corpus/mpt_fuzz/ were written by tools/mptenc: small pictures (8 x 8 to 32 x 16) in each
 // chunk kind and body version, named after what they hold.
+#include "FuzzSupport.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVM_DCTZ.h"
@@ -33,30 +34,13 @@ namespace VFS = Plinth::VirtualFileSystem;
 namespace VM = Plinth::VideoMemory;
 
 std::string g_Dir;
-CVolumeDir_Ios* g_Volume = nullptr;
-
-void RemoveDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_Dir, ec);
-}
 
 void Setup()
 {
-    char pattern[] = "/tmp/skyhaul-mpt-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    g_Dir = std::string(pattern) + "/";
-    std::atexit(RemoveDir);
-    g_Volume = new CVolumeDir_Ios(g_Dir.c_str());
-    VFS::Mount(g_Volume, VFS::kMountFront);
+    g_Dir = FuzzSupport::MountTempDir("mpt");
 }
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using FuzzSupport::Check;
 
 using Decoder = VM::CData* (*)(VFS::CFile*, bool, VM::CImageStatus*);
 

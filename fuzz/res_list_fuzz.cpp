@@ -8,6 +8,7 @@
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "FuzzSupport.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 
@@ -26,20 +27,9 @@ namespace VFS = Plinth::VirtualFileSystem;
 std::string g_Dir;
 Orvane::CResourceManager* g_Manager = nullptr;
 
-void RemoveDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_Dir, ec);
-}
-
 void Setup()
 {
-    char pattern[] = "/tmp/skyhaul-res-list-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    g_Dir = std::string(pattern) + "/";
-    std::atexit(RemoveDir);
-    VFS::Mount(new CVolumeDir_Ios(g_Dir.c_str()), VFS::kMountFront);
+    g_Dir = FuzzSupport::MountTempDir("res-list");
     // One manager for the whole run: its background loader thread is started once.
     g_Manager = new Orvane::CResourceManager();
     g_Manager->AddLoader(new Orvane::CResourceBuffer::CLoader());
@@ -49,11 +39,7 @@ void Setup()
     Orvane::InstallResourceListReader(*g_Manager);
 }
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using FuzzSupport::Check;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

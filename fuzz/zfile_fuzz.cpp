@@ -1,6 +1,7 @@
 // Reads the fuzzer's input as a ".z" file (u32 size, zlib stream) through a directory volume, whole
 // and in small pieces. Truncated, corrupt and lying streams must fail; a crash, a hang or a success
 // with the wrong length is a finding.
+#include "FuzzSupport.h"
 #include "Plinth/PxVFS/InflateReader.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
@@ -17,30 +18,13 @@ namespace
 namespace VFS = Plinth::VirtualFileSystem;
 
 std::string g_Dir;
-CVolumeDir_Ios* g_Volume = nullptr;
-
-void RemoveDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_Dir, ec);
-}
 
 void Setup()
 {
-    char pattern[] = "/tmp/skyhaul-zfile-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    g_Dir = std::string(pattern) + "/";
-    std::atexit(RemoveDir);
-    g_Volume = new CVolumeDir_Ios(g_Dir.c_str());
-    VFS::Mount(g_Volume, VFS::kMountFront);
+    g_Dir = FuzzSupport::MountTempDir("zfile");
 }
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using FuzzSupport::Check;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -14,6 +14,7 @@
 #include "Plinth/PxVM_Data.h"
 #include "Plinth/PxVM_Image.h"
 #include "jptenc/JptWriter.h"
+#include "support/ImageFileVolume.h"
 #include "support/PixelRows.h"
 #include "support/TempDir.h"
 #include "support/ZFile.h"
@@ -73,24 +74,15 @@ std::string WebP(const std::string& rgba, uint32_t width, uint32_t height, bool 
 }
 
 // The three loaders over a directory volume, as the asset module makes them.
-class ImageDataLoaders : public ::testing::Test
+class ImageDataLoaders : public TestSupport::ImageFileVolume
 {
 protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        VFS::Mount(&m_Volume, VFS::kMountFront);
-    }
-    void TearDown() override { VFS::Unmount(&m_Volume); }
-
-    std::unique_ptr<VM::CData> Load(const std::string& name, const std::string& bytes, bool mipmaps = false)
-    {
-        m_Dir.WriteFile(name, bytes);
-        return std::unique_ptr<VM::CData>(VM::LoadData(name.c_str(), mipmaps, false));
+        ImageFileVolume::SetUp();
     }
 
-    TestSupport::TempDir m_Dir;
-    CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
     CJpegDecoder m_Decoder;
     CDataLoaderJpg m_Jpg{&m_Decoder};
     CDataLoaderJpt m_Jpt{&m_Decoder};

@@ -7,7 +7,7 @@
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVM_Data.h"
 #include "mptenc/MptEncoder.h"
-#include "support/TempDir.h"
+#include "support/ImageFileVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ inline double Psnr(const VM::CData& data, const MptEnc::Picture& picture, int ch
     return 10 * std::log10(255.0 * 255.0 * double(count) / squares);
 }
 
-class ImageFiles : public ::testing::Test
+class ImageFiles : public TestSupport::ImageFileVolume
 {
 protected:
     void SetUp() override
@@ -73,18 +73,7 @@ protected:
         // The pixel-data policy at its start-up values: padding to powers of two, no 16-bit forms.
         VM::SetNonPowerOfTwoAllowed(false);
         VM::SetTextureCompression(0, 512, 512);
-        VFS::Mount(&m_Volume, VFS::kMountFront);
+        ImageFileVolume::SetUp();
     }
-    void TearDown() override { VFS::Unmount(&m_Volume); }
-
-    // Writes the file and loads it by its extension.
-    std::unique_ptr<VM::CData> Load(const std::string& name, const std::string& bytes, bool mipmaps = false)
-    {
-        m_Dir.WriteFile(name, bytes);
-        return std::unique_ptr<VM::CData>(VM::LoadData(name.c_str(), mipmaps, false));
-    }
-
-    TestSupport::TempDir m_Dir;
-    CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
 };
 }

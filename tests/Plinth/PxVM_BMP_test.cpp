@@ -9,6 +9,7 @@
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVM_Data.h"
 #include "support/BmpFile.h"
+#include "support/ImageFileVolume.h"
 #include "support/PixelRows.h"
 #include "support/TempDir.h"
 
@@ -29,24 +30,14 @@ using TestSupport::BmpFile;
 using TestSupport::Bytes;
 using TestSupport::SBmpFields;
 
-class BmpImages : public ::testing::Test
+class BmpImages : public TestSupport::ImageFileVolume
 {
 protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        VFS::Mount(&m_Volume, VFS::kMountFront);
+        ImageFileVolume::SetUp();
     }
-    void TearDown() override { VFS::Unmount(&m_Volume); }
-
-    std::unique_ptr<VM::CData> Load(const std::string& name, const std::string& bytes, bool mipmaps = false)
-    {
-        m_Dir.WriteFile(name, bytes);
-        return std::unique_ptr<VM::CData>(VM::LoadData(name.c_str(), mipmaps, false));
-    }
-
-    TestSupport::TempDir m_Dir;
-    CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
 };
 
 // B, G, R, reserved entries 0..count-1 of grey i.

@@ -4,6 +4,7 @@
 #include "Plinth/GlobalParams.h"
 #include "Plinth/Language.h"
 #include "Plinth/Log.h"
+#include "Plinth/PlinthAudioController.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthVideoMemory.h"
@@ -114,6 +115,7 @@ void Init(void* application)
         g_SimpleGeometryStarted = true;
     }
     Render::SetUpRenderers(application);
+    PxAC::Init();
 
     Timer::Init();
     Timer::ResetFrameTime();
@@ -130,6 +132,7 @@ bool Update()
     if (!g_Running)
         return false;
     Motion::Poll();
+    PlinthAudioController_Tick();
     g_Running = Platform::PumpEvents();
     if (!Timer::IsUpdatedAtFrameStart())
         Timer::UpdateFrameTime();
@@ -151,6 +154,7 @@ void CallExitCallback()
         return;
     if (g_ExitCallback)
         g_ExitCallback();
+    PxAC::Exit();
 }
 
 void Exit(int status)

@@ -3,11 +3,11 @@
 // that does not start, and the audio session.
 #include "Plinth/IOS/Music.h"
 
-#include "MusicFile.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Sdk/AVFoundation/AVAudioPlayer.h"
 #include "Sdk/AVFoundation/AVAudioSession.h"
 #include "support/LogCapture.h"
+#include "support/MusicFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "Plinth/IOS/PxAC_IOS.h"
 
 #include "AudioFixture.h"
-#include "MusicFile.h"
 #include "Plinth/IOS/Music.h"
 #include "Plinth/IOS/PxAC_IOS_private.h"
 #include "Sdk/AVFoundation/AVAudioPlayer.h"
 #include "Sdk/AVFoundation/AVAudioSession.h"
+#include "support/MusicFile.h"
 
 #include <AL/al.h>
 

@@ -10,10 +10,13 @@
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/Sound/ovResourceSound.h"
 #include "Framework/Resources/Texture/ovResourceRenderTarget.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/IOS/PxAC_IOS.h"
+#include "Plinth/PlinthAudioController.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/Timer.h"
@@ -73,6 +76,9 @@ bool CAssetModule::Init()
         return wasOff;
 
     g_DefaultTextureGroup = new Plinth::VideoMemory::CTextureGroup("");
+    PxAC::SetSoundRoot("");
+    PxAC::SetMusicVolume(1.0f);
+    PxAC::SetGroupVolume(0, 1.0f);
     m_TextureGroup = static_cast<int32_t>(Plinth::VideoMemory::AllocGroup());
     m_ResourceManager = std::make_unique<CResourceManager>();
     m_ResourceManager->SetRootPath(m_RootPath);
@@ -83,6 +89,7 @@ bool CAssetModule::Init()
     // Shader, Dictionary, JsonFile.
     m_ResourceManager->AddLoader(new CResourceTexture::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceBuffer::CLoader());
+    m_ResourceManager->AddLoader(new CResourceSound::Loader());
     m_ResourceManager->AddLoader(new CResourceScript::CLoader());
     m_ResourceManager->AddLoader(new CResourceRenderTarget::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceXmlFile::CLoader());

@@ -441,7 +441,6 @@ Sound* CreateSound(int16_t* pcm, uint64_t sampleCount, uint32_t sampleRate, uint
     sound->sampleCount = sampleCount;
     sound->loop = loop;
     CMutexLock lock(c.soundLock);
-    // The front of the list, as the engine keeps it.
     sound->next = c.soundHead;
     (c.soundHead ? c.soundHead->prev : c.soundTail) = sound;
     c.soundHead = sound;
@@ -678,7 +677,7 @@ Sound* LoadSound(const char* name, uint8_t group, bool loop)
     }
     char path[kPathSize];
     C().soundRoot.MakePath(path, sizeof(path), name);
-    // The extension is cut rather than the name, so the text stays within the buffer.
+    // A name too long for the buffer is cut so that the extension still fits.
     const size_t stem = std::min(std::strlen(path), sizeof(path) - 1 - std::strlen(".ogg"));
     std::snprintf(path + stem, sizeof(path) - stem, ".ogg");
     bool found = false;
@@ -1031,7 +1030,7 @@ void PlinthAudioController_Tick()
         }
     }
     c.tickLock.Unlock();
-    // Waits for the end of a play look again.
+    // Waits for the end of a play look at their voices again.
     if (stopped)
         Plinth::WakeWaiters();
     PxAC::CheckDeviceReopen();

@@ -148,11 +148,11 @@ void CSoundModule::Release(Channel& channel, bool stopped)
         OggDecoder::ClosePlay(channel.sound->GetStream(), channel.stream.play);
         channel.stream = StreamContext{};
     }
-    const CSoundEventArgs args(channel.handle, stopped);
+    CSoundEventArgs args(channel.handle, stopped);
     // A receiver that stops or queries the play it is told about finds it gone already.
     channel.handle.invalid = true;
     if (CEventDispatcher* dispatcher = GetDispatcher()) {
-        CEvent event(EventSoundStatusChanged, 0, 0, const_cast<CSoundEventArgs*>(&args));
+        CEvent event(EventSoundStatusChanged, 0, 0, &args);
         dispatcher->SendEvent(event);
     }
     channel.sound = nullptr;

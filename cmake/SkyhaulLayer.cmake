@@ -23,5 +23,8 @@ function(skyhaul_test_executable target folder)
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen TIMEOUT 300)
+        # No test plays through the machine's speakers: OpenAL mixes into nothing unless a test file
+        # asks for its wave output.
+        PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION ALSOFT_DRIVERS=set:null
+        TIMEOUT 300)
 endfunction()

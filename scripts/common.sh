@@ -16,10 +16,11 @@ configure() {
 }
 
 # The suites whose tests start threads (workers, the background loader, the loading screen, the
-# save threads, concurrent archive reads, the application's hooks): what ./test --tsan runs.
+# save threads, concurrent archive reads, the application's hooks, the audio tickers): what
+# ./test --tsan runs.
 TSAN_TESTS="^(Thread|Mutex|WaitUntil|Timer|FatalError|ExitDeathTest|UpdateDeathTest|Multiview|PlinthSave"
 TSAN_TESTS+="|IndexVersions/Pk2Volume|PxVFS|VFS|AsyncLoader|ResourceManager|ResourceRef|ScriptResource"
-TSAN_TESTS+="|LoadingScreen|Screens/LoadingScreenGL|SaveModule|Application)"
+TSAN_TESTS+="|LoadingScreen|Screens/LoadingScreenGL|SaveModule|Application|AudioOutput|SoundModule|StreamedSound)"
 # Forks once it is the process's only thread, which ThreadSanitizer's own background thread never
 # lets it be.
 TSAN_SKIP="^PlinthSave\.KilledMidSaveLeavesWholeCopies$"

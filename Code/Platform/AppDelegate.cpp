@@ -3,8 +3,10 @@
 
 #include "Platform/LaunchSettings.h"
 #include "Platform/LinuxPlatform.h"
+#include "Plinth/IOS/PxAC_IOS.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
+#include "Plinth/PlinthAudioController.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/Thread.h"
 #include "Plinth/Timer.h"
@@ -136,6 +138,8 @@ void AppDelegate::ApplicationWillResignActive()
 {
     Plinth::Input::ResetTouches();
     State().active = false;
+    PxAC::System_Suspend();
+    PxAC::OnAudioInterruption(true);
     if (UserDelegates_Ios* d = GetUserDelegates())
         d->appWillResignActive();
 }
@@ -144,6 +148,8 @@ void AppDelegate::ApplicationDidEnterBackground()
 {
     Plinth::Input::ResetTouches();
     State().active = false;
+    PxAC::System_Suspend();
+    PxAC::OnAudioInterruption(true);
     if (UserDelegates_Ios* d = GetUserDelegates())
         d->appDidEnterBackground();
 }
@@ -152,6 +158,7 @@ void AppDelegate::ApplicationWillEnterForeground()
 {
     Plinth::Input::ResetTouches();
     State().active = true;
+    PxAC::System_Resume();
     if (UserDelegates_Ios* d = GetUserDelegates())
         d->appWillEnterForeground();
 }
@@ -160,6 +167,7 @@ void AppDelegate::ApplicationDidBecomeActive()
 {
     Plinth::Input::ResetTouches();
     State().active = true;
+    PxAC::System_Resume();
     if (UserDelegates_Ios* d = GetUserDelegates())
         d->appDidBecomeActive();
 }

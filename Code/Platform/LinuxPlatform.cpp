@@ -4,6 +4,7 @@
 
 #include "Platform/AppDelegate.h"
 #include "Platform/OpenGLView.h"
+#include "Plinth/IOS/PxAC_IOS.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthInput.h"
@@ -12,6 +13,7 @@
 #include "Plinth/ScreenMetrics.h"
 #include "Plinth/Thread.h"
 #include "Plinth/Timer.h"
+#include "Sdk/AVFoundation/AVAudioPlayer.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -441,10 +443,15 @@ bool LinuxPlatform::PumpEvents()
         m_Ended = true;
     }
     InjectScriptedEvents();
+    // The music player's end-of-track notice arrives in the run loop's pass, as on the phone.
+    AVFoundation::AVAudioPlayer::DeliverFinishedPlaying();
     // There is no separate tracking run-loop mode off the phone; the counter keeps its rhythm.
     if (m_TrackingMode)
         ++m_PumpCounter;
     Plinth::Input::UpdateTouches();
+    // Brings the audio device back after an interruption that ended without a notification.
+    if (AppDelegate::IsActive())
+        PxAC::OnAudioInterruption(false);
 
     // The run ends after the requested frames: the constructor's pump and the loop's first pump
     // come before the first frame.

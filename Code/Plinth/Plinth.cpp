@@ -4,6 +4,7 @@
 #include "Plinth/GlobalParams.h"
 #include "Plinth/Language.h"
 #include "Plinth/Log.h"
+#include "Plinth/PlinthAudioController.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthTesting.h"
@@ -115,6 +116,7 @@ void Init(void* application)
         g_SimpleGeometryStarted = true;
     }
     Render::SetUpRenderers(application);
+    PxAC::Init();
 
     Timer::Init();
     Timer::ResetFrameTime();
@@ -131,6 +133,7 @@ bool Update()
     if (!g_Running)
         return false;
     Motion::Poll();
+    PlinthAudioController_Tick();
     g_Running = Platform::PumpEvents();
     if (!Timer::IsUpdatedAtFrameStart())
         Timer::UpdateFrameTime();
@@ -152,6 +155,7 @@ void CallExitCallback()
         return;
     if (g_ExitCallback)
         g_ExitCallback();
+    PxAC::Exit();
 }
 
 void Exit(int status)

@@ -20,7 +20,8 @@ void Init(void* application);
 bool Update();
 
 void SetExitCallback(ExitCallback callback);
-// Once per process: runs the exit callback when set; later calls do nothing.
+// Once per process: runs the exit callback when set, then stops the audio controller; later calls do
+// nothing.
 void CallExitCallback();
 // Once per process: exit callback, engine shut-down, then ends the process with the status.
 // A second call returns at once. Main thread only, as is the exit callback.

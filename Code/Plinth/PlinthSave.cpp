@@ -129,6 +129,9 @@ public:
 
 struct CPlinthSave::Service
 {
+    // The thread objects of workers a fatal error ended, left alive as the process ends.
+    static inline CThread* s_Abandoned[2] = {};
+
     struct Worker
     {
         std::unique_ptr<CThread> thread;
@@ -199,9 +202,10 @@ struct CPlinthSave::Service
                 ended = w->ended;
             }
             // A thread unwound by a fatal error may never tell its thread object that it finished, so
-            // stopping it could wait for ever; the process is ending anyway.
+            // stopping it could wait for ever; the process is ending anyway. The object stays
+            // reachable, so the leak check at exit does not depend on whether the thread is gone yet.
             if (w->started && ended)
-                (void)w->thread.release();
+                s_Abandoned[w == &loader ? 1 : 0] = w->thread.release();
             else
                 w->thread.reset();
         }

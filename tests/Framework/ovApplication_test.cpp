@@ -12,10 +12,14 @@
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Core/Script/ovScript.h"
+#include "Framework/Core/Sound/ovAudioTicker.h"
+#include "Framework/Core/Sound/ovSoundData.h"
 #include "Framework/Core/ovEngineModules.h"
+#include "Framework/Resources/Sound/ovResourceSound.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Language.h"
 #include "Plinth/Plinth.h"
+#include "Plinth/PlinthAudioController.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/ScreenMetrics.h"
 #include "Plinth/Thread.h"
@@ -130,6 +134,34 @@ TEST(ApplicationDeathTest, StartsInTheStartStateWithTheEngineStatesRegistered)
             delete w.app;
         },
         testing::ExitedWithCode(0), "LOG\\[\\]");
+}
+
+TEST(ApplicationDeathTest, TheEngineStartsAudioLoadsTheSystemSoundsAndItsExitStopsBoth)
+{
+    EXPECT_EXIT(
+        {
+            World w(0);
+            REQUIRE(PxAC::IsRunning());
+            w.app->Init();
+            CSoundModule* sound = CSoundModule::GetInstance();
+            REQUIRE(sound && sound->IsInitialised() && sound->GetTicker() && sound->GetTicker()->IsRunning());
+            // The system volume's sounds are made at build time; the drone streams.
+            CResourceManager* manager = CAssetModule::FindResourceManager();
+            for (const char* name : {"Sound:System.Sounds.Click", "Sound:System.Sounds.Chime"}) {
+                auto* resource = manager->GetResource<CResourceSound>(name);
+                REQUIRE(resource && resource->IsLoaded() && !resource->GetSound()->IsStreamed());
+                REQUIRE(resource->GetMemorySize() > 0);
+            }
+            auto* drone = manager->GetResource<CResourceSound>("Sound:System.Sounds.Drone");
+            REQUIRE(drone && drone->IsLoaded() && drone->GetSound()->IsStreamed() &&
+                    drone->GetSound()->IsLooped());
+            REQUIRE(!sound->Play(drone->GetSound(), 0, 1.0f, 1.0f, 1.0f).invalid);
+            Plinth::CallExitCallback();
+            REQUIRE(sound->GetTicker() == nullptr);
+            REQUIRE(!PxAC::IsRunning());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ApplicationDeathTest, EnqueueThenAdvanceSwitchesAfterTheFrameAndKeepsTheRest)

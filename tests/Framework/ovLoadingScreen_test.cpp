@@ -23,6 +23,7 @@
 #include "Plinth/Timer.h"
 
 #include "Plinth/DrawingGL.h"
+#include "SoundFixture.h"
 #include "support/HeadlessGL.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
@@ -472,6 +473,24 @@ TEST_F(LoadingScreenBracket, BaseDrawsBackdropAndDotsOrTheCustomFrame)
         EXPECT_GT(screen->GetStartTime(), 0.0f);
         CLoadScreen::StopCurrent();
     }
+}
+
+TEST_F(LoadingScreenBracket, EachFrameOfTheLoadingThreadTicksTheAudioController)
+{
+    SoundTest::AudioSession audio;
+    audio.WriteWav("Once.wav", 100);
+    PxAC::Sound* sound = PxAC::LoadSound("Once", 0, false);
+    ASSERT_NE(sound, nullptr);
+    const PxAC::VoiceHandle handle = PxAC::Play(sound, 1.0f, 1.0f, 1.0f);
+    SoundTest::AudioSession::Pass(1.0);
+    auto* screen = new PlainScreen(false);
+    CLoadScreen::SetCurrent(screen);
+    screen->Start();
+    // Only the loading thread ticks here; a tick that stops a voice wakes the wait.
+    EXPECT_TRUE(WaitFor([&] { return PxAC::IsStopped(handle); }));
+    EXPECT_GE(screen->GetFrameCount(), 1);
+    CLoadScreen::StopCurrent();
+    PxAC::UnloadSound(sound);
 }
 
 TEST_F(LoadingScreenBracket, PrepareRunsOnTheFirstStartOnly)

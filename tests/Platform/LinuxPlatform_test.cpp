@@ -2,9 +2,17 @@
 #include "Platform/LinuxPlatform.h"
 
 #include "Platform/AppDelegate.h"
+#include "Plinth/IOS/Music.h"
+#include "Plinth/IOS/PxAC_IOS_private.h"
+#include "Plinth/PlinthAudioController.h"
+#include "Plinth/PlinthAudioController_private.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PxR_Renderer.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "support/AudioOutput.h"
+#include "support/MusicFile.h"
 #include "support/TempDir.h"
 
 #include <GLES3/gl3.h>
@@ -17,6 +25,9 @@
 #include <stb_image_write.h>
 
 using namespace Platform;
+
+// This executable mixes into nothing.
+const bool g_NullOutput = TestSupport::UseNullAudioOutput();
 
 namespace
 {
@@ -124,6 +135,51 @@ TEST_F(HeadlessPlatform, InactiveApplicationDrawsNothing)
     EXPECT_FALSE(Plinth::Platform::BeginFrame());
     m_Delegate.ApplicationDidBecomeActive();
     EXPECT_TRUE(Plinth::Platform::BeginFrame());
+}
+
+TEST_F(HeadlessPlatform, LeavingTheForegroundSilencesAudioAndTheFirstActivePumpBringsItBack)
+{
+    Start(LaunchSettings());
+    TestSupport::WavSpec spec;
+    spec.samples.assign(2000, 3000);
+    m_Dir.WriteFile("Loop.wav", TestSupport::WavFile(spec));
+    CVolumeDir_Ios volume(m_Dir.Path().c_str());
+    Plinth::VirtualFileSystem::Mount(&volume, Plinth::VirtualFileSystem::kMountFront);
+    PxAC::Init();
+    PxAC::Sound* sound = PxAC::LoadSound("Loop", 0, true);
+    ASSERT_NE(sound, nullptr);
+    const PxAC::VoiceHandle handle = PxAC::Play(sound, 1.0f, 1.0f, 1.0f);
+    // An interruption an earlier test began ends at an active pump.
+    EXPECT_TRUE(Plinth::Platform::PumpEvents());
+    ASSERT_FALSE(PxAC::Detail::IsInterrupted());
+
+    m_Delegate.ApplicationWillResignActive();
+    EXPECT_EQ(PxAC::GetState(handle), PxAC::kStateSuspended);
+    EXPECT_FALSE(PxAC::Detail::IsDeviceOpen());
+    m_Delegate.ApplicationDidEnterBackground();
+    EXPECT_TRUE(Plinth::Platform::PumpEvents());
+    EXPECT_FALSE(PxAC::Detail::IsDeviceOpen());
+    m_Delegate.ApplicationWillEnterForeground();
+    m_Delegate.ApplicationDidBecomeActive();
+    EXPECT_EQ(PxAC::GetState(handle), PxAC::kStateAudible);
+    EXPECT_TRUE(Plinth::Platform::PumpEvents());
+    EXPECT_TRUE(PxAC::Detail::IsDeviceOpen());
+    EXPECT_FALSE(PxAC::Detail::IsInterrupted());
+    EXPECT_GE(PxAC::Detail::GetSlot(handle), 0);
+
+    PxAC::UnloadSound(sound);
+    PxAC::Exit();
+    Plinth::VirtualFileSystem::Unmount(&volume);
+}
+
+TEST_F(HeadlessPlatform, ThePumpDeliversTheEndOfAMusicTrack)
+{
+    Start(LaunchSettings());
+    const std::string track = m_Dir.WriteFile("Short.m4a", AudioTest::MusicFile(0));
+    ASSERT_TRUE(Music::Play(track.substr(0, track.size() - 4).c_str(), false));
+    EXPECT_TRUE(Music::IsPlaying());
+    EXPECT_TRUE(Plinth::Platform::PumpEvents());
+    EXPECT_FALSE(Music::IsPlaying());
 }
 
 TEST_F(HeadlessPlatform, SavePathIsUnderTheDataHome)

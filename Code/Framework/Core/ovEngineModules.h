@@ -1,12 +1,13 @@
-// The nine engine modules with their names, ids and priorities. The debug and sound modules carry
-// only the module protocol here; their services live with the systems they front (debug overlay,
-// sound). The asset, input, save and script modules have their own files.
+// The nine engine modules with their names, ids and priorities. The debug module carries only the
+// module protocol here; its services live with the debug overlay. The asset, input, save, script
+// and sound modules have their own files.
 #pragma once
 
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputModule.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Core/Script/ovScriptModule.h"
+#include "Framework/Core/Sound/ovSoundModule.h"
 #include "Framework/Core/ovModule.h"
 
 #include <memory>
@@ -28,7 +29,6 @@ class CSceneManager;
 ORVANE_DECLARE_MODULE(CDebugModule)
 ORVANE_DECLARE_MODULE(CNetworkModule)
 ORVANE_DECLARE_MODULE(CPhysicsModule)
-ORVANE_DECLARE_MODULE(CSoundModule)
 
 #undef ORVANE_DECLARE_MODULE
 

@@ -686,6 +686,8 @@ void CApplication::OnExit()
         DropBackgroundLoads(loader);
         loader->Stop();
     }
+    if (CSoundModule* sound = CSoundModule::GetInstance())
+        sound->StopTicker();
     if (CSaveModule* saves = CSaveModule::GetInstance())
         FinishSaves(saves);
 }

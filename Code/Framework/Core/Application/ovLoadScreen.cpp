@@ -3,6 +3,7 @@
 #include "Framework/Core/Application/ovLoadScreen.h"
 
 #include "Plinth/Plinth.h"
+#include "Plinth/PlinthAudioController.h"
 #include "Plinth/PlinthMath.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthVideoMemory.h"
@@ -89,17 +90,21 @@ bool CLoadScreen::Run()
     // While GL work elsewhere holds the render context, the thread waits for its last release.
     if (!WaitWhileRunning([] { return g_Users.load() <= 0; }))
         return true;
+    bool drawn = false;
     {
         CMutexLock lock(LoadScreenMutex());
         if (g_Users.load() <= 0)
-            DrawFrameLocked();
+            drawn = DrawFrameLocked();
     }
+    // Streams go on playing while the main thread loads.
+    if (drawn)
+        PlinthAudioController_Tick();
     // The frame rate; Stop cuts the pause short.
     WaitWhileRunning([] { return false; }, kFramePeriod);
     return true;
 }
 
-void CLoadScreen::DrawFrameLocked()
+bool CLoadScreen::DrawFrameLocked()
 {
     // Also when no frame could begin, the platform may have made the context current; and a fatal
     // error unwinding the thread mid-frame must not leave it current on a thread that has ended.
@@ -126,7 +131,9 @@ void CLoadScreen::DrawFrameLocked()
         Plinth::Render::EndFrame();
         // Counted before the mutex is let go, so no frame is counted once a bracket has begun.
         ++m_FrameCount;
+        return true;
     }
+    return false;
 }
 
 void CLoadScreen::Start()

@@ -96,8 +96,8 @@ protected:
 
 private:
     // Begins, draws and ends one frame on the calling thread; the mutex is held and no bracket is
-    // open. Gives the GL context up again afterwards.
-    void DrawFrameLocked();
+    // open. Gives the GL context up again afterwards. False when no frame could begin.
+    bool DrawFrameLocked();
 
     std::atomic<int32_t> m_FrameCount{0};
     std::atomic<float> m_Progress{0.0f};

@@ -14,11 +14,14 @@
 #include "Framework/Resources/Texture/ovDataLoaderJpg.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpt.h"
 #include "Framework/Resources/Texture/ovDataLoaderWebp.h"
+#include "Framework/Resources/Sound/ovResourceSound.h"
 #include "Framework/Resources/Texture/ovJpegDecoder.h"
 #include "Framework/Resources/Texture/ovResourceRenderTarget.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/IOS/PxAC_IOS.h"
+#include "Plinth/PlinthAudioController.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/Timer.h"
@@ -83,6 +86,10 @@ bool CAssetModule::Init()
     m_JpgLoader = std::make_unique<CDataLoaderJpg>(m_JpegDecoder.get());
     m_JptLoader = std::make_unique<CDataLoaderJpt>(m_JpegDecoder.get());
     m_WebpLoader = std::make_unique<CDataLoaderWebp>();
+
+    PxAC::SetSoundRoot("");
+    PxAC::SetMusicVolume(1.0f);
+    PxAC::SetGroupVolume(0, 1.0f);
     m_TextureGroup = static_cast<int32_t>(Plinth::VideoMemory::AllocGroup());
     m_ResourceManager = std::make_unique<CResourceManager>();
     m_ResourceManager->SetRootPath(m_RootPath);
@@ -93,6 +100,7 @@ bool CAssetModule::Init()
     // Shader, Dictionary, JsonFile.
     m_ResourceManager->AddLoader(new CResourceTexture::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceBuffer::CLoader());
+    m_ResourceManager->AddLoader(new CResourceSound::Loader());
     m_ResourceManager->AddLoader(new CResourceScript::CLoader());
     m_ResourceManager->AddLoader(new CResourceRenderTarget::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceLayout2D::CLoader(GetContext(), GetDispatcher()));

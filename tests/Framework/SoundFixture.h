@@ -54,13 +54,13 @@ public:
     // A mono 16-bit WAV of `count` samples at kRate below the mounted folder; returns its path.
     std::string WriteWav(const std::string& relativePath, size_t count, uint16_t channels = 1)
     {
-        TestSupport::WavSpec spec;
-        spec.sampleRate = kRate;
-        spec.channels = channels;
-        spec.samples.resize(count * channels);
-        for (size_t i = 0; i < spec.samples.size(); ++i)
-            spec.samples[i] = int16_t(8000.0 * std::sin(double(i) * 0.3));
-        return m_Dir.WriteFile(relativePath, TestSupport::WavFile(spec));
+        TestSupport::WavLayout wavLayout;
+        wavLayout.sampleRate = kRate;
+        wavLayout.channels = channels;
+        wavLayout.samples.resize(count * channels);
+        for (size_t i = 0; i < wavLayout.samples.size(); ++i)
+            wavLayout.samples[i] = int16_t(8000.0 * std::sin(double(i) * 0.3));
+        return m_Dir.WriteFile(relativePath, TestSupport::WavFile(wavLayout));
     }
     // Copies a generated test sound below the mounted folder.
     void CopySound(const std::string& sound, const std::string& relativePath)

@@ -35,11 +35,11 @@ protected:
     // A mono 16-bit WAV of `count` samples at `rate`.
     void WriteWav(const std::string& name, size_t count, uint32_t rate, uint16_t channels = 1)
     {
-        TestSupport::WavSpec spec;
-        spec.sampleRate = rate;
-        spec.channels = channels;
-        spec.samples.assign(count * channels, 1000);
-        Write(name, TestSupport::WavFile(spec));
+        TestSupport::WavLayout wavLayout;
+        wavLayout.sampleRate = rate;
+        wavLayout.channels = channels;
+        wavLayout.samples.assign(count * channels, 1000);
+        Write(name, TestSupport::WavFile(wavLayout));
     }
 
     CResourceSound::Loader* loader = nullptr;

@@ -140,9 +140,9 @@ TEST_F(HeadlessPlatform, InactiveApplicationDrawsNothing)
 TEST_F(HeadlessPlatform, LeavingTheForegroundSilencesAudioAndTheFirstActivePumpBringsItBack)
 {
     Start(LaunchSettings());
-    TestSupport::WavSpec spec;
-    spec.samples.assign(2000, 3000);
-    m_Dir.WriteFile("Loop.wav", TestSupport::WavFile(spec));
+    TestSupport::WavLayout wavLayout;
+    wavLayout.samples.assign(2000, 3000);
+    m_Dir.WriteFile("Loop.wav", TestSupport::WavFile(wavLayout));
     CVolumeDir_Ios volume(m_Dir.Path().c_str());
     Plinth::VirtualFileSystem::Mount(&volume, Plinth::VirtualFileSystem::kMountFront);
     PxAC::Init();

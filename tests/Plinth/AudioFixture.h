@@ -98,10 +98,10 @@ protected:
     // A WAV sound of `count` samples at kRate, written under the name and loaded.
     PxAC::Sound* MakeSound(const std::string& name, size_t count, bool loop, uint8_t group = 0)
     {
-        TestSupport::WavSpec spec;
-        spec.sampleRate = kRate;
-        spec.samples = Sine(count, kRate, 50.0);
-        WriteFile(name + ".wav", TestSupport::WavFile(spec));
+        TestSupport::WavLayout wavLayout;
+        wavLayout.sampleRate = kRate;
+        wavLayout.samples = Sine(count, kRate, 50.0);
+        WriteFile(name + ".wav", TestSupport::WavFile(wavLayout));
         return Load(name, group, loop);
     }
     PxAC::Sound* Load(const std::string& name, uint8_t group = 0, bool loop = false)

@@ -115,10 +115,10 @@ protected:
     // A sine WAV at the output rate, so that no resampling blurs its edges.
     PxAC::Sound* MakeTone(const std::string& name, size_t count)
     {
-        TestSupport::WavSpec spec;
-        spec.sampleRate = kWaveOutputRate;
-        spec.samples = AudioTest::Sine(count, kWaveOutputRate, 441.0);
-        WriteFile(name + ".wav", TestSupport::WavFile(spec));
+        TestSupport::WavLayout wavLayout;
+        wavLayout.sampleRate = kWaveOutputRate;
+        wavLayout.samples = AudioTest::Sine(count, kWaveOutputRate, 441.0);
+        WriteFile(name + ".wav", TestSupport::WavFile(wavLayout));
         return Load(name);
     }
     // Closes the device, which completes the file, and reads it; the next Open starts a new file.

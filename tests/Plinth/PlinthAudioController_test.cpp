@@ -15,7 +15,7 @@
 
 using AudioTest::AudioController;
 using TestSupport::WavFile;
-using TestSupport::WavSpec;
+using TestSupport::WavLayout;
 
 namespace
 {
@@ -31,10 +31,10 @@ ALint SourceState(const PxAC::VoiceHandle& handle)
 
 TEST_F(AudioController, LoadsMonoWavAndOggAndPrefersTheOggOfTheSameName)
 {
-    WavSpec spec;
-    spec.sampleRate = 8000;
-    spec.samples = AudioTest::Sine(800, 8000, 100.0);
-    WriteFile("Beep.wav", WavFile(spec));
+    WavLayout wavLayout;
+    wavLayout.sampleRate = 8000;
+    wavLayout.samples = AudioTest::Sine(800, 8000, 100.0);
+    WriteFile("Beep.wav", WavFile(wavLayout));
     PxAC::Sound* wav = Load("Beep");
     ASSERT_NE(wav, nullptr);
     EXPECT_EQ(PxAC::GetSoundLength(wav), 800u);
@@ -49,9 +49,9 @@ TEST_F(AudioController, LoadsMonoWavAndOggAndPrefersTheOggOfTheSameName)
 
 TEST_F(AudioController, SoundRootPrefixesNamesWithABackslash)
 {
-    WavSpec spec;
-    spec.samples = AudioTest::Sine(100, 22050, 441.0);
-    WriteFile("Sfx/Hit.wav", WavFile(spec));
+    WavLayout wavLayout;
+    wavLayout.samples = AudioTest::Sine(100, 22050, 441.0);
+    WriteFile("Sfx/Hit.wav", WavFile(wavLayout));
     PxAC::SetSoundRoot("Sfx");
     EXPECT_NE(Load("Hit"), nullptr);
     PxAC::SetSoundRoot("");
@@ -62,34 +62,34 @@ TEST_F(AudioController, SoundRootPrefixesNamesWithABackslash)
 
 TEST_F(AudioController, RefusesSoundFilesThatAreNotMono16BitWithTheReason)
 {
-    WavSpec good;
+    WavLayout good;
     good.samples = AudioTest::Sine(100, 22050, 441.0);
     struct Case
     {
         const char* name;
-        WavSpec spec;
+        WavLayout wavLayout;
         const char* message;
     };
     std::vector<Case> cases;
     auto add = [&](const char* name, const char* message, auto change) {
-        WavSpec spec = good;
-        change(spec);
-        cases.push_back({name, spec, message});
+        WavLayout wavLayout = good;
+        change(wavLayout);
+        cases.push_back({name, wavLayout, message});
     };
     add("TwoChannels", "TwoChannels.wav: 2 channels. Only mono WAV's are supported\n",
-        [](WavSpec& s) { s.channels = 2; });
-    add("Eight", "Eight.wav: 8-bit. Only 16-bit samples are supported\n", [](WavSpec& s) { s.bits = 8; });
-    add("Float", "Float.wav: not a PCM\n", [](WavSpec& s) { s.formatTag = 3; });
-    add("Riff", "Riff.wav: Not a WAV\n", [](WavSpec& s) { s.riff = "RIFX"; });
-    add("Wave", "Wave.wav: Not a WAV\n", [](WavSpec& s) { s.wave = "AVI fmt "; });
-    add("Short", "Short.wav: Unsupported format\n", [](WavSpec& s) { s.formatSize = 14; });
-    add("NoData", "NoData.wav: data segment not found\n", [](WavSpec& s) { s.writeData = false; });
-    add("Empty", "Empty.wav: No samples\n", [](WavSpec& s) { s.samples.clear(); });
-    add("Rate", "Rate.wav: Sample rate 0\n", [](WavSpec& s) { s.sampleRate = 0; });
-    add("Cut", "Cut.wav: The data segment is cut short\n", [](WavSpec& s) { s.dataSize = 1000; });
+        [](WavLayout& s) { s.channels = 2; });
+    add("Eight", "Eight.wav: 8-bit. Only 16-bit samples are supported\n", [](WavLayout& s) { s.bits = 8; });
+    add("Float", "Float.wav: not a PCM\n", [](WavLayout& s) { s.formatTag = 3; });
+    add("Riff", "Riff.wav: Not a WAV\n", [](WavLayout& s) { s.riff = "RIFX"; });
+    add("Wave", "Wave.wav: Not a WAV\n", [](WavLayout& s) { s.wave = "AVI fmt "; });
+    add("Short", "Short.wav: Unsupported format\n", [](WavLayout& s) { s.formatSize = 14; });
+    add("NoData", "NoData.wav: data segment not found\n", [](WavLayout& s) { s.writeData = false; });
+    add("Empty", "Empty.wav: No samples\n", [](WavLayout& s) { s.samples.clear(); });
+    add("Rate", "Rate.wav: Sample rate 0\n", [](WavLayout& s) { s.sampleRate = 0; });
+    add("Cut", "Cut.wav: The data segment is cut short\n", [](WavLayout& s) { s.dataSize = 1000; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(std::string(c.name) + ".wav", WavFile(c.spec));
+        WriteFile(std::string(c.name) + ".wav", WavFile(c.wavLayout));
         TestSupport::LogCapture log;
         EXPECT_EQ(Load(c.name), nullptr);
         EXPECT_EQ(log.Text(), std::string(c.message) + "Failed to load sound " + c.name + "\n");
@@ -109,11 +109,11 @@ TEST_F(AudioController, RefusesSoundFilesThatAreNotMono16BitWithTheReason)
 
 TEST_F(AudioController, ReadsTheDataChunkPastOtherChunksOfOddSize)
 {
-    WavSpec spec;
-    spec.formatSize = 18;
-    spec.chunksBefore = {{"LIST", std::string(7, 'x')}, {"fact", "abcd"}};
-    spec.samples = {1, 2, 3};
-    WriteFile("Chunks.wav", WavFile(spec));
+    WavLayout wavLayout;
+    wavLayout.formatSize = 18;
+    wavLayout.chunksBefore = {{"LIST", std::string(7, 'x')}, {"fact", "abcd"}};
+    wavLayout.samples = {1, 2, 3};
+    WriteFile("Chunks.wav", WavFile(wavLayout));
     PxAC::Sound* sound = Load("Chunks");
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(PxAC::GetSoundLength(sound), 3u);

@@ -131,35 +131,37 @@ const char* TestSoundsDir()
     return SKYHAUL_TEST_SOUNDS_DIR;
 }
 
-std::string WavFile(const WavSpec& spec)
+std::string WavFile(const WavLayout& wavLayout)
 {
-    std::string body = spec.wave;
-    Put(body, spec.formatSize, 4);
+    std::string body = wavLayout.wave;
+    Put(body, wavLayout.formatSize, 4);
     std::string format;
-    Put(format, spec.formatTag, 2);
-    Put(format, spec.channels, 2);
-    Put(format, spec.sampleRate, 4);
-    Put(format, spec.sampleRate * spec.channels * (spec.bits / 8u), 4);
-    Put(format, spec.channels * (spec.bits / 8u), 2);
-    Put(format, spec.bits, 2);
-    format.resize(std::max<size_t>(format.size(), spec.formatSize), '\0');
-    body += format.substr(0, spec.formatSize);
-    if (spec.formatSize & 1u)
+    Put(format, wavLayout.formatTag, 2);
+    Put(format, wavLayout.channels, 2);
+    Put(format, wavLayout.sampleRate, 4);
+    Put(format, wavLayout.sampleRate * wavLayout.channels * (wavLayout.bits / 8u), 4);
+    Put(format, wavLayout.channels * (wavLayout.bits / 8u), 2);
+    Put(format, wavLayout.bits, 2);
+    format.resize(std::max<size_t>(format.size(), wavLayout.formatSize), '\0');
+    body += format.substr(0, wavLayout.formatSize);
+    if (wavLayout.formatSize & 1u)
         body.push_back('\0');
-    for (const auto& [id, bytes] : spec.chunksBefore) {
+    for (const auto& [id, bytes] : wavLayout.chunksBefore) {
         body += id;
         Put(body, uint32_t(bytes.size()), 4);
         body += bytes;
         if (bytes.size() & 1u)
             body.push_back('\0');
     }
-    if (spec.writeData) {
+    if (wavLayout.writeData) {
         body += "data";
-        Put(body, spec.dataSize >= 0 ? uint32_t(spec.dataSize) : uint32_t(spec.samples.size() * 2), 4);
-        for (int16_t sample : spec.samples)
+        Put(body,
+            wavLayout.dataSize >= 0 ? uint32_t(wavLayout.dataSize) : uint32_t(wavLayout.samples.size() * 2),
+            4);
+        for (int16_t sample : wavLayout.samples)
             Put(body, uint16_t(sample), 2);
     }
-    std::string file = spec.riff;
+    std::string file = wavLayout.riff;
     Put(file, uint32_t(body.size()), 4);
     return file + body;
 }

@@ -36,7 +36,7 @@ bool ReadWaveOutput(StereoPcm* out);
 const char* TestSoundsDir();
 
 // A WAV file's bytes, built field by field so that a test can break any of them.
-struct WavSpec
+struct WavLayout
 {
     std::string riff = "RIFF";
     std::string wave = "WAVEfmt ";
@@ -52,5 +52,5 @@ struct WavSpec
     int64_t dataSize = -1;
     std::vector<int16_t> samples;
 };
-std::string WavFile(const WavSpec& spec);
+std::string WavFile(const WavLayout& wavLayout);
 }

@@ -24,8 +24,8 @@ TEST_F(HostHooksTest, FilesAreReadThroughTheHostOnceItSetsAHook)
 {
     std::string contents;
     EXPECT_FALSE(Spine::ReadFile("/nonexistent/skeleton.json", contents));
-    ASSERT_TRUE(Spine::ReadFile(SKYHAUL_SPINE_TEST_DATA "../layers/expected.txt", contents));
-    EXPECT_NE(contents.find("Framework"), std::string::npos);
+    ASSERT_TRUE(Spine::ReadFile(SKYHAUL_SPINE_TEST_DATA "readme.txt", contents));
+    EXPECT_NE(contents.find("Spine 3.6"), std::string::npos);
 
     Spine::HostHooks hooks;
     hooks.readFile = ReadFromMemory;

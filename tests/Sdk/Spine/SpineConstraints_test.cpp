@@ -146,5 +146,10 @@ TEST_F(SpineConstraintsTest, PathConstraintsPlaceBonesAlongThePath)
     rail.translateMix = 0.5f;
     rail.position = 10;
     ExpectAt(Posed("bead"), 0, 5, 90);
+
+    // An order far past the number of constraints still runs, after the others.
+    m_Data->pathConstraints[0]->order = 50;
+    m_Skeleton->UpdateCache();
+    ExpectAt(Posed("bead"), 0, 5, 90);
 }
 }

@@ -501,9 +501,6 @@ void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Ev
     if (!shown || !shown->ApplyDeform(attachment))
         return;
     std::vector<float>& deform = slot.deform;
-    // Nothing deformed yet: there is nothing to mix over.
-    if (deform.empty())
-        alpha = 1;
     const std::size_t count = frameVertices[0].size();
     // Unweighted vertices are positions, mixed over the set-up positions; weighted ones are offsets, whose
     // set-up value is 0.
@@ -515,7 +512,7 @@ void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Ev
     if (time < frames[0]) {
         if (pose == MixPose::Setup || (pose == MixPose::Current && alpha == 1)) {
             deform.clear();
-        } else if (pose == MixPose::Current) {
+        } else if (pose == MixPose::Current && !deform.empty()) {
             deform.resize(count, 0);
             for (std::size_t i = 0; i < count; ++i)
                 deform[i] += (setupAt(i) - deform[i]) * alpha;
@@ -523,7 +520,14 @@ void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Ev
         return;
     }
 
-    deform.resize(count, 0);
+    // No deform is the set-up pose, which a mix over the current pose then starts from.
+    if (deform.empty()) {
+        deform.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            deform[i] = setupAt(i);
+    } else {
+        deform.resize(count, 0);
+    }
     const std::size_t lastFrame = frames.size() - 1;
     const std::vector<float>* from;
     const std::vector<float>* to;

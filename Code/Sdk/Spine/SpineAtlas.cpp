@@ -372,7 +372,8 @@ std::unique_ptr<Atlas> Atlas::CreateFromFile(const char* path, void* rendererObj
         return nullptr;
     }
     const std::string file(path);
-    const size_t slash = file.find_last_of('/');
+    // Hosts name files with either separator.
+    const size_t slash = file.find_last_of("/\\");
     const std::string directory = slash == std::string::npos ? std::string() : file.substr(0, slash);
     std::string message;
     std::unique_ptr<Atlas> atlas = Create(text, directory.c_str(), rendererObject, &message);

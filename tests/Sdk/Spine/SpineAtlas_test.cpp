@@ -30,6 +30,17 @@ void DisposePage(AtlasPage& page)
     g_Disposed.push_back(page.name);
 }
 
+// The host's files, named with backslashes as the engine names them.
+bool ReadBackslashedFile(const char* path, std::string& contents)
+{
+    if (std::string(path) != "Anims\\Hero.atlas")
+        return false;
+    contents =
+        "\nhero.png\nsize: 64,32\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+        "head\n  rotate: false\n  xy: 0, 0\n  size: 16, 16\n  orig: 16, 16\n  offset: 0, 0\n  index: -1\n";
+    return true;
+}
+
 class SpineAtlasTest : public ::testing::Test
 {
 protected:
@@ -45,6 +56,18 @@ protected:
     }
     void TearDown() override { SetHostHooks({}); }
 };
+
+TEST_F(SpineAtlasTest, PageImagesAreFoundBesideAnAtlasNamedWithBackslashes)
+{
+    HostHooks hooks = GetHostHooks();
+    hooks.readFile = ReadBackslashedFile;
+    SetHostHooks(hooks);
+    std::string error;
+    auto atlas = Atlas::CreateFromFile("Anims\\Hero.atlas", nullptr, &error);
+    ASSERT_TRUE(atlas) << error;
+    ASSERT_EQ(g_Created.size(), 1u);
+    EXPECT_EQ(g_Created[0], "Anims/hero.png");
+}
 
 TEST_F(SpineAtlasTest, ReadsPagesAndRegionsWithTheirUVs)
 {

@@ -1037,8 +1037,11 @@ SkeletonJson::~SkeletonJson() = default;
 std::unique_ptr<SkeletonData> SkeletonJson::ReadSkeletonData(std::string_view json)
 {
     m_Error.clear();
-    rapidjson::Document document;
-    document.Parse(json.data(), json.size());
+    // Iterative parsing keeps deep nesting on the parser's heap stack, which starts with room so
+    // that it never offsets a null pointer.
+    constexpr size_t kParseStackSize = 1024;
+    rapidjson::Document document(nullptr, kParseStackSize);
+    document.Parse<rapidjson::kParseDefaultFlags | rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (document.HasParseError()) {
         m_Error = "malformed JSON at offset " + std::to_string(document.GetErrorOffset()) + ": " +
                   rapidjson::GetParseError_En(document.GetParseError());

@@ -275,6 +275,8 @@ TEST(SpineSkeletonJson, BadInputFailsWithAClearError)
         {"{ \"bones\": [ ", "malformed JSON"},
         {"{} trailing", "malformed JSON"},
         {"[]", "skeleton file: is not an object"},
+        // Nesting deeper than any thread's stack is refused, not followed.
+        {std::string(200000, '['), "malformed JSON"},
         {R"({ "bones": [ { "name": "a", "parent": "nobody" } ] })", "bone \"a\": bone \"nobody\" not found"},
         {R"({ "bones": [ { "name": "a" }, { "name": "a", "parent": "a" } ] })", "bone \"a\": is named twice"},
         {R"({ "bones": [ { "name": "a" }, { "name": "b" } ] })", "only the first bone may be the root"},

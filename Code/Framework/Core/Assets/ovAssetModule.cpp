@@ -11,6 +11,7 @@
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/TexAnim/ovResourceTexAnim.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpg.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpt.h"
 #include "Framework/Resources/Texture/ovDataLoaderWebp.h"
@@ -104,6 +105,7 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceScript::CLoader());
     m_ResourceManager->AddLoader(new CResourceRenderTarget::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceLayout2D::CLoader(GetContext(), GetDispatcher()));
+    m_ResourceManager->AddLoader(new CResourceTexAnim::CLoader());
     m_ResourceManager->AddLoader(new CResourceXmlFile::CLoader());
     m_ResourceManager->AddLoader(new CResourceDescriptorList::Loader(m_ResourceManager.get()));
     m_ResourceManager->AddLoader(new CResourceShader::CLoader());

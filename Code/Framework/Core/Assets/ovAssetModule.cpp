@@ -11,6 +11,7 @@
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/Spine/ovSpineRuntimeHooks.h"
 #include "Framework/Resources/TexAnim/ovResourceTexAnim.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpg.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpt.h"
@@ -92,6 +93,8 @@ bool CAssetModule::Init()
     PxAC::SetMusicVolume(1.0f);
     PxAC::SetGroupVolume(0, 1.0f);
     m_TextureGroup = static_cast<int32_t>(Plinth::VideoMemory::AllocGroup());
+    // Before the manager starts its loader thread, which may read Spine files through them.
+    InstallSpineRuntimeHooks();
     m_ResourceManager = std::make_unique<CResourceManager>();
     m_ResourceManager->SetRootPath(m_RootPath);
     InstallResourceListReader(*m_ResourceManager);

@@ -9,6 +9,7 @@
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthTesting.h"
 #include "Plinth/PlinthVideoMemory.h"
+#include "Plinth/PxA_Animator.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/PxR_Renderer.h"
 #include "Plinth/SimpleGeometry.h"
@@ -110,6 +111,7 @@ void Init(void* application)
     Language::SetCurrent(language);
 
     GlobalParams::RegisterBuiltins();
+    Animation::RegisterBuiltinAnimatorTypes();
     Render::Init();
     if (Platform::Get().HasGLContext()) {
         sgInit();
@@ -175,6 +177,7 @@ void Exit(int status)
     Motion::Stop();
     Render::Shutdown();
     GlobalParams::Shutdown();
+    Animation::UnregisterBuiltinAnimatorTypes();
     std::fflush(nullptr);
     std::exit(status != 0 ? status : g_FailureExitStatus.load());
 }

@@ -1,4 +1,4 @@
-// Colour conversions and the named colour constants.
+// Colour conversions, the named colour constants and quaternion interpolation.
 #include "Plinth/PlinthMath.h"
 
 namespace
@@ -27,4 +27,36 @@ RGBA::RGBA(const Vector4& colour)
 Vector4 RGBA::ToVector4() const
 {
     return Vector4{r * kByteToUnit, g * kByteToUnit, b * kByteToUnit, a * kByteToUnit};
+}
+
+namespace Plinth
+{
+namespace
+{
+constexpr float kSlerpLinearDot = 0.99999f;
+constexpr float kSlerpMinLength = 0.0001f;
+}
+
+Qt Qt::Slerp(const Qt& a, const Qt& b, float t)
+{
+    const float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    Qt r;
+    if (std::fabs(d) > kSlerpLinearDot) {
+        r = Qt{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+    } else {
+        const float angle = std::acos(std::fabs(d));
+        const float s = std::sin(angle);
+        // Negating a's weight for a negative dot product takes the shorter arc.
+        float wa = std::sin((1.0f - t) * angle);
+        if (d < 0.0f)
+            wa = -wa;
+        const float wb = std::sin(t * angle);
+        r = Qt{(a.x * wa + b.x * wb) / s, (a.y * wa + b.y * wb) / s, (a.z * wa + b.z * wb) / s,
+               (a.w * wa + b.w * wb) / s};
+    }
+    const float length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
+    if (length > kSlerpMinLength)
+        r = Qt{r.x / length, r.y / length, r.z / length, r.w / length};
+    return r;
+}
 }

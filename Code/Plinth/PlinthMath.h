@@ -28,6 +28,28 @@ struct V4
     float w;
 };
 
+// The 3-vector of animation tracks: three floats, twelve bytes.
+struct V3X
+{
+    float x;
+    float y;
+    float z;
+};
+
+// A rotation as a quaternion x, y, z, w.
+struct Qt
+{
+    float x;
+    float y;
+    float z;
+    float w;
+
+    // From a (t = 0) to b (t = 1) along the shorter arc, normalised; inputs whose dot product is
+    // within 0.00001 of +-1 are blended linearly as they stand (b is not negated), and a result too
+    // short to normalise comes back as it is.
+    static Qt Slerp(const Qt& a, const Qt& b, float t);
+};
+
 // 16 floats, element index = row * 4 + column. Points are row vectors multiplied from the left,
 // so the translation sits in elements 12..14.
 struct M4

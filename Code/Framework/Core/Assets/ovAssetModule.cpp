@@ -5,6 +5,7 @@
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Resources/Buffer/ovResourceBuffer.h"
+#include "Framework/Resources/Camera/ovResourceCamera.h"
 #include "Framework/Resources/Json/ovResourceJsonFile.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ResourceList/ovResourceDescriptorList.h"
@@ -104,6 +105,7 @@ bool CAssetModule::Init()
     // Collision, Layout2D, TexAnim, Graph, Mask, TextureAtlas, XmlFile, ResourceList, SpineAnim,
     // Shader, Dictionary, JsonFile.
     m_ResourceManager->AddLoader(new CResourceTexture::CLoader(static_cast<uint32_t>(m_TextureGroup)));
+    m_ResourceManager->AddLoader(new CResourceCamera::CLoader());
     m_ResourceManager->AddLoader(new CResourceBuffer::CLoader());
     m_ResourceManager->AddLoader(new CResourceSound::Loader());
     m_ResourceManager->AddLoader(new CResourceScript::CLoader());

@@ -128,7 +128,8 @@ void CEffectEmitter::Update(float frameTime)
 {
     if (m_State == StateInactive || m_State == StatePaused)
         return;
-    const double step = Ptk::IsRealTime(m_Emitter) ? double(frameTime) * 1000.0 : Ptk::GetFixedStep(m_Emitter);
+    const double step =
+        Ptk::IsRealTime(m_Emitter) ? double(frameTime) * 1000.0 : Ptk::GetFixedStep(m_Emitter);
     if (!Ptk::Update(m_Emitter, step))
         m_State = StateInactive;
     Ptk::Event event;
@@ -226,7 +227,8 @@ int32_t CEffectEmitter::Render()
     if (m_State == StateInactive)
         return 0;
     Ptk::RenderInfo info;
-    if (!Ptk::HasSomethingToDraw(m_Emitter) || Ptk::BeginRender(m_Emitter, &info) == 0 || !info.anythingToDraw) {
+    if (!Ptk::HasSomethingToDraw(m_Emitter) || Ptk::BeginRender(m_Emitter, &info) == 0 ||
+        !info.anythingToDraw) {
         Plinth::Render::SetBlendAlpha();
         return 0;
     }
@@ -257,7 +259,8 @@ int32_t CEffectEmitter::Render()
             ApplyRenderState(group.states[i]);
         if (textured)
             textured->SetMatrix(m_FinalMatrix);
-        if (group.firstIndex < 0 || group.indexCount <= 0 || group.firstIndex + group.indexCount > m_Indices.GetSize())
+        if (group.firstIndex < 0 || group.indexCount <= 0 ||
+            group.firstIndex + group.indexCount > m_Indices.GetSize())
             continue;
         DrawIndexedTriangles(vertices, m_Indices.GetData() + group.firstIndex, group.indexCount, m_Shader);
     }

@@ -28,7 +28,7 @@ struct TextureType
     const char* name;
     const char* extension;
 };
-constexpr TextureType kTextureTypes[] = {{"Mpt", "mpt"}, {"Bmp", "bmp"},  {"Dctz", "dctz"},
+constexpr TextureType kTextureTypes[] = {{"Mpt", "mpt"},   {"Bmp", "bmp"}, {"Dctz", "dctz"},
                                          {"WebP", "webp"}, {"Jpt", "jpt"}, {"Jpg", "jpg"}};
 
 // Text up to and including the last "." (the whole text and a "." without one), then the extension.
@@ -50,7 +50,8 @@ bool IsSafeRelative(const std::string& path)
     size_t start = 0;
     while (start <= path.size()) {
         const size_t end = path.find_first_of("/\\", start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part == "..")
             return false;
         if (end == std::string::npos)
@@ -80,11 +81,13 @@ EffectFile::EffectFile(const char* path, const char* directory, const uint8_t* b
     : m_TextureGroup(textureGroup), m_GenerateMipmap(generateMipmap), m_Manager(manager)
 {
     const std::string effectPath = path ? path : "";
-    m_EffectMatrix = Plinth::M4::MakeScaling(2.0f / float(m_ReferenceHeight), -2.0f / float(m_ReferenceHeight), 1.0f);
+    m_EffectMatrix =
+        Plinth::M4::MakeScaling(2.0f / float(m_ReferenceHeight), -2.0f / float(m_ReferenceHeight), 1.0f);
     ReadCompanion(effectPath, zipped);
     m_Handle = Ptk::OpenFile(bytes, size);
     if (m_Handle == 0) {
-        Plinth::Log("Effect: \"%s\" is not an effect file: %s\n", effectPath.c_str(), Ptk::GetLastError().c_str());
+        Plinth::Log("Effect: \"%s\" is not an effect file: %s\n", effectPath.c_str(),
+                    Ptk::GetLastError().c_str());
         return;
     }
     Ptk::SetCurrentFolder(m_Handle, "/");

@@ -38,7 +38,8 @@ void VertexBuffer::Free()
 
 uint8_t* VertexBuffer::GetData(int32_t stride)
 {
-    if (stride >= int32_t(kPresetOffset + sizeof(kPreset)) && (m_Size != m_PreparedSize || stride != m_PreparedStride)) {
+    if (stride >= int32_t(kPresetOffset + sizeof(kPreset)) &&
+        (m_Size != m_PreparedSize || stride != m_PreparedStride)) {
         for (int32_t at = 0; at + stride <= m_Size; at += stride)
             std::memcpy(m_Bytes.data() + at + kPresetOffset, kPreset, sizeof(kPreset));
         m_PreparedSize = m_Size;

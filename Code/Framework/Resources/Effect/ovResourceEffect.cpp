@@ -27,7 +27,8 @@ std::string DirectoryOf(const CString& path)
 }
 }
 
-CResourceEffect::DataCache::Entry* CResourceEffect::DataCache::Find(const uint8_t (&digest)[Plinth::MD5::kDigestSize])
+CResourceEffect::DataCache::Entry*
+CResourceEffect::DataCache::Find(const uint8_t (&digest)[Plinth::MD5::kDigestSize])
 {
     for (Entry& entry : m_Entries) {
         if (std::memcmp(entry.digest, digest, sizeof(digest)) == 0)
@@ -36,7 +37,8 @@ CResourceEffect::DataCache::Entry* CResourceEffect::DataCache::Find(const uint8_
     return nullptr;
 }
 
-CResourceEffect::DataCache::Entry* CResourceEffect::DataCache::FindFile(const MagicParticles::EffectFile* file)
+CResourceEffect::DataCache::Entry*
+CResourceEffect::DataCache::FindFile(const MagicParticles::EffectFile* file)
 {
     for (Entry& entry : m_Entries) {
         if (entry.file == file)
@@ -115,11 +117,12 @@ CResourceBase* CResourceEffect::CLoader::Create(const CString&, const CString& f
         return nullptr;
     auto* resource = new CResourceEffect(MakeResourcePath(fileName, *own), *own, GetManager(), this);
     resource->SetTypeName(GetTypeName());
-    std::string dotted = std::string(GetCurrentDirectory().CStr()) + (own->explicitDir ? "" : GetFolder().CStr()) +
-                         fileName.CStr();
+    std::string dotted = std::string(GetCurrentDirectory().CStr()) +
+                         (own->explicitDir ? "" : GetFolder().CStr()) + fileName.CStr();
     std::replace(dotted.begin(), dotted.end(), '\\', '.');
     std::replace(dotted.begin(), dotted.end(), '/', '.');
-    const std::string fileList = std::string(GetRootPath().CStr()) + "AssetFiles/Effect-" + dotted + ".filelist";
+    const std::string fileList =
+        std::string(GetRootPath().CStr()) + "AssetFiles/Effect-" + dotted + ".filelist";
     resource->SetFileListPath(fileList.c_str());
     return resource;
 }
@@ -131,6 +134,7 @@ CResourceEffect::CResourceEffect(const CString& path, const CParams& params, CRe
 
 CResourceEffect::~CResourceEffect()
 {
+    m_Destroying = true;
     Unload();
 }
 

@@ -112,6 +112,8 @@ public:
 
     // Null while not loaded.
     MagicParticles::EffectFile* GetEffectFile() const { return m_File; }
+    // True during the unload that the destructor runs.
+    bool IsBeingDestroyed() const { return m_Destroying; }
 
 private:
     void Drop(MagicParticles::EffectFile*& file);
@@ -120,5 +122,6 @@ private:
     MagicParticles::EffectFile* m_File = nullptr;
     MagicParticles::EffectFile* m_Pending = nullptr;
     CLoader* m_Loader;
+    bool m_Destroying = false;
 };
 }

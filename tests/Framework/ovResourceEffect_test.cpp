@@ -3,6 +3,7 @@
 #include "EffectFixture.h"
 #include "Framework/Core/Particles/ovEffectEmitter.h"
 #include "Framework/Core/Particles/ovEffectFile.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "support/ZFile.h"
 
 #include <cstring>
@@ -266,4 +267,28 @@ TEST_F(EffectResource, PositionsAreLayoutPointsInReferencePixels)
     EXPECT_FLOAT_EQ(xy[0], 240.0f - 5.0f);
     EXPECT_FLOAT_EQ(xy[1], -120.0f - 5.0f);
 }
+}
+
+// The system volume's sample effect, as the build packs it.
+TEST_F(EffectResources, TheShippedSparkleLoadsAndDraws)
+{
+    CVolumePkf_Ios archive(SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData");
+    Plinth::VirtualFileSystem::Mount(&archive, Plinth::VirtualFileSystem::kMountFront);
+    CResourceBase* resource =
+        m_Effects->ParseParams("Effect:System.Effects.Sparkle", "System\\Effects\\Sparkle", nullptr, true);
+    manager.AddResource("Effect:System.Effects.Sparkle", resource);
+    auto* effect = static_cast<CResourceEffect*>(resource);
+    ASSERT_TRUE(Load(effect));
+    ASSERT_EQ(effect->GetEffectFile()->GetTextureCount(), 1);
+    EXPECT_NE(effect->GetEffectFile()->GetTexture(0), nullptr);
+    CEffectEmitter* emitter = effect->GetEffectFile()->AcquireInstance("Sparkle");
+    ASSERT_NE(emitter, nullptr);
+    emitter->Start();
+    for (int i = 0; i < 10; ++i)
+        emitter->Update(0.05f);
+    EXPECT_GT(emitter->Render(), 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    effect->GetEffectFile()->ReleaseInstance(emitter);
+    effect->Unload();
+    Plinth::VirtualFileSystem::Unmount(&archive);
 }

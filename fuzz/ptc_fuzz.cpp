@@ -70,7 +70,8 @@ void Play(Ptk::HFile file)
         Ptk::Update(copy, 50.0);
         const std::vector<Vertex> a = Draw(emitter);
         const std::vector<Vertex> b = Draw(copy);
-        Check(a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vertex)) == 0);
+        Check(a.size() == b.size() &&
+              (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vertex)) == 0));
         Ptk::Event event;
         int events = 0;
         while (Ptk::GetNextEvent(emitter, &event) == -1)

@@ -10,6 +10,7 @@
 // resource-loading callbacks may come from the loader's thread. The object takes no locks.
 #pragma once
 
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Layout/ovProperty.h"
 #include "Framework/Layout/ovTransform2D.h"
@@ -32,7 +33,7 @@ class PropertyCollection;
 class ShaderHelper;
 class ShaderHelperFactory;
 
-class IObject : public ResourceLoadingListener
+class IObject : public ResourceLoadingListener, public LuaExposed<IObject>
 {
 public:
     enum EAnchorType : unsigned char
@@ -231,6 +232,8 @@ public:
     CGenericProperty<ObjectLink>* GetDownLink() const { return m_PropDownLink; }
 
     LuaObject& GetScriptHandle() { return m_ScriptHandle; }
+    // The method table of the base view (handle "LuaExposed.Orvane::Layout::IObject").
+    static const LuaClassDef& GetLuaClassDef();
 
 protected:
     // What every kind's Clone copies: properties, conditional sets and the shader helper factory.

@@ -2,6 +2,7 @@
 #include "Framework/Layout/ovObjectLoaderCollection.h"
 
 #include "Framework/Layout/ovContainerObject.h"
+#include "Framework/Layout/ovEffectObject.h"
 #include "Framework/Layout/ovIObjectLoader.h"
 #include "Framework/Layout/ovSceneObjectLoader.h"
 
@@ -10,6 +11,7 @@ namespace Orvane::Layout
 CObjectLoaderCollection::CObjectLoaderCollection()
 {
     Register(new CSceneObjectLoader(), IObject::TypeScene, "Layout2D");
+    Register(new CGenericObjectLoader<CEffectObject>(IObject::TypeEffect), IObject::TypeEffect, "Effect");
     Register(new CGenericObjectLoader<CContainerObject>(IObject::TypeContainer), IObject::TypeContainer,
              "Container");
 }

@@ -3,6 +3,7 @@
 
 #include "Framework/Layout/ovContainerRenderer.h"
 #include "Framework/Layout/ovDebugObjectRenderer.h"
+#include "Framework/Layout/ovEffectObjectRenderer.h"
 #include "Framework/Layout/ovSceneRenderer.h"
 
 #include <set>
@@ -21,6 +22,7 @@ CObjectRendererCollection::CObjectRendererCollection()
 {
     auto* scenes = new CSceneRenderer();
     Register(3, scenes);
+    Register(6, new CEffectObjectRenderer());
     Register(7, new CDebugObjectRenderer());
     Register(10, new CDebugObjectRenderer());
     Register(11, new CDebugObjectRenderer());

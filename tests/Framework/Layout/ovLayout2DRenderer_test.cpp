@@ -6,6 +6,7 @@
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovContainerRenderer.h"
 #include "Framework/Layout/ovDebugObjectRenderer.h"
+#include "Framework/Layout/ovEffectObjectRenderer.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovObjectRendererCollection.h"
 #include "Framework/Layout/ovSceneRenderer.h"
@@ -57,9 +58,10 @@ protected:
 };
 }
 
-TEST_F(LayoutRendering, CollectionStartsWithTheSceneDebugAndContainerRenderers)
+TEST_F(LayoutRendering, CollectionStartsWithTheSceneEffectDebugAndContainerRenderers)
 {
     CObjectRendererCollection collection;
+    EXPECT_NE(dynamic_cast<CEffectObjectRenderer*>(collection.Find(6)), nullptr);
     for (int32_t type : {7, 10, 11})
         EXPECT_NE(dynamic_cast<CDebugObjectRenderer*>(collection.Find(type)), nullptr) << type;
     EXPECT_NE(collection.Find(7), collection.Find(10));
@@ -69,7 +71,7 @@ TEST_F(LayoutRendering, CollectionStartsWithTheSceneDebugAndContainerRenderers)
     auto* scenes = dynamic_cast<CSceneRenderer*>(collection.Find(3));
     ASSERT_NE(scenes, nullptr);
     EXPECT_EQ(scenes->GetDelegate(), containers);
-    for (int32_t type : {0, 1, 2, 4, 5, 6, 8, 9, 12, 13, 14, 16, 17, 99, -1})
+    for (int32_t type : {0, 1, 2, 4, 5, 8, 9, 12, 13, 14, 16, 17, 99, -1})
         EXPECT_EQ(collection.Find(type), nullptr) << type;
 }
 

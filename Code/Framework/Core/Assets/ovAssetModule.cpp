@@ -6,6 +6,7 @@
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Resources/Buffer/ovResourceBuffer.h"
 #include "Framework/Resources/Camera/ovResourceCamera.h"
+#include "Framework/Resources/Effect/ovResourceEffect.h"
 #include "Framework/Resources/Json/ovResourceJsonFile.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ResourceList/ovResourceDescriptorList.h"
@@ -109,6 +110,7 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceBuffer::CLoader());
     m_ResourceManager->AddLoader(new CResourceSound::Loader());
     m_ResourceManager->AddLoader(new CResourceScript::CLoader());
+    m_ResourceManager->AddLoader(new CResourceEffect::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceRenderTarget::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceLayout2D::CLoader(GetContext(), GetDispatcher()));
     m_ResourceManager->AddLoader(new CResourceTexAnim::CLoader());

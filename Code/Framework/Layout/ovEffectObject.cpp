@@ -1,0 +1,221 @@
+// Effect object: binding the emitter of its effect resource and placing it as the object stands.
+#include "Framework/Layout/ovEffectObject.h"
+
+#include "Framework/Core/Application/ovAppContext.h"
+#include "Framework/Core/Particles/ovEffectEmitter.h"
+#include "Framework/Core/Particles/ovEffectFile.h"
+#include "Framework/Layout/ovPropertyCollection.h"
+#include "Framework/Resources/Effect/ovResourceEffect.h"
+#include "Plinth/Log.h"
+#include "Plinth/PxR_RenderState.h"
+
+namespace Orvane::Layout
+{
+namespace
+{
+constexpr float kColourStep = 0.003921569f;
+
+template <typename P> P* Add(PropertyCollection* properties, P* property)
+{
+    properties->Add(property);
+    return property;
+}
+}
+
+CEffectObject::CEffectObject(CAppContext* context)
+    : IObject(TypeEffect, context),
+      m_PropAsset(Add(GetProperties(), new CGenericProperty<CResourceBase*>(kAssetProperty))),
+      m_PropUniformScale(Add(GetProperties(), new CGenericProperty<bool>("UniformScale", true))),
+      m_PropEmitterName(Add(GetProperties(), new CStringProperty("EmitterName"))),
+      m_PropStickToEmitter(Add(GetProperties(), new CGenericProperty<bool>("StickToEmitter", true))),
+      m_PropLoop(Add(GetProperties(), new CGenericProperty<bool>("Loop", false))),
+      m_PropAutoplay(Add(GetProperties(), new CGenericProperty<bool>("Autoplay", false))),
+      m_PropAutoplayDelay(Add(GetProperties(), new CGenericProperty<float>("AutoplayDelay", 0.0f))),
+      m_PropAutoplayStop(Add(GetProperties(), new CGenericProperty<bool>("AutoplayStop", false))),
+      m_PropRandom(Add(GetProperties(), new CGenericProperty<bool>("Random", false)))
+{}
+
+CEffectObject::~CEffectObject()
+{
+    ReleaseEmitter();
+    if (m_Resource)
+        m_Resource->RemoveLoadingListener(this);
+}
+
+void CEffectObject::ReleaseEmitter()
+{
+    if (m_Emitter && m_File)
+        m_File->ReleaseInstance(m_Emitter);
+    m_Emitter = nullptr;
+}
+
+void CEffectObject::OnLoadFinished(CResourceBase* resource)
+{
+    IObject::OnLoadFinished(resource);
+    if (resource && resource == m_Resource)
+        Rebind();
+}
+
+void CEffectObject::OnUnloadStarted(CResourceBase* resource)
+{
+    if (resource && resource == m_Resource) {
+        ReleaseEmitter();
+        m_File = nullptr;
+    }
+    IObject::OnUnloadStarted(resource);
+}
+
+// Called with the resource's listener lock held: the object cannot unregister here, and the
+// resource and its listener list are gone afterwards.
+void CEffectObject::OnUnloadFinished(CResourceBase* resource)
+{
+    if (resource && resource == m_Resource && m_Resource->IsBeingDestroyed())
+        m_Resource = nullptr;
+    IObject::OnUnloadFinished(resource);
+}
+
+void CEffectObject::ApplyConditions()
+{
+    IObject::ApplyConditions();
+    Rebind();
+}
+
+bool CEffectObject::ResourcesAvailable() const
+{
+    if (!m_Emitter || !m_File)
+        return false;
+    return m_Resource && m_Resource->IsLoaded();
+}
+
+void CEffectObject::RequestResources()
+{
+    if (m_Resource)
+        m_Resource->Request(true, false);
+}
+
+void CEffectObject::ReleaseResources()
+{
+    if (m_Resource)
+        m_Resource->Release(true, false);
+}
+
+IObject* CEffectObject::Clone() const
+{
+    auto* copy = new CEffectObject(GetContext());
+    copy->CopyBaseFrom(*this);
+    copy->SetName(GetName());
+    copy->Refresh();
+    return copy;
+}
+
+void CEffectObject::Update(float frameTime)
+{
+    if (m_AutoplayDelayPending) {
+        m_AutoplayDelay -= frameTime;
+        if (m_AutoplayDelay <= 0.0f)
+            m_AutoplayDelayPending = false;
+        return;
+    }
+    if (m_Emitter)
+        m_Emitter->Update(frameTime);
+}
+
+void CEffectObject::BindAsset()
+{
+    CResourceBase* named = m_PropAsset->GetEffectiveValue();
+    auto* effect = dynamic_cast<CResourceEffect*>(named);
+    if (named && !effect)
+        Plinth::Log("Layout object \"%s\": the asset \"%s\" is no effect\n",
+                    GetFullPath() ? GetFullPath() : "",
+                    named->GetName() ? named->GetName() : named->GetPath().CStr());
+    if (effect == m_Resource)
+        return;
+    if (m_Resource)
+        m_Resource->RemoveLoadingListener(this);
+    if (effect)
+        effect->AddLoadingListener(this);
+    m_Resource = effect;
+    Rebind();
+}
+
+void CEffectObject::Rebind()
+{
+    if (m_Emitter) {
+        ReleaseEmitter();
+    }
+    m_File = nullptr;
+    if (m_Resource && m_Resource->IsLoaded()) {
+        m_File = m_Resource->GetEffectFile();
+        const char* name = m_PropEmitterName->GetValue();
+        if (m_File && name && *name)
+            m_Emitter = m_File->AcquireInstance(name);
+    }
+    ApplyEmitterProperties();
+}
+
+// The emitter's size in layout units: the authoring space is as tall as the screen, or, for a file
+// authored taller than wide, as wide.
+float CEffectObject::ScaleFactor() const
+{
+    const CAppContext* context = GetContext();
+    if (GetBoolPropertyValue("UseScalePolicy")) {
+        const float sceneHeight =
+            context && context->GetDesignHeight() > 0 ? float(context->GetDesignHeight()) : 1.0f;
+        return GetScaleFactor() * float(m_File->GetReferenceHeight()) / sceneHeight;
+    }
+    const float width = float(m_File->GetReferenceWidth());
+    const float height = float(m_File->GetReferenceHeight());
+    float x = width < height ? height / width : 1.0f;
+    if (context && context->GetScreenWidth() < context->GetScreenHeight() &&
+        GetBoolPropertyValue("SameSizeOnRot"))
+        x *= context->GetScreenAspect();
+    return x;
+}
+
+void CEffectObject::ApplyEmitterProperties()
+{
+    if (!m_Emitter || !m_File)
+        return;
+    const float aspect = Plinth::Render::GetScreenAspect();
+    Plinth::M4 transform = Plinth::M4::MakeIdentity();
+    transform.m[0] = aspect > 0.0f ? 1.0f / aspect : 1.0f;
+    const Transform2D& world = *GetWorldTransform();
+    m_Emitter->SetScale(ScaleFactor() * world.scale.y);
+    m_Emitter->SetPosition(world.position.x, world.position.y, m_PropStickToEmitter->GetEffectiveValue());
+    m_Emitter->SetRotation(true, world.angle);
+    m_Emitter->SetTint(world.colour.r * kColourStep, world.colour.g * kColourStep,
+                       world.colour.b * kColourStep, world.colour.a * kColourStep);
+    m_Emitter->SetTransform(transform);
+    m_Emitter->SetLoop(m_PropLoop->GetEffectiveValue());
+    m_Emitter->SetRandom(m_PropRandom->GetEffectiveValue());
+}
+
+void CEffectObject::Refresh()
+{
+    IObject::Refresh();
+    BindAsset();
+    ApplyEmitterProperties();
+    if (!m_Emitter || !m_PropAutoplay->GetEffectiveValue())
+        return;
+    if (m_Emitter->IsActive() || m_PropAutoplayStop->GetEffectiveValue())
+        return;
+    const float delay = m_PropAutoplayDelay->GetEffectiveValue();
+    if (delay > 0.0f) {
+        m_AutoplayDelayPending = true;
+        m_AutoplayDelay = delay;
+    }
+    m_Emitter->Start();
+}
+
+void CEffectObject::EmitterStart()
+{
+    if (m_Emitter)
+        m_Emitter->Start();
+}
+
+void CEffectObject::EmitterKill()
+{
+    if (m_Emitter)
+        m_Emitter->Kill();
+}
+}

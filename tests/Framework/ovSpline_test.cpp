@@ -239,7 +239,12 @@ TEST(SplineCurve, EmptyAndMisfitCurvesGiveZeros)
         ExpectNear(Point(empty, form, 0.5f), V4{}, 0.0f);
         ExpectNear(Tangent(empty, form, 0.5f), V4{}, 0.0f);
     }
-    ExpectNear(three.EvaluateCubicSegment(0.5f), V4{}, 0.0f);
+    CSplineCurve sampledThree;
+    sampledThree.Build(3, square.data(), true, 0.0f, 1.0f);
+    for (const CSplineCurve* curve : {&three, &sampledThree}) {
+        ExpectNear(curve->EvaluateCubicSegment(0.5f), V4{}, 0.0f);
+        ExpectNear(curve->TangentCubicSegment(0.5f), V4{}, 0.0f);
+    }
     three.Clear();
     EXPECT_EQ(three.GetPointCount(), 0u);
 }

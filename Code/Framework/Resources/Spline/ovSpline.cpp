@@ -294,10 +294,10 @@ void CSplineCurve::CubicControls(float t, V4 c[4], float* u) const
 
 V4 CSplineCurve::EvaluateCubicSegment(float t) const
 {
-    if (m_Sampled)
-        return m_CubicSegmentSamples->EvaluateLinear(t);
     if (GetPointCount() != 4)
         return V4{};
+    if (m_Sampled)
+        return m_CubicSegmentSamples->EvaluateLinear(t);
     V4 c[4];
     float u = 0.0f;
     CubicControls(t, c, &u);
@@ -307,10 +307,10 @@ V4 CSplineCurve::EvaluateCubicSegment(float t) const
 
 V4 CSplineCurve::TangentCubicSegment(float t) const
 {
-    if (m_Sampled)
-        return m_CubicSegmentSamples->TangentLinear(t);
     if (GetPointCount() != 4)
         return V4{};
+    if (m_Sampled)
+        return m_CubicSegmentSamples->TangentLinear(t);
     V4 c[4];
     float u = 0.0f;
     CubicControls(t, c, &u);

@@ -7,6 +7,7 @@
 #include "Framework/Resources/Buffer/ovResourceBuffer.h"
 #include "Framework/Resources/Camera/ovResourceCamera.h"
 #include "Framework/Resources/Effect/ovResourceEffect.h"
+#include "Framework/Resources/Collision/ovResourceCollision.h"
 #include "Framework/Resources/Json/ovResourceJsonFile.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ResourceList/ovResourceDescriptorList.h"
@@ -19,6 +20,7 @@
 #include "Framework/Resources/Texture/ovDataLoaderJpt.h"
 #include "Framework/Resources/Texture/ovDataLoaderWebp.h"
 #include "Framework/Resources/Sound/ovResourceSound.h"
+#include "Framework/Resources/Spline/ovResourceSpline.h"
 #include "Framework/Resources/Texture/ovJpegDecoder.h"
 #include "Framework/Resources/Texture/ovResourceRenderTarget.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
@@ -111,7 +113,9 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceSound::Loader());
     m_ResourceManager->AddLoader(new CResourceScript::CLoader());
     m_ResourceManager->AddLoader(new CResourceEffect::CLoader(static_cast<uint32_t>(m_TextureGroup)));
+    m_ResourceManager->AddLoader(new CResourceSpline::CLoader());
     m_ResourceManager->AddLoader(new CResourceRenderTarget::CLoader(static_cast<uint32_t>(m_TextureGroup)));
+    m_ResourceManager->AddLoader(new CResourceCollision::CLoader());
     m_ResourceManager->AddLoader(new CResourceLayout2D::CLoader(GetContext(), GetDispatcher()));
     m_ResourceManager->AddLoader(new CResourceTexAnim::CLoader());
     m_ResourceManager->AddLoader(new CResourceTextureAtlas::Loader(static_cast<uint32_t>(m_TextureGroup)));

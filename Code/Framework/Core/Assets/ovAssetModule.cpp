@@ -112,8 +112,8 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceBuffer::CLoader());
     m_ResourceManager->AddLoader(new CResourceSound::Loader());
     m_ResourceManager->AddLoader(new CResourceScript::CLoader());
-    m_ResourceManager->AddLoader(new CResourceEffect::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceSpline::CLoader());
+    m_ResourceManager->AddLoader(new CResourceEffect::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceRenderTarget::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceCollision::CLoader());
     m_ResourceManager->AddLoader(new CResourceLayout2D::CLoader(GetContext(), GetDispatcher()));

@@ -52,7 +52,8 @@ public:
     int originalWidth = 0, originalHeight = 0;
     // -1 when the region has no index.
     int index = -1;
-    // Stored turned 90 degrees clockwise on the page.
+    // Stored turned 90 degrees counter-clockwise on the page; width and height are the unturned
+    // image's, so it covers height x width pixels there.
     bool rotate = false;
     std::vector<int> splits;
     std::vector<int> pads;

@@ -137,6 +137,9 @@ public:
     void Update() override;
 
 private:
+    // Fills m_Positions with x, y, angle per space; false when the path has no length.
+    bool ComputePositions(const PathAttachment& path, bool tangents);
+
     std::vector<float> m_Spaces, m_Positions, m_World, m_Curves, m_Lengths, m_Segments;
 };
 

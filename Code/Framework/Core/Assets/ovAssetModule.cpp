@@ -11,6 +11,8 @@
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/Spine/ovSpineRuntimeHooks.h"
+#include "Framework/Resources/TexAnim/ovResourceTexAnim.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpg.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpt.h"
 #include "Framework/Resources/Texture/ovDataLoaderWebp.h"
@@ -91,6 +93,8 @@ bool CAssetModule::Init()
     PxAC::SetMusicVolume(1.0f);
     PxAC::SetGroupVolume(0, 1.0f);
     m_TextureGroup = static_cast<int32_t>(Plinth::VideoMemory::AllocGroup());
+    // Before the manager starts its loader thread, which may read Spine files through them.
+    InstallSpineRuntimeHooks();
     m_ResourceManager = std::make_unique<CResourceManager>();
     m_ResourceManager->SetRootPath(m_RootPath);
     InstallResourceListReader(*m_ResourceManager);
@@ -104,6 +108,7 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceScript::CLoader());
     m_ResourceManager->AddLoader(new CResourceRenderTarget::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceLayout2D::CLoader(GetContext(), GetDispatcher()));
+    m_ResourceManager->AddLoader(new CResourceTexAnim::CLoader());
     m_ResourceManager->AddLoader(new CResourceXmlFile::CLoader());
     m_ResourceManager->AddLoader(new CResourceDescriptorList::Loader(m_ResourceManager.get()));
     m_ResourceManager->AddLoader(new CResourceShader::CLoader());

@@ -463,20 +463,30 @@ void Skeleton::UpdateCache()
         bone->sorted = false;
 
     CacheBuilder builder(*this, m_UpdateCache, m_UpdateCacheReset);
-    // Constraints go in their order across the three kinds.
-    const size_t constraintCount =
-        ikConstraints.size() + transformConstraints.size() + pathConstraints.size();
-    for (size_t order = 0; order < constraintCount; ++order) {
-        const int wanted = static_cast<int>(order);
-        for (auto& constraint : ikConstraints)
-            if (constraint->data.order == wanted)
-                builder.Sort(*constraint);
-        for (auto& constraint : transformConstraints)
-            if (constraint->data.order == wanted)
-                builder.Sort(*constraint);
-        for (auto& constraint : pathConstraints)
-            if (constraint->data.order == wanted)
-                builder.Sort(*constraint);
+    // Constraints go by their order across the three kinds; equal orders keep IK, transform,
+    // path. Sorting rather than counting up keeps constraints whose orders leave gaps.
+    struct Entry
+    {
+        int order;
+        int kind;
+        size_t index;
+    };
+    std::vector<Entry> order;
+    for (size_t i = 0; i < ikConstraints.size(); ++i)
+        order.push_back({ikConstraints[i]->data.order, 0, i});
+    for (size_t i = 0; i < transformConstraints.size(); ++i)
+        order.push_back({transformConstraints[i]->data.order, 1, i});
+    for (size_t i = 0; i < pathConstraints.size(); ++i)
+        order.push_back({pathConstraints[i]->data.order, 2, i});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    for (const Entry& entry : order) {
+        if (entry.kind == 0)
+            builder.Sort(*ikConstraints[entry.index]);
+        else if (entry.kind == 1)
+            builder.Sort(*transformConstraints[entry.index]);
+        else
+            builder.Sort(*pathConstraints[entry.index]);
     }
     for (auto& bone : bones)
         builder.SortBone(bone.get());

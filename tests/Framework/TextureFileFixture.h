@@ -1,7 +1,7 @@
 // Shared set-up of the tests of resource kinds that show textures read from files (texture
 // animations, atlases): a GL context with video memory, a temporary directory mounted in front, a
 // resource manager rooted at "Root\\" with the texture kind (and the resource-list reader) for the
-// fixture's texture group, and a writer of plain BMP images.
+// fixture's texture group, a writer of plain BMP images and a stand-in image decoder.
 #pragma once
 
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
@@ -15,9 +15,35 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ResourceTest
 {
+// Decodes nothing: hands out 128 x 64 pixel data with a used part of 100 x 60 for ".page" files,
+// records its calls and tells when the last data it made was deleted.
+class FakePageLoader : public Plinth::VideoMemory::CDataLoader
+{
+public:
+    struct SCall
+    {
+        std::string path;
+        bool mipmaps;
+    };
+    FakePageLoader() : CDataLoader("PAGE") {}
+    Plinth::VideoMemory::CData* Load(const char* path, bool mipmaps) override
+    {
+        calls.push_back({path, mipmaps});
+        deleted = false;
+        auto* data =
+            new VideoMemoryTest::TestData(Plinth::VideoMemory::FormatRGBA8888, 128, 64,
+                                          VideoMemoryTest::Solid(128, 64, 0xff0000ffu), mipmaps, &deleted);
+        data->SetUsedSize(100, 60);
+        return data;
+    }
+    std::vector<SCall> calls;
+    bool deleted = false;
+};
+
 class TextureFiles : public VideoMemoryTest::VideoMemoryGL
 {
 protected:

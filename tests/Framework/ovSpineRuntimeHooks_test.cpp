@@ -88,42 +88,20 @@ TEST_F(SpineFileHook, BadZFilesAndMissingFilesFailCleanly)
     }
 }
 
-// Decodes nothing: hands out pixel data of a set size for ".page" files and records its calls.
-class PageLoader : public VM::CDataLoader
-{
-public:
-    struct SCall
-    {
-        std::string path;
-        bool mipmaps;
-    };
-    PageLoader() : CDataLoader("PAGE") {}
-    VM::CData* Load(const char* path, bool mipmaps) override
-    {
-        calls.push_back({path, mipmaps});
-        auto* data = new VideoMemoryTest::TestData(
-            VM::FormatRGBA8888, 128, 64, VideoMemoryTest::Solid(128, 64, 0xff0000ffu), mipmaps, &deleted);
-        data->SetUsedSize(100, 60);
-        return data;
-    }
-    std::vector<SCall> calls;
-    bool deleted = false;
-};
-
 class SpinePageHooks : public ResourceTest::TextureFiles
 {
 protected:
     void SetUp() override
     {
         TextureFiles::SetUp();
-        m_Loader = std::make_unique<PageLoader>();
+        m_Loader = std::make_unique<ResourceTest::FakePageLoader>();
     }
     void TearDown() override
     {
         m_Loader.reset();
         TextureFiles::TearDown();
     }
-    std::unique_ptr<PageLoader> m_Loader;
+    std::unique_ptr<ResourceTest::FakePageLoader> m_Loader;
 };
 
 TEST_F(SpinePageHooks, PageImageBecomesARecordWithItsUsedSizeAndIsGivenBackUnused)

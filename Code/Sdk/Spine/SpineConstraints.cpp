@@ -373,11 +373,12 @@ void AddAlong(float distance, float x, float y, float handleX, float handleY, bo
 
 void AddCurve(const Cubic& curve, float t, bool tangent, float* out)
 {
-    if (t == 0 || std::isnan(t))
-        t = 0.0001f;
+    if (std::isnan(t))
+        t = 0;
     curve.At(t, out[0], out[1]);
+    // A handle lying on its end point leaves no direction there; look a little inside instead.
     if (tangent)
-        out[2] = curve.TangentAngle(t);
+        out[2] = curve.TangentAngle(std::clamp(t, 0.0001f, 0.9999f));
 }
 
 // Index of the first cumulative length that is at least p, and p as a fraction within it.

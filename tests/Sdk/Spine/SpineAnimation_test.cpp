@@ -324,6 +324,10 @@ TEST_F(TimelineTest, DeformMovesThePositionsOfAnUnweightedMeshAndTheOffsetsOfAWe
     EXPECT_EQ(slot.deform, (std::vector<float>{1, 1, 11, 1}));
     timeline.Apply(skeleton, -1, 0, nullptr, 1, MixPose::Setup, MixDirection::In);
     EXPECT_TRUE(slot.deform.empty());
+    // Nothing deformed yet is the set-up pose, mixed over like any other.
+    timeline.Apply(skeleton, -1, 2, nullptr, 0.5f, MixPose::CurrentLayered, MixDirection::In);
+    EXPECT_EQ(slot.deform, (std::vector<float>{1.5f, 1.5f, 11.5f, 1.5f}));
+    slot.deform.clear();
 
     // Weighted: the frames are offsets, mixed from no offset.
     mesh->bones = {1, 0, 1, 0};

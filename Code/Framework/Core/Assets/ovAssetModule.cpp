@@ -20,6 +20,7 @@
 #include "Framework/Resources/Texture/ovJpegDecoder.h"
 #include "Framework/Resources/Texture/ovResourceRenderTarget.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
+#include "Framework/Resources/TextureAtlas/ovResourceTextureAtlas.h"
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/IOS/PxAC_IOS.h"
@@ -109,6 +110,7 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceRenderTarget::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceLayout2D::CLoader(GetContext(), GetDispatcher()));
     m_ResourceManager->AddLoader(new CResourceTexAnim::CLoader());
+    m_ResourceManager->AddLoader(new CResourceTextureAtlas::Loader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceXmlFile::CLoader());
     m_ResourceManager->AddLoader(new CResourceDescriptorList::Loader(m_ResourceManager.get()));
     m_ResourceManager->AddLoader(new CResourceShader::CLoader());

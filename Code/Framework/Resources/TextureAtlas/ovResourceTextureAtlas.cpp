@@ -1,0 +1,80 @@
+// Texture-atlas resource: the atlas read through the Spine runtime, its pages turned into textures.
+#include "Framework/Resources/TextureAtlas/ovResourceTextureAtlas.h"
+
+#include "Framework/Resources/TextureAtlas/ovTextureAtlasData.h"
+#include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Plinth/Log.h"
+
+#include <string>
+
+namespace Orvane
+{
+namespace
+{
+constexpr const char* kExtension = ".atlas";
+}
+
+CResourceTextureAtlas::Loader::Loader(uint32_t textureGroup) : m_TextureGroup(textureGroup)
+{
+    SetExtension(kExtension);
+    SetTypeName(kKindName);
+}
+
+CResourceBase* CResourceTextureAtlas::Loader::ParseParams(const CString& name, const CString& fileName,
+                                                          const tinyxml2::XMLElement* element,
+                                                          bool explicitDir)
+{
+    Params params;
+    params.explicitDir = explicitDir;
+    params.generateMipmaps = IsXmlAttributeTrue(element, "GenerateMipmap");
+    return Create(name, fileName, params);
+}
+
+CResourceBase* CResourceTextureAtlas::Loader::Create(const CString& name, const CString& fileName,
+                                                     const CResourceParams& params)
+{
+    const Params* own = OwnParams<Params>(params, name);
+    if (own == nullptr)
+        return nullptr;
+    auto* resource =
+        new CResourceTextureAtlas(MakeResourcePath(fileName, *own), *own, m_TextureGroup, GetManager());
+    resource->SetTypeName(GetTypeName());
+    return resource;
+}
+
+CResourceTextureAtlas::CResourceTextureAtlas(const CString& path, const Params& params, uint32_t textureGroup,
+                                             CResourceManager* manager)
+    : CResourceBase(path, manager), m_Params(params), m_GenerateMipmaps(params.generateMipmaps),
+      m_TextureGroup(textureGroup)
+{}
+
+CResourceTextureAtlas::~CResourceTextureAtlas()
+{
+    Unload();
+}
+
+void CResourceTextureAtlas::OnUnload()
+{
+    m_Data.Clear();
+}
+
+bool CResourceTextureAtlas::OnLoad()
+{
+    auto data = std::make_unique<CTextureAtlasData>(int32_t(m_TextureGroup), m_GenerateMipmaps);
+    std::string error;
+    if (!data->Read(GetPath().CStr(), error)) {
+        Plinth::Log("TextureAtlas \"%s\" is not loaded: %s\n", GetPath().CStr(), error.c_str());
+        return false;
+    }
+    m_Data.Stage(std::move(data));
+    return true;
+}
+
+void CResourceTextureAtlas::OnLoadFinished()
+{
+    m_Data.Publish([](std::unique_ptr<CTextureAtlasData> data) {
+        data->CreateTextures();
+        return data;
+    });
+}
+}

@@ -4,7 +4,9 @@
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 
 #include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/SpineFixture.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "support/ZFile.h"
 
 #include <tinyxml2.h>
@@ -234,5 +236,52 @@ TEST(SpineAnimKind, TheAssetModuleRegistersItForItsTextureGroup)
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->GetTextureGroup(), module.GetTextureGroup());
     module.Shutdown();
+}
+
+// The debug menu's sample skeleton, as packed into the system volume: it loads with its group,
+// plays both animations with the event, and draws its normal slots and then its additive one.
+TEST_F(SpineResource, TheShippedSampleSkeletonLoadsAndDraws)
+{
+    CVolumePkf_Ios archive(SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData");
+    Plinth::VirtualFileSystem::Mount(&archive, Plinth::VirtualFileSystem::kMountFront);
+    Orvane::CResourceManager& manager = m_Shader->Manager();
+    Orvane::InstallResourceListReader(manager);
+    manager.CreateGroup("DebugMenu");
+    manager.LoadDescriptors("System/Configs/DebugMenu.res", "DebugMenu");
+    manager.RequestGroup("DebugMenu", true, false);
+    manager.LoadSyncGroup("DebugMenu");
+    auto* sample = manager.GetResource<CResourceSpineAnim>("SpineAnim:System.SpineAnims.Sample");
+    ASSERT_NE(sample, nullptr);
+    ASSERT_TRUE(sample->IsLoaded());
+    std::unique_ptr<CSpineAnimation> clone(sample->GetSpineAnimation()->Clone());
+    EXPECT_TRUE(clone->DoesAnimationExist("wave"));
+    EXPECT_TRUE(clone->DoesAnimationExist("bob"));
+
+    std::vector<std::string> events;
+    struct Beat : CSpineAnimation::EventFunction
+    {
+        explicit Beat(std::vector<std::string>* seen) : seen(seen) {}
+        void Call(const CSpineAnimation::SEventFunctionParams&) override { seen->push_back("beat"); }
+        CSpineAnimation::EventFunction* Clone() const override { return new Beat(*this); }
+        std::vector<std::string>* seen;
+    };
+    const Beat beat(&events);
+    clone->AddEventFunction("beat", &beat, nullptr);
+    clone->SetAnimation("wave", true, 0);
+    clone->SetAnimation("bob", true, 1);
+    for (int i = 0; i < 30; ++i)
+        clone->Update(0.05f);
+    EXPECT_EQ(events, (std::vector<std::string>{"beat"}));
+    clone->Render();
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Draws()[0].blendDestination, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(Draws()[0].vertices.size(), 4u + 6u + 4u);
+    EXPECT_EQ(Draws()[1].blendDestination, GL_ONE);
+    EXPECT_NE(Draws()[0].texture, 0);
+
+    clone.reset();
+    manager.ReleaseGroup("DebugMenu", true, false);
+    manager.UnloadUnused();
+    Plinth::VirtualFileSystem::Unmount(&archive);
 }
 }

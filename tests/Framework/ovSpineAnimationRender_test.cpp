@@ -216,4 +216,35 @@ TEST_F(SpineRender, AMeshLargerThanTheScratchIsDrawnWhole)
     EXPECT_EQ(Draws()[0].indices.size(), static_cast<size_t>(3 * (kCount - 2)));
     EXPECT_NEAR(Draws()[0].vertices[kCount / 2].x, -100.0f, 1e-3f);
 }
+
+TEST_F(SpineRender, AClippingSlotClipsTheSlotsUpToItsEnd)
+{
+    // The clip keeps x 0..10 of the 20-unit region on body (x 0..20); the last slot is past its end.
+    const std::string json = R"({"skeleton": {"spine": "3.6.53"},
+        "bones": [{"name": "root"}, {"name": "body", "parent": "root", "x": 10}],
+        "slots": [{"name": "clip", "bone": "root", "attachment": "clip"},
+                  {"name": "a", "bone": "body", "attachment": "red"},
+                  {"name": "b", "bone": "body", "attachment": "red"}],
+        "skins": {"default": {
+            "clip": {"clip": {"type": "clipping", "end": "a", "vertexCount": 4,
+                              "vertices": [0, -50, 10, -50, 10, 50, 0, 50]}},
+            "a": {"red": {"width": 20, "height": 20}},
+            "b": {"red": {"width": 20, "height": 20}}}}})";
+    auto animation = Make("Clip", json);
+    ASSERT_TRUE(animation->HasSkeletonData());
+    animation->Update(0);
+    animation->Render();
+    ASSERT_EQ(Draws().size(), 1u);
+    const auto& vertices = Draws()[0].vertices;
+    ASSERT_GT(vertices.size(), 4u);
+    const size_t clipped = vertices.size() - 4;
+    for (size_t i = 0; i < clipped; ++i) {
+        EXPECT_GE(vertices[i].x, -1e-4f);
+        EXPECT_LE(vertices[i].x, 10.0f + 1e-4f);
+    }
+    float maxX = 0;
+    for (size_t i = clipped; i < vertices.size(); ++i)
+        maxX = std::max(maxX, vertices[i].x);
+    EXPECT_FLOAT_EQ(maxX, 20.0f);
+}
 }

@@ -52,6 +52,7 @@ constexpr const char* kSampleSkeletonName = "SpineAnim:System.SpineAnims.Sample"
 // Its feet in layout units: left of the screen's centre, near the bottom.
 constexpr float kSkeletonLeftOfCentre = 0.45f;
 constexpr float kSkeletonFeet = -0.85f;
+constexpr float kSkeletonScale = 1.5f;
 
 // Slots of controller 0.
 enum EMenuSlot
@@ -160,6 +161,7 @@ void CAS_DebugMenu::Enter()
     if (skeleton && skeleton->GetSpineAnimation()) {
         m_SampleSkeleton.reset(skeleton->GetSpineAnimation()->Clone());
         m_SampleSkeleton->SetPosition(Vector2{-kSkeletonLeftOfCentre, kSkeletonFeet});
+        m_SampleSkeleton->SetScale(Vector2{kSkeletonScale, kSkeletonScale});
         m_SampleSkeleton->SetAnimation("wave", true, 0);
         m_SampleSkeleton->SetAnimation("bob", true, 1);
     }

@@ -11,6 +11,8 @@
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
+#include "Framework/Resources/Spine/ovResourceSpineAnim.h"
+#include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Plinth.h"
@@ -46,6 +48,11 @@ constexpr float kSampleSide = 0.6f;
 constexpr float kSampleTop = 0.85f;
 constexpr RGBA kSampleTint{0xFF, 0xFF, 0xFF, 0xFF};
 constexpr const char* kSampleLayoutName = "Layout2D:System.Layouts.Sample";
+constexpr const char* kSampleSkeletonName = "SpineAnim:System.SpineAnims.Sample";
+// Its feet in layout units: left of the screen's centre, near the bottom.
+constexpr float kSkeletonLeftOfCentre = 0.45f;
+constexpr float kSkeletonFeet = -0.85f;
+constexpr float kSkeletonScale = 1.5f;
 
 // Slots of controller 0.
 enum EMenuSlot
@@ -148,6 +155,16 @@ void CAS_DebugMenu::Enter()
         m_SampleLayout.reset(layout->GetLayout()->Clone());
         m_LayoutRenderer = std::make_unique<CLayout2DRenderer>(m_SampleLayout.get());
     }
+
+    const auto* skeleton =
+        resources ? resources->GetResource<CResourceSpineAnim>(kSampleSkeletonName) : nullptr;
+    if (skeleton && skeleton->GetSpineAnimation()) {
+        m_SampleSkeleton.reset(skeleton->GetSpineAnimation()->Clone());
+        m_SampleSkeleton->SetPosition(Vector2{-kSkeletonLeftOfCentre, kSkeletonFeet});
+        m_SampleSkeleton->SetScale(Vector2{kSkeletonScale, kSkeletonScale});
+        m_SampleSkeleton->SetAnimation("wave", true, 0);
+        m_SampleSkeleton->SetAnimation("bob", true, 1);
+    }
 }
 
 void CAS_DebugMenu::Leave()
@@ -160,6 +177,7 @@ void CAS_DebugMenu::Leave()
     m_SampleTexture = nullptr;
     m_LayoutRenderer.reset();
     m_SampleLayout.reset();
+    m_SampleSkeleton.reset();
 }
 
 void CAS_DebugMenu::HandleInput(float)
@@ -195,6 +213,8 @@ void CAS_DebugMenu::Update(float dt)
     m_AnimationTime += dt;
     if (m_SampleLayout)
         m_SampleLayout->Update(dt);
+    if (m_SampleSkeleton)
+        m_SampleSkeleton->Update(dt);
     if (m_AnimationTime >= kOrbitPeriod)
         m_AnimationTime -= kOrbitPeriod;
     CViewCamera* camera = CViewCamera::GetCurrent();
@@ -228,6 +248,8 @@ void CAS_DebugMenu::RenderMenu()
         DrawSample();
     if (m_LayoutRenderer)
         m_LayoutRenderer->Render();
+    if (m_SampleSkeleton)
+        m_SampleSkeleton->Render();
 }
 
 void CAS_DebugMenu::DrawSample()

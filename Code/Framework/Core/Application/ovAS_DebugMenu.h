@@ -1,7 +1,7 @@
 // The developer menu: lists the registered states so that a developer can queue them. While it
 // is current it draws a floor grid under a slowly orbiting camera in its own layer, "DebugMenu",
-// just before "DebugInfo", and beside it the sample texture of its resource group "DebugMenu" and its
-// own copy of the system's sample layout.
+// just before "DebugInfo", and beside it the sample texture of its resource group "DebugMenu", its
+// own copy of the system's sample layout and a clone of the group's sample skeleton, playing.
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
@@ -19,6 +19,7 @@ namespace Orvane
 {
 class CLayout2DRenderer;
 class CQuickNode;
+class CSpineAnimation;
 namespace Layout
 {
 class CLayout2D;
@@ -56,6 +57,8 @@ public:
     float GetAnimationTime() const { return m_AnimationTime; }
     // The state's copy of the sample layout; null while the state is not current or it is absent.
     const Layout::CLayout2D* GetSampleLayout() const { return m_SampleLayout.get(); }
+    // The state's clone of the sample skeleton; null while the state is not current or it is absent.
+    const CSpineAnimation* GetSampleSkeleton() const { return m_SampleSkeleton.get(); }
     int32_t GetSelectedIndex() const { return m_SelectedIndex; }
 
 private:
@@ -67,6 +70,7 @@ private:
     const Plinth::VideoMemory::CTextureBase* m_SampleTexture = nullptr;
     std::unique_ptr<Layout::CLayout2D> m_SampleLayout;
     std::unique_ptr<CLayout2DRenderer> m_LayoutRenderer;
+    std::unique_ptr<CSpineAnimation> m_SampleSkeleton;
     float m_AnimationTime = 0.0f;
     std::vector<SMenuEntry> m_Entries;
     int32_t m_SelectedIndex = 0;

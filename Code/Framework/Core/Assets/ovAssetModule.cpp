@@ -14,6 +14,7 @@
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineRuntimeHooks.h"
 #include "Framework/Resources/TexAnim/ovResourceTexAnim.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpg.h"
@@ -121,6 +122,7 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceTextureAtlas::Loader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceXmlFile::CLoader());
     m_ResourceManager->AddLoader(new CResourceDescriptorList::Loader(m_ResourceManager.get()));
+    m_ResourceManager->AddLoader(new CResourceSpineAnim::CLoader(m_TextureGroup));
     m_ResourceManager->AddLoader(new CResourceShader::CLoader());
     m_ResourceManager->AddLoader(new ResourceJsonFile::Loader());
 

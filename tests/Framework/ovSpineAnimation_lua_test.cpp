@@ -1,0 +1,184 @@
+// The script side of Spine animation instances: calls through the method table (the delay before
+// the track where scripts queue animations), script event functions with the tables they receive,
+// single start functions, and the slot-geometry table.
+#include "Framework/Core/Script/Lua/ovLuaBinding.h"
+#include "Framework/SpineFixture.h"
+#include "Sdk/Spine/SpineAnimationState.h"
+
+#include <lua5.3/lua.hpp>
+
+#include <string>
+#include <vector>
+
+using namespace SpineTest;
+using Orvane::LuaState;
+
+namespace
+{
+class SpineScript : public SpineScene
+{
+public:
+    void OnError(const char* message, const Orvane::LuaObject*) { m_Errors.push_back(message); }
+
+protected:
+    void SetUp() override
+    {
+        SpineScene::SetUp();
+        LuaState::SetCurrentId(1);
+        m_State = std::make_unique<LuaState>(true);
+        const Orvane::FunctionMember<void, SpineScript, const char*, const Orvane::LuaObject*> callback(
+            this, &SpineScript::OnError);
+        LuaState::SetErrorCallback(&callback);
+        m_Animation = MakeHero();
+        Orvane::LuaExposed<CSpineAnimation>::Push(L(), m_Animation.get());
+        lua_setglobal(L(), "anim");
+    }
+    void TearDown() override
+    {
+        // The instance releases its script records while the state still exists.
+        m_Animation.reset();
+        m_State.reset();
+        LuaState::SetCurrent(nullptr);
+        LuaState::SetCurrentId(0);
+        SpineScene::TearDown();
+    }
+
+    lua_State* L() const { return m_State->m_Interpreter; }
+
+    void Run(const char* script)
+    {
+        const size_t before = m_Errors.size();
+        EXPECT_EQ(m_State->RunString(script, "spine", 0), 0);
+        for (size_t i = before; i < m_Errors.size(); ++i)
+            ADD_FAILURE() << m_Errors[i];
+        EXPECT_EQ(lua_gettop(L()), 0);
+    }
+
+    std::unique_ptr<LuaState> m_State;
+    std::vector<std::string> m_Errors;
+    std::unique_ptr<CSpineAnimation> m_Animation;
+};
+
+TEST_F(SpineScript, TheMethodTableCallsTheInstance)
+{
+    Run(R"(
+        assert(getmetatable(anim).__type == "Orvane::CSpineAnimation")
+        anim:SetAnimation("walk", true, 0)
+        assert(anim:IsPlaying(0) and anim:IsLooped(0))
+        assert(anim:GetCurrentAnimationName(0) == "walk")
+        assert(anim:GetCurrentAnimationIndex(1) == -1)
+        anim:Update(0.5)
+        anim:Update(0.5)
+        assert(math.abs(anim:GetAnimationTime(0) - 1.0) < 1e-6)
+        assert(anim:GetAnimationIndex("nope") == 0 and anim:FindSlotIndex("nope") == -1)
+        assert(anim:GetSkinName(-1) == nil and anim:GetSkinName(anim:GetSkinCount()) == nil)
+        assert(anim:GetAnimationName(1) == "idle" and anim:GetAnimationCount() == 2)
+        assert(anim:GetSkinNameCurrent() == nil)
+        anim:CloneSkin("blue", "mine")
+        anim:SetCustomSkin("mine")
+        assert(anim:GetSkinNameCurrent() == "mine")
+        assert(anim:RemoveCustomSkin("nope") == false)
+        anim:AddAnimation("idle", false, 0.5, 2)
+        anim:AddEmptyAnimation(0.25, 3, 0.1)
+        assert(anim:DoesAnimationExist("idle") and not anim:DoesSlotExist("foot"))
+    )");
+    const Spine::TrackEntry* queued = m_Animation->GetAnimationState()->GetCurrent(2);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_STREQ(m_Animation->GetCurrentAnimationName(2), "idle");
+    EXPECT_FLOAT_EQ(queued->delay, 0.5f);
+    const Spine::TrackEntry* empty = m_Animation->GetAnimationState()->GetCurrent(3);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FLOAT_EQ(empty->delay, 0.25f);
+    EXPECT_FLOAT_EQ(empty->mixDuration, 0.1f);
+}
+
+TEST_F(SpineScript, EventFunctionsGetTheirOwnTableFilledBeforeEachCall)
+{
+    Run(R"(
+        owner = {name = "owner"}
+        seen = {}
+        anim:RegisterEventFunction("HIT", owner, function(self, data)
+            seen[#seen + 1] = {self = self, data = data, int = data.Int, float = data.Float,
+                               string = data.String, time = data.Time, animation = data.Animation,
+                               track = data.TrackIndex}
+        end)
+        completes = {}
+        anim:RegisterCompleteEventFunction(owner, function(self, data)
+            completes[#completes + 1] = {data = data, int = data.Int, animation = data.Animation}
+        end)
+        anim:SetAnimation("walk", true, 0)
+        anim:Update(0)
+        for i = 1, 6 do anim:Update(0.5) end
+        assert(#seen == 2, #seen)
+        local first = seen[1]
+        assert(first.self == owner)
+        assert(first.int == 5 and first.float == nil and first.string == nil)
+        assert(math.abs(first.time - 1.0) < 1e-6)
+        assert(first.animation == "walk" and first.track == 0)
+        assert(seen[2].data == first.data)
+        assert(#completes == 1 and completes[1].animation == "walk" and completes[1].int == nil)
+        assert(first.data ~= completes[1].data)
+        -- A table field the next call does not assign keeps its value.
+        assert(first.data.Int == 5)
+    )");
+}
+
+TEST_F(SpineScript, AStartFunctionRegisteredTwiceCallsOnlyTheSecond)
+{
+    Run(R"(
+        calls = {}
+        anim:RegisterStartEventFunction({}, function() calls[#calls + 1] = "first" end)
+        anim:RegisterStartEventFunction({}, function() calls[#calls + 1] = "second" end)
+        anim:SetAnimation("idle", false, 0)
+        anim:Update(0)
+        assert(#calls == 1 and calls[1] == "second")
+        anim:UnregisterStartEventFunction()
+        anim:SetAnimation("walk", false, 0)
+        anim:Update(0)
+        assert(#calls == 1)
+    )");
+}
+
+TEST_F(SpineScript, AFunctionMayUnregisterItselfWhileAClonesCopyGoesOnSafely)
+{
+    Run(R"(
+        hits = 0
+        anim:RegisterEventFunction("hit", {}, function()
+            hits = hits + 1
+            anim:UnregisterEventFunction("hit")
+        end)
+    )");
+    // The clone's copy of the registration calls the prototype's record, which is released below.
+    std::unique_ptr<CSpineAnimation> clone(m_Animation->Clone());
+    Run(R"(
+        anim:SetAnimation("walk", true, 0)
+        anim:Update(0)
+        anim:Update(1.5)
+        anim:Update(1.0)
+        anim:Update(1.0)
+        assert(hits == 1)
+    )");
+    clone->SetAnimation("walk", false, 0);
+    clone->Update(0);
+    clone->Update(1.5f);
+    Run("assert(hits == 1)");
+}
+
+TEST_F(SpineScript, SlotGeometryFillsTheTableOnlyForAnExistingSlot)
+{
+    m_Animation->Update(0);
+    Run(R"(
+        local t = {marker = 1}
+        anim:GetSlotGeometryData("foot", t)
+        assert(next(t) == "marker" and next(t, "marker") == nil)
+        anim:GetSlotGeometryData("torso", t)
+        local unit = 2 / 960
+        assert(math.abs(t.posX - 14 * unit) < 1e-6 and math.abs(t.posY - 2 * unit) < 1e-6)
+        assert(t.scaleX == 1 and t.scaleY == 1 and t.angle == 0)
+        assert(math.abs(t.sizeX - 20 * unit) < 1e-6 and math.abs(t.sizeY - 10 * unit) < 1e-6)
+        assert(math.type(t.colorR) == "integer" and t.colorR == 255 and t.colorA == 255)
+        anim:GetSlotGeometryData("hand", t)
+        assert(t.sizeX == 0 and t.sizeY == 0)
+    )");
+}
+}

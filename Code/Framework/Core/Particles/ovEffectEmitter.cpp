@@ -2,11 +2,11 @@
 #include "Framework/Core/Particles/ovEffectEmitter.h"
 
 #include "Framework/Core/Particles/ovEffectFile.h"
+#include "Framework/Core/Render/Shader/ovDrawIndexedTriangles.h"
 #include "Framework/Core/Render/Shader/ovShader.h"
 #include "Framework/Core/Render/Shader/ovShaderInterface.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
 #include "Framework/Resources/ovResourceManager.h"
-#include "Plinth/GeometryForAll.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxR_RenderState.h"
 
@@ -19,8 +19,6 @@ namespace Orvane
 {
 namespace
 {
-namespace GFA = Plinth::GeometryForAll;
-
 constexpr float kDegreesPerRadian = 57.295776f;
 // Position (12 bytes), colour (4), then 8 bytes per texture layer.
 constexpr int32_t kPositionSize = 12;
@@ -31,21 +29,6 @@ constexpr int32_t kMaxTextureLayers = 4;
 constexpr int32_t kDrawnStride = 24;
 constexpr int32_t kTexCoordVOffset = 20;
 constexpr int32_t kColourOffset = 12;
-
-// Draws indexed triangles from client memory with a shader resource's interface.
-void DrawIndexedTriangles(const void* vertices, const uint16_t* indices, int32_t indexCount,
-                          CResourceShader* resource)
-{
-    CShader* shader = resource ? resource->GetShader() : nullptr;
-    if (!shader || !shader->GetProgram() || indexCount <= 0)
-        return;
-    IShaderInterface* shaderInterface = shader->GetShaderInterface();
-    shaderInterface->Apply(shader);
-    GFA::CShader::DrawElementsFromMemory(shader->GetProgram(), GFA::PrimitiveTriangles,
-                                         shaderInterface->GetVertexDecl(), vertices, indices,
-                                         uint32_t(indexCount));
-    GFA::CShader::End(shader->GetProgram());
-}
 
 ShaderInterface_VS_mat_PS_tex* TexturedInterface(CResourceShader* resource)
 {
@@ -237,19 +220,21 @@ int32_t CEffectEmitter::Render()
         Plinth::Render::SetBlendAlpha();
         return 0;
     }
+    // The shader draws the layout of 24 bytes (colour and one texture layer) only.
+    if (stride != kDrawnStride) {
+        Plinth::Render::SetBlendAlpha();
+        return 0;
+    }
     uint8_t* vertices = m_Vertices.GetData(stride);
-    // The tint and the flip of v assume the drawn layout of 24 bytes.
-    if (stride == kDrawnStride) {
-        const int32_t count = m_Vertices.GetSize() / kDrawnStride;
-        for (int32_t i = 0; i < count; ++i) {
-            uint8_t* vertex = vertices + size_t(i) * kDrawnStride;
-            float v;
-            std::memcpy(&v, vertex + kTexCoordVOffset, sizeof(v));
-            v = 1.0f - v;
-            std::memcpy(vertex + kTexCoordVOffset, &v, sizeof(v));
-            for (int c = 0; c < 4; ++c)
-                vertex[kColourOffset + c] = uint8_t(m_Tint[c] * float(vertex[kColourOffset + c]));
-        }
+    const int32_t vertexCount = m_Vertices.GetSize() / kDrawnStride;
+    for (int32_t i = 0; i < vertexCount; ++i) {
+        uint8_t* vertex = vertices + size_t(i) * kDrawnStride;
+        float v;
+        std::memcpy(&v, vertex + kTexCoordVOffset, sizeof(v));
+        v = 1.0f - v;
+        std::memcpy(vertex + kTexCoordVOffset, &v, sizeof(v));
+        for (int c = 0; c < 4; ++c)
+            vertex[kColourOffset + c] = uint8_t(m_Tint[c] * float(vertex[kColourOffset + c]));
     }
     ShaderInterface_VS_mat_PS_tex* textured = TexturedInterface(m_Shader);
     Ptk::DrawGroup group;
@@ -262,7 +247,9 @@ int32_t CEffectEmitter::Render()
         if (group.firstIndex < 0 || group.indexCount <= 0 ||
             group.firstIndex + group.indexCount > m_Indices.GetSize())
             continue;
-        DrawIndexedTriangles(vertices, m_Indices.GetData() + group.firstIndex, group.indexCount, m_Shader);
+        KettleCore::Render::DrawIndexedTriangles(vertices, uint32_t(vertexCount), uint32_t(kDrawnStride),
+                                                 m_Indices.GetData() + group.firstIndex,
+                                                 uint32_t(group.indexCount), m_Shader);
     }
     Plinth::Render::SetBlendAlpha();
     return info.vertexCount;

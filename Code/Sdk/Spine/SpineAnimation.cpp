@@ -745,6 +745,24 @@ PathConstraintPositionTimeline::PathConstraintPositionTimeline(TimelineType type
     : CurveTimeline(type, frameCount), frames(static_cast<std::size_t>(frameCount) * kEntries)
 {}
 
+namespace
+{
+// The one keyed value of a path constraint timeline (position or spacing); frames is not empty.
+void ApplyPathConstraintValue(const CurveTimeline& timeline, const std::vector<float>& frames,
+                              PathConstraint& constraint, float time, float alpha, MixPose pose,
+                              float PathConstraint::*value, float PathConstraintData::*setup)
+{
+    constexpr int kEntries = PathConstraintPositionTimeline::kEntries;
+    if (time < frames[0]) {
+        MixToSetup(constraint.*value, constraint.data.*setup, alpha, pose);
+        return;
+    }
+    float keyed[kEntries - 1];
+    Sample<kEntries>(timeline, frames, time, keyed);
+    MixValue(constraint.*value, constraint.data.*setup, keyed[0], alpha, pose);
+}
+}
+
 void PathConstraintPositionTimeline::SetFrame(int frameIndex, float time, float value)
 {
     float* frame = &frames[static_cast<std::size_t>(frameIndex) * kEntries];
@@ -757,14 +775,9 @@ void PathConstraintPositionTimeline::Apply(Skeleton& skeleton, float, float time
 {
     if (frames.empty())
         return;
-    PathConstraint& constraint = *skeleton.pathConstraints[static_cast<std::size_t>(pathConstraintIndex)];
-    if (time < frames[0]) {
-        MixToSetup(constraint.position, constraint.data.position, alpha, pose);
-        return;
-    }
-    float keyed[kEntries - 1];
-    Sample<kEntries>(*this, frames, time, keyed);
-    MixValue(constraint.position, constraint.data.position, keyed[0], alpha, pose);
+    ApplyPathConstraintValue(*this, frames,
+                             *skeleton.pathConstraints[static_cast<std::size_t>(pathConstraintIndex)], time,
+                             alpha, pose, &PathConstraint::position, &PathConstraintData::position);
 }
 
 int PathConstraintPositionTimeline::GetPropertyId() const
@@ -781,14 +794,9 @@ void PathConstraintSpacingTimeline::Apply(Skeleton& skeleton, float, float time,
 {
     if (frames.empty())
         return;
-    PathConstraint& constraint = *skeleton.pathConstraints[static_cast<std::size_t>(pathConstraintIndex)];
-    if (time < frames[0]) {
-        MixToSetup(constraint.spacing, constraint.data.spacing, alpha, pose);
-        return;
-    }
-    float keyed[kEntries - 1];
-    Sample<kEntries>(*this, frames, time, keyed);
-    MixValue(constraint.spacing, constraint.data.spacing, keyed[0], alpha, pose);
+    ApplyPathConstraintValue(*this, frames,
+                             *skeleton.pathConstraints[static_cast<std::size_t>(pathConstraintIndex)], time,
+                             alpha, pose, &PathConstraint::spacing, &PathConstraintData::spacing);
 }
 
 int PathConstraintSpacingTimeline::GetPropertyId() const

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,27 @@ uint32_t ReadU32(VFS::CFile* file)
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
+// Closed however the reading ends.
+struct ScopedFile
+{
+    explicit ScopedFile(const char* path) : file(VFS::Open(path)) {}
+    ~ScopedFile()
+    {
+        if (file != nullptr)
+            VFS::Close(file);
+    }
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
+
+    VFS::CFile* file;
+};
+
+struct FreePixels
+{
+    void operator()(uint8_t* pixels) const { std::free(pixels); }
+};
+using Pixels = std::unique_ptr<uint8_t, FreePixels>;
+
 uint32_t Remaining(VFS::CFile* file)
 {
     const uint32_t size = VFS::GetSize(file);
@@ -55,31 +77,27 @@ uint32_t GlyphEntrySize(uint32_t version)
     return code + 28;
 }
 
-uint8_t* AllocPixels(size_t count, const char* path)
+Pixels AllocPixels(size_t count, const char* path)
 {
-    auto* pixels = static_cast<uint8_t*>(std::calloc(count, 4));
-    if (pixels == nullptr)
+    Pixels pixels(static_cast<uint8_t*>(std::calloc(count, 4)));
+    if (!pixels)
         PLINTH_FATAL("Font %s: no memory for its glyph sheet", path);
     return pixels;
 }
 
 // The 32-bit sheet "<path>.BMP", rows turned over and BGRA turned into RGBA; null when there is none.
-uint8_t* ReadBmpSheet(const std::string& bmpPath, uint32_t width, uint32_t height)
+Pixels ReadBmpSheet(const std::string& bmpPath, uint32_t width, uint32_t height)
 {
-    VFS::CFile* file = VFS::Open(bmpPath.c_str());
+    const ScopedFile bmp(bmpPath.c_str());
+    VFS::CFile* file = bmp.file;
     if (file == nullptr)
         return nullptr;
     const char* path = bmpPath.c_str();
-    uint8_t magic[2];
-    if (VFS::GetSize(file) < kBmpHeaderSize) {
-        VFS::Close(file);
+    uint8_t magic[2] = {};
+    if (VFS::GetSize(file) >= kBmpHeaderSize)
+        VFS::Read(file, magic, 2, true);
+    if (magic[0] != 'B' || magic[1] != 'M')
         PLINTH_FATAL("%s Not a BMP", path);
-    }
-    VFS::Read(file, magic, 2, true);
-    if (magic[0] != 'B' || magic[1] != 'M') {
-        VFS::Close(file);
-        PLINTH_FATAL("%s Not a BMP", path);
-    }
     ReadU32(file);
     ReadU32(file);
     const uint32_t dataOffset = ReadU32(file);
@@ -88,51 +106,43 @@ uint8_t* ReadBmpSheet(const std::string& bmpPath, uint32_t width, uint32_t heigh
     const uint32_t bmpHeight = ReadU32(file);
     ReadU16(file);
     const uint16_t bits = ReadU16(file);
-    if (bmpWidth != width) {
-        VFS::Close(file);
+    if (bmpWidth != width)
         PLINTH_FATAL("BMP %s width doesn't match font %d!=%d", path, int(bmpWidth), int(width));
-    }
-    if (bmpHeight != height) {
-        VFS::Close(file);
+    if (bmpHeight != height)
         PLINTH_FATAL("BMP %s height doesn't match font %d!=%d", path, int(bmpHeight), int(height));
-    }
-    if (bits != 32) {
-        VFS::Close(file);
+    if (bits != 32)
         PLINTH_FATAL("%s is %d bits: Only 32-bit RGBA bitmaps are accepted", path, int(bits));
-    }
     const uint64_t rowBytes = uint64_t(width) * 4;
     const uint64_t bytes = rowBytes * height;
-    if (uint64_t(dataOffset) + bytes > VFS::GetSize(file)) {
-        VFS::Close(file);
+    if (dataOffset > uint32_t(INT32_MAX) || uint64_t(dataOffset) + bytes > VFS::GetSize(file))
         PLINTH_FATAL("BMP %s is cut short", path);
-    }
-    uint8_t* pixels = AllocPixels(size_t(width) * height, path);
+    Pixels pixels = AllocPixels(size_t(width) * height, path);
     VFS::SeekSet(file, int32_t(dataOffset));
-    VFS::Read(file, pixels, int32_t(bytes), true);
-    VFS::Close(file);
+    VFS::Read(file, pixels.get(), int32_t(bytes), true);
     std::vector<uint8_t> row(rowBytes);
     for (uint32_t y = 0; y < height / 2; ++y) {
-        uint8_t* top = pixels + y * rowBytes;
-        uint8_t* bottom = pixels + (height - 1 - y) * rowBytes;
+        uint8_t* top = pixels.get() + y * rowBytes;
+        uint8_t* bottom = pixels.get() + (height - 1 - y) * rowBytes;
         std::memcpy(row.data(), top, rowBytes);
         std::memcpy(top, bottom, rowBytes);
         std::memcpy(bottom, row.data(), rowBytes);
     }
     for (uint64_t i = 0; i < bytes; i += 4)
-        std::swap(pixels[i], pixels[i + 2]);
+        std::swap(pixels.get()[i], pixels.get()[i + 2]);
     return pixels;
 }
 
 // Two white pixels per byte, the low nibble first; alpha = nibble x 17.
-uint8_t* ExpandAlpha(const std::vector<uint8_t>& alpha, uint32_t width, uint32_t height, const char* path)
+Pixels ExpandAlpha(const std::vector<uint8_t>& alpha, uint32_t width, uint32_t height, const char* path)
 {
     const size_t count = size_t(width) * height;
-    uint8_t* pixels = AllocPixels(count, path);
+    Pixels pixels = AllocPixels(count, path);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t byte = alpha[i / 2];
         const uint8_t nibble = (i % 2 == 0) ? (byte & 0x0F) : (byte >> 4);
-        pixels[i * 4 + 0] = pixels[i * 4 + 1] = pixels[i * 4 + 2] = 0xFF;
-        pixels[i * 4 + 3] = uint8_t(nibble * 17);
+        uint8_t* pixel = pixels.get() + i * 4;
+        pixel[0] = pixel[1] = pixel[2] = 0xFF;
+        pixel[3] = uint8_t(nibble * 17);
     }
     return pixels;
 }
@@ -141,61 +151,56 @@ uint8_t* ExpandAlpha(const std::vector<uint8_t>& alpha, uint32_t width, uint32_t
 CFont::CFont(uint32_t group, const char* path, bool mipmaps, bool createTexture)
     : m_Group(group), m_Name(path ? path : "")
 {
-    VFS::CFile* file = VFS::Open(m_Name.c_str());
-    if (file == nullptr)
-        PLINTH_FATAL("Font file %s not found", m_Name.c_str());
     const char* name = m_Name.c_str();
-    ReadU32(file);
-    const uint32_t version = ReadU16(file);
-    if (version > 0x101)
-        ReadU16(file);
-    const uint32_t flags = version > 0x201 ? ReadU32(file) : 0;
-    const uint32_t glyphs = version >= 0x200 ? ReadU32(file) : kOldGlyphCount;
-    // The glyph table serves printing; the sheet behind it is what is read here.
-    const uint64_t tableBytes = uint64_t(glyphs) * GlyphEntrySize(version);
-    if (tableBytes > Remaining(file) || tableBytes > uint64_t(INT32_MAX)) {
-        VFS::Close(file);
-        PLINTH_FATAL("Font file %s is too short for its %u glyphs", name, glyphs);
-    }
-    VFS::SeekCur(file, int32_t(tableBytes));
-    m_SheetWidth = ReadU16(file);
-    m_SheetHeight = ReadU16(file);
-    if (m_SheetWidth > kMaxSheetSize || m_SheetHeight > kMaxSheetSize) {
-        VFS::Close(file);
-        PLINTH_FATAL("Font file %s: its glyph sheet of %ux%u is larger than %u pixels a side", name,
-                     m_SheetWidth, m_SheetHeight, kMaxSheetSize);
-    }
-    const uint32_t alphaBytes = m_SheetWidth * m_SheetHeight / 2;
-    // One byte more for an odd pixel count, whose last pixel the file leaves out: it stays clear.
     std::vector<uint8_t> alpha;
-    if ((flags & kFlagNoEmbeddedImage) == 0) {
-        alpha.assign(alphaBytes + 1, 0);
-        if (version > 0x201) {
-            VFS::CInflateReader reader(file);
-            if (!reader.Read(alpha.data(), alphaBytes)) {
-                VFS::Close(file);
-                PLINTH_FATAL("Font file %s: its glyph sheet does not inflate", name);
+    {
+        const ScopedFile font(name);
+        VFS::CFile* file = font.file;
+        if (file == nullptr)
+            PLINTH_FATAL("Font file %s not found", name);
+        ReadU32(file);
+        const uint32_t version = ReadU16(file);
+        if (version > 0x101)
+            ReadU16(file);
+        const uint32_t flags = version > 0x201 ? ReadU32(file) : 0;
+        const uint32_t glyphs = version >= 0x200 ? ReadU32(file) : kOldGlyphCount;
+        // The glyph table serves printing; the sheet behind it is what is read here.
+        const uint64_t tableBytes = uint64_t(glyphs) * GlyphEntrySize(version);
+        if (tableBytes > Remaining(file) || tableBytes > uint64_t(INT32_MAX))
+            PLINTH_FATAL("Font file %s is too short for its %u glyphs", name, glyphs);
+        VFS::SeekCur(file, int32_t(tableBytes));
+        m_SheetWidth = ReadU16(file);
+        m_SheetHeight = ReadU16(file);
+        if (m_SheetWidth > kMaxSheetSize || m_SheetHeight > kMaxSheetSize)
+            PLINTH_FATAL("Font file %s: its glyph sheet of %ux%u is larger than %u pixels a side", name,
+                         m_SheetWidth, m_SheetHeight, kMaxSheetSize);
+        const uint32_t alphaBytes = m_SheetWidth * m_SheetHeight / 2;
+        if ((flags & kFlagNoEmbeddedImage) == 0) {
+            // One byte more for an odd pixel count, whose last pixel the file leaves out: it stays clear.
+            alpha.assign(alphaBytes + 1, 0);
+            if (version > 0x201) {
+                VFS::CInflateReader reader(file);
+                if (!reader.Read(alpha.data(), alphaBytes))
+                    PLINTH_FATAL("Font file %s: its glyph sheet does not inflate", name);
+            } else {
+                if (alphaBytes > Remaining(file))
+                    PLINTH_FATAL("Font file %s is too short for its glyph sheet", name);
+                VFS::Read(file, alpha.data(), int32_t(alphaBytes), true);
             }
-        } else {
-            if (alphaBytes > Remaining(file)) {
-                VFS::Close(file);
-                PLINTH_FATAL("Font file %s is too short for its glyph sheet", name);
-            }
-            VFS::Read(file, alpha.data(), int32_t(alphaBytes), true);
         }
     }
-    VFS::Close(file);
 
-    VM::CData*& data = m_SheetData;
-    if (uint8_t* pixels = ReadBmpSheet(m_Name + ".BMP", m_SheetWidth, m_SheetHeight))
-        data = new VM::CDataRGBA(pixels, true, m_SheetWidth, m_SheetHeight, m_SheetWidth, m_SheetHeight,
-                                 mipmaps);
-    if (data == nullptr)
-        data = VM::LoadData(name, mipmaps, true);
-    if (data == nullptr && !alpha.empty() && m_SheetWidth > 0 && m_SheetHeight > 0)
-        data = new VM::CDataRGBA(ExpandAlpha(alpha, m_SheetWidth, m_SheetHeight, name), true, m_SheetWidth,
-                                 m_SheetHeight, m_SheetWidth, m_SheetHeight, mipmaps);
-    if (data == nullptr)
+    const auto rgba = [&](Pixels pixels) {
+        return new VM::CDataRGBA(pixels.release(), true, m_SheetWidth, m_SheetHeight, m_SheetWidth,
+                                 m_SheetHeight, mipmaps);
+    };
+    if (Pixels pixels = ReadBmpSheet(m_Name + ".BMP", m_SheetWidth, m_SheetHeight))
+        m_SheetData = rgba(std::move(pixels));
+    if (m_SheetData == nullptr)
+        m_SheetData = VM::LoadData(name, mipmaps, true);
+    if (m_SheetData == nullptr && !alpha.empty() && m_SheetWidth > 0 && m_SheetHeight > 0)
+        m_SheetData = rgba(ExpandAlpha(alpha, m_SheetWidth, m_SheetHeight, name));
+    if (m_SheetData == nullptr)
         Plinth::Log("Font %s has no glyph sheet\n", name);
     if (createTexture)
         CreateTexture();

@@ -140,6 +140,10 @@ TEST_F(DictionaryResource, TheLoadedDictionaryJoinsTheDispatcherUntilItIsUnloade
     EXPECT_TRUE(Registered(first));
     EXPECT_EQ(resource->GetMemorySize(), first->GetMemorySize());
     EXPECT_EQ(CurrentText(resource.get(), "PLAY"), "Play");
+    // Finishing again with nothing loaded in between changes nothing.
+    resource->FinishLoad();
+    EXPECT_EQ(resource->GetDictionary(), first);
+    EXPECT_TRUE(Registered(first));
 
     // A second load replaces the dictionary, which leaves the dispatcher first.
     ASSERT_TRUE(resource->Load());

@@ -84,9 +84,13 @@ bool CResourceDictionary::OnLoad()
 
 void CResourceDictionary::OnLoadFinished()
 {
-    // The dictionary that the new one replaces must leave the dispatcher before it is freed.
-    Unregister(m_Dictionary.Get());
-    CDictionary* dictionary = m_Dictionary.Publish();
+    // The dictionary that a new one replaces must leave the dispatcher before it is freed; without a
+    // new one, the current one stays where it is.
+    CDictionary* current = m_Dictionary.Get();
+    CDictionary* dictionary = m_Dictionary.Publish([&](std::unique_ptr<CDictionary> staged) {
+        Unregister(current);
+        return staged;
+    });
     if (dictionary != nullptr && m_Dispatcher != nullptr)
         m_Dispatcher->AddHandler(dictionary, true);
 }

@@ -117,7 +117,9 @@ TEST(StartStateDeathTest, AnUnwritableSaveFolderOnAFirstStartHandsOverOnceTheFai
             dir.WriteFile("blocker", "a file, not a folder");
             StartPlatform platform;
             RunStart(platform, dir.Path() + "blocker/");
-            REQUIRE(platform.Dialogs() == "ERROR/SAVE_FAILEDPATH/RETRY ");
+            // In the system dictionary's words.
+            REQUIRE(platform.Dialogs() ==
+                    "Error/Your progress could not be saved: the save file could not be created./Retry ");
             // Two copies read, one creation tried: the failed save is not started again each frame.
             REQUIRE(platform.WorkerAsks() == 3);
             REQUIRE(CSaveModule::GetInstance()->IsSaveFailing());
@@ -139,7 +141,8 @@ TEST(StartStateDeathTest, UnreadableCopiesAreNotReplacedByAFreshSave)
             std::filesystem::create_directory(dir.Path() + "1.save");
             StartPlatform platform;
             RunStart(platform, dir.Path());
-            REQUIRE(platform.Dialogs() == "ERROR/LOAD_CORRUPT/OK ");
+            REQUIRE(platform.Dialogs() ==
+                    "Error/Your saved progress is damaged and could not be loaded./OK ");
             // The two copies were read, nothing was written.
             REQUIRE(platform.WorkerAsks() == 2);
             REQUIRE(std::filesystem::is_directory(dir.Path() + "0.save"));

@@ -1,5 +1,12 @@
 #include "Framework/Core/Saves/ovSaveModule.h"
+
+#include "Framework/Core/Application/ovAppContext.h"
+#include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Plinth/Language.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -260,6 +267,61 @@ TEST_F(SaveModule, LoadWithoutFileKeepsDefaultsUntilTheFirstSaveMarksTheSlotLoad
     EXPECT_EQ(RecordOf(next, "").coins, 999);
     EXPECT_FALSE(next.IsSlotLoadFinishedEmpty(""));
     next.Shutdown();
+}
+
+// The message boxes say the system dictionary's texts, of the language current when they show.
+TEST_F(SaveModule, MessageBoxesSayTheSystemDictionarysTextsInTheCurrentLanguage)
+{
+    // A system resource list of the dictionary alone, over the system volume's sources.
+    TempDir system;
+    system.WriteFile(
+        "System/Configs/SystemResources.res",
+        "<Resources><Directory Path=\"System\\Configs\\\" ExplicitDir=\"True\">"
+        "<Dictionary Name=\"Dictionary:System.Configs.SystemDictionary\" FileName=\"SystemDictionary\"/>"
+        "</Directory></Resources>");
+    // Unmounted and back in English however the test ends.
+    struct Mounted
+    {
+        CVolumeDir_Ios list;
+        CVolumeDir_Ios sources;
+        Mounted(const char* listDir) : list(listDir), sources(SKYHAUL_TEST_SOURCE_DATA "/")
+        {
+            Plinth::VirtualFileSystem::Mount(&sources, Plinth::VirtualFileSystem::kMountFront);
+            Plinth::VirtualFileSystem::Mount(&list, Plinth::VirtualFileSystem::kMountFront);
+        }
+        ~Mounted()
+        {
+            Plinth::Language::SetCurrent(Plinth::Language::LANG_UK);
+            Plinth::VirtualFileSystem::Unmount(&list);
+            Plinth::VirtualFileSystem::Unmount(&sources);
+        }
+    } mounted(system.Path().c_str());
+    Plinth::Language::SetCurrent(Plinth::Language::LANG_UK);
+    CEventDispatcher dispatcher;
+    CAppContext context;
+    dispatcher.AddHandler(&context, true);
+    CAssetModule assets("");
+    assets.SetContext(&context, &dispatcher);
+    assets.Init();
+
+    const auto loadCorrupt = [&] {
+        m_Dir.WriteFile("main0.save", std::string(40, 'x'));
+        m_Dir.WriteFile("main1.save", std::string(3, 'y'));
+        ASSERT_TRUE(m_Module.LoadSlot("main"));
+        ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    };
+    m_Module.RegisterSlot("main", sizeof(Record), new RecordIniter);
+    loadCorrupt();
+    Plinth::Language::SetCurrent(Plinth::Language::LANG_DE);
+    dispatcher.SendEvent(CEvent(EventLanguageChanged));
+    loadCorrupt();
+    assets.Shutdown();
+    loadCorrupt();
+    EXPECT_EQ(m_Platform.Dialogs(),
+              (std::vector<std::string>{
+                  "Error/Your saved progress is damaged and could not be loaded./OK",
+                  "Fehler/Dein gespeicherter Fortschritt ist beschädigt und konnte nicht geladen werden./OK",
+                  "ERROR/LOAD_CORRUPT/OK"}));
 }
 
 TEST_F(SaveModule, LoadFindingOnlyCorruptCopiesShowsOneBoxAndKeepsDefaults)

@@ -1,27 +1,29 @@
-// Asset module. The kinds join the loader table in its fixed order as they are built; the text
-// system comes with its text.
+// Asset module. The kinds join the loader table in its fixed order as they are built; of the text
+// system, the font registry is made so far, for the font resources.
 #include "Framework/Core/Assets/ovAssetModule.h"
 
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Resources/Buffer/ovResourceBuffer.h"
 #include "Framework/Resources/Camera/ovResourceCamera.h"
-#include "Framework/Resources/Effect/ovResourceEffect.h"
 #include "Framework/Resources/Collision/ovResourceCollision.h"
+#include "Framework/Resources/Dictionary/ovResourceDictionary.h"
+#include "Framework/Resources/Effect/ovResourceEffect.h"
+#include "Framework/Resources/Font/ovResourceFont.h"
 #include "Framework/Resources/Json/ovResourceJsonFile.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ResourceList/ovResourceDescriptorList.h"
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/Sound/ovResourceSound.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineRuntimeHooks.h"
+#include "Framework/Resources/Spline/ovResourceSpline.h"
 #include "Framework/Resources/TexAnim/ovResourceTexAnim.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpg.h"
 #include "Framework/Resources/Texture/ovDataLoaderJpt.h"
 #include "Framework/Resources/Texture/ovDataLoaderWebp.h"
-#include "Framework/Resources/Sound/ovResourceSound.h"
-#include "Framework/Resources/Spline/ovResourceSpline.h"
 #include "Framework/Resources/Texture/ovJpegDecoder.h"
 #include "Framework/Resources/Texture/ovResourceRenderTarget.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
@@ -32,6 +34,7 @@
 #include "Plinth/PlinthAudioController.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthVideoMemory.h"
+#include "Plinth/TextView/TextSystem.h"
 #include "Plinth/Timer.h"
 
 #include <cstring>
@@ -108,6 +111,7 @@ bool CAssetModule::Init()
     // Table order: Font, Texture, Camera, Buffer, Sound, Script, Spline, Effect, RenderTarget,
     // Collision, Layout2D, TexAnim, Graph, Mask, TextureAtlas, XmlFile, ResourceList, SpineAnim,
     // Shader, Dictionary, JsonFile.
+    m_ResourceManager->AddLoader(new CResourceFont::Loader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceTexture::CLoader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceCamera::CLoader());
     m_ResourceManager->AddLoader(new CResourceBuffer::CLoader());
@@ -124,10 +128,15 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceDescriptorList::Loader(m_ResourceManager.get()));
     m_ResourceManager->AddLoader(new CResourceSpineAnim::CLoader(m_TextureGroup));
     m_ResourceManager->AddLoader(new CResourceShader::CLoader());
+    m_ResourceManager->AddLoader(new CResourceDictionary::Loader(GetContext(), GetDispatcher()));
     m_ResourceManager->AddLoader(new ResourceJsonFile::Loader());
 
     RegisterBuiltinShaderInterfaces(
         *static_cast<CResourceShader::CLoader*>(m_ResourceManager->FindLoader(CResourceShader::kKindName)));
+
+    // Font resources register their faces in its font registry.
+    Plinth::Text::TextSystem::Create();
+    Plinth::Text::TextSystem::Instance()->GetFontRegistry();
 
     CScriptManager::SetResourceManager(m_ResourceManager.get());
 
@@ -162,6 +171,8 @@ bool CAssetModule::Shutdown()
     m_JpegDecoder.reset();
     delete g_DefaultTextureGroup;
     g_DefaultTextureGroup = nullptr;
+    // After the manager: every font resource has taken its faces out of the registry.
+    Plinth::Text::TextSystem::Destroy();
     Plinth::VideoMemory::ReleaseGroup(static_cast<uint32_t>(m_TextureGroup));
     return wasOn;
 }

@@ -1,7 +1,12 @@
 // The save module and its listener.
 #include "Framework/Core/Saves/ovSaveModule.h"
 
+#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/ovEngineModules.h"
+#include "Framework/Resources/Dictionary/ovDictionary.h"
+#include "Framework/Resources/Dictionary/ovPhrase.h"
+#include "Framework/Resources/Dictionary/ovResourceDictionary.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
@@ -22,6 +27,29 @@ constexpr const char* kTextSaveFailedSize = "SAVE_FAILEDSIZE";
 constexpr const char* kTextLoadCorrupt = "LOAD_CORRUPT";
 constexpr const char* kTextOk = "OK";
 constexpr const char* kTextRetry = "RETRY";
+constexpr const char* kSystemDictionary = "Dictionary:System.Configs.SystemDictionary";
+
+// The system dictionary's text of the phrase in the current language. The texts are looked up as the
+// message shows, so a language change in between is followed and no text of an unloaded or reloaded
+// dictionary is kept; without the dictionary, or without a text, the ID shows.
+std::string SystemText(const char* id)
+{
+    CResourceManager* manager = CAssetModule::FindResourceManager();
+    auto* resource =
+        manager != nullptr ? manager->GetResource<CResourceDictionary>(kSystemDictionary) : nullptr;
+    const CDictionary* dictionary = resource != nullptr ? resource->GetDictionary() : nullptr;
+    const CPhrase* phrase = dictionary != nullptr ? dictionary->GetPhrase(id) : nullptr;
+    const char* text = phrase != nullptr ? phrase->GetCurrentText() : nullptr;
+    return text != nullptr && text[0] != '\0' ? text : id;
+}
+
+void ShowSystemMessage(const char* titleId, const char* messageId, const char* buttonId)
+{
+    const std::string title = SystemText(titleId);
+    const std::string message = SystemText(messageId);
+    const std::string button = SystemText(buttonId);
+    ShowMessageBox(title.c_str(), message.c_str(), button.c_str());
+}
 
 template <typename T> T PopFront(std::deque<T>& queue)
 {
@@ -143,14 +171,6 @@ CSaveModule::~CSaveModule()
 
 bool CSaveModule::Init()
 {
-    // TODO: read the six texts from "Dictionary:System.Configs.SystemDictionary" once the dictionary
-    // resource exists; until then the phrase IDs are shown as they stand.
-    m_TextError = kTextError;
-    m_TextSaveFailedPath = kTextSaveFailedPath;
-    m_TextSaveFailedSize = kTextSaveFailedSize;
-    m_TextLoadCorrupt = kTextLoadCorrupt;
-    m_TextOk = kTextOk;
-    m_TextRetry = kTextRetry;
     if (!m_Callback) {
         m_Callback = std::make_unique<CSaveCallback>();
         CPlinthSave::SetCallback(m_Callback.get());
@@ -171,8 +191,6 @@ bool CSaveModule::Shutdown()
     // Returns once no report is being handed to the listener, so it can go.
     CPlinthSave::SetCallback(nullptr);
     m_Callback.reset();
-    m_TextError = m_TextSaveFailedPath = m_TextSaveFailedSize = nullptr;
-    m_TextLoadCorrupt = m_TextOk = m_TextRetry = nullptr;
     return IModule::Shutdown();
 }
 
@@ -326,10 +344,10 @@ void CSaveModule::ApplySaveStatus(Slot& slot, const SaveStatusData& entry)
         // Once per run of failures: the retries that follow would otherwise show it again and again.
         if (!m_FailureShown) {
             m_FailureShown = true;
-            ShowMessageBox(m_TextError,
-                           entry.status == CPlinthSave::SAVE_CREATE_FAILED ? m_TextSaveFailedPath
-                                                                           : m_TextSaveFailedSize,
-                           m_TextRetry);
+            ShowSystemMessage(kTextError,
+                              entry.status == CPlinthSave::SAVE_CREATE_FAILED ? kTextSaveFailedPath
+                                                                              : kTextSaveFailedSize,
+                              kTextRetry);
         }
         m_Retries.push_back(entry);
         m_RetryWait = kRetryInterval;
@@ -369,7 +387,7 @@ void CSaveModule::ApplyLoadStatus(Slot& slot, const LoadStatusData& entry)
     case CPlinthSave::LOAD_CORRUPT:
         slot.state = SLOT_IDLE;
         if (m_ReportCorruptLoads)
-            ShowMessageBox(m_TextError, m_TextLoadCorrupt, m_TextOk);
+            ShowSystemMessage(kTextError, kTextLoadCorrupt, kTextOk);
         slot.loadedEmpty = true;
         break;
     case CPlinthSave::LOAD_NO_FILE:
@@ -380,7 +398,7 @@ void CSaveModule::ApplyLoadStatus(Slot& slot, const LoadStatusData& entry)
         // The copies are there but unreadable: not empty, so nothing writes fresh defaults over them.
         slot.state = SLOT_IDLE;
         if (m_ReportCorruptLoads)
-            ShowMessageBox(m_TextError, m_TextLoadCorrupt, m_TextOk);
+            ShowSystemMessage(kTextError, kTextLoadCorrupt, kTextOk);
         slot.loadedEmpty = false;
         break;
     default:

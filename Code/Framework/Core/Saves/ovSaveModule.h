@@ -2,7 +2,9 @@
 // saved to and loaded from the save service's files. The service reports on its workers to the
 // listener (CSaveCallback), which queues the reports per slot; each Update on the main thread takes
 // one report for every busy slot, shows a message box for failures and retries failed saves at a
-// bounded pace while the module is idle.
+// bounded pace while the module is idle. The message boxes say the phrases "ERROR", "SAVE_FAILEDPATH",
+// "SAVE_FAILEDSIZE", "LOAD_CORRUPT", "OK" and "RETRY" of the system dictionary
+// ("Dictionary:System.Configs.SystemDictionary") in the current language, or the IDs without it.
 #pragma once
 
 #include "Framework/Core/Saves/ovDataIniter.h"
@@ -174,12 +176,6 @@ private:
     CMutex m_Mutex;
     std::unique_ptr<CSaveCallback> m_Callback;
     std::unique_ptr<DataConverter> m_Converter;
-    const char* m_TextError = nullptr;
-    const char* m_TextSaveFailedPath = nullptr;
-    const char* m_TextSaveFailedSize = nullptr;
-    const char* m_TextLoadCorrupt = nullptr;
-    const char* m_TextOk = nullptr;
-    const char* m_TextRetry = nullptr;
     std::vector<SaveStatusData> m_Retries;
     std::vector<SaveConflictData> m_Conflicts;
     bool m_ReportCorruptLoads = true;

@@ -1,0 +1,64 @@
+// The text system's instance and its font registry: indices handed out in order and kept by their
+// names, duplicates refused, removed slots left empty and filled again in place.
+#include "Plinth/Feature.h"
+#include "Plinth/TextView/FontRegistry.h"
+#include "Plinth/TextView/PlinthVectorFont.h"
+#include "Plinth/TextView/TextSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Plinth::Font::FontRegistry;
+using Plinth::Text::TextSystem;
+
+TEST(FontRegistry, NamesKeepTheirIndicesThroughRemoveAndReplace)
+{
+    FontRegistry registry;
+    Plinth::Font::PlinthVectorFont a("a.vefo");
+    Plinth::Font::PlinthVectorFont b("b.vefo");
+    EXPECT_EQ(registry.Find("Font:A-Regular"), FontRegistry::kNone);
+    EXPECT_EQ(registry.Add("Font:A-Regular", &a), 0u);
+    EXPECT_EQ(registry.Add("Font:B-Regular", &b), 1u);
+    EXPECT_EQ(registry.Add("Font:A-Regular", &b), FontRegistry::kNone);
+    EXPECT_EQ(registry.GetSlotCount(), 2u);
+    EXPECT_EQ(registry.Get(0), &a);
+
+    registry.Remove(0);
+    EXPECT_EQ(registry.Find("Font:A-Regular"), 0u);
+    EXPECT_EQ(registry.Get(0), nullptr);
+    registry.Replace(0, &b);
+    EXPECT_EQ(registry.Get(0), &b);
+    EXPECT_EQ(registry.Find("font:a-regular"), FontRegistry::kNone);
+
+    registry.Remove(7);
+    registry.Replace(7, &a);
+    EXPECT_EQ(registry.Get(7), nullptr);
+    EXPECT_EQ(registry.GetSlotCount(), 2u);
+}
+
+TEST(TextSystem, TheInstanceLivesFromCreateToDestroyAndTakesTheFeaturesWithIt)
+{
+    TextSystem::Destroy();
+    EXPECT_EQ(TextSystem::Instance(), nullptr);
+    EXPECT_EQ(TextSystem::Create(), 0);
+    TextSystem* system = TextSystem::Instance();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->PeekFontRegistry(), nullptr);
+    FontRegistry* registry = system->GetFontRegistry();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(system->GetFontRegistry(), registry);
+    TextSystem::Create();
+    EXPECT_EQ(TextSystem::Instance(), system);
+
+    Plinth::Font::PlinthVectorFont font("x.vefo");
+    ASSERT_NE(Plinth::QueryFeature<Plinth::Font::IBasicFont>(static_cast<Plinth::Interface*>(&font)),
+              nullptr);
+    TextSystem::Destroy();
+    EXPECT_EQ(TextSystem::Instance(), nullptr);
+    EXPECT_EQ(Plinth::QueryFeature<Plinth::Font::IBasicFont>(static_cast<Plinth::Interface*>(&font)),
+              nullptr);
+    TextSystem::Destroy();
+    EXPECT_EQ(TextSystem::Instance(), nullptr);
+}
+}

@@ -259,21 +259,33 @@ void TranslateTimeline::SetFrame(int frameIndex, float time, float x, float y)
     frame[2] = y;
 }
 
+namespace
+{
+// A translate or shear key: two values keyed as offsets from the set-up pose; frames is not empty.
+void ApplyOffsets(const CurveTimeline& timeline, const std::vector<float>& frames, Bone& bone, float time,
+                  float alpha, MixPose pose, float Bone::*x, float Bone::*y, float BoneData::*setupX,
+                  float BoneData::*setupY)
+{
+    constexpr int kEntries = TranslateTimeline::kEntries;
+    if (time < frames[0]) {
+        MixToSetup(bone.*x, bone.data.*setupX, alpha, pose);
+        MixToSetup(bone.*y, bone.data.*setupY, alpha, pose);
+        return;
+    }
+    float keyed[kEntries - 1];
+    Sample<kEntries>(timeline, frames, time, keyed);
+    MixValue(bone.*x, bone.data.*setupX, bone.data.*setupX + keyed[0], alpha, pose);
+    MixValue(bone.*y, bone.data.*setupY, bone.data.*setupY + keyed[1], alpha, pose);
+}
+}
+
 void TranslateTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Event*>*, float alpha,
                               MixPose pose, MixDirection)
 {
     if (frames.empty())
         return;
-    Bone& bone = *skeleton.bones[static_cast<std::size_t>(boneIndex)];
-    if (time < frames[0]) {
-        MixToSetup(bone.x, bone.data.x, alpha, pose);
-        MixToSetup(bone.y, bone.data.y, alpha, pose);
-        return;
-    }
-    float keyed[kEntries - 1];
-    Sample<kEntries>(*this, frames, time, keyed);
-    MixValue(bone.x, bone.data.x, bone.data.x + keyed[0], alpha, pose);
-    MixValue(bone.y, bone.data.y, bone.data.y + keyed[1], alpha, pose);
+    ApplyOffsets(*this, frames, *skeleton.bones[static_cast<std::size_t>(boneIndex)], time, alpha, pose,
+                 &Bone::x, &Bone::y, &BoneData::x, &BoneData::y);
 }
 
 int TranslateTimeline::GetPropertyId() const
@@ -329,16 +341,8 @@ void ShearTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<Eve
 {
     if (frames.empty())
         return;
-    Bone& bone = *skeleton.bones[static_cast<std::size_t>(boneIndex)];
-    if (time < frames[0]) {
-        MixToSetup(bone.shearX, bone.data.shearX, alpha, pose);
-        MixToSetup(bone.shearY, bone.data.shearY, alpha, pose);
-        return;
-    }
-    float keyed[kEntries - 1];
-    Sample<kEntries>(*this, frames, time, keyed);
-    MixValue(bone.shearX, bone.data.shearX, bone.data.shearX + keyed[0], alpha, pose);
-    MixValue(bone.shearY, bone.data.shearY, bone.data.shearY + keyed[1], alpha, pose);
+    ApplyOffsets(*this, frames, *skeleton.bones[static_cast<std::size_t>(boneIndex)], time, alpha, pose,
+                 &Bone::shearX, &Bone::shearY, &BoneData::shearX, &BoneData::shearY);
 }
 
 int ShearTimeline::GetPropertyId() const

@@ -1037,8 +1037,8 @@ SkeletonJson::~SkeletonJson() = default;
 std::unique_ptr<SkeletonData> SkeletonJson::ReadSkeletonData(std::string_view json)
 {
     m_Error.clear();
-    // Iterative parsing keeps deep nesting on the parser's heap stack, which starts with room so
-    // that it never offsets a null pointer.
+    // Iterative parsing keeps deep nesting on the parser's heap stack; the document's stack starts
+    // with room.
     constexpr size_t kParseStackSize = 1024;
     rapidjson::Document document(nullptr, kParseStackSize);
     document.Parse<rapidjson::kParseDefaultFlags | rapidjson::kParseIterativeFlag>(json.data(), json.size());

@@ -792,10 +792,10 @@ TEST_F(LuaBindingTest, TableParametersReadRawFields)
                                  "{ r = 255, g = 128, b = 0, a = 1 }",
                                  "tables", 2),
               0);
-    const Vector2 v = LuaParameter<Vector2>::Get(L(), 1);
+    const BindingTest::Vector2 v = LuaParameter<BindingTest::Vector2>::Get(L(), 1);
     EXPECT_FLOAT_EQ(v.x, 2);
     EXPECT_FLOAT_EQ(v.y, 0);
-    const RGBA c = LuaParameter<RGBA>::Get(L(), 2);
+    const BindingTest::RGBA c = LuaParameter<BindingTest::RGBA>::Get(L(), 2);
     EXPECT_EQ(c.r, 255);
     EXPECT_EQ(c.g, 128);
     EXPECT_EQ(c.b, 0);

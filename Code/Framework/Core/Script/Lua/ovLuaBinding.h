@@ -8,7 +8,7 @@
 // per property (word 0 the accessor, word 1 the member's offset), "count" (live handles using it),
 // "__type" (the qualified name), "__name", and the metamethods "__index", "__newindex" and "__gc".
 //
-// Value types: a math type is read from and pushed as a table once it opts in, e.g.
+// Value types: a math type is read from and pushed as a table once it opts in (Vector2 and RGBA do), e.g.
 //     template <> struct Orvane::LuaValueType<Vector2> : Orvane::LuaVector2Type {};
 // (fields x, y), LuaVector3Type (x, y, z) or LuaColourType (bytes r, g, b, a; type text "RGBA").
 #pragma once
@@ -16,6 +16,7 @@
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Plinth/PlinthMath.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -96,6 +97,14 @@ struct LuaColourType
     static constexpr LuaValueKind kKind = LuaValueKind::Colour;
     static constexpr const char* kName = "RGBA";
     static constexpr const char* kConstName = "const RGBA";
+};
+
+// The engine's own math types travel as tables.
+template <> struct LuaValueType<Vector2> : LuaVector2Type
+{
+};
+template <> struct LuaValueType<RGBA> : LuaColourType
+{
 };
 
 namespace LuaDetail

@@ -7,7 +7,12 @@
 #include "Framework/Core/Application/ovAppConfig.h"
 #include "Framework/Core/Application/ovApplication.h"
 #include "Framework/Core/Application/ovApplicationState.h"
+#include "Framework/Core/Application/ovLogoBase.h"
+#include "Framework/Core/Application/ovLogoConfig.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
+#include "Plinth/DrawingGL.h"
+#include "Plinth/SimpleGeometry.h"
+#include "support/HeadlessGL.h"
 #include "support/Require.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
@@ -148,6 +153,92 @@ TEST(StartStateDeathTest, UnreadableCopiesAreNotReplacedByAFreshSave)
             REQUIRE(std::filesystem::is_directory(dir.Path() + "0.save"));
             REQUIRE(std::filesystem::is_directory(dir.Path() + "1.save"));
             std::filesystem::remove_all(dir.Path());
+            std::fprintf(stderr, "handed over\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "handed over");
+}
+
+namespace
+{
+// Records the logos seen on the way to the hand-over, in order.
+class LogoPlatform : public TestSupport::ScriptedPlatform
+{
+public:
+    // Frames that can be drawn: the frame clock runs only then.
+    LogoPlatform() : ScriptedPlatform(kFrameLimit, kFrameStep, true) {}
+
+    bool PumpEvents() override
+    {
+        if (g_HandedOver)
+            return false;
+        if (m_Start) {
+            CLogoBase* logo = m_Start->GetCurrentLogo();
+            if (logo && (m_Seen.empty() || m_Seen.back() != logo))
+                m_Seen.push_back(logo);
+        }
+        return ScriptedPlatform::PumpEvents();
+    }
+
+    CAS_Start* m_Start = nullptr;
+    std::vector<CLogoBase*> m_Seen;
+};
+
+// Two logos of 0.2 s and 0.3 s without fades, then the hand-over after the start delay.
+void RunLogos(LogoPlatform& platform, float startDelay)
+{
+    static char arg0[] = "test";
+    static char* argv[] = {arg0, nullptr};
+    // The logos draw every frame.
+    DrawingGL::Prepare();
+    static TestSupport::HeadlessGL gl(16, 16);
+    REQUIRE(gl.IsValid());
+    auto* app = new CApplication(1, argv);
+    sgInit();
+    const uint32_t game = app->AddState("Game", new GameState(app), nullptr, false);
+    app->GetConfig()->SetFPSLimit(FPS_LIMIT_NONE);
+    CAS_Start* start = app->GetStartState();
+    start->SetStartupState(static_cast<int32_t>(game), "", -1.0f);
+    start->SetStartDelay(startDelay);
+    const float times[] = {0.2f, 0.3f};
+    for (float time : times) {
+        CLogoConfig* config = start->AddLogo_Directory("Logos/Empty");
+        config->showTime = time;
+        config->fadeTime = 0.0f;
+    }
+    platform.m_Start = start;
+    app->Init();
+    app->Run();
+    REQUIRE(g_HandedOver);
+    REQUIRE(app->GetCurrentStateId() == game);
+}
+}
+
+TEST(StartStateDeathTest, LogosPlayInTurnBeforeTheHandOver)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LogoPlatform platform;
+            RunLogos(platform, 0.0f);
+            REQUIRE(platform.m_Seen.size() == 2);
+            // Half a second of logos at 0.01 s a frame; the frame the last one ends asks for the switch.
+            REQUIRE(platform.GetPumpCount() >= 50 && platform.GetPumpCount() <= 53);
+            std::fprintf(stderr, "handed over\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "handed over");
+}
+
+TEST(StartStateDeathTest, AStartDelayLongerThanTheLogosHoldsTheHandOver)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LogoPlatform platform;
+            RunLogos(platform, 1.0f);
+            REQUIRE(platform.m_Seen.size() == 2);
+            REQUIRE(platform.GetPumpCount() >= 100 && platform.GetPumpCount() <= 104);
             std::fprintf(stderr, "handed over\n");
             std::_Exit(0);
         },

@@ -1,14 +1,23 @@
 // Start state.
 #include "Framework/Core/Application/ovAS_Start.h"
 
+#include "Framework/Core/Application/ovAppConfig.h"
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovApplication.h"
+#include "Framework/Core/Application/ovLogoConfig.h"
+#include "Framework/Core/Application/ovLogoDirectory.h"
+#include "Framework/Core/Application/ovLogoSpineAnim.h"
+#include "Framework/Core/Application/ovLogoTexAnim.h"
+#include "Framework/Core/Application/ovLogoTexture.h"
 #include "Framework/Core/Application/ovProjectSettings.h"
 #include "Framework/Core/Input/ovInputSystem.h"
 #include "Framework/Core/Render/ovEnvController.h"
+#include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Core/ovModuleIds.h"
+#include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Language.h"
 #include "Plinth/Log.h"
@@ -19,7 +28,7 @@ namespace Orvane
 {
 namespace
 {
-constexpr const char* kDefaultExternalScript = "DebugStartup.lua";
+constexpr const char* kRenderNodeName = "DebugRender";
 // The game keeps its progress in the slot with the empty name.
 constexpr const char* kMainSaveSlot = "";
 // Slots of controller 0: a touch skips the current logo; the other two never fire.
@@ -51,6 +60,14 @@ bool SavesSettled(CSaveModule* saves)
 }
 }
 
+#if SKYHAUL_DEBUG_STARTUP
+const char* const CAS_Start::kDefaultExternalScript = "DebugStartup.lua";
+#else
+// A file beside the program is code nobody checked: release builds run only the one named on the
+// command line.
+const char* const CAS_Start::kDefaultExternalScript = "";
+#endif
+
 CAS_Start::CAS_Start(CApplication* application, CAppConfig* config, int argc, char** argv)
     : IApplicationState(application, config), m_ExternalScript(kDefaultExternalScript)
 {
@@ -58,6 +75,8 @@ CAS_Start::CAS_Start(CApplication* application, CAppConfig* config, int argc, ch
     m_StartupLanguage = Plinth::Language::GetCode(Plinth::Language::GetCurrent());
     m_RequiredModules = {MODULE_ASSET, MODULE_DEBUG, MODULE_SCRIPT, MODULE_RENDER};
 }
+
+CAS_Start::~CAS_Start() = default;
 
 void CAS_Start::ParseCommandLine(int argc, char** argv)
 {
@@ -87,6 +106,13 @@ void CAS_Start::Enter()
 {
     if (CEnvController* env = GetEnvController())
         env->SetLanguage(m_StartupLanguage.CStr());
+    if (CRenderModule* render = CRenderModule::GetInstance()) {
+        if (CSceneManager* scene = render->GetSceneManager()) {
+            const FunctionMember<void, CAS_Start> callback(this, &CAS_Start::RenderCurrentLogo);
+            m_RenderNode = new CQuickNode(kRenderNodeName, &callback);
+            scene->AddNode(scene->GetSystemInfoLayerName().CStr(), m_RenderNode, true);
+        }
+    }
     m_DelayLeft = m_StartDelay;
     if (CInputSystem* input = CInputModule::FindInputSystem()) {
         // Nothing held before the state began counts as just pressed.
@@ -97,7 +123,106 @@ void CAS_Start::Enter()
         input->BindSlot(0, kUnusedSlot1, &never, nullptr);
         input->BindSlot(0, kUnusedSlot2, &never, nullptr);
     }
+    CreateLogos();
+    m_CurrentLogo = m_Logos.empty() ? kNoLogo : 0;
+    CResourceManager* resources = CAssetModule::FindResourceManager();
+    if (HasFlags(START_FLAG_PRELOAD_RESOURCES) && m_PreloadState && resources) {
+        // Requested once: the switch to the state then finds them requested already.
+        for (const auto& group : m_PreloadState->GetResourceGroups())
+            if (!resources->IsGroupRequested(group.key.c_str()))
+                resources->RequestGroup(group.key.c_str(), true, false);
+        resources->LoadAsyncRequested();
+    }
     m_FirstUpdatePending = true;
+}
+
+CLogoConfig* CAS_Start::AddLogo(const char* name, int32_t kind)
+{
+    SLogoEntry entry;
+    entry.name = name ? name : "";
+    entry.config = std::make_unique<CLogoConfig>();
+    entry.kind = kind;
+    m_Logos.push_back(std::move(entry));
+    return m_Logos.back().config.get();
+}
+
+void CAS_Start::ClearLogos()
+{
+    m_CurrentLogo = kNoLogo;
+    m_Logos.clear();
+}
+
+CLogoBase* CAS_Start::GetCurrentLogo() const
+{
+    return m_CurrentLogo < m_Logos.size() ? m_Logos[m_CurrentLogo].logo.get() : nullptr;
+}
+
+void CAS_Start::CreateLogos()
+{
+    CAssetModule* assets = CAssetModule::GetInstance();
+    const int32_t textureGroup = assets ? assets->GetTextureGroup() : 0;
+    for (SLogoEntry& entry : m_Logos) {
+        const CString path = GetConfig()->GetRootPath() + entry.name;
+        CLogoConfig* config = entry.config.get();
+        switch (entry.kind) {
+        case LOGO_TEXTURE:
+            entry.logo = std::make_unique<CLogoTexture>(path.CStr(), config, textureGroup);
+            break;
+        case LOGO_TEXANIM:
+            entry.logo = std::make_unique<CLogoTexAnim>(path.CStr(), config, textureGroup);
+            break;
+        case LOGO_SPINEANIM:
+            entry.logo = std::make_unique<CLogoSpineAnim>(path.CStr(), config, textureGroup);
+            break;
+        default:
+            entry.logo = std::make_unique<CLogoDirectory>(path.CStr(), config, textureGroup);
+            break;
+        }
+    }
+    CResourceManager* resources = CAssetModule::FindResourceManager();
+    if (!resources)
+        return;
+    CAsyncLoader* loader = resources->GetAsyncLoader();
+    loader->LockBatch();
+    for (const SLogoEntry& entry : m_Logos)
+        if (CResourceBase* resource = entry.logo->GetResource())
+            loader->Enqueue(resource);
+    loader->UnlockBatch();
+}
+
+void CAS_Start::RenderCurrentLogo()
+{
+    if (CLogoBase* logo = GetCurrentLogo())
+        logo->Render();
+}
+
+bool CAS_Start::IsLastLogoHeld() const
+{
+    const CResourceManager* resources = CAssetModule::FindResourceManager();
+    const bool loading = resources && !resources->IsLoadingComplete();
+    return (HasFlags(START_FLAG_PRELOAD_RESOURCES) && loading) ||
+           (HasFlags(START_FLAG_WAIT_FOR_SAVE) && !SavesSettled(Saves()));
+}
+
+void CAS_Start::UpdateLogos(float dt)
+{
+    CLogoBase* logo = GetCurrentLogo();
+    if (m_CurrentLogo + 1 == m_Logos.size())
+        logo->SetHold(IsLastLogoHeld());
+    logo->Update(dt);
+    if (logo->IsFinished())
+        m_CurrentLogo = m_CurrentLogo + 1 < m_Logos.size() ? m_CurrentLogo + 1 : kNoLogo;
+}
+
+void CAS_Start::HandleInput(float)
+{
+    CInputSystem* input = CInputModule::FindInputSystem();
+    CLogoBase* logo = GetCurrentLogo();
+    if (!input || !logo || !input->AnyPressed(0))
+        return;
+    if (m_CurrentLogo + 1 == m_Logos.size() && IsLastLogoHeld())
+        return;
+    logo->Cancel();
 }
 
 void CAS_Start::Leave()
@@ -107,6 +232,9 @@ void CAS_Start::Leave()
         input->ResetSlot(0, kUnusedSlot1);
         input->ResetSlot(0, kSkipSlot);
     }
+    ClearLogos();
+    // The node belongs to the scene manager and goes with its group.
+    m_RenderNode = nullptr;
 }
 
 void CAS_Start::Update(float dt)
@@ -124,6 +252,13 @@ void CAS_Start::Update(float dt)
         saves->IsSlotLoadFinishedEmpty(kMainSaveSlot) && saves->IsIdle() && !saves->IsSaveFailing())
         saves->SaveSlot(kMainSaveSlot, nullptr);
 
+    if (m_CurrentLogo != kNoLogo) {
+        if (!GetCurrentLogo())
+            return;
+        UpdateLogos(dt);
+        if (m_CurrentLogo != kNoLogo)
+            return;
+    }
     CResourceManager* resources = CAssetModule::FindResourceManager();
     if (resources && !resources->IsLoadingComplete())
         return;

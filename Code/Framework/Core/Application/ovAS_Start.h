@@ -1,13 +1,22 @@
-// The first state of the run: configured by the start-up code and scripts, it waits out its
-// start delay and then hands over to the first queued state.
+// The first state of the run: configured by the start-up code and scripts, it plays its logos one after
+// another (a touch skips one), waits out its start delay, resource loading and the save module, and
+// then hands over to the first queued state.
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Plinth/CString.h"
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 namespace Orvane
 {
+class CLogoBase;
+class CLogoConfig;
+class CQuickNode;
+
 enum EStartStateFlag : uint32_t
 {
     START_FLAG_NONE = 0,
@@ -24,13 +33,41 @@ public:
     // Scripts see the start state as "AppStart".
     static const LuaClassDef& GetLuaClassDef();
 
+    // The external script a run starts with when no argument names one: only debug builds read it
+    // from the working directory.
+    static const char* const kDefaultExternalScript;
+
+    enum ELogoKind : int32_t
+    {
+        LOGO_TEXTURE = 0,
+        LOGO_TEXANIM = 1,
+        LOGO_SPINEANIM = 2,
+        LOGO_DIRECTORY = 3,
+    };
+
     CAS_Start(CApplication* application, CAppConfig* config, int argc, char** argv);
+    ~CAS_Start() override;
 
     void Prepare(const char*) override {}
+    // Creates the logos and queues their resources; with "PreloadResources" also requests the
+    // preload state's groups. The logos draw from a node in the active group's system-info layer.
     void Enter() override;
     void Leave() override;
-    void HandleInput(float) override {}
+    // A touch skips the current logo, except the last one while it is held for loading or saving.
+    void HandleInput(float) override;
     void Update(float dt) override;
+
+    // Each returns the new entry's config for the script to adjust; the name is the logo's path
+    // below the root path.
+    CLogoConfig* AddLogo_Texture(const char* name) { return AddLogo(name, LOGO_TEXTURE); }
+    CLogoConfig* AddLogo_TexAnim(const char* name) { return AddLogo(name, LOGO_TEXANIM); }
+    CLogoConfig* AddLogo_SpineAnim(const char* name) { return AddLogo(name, LOGO_SPINEANIM); }
+    CLogoConfig* AddLogo_Directory(const char* name) { return AddLogo(name, LOGO_DIRECTORY); }
+    // Deletes every entry with its config and logo.
+    void ClearLogos();
+    size_t GetLogoCount() const { return m_Logos.size(); }
+    // The logo showing now; null when none is (before Enter, between logos of no kind, after the last).
+    CLogoBase* GetCurrentLogo() const;
 
     void SetStartDelay(float seconds) { m_StartDelay = seconds; }
     void SetStartupLanguage(const char* code) { m_StartupLanguage = code; }
@@ -62,13 +99,31 @@ public:
     void ApplyProjectSettings(const char* path);
 
 private:
+    struct SLogoEntry
+    {
+        CString name;
+        std::unique_ptr<CLogoConfig> config;
+        int32_t kind = LOGO_TEXTURE;
+        std::unique_ptr<CLogoBase> logo;
+    };
+    static constexpr size_t kNoLogo = static_cast<size_t>(-1);
+
     void ParseCommandLine(int argc, char** argv);
+    CLogoConfig* AddLogo(const char* name, int32_t kind);
+    void CreateLogos();
+    void RenderCurrentLogo();
+    // The last logo waits for what the flags say it waits for.
+    bool IsLastLogoHeld() const;
+    void UpdateLogos(float dt);
 
     CString m_CommandLine;
     float m_StartDelay = 0.0f;
     float m_DelayLeft = 0.0f;
     IApplicationState* m_PreloadState = nullptr;
+    CQuickNode* m_RenderNode = nullptr;
     CString m_StartupLanguage;
+    std::vector<SLogoEntry> m_Logos;
+    size_t m_CurrentLogo = kNoLogo;
     CString m_StartupScript;
     CString m_ExternalScript;
     uint32_t m_Flags = START_FLAG_NONE;

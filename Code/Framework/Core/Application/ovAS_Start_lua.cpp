@@ -1,6 +1,7 @@
 // The script side of the start state: the method table of CAS_Start, seen by start-up scripts as
 // "AppStart" in the system table.
 #include "Framework/Core/Application/ovAS_Start.h"
+#include "Framework/Core/Application/ovLogoConfig.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 
 namespace Orvane
@@ -33,6 +34,11 @@ const LuaClassDef& CAS_Start::GetLuaClassDef()
                                        .Method("SetStartupState", &CAS_Start::SetStartupState)
                                        .Method("ClearStateSequence", &CAS_Start::ClearStateSequence)
                                        .Method("AddStateToSequence", &CAS_Start::AddStateToSequence)
+                                       .Method("ClearLogos", &CAS_Start::ClearLogos)
+                                       .Method("AddLogo_Texture", &CAS_Start::AddLogo_Texture)
+                                       .Method("AddLogo_TexAnim", &CAS_Start::AddLogo_TexAnim)
+                                       .Method("AddLogo_SpineAnim", &CAS_Start::AddLogo_SpineAnim)
+                                       .Method("AddLogo_Directory", &CAS_Start::AddLogo_Directory)
                                        .Method("SetStartupScript", &CAS_Start::SetStartupScript)
                                        .Function("GetStartupScript", &GetStartupScriptText)
                                        .Method("SetExternalScript", &CAS_Start::SetExternalScript)

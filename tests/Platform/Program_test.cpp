@@ -52,7 +52,8 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
 {
     TestSupport::TempDir dir;
     const std::string png = dir.Path() + "out.png";
-    const Result r = RunProgram("--frames 30 --fixed-step 0.02 --screenshot " + png +
+    // The studio logo shows for 1.6 s (80 frames) first.
+    const Result r = RunProgram("--frames 112 --fixed-step 0.02 --screenshot " + png +
                                 " " SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua");
     EXPECT_EQ(r.status, 0) << r.output;
     // The project settings name this script; they are read only when the start-up script asks.
@@ -123,6 +124,70 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     EXPECT_GT(grid, 1000);
     EXPECT_GT(skeleton, 2000);
     EXPECT_EQ(other, 0);
+}
+
+// The colour at a pixel of a screenshot, or nothing when it cannot be read.
+std::vector<int> PixelOf(const std::string& png, int x, int y)
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
+    if (!pixels || x >= width || y >= height) {
+        stbi_image_free(pixels);
+        return {};
+    }
+    const unsigned char* p = pixels + (y * width + x) * 4;
+    std::vector<int> rgb{p[0], p[1], p[2]};
+    stbi_image_free(pixels);
+    return rgb;
+}
+
+bool Near(const std::vector<int>& rgb, const std::vector<int>& expected, int tolerance)
+{
+    if (rgb.size() != expected.size())
+        return false;
+    for (size_t c = 0; c < rgb.size(); ++c)
+        if (std::abs(rgb[c] - expected[c]) > tolerance)
+            return false;
+    return true;
+}
+
+TEST(Program, TheStudioLogoFadesInOnItsBackgroundAndATouchSkipsIt)
+{
+    TestSupport::TempDir dir;
+    const std::string script = " " SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua";
+    // The logo's configuration: a night-blue background, the emblem (sky over sunset) 0.59375 screen
+    // heights tall at the centre, 0.3 s fades.
+    const std::vector<int> night{16, 24, 48};
+    const std::vector<int> sky{40, 110, 210};
+    const std::vector<int> sunset{235, 130, 30};
+    constexpr int kCentreX = 640;
+    constexpr int kSkyY = 320;
+    constexpr int kSunsetY = 400;
+
+    const std::string shown = dir.Path() + "shown.png";
+    Result r = RunProgram("--frames 30 --fixed-step 0.02 --screenshot " + shown + script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(Near(PixelOf(shown, 20, 20), night, 2));
+    EXPECT_TRUE(Near(PixelOf(shown, kCentreX, kSkyY), sky, 12));
+    EXPECT_TRUE(Near(PixelOf(shown, kCentreX, kSunsetY), sunset, 12));
+
+    // Halfway into the fade-in the emblem is half blended into the background.
+    const std::string fading = dir.Path() + "fading.png";
+    r = RunProgram("--frames 8 --fixed-step 0.02 --screenshot " + fading + script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<int> half = PixelOf(fading, kCentreX, kSunsetY);
+    ASSERT_EQ(half.size(), 3u);
+    EXPECT_GT(half[0], night[0] + 40);
+    EXPECT_LT(half[0], sunset[0] - 40);
+
+    // A touch at frame 10 starts the fade-out at once; the debug menu's black follows.
+    const std::string input = dir.WriteFile("touch.txt", "10 down 0 640 360\n12 up 0 640 360\n");
+    const std::string skipped = dir.Path() + "skipped.png";
+    r = RunProgram("--frames 40 --fixed-step 0.02 --input " + input + " --screenshot " + skipped + script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(Near(PixelOf(skipped, 20, 20), {0, 0, 0}, 0));
 }
 
 TEST(Program, AFatalErrorEndsTheRunWithAFailureStatus)

@@ -246,9 +246,10 @@ TEST_F(AudioOutput, PauseAndSuspensionHoldThePositionUntilResumed)
         ASSERT_EQ(gaps.size(), 1u);
         EXPECT_GE(gaps[0], kWaveOutputRate / 20);
         // What was heard is the sound once: neither started again nor skipped by the pause. The
-        // gap is measured in whole windows.
+        // gap is measured in whole windows, and the gain ramps at the pause, the resume and the
+        // sound's ends can each leave one more window counted as sounding.
         const size_t heard = span.Length() - gaps[0];
-        EXPECT_LE(heard, kLength + 2 * kWindow);
+        EXPECT_LE(heard, kLength + 3 * kWindow);
         EXPECT_GE(heard, kLength - 2 * kLateMix);
     }
 }

@@ -9,8 +9,10 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <system_error>
 
 namespace ServicesPeer
 {
@@ -773,12 +775,15 @@ HttpAnswer Backend::ServeContent(const std::string& relative, const Headers& hea
     HttpAnswer answer;
     std::string bytes;
     bool found = false;
-    if (!m_ContentFolder.empty() && SafeRelativePath(relative)) {
-        std::ifstream file(m_ContentFolder + "/" + relative, std::ios::binary);
-        if (file) {
-            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-            found = !file.bad();
-        }
+    const std::string file = m_ContentFolder + "/" + relative;
+    std::error_code ec;
+    // A folder opens as a stream too, and fails only when read.
+    if (!m_ContentFolder.empty() && SafeRelativePath(relative) && std::filesystem::is_regular_file(file, ec)) {
+        std::ifstream stream(file, std::ios::binary);
+        std::ostringstream content;
+        content << stream.rdbuf();
+        bytes = content.str();
+        found = stream.good() || stream.eof();
     }
     if (!found) {
         answer.status = 404;

@@ -194,6 +194,11 @@ HttpReply Get(const std::string& url, const std::vector<std::string>& headers, l
     return Perform(url, headers, timeoutMs, [](CURL*) {});
 }
 
+HttpReply GetAsIs(const std::string& url)
+{
+    return Perform(url, {}, 10000, [](CURL* curl) { curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L); });
+}
+
 HttpReply Head(const std::string& url)
 {
     return Perform(url, {}, 10000, [](CURL* curl) { curl_easy_setopt(curl, CURLOPT_NOBODY, 1L); });

@@ -51,6 +51,8 @@ HttpReply Post(const std::string& url, const std::string& body, const std::vecto
                long timeoutMs = 10000);
 HttpReply Get(const std::string& url, const std::vector<std::string>& headers = {}, long timeoutMs = 10000);
 HttpReply Head(const std::string& url);
+// A GET of the path exactly as written: no "." or ".." folded away.
+HttpReply GetAsIs(const std::string& url);
 // POST of the encoded body with "CO" and a right "CH".
 HttpReply Send(const ServicesPeer::Peer& peer, const nlohmann::json& body, int options = 0);
 // Checks the reply's hash and decodes it; a failed check fails the test and gives the discarded value.

@@ -254,8 +254,10 @@ void Backend::RecordMalformedFrame(std::uint64_t, const std::string& detail)
 bool Backend::AcceptWebSocket(std::uint64_t connection)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    const std::string socketPath = m_Path == "/" ? "/ws" : m_Path + "/ws";
     for (auto it = m_Faults.begin(); it != m_Faults.end(); ++it) {
-        if (!Applies(it->kind, Exchange::Handshake, Transport::WebSocket))
+        if (!Applies(it->kind, Exchange::Handshake, Transport::WebSocket) || it->request != 0 ||
+            !it->command.empty() || (!it->path.empty() && it->path != socketPath))
             continue;
         if (!Consume(*it))
             m_Faults.erase(it);
@@ -778,7 +780,8 @@ HttpAnswer Backend::ServeContent(const std::string& relative, const Headers& hea
     const std::string file = m_ContentFolder + "/" + relative;
     std::error_code ec;
     // A folder opens as a stream too, and fails only when read.
-    if (!m_ContentFolder.empty() && SafeRelativePath(relative) && std::filesystem::is_regular_file(file, ec)) {
+    if (!m_ContentFolder.empty() && SafeRelativePath(relative) &&
+        std::filesystem::is_regular_file(file, ec)) {
         std::ifstream stream(file, std::ios::binary);
         std::ostringstream content;
         content << stream.rdbuf();

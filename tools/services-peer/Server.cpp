@@ -93,7 +93,7 @@ struct Server::Impl
 
     void Accept();
     void Shutdown();
-    void Hold(const std::shared_ptr<Connection>& connection, int ms, std::function<void()> deliver);
+    void Hold(int ms, std::function<void()> deliver);
     void DeliverHeld(std::uint64_t id);
     void ReleaseAll();
     void Forget(std::uint64_t connection) { connections.erase(connection); }
@@ -352,7 +352,7 @@ private:
         case Delivery::Hold: {
             Unanswered();
             std::weak_ptr<Connection> weak = shared_from_this();
-            m_Server.Hold(shared_from_this(), answer.holdMs, [weak, bytes = headBytes + body] {
+            m_Server.Hold(answer.holdMs, [weak, bytes = headBytes + body] {
                 if (const auto self = weak.lock()) {
                     self->Answered();
                     self->Write(bytes, [self] { self->ResponseDone(); });
@@ -461,7 +461,7 @@ private:
         case Delivery::Hold: {
             Unanswered();
             std::weak_ptr<Connection> weak = shared_from_this();
-            m_Server.Hold(shared_from_this(), answer.holdMs, [weak, frame] {
+            m_Server.Hold(answer.holdMs, [weak, frame] {
                 if (const auto self = weak.lock()) {
                     self->Answered();
                     self->SendFrame(frame);
@@ -543,7 +543,7 @@ void Server::Impl::Shutdown()
         connection->Close(true);
 }
 
-void Server::Impl::Hold(const std::shared_ptr<Connection>&, int ms, std::function<void()> deliver)
+void Server::Impl::Hold(int ms, std::function<void()> deliver)
 {
     const std::uint64_t id = ++nextHeld;
     auto timer = std::make_unique<asio::steady_timer>(io);

@@ -79,7 +79,8 @@ TEST_F(ServicesPeerContent, DownloadFaultsHappenAsScripted)
         long bytes; // -1: any
     };
     const Case cases[] = {
-        {"missing", Fault::OnPath("/dlc/pack/f.bin", FaultKind::Status).WithStatus(404), 10000, CURLE_OK, 404, -1},
+        {"missing", Fault::OnPath("/dlc/pack/f.bin", FaultKind::Status).WithStatus(404), 10000, CURLE_OK, 404,
+         -1},
         {"cut body", Fault::Next(FaultKind::ClosePartway), 10000, CURLE_PARTIAL_FILE, 206, 300},
         {"stall", Fault::Next(FaultKind::StallAfterHeaders), 500, CURLE_OPERATION_TIMEDOUT, 206, 0},
         {"range ignored", Fault::Next(FaultKind::IgnoreRange), 10000, CURLE_OK, 200, 1000},

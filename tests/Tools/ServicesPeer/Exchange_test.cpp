@@ -110,14 +110,20 @@ INSTANTIATE_TEST_SUITE_P(ServicesPeerCodecs, ServicesPeerExchange,
                                     (std::get<1>(info.param) == Transport::Http ? "Http" : "WebSocket");
                          });
 
-TEST(ServicesPeerReply, HashHeaderIsNamedAsTheScenarioSays)
+TEST(ServicesPeerReply, ScenarioNamesThePlayerTheSandboxAndTheHashHeader)
 {
-    const auto peer = StartPeer(R"({"hashHeader": "Content-Hash", "session": {"pid": "named-player"}})");
+    const auto peer =
+        StartPeer(R"({"hashHeader": "Content-Hash", "session": {"pid": "named-player", "sandbox": true}})");
     const HttpReply reply = Send(*peer, Body({{"open-session", {{"did", "d"}}}}));
     EXPECT_FALSE(reply.Header("CH"));
     ASSERT_TRUE(reply.Header("Content-Hash"));
     EXPECT_EQ(*reply.Header("Content-Hash"), Hash(reply.body));
-    EXPECT_EQ(Decode(reply.body, 0)["data"]["ccrd"][0]["pid"], "named-player");
+    const json data = Decode(reply.body, 0)["data"];
+    EXPECT_EQ(data["ccrd"][0]["pid"], "named-player");
+    EXPECT_EQ(data["sandbox"], true);
+    EXPECT_FALSE(data["ccrd"][0].contains("sandbox"));
+    EXPECT_FALSE(
+        Decode(Send(*peer, Body({{"refresh", json::object()}})).body, 0)["data"].contains("sandbox"));
 }
 
 TEST(ServicesPeerReply, RepeatedSidAndRiIsAnsweredAgainAndAppliedOnce)

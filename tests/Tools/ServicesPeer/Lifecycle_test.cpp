@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,8 +26,20 @@ using namespace PeerTest;
 
 const json kRefresh = Body({{"refresh", json::object()}});
 
+std::size_t Entries(const char* folder)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++count;
+    return count;
+}
+
 TEST(ServicesPeerLifecycle, ManyPeersStartAndStopWithConnectionsOpen)
 {
+    // The client's libraries set themselves up once, on first use.
+    StartPeer()->Stop();
+    const std::size_t files = Entries("/proc/self/fd");
+    const std::size_t threads = Entries("/proc/self/task");
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         auto peer = StartPeer();
@@ -34,8 +47,8 @@ TEST(ServicesPeerLifecycle, ManyPeersStartAndStopWithConnectionsOpen)
         ASSERT_TRUE(peer->ScriptFault(Fault::Next(FaultKind::Hold)));
         HttpReply held;
         std::thread client([&] { held = Send(*peer, kRefresh); });
-        ASSERT_TRUE(peer->WaitFor([](const ServicesPeer::Journal& journal) { return journal.requests.size() == 2; },
-                                  kLimit));
+        ASSERT_TRUE(peer->WaitFor(
+            [](const ServicesPeer::Journal& journal) { return journal.requests.size() == 2; }, kLimit));
         WsClient socket;
         ASSERT_TRUE(socket.Connect(peer->WebSocketUrl()));
         TestSupport::ReturnsWithin([&] { peer->Stop(); });
@@ -50,6 +63,8 @@ TEST(ServicesPeerLifecycle, ManyPeersStartAndStopWithConnectionsOpen)
         // Stopped is stopped: nothing listens on the port any more.
         EXPECT_EQ(Send(*peer, kRefresh).code, CURLE_COULDNT_CONNECT);
     }
+    EXPECT_EQ(Entries("/proc/self/fd"), files);
+    EXPECT_EQ(Entries("/proc/self/task"), threads);
 }
 
 TEST(ServicesPeerLifecycle, PeerStartsOnceAndListensOnLoopback)
@@ -195,7 +210,8 @@ TEST(ServicesPeerLifecycle, ExecutableRefusesABadScenarioFile)
     const std::string file = folder.WriteFile("scenario.json", R"({"faults": [{"kind": "explode"}]})");
     ChildProcess child({SKYHAUL_SERVICES_PEER, file});
     const std::string line = child.FirstLine();
-    EXPECT_NE(line.find("scenario.json: \"faults\"[0]: \"kind\" is not a fault kind"), std::string::npos) << line;
+    EXPECT_NE(line.find("scenario.json: \"faults\"[0]: \"kind\" is not a fault kind"), std::string::npos)
+        << line;
     EXPECT_EQ(child.StopWith(SIGTERM), 1);
 }
 }

@@ -62,7 +62,8 @@ TEST(ServicesPeerPush, PushReachesTheSubscribedInstanceOnly)
 TEST(ServicesPeerPush, InstanceWithoutAnOpenSocketGetsNothing)
 {
     const auto peer = StartPeer();
-    const std::string sid = Reply(Send(*peer, Body({{"open-session", {{"did", "d"}}}})))["data"]["ccrd"][0]["sid"];
+    const std::string sid =
+        Reply(Send(*peer, Body({{"open-session", {{"did", "d"}}}})))["data"]["ccrd"][0]["sid"];
     Reply(Send(*peer, Body({{"subscribe", {{"id", "http-only"}, {"channel", "watch-room"}}}},
                            {{"sess", {{"sid", sid}}}})));
     EXPECT_EQ(peer->Push("http-only", "{}"), 0);

@@ -39,6 +39,7 @@ protected:
     template <class T, class... Features> void Identify(T* self)
     {
         SetTypeId(TypeIdOf<T>());
+        (void)self;
         (RegisterFeature<Features>(self), ...);
     }
 };

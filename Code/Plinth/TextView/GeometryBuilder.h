@@ -9,12 +9,15 @@
 
 #include <cstdint>
 #include <map>
-#include <tuple>
 #include <vector>
 
 namespace Plinth::Text
 {
+struct LayoutCluster;
+struct LayoutItem;
+struct LayoutLine;
 struct LayoutResult;
+class TextSystem;
 
 struct UvRect
 {
@@ -48,7 +51,18 @@ public:
     const TextStyle& GetStyle() const { return m_Styles.back(); }
 
 private:
-    using Key = std::tuple<const VideoMemory::CTextureBase*, uint32_t, uint32_t>;
+    // Ordered by texture identity, then program, then layer.
+    struct Key
+    {
+        const VideoMemory::CTextureBase* texture;
+        uint32_t program;
+        uint32_t layer;
+
+        bool operator<(const Key& other) const;
+    };
+
+    void AddItem(const LayoutItem& item, const LayoutCluster& cluster, const LayoutLine& line,
+                 int32_t lineTop, TextSystem* system);
 
     GlyphDrawer& m_Drawer;
     std::vector<TextStyle> m_Styles;

@@ -33,25 +33,9 @@ int32_t Channel(uint32_t colour, int n)
     return static_cast<int32_t>((colour >> (8 * n)) & 0xFF);
 }
 
-// The pair's colour at height y of a line, premultiplied. Positions outside the line (shadows
-// offset below it) would leave 0..255 on a gradient, so channels are held in range.
-uint32_t ColourAt(const ColourPair& pair, float y, int32_t lineTop, int32_t lineBottom)
+uint32_t PairAt(const ColourPair& pair, float y, int32_t lineTop, int32_t lineBottom)
 {
-    const float span = static_cast<float>(lineBottom - lineTop);
-    const float t = span != 0.0f ? (y - static_cast<float>(lineTop)) / span : 0.0f;
-    int32_t channels[4];
-    for (int n = 0; n < 4; ++n) {
-        const int32_t top = Channel(pair.top, n);
-        const int32_t bottom = Channel(pair.bottom, n);
-        const auto value =
-            static_cast<int32_t>(static_cast<float>(top) + static_cast<float>(bottom - top) * t);
-        channels[n] = std::clamp(value, 0, 255);
-    }
-    const int32_t alpha = channels[3];
-    uint32_t packed = uint32_t(alpha) << 24;
-    for (int n = 0; n < 3; ++n)
-        packed |= uint32_t((channels[n] * alpha + 127) / 255) << (8 * n);
-    return packed;
+    return GeometryBuilder::ColourAt(pair.top, pair.bottom, y, lineTop, lineBottom);
 }
 
 uint32_t ShadowColour(const TextStyle& style, uint32_t layer)
@@ -75,6 +59,25 @@ bool GeometryBuilder::Key::operator<(const Key& other) const
     if (program != other.program)
         return program < other.program;
     return layer < other.layer;
+}
+
+uint32_t GeometryBuilder::ColourAt(uint32_t top, uint32_t bottom, float y, int32_t lineTop,
+                                   int32_t lineBottom)
+{
+    const float span = static_cast<float>(lineBottom - lineTop);
+    const float t = span != 0.0f ? (y - static_cast<float>(lineTop)) / span : 0.0f;
+    int32_t channels[4];
+    for (int n = 0; n < 4; ++n) {
+        const int32_t from = Channel(top, n);
+        const int32_t to = Channel(bottom, n);
+        const auto value = static_cast<int32_t>(static_cast<float>(from) + static_cast<float>(to - from) * t);
+        channels[n] = std::clamp(value, 0, 255);
+    }
+    const int32_t alpha = channels[3];
+    uint32_t packed = uint32_t(alpha) << 24;
+    for (int n = 0; n < 3; ++n)
+        packed |= uint32_t((channels[n] * alpha + 127) / 255) << (8 * n);
+    return packed;
 }
 
 GeometryBuilder::GeometryBuilder(GlyphDrawer& drawer, const TextStyle& baseStyle) : m_Drawer(drawer)
@@ -153,8 +156,8 @@ void GeometryBuilder::AddLayout(const LayoutResult& layout, void* context)
                 const int32_t height = run.top - run.bottom;
                 const QuadRect rect{float(x0), float(top), float(x1 - x0), float(height)};
                 AddQuad(nullptr, ProgramSolid, kLayerFill, rect, UvRect{0, 0, 0, 0},
-                        ColourAt(pair, float(top), lineTop, line.bottom),
-                        ColourAt(pair, float(top + height), lineTop, line.bottom));
+                        PairAt(pair, float(top), lineTop, line.bottom),
+                        PairAt(pair, float(top + height), lineTop, line.bottom));
             };
 
             for (uint32_t c = line.firstCluster; c < lineEnd && c < clusterCount; ++c) {
@@ -239,9 +242,9 @@ void GeometryBuilder::AddItem(const LayoutItem& item, const LayoutCluster& clust
                 pair = ColourPair{style.packedOutlineTop, style.packedOutlineBottom};
             else if (item.layer >= kLayerShadow)
                 pair.top = pair.bottom = ShadowColour(style, item.layer);
-            top = ColourAt(pair, float(y), lineTop, line.bottom);
-            bottom = ColourAt(pair, float(static_cast<int32_t>(float(y) + s * float(entry.height))), lineTop,
-                              line.bottom);
+            top = PairAt(pair, float(y), lineTop, line.bottom);
+            bottom = PairAt(pair, float(static_cast<int32_t>(float(y) + s * float(entry.height))), lineTop,
+                            line.bottom);
         }
         AddQuad(entry.atlas, entry.isColour ? ProgramColour : ProgramCoverage, item.layer,
                 QuadRect{float(x), float(y), float(w), float(h)}, uv, top, bottom);
@@ -269,8 +272,8 @@ void GeometryBuilder::AddItem(const LayoutItem& item, const LayoutCluster& clust
         const float y = float(baseline) - glyph.top;
         const ColourPair pair{style.packedFillTop, style.packedFillBottom};
         AddQuad(glyph.texture, ProgramSprite, item.layer, QuadRect{x, y, glyph.width, glyph.height},
-                UvRect{glyph.u, glyph.v, glyph.du, glyph.dv}, ColourAt(pair, y, lineTop, line.bottom),
-                ColourAt(pair, y + glyph.height, lineTop, line.bottom));
+                UvRect{glyph.u, glyph.v, glyph.du, glyph.dv}, PairAt(pair, y, lineTop, line.bottom),
+                PairAt(pair, y + glyph.height, lineTop, line.bottom));
         break;
     }
     default:

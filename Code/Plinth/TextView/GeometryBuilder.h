@@ -47,6 +47,10 @@ public:
     // FreeGeometry. The builder is empty afterwards.
     GlyphGeometry* TakeGeometry();
 
+    // The colour of a packed pair (at a line's top and at its bottom) at height y, premultiplied. Beyond
+    // the line (shadows offset below it) channels are held in 0..255.
+    static uint32_t ColourAt(uint32_t top, uint32_t bottom, float y, int32_t lineTop, int32_t lineBottom);
+
     // The style on top of the stack.
     const TextStyle& GetStyle() const { return m_Styles.back(); }
 

@@ -3,6 +3,8 @@
 // heap allocation besides its attribute and the output vectors.
 #include "Plinth/TextView/AttributedTextParser.h"
 
+#include "Plinth/TextView/ColorAttributes.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -261,5 +263,11 @@ bool AttributedTextParser::RegisterFactory(const char* name, AttributeFactory fa
     return m_Factories.emplace(std::string(name, strnlen(name, kMaxNameLength)), factory).second;
 }
 
-void AttributedTextParser::RegisterBuiltinTags() {}
+void AttributedTextParser::RegisterBuiltinTags()
+{
+    RegisterFactory("c", &ColorAttribute::Create);
+    RegisterFactory("color", &ColorAttribute::Create);
+    RegisterFactory("outline", &OutlineColorAttribute::Create);
+    RegisterFactory("shadow", &ShadowAttribute::Create);
+}
 }

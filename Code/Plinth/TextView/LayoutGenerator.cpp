@@ -26,6 +26,9 @@ constexpr uint32_t kObjectReplacement = 0xFFFC;
 constexpr const char* kNoGlyph = "No glyph for character %.*s (%s) found\n";
 constexpr const char* kNoImage = "Couldn't get glyph for character %.*s (%s)";
 constexpr size_t kMessageSize = 256;
+// The blur costs the square of its radius per pixel; a wider blur is taken at this radius, past which
+// a glyph's shadow is a faint haze anyway.
+constexpr int32_t kMaxBlurRadius = 64;
 constexpr uint32_t kInvisibleCategories = Unicode::kCategoryCc | Unicode::kCategoryCf | Unicode::kCategoryCs;
 
 TextSystem& System()
@@ -202,6 +205,13 @@ bool LayoutGenerator::LayOutWithBasicFont(uint32_t codePoint, size_t begin, size
     const LayoutSettings& settings = m_Builder.GetSettings();
     uint32_t outline = Font::GlyphCache::kNone;
     if (!colour && settings.outlineWidth != 0 && m_BasicFont->SupportsOutline()) {
+        // A stroke wider than the atlas makes an image that can never be stored: the cache is full
+        // for it, and nothing that large is rendered.
+        if (static_cast<uint32_t>(settings.outlineWidth) >
+            std::max(m_GlyphCache->GetWidth(), m_GlyphCache->GetHeight())) {
+            m_Status = LayoutStatus::CacheFull;
+            return false;
+        }
         m_Key.outlineWidth = static_cast<uint32_t>(settings.outlineWidth);
         outline = m_GlyphCache->Find(m_Key);
         if (outline == Font::GlyphCache::kNone) {
@@ -239,7 +249,7 @@ bool LayoutGenerator::AddShadow(size_t n, uint32_t codePoint, int32_t glyph, uin
     const ShadowSettings& shadow = m_Builder.GetSettings().shadows[n];
     m_Key.blurRadii.clear();
     for (const int32_t radius : shadow.blurRadii)
-        m_Key.blurRadii.insert(static_cast<uint32_t>(std::max(0, radius)));
+        m_Key.blurRadii.insert(static_cast<uint32_t>(std::clamp(radius, 0, kMaxBlurRadius)));
     m_Key.outlineWidth = 0;
     uint32_t entry = m_GlyphCache->Find(m_Key);
     if (entry == Font::GlyphCache::kNone) {

@@ -354,6 +354,26 @@ TEST_F(LayoutGeneratorGL, OutlinesAndShadowsAddItemsBehindTheFill)
     EXPECT_TRUE(Cache().GetEntry(emoji.result.items[0].index).isColour);
 }
 
+TEST_F(LayoutGeneratorGL, StrokesAndBlursBeyondTheAtlasAreNotMadeAtThatSize)
+{
+    LayoutSettings settings = Settings(m_SansIndex);
+    UnlimitedHeightContainer column(1000);
+    // No stroke wider than the atlas could ever be stored.
+    settings.outlineWidth = static_cast<int32_t>(Cache().GetWidth()) + 1;
+    EXPECT_EQ(Lay("a", settings, column).status, LayoutStatus::CacheFull);
+    // A blur that wide is taken at the widest one made.
+    settings.outlineWidth = 0;
+    settings.shadows.push_back(ShadowSettings{1, 1, {100000}});
+    const Laid wide = Lay("a", settings, column);
+    ASSERT_EQ(wide.status, LayoutStatus::Complete);
+    settings.shadows[0].blurRadii = {64};
+    const Laid widest = Lay("a", settings, column);
+    ASSERT_EQ(widest.result.items.size(), 2u);
+    EXPECT_EQ(wide.result.items[0].index, widest.result.items[0].index);
+    settings.shadows[0].blurRadii = {63};
+    EXPECT_NE(Lay("a", settings, column).result.items[0].index, widest.result.items[0].index);
+}
+
 TEST_F(LayoutGeneratorGL, TheObjectReplacementCharacterGivesWayToALayoutAttribute)
 {
     const Laid sprite = Lay("a\xef\xbf\xbc{inserter::}b");

@@ -56,6 +56,9 @@ LayoutStatus LayoutBuilder::Run(const AttributedText& text, void* context)
 {
     if (!HasContainer())
         return LayoutStatus::Truncated;
+    // About one item and one cluster per byte.
+    m_Items.reserve(m_Items.size() + text.GetText().size());
+    m_Clusters.reserve(m_Clusters.size() + text.GetText().size() + 1);
     LayoutGenerator generator(*this, text, context, false);
     while (generator.Step()) {
     }

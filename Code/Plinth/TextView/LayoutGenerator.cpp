@@ -106,7 +106,7 @@ bool LayoutGenerator::LayOutSegment()
             m_NextCodePoint = next.Get();
             m_NextGlyph = GlyphIndexOf(m_NextCodePoint);
             if (m_NextGlyph >= 0) {
-                const int32_t kerning = m_BasicFont->GetKerning(glyph, m_NextGlyph).first;
+                const int32_t kerning = KerningOf(glyph, m_NextGlyph);
                 if (kerning != 0)
                     m_Builder.AddKerning(kerning);
             }
@@ -130,6 +130,53 @@ int32_t LayoutGenerator::GlyphIndexOf(uint32_t codePoint) const
 {
     const int32_t glyph = m_BasicFont->GetGlyphIndex(codePoint);
     return glyph >= 0 ? glyph : m_BasicFont->GetGlyphIndex(Unicode::kReplacementCharacter);
+}
+
+LayoutGenerator::FoundGlyph LayoutGenerator::FindGlyph()
+{
+    if (!m_Key.blurRadii.empty())
+        return Found(m_GlyphCache->Find(m_Key));
+    const Remembered& slot = m_Remembered[Slot()];
+    if (slot.found.entry != Font::GlyphCache::kNone && slot.glyph == m_Key.glyphIndex &&
+        slot.font == m_Key.fontIndex && slot.pixels == m_Key.pixelSize && slot.outline == m_Key.outlineWidth)
+        return slot.found;
+    return Remember(Found(m_GlyphCache->Find(m_Key)));
+}
+
+LayoutGenerator::FoundGlyph LayoutGenerator::AddGlyph(const Font::GlyphImage& image)
+{
+    const FoundGlyph found = Found(m_GlyphCache->Add(m_Key, image));
+    return m_Key.blurRadii.empty() ? Remember(found) : found;
+}
+
+LayoutGenerator::FoundGlyph LayoutGenerator::Found(uint32_t entry) const
+{
+    if (entry == Font::GlyphCache::kNone)
+        return FoundGlyph{};
+    const Font::GlyphCacheEntry& cached = m_GlyphCache->GetEntry(entry);
+    return FoundGlyph{entry, cached.advance, cached.isColour};
+}
+
+LayoutGenerator::FoundGlyph LayoutGenerator::Remember(const FoundGlyph& found)
+{
+    if (found.entry != Font::GlyphCache::kNone)
+        m_Remembered[Slot()] =
+            Remembered{m_Key.fontIndex, m_Key.pixelSize, m_Key.glyphIndex, m_Key.outlineWidth, found};
+    return found;
+}
+
+size_t LayoutGenerator::Slot() const
+{
+    return (m_Key.glyphIndex * 7 + m_Key.outlineWidth) % kRememberedSlots;
+}
+
+int32_t LayoutGenerator::KerningOf(int32_t left, int32_t right)
+{
+    RememberedKerning& slot =
+        m_Kerning[(static_cast<uint32_t>(left) * 31 + static_cast<uint32_t>(right)) % kRememberedSlots];
+    if (slot.left != left || slot.right != right)
+        slot = RememberedKerning{left, right, m_BasicFont->GetKerning(left, right).first};
+    return slot.kerning;
 }
 
 bool LayoutGenerator::InsertObject(uint32_t codePoint, size_t end, bool& inserted)
@@ -177,25 +224,23 @@ bool LayoutGenerator::LayOutWithBasicFont(uint32_t codePoint, size_t begin, size
     m_Key.glyphIndex = static_cast<uint32_t>(glyph);
     m_Key.blurRadii.clear();
     m_Key.outlineWidth = 0;
-    uint32_t fill = m_GlyphCache->Find(m_Key);
-    if (fill == Font::GlyphCache::kNone) {
+    FoundGlyph fill = FindGlyph();
+    if (fill.entry == Font::GlyphCache::kNone) {
         Font::GlyphImage image;
         if (!m_BasicFont->RenderGlyph(glyph, image)) {
             ReportGlyph(kNoImage, codePoint, begin, end);
             glyph = -1;
             return m_Status == LayoutStatus::Complete;
         }
-        fill = m_GlyphCache->Add(m_Key, image);
-        if (fill == Font::GlyphCache::kNone) {
+        fill = AddGlyph(image);
+        if (fill.entry == Font::GlyphCache::kNone) {
             m_Status = LayoutStatus::CacheFull;
             return false;
         }
     }
-    const Font::GlyphCacheEntry& fillEntry = m_GlyphCache->GetEntry(fill);
-    const bool colour = fillEntry.isColour;
-    const float scale = m_BasicFont->GetGlyphScale();
-    const uint32_t advance =
-        static_cast<uint32_t>(std::max(0.0f, scale * static_cast<float>(fillEntry.advance)));
+    const bool colour = fill.colour;
+    const float scale = m_GlyphScale;
+    const uint32_t advance = static_cast<uint32_t>(std::max(0.0f, scale * static_cast<float>(fill.advance)));
 
     // A space only advances, so it needs no outline or shadow images.
     if (codePoint == kSpace) {
@@ -213,12 +258,12 @@ bool LayoutGenerator::LayOutWithBasicFont(uint32_t codePoint, size_t begin, size
             return false;
         }
         m_Key.outlineWidth = static_cast<uint32_t>(settings.outlineWidth);
-        outline = m_GlyphCache->Find(m_Key);
+        outline = FindGlyph().entry;
         if (outline == Font::GlyphCache::kNone) {
             Font::GlyphImage image;
             if (!m_BasicFont->RenderOutlineGlyph(glyph, image, settings.outlineWidth))
                 return true;
-            outline = m_GlyphCache->Add(m_Key, image);
+            outline = AddGlyph(image).entry;
             // A full atlas is CacheFull, as for the fill image: the text is laid out again later
             // rather than shown without its outlined glyphs.
             if (outline == Font::GlyphCache::kNone) {
@@ -239,7 +284,7 @@ bool LayoutGenerator::LayOutWithBasicFont(uint32_t codePoint, size_t begin, size
     const int32_t generation = static_cast<int32_t>(m_GlyphCache->GetGeneration());
     if (outline != Font::GlyphCache::kNone)
         m_Builder.AddGlyph(advance, outline, kLayerOutline, generation, mark, 0, 0, scale);
-    m_Builder.AddGlyph(advance, fill, kLayerFill, generation, mark, 0, 0, scale);
+    m_Builder.AddGlyph(advance, fill.entry, kLayerFill, generation, mark, 0, 0, scale);
     return true;
 }
 
@@ -369,8 +414,14 @@ void LayoutGenerator::ResolveFont()
     m_Key.fontIndex = settings.fontIndex;
     m_Key.pixelSize = settings.fontSize;
     m_NextGlyph = -1;
-    if (m_BasicFont != nullptr)
+    // Sizing a font runs its hinting set-up, so it is done only when the font or the size changes.
+    if (m_BasicFont != nullptr && (m_BasicFont != m_SizedFont || settings.fontSize != m_SizedPixels)) {
         m_BasicFont->SetPixelSize(settings.fontSize);
+        m_GlyphScale = m_BasicFont->GetGlyphScale();
+        m_SizedFont = m_BasicFont;
+        m_SizedPixels = settings.fontSize;
+        m_Kerning.fill(RememberedKerning{});
+    }
     // An error text lies inside the text around it and keeps that text's lines as they are.
     if (m_Nested)
         return;

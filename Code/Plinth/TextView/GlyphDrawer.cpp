@@ -94,7 +94,7 @@ struct ProgramSource
     const char* fragment;
     bool textured;
 };
-constexpr ProgramSource kSources[kGlyphProgramCount] = {
+const ProgramSource kSources[kGlyphProgramCount] = {
     {kTexturedVertexShader, kCoverageFragmentShader, true},
     {kTexturedVertexShader, kColourFragmentShader, true},
     {kTexturedVertexShader, kSpriteFragmentShader, true},

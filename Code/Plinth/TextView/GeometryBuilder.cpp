@@ -1,6 +1,7 @@
 // Building glyph geometry from a layout.
 #include "Plinth/TextView/GeometryBuilder.h"
 
+#include "Plinth/Plinth.h"
 #include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/TextView/Attribute.h"
 #include "Plinth/TextView/GlyphCache.h"
@@ -44,8 +45,8 @@ uint32_t ShadowColour(const TextStyle& style, uint32_t layer)
     return shadow < style.shadowColors.size() ? style.shadowColors[shadow] : kOpaqueBlack;
 }
 
-// One past the last element of the range that starts at index `at` of a list whose ranges start at
-// `firsts` (the next range's start, or `count` for the last one).
+// Where the range of record `at` ends: the next record's first index (read by `first`), or `count`
+// after the last record.
 template <class List, class First> uint32_t RangeEnd(const List& list, size_t at, uint32_t count, First first)
 {
     return at + 1 < list.size() ? first(list[at + 1]) : count;
@@ -219,6 +220,10 @@ void GeometryBuilder::AddLayout(const LayoutResult& layout, void* context)
 void GeometryBuilder::AddItem(const LayoutItem& item, const LayoutCluster& cluster, const LayoutLine& line,
                               int32_t lineTop, TextSystem* system)
 {
+    if (item.kind == kItemAdvance)
+        return;
+    // Glyphs, sprites and sprite-font glyphs all live in the text system's tables.
+    PLINTH_ASSERT(system != nullptr);
     const TextStyle& style = m_Styles.back();
     const int32_t originX = item.offsetX + cluster.x;
     const int32_t baseline = item.offsetY + line.baseline;

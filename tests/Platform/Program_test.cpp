@@ -100,6 +100,14 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     // The sample skeleton stands with its feet at layout (-0.45, -0.85), 478 and 666 pixels from the
     // top left, and reaches at most 250 pixels to either side and 420 up.
     const auto inSkeleton = [](int x, int y) { return x >= 228 && x <= 728 && y >= 246; };
+    // The title line at the top left, 39 pixels high on a 720-pixel screen, 14 pixels in: "Skyhaul" in
+    // white, "debug" in gold and "menu" in deep sky blue, outlined in royal blue over a grey shadow.
+    const auto inTitle = [](int x, int y) { return x < 640 && y < 90; };
+    int white = 0;
+    int gold = 0;
+    int blue = 0;
+    int outline = 0;
+    int shadow = 0;
 
     // Everywhere else the debug menu's grid: reddish lines on the black clear colour.
     int grid = 0;
@@ -111,6 +119,14 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
         if (x >= kLeft - 2 && x <= kLeft + kSide + 2 && y >= kTop - 2 && y <= kTop + kSide + 2)
             continue;
         const unsigned char* p = pixels + i * 4;
+        if (inTitle(x, y)) {
+            white += p[0] > 235 && p[1] > 235 && p[2] > 235;
+            gold += p[0] > 235 && p[1] > 190 && p[1] < 230 && p[2] < 40;
+            blue += p[0] < 30 && p[1] > 170 && p[1] < 210 && p[2] > 235;
+            outline += p[0] >= 40 && p[0] <= 90 && p[1] >= 80 && p[1] <= 130 && p[2] >= 200;
+            shadow += p[0] == p[1] && p[1] == p[2] && p[0] >= 10 && p[0] <= 120;
+            continue;
+        }
         if (p[0] == 0 && p[1] == 0 && p[2] == 0)
             continue;
         if (p[0] > p[1] && p[1] == p[2])
@@ -124,6 +140,11 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     EXPECT_GT(grid, 1000);
     EXPECT_GT(skeleton, 2000);
     EXPECT_EQ(other, 0);
+    EXPECT_GT(white, 300);
+    EXPECT_GT(gold, 300);
+    EXPECT_GT(blue, 300);
+    EXPECT_GT(outline, 300);
+    EXPECT_GT(shadow, 1000);
 }
 
 // The colour at a pixel of a screenshot, or nothing when it cannot be read.

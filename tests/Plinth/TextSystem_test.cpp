@@ -1,8 +1,10 @@
-// The text system's instance and its font registry: indices handed out in order and kept by their
-// names, duplicates refused, removed slots left empty and filled again in place.
+// The text system's instance, its members made once on first use, and its font registry: indices
+// handed out in order and kept by their names, duplicates refused, removed slots left empty and filled
+// again in place.
 #include "Plinth/Feature.h"
 #include "Plinth/TextView/FontRegistry.h"
 #include "Plinth/TextView/PlinthVectorFont.h"
+#include "Plinth/TextView/SpriteTable.h"
 #include "Plinth/TextView/TextSystem.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,16 @@ TEST(TextSystem, TheInstanceLivesFromCreateToDestroyAndTakesTheFeaturesWithIt)
     EXPECT_EQ(TextSystem::Create(), 0);
     TextSystem* system = TextSystem::Instance();
     ASSERT_NE(system, nullptr);
+    EXPECT_NE(system->GetFreeTypeLibrary(), nullptr);
     EXPECT_EQ(system->PeekFontRegistry(), nullptr);
+    EXPECT_EQ(system->PeekAttributedTextParser(), nullptr);
+    EXPECT_EQ(system->PeekSpriteTable(), nullptr);
+    Plinth::Text::SpriteTable* sprites = system->GetSpriteTable();
+    EXPECT_EQ(system->PeekSpriteTable(), sprites);
+    EXPECT_EQ(system->GetSpriteTable(), sprites);
+    EXPECT_EQ(system->GetErrorAttributeFactory(), system->GetErrorAttributeFactory());
+    EXPECT_EQ(system->GetGlyphLayoutCache(), system->GetGlyphLayoutCache());
+    EXPECT_EQ(system->GetGlyphLookupCache(), system->GetGlyphLookupCache());
     FontRegistry* registry = system->GetFontRegistry();
     ASSERT_NE(registry, nullptr);
     EXPECT_EQ(system->GetFontRegistry(), registry);

@@ -17,6 +17,9 @@ public:
     CoreTextFont(const char* path, int32_t option);
     ~CoreTextFont() override;
 
+    // Sizes nothing yet: the font has no glyphs.
+    int SetPixelSize(uint32_t /*pixelSize*/) override { return 0; }
+
     const std::string& GetPath() const { return m_Path; }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "Plinth/TextView/IFont.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Plinth::Font
@@ -14,6 +15,9 @@ class PlinthVectorFont : public IFont, public IBasicFont
 public:
     explicit PlinthVectorFont(const char* path);
     ~PlinthVectorFont() override;
+
+    // Sizes nothing yet: the font has no glyphs.
+    int SetPixelSize(uint32_t /*pixelSize*/) override { return 0; }
 
     const std::string& GetPath() const { return m_Path; }
 

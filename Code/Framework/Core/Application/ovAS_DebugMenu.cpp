@@ -2,6 +2,7 @@
 #include "Framework/Core/Application/ovAS_DebugMenu.h"
 
 #include "Framework/Core/Application/ovApplication.h"
+#include "Framework/Core/Application/ovDebugMenuTitle.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputSystem.h"
 #include "Framework/Core/Render/ovSceneManager.h"
@@ -53,6 +54,8 @@ constexpr const char* kSampleSkeletonName = "SpineAnim:System.SpineAnims.Sample"
 constexpr float kSkeletonLeftOfCentre = 0.45f;
 constexpr float kSkeletonFeet = -0.85f;
 constexpr float kSkeletonScale = 1.5f;
+constexpr const char* kTitleMarkup =
+    "{shadow:3 3 2 #808080c0}{outline:royal-blue 2}Skyhaul {c:gold}debug{:} {c:deep-sky-blue}menu{:}{:}{:}";
 
 // Slots of controller 0.
 enum EMenuSlot
@@ -165,6 +168,7 @@ void CAS_DebugMenu::Enter()
         m_SampleSkeleton->SetAnimation("wave", true, 0);
         m_SampleSkeleton->SetAnimation("bob", true, 1);
     }
+    m_Title = std::make_unique<CDebugMenuTitle>(kTitleMarkup);
 }
 
 void CAS_DebugMenu::Leave()
@@ -178,6 +182,7 @@ void CAS_DebugMenu::Leave()
     m_LayoutRenderer.reset();
     m_SampleLayout.reset();
     m_SampleSkeleton.reset();
+    m_Title.reset();
 }
 
 void CAS_DebugMenu::HandleInput(float)
@@ -250,6 +255,8 @@ void CAS_DebugMenu::RenderMenu()
         m_LayoutRenderer->Render();
     if (m_SampleSkeleton)
         m_SampleSkeleton->Render();
+    if (m_Title)
+        m_Title->Render();
 }
 
 void CAS_DebugMenu::DrawSample()

@@ -1,7 +1,8 @@
 // The developer menu: lists the registered states so that a developer can queue them. While it
 // is current it draws a floor grid under a slowly orbiting camera in its own layer, "DebugMenu",
 // just before "DebugInfo", and beside it the sample texture of its resource group "DebugMenu", its
-// own copy of the system's sample layout and a clone of the group's sample skeleton, playing.
+// own copy of the system's sample layout and a clone of the group's sample skeleton, playing, under a
+// title line of text markup at the top left.
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
@@ -17,6 +18,7 @@ class CTextureBase;
 
 namespace Orvane
 {
+class CDebugMenuTitle;
 class CLayout2DRenderer;
 class CQuickNode;
 class CSpineAnimation;
@@ -71,6 +73,8 @@ private:
     std::unique_ptr<Layout::CLayout2D> m_SampleLayout;
     std::unique_ptr<CLayout2DRenderer> m_LayoutRenderer;
     std::unique_ptr<CSpineAnimation> m_SampleSkeleton;
+    // The menu's title line, drawn over everything.
+    std::unique_ptr<CDebugMenuTitle> m_Title;
     float m_AnimationTime = 0.0f;
     std::vector<SMenuEntry> m_Entries;
     int32_t m_SelectedIndex = 0;

@@ -34,6 +34,7 @@
 #include "Plinth/PlinthAudioController.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthVideoMemory.h"
+#include "Plinth/TextView/GlyphCache.h"
 #include "Plinth/TextView/TextSystem.h"
 #include "Plinth/Timer.h"
 
@@ -134,15 +135,28 @@ bool CAssetModule::Init()
     RegisterBuiltinShaderInterfaces(
         *static_cast<CResourceShader::CLoader*>(m_ResourceManager->FindLoader(CResourceShader::kKindName)));
 
-    // Font resources register their faces in its font registry.
+    // Textures live in GL, and video memory only runs with a GL context: a platform without one has
+    // no default texture, no glyph cache and no glyph drawer.
+    const bool hasTextures = Plinth::Platform::Get().HasGLContext();
+
+    // Font resources register their faces in its font registry; texts share the rest.
     Plinth::Text::TextSystem::Create();
-    Plinth::Text::TextSystem::Instance()->GetFontRegistry();
+    Plinth::Text::TextSystem* text = Plinth::Text::TextSystem::Instance();
+    text->GetAttributedTextParser();
+    text->GetNamedColors();
+    text->GetFontRegistry();
+    if (hasTextures && text->PeekGlyphCache() == nullptr)
+        text->SetGlyphCache(new Plinth::Font::GlyphCache(Plinth::Text::TextSystem::kDefaultGlyphCacheSize,
+                                                         Plinth::Text::TextSystem::kDefaultGlyphCacheSize,
+                                                         Plinth::Text::TextSystem::kDefaultGlyphCacheMargin));
+    text->GetGlyphLayoutCache();
+    text->GetSpriteTable();
+    text->GetGlyphLookupCache();
+    if (hasTextures)
+        text->GetGlyphDrawer();
+    text->GetErrorAttributeFactory();
 
     CScriptManager::SetResourceManager(m_ResourceManager.get());
-
-    // Textures live in GL, and video memory only runs with a GL context: a platform without one has
-    // no default texture.
-    const bool hasTextures = Plinth::Platform::Get().HasGLContext();
     if (hasTextures)
         CreateDefaultTexture(*m_ResourceManager);
     m_ResourceManager->CreateGroup(kSystemGroup);

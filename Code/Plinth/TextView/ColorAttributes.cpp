@@ -1,0 +1,238 @@
+// The colour, outline and shadow attributes and their tag factories.
+#include "Plinth/TextView/ColorAttributes.h"
+
+#include "Plinth/Plinth.h"
+#include "Plinth/TextView/LayoutSettings.h"
+#include "Plinth/TextView/NamedColors.h"
+#include "Plinth/TextView/TextStyle.h"
+#include "Plinth/TextView/TextSystem.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace Plinth::Text
+{
+namespace
+{
+constexpr size_t kMessageSize = 256;
+// The longest colour argument of an outline and of a shadow.
+constexpr size_t kOutlineColorLimit = 64;
+constexpr size_t kShadowColorLimit = 63;
+constexpr int kMaxShadowSpaces = 3;
+
+AttributeRef Error(ErrorAttributeFactory& errors, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+AttributeRef Error(ErrorAttributeFactory& errors, const char* format, ...)
+{
+    char message[kMessageSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    return errors.Create(message);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads a length from begin that must end exactly at end; its unit must be known.
+enum class LengthResult
+{
+    Read,
+    Stopped,
+    NoUnit,
+};
+LengthResult ReadLengthUpTo(const char* begin, const char* end, Length& length, LengthReading& reading)
+{
+    // The reader stops at the first byte that is no part of a length, which the argument's end is.
+    reading = ReadLength(begin);
+    if (reading.stop != end)
+        return LengthResult::Stopped;
+    length.value = reading.value;
+    return FindLengthUnit(reading.unit, length.unit) ? LengthResult::Read : LengthResult::NoUnit;
+}
+}
+
+bool ParseColor(const char* text, size_t length, RGBA& colour)
+{
+    if (length == 0)
+        return false;
+    if (text[0] == '#') {
+        if (length != 7 && length != 9)
+            return false;
+        uint8_t channels[4] = {0, 0, 0, 255};
+        for (size_t i = 0; i < (length - 1) / 2; ++i) {
+            const int high = HexDigit(text[1 + 2 * i]);
+            const int low = HexDigit(text[2 + 2 * i]);
+            if (high < 0 || low < 0)
+                return false;
+            channels[i] = static_cast<uint8_t>(high * 16 + low);
+        }
+        colour = RGBA(channels[0], channels[1], channels[2], channels[3]);
+        return true;
+    }
+    TextSystem* system = TextSystem::Instance();
+    PLINTH_ASSERT(system != nullptr);
+    return system->GetNamedColors()->Find(std::string(text, length), colour);
+}
+
+uint32_t PackColor(RGBA colour)
+{
+    return uint32_t{colour.r} | uint32_t{colour.g} << 8 | uint32_t{colour.b} << 16 | uint32_t{colour.a} << 24;
+}
+
+ColorAttribute::ColorAttribute(RGBA colour) : m_Colour(colour)
+{
+    Identify<ColorAttribute, StyleSettingsAttribute>(this);
+}
+
+void ColorAttribute::ApplyStyle(TextStyle& style, void*, uint32_t) const
+{
+    style.fillTop = m_Colour;
+    style.fillBottom = m_Colour;
+    style.PackFill();
+}
+
+AttributeRef ColorAttribute::Create(const char* data, ErrorAttributeFactory& errors)
+{
+    RGBA colour;
+    if (!ParseColor(data, std::strlen(data), colour))
+        return Error(errors, "ColorAttribute: Could not parse color: %s", data);
+    return MakeRef<Attribute, ColorAttribute>(colour);
+}
+
+OutlineColorAttribute::OutlineColorAttribute(RGBA colour, Length width) : m_Colour(colour), m_Width(width)
+{
+    Identify<OutlineColorAttribute, LayoutSettingsAttribute, StyleSettingsAttribute>(this);
+}
+
+void OutlineColorAttribute::ApplySettings(LayoutSettings& settings, void*) const
+{
+    settings.outlineWidth = static_cast<int32_t>(
+        std::min<uint32_t>(TruncateToUnsigned(m_Width.Convert(settings)), static_cast<uint32_t>(INT32_MAX)));
+}
+
+void OutlineColorAttribute::ApplyStyle(TextStyle& style, void*, uint32_t) const
+{
+    style.outlineTop = m_Colour;
+    style.outlineBottom = m_Colour;
+    style.PackOutline();
+}
+
+AttributeRef OutlineColorAttribute::Create(const char* data, ErrorAttributeFactory& errors)
+{
+    const char* space = std::strchr(data, ' ');
+    const size_t colourLength = space != nullptr ? static_cast<size_t>(space - data) : std::strlen(data);
+    if (colourLength >= kOutlineColorLimit)
+        return errors.Create("OutlineColorAttribute: Argument too long.");
+    Length width{1.0f, nullptr};
+    if (space != nullptr) {
+        LengthReading reading;
+        switch (ReadLengthUpTo(space + 1, space + 1 + std::strlen(space + 1), width, reading)) {
+        case LengthResult::Stopped:
+            return Error(errors, "OutlineColorAttribute: Could not parse width: %s", data);
+        case LengthResult::NoUnit:
+            return Error(errors, "OutlineColorAttribute: Could not parse width: %s. No unit %s", data,
+                         reading.unit.c_str());
+        case LengthResult::Read:
+            break;
+        }
+    }
+    RGBA colour;
+    if (!ParseColor(data, colourLength, colour))
+        return Error(errors, "OutlineColorAttribute: Could not parse color: %s", data);
+    return MakeRef<Attribute, OutlineColorAttribute>(colour, width);
+}
+
+ShadowAttribute::ShadowAttribute(std::vector<Group> groups) : m_Groups(std::move(groups))
+{
+    Identify<ShadowAttribute, LayoutSettingsAttribute, StyleSettingsAttribute>(this);
+}
+
+void ShadowAttribute::ApplySettings(LayoutSettings& settings, void*) const
+{
+    settings.shadows.clear();
+    for (const Group& group : m_Groups) {
+        ShadowSettings shadow;
+        shadow.offsetX = TruncateToInt(group.x.Convert(settings));
+        shadow.offsetY = TruncateToInt(group.y.Convert(settings));
+        for (const Length& radius : group.radii)
+            shadow.blurRadii.push_back(static_cast<int32_t>(std::min<uint32_t>(
+                TruncateToUnsigned(radius.Convert(settings)), static_cast<uint32_t>(INT32_MAX))));
+        settings.shadows.push_back(std::move(shadow));
+    }
+}
+
+void ShadowAttribute::ApplyStyle(TextStyle& style, void*, uint32_t) const
+{
+    style.shadowColors.clear();
+    for (const Group& group : m_Groups)
+        style.shadowColors.push_back(PackColor(group.colour));
+}
+
+AttributeRef ShadowAttribute::Create(const char* data, ErrorAttributeFactory& errors)
+{
+    std::vector<Group> groups;
+    const char* const dataEnd = data + std::strlen(data);
+    for (const char* shadow = data;;) {
+        const char* end = std::find(shadow, dataEnd, ',');
+        const char* spaces[kMaxShadowSpaces];
+        int count = 0;
+        for (const char* p = shadow; p < end && count < kMaxShadowSpaces; ++p) {
+            if (*p == ' ')
+                spaces[count++] = p;
+        }
+        if (count < 2)
+            return errors.Create("ShadowAttribute: Expected 3 or 4 space separated arguments.");
+
+        const char* const names[] = {"x offset", "y offset", "radius"};
+        const char* const starts[] = {shadow, spaces[0] + 1, spaces[1] + 1};
+        Length lengths[3] = {};
+        for (int i = 0; i < count; ++i) {
+            LengthReading reading;
+            switch (ReadLengthUpTo(starts[i], spaces[i], lengths[i], reading)) {
+            case LengthResult::Stopped:
+                return Error(errors, "ShadowAttribute: Unexpected symbol (%c)", *reading.stop);
+            case LengthResult::NoUnit:
+                return Error(errors, "ShadowAttribute: Could not parse %s. No unit %s", names[i],
+                             reading.unit.c_str());
+            case LengthResult::Read:
+                break;
+            }
+        }
+        const char* colourBegin = spaces[count - 1] + 1;
+        const size_t colourLength = static_cast<size_t>(end - colourBegin);
+        if (colourLength >= kShadowColorLimit)
+            return errors.Create("ShadowAttribute: Color data too long");
+        RGBA colour;
+        if (!ParseColor(colourBegin, colourLength, colour)) {
+            const std::string text(colourBegin, colourLength);
+            return Error(errors, "ShadowAttribute: Could not parse color: %s", text.c_str());
+        }
+        const Length radius = count == 3 ? lengths[2] : Length{};
+        Group* last = groups.empty() ? nullptr : &groups.back();
+        if (last != nullptr && PackColor(last->colour) == PackColor(colour) && last->x == lengths[0] &&
+            last->y == lengths[1])
+            last->radii.push_back(radius);
+        else
+            groups.push_back(Group{lengths[0], lengths[1], {radius}, colour});
+        if (end == dataEnd)
+            break;
+        shadow = end + 1;
+    }
+    // The shadow written last is drawn first.
+    std::reverse(groups.begin(), groups.end());
+    return MakeRef<Attribute, ShadowAttribute>(std::move(groups));
+}
+}

@@ -15,8 +15,8 @@ class IObjectLoader;
 class CObjectLoaderCollection
 {
 public:
-    // The loaders of the kinds the engine has: "Layout2D" 3 (scene objects), "Effect" 6 and
-    // "Container" 15.
+    // The loaders of the kinds the engine has: "Layout2D" 3 (scene objects), "Graph" 5, "Effect" 6,
+    // "Sound" 7, "Mask" 8, "SpineAnim" 9 and "Container" 15.
     CObjectLoaderCollection();
     ~CObjectLoaderCollection();
     CObjectLoaderCollection(const CObjectLoaderCollection&) = delete;

@@ -3,8 +3,11 @@
 
 #include "Framework/Layout/ovContainerRenderer.h"
 #include "Framework/Layout/ovDebugObjectRenderer.h"
-#include "Framework/Layout/ovEffectObjectRenderer.h"
+#include "Framework/Layout/ovEffectRenderer.h"
+#include "Framework/Layout/ovGraphRenderer.h"
+#include "Framework/Layout/ovMaskRenderer.h"
 #include "Framework/Layout/ovSceneRenderer.h"
+#include "Framework/Layout/ovSpineAnimRenderer.h"
 
 #include <set>
 
@@ -22,8 +25,11 @@ CObjectRendererCollection::CObjectRendererCollection()
 {
     auto* scenes = new CSceneRenderer();
     Register(3, scenes);
-    Register(6, new CEffectObjectRenderer());
+    Register(5, new CGraphRenderer());
+    Register(6, new CEffectRenderer());
     Register(7, new CDebugObjectRenderer());
+    Register(8, new CMaskRenderer());
+    Register(9, new CSpineAnimRenderer());
     Register(10, new CDebugObjectRenderer());
     Register(11, new CDebugObjectRenderer());
     auto* containers = new CContainerRenderer();

@@ -158,8 +158,8 @@ TEST_F(ObjectLoaders, CollectionFindsTheKindsByIdAndByNameIgnoringCase)
     auto* second = new CGenericObjectLoader<TextLikeObject>(IObject::TypeText);
     m_Objects.Register(text, IObject::TypeText, "Text");
     m_Objects.Register(second, IObject::TypeText, "text");
-    m_Objects.Register(nullptr, 7, "Sound");
-    EXPECT_EQ(m_Objects.FindByName("Sound"), nullptr);
+    m_Objects.Register(nullptr, 12, "Reserved");
+    EXPECT_EQ(m_Objects.FindByName("Reserved"), nullptr);
     EXPECT_EQ(m_Objects.FindByType(4), text);
     EXPECT_EQ(m_Objects.FindByName("TEXT"), text);
     EXPECT_EQ(text->GetPropertyLoaders(), &m_Properties);

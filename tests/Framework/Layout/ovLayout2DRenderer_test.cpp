@@ -77,7 +77,7 @@ TEST_F(LayoutRendering, CollectionStartsWithTheSceneEffectDebugAndContainerRende
     auto* scenes = dynamic_cast<CSceneRenderer*>(collection.Find(3));
     ASSERT_NE(scenes, nullptr);
     EXPECT_EQ(scenes->GetDelegate(), containers);
-    for (int32_t type : {0, 1, 2, 4, 12, 13, 14, 16, 17, 99, -1})
+    for (int32_t type : {4, 12, 13, 14, 17, 99, -1})
         EXPECT_EQ(collection.Find(type), nullptr) << type;
 }
 

@@ -2,7 +2,13 @@
 #include "Framework/UI/ovUI_Utils.h"
 
 #include "Framework/Layout/ovIObject.h"
+#include "Framework/Layout/ovMaskObject.h"
+#include "Framework/Layout/ovSpineAnimObject.h"
+#include "Framework/Resources/Mask/ovTextureMask.h"
+#include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/UI/ovHitQuad.h"
+
+#include <cmath>
 
 #include <algorithm>
 #include <vector>
@@ -23,13 +29,40 @@ bool IsHitArea(const IObject* object)
     return object && (object->GetTypeID() == IObject::TypeDummy || object->GetTypeID() == IObject::TypeMask);
 }
 
-bool OwnRectangleHit(const Vector2& point, const IObject& object)
+Vector2 RectangleCentre(const IObject& object)
 {
     const Vector2 local = *object.GetLocalPosition();
     const Vector2 parent =
         object.GetParent() ? object.GetParent()->GetWorldTransform()->position : Vector2{0, 0};
-    const Vector2 centre{local.x + parent.x, local.y + parent.y};
-    return PointInRotatedRect(point, centre, *object.GetSize(), object.GetFloatPropertyValue("Angle"));
+    return Vector2{local.x + parent.x, local.y + parent.y};
+}
+
+// Asked once the point is in the rectangle; the mask lies on that rectangle, so both are placed alike.
+// A mask that is not loaded cannot narrow the rectangle.
+bool MaskHit(const Vector2& point, const IObject& object)
+{
+    const auto* maskObject = dynamic_cast<const Layout::CMaskObject*>(&object);
+    CTextureMask* mask = maskObject ? maskObject->GetMask() : nullptr;
+    if (!mask)
+        return true;
+    const Vector2 base = object.GetBaseSize();
+    const auto* scaleProperty = object.FindPropertyOf<Vector2>("Scale");
+    const Vector2 scale = scaleProperty ? scaleProperty->GetEffectiveStored() : Vector2{1.0f, 1.0f};
+    mask->SetCentre(RectangleCentre(object));
+    mask->SetAngle(object.GetFloatPropertyValue("Angle"));
+    mask->SetSize(Vector2{base.x * std::fabs(scale.x), base.y * std::fabs(scale.y)});
+    mask->SetFlags((scale.x < 0.0f ? CTextureMask::kFlagMirrorHorizontal : 0u) |
+                   (scale.y < 0.0f ? CTextureMask::kFlagMirrorVertical : 0u));
+    return mask->HitTest(point);
+}
+
+bool OwnRectangleHit(const Vector2& point, const IObject& object)
+{
+    const bool hit = PointInRotatedRect(point, RectangleCentre(object), *object.GetSize(),
+                                        object.GetFloatPropertyValue("Angle"));
+    if (hit && object.GetTypeID() == IObject::TypeMask)
+        return MaskHit(point, object);
+    return hit;
 }
 
 bool HitTest(const Vector2& point, const IObject* object, std::vector<const IObject*>& tested)
@@ -62,6 +95,15 @@ const char* GetStringPropertyValue(const IObject* object, const char* name)
 bool GetBoolPropertyValue(const IObject* object, const char* name)
 {
     return object && object->GetBoolPropertyValue(name);
+}
+
+void LoadSpineResourceNow(Layout::CSpineAnimObject* object)
+{
+    CResourceSpineAnim* resource = object ? object->GetResource() : nullptr;
+    if (!resource || resource->IsLoaded())
+        return;
+    resource->Load();
+    resource->FinishLoad();
 }
 
 int32_t GetIntPropertyValue(const IObject* object, const char* name)

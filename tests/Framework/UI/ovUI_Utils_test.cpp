@@ -1,12 +1,16 @@
 // Object hit tests through UpLink and DownLink and the UI property readers: an object's own turned
 // rectangle placed by its parent, a DownLink to a dummy standing in for the object, the two tried in
-// turn when there is an UpLink, links that come round again, and the neutral values of missing
-// properties.
+// turn when there is an UpLink, links that come round again, mask objects narrowing their rectangle
+// by their mask, and the neutral values of missing properties.
 #include "Framework/UI/ovUI_Utils.h"
 
 #include "Framework/Layout/LayoutTestSupport.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovDummyObject.h"
+#include "Framework/Layout/ovMaskObject.h"
+#include "Framework/ResourceFileFixture.h"
+#include "Framework/Resources/Mask/ovResourceMask.h"
+#include "maskwriter/MaskWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +107,95 @@ TEST_F(ObjectHitTests, LinksThatComeRoundAgainEndAsAMiss)
     EXPECT_FALSE(Orvane::UI::HitTestObject(Vector2{-5.0f, 0.0f}, first));
     EXPECT_TRUE(Orvane::UI::HitTestObject(Vector2{4.0f, 0.0f}, first));
     EXPECT_TRUE(Orvane::UI::HitTestObject(Vector2{1.0f, 0.0f}, second));
+}
+
+class MaskHitTests : public ResourceTest::ResourceFiles
+{
+protected:
+    void SetUp() override
+    {
+        ResourceFiles::SetUp();
+        m_Loader = new CResourceMask::CLoader();
+        manager.AddLoader(m_Loader);
+        m_Root.FindPropertyOf<Vector2>("Offset")->SetEffectiveStored(Vector2{1.0f, 0.0f});
+    }
+    void TearDown() override
+    {
+        m_Root.RemoveChild(m_Mask, true);
+        ResourceFiles::TearDown();
+    }
+
+    // A 2 x 2 mask over the rectangle x 0..2, y -1..1, in a container at (1, 0): its top-left and
+    // bottom-right cells are full.
+    CMaskObject* AddMaskObject(bool load = true)
+    {
+        MaskWriter::Mask cells;
+        std::string error;
+        EXPECT_TRUE(MaskWriter::ParseText("#.\n.#\n", false, 1, &cells, &error)) << error;
+        Write("Masks/Diagonal.msk", MaskWriter::Encode(cells));
+        CResourceBase* resource = m_Loader->ParseParams("Mask:Diagonal", "Diagonal", nullptr, false);
+        manager.AddResource("Mask:Diagonal", resource);
+        if (load) {
+            resource->Load();
+            resource->FinishLoad();
+        }
+        m_Mask = new CMaskObject(nullptr);
+        m_Mask->SetName("Mask");
+        m_Mask->FindPropertyOf<Vector2>("Size")->SetEffectiveStored(Vector2{2.0f, 2.0f});
+        m_Mask->FindPropertyOf<CResourceBase*>("Asset")->SetEffectiveStored(resource);
+        m_Root.AddChild(m_Mask);
+        m_Root.Refresh();
+        return m_Mask;
+    }
+
+    CResourceMask::CLoader* m_Loader = nullptr;
+    CContainerObject m_Root{nullptr};
+    CMaskObject* m_Mask = nullptr;
+};
+
+TEST_F(MaskHitTests, TheMaskNarrowsItsRectangleAndANegativeScaleMirrorsIt)
+{
+    CMaskObject* mask = AddMaskObject();
+    ASSERT_NE(mask->GetMask(), nullptr);
+    const struct
+    {
+        Vector2 point;
+        bool plain;
+        bool mirrored;
+    } cases[] = {
+        {{0.5f, 0.5f}, true, false},  {{1.5f, 0.5f}, false, true},   {{0.5f, -0.5f}, false, true},
+        {{1.5f, -0.5f}, true, false}, {{2.5f, -0.5f}, false, false}, {{0.5f, 1.5f}, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Orvane::UI::HitTestObject(c.point, mask), c.plain) << c.point.x << ", " << c.point.y;
+    mask->SetScaleXY(-1.0f, 1.0f);
+    for (const auto& c : cases)
+        EXPECT_EQ(Orvane::UI::HitTestObject(c.point, mask), c.mirrored) << c.point.x << ", " << c.point.y;
+    mask->SetScaleXY(1.0f, -1.0f);
+    EXPECT_FALSE(Orvane::UI::HitTestObject(Vector2{0.5f, 0.5f}, mask));
+    EXPECT_TRUE(Orvane::UI::HitTestObject(Vector2{0.5f, -0.5f}, mask));
+}
+
+TEST_F(MaskHitTests, AnObjectDownLinkedToAMaskIsHitWhereTheMaskIs)
+{
+    CMaskObject* mask = AddMaskObject();
+    TestObject button(1, nullptr, "Button");
+    button.FindPropertyOf<Vector2>("Size")->SetEffectiveStored(Vector2{10.0f, 10.0f});
+    button.Refresh();
+    Link(button.GetDownLink(), mask);
+    for (const Vector2& point :
+         {Vector2{0.5f, 0.5f}, Vector2{1.5f, 0.5f}, Vector2{1.5f, -0.5f}, Vector2{-3, 0}})
+        EXPECT_EQ(Orvane::UI::HitTestObject(point, &button), Orvane::UI::HitTestObject(point, mask))
+            << point.x << ", " << point.y;
+    EXPECT_FALSE(Orvane::UI::HitTestObject(Vector2{1.5f, 0.5f}, &button));
+}
+
+TEST_F(MaskHitTests, AMaskNotLoadedLeavesTheRectangle)
+{
+    CMaskObject* mask = AddMaskObject(false);
+    EXPECT_EQ(mask->GetMask(), nullptr);
+    EXPECT_TRUE(Orvane::UI::HitTestObject(Vector2{1.5f, 0.5f}, mask));
+    EXPECT_FALSE(Orvane::UI::HitTestObject(Vector2{2.5f, 0.5f}, mask));
 }
 
 TEST(UIPropertyReaders, EffectiveValuesByNameAndNeutralValuesWhenMissing)

@@ -99,11 +99,15 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     // The sample skeleton stands with its feet at layout (-0.45, -0.85), 478 and 666 pixels from the
     // top left, and reaches at most 250 pixels to either side and 420 up.
     const auto inSkeleton = [](int x, int y) { return x >= 228 && x <= 728 && y >= 246; };
+    // The layout of every kind fills the lower right corner: its sprites, flip-book and skeleton from
+    // 720 pixels right and 560 down, its sparks flying up from (992, 486).
+    const auto inKinds = [](int x, int y) { return x >= 690 && y >= 320; };
 
     // Everywhere else the debug menu's grid: reddish lines on the black clear colour.
     int grid = 0;
     int other = 0;
     int skeleton = 0;
+    int kinds = 0;
     for (int i = 0; i < width * height; ++i) {
         const int x = i % width;
         const int y = i / width;
@@ -116,12 +120,15 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
             ++grid;
         else if (inSkeleton(x, y))
             ++skeleton;
+        else if (inKinds(x, y))
+            ++kinds;
         else
             ++other;
     }
     stbi_image_free(pixels);
     EXPECT_GT(grid, 1000);
     EXPECT_GT(skeleton, 2000);
+    EXPECT_GT(kinds, 20000);
     EXPECT_EQ(other, 0);
 }
 

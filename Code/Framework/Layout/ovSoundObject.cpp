@@ -3,11 +3,19 @@
 
 #include "Framework/Core/Sound/ovSoundData.h"
 #include "Framework/Layout/ovPropertyCollection.h"
+#include "Plinth/Thread.h"
 
 namespace Orvane::Layout
 {
 namespace
 {
+// The sound module is the main thread's; an object refreshed while its layout is read on the loader's
+// thread leaves its autoplay to the refresh that follows on the main thread.
+bool OnMainThread()
+{
+    return !Plinth::HasMainThread() || Plinth::IsMainThread();
+}
+
 template <typename P> P* Add(PropertyCollection* properties, P* property)
 {
     properties->Add(property);
@@ -75,7 +83,8 @@ void CSoundObject::Refresh()
 {
     IObject::Refresh();
     m_Asset.Follow(m_PropAsset->GetEffectiveValue());
-    if (!m_PropAutoplay->GetEffectiveValue() || IsPlaying() || m_PropAutoplayStop->GetEffectiveValue())
+    if (!OnMainThread() || !m_PropAutoplay->GetEffectiveValue() || IsPlaying() ||
+        m_PropAutoplayStop->GetEffectiveValue())
         return;
     const float delay = m_PropAutoplayDelay->GetEffectiveValue();
     if (delay > 0.0f) {
@@ -126,7 +135,7 @@ void CSoundObject::Play()
 {
     CSoundData* sound = GetSound();
     CSoundModule* module = CSoundModule::GetInstance();
-    if (!sound || !module)
+    if (!sound || !module || !OnMainThread())
         return;
     m_Handle = module->Play(sound, GetSoundGroupId(), m_LeftGain, m_RightGain,
                             m_PropSpeedScale->GetEffectiveValue());

@@ -38,7 +38,8 @@ public:
     IObject* Clone() const override;
     // Counts the autoplay delay down and plays when it runs out.
     void Update(float frameTime) override;
-    // Base refresh, follows Asset, then autoplays when asked and not already playing.
+    // Base refresh, follows Asset, then, on the main thread, autoplays when asked and not already
+    // playing.
     void Refresh() override;
 
     void SetSoundGroupId(int32_t group);
@@ -52,7 +53,7 @@ public:
     float GetRightGain() const { return m_RightGain; }
 
     // Plays through the sound module with SoundGroupId, the gains and SpeedScale as the pitch, and
-    // keeps the play's handle.
+    // keeps the play's handle. Main thread: elsewhere nothing plays.
     void Play();
     // Stop when the play runs or is paused; Pause when it runs; Resume when it is paused.
     void Stop();

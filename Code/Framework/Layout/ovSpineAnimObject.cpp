@@ -5,6 +5,7 @@
 #include "Framework/Layout/ovPropertyCollection.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Plinth/PxR_RenderState.h"
+#include "Plinth/Thread.h"
 
 namespace Orvane::Layout
 {
@@ -87,8 +88,12 @@ IObject* CSpineAnimObject::Clone() const
     return copy;
 }
 
+// The prototype's list of clones has no lock: instances are made and deleted on the main thread
+// only, and an object read on the loader's thread gets its instance at its next refresh there.
 void CSpineAnimObject::RecreateAnimation()
 {
+    if (Plinth::HasMainThread() && !Plinth::IsMainThread())
+        return;
     DeleteAnimation();
     CResourceSpineAnim* resource = m_Asset.Get();
     CSpineAnimation* prototype = resource && resource->IsLoaded() ? resource->GetSpineAnimation() : nullptr;
@@ -157,7 +162,7 @@ void CSpineAnimObject::Update(float frameTime)
 void CSpineAnimObject::Refresh()
 {
     IObject::Refresh();
-    if (m_Asset.Follow(m_PropAsset->GetEffectiveValue()))
+    if (m_Asset.Follow(m_PropAsset->GetEffectiveValue()) || (!m_Animation && m_Asset.IsLoaded()))
         RecreateAnimation();
     ApplyTransform();
     if (!m_Animation || !m_PropAutoplay->GetEffectiveValue())

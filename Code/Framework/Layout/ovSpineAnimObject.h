@@ -43,11 +43,12 @@ public:
     IObject* Clone() const override;
     // Counts a pending autoplay delay down (without advancing the instance), else advances it.
     void Update(float frameTime) override;
-    // Base refresh, follows Asset, places the instance, then autoplays when asked.
+    // Base refresh, follows Asset (making an instance when the resource is loaded and there is none),
+    // places the instance, then autoplays when asked.
     void Refresh() override;
 
     // A new instance from the loaded prototype, with the skin SkinName in its setup pose, placed;
-    // none without a loaded resource.
+    // none without a loaded resource. Main thread: elsewhere it changes nothing.
     void RecreateAnimation();
     // The instance takes the world transform: scale times the reference-size factor, position,
     // angle, colour, flips, and a view that undoes the screen's aspect.

@@ -11,6 +11,7 @@
 #include "Framework/Resources/Sound/ovResourceSound.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/SoundFixture.h"
+#include "Plinth/Thread.h"
 #include "support/AudioOutput.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -171,6 +173,21 @@ TEST_F(SoundObjects, AutoplayWaitsForItsDelayAndNeverStartsWhileStopped)
     held->FindPropertyOf<float>("AutoplayDelay")->SetEffectiveStored(0.0f);
     held->Refresh();
     EXPECT_TRUE(held->IsPlaying()) << "without a delay the refresh plays at once";
+}
+
+TEST_F(SoundObjects, OffTheMainThreadNothingPlays)
+{
+    // As a layout read on the loader's thread refreshes its objects there.
+    Plinth::SetMainThread();
+    CSoundObject* object = nullptr;
+    std::thread reader([&] {
+        object = Make(m_Beep, {}, {{"Autoplay", true}});
+        object->Play();
+    });
+    reader.join();
+    EXPECT_TRUE(object->GetHandle().invalid);
+    object->Refresh();
+    EXPECT_TRUE(object->IsPlaying()) << "the main thread's refresh autoplays";
 }
 
 TEST_F(SoundObjects, ARefreshRestartsAutoplayOnlyOnceThePlayHasEnded)

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -126,6 +127,21 @@ TEST_F(SpineObjects, TheInstanceIsMadeWhileTheResourceIsLoadedWithTheObjectsSkin
     ASSERT_NE(spine->GetAnimation(), nullptr);
     EXPECT_NE(spine->GetAnimation(), object->GetAnimation()) << "each object owns its instance";
     EXPECT_STREQ(spine->GetAnimationName(), "walk");
+}
+
+TEST_F(SpineObjects, AnObjectRefreshedOffTheMainThreadGetsItsInstanceAtItsNextRefreshThere)
+{
+    // As a layout read on the loader's thread refreshes its objects there.
+    SSetup setup;
+    setup.autoplay = true;
+    CSpineAnimObject* object = nullptr;
+    std::thread reader([&] { object = Make(m_Hero, setup); });
+    reader.join();
+    EXPECT_EQ(object->GetAnimation(), nullptr);
+    EXPECT_TRUE(m_Hero->GetSpineAnimation()->GetClones().empty());
+    object->Refresh();
+    ASSERT_NE(object->GetAnimation(), nullptr);
+    EXPECT_TRUE(object->AnimationIsPlaying());
 }
 
 TEST_F(SpineObjects, AutoplayWithADelayHidesTheObjectAndHoldsTheAnimation)

@@ -357,14 +357,14 @@ TEST_F(LayoutResource, FilesThatFrameNoLayoutFailTheirLoad)
 
     CaptureLog();
     CResourceLayout2D* skipping = LoadLayout("Layout2D:Skipping", "Skipping",
-                                             LayoutXml("1.8", "<Object Type=\"Sprite2D\" Name=\"Later\"/>"
+                                             LayoutXml("1.8", "<Object Type=\"Text\" Name=\"Later\"/>"
                                                               "<Object Name=\"Untyped\"/>"
                                                               "<Object Type=\"container\" Name=\"Kept\"/>"));
     const std::string log = TakeLog();
     ASSERT_TRUE(skipping->IsLoaded());
     ASSERT_EQ(skipping->GetLayout()->GetObjectCount(), 1u);
     EXPECT_STREQ(skipping->GetLayout()->GetObject(0)->GetName(), "Kept");
-    EXPECT_NE(log.find("the object \"Later\" has the type \"Sprite2D\", which no loader reads; skipped"),
+    EXPECT_NE(log.find("the object \"Later\" has the type \"Text\", which no loader reads; skipped"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("the object \"Untyped\" has the type \"\""), std::string::npos) << log;
@@ -386,8 +386,8 @@ TEST_F(LayoutResourceDeathTest, DamagedCompanionsAreFatal)
     };
     const uint32_t nameOffset = u32At(good, 8);
     const uint32_t objectOffset = u32At(good, 16);
-    LW::LayoutFile sprite(5);
-    sprite.AddObject(1, "Sprite", LW::ObjectRecord{});
+    LW::LayoutFile unknown(5);
+    unknown.AddObject(12, "Reserved", LW::ObjectRecord{});
     LW::LayoutFile link(5);
     LW::ObjectRecord linked;
     linked.properties = {{"Next", LW::ObjectLinkValue(40)}};
@@ -407,7 +407,7 @@ TEST_F(LayoutResourceDeathTest, DamagedCompanionsAreFatal)
          "the object table at offset .* lies outside the file"},
         {"objectcount", put32(good, objectOffset, 1000000), "1000000 objects cannot fit in the"},
         {"nameindex", put32(good, objectOffset + 5, 77), "Name index 77 is outside the layout's name table"},
-        {"kind", sprite.Build(), "object 0 \\(\"Sprite\"\\) has the kind id 1, which no loader reads"},
+        {"kind", unknown.Build(), "object 0 \\(\"Reserved\"\\) has the kind id 12, which no loader reads"},
         {"truncated", good.substr(0, good.size() - 3), "End of file"},
         {"link", link.Build(), "Name index 40 is outside the layout's name table"},
     };

@@ -108,11 +108,15 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     int blue = 0;
     int outline = 0;
     int shadow = 0;
+    // The layout of every kind fills the lower right corner: its sprites, flip-book and skeleton from
+    // 720 pixels right and 560 down, its sparks flying up from (992, 486).
+    const auto inKinds = [](int x, int y) { return x >= 690 && y >= 320; };
 
     // Everywhere else the debug menu's grid: reddish lines on the black clear colour.
     int grid = 0;
     int other = 0;
     int skeleton = 0;
+    int kinds = 0;
     for (int i = 0; i < width * height; ++i) {
         const int x = i % width;
         const int y = i / width;
@@ -133,12 +137,15 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
             ++grid;
         else if (inSkeleton(x, y))
             ++skeleton;
+        else if (inKinds(x, y))
+            ++kinds;
         else
             ++other;
     }
     stbi_image_free(pixels);
     EXPECT_GT(grid, 1000);
     EXPECT_GT(skeleton, 2000);
+    EXPECT_GT(kinds, 20000);
     EXPECT_EQ(other, 0);
     EXPECT_GT(white, 300);
     EXPECT_GT(gold, 300);

@@ -74,10 +74,13 @@ void CEffectObject::OnUnloadFinished(CResourceBase* resource)
     IObject::OnUnloadFinished(resource);
 }
 
+// The conditions may name another emitter: it is bound before the refresh, whose autoplay then
+// starts it (binding after the refresh would hand the started emitter back).
 void CEffectObject::ApplyConditions()
 {
-    IObject::ApplyConditions();
+    GetProperties()->ApplyConditions();
     Rebind();
+    Refresh();
 }
 
 bool CEffectObject::ResourcesAvailable() const

@@ -128,29 +128,42 @@ void CGenericObjectLoaderBase::LoadProperties(IObject* object, const XMLElement*
     const bool flat = IsBelow(context.version, kPropertiesElementVersion);
     if (flat && object->GetTypeID() == IObject::TypeText)
         PLINTH_FATAL("%s", "File format is too old! Reexport.");
-    const XMLElement* holder = flat ? element : element->FirstChildElement("Properties");
+    LoadPropertyElements(*object->GetProperties(), flat ? element : element->FirstChildElement("Properties"),
+                         context);
+    FixScaleSign(object);
+}
+
+void CGenericObjectLoaderBase::LoadPropertyElements(PropertyCollection& properties, const XMLElement* holder,
+                                                    const SLayoutLoadContext& context)
+{
     for (const XMLElement* child = holder ? holder->FirstChildElement() : nullptr; child;
          child = child->NextSiblingElement()) {
         IPropertyLoader* loader = ElementLoader(*this, *child, context);
         if (!loader)
             continue;
         std::unique_ptr<IProperty> created(loader->CreateProperty(child->Name()));
-        IProperty* property = object->FindProperty(child->Name());
+        IProperty* property = properties.Find(child->Name());
         if (property && property->GetStorage() != created->GetStorage()) {
             LogStorageMismatch(child->Name(), loader->GetType());
             continue;
         }
         if (!property) {
             property = created.release();
-            object->GetProperties()->Add(property);
+            properties.Add(property);
         }
         loader->LoadValue(*property, child->GetText(), context);
     }
-    FixScaleSign(object);
 }
 
 void CGenericObjectLoaderBase::LoadConditions(IObject* object, const XMLElement* element,
                                               const SLayoutLoadContext& context)
+{
+    LoadConditionElements(*object->GetProperties(), object->GetContext(), element, context);
+}
+
+void CGenericObjectLoaderBase::LoadConditionElements(PropertyCollection& collection, CAppContext* appContext,
+                                                     const XMLElement* element,
+                                                     const SLayoutLoadContext& context)
 {
     for (const XMLElement* replacement = element->FirstChildElement("PropertyReplacement"); replacement;
          replacement = replacement->NextSiblingElement("PropertyReplacement")) {
@@ -159,8 +172,8 @@ void CGenericObjectLoaderBase::LoadConditions(IObject* object, const XMLElement*
         if (!condition || !properties)
             continue;
         // Owned by the collection from the start, so nothing is left behind if a value is fatal.
-        auto* set = new PropertyReplacement(object->GetContext());
-        object->GetProperties()->GetConditions().push_back(set);
+        auto* set = new PropertyReplacement(appContext);
+        collection.GetConditions().push_back(set);
         if (const char* language = condition->Attribute("Language")) {
             set->SetKind(PropertyReplacement::kLanguageKind);
             set->SetLanguage(Plinth::Language::LocaleTagFromCode(language));
@@ -174,7 +187,7 @@ void CGenericObjectLoaderBase::LoadConditions(IObject* object, const XMLElement*
         for (const XMLElement* child = properties->FirstChildElement(); child;
              child = child->NextSiblingElement()) {
             IPropertyLoader* loader = ElementLoader(*this, *child, context);
-            IProperty* target = loader ? object->FindProperty(child->Name()) : nullptr;
+            IProperty* target = loader ? collection.Find(child->Name()) : nullptr;
             if (!target)
                 continue;
             std::unique_ptr<IProperty> override(loader->CreateProperty(child->Name()));
@@ -207,11 +220,17 @@ void CGenericObjectLoaderBase::LoadCommonBinary(IObject* object, VFS::CFile* fil
 void CGenericObjectLoaderBase::LoadPropertiesBinary(IObject* object, VFS::CFile* file,
                                                     const SLayoutLoadContext& context)
 {
+    LoadPropertiesBinary(*object->GetProperties(), file, context);
+}
+
+void CGenericObjectLoaderBase::LoadPropertiesBinary(PropertyCollection& properties, VFS::CFile* file,
+                                                    const SLayoutLoadContext& context)
+{
     for (uint32_t count = ReadUInt(file); count > 0; --count) {
         const char* name = nullptr;
         IPropertyLoader* loader = ReadTypedHeader(*this, file, context, &name);
         std::unique_ptr<IProperty> created(loader->CreateProperty(name));
-        IProperty* property = object->FindProperty(name);
+        IProperty* property = properties.Find(name);
         if (property && property->GetStorage() != created->GetStorage()) {
             // Read to get past it, then dropped.
             loader->LoadValueBinary(*created, file, context);
@@ -220,7 +239,7 @@ void CGenericObjectLoaderBase::LoadPropertiesBinary(IObject* object, VFS::CFile*
         }
         if (!property) {
             property = created.release();
-            object->GetProperties()->Add(property);
+            properties.Add(property);
         }
         loader->LoadValueBinary(*property, file, context);
     }
@@ -229,12 +248,18 @@ void CGenericObjectLoaderBase::LoadPropertiesBinary(IObject* object, VFS::CFile*
 void CGenericObjectLoaderBase::LoadConditionsBinary(IObject* object, VFS::CFile* file,
                                                     const SLayoutLoadContext& context)
 {
+    LoadConditionsBinary(*object->GetProperties(), object->GetContext(), file, context);
+}
+
+void CGenericObjectLoaderBase::LoadConditionsBinary(PropertyCollection& properties, CAppContext* appContext,
+                                                    VFS::CFile* file, const SLayoutLoadContext& context)
+{
     for (uint32_t sets = ReadUInt(file); sets > 0; --sets) {
         const uint32_t kind = ReadUInt(file);
         const uint32_t value = ReadUInt(file);
         const uint32_t entries = ReadUInt(file);
-        auto* set = new PropertyReplacement(object->GetContext());
-        object->GetProperties()->GetConditions().push_back(set);
+        auto* set = new PropertyReplacement(appContext);
+        properties.GetConditions().push_back(set);
         set->SetKind(static_cast<int>(kind));
         if (kind == PropertyReplacement::kOrientationKind) {
             set->SetOrientation(static_cast<int>(value));
@@ -254,7 +279,7 @@ void CGenericObjectLoaderBase::LoadConditionsBinary(IObject* object, VFS::CFile*
             IPropertyLoader* loader = ReadTypedHeader(*this, file, context, &name);
             std::unique_ptr<IProperty> override(loader->CreateProperty(name));
             loader->LoadValueBinary(*override, file, context);
-            IProperty* target = object->FindProperty(name);
+            IProperty* target = properties.Find(name);
             if (target && target->GetStorage() != override->GetStorage()) {
                 LogStorageMismatch(name, loader->GetType());
                 continue;

@@ -34,6 +34,7 @@ namespace Orvane::Layout
 {
 class CPropertyLoaderCollection;
 class IObject;
+class PropertyCollection;
 struct SLayoutLoadContext;
 
 class IObjectLoader
@@ -108,6 +109,18 @@ protected:
                               const SLayoutLoadContext& context);
     void LoadConditionsBinary(IObject* object, Plinth::VirtualFileSystem::CFile* file,
                               const SLayoutLoadContext& context);
+
+    // The same steps over a collection of properties that is not an object's own (an image source's):
+    // the property elements that are holder's children; the PropertyReplacement children of element
+    // as sets for the application context; the typed property list and the conditional sets.
+    void LoadPropertyElements(PropertyCollection& properties, const tinyxml2::XMLElement* holder,
+                              const SLayoutLoadContext& context);
+    void LoadConditionElements(PropertyCollection& properties, CAppContext* appContext,
+                               const tinyxml2::XMLElement* element, const SLayoutLoadContext& context);
+    void LoadPropertiesBinary(PropertyCollection& properties, Plinth::VirtualFileSystem::CFile* file,
+                              const SLayoutLoadContext& context);
+    void LoadConditionsBinary(PropertyCollection& properties, CAppContext* appContext,
+                              Plinth::VirtualFileSystem::CFile* file, const SLayoutLoadContext& context);
 };
 
 // The loader of a kind with nothing of its own in its records (containers, user objects) and the

@@ -1,19 +1,36 @@
 // Object loader collection.
 #include "Framework/Layout/ovObjectLoaderCollection.h"
 
+#include "Framework/Layout/ovAnimSpriteObjectLoader.h"
 #include "Framework/Layout/ovContainerObject.h"
-#include "Framework/Layout/ovEffectObject.h"
+#include "Framework/Layout/ovDummyObjectLoader.h"
+#include "Framework/Layout/ovEffectObjectLoader.h"
+#include "Framework/Layout/ovGraphObjectLoader.h"
 #include "Framework/Layout/ovIObjectLoader.h"
+#include "Framework/Layout/ovMaskObjectLoader.h"
 #include "Framework/Layout/ovSceneObjectLoader.h"
+#include "Framework/Layout/ovSoundObjectLoader.h"
+#include "Framework/Layout/ovSpineAnimObjectLoader.h"
+#include "Framework/Layout/ovSpriteObjectLoader.h"
+#include "Framework/Layout/ovUserObject.h"
 
 namespace Orvane::Layout
 {
 CObjectLoaderCollection::CObjectLoaderCollection()
 {
+    Register(new DummyObjectLoader(), IObject::TypeDummy, "Dummy");
+    Register(new CSpriteObjectLoader(), IObject::TypeSprite, "Sprite2D");
+    Register(new CAnimSpriteObjectLoader(), IObject::TypeAnimSprite, "TexAnim");
     Register(new CSceneObjectLoader(), IObject::TypeScene, "Layout2D");
-    Register(new CGenericObjectLoader<CEffectObject>(IObject::TypeEffect), IObject::TypeEffect, "Effect");
+    Register(new CGraphObjectLoader(), IObject::TypeGraph, "Graph");
+    Register(new CEffectObjectLoader(), IObject::TypeEffect, "Effect");
+    Register(new CSoundObjectLoader(), IObject::TypeSound, "Sound");
+    Register(new CMaskObjectLoader(), IObject::TypeMask, "Mask");
+    Register(new CSpineAnimObjectLoader(), IObject::TypeSpineAnim, "SpineAnim");
     Register(new CGenericObjectLoader<CContainerObject>(IObject::TypeContainer), IObject::TypeContainer,
              "Container");
+    Register(new CGenericObjectLoader<CUserObject>(IObject::TypeUserObject), IObject::TypeUserObject,
+             "UserObject");
 }
 
 CObjectLoaderCollection::~CObjectLoaderCollection() = default;

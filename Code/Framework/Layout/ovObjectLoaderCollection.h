@@ -15,8 +15,9 @@ class IObjectLoader;
 class CObjectLoaderCollection
 {
 public:
-    // The loaders of the kinds the engine has: "Layout2D" 3 (scene objects), "Effect" 6 and
-    // "Container" 15.
+    // The loaders of the kinds the engine has: "Dummy" 0, "Sprite2D" 1, "TexAnim" 2, "Layout2D" 3
+    // (scene objects), "Graph" 5, "Effect" 6, "Sound" 7, "Mask" 8, "SpineAnim" 9, "Container" 15 and
+    // "UserObject" 16.
     CObjectLoaderCollection();
     ~CObjectLoaderCollection();
     CObjectLoaderCollection(const CObjectLoaderCollection&) = delete;

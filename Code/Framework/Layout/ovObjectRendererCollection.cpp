@@ -1,10 +1,17 @@
 // Object renderer collection.
 #include "Framework/Layout/ovObjectRendererCollection.h"
 
+#include "Framework/Layout/ovAnimSpriteRenderer.h"
 #include "Framework/Layout/ovContainerRenderer.h"
 #include "Framework/Layout/ovDebugObjectRenderer.h"
-#include "Framework/Layout/ovEffectObjectRenderer.h"
+#include "Framework/Layout/ovDummyRenderer.h"
+#include "Framework/Layout/ovEffectRenderer.h"
+#include "Framework/Layout/ovGraphRenderer.h"
+#include "Framework/Layout/ovMaskRenderer.h"
 #include "Framework/Layout/ovSceneRenderer.h"
+#include "Framework/Layout/ovSpineAnimRenderer.h"
+#include "Framework/Layout/ovSpriteRenderer.h"
+#include "Framework/Layout/ovUserObjectRenderer.h"
 
 #include <set>
 
@@ -20,14 +27,21 @@ bool InArray(int32_t typeId)
 
 CObjectRendererCollection::CObjectRendererCollection()
 {
+    Register(0, new CDummyRenderer());
+    Register(1, new CSpriteRenderer());
+    Register(2, new CAnimSpriteRenderer());
     auto* scenes = new CSceneRenderer();
     Register(3, scenes);
-    Register(6, new CEffectObjectRenderer());
+    Register(5, new CGraphRenderer());
+    Register(6, new CEffectRenderer());
     Register(7, new CDebugObjectRenderer());
+    Register(8, new CMaskRenderer());
+    Register(9, new CSpineAnimRenderer());
     Register(10, new CDebugObjectRenderer());
     Register(11, new CDebugObjectRenderer());
     auto* containers = new CContainerRenderer();
     Register(15, containers);
+    Register(16, new CUserObjectRenderer());
     containers->SetRendererCollection(this);
     scenes->SetDelegate(containers);
 }

@@ -1,8 +1,9 @@
 // The object renderers of one layout renderer, by object type id: ids 0 to 16 in an array, larger
 // ids in a map. The collection owns its renderers, so each layout renderer may keep per-renderer
-// state. Registered at construction: the scene renderer (3), the effect renderer (6), the debug renderer
-// (three instances, for the types 7, 10 and 11) and the container renderer (15), which is given this
-// collection and which the scene renderer draws embedded layouts with.
+// state. Registered at construction: the dummy (0), sprite (1), animated sprite (2), scene (3),
+// graph (5), effect (6), mask (8) and Spine (9) renderers, the debug renderer (three instances, for
+// the types 7, 10 and 11), the container renderer (15), which is given this collection and which the
+// scene renderer draws embedded layouts with, and the user object renderer (16).
 #pragma once
 
 #include <cstdint>

@@ -107,7 +107,13 @@ void ShaderHelper::OnUnloadStarted(CResourceBase*)
     ResolveInterface();
 }
 
-void ShaderHelper::OnUnloadFinished(CResourceBase*) {}
+// Called with the resource's listener lock held: a resource being deleted is forgotten without
+// unregistering, since its listener list goes with it.
+void ShaderHelper::OnUnloadFinished(CResourceBase* resource)
+{
+    if (resource && resource == m_ShaderResource && m_ShaderResource->IsBeingDestroyed())
+        m_ShaderResource = nullptr;
+}
 
 void ShaderHelper::Init(IObject* owner, CResourceShader* resource)
 {

@@ -44,6 +44,7 @@ public:
     void OnLoadFinished(CResourceBase* resource) override;
     // Drops the shader and the interface.
     void OnUnloadStarted(CResourceBase* resource) override;
+    // A shader resource that unloads because it is being deleted is forgotten.
     void OnUnloadFinished(CResourceBase* resource) override;
 
     // Holds the owner (not owned) and the resource (listening to it), then takes the interface and

@@ -86,6 +86,15 @@ TEST_F(EffectObjects, AutoplayStartsOnRefreshAndTheDelayHoldsTheEmitter)
     EXPECT_FALSE(object->IsAutoplayDelayPending());
 }
 
+TEST_F(EffectObjects, ApplyingConditionsAutoplaysTheEmitterItBinds)
+{
+    // A layout's copy applies the conditions of every object after cloning it.
+    CEffectObject* object = Make({{"Autoplay", true}});
+    object->ApplyConditions();
+    ASSERT_NE(object->GetEmitter(), nullptr);
+    EXPECT_TRUE(object->GetEmitter()->IsActive());
+}
+
 TEST_F(EffectObjects, AutoplayStopAndAnUnknownNameLeaveNothingPlaying)
 {
     CEffectObject* held = Make({{"Autoplay", true}, {"AutoplayStop", true}});

@@ -6,10 +6,13 @@
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovContainerRenderer.h"
 #include "Framework/Layout/ovDebugObjectRenderer.h"
-#include "Framework/Layout/ovEffectObjectRenderer.h"
+#include "Framework/Layout/ovEffectRenderer.h"
+#include "Framework/Layout/ovGraphRenderer.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovMaskRenderer.h"
 #include "Framework/Layout/ovObjectRendererCollection.h"
 #include "Framework/Layout/ovSceneRenderer.h"
+#include "Framework/Layout/ovSpineAnimRenderer.h"
 
 #include <memory>
 #include <string>
@@ -61,7 +64,10 @@ protected:
 TEST_F(LayoutRendering, CollectionStartsWithTheSceneEffectDebugAndContainerRenderers)
 {
     CObjectRendererCollection collection;
-    EXPECT_NE(dynamic_cast<CEffectObjectRenderer*>(collection.Find(6)), nullptr);
+    EXPECT_NE(dynamic_cast<CGraphRenderer*>(collection.Find(5)), nullptr);
+    EXPECT_NE(dynamic_cast<CEffectRenderer*>(collection.Find(6)), nullptr);
+    EXPECT_NE(dynamic_cast<CMaskRenderer*>(collection.Find(8)), nullptr);
+    EXPECT_NE(dynamic_cast<CSpineAnimRenderer*>(collection.Find(9)), nullptr);
     for (int32_t type : {7, 10, 11})
         EXPECT_NE(dynamic_cast<CDebugObjectRenderer*>(collection.Find(type)), nullptr) << type;
     EXPECT_NE(collection.Find(7), collection.Find(10));
@@ -71,7 +77,7 @@ TEST_F(LayoutRendering, CollectionStartsWithTheSceneEffectDebugAndContainerRende
     auto* scenes = dynamic_cast<CSceneRenderer*>(collection.Find(3));
     ASSERT_NE(scenes, nullptr);
     EXPECT_EQ(scenes->GetDelegate(), containers);
-    for (int32_t type : {0, 1, 2, 4, 5, 8, 9, 12, 13, 14, 16, 17, 99, -1})
+    for (int32_t type : {4, 12, 13, 14, 17, 99, -1})
         EXPECT_EQ(collection.Find(type), nullptr) << type;
 }
 

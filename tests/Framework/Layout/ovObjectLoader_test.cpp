@@ -141,10 +141,10 @@ TEST_F(ObjectLoaders, CollectionFindsTheKindsByIdAndByNameIgnoringCase)
     EXPECT_NE(dynamic_cast<CSceneObjectLoader*>(m_Objects.FindByType(3)), nullptr);
     EXPECT_EQ(m_Objects.FindByName("layout2D"), m_Objects.FindByType(3));
     EXPECT_EQ(m_Objects.FindByName("CONTAINER"), m_Objects.FindByType(15));
-    for (const char* missing : {"Sprite2D", "Text", "", "Layout2D "})
+    for (const char* missing : {"Text", "", "Layout2D "})
         EXPECT_EQ(m_Objects.FindByName(missing), nullptr) << missing;
     EXPECT_EQ(m_Objects.FindByName(nullptr), nullptr);
-    for (int32_t missing : {0, 1, 2, 4, 16, -1})
+    for (int32_t missing : {4, 12, -1})
         EXPECT_EQ(m_Objects.FindByType(missing), nullptr) << missing;
 
     std::unique_ptr<IObject> container(m_Objects.FindByType(15)->CreateObject(nullptr));
@@ -158,8 +158,8 @@ TEST_F(ObjectLoaders, CollectionFindsTheKindsByIdAndByNameIgnoringCase)
     auto* second = new CGenericObjectLoader<TextLikeObject>(IObject::TypeText);
     m_Objects.Register(text, IObject::TypeText, "Text");
     m_Objects.Register(second, IObject::TypeText, "text");
-    m_Objects.Register(nullptr, 7, "Sound");
-    EXPECT_EQ(m_Objects.FindByName("Sound"), nullptr);
+    m_Objects.Register(nullptr, 12, "Reserved");
+    EXPECT_EQ(m_Objects.FindByName("Reserved"), nullptr);
     EXPECT_EQ(m_Objects.FindByType(4), text);
     EXPECT_EQ(m_Objects.FindByName("TEXT"), text);
     EXPECT_EQ(text->GetPropertyLoaders(), &m_Properties);

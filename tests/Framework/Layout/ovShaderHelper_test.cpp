@@ -393,3 +393,17 @@ TEST_F(ShaderHelpers, UnloadedShaderMakesApplyANoOpAndReloadingRestoresIt)
     shader->Unload();
     Load(*shader);
 }
+
+// At exit the resource manager may delete a shader before the layouts that draw with it.
+TEST_F(ShaderHelpers, AShaderDeletedUnderItsHelperIsForgotten)
+{
+    CResourceShader* shader = Shader("VS_mat_PS_tex", {"paramTexture"});
+    auto object = Object(shader);
+    auto* helper = dynamic_cast<ShaderHelper_VS_mat_PS_tex*>(object->GetShaderHelper());
+    ASSERT_NE(helper, nullptr);
+    m_Manager->DeleteResource(shader);
+    EXPECT_EQ(helper->GetShader(), nullptr);
+    EXPECT_EQ(helper->GetInterface(), nullptr);
+    helper->Apply();
+    object.reset();
+}

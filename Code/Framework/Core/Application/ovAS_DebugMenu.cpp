@@ -49,6 +49,7 @@ constexpr float kSampleSide = 0.6f;
 constexpr float kSampleTop = 0.85f;
 constexpr RGBA kSampleTint{0xFF, 0xFF, 0xFF, 0xFF};
 constexpr const char* kSampleLayoutName = "Layout2D:System.Layouts.Sample";
+constexpr const char* kKindsLayoutName = "Layout2D:System.Layouts.SampleKinds";
 constexpr const char* kSampleSkeletonName = "SpineAnim:System.SpineAnims.Sample";
 // Its feet in layout units: left of the screen's centre, near the bottom.
 constexpr float kSkeletonLeftOfCentre = 0.45f;
@@ -158,6 +159,11 @@ void CAS_DebugMenu::Enter()
         m_SampleLayout.reset(layout->GetLayout()->Clone());
         m_LayoutRenderer = std::make_unique<CLayout2DRenderer>(m_SampleLayout.get());
     }
+    const auto* kinds = resources ? resources->GetResource<CResourceLayout2D>(kKindsLayoutName) : nullptr;
+    if (kinds && kinds->GetLayout()) {
+        m_KindsLayout.reset(kinds->GetLayout()->Clone());
+        m_KindsRenderer = std::make_unique<CLayout2DRenderer>(m_KindsLayout.get());
+    }
 
     const auto* skeleton =
         resources ? resources->GetResource<CResourceSpineAnim>(kSampleSkeletonName) : nullptr;
@@ -181,6 +187,8 @@ void CAS_DebugMenu::Leave()
     m_SampleTexture = nullptr;
     m_LayoutRenderer.reset();
     m_SampleLayout.reset();
+    m_KindsRenderer.reset();
+    m_KindsLayout.reset();
     m_SampleSkeleton.reset();
     m_Title.reset();
 }
@@ -218,6 +226,8 @@ void CAS_DebugMenu::Update(float dt)
     m_AnimationTime += dt;
     if (m_SampleLayout)
         m_SampleLayout->Update(dt);
+    if (m_KindsLayout)
+        m_KindsLayout->Update(dt);
     if (m_SampleSkeleton)
         m_SampleSkeleton->Update(dt);
     if (m_AnimationTime >= kOrbitPeriod)
@@ -255,6 +265,8 @@ void CAS_DebugMenu::RenderMenu()
         m_LayoutRenderer->Render();
     if (m_SampleSkeleton)
         m_SampleSkeleton->Render();
+    if (m_KindsRenderer)
+        m_KindsRenderer->Render();
     if (m_Title)
         m_Title->Render();
 }

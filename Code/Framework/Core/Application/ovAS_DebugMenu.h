@@ -59,6 +59,8 @@ public:
     float GetAnimationTime() const { return m_AnimationTime; }
     // The state's copy of the sample layout; null while the state is not current or it is absent.
     const Layout::CLayout2D* GetSampleLayout() const { return m_SampleLayout.get(); }
+    // The same for the layout of every object kind.
+    const Layout::CLayout2D* GetKindsLayout() const { return m_KindsLayout.get(); }
     // The state's clone of the sample skeleton; null while the state is not current or it is absent.
     const CSpineAnimation* GetSampleSkeleton() const { return m_SampleSkeleton.get(); }
     int32_t GetSelectedIndex() const { return m_SelectedIndex; }
@@ -72,6 +74,8 @@ private:
     const Plinth::VideoMemory::CTextureBase* m_SampleTexture = nullptr;
     std::unique_ptr<Layout::CLayout2D> m_SampleLayout;
     std::unique_ptr<CLayout2DRenderer> m_LayoutRenderer;
+    std::unique_ptr<Layout::CLayout2D> m_KindsLayout;
+    std::unique_ptr<CLayout2DRenderer> m_KindsRenderer;
     std::unique_ptr<CSpineAnimation> m_SampleSkeleton;
     // The menu's title line, drawn over everything.
     std::unique_ptr<CDebugMenuTitle> m_Title;

@@ -10,8 +10,10 @@
 #include "Framework/Resources/Dictionary/ovResourceDictionary.h"
 #include "Framework/Resources/Effect/ovResourceEffect.h"
 #include "Framework/Resources/Font/ovResourceFont.h"
+#include "Framework/Resources/Graph/ovResourceGraph.h"
 #include "Framework/Resources/Json/ovResourceJsonFile.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
+#include "Framework/Resources/Mask/ovResourceMask.h"
 #include "Framework/Resources/ResourceList/ovResourceDescriptorList.h"
 #include "Framework/Resources/ResourceList/ovResourceListReader.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
@@ -124,6 +126,8 @@ bool CAssetModule::Init()
     m_ResourceManager->AddLoader(new CResourceCollision::CLoader());
     m_ResourceManager->AddLoader(new CResourceLayout2D::CLoader(GetContext(), GetDispatcher()));
     m_ResourceManager->AddLoader(new CResourceTexAnim::CLoader());
+    m_ResourceManager->AddLoader(new CResourceGraph::CLoader());
+    m_ResourceManager->AddLoader(new CResourceMask::CLoader());
     m_ResourceManager->AddLoader(new CResourceTextureAtlas::Loader(static_cast<uint32_t>(m_TextureGroup)));
     m_ResourceManager->AddLoader(new CResourceXmlFile::CLoader());
     m_ResourceManager->AddLoader(new CResourceDescriptorList::Loader(m_ResourceManager.get()));

@@ -272,10 +272,10 @@ void CEffectEmitter::SetTint(float red, float green, float blue, float alpha)
 
 void CEffectEmitter::SetPosition(float x, float y, bool stickToEmitter)
 {
-    const float height = m_File ? float(m_File->GetReferenceHeight()) : 0.0f;
+    const Vector2 at = m_File ? m_File->ToEffectSpace(Vector2{x, y}) : Vector2{0.0f, 0.0f};
     const int32_t mode = Ptk::GetMoveMode(m_Emitter);
     Ptk::SetMoveMode(m_Emitter, stickToEmitter ? 1 : 0);
-    Ptk::Move(m_Emitter, x * height / 2.0f, -y * height / 2.0f);
+    Ptk::Move(m_Emitter, at.x, at.y);
     Ptk::SetMoveMode(m_Emitter, mode);
 }
 

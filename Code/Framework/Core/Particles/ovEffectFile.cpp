@@ -255,6 +255,12 @@ const VM::CTextureBase* EffectFile::GetTexture(int32_t kitNumber) const
     return m_Textures[size_t(index)].texture;
 }
 
+Vector2 EffectFile::ToEffectSpace(const Vector2& point) const
+{
+    const float half = float(m_ReferenceHeight) / 2.0f;
+    return Vector2{point.x * half, -point.y * half};
+}
+
 size_t EffectFile::GetMemorySize() const
 {
     size_t total = 0;

@@ -83,6 +83,8 @@ public:
     int32_t GetVertexBufferSize() const { return m_VertexBufferSize; }
     // Scaling (2 / reference height, -2 / reference height, 1): authoring pixels to layout units.
     const Plinth::M4& GetEffectMatrix() const { return m_EffectMatrix; }
+    // A layout point in authoring pixels, y down: (x, -y) x reference height / 2.
+    Vector2 ToEffectSpace(const Vector2& point) const;
     CResourceManager* GetResourceManager() const { return m_Manager; }
 
 private:

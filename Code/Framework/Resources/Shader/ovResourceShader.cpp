@@ -102,6 +102,7 @@ CResourceShader::CResourceShader(const CString& path, const CString& shaderDirec
 
 CResourceShader::~CResourceShader()
 {
+    m_Destroying = true;
     Unload();
 }
 

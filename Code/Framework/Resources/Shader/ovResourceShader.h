@@ -90,6 +90,8 @@ public:
     const CString& GetCompiledShaderPath() const { return m_CompiledShaderPath; }
     const CString& GetVertexShaderPath() const { return m_VertexShaderPath; }
     const CString& GetPixelShaderPath() const { return m_PixelShaderPath; }
+    // True during the unload that the destructor runs, for listeners that must forget the resource.
+    bool IsBeingDestroyed() const { return m_Destroying.load(); }
 
 private:
     CParams m_Params;
@@ -100,6 +102,7 @@ private:
     CString m_CompiledShaderPath;
     CString m_VertexShaderPath;
     CString m_PixelShaderPath;
+    std::atomic<bool> m_Destroying{false};
 };
 
 // Registers the nine built-in interfaces, each on its own textured vertex configuration, in the

@@ -42,6 +42,7 @@ CResourceSound::CResourceSound(const CString& path, const Params& params, CResou
 
 CResourceSound::~CResourceSound()
 {
+    m_Destroying = true;
     Unload();
 }
 

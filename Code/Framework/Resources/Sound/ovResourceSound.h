@@ -9,6 +9,7 @@
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -55,11 +56,14 @@ public:
 
     // Null until loaded. Main thread.
     CSoundData* GetSound() const { return m_Data.Get(); }
+    // True during the unload that the destructor runs, for listeners that must forget the resource.
+    bool IsBeingDestroyed() const { return m_Destroying.load(); }
 
 private:
     Params m_Params;
     bool m_Looped;
     bool m_Streamed;
     CStagedData<std::unique_ptr<CSoundData>> m_Data;
+    std::atomic<bool> m_Destroying{false};
 };
 }

@@ -83,6 +83,7 @@ CResourceSpineAnim::CResourceSpineAnim(const CString& path, int32_t textureGroup
 
 CResourceSpineAnim::~CResourceSpineAnim()
 {
+    m_Destroying = true;
     Unload();
 }
 

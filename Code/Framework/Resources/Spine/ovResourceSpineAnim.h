@@ -20,6 +20,7 @@
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,8 @@ public:
     int32_t GetReferenceHeight() const { return m_ReferenceHeight; }
     bool GetUseAtlas() const { return m_UseAtlas; }
     int32_t GetTextureGroup() const { return m_TextureGroup; }
+    // True during the unload that the destructor runs, for listeners that must forget the resource.
+    bool IsBeingDestroyed() const { return m_Destroying.load(); }
 
     // The path with its extension replaced: up to and including the last '.', then extension,
     // then ".z" when zipped.
@@ -102,5 +105,6 @@ private:
     int32_t m_ReferenceHeight;
     bool m_UseAtlas = true;
     int32_t m_TextureGroup;
+    std::atomic<bool> m_Destroying{false};
 };
 }

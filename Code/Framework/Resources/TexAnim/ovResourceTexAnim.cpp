@@ -84,6 +84,7 @@ CResourceTexAnim::CResourceTexAnim(const CString& path, const CParams& params, C
 
 CResourceTexAnim::~CResourceTexAnim()
 {
+    m_Destroying = true;
     Unload();
 }
 

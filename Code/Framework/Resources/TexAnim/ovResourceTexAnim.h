@@ -80,9 +80,12 @@ public:
 
     // The loaded player, null until loaded. Main thread; users play clones of it.
     CTextureAnimation* GetAnimation() const { return m_Animation.Get(); }
+    // True from the start of the destructor, while listeners hear the final unload.
+    bool IsBeingDestroyed() const { return m_Destroying; }
 
 private:
     CParams m_Params;
     CStagedData<std::unique_ptr<CTextureAnimation>> m_Animation;
+    bool m_Destroying = false;
 };
 }

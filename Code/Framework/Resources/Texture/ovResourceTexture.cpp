@@ -123,6 +123,7 @@ CResourceTexture::CResourceTexture(const CString& path, const CString& directory
 
 CResourceTexture::~CResourceTexture()
 {
+    m_Destroying = true;
     Unload();
     delete[] m_MemoryPixels;
 }

@@ -107,6 +107,8 @@ public:
     uint32_t GetHeightInMemory() const { return m_HeightInMemory; }
     const CString& GetDirectory() const { return m_Directory; }
     uint32_t GetTextureGroup() const { return m_TextureGroup; }
+    // True from the start of the destructor, while listeners hear the final unload.
+    bool IsBeingDestroyed() const { return m_Destroying; }
 
 private:
     void AllocateMemoryPixels();
@@ -123,5 +125,6 @@ private:
     uint32_t m_WidthInMemory;
     uint32_t m_HeightInMemory;
     uint32_t m_TextureGroup;
+    bool m_Destroying = false;
 };
 }

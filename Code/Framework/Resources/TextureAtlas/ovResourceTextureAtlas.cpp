@@ -50,6 +50,7 @@ CResourceTextureAtlas::CResourceTextureAtlas(const CString& path, const Params& 
 
 CResourceTextureAtlas::~CResourceTextureAtlas()
 {
+    m_Destroying = true;
     Unload();
 }
 

@@ -68,11 +68,14 @@ public:
     // The loaded holder, null until loaded. Main thread.
     CTextureAtlasData* GetAtlasData() const { return m_Data.Get(); }
     uint32_t GetTextureGroup() const { return m_TextureGroup; }
+    // True from the start of the destructor, while listeners hear the final unload.
+    bool IsBeingDestroyed() const { return m_Destroying; }
 
 private:
     Params m_Params;
     bool m_GenerateMipmaps;
     CStagedData<std::unique_ptr<CTextureAtlasData>> m_Data;
     uint32_t m_TextureGroup;
+    bool m_Destroying = false;
 };
 }

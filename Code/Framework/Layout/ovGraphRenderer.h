@@ -1,0 +1,14 @@
+// The renderer of graph objects: they have nothing to show, so it draws nothing.
+#pragma once
+
+#include "Framework/Layout/ovObjectRenderer.h"
+
+namespace Orvane::Layout
+{
+class CGraphRenderer : public IObjectRenderer
+{
+public:
+    using IObjectRenderer::Render;
+    void Render(IObject* object, uint32_t typeMask) override;
+};
+}

@@ -1,0 +1,19 @@
+// Mask object loader.
+#include "Framework/Layout/ovMaskObjectLoader.h"
+
+#include "Framework/Layout/ovFixedValueLoader.h"
+
+namespace Orvane::Layout
+{
+namespace
+{
+constexpr SFixedValue kFixedValues[] = {{"Asset", PROPERTY_ASSET}};
+}
+
+void CMaskObjectLoader::LoadTypeBinary(IObject* object, Plinth::VirtualFileSystem::CFile* file,
+                                       const SLayoutLoadContext& context)
+{
+    if (object)
+        LoadFixedValues(*this, object, file, context, kFixedValues);
+}
+}

@@ -1,0 +1,398 @@
+// The client manager: construction and destruction orders, the life cycle, Send and the support
+// address.
+#include "Nimbrel/Manager.h"
+
+#include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Commands/OpenSession.h"
+#include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Context/SessionState.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Modules/BaseModule.h"
+#include "Nimbrel/Platform/Platform.h"
+#include "Nimbrel/Plugins/HarbrookId/Commands/Login.h"
+#include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
+#include "Nimbrel/Plugins/HarbrookId/HarbrookIdViewController.h"
+#include "Nimbrel/Subscriptions/BaseSubscription.h"
+#include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/RequestBuilder.h"
+#include "Nimbrel/Utils/RequestBuildersHolder.h"
+#include "Nimbrel/Utils/Utils.h"
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace Nimbrel
+{
+namespace
+{
+constexpr const char* kConversionEmailKey = "Nimbrel::MGADSC::EMAIL";
+constexpr const char* kLoginEmailKey = "Nimbrel::LOGIN::EMAIL";
+constexpr const char* kStoredPlayerIdKey = "Nimbrel::SESSION::PID";
+constexpr int kConsoleVerbosity = 1;
+
+enum class CommandClass
+{
+    Plain,
+    OpenSession,
+    Login,
+    PromoAppsLink,
+};
+
+struct CommandEntry
+{
+    const char* name;
+    int allowDuplicates;
+    CommandClass kind;
+};
+
+// Registration order matters: replies and requests reach the commands' owners in this order. Until a
+// command's own class lands, a plain command with its wire name and rules holds the slot. No
+// registered command is restorable.
+const CommandEntry kCommands[] = {
+    {"reg-lboard", 1, CommandClass::Plain},
+    {"get-lboard", 1, CommandClass::Plain},
+    {"open-session", 1, CommandClass::OpenSession},
+    {"close-session", 1, CommandClass::Plain},
+    {"refresh", 0, CommandClass::Plain},
+    {"room-create", 1, CommandClass::Plain},
+    {"room-history", 1, CommandClass::Plain},
+    {"room-add", 1, CommandClass::Plain},
+    {"room-leave", 1, CommandClass::Plain},
+    {"room-list", 1, CommandClass::Plain},
+    {"room-members", 1, CommandClass::Plain},
+    {"room-remove", 1, CommandClass::Plain},
+    {"room-roles", 1, CommandClass::Plain},
+    {"room-set-member-name", 1, CommandClass::Plain},
+    {"room-set-member-role", 1, CommandClass::Plain},
+    {"room-set-title", 1, CommandClass::Plain},
+    {"room-status", 1, CommandClass::Plain},
+    {"message-send", 1, CommandClass::Plain},
+    {"impersonation-request", 1, CommandClass::Plain},
+    {"impersonation-response", 1, CommandClass::Plain},
+    {"harbrook-id-login", 0, CommandClass::Login},
+    {"harbrook-id-login-verify", 0, CommandClass::Plain},
+    {"harbrook-id-rid-verify", 0, CommandClass::Plain},
+    {"harbrook-id-profile-suggest", 0, CommandClass::Plain},
+    {"harbrook-id-profile-get", 0, CommandClass::Plain},
+    {"harbrook-id-profile-set", 0, CommandClass::Plain},
+    {"harbrook-id-account-delete", 0, CommandClass::Plain},
+    {"harbrook-id-promo-apps-link", 0, CommandClass::PromoAppsLink},
+    {"buy", 1, CommandClass::Plain},
+    {"get-subscriptions", 0, CommandClass::Plain},
+    {"handle-event", 1, CommandClass::Plain},
+    {"claim-reward", 1, CommandClass::Plain},
+    {"reset", 1, CommandClass::Plain},
+    {"get-friends", 1, CommandClass::Plain},
+    {"handle-msg", 1, CommandClass::Plain},
+    {"report-logs", 1, CommandClass::Plain},
+    {"send-reward-to", 1, CommandClass::Plain},
+    {"update-dlc", 1, CommandClass::Plain},
+    {"report-crash", 1, CommandClass::Plain},
+    {"get-prices", 1, CommandClass::Plain},
+    {"deactivate", 1, CommandClass::Plain},
+    {"sync-firebase-config", 1, CommandClass::Plain},
+    {"subscribe", 1, CommandClass::Plain},
+    {"unsubscribe", 1, CommandClass::Plain},
+};
+const char* const kAdsCommands[] = {"ss", "fp", "pl", "invite", "appsWall", "err", "DLC"};
+const char* const kSubscriptions[] = {"impersonation-request", "impersonation-status",
+                                      "discover-player-rooms", "watch-room"};
+const char* const kModules[] = {"UpdateData", "DLC",    "Event",   "Leaderboard", "Message",
+                                "Offer",      "Reward", "Warning", "Interstitial"};
+
+Commands::BaseCommand* MakeCommand(const CommandEntry& entry)
+{
+    switch (entry.kind) {
+    case CommandClass::OpenSession:
+        return new Commands::OpenSession(nullptr);
+    case CommandClass::Login:
+        return new Plugins::HarbrookId::Commands::Login(nullptr);
+    case CommandClass::PromoAppsLink:
+        return new Plugins::HarbrookId::Commands::PromoAppsLink(nullptr);
+    case CommandClass::Plain:
+        break;
+    }
+    return new Commands::BaseCommand(nullptr, entry.name, entry.allowDuplicates, 0);
+}
+
+// The operating-system name and platform id of the support address, by the settings' platform.
+bool SupportPlatform(int platform, const Context::Settings& settings, bool isPhone, std::string& osName,
+                     std::string& platformId)
+{
+    switch (platform) {
+    case Context::Settings::Android:
+        osName = "Android";
+        platformId = settings.GetStore() == "huawei" ? "13" : "9";
+        return true;
+    case Context::Settings::iOS:
+        osName = "iOS";
+        platformId = isPhone ? "8" : "5";
+        return true;
+    case Context::Settings::MacOS:
+        osName = "Mac OS", platformId = "3";
+        return true;
+    case Context::Settings::WindowsStore:
+        osName = "Windows Store", platformId = "10";
+        return true;
+    case Context::Settings::WindowsPhone:
+        osName = "Windows Phone", platformId = "21";
+        return true;
+    case Context::Settings::Amazon:
+        osName = "Amazon", platformId = "11";
+        return true;
+    case Context::Settings::PC:
+        osName = "PC", platformId = "1";
+        return true;
+    case 9:
+        return false;
+    default:
+        return true;
+    }
+}
+}
+
+Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Object(nullptr)
+{
+    m_Holder = new Utils::RequestBuildersHolder(this);
+    curl_global_init(CURL_GLOBAL_ALL);
+    m_Manager = this;
+    m_Listener = listener;
+    // TODO(content, session, subscriptions): the content context, the session and the subscription
+    // manager join here, in this order, when their classes land; the subscriptions are then made with
+    // the subscription manager as their owner.
+    m_Settings = new Context::Settings(nullptr);
+    m_Utils = new Utils::Utils(nullptr, platform);
+    m_Console = new Utils::BaseConsole(nullptr, kConsoleVerbosity);
+
+    RegisterCommands();
+    for (const char* channel : kSubscriptions)
+        m_Subscriptions.push_back(new Subscriptions::BaseSubscription(nullptr, channel));
+    RegisterModules();
+
+    for (Commands::BaseCommand* command : m_Commands)
+        command->Setup(this);
+    for (Subscriptions::BaseSubscription* subscription : m_Subscriptions)
+        subscription->Setup(this);
+    for (Modules::BaseModule* module : m_Modules)
+        module->Setup(this);
+    m_Settings->Setup(this);
+    m_Utils->Setup(this);
+    m_Console->Setup(this);
+
+    m_PreOpenBuilder = new Utils::RequestBuilder(this, 0.0f);
+    m_StartListeners.Add([this] { m_Settings->Load(); }, false);
+    m_StartListeners.Add(
+        [this] {
+            for (Modules::BaseModule* module : m_Modules)
+                module->Init();
+        },
+        false);
+    m_StartListeners.Add([this] { m_Utils->Start(); }, false);
+    // TODO(response data): the account login's success list hands the current command's result to
+    // OnAccountLogin once replies are decoded.
+    SetConversionEmail(m_Utils->GetStoredString(kLoginEmailKey));
+}
+
+void Manager::RegisterCommands()
+{
+    for (const CommandEntry& entry : kCommands)
+        m_Commands.push_back(MakeCommand(entry));
+    for (const char* name : kAdsCommands)
+        m_Commands.push_back(new Commands::BaseCommand(nullptr, (std::string("ads-") + name).c_str(), 1, 0));
+}
+
+void Manager::RegisterModules()
+{
+    for (const char* name : kModules)
+        m_Modules.push_back(new Modules::BaseModule(nullptr, name));
+}
+
+Manager::~Manager()
+{
+    Plugins::HarbrookId::HarbrookIdViewController::instance().terminate();
+    m_Started = false;
+    // The pre-open builder may still wait in the holder, which owns what it lists: delete it once.
+    std::vector<Utils::RequestBuilder*> waiting = m_Holder->TakeBuilders(false);
+    if (std::find(waiting.begin(), waiting.end(), m_PreOpenBuilder) == waiting.end())
+        waiting.push_back(m_PreOpenBuilder);
+    for (Utils::RequestBuilder* builder : waiting)
+        delete builder;
+    m_PreOpenBuilder = nullptr;
+    delete m_Holder;
+    m_Holder = nullptr;
+    delete m_Utils;
+    m_Utils = nullptr;
+    delete m_Settings;
+    m_Settings = nullptr;
+    delete m_Console;
+    m_Console = nullptr;
+    curl_global_cleanup();
+    for (Commands::BaseCommand* command : m_Commands)
+        delete command;
+    for (Modules::BaseModule* module : m_Modules)
+        delete module;
+    for (Subscriptions::BaseSubscription* subscription : m_Subscriptions)
+        delete subscription;
+}
+
+bool Manager::Start(Context::Server* server)
+{
+    if (server == nullptr) {
+        GetConsole()->Log(Utils::BaseConsole::Warning, "Manager::Start('<red>null</>') ");
+        return false;
+    }
+    if (m_Started) {
+        GetConsole()->Log(
+            Utils::BaseConsole::Error,
+            "Manager::Start('<red>failed</>', 'Failed to initialize manager or start session')");
+        return false;
+    }
+    m_Started = true;
+    m_StartListeners.Fire();
+    // TODO(session): the session starts against the server here; its failure logs the message above.
+    GetConsole()->Log(Utils::BaseConsole::Console, "Manager::Start('<green>%s</>', '<green>%s</>')",
+                      server->GetUrl().c_str(), kClientVersion);
+    // TODO(platform utilities): attestation-token refreshes start here when the settings enable them.
+    return true;
+}
+
+void Manager::Update(float dt)
+{
+    if (!m_Paused)
+        m_UpdateListeners.Fire(dt);
+    m_DispatchQueue.Fire(this);
+}
+
+void Manager::OnPause()
+{
+    if (m_Paused) {
+        GetConsole()->Log(Utils::BaseConsole::Error,
+                          "Manager::OnPause('<red>Manager::OnResume() not called</>')");
+        return;
+    }
+    m_Paused = true;
+    m_PauseListeners.Fire();
+    m_PauseTime = m_Utils->GetPlatform().GetWallClockMs();
+}
+
+void Manager::OnResume()
+{
+    if (!m_Paused) {
+        GetConsole()->Log(Utils::BaseConsole::Error,
+                          "Manager::OnResume('<red>Manager::OnPause() not called</>')");
+        return;
+    }
+    m_Paused = false;
+    m_ResumeListeners.Fire();
+    const int32_t idleTimeout = m_Settings->GetIdleTimeout();
+    if (idleTimeout == -1 || m_PauseTime == 0)
+        return;
+    // Unsigned on purpose: a clock that went back counts as a very long pause.
+    const uint64_t elapsed = m_Utils->GetPlatform().GetWallClockMs() - m_PauseTime;
+    m_PauseTime = 0;
+    if (elapsed >= static_cast<uint64_t>(idleTimeout)) {
+        // TODO(session): Session::Reopen(false) once the session lands.
+    }
+}
+
+int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, void* listener, bool)
+{
+    // TODO(session): a pending reopen refuses the command, and an open session takes it into its
+    // batch and sends as the batch limit, "close-session" and now ask. Until the session lands no
+    // session ever opens, so every command waits in the pre-open batch.
+    if (m_OpenedOnce)
+        return 0;
+    const nlohmann::json* payload = data.is_object() ? &data : nullptr;
+    m_PreOpenBuilder->AddCommand(command, payload, listener);
+    m_Holder->AddBuilder(m_PreOpenBuilder);
+    const int32_t limit = m_Settings->GetMaxCommandsPerBatch();
+    if (limit != 0 && m_PreOpenBuilder->GetCommandCount() >= static_cast<size_t>(limit))
+        m_PreOpenBuilder = new Utils::RequestBuilder(this, 0.0f);
+    return 0;
+}
+
+void Manager::Dispatch(const std::function<void(Object*)>& callback)
+{
+    m_DispatchQueue.Add(callback, true);
+}
+
+void Manager::AddUserData(Utils::NimbrelUserData* userData)
+{
+    std::lock_guard<std::mutex> lock(m_UserDataMutex);
+    m_UserData.insert(userData);
+}
+
+void Manager::RemoveUserData(Utils::NimbrelUserData* userData)
+{
+    std::lock_guard<std::mutex> lock(m_UserDataMutex);
+    m_UserData.erase(userData);
+}
+
+bool Manager::HasUserData(Utils::NimbrelUserData* userData) const
+{
+    std::lock_guard<std::mutex> lock(m_UserDataMutex);
+    return m_UserData.count(userData) != 0;
+}
+
+std::string Manager::GetSupportUrl(int gameId, const std::map<std::string, std::string>& extra) const
+{
+    const Context::Settings& settings = *m_Settings;
+    Platform::IPlatform& platform = m_Utils->GetPlatform();
+    std::string osName;
+    std::string platformId;
+    if (!SupportPlatform(settings.GetPlatform(), settings, platform.IsPhone(), osName, platformId)) {
+        GetConsole()->Log(Utils::BaseConsole::Error, "Manager::GetSupportUrl('<red>Not implemented</>')");
+        return std::string();
+    }
+    using Utils::UrlEncode;
+    std::string url = m_SupportBaseUrl;
+    switch (settings.GetPlatform()) {
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+        url += "m/";
+        break;
+    default:
+        break;
+    }
+    url += "support?";
+    url += "version_id=" +
+           UrlEncode(settings.GetGameVersion() + "(" + std::to_string(settings.GetGameBuild()) + ")");
+    url += "&device=" + UrlEncode(settings.GetDeviceModel());
+    url += "&os=" + UrlEncode(osName + " " + settings.GetOsVersion());
+    url += "&game_id=" + std::to_string(gameId);
+    url += "&device_id=" + UrlEncode(settings.GetDeviceId());
+    url += "&platform_id=" + UrlEncode(platformId);
+    if (!settings.GetHarbrookId().empty())
+        url += "&harbrook_id=" + UrlEncode(settings.GetHarbrookId());
+    if (!settings.GetFacebookId().empty())
+        url += "&facebook_id=" + UrlEncode(settings.GetFacebookId());
+    if (!settings.GetGameCenterId().empty())
+        url += "&gamecenter_id=" + UrlEncode(settings.GetGameCenterId());
+    // TODO(session): the session's player id first, the stored one when it has none.
+    const std::string playerId = m_Utils->GetStoredString(kStoredPlayerIdKey);
+    if (!playerId.empty())
+        url += "&player_id=" + UrlEncode(playerId);
+    for (const auto& [key, value] : extra)
+        url += "&" + UrlEncode(key) + "=" + UrlEncode(value);
+    return url;
+}
+
+void Manager::SetConversionEmail(const std::string& email)
+{
+    if (m_Utils->GetStoredString(kConversionEmailKey) == email)
+        return;
+    if (m_Utils->StartConversionMeasurement(email))
+        m_Utils->SetStoredString(kConversionEmailKey, email);
+}
+
+void Manager::OnAccountLogin(const nlohmann::json& result)
+{
+    auto email = result.is_object() ? result.find("email") : result.end();
+    if (result.is_object() && email != result.end() && email->is_string())
+        SetConversionEmail(email->get<std::string>());
+}
+}

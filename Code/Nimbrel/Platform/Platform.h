@@ -1,0 +1,75 @@
+// What the phone gives the game-services client, as one interface: the plain stored strings, the
+// protected credential store, bundle and device facts, folders, clocks, URLs, background tasks,
+// reachability and the platform log. The Linux form is LinuxPlatform; tests use a twin that keeps
+// everything in memory and lets them set the clocks.
+//
+// Thread safety: every operation may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Nimbrel
+{
+namespace Platform
+{
+class IPlatform
+{
+public:
+    virtual ~IPlatform() = default;
+
+    // Plain persistent strings (standard user defaults). Get gives "" when nothing is stored.
+    virtual void SetStoredString(const std::string& key, const std::string& value) = 0;
+    virtual std::string GetStoredString(const std::string& key) = 0;
+    virtual void RemoveStoredString(const std::string& key) = 0;
+
+    // The protected credential store (the keychain on the phone). Get gives "" when nothing is kept.
+    virtual void SetProtectedString(const std::string& key, const std::string& value) = 0;
+    virtual std::string GetProtectedString(const std::string& key) = 0;
+    virtual void RemoveProtectedString(const std::string& key) = 0;
+
+    // Bundle and device facts.
+    virtual std::string GetBundleIdentifier() = 0;
+    virtual std::string GetGameVersion() = 0;
+    virtual int GetGameBuild() = 0;
+    virtual std::string GetDeviceModel() = 0;
+    virtual std::string GetOsVersion() = 0;
+    virtual bool IsPhone() = 0;
+    // Country code and first preferred language, upper case; "" when unknown.
+    virtual std::string GetDeviceRegion() = 0;
+    virtual std::string GetDeviceLanguage() = 0;
+    // "" when the platform has none.
+    virtual std::string GetVendorIdentifier() = 0;
+    virtual std::string GetAdvertisingIdentifier() = 0;
+
+    // Folders, each ending in "/".
+    virtual std::string GetDocumentsFolder() = 0;
+    virtual std::string GetCachesFolder() = 0;
+
+    // Milliseconds since 1970; seconds since the device started; a monotonic clock in nanoseconds.
+    virtual uint64_t GetWallClockMs() = 0;
+    virtual double GetUptimeSeconds() = 0;
+    virtual uint64_t GetMonotonicNs() = 0;
+
+    // Opening URLs outside the app; false when the platform cannot.
+    virtual bool OpenUrl(const std::string& url) = 0;
+    virtual bool CanOpenUrl(const std::string& url) = 0;
+
+    // Extra running time in the background; kInvalidTask when none was granted.
+    static constexpr uint64_t kInvalidTask = 0;
+    virtual uint64_t BeginBackgroundTask() = 0;
+    virtual void EndBackgroundTask(uint64_t task) = 0;
+
+    // Reachability flags: 0 when the network is not reachable.
+    static constexpr uint32_t kReachable = 1u << 1;
+    virtual uint32_t GetReachabilityFlags() = 0;
+
+    // The analytics service's on-device conversion measurement by e-mail address; false when the
+    // platform offers none.
+    virtual bool StartConversionMeasurement(const std::string& email) = 0;
+
+    // One finished line for the platform log.
+    virtual void PrintLog(const std::string& line) = 0;
+};
+}
+}

@@ -1,0 +1,22 @@
+// The account plugin's login command; its success result may carry the player's "email".
+#pragma once
+
+#include "Nimbrel/Commands/BaseCommand.h"
+
+namespace Nimbrel
+{
+namespace Plugins
+{
+namespace HarbrookId
+{
+namespace Commands
+{
+class Login : public Nimbrel::Commands::BaseCommand
+{
+public:
+    explicit Login(const Object* owner) : BaseCommand(owner, "harbrook-id-login", 0, 0) {}
+};
+}
+}
+}
+}

@@ -1,0 +1,85 @@
+// The request body of a batch.
+#include "Nimbrel/Utils/RequestBuilder.h"
+
+#include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/Modules/BaseModule.h"
+#include "Nimbrel/Utils/RequestData.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Nimbrel
+{
+namespace Utils
+{
+namespace
+{
+bool IsEmptyPayload(const nlohmann::json& payload)
+{
+    return payload.is_null() || (payload.is_object() && payload.empty()) ||
+           (payload.is_array() && payload.empty());
+}
+}
+
+RequestBuilder::RequestBuilder(const Object* owner, float delay)
+    : Object(owner), m_RequestData(std::make_unique<RequestData>()), m_Delay(delay), m_RemainingDelay(delay)
+{}
+
+RequestBuilder::~RequestBuilder() = default;
+
+void RequestBuilder::AddCommand(Commands::BaseCommand* command, const nlohmann::json* payload, void* userData)
+{
+    m_RequestData->AddCommand(command, payload, userData);
+}
+
+size_t RequestBuilder::GetCommandCount() const
+{
+    return m_RequestData->GetCommands().size();
+}
+
+void RequestBuilder::Update(float elapsed)
+{
+    if (m_RemainingDelay > 0.0f)
+        m_RemainingDelay -= elapsed;
+}
+
+RequestData& RequestBuilder::Build(RequestSender*)
+{
+    nlohmann::json& body = m_RequestData->GetBody();
+    const Context::Settings* settings = GetSettings();
+    body["v"] = settings != nullptr ? settings->GetApiVersion() : std::string();
+    std::string names;
+    for (const Commands::BaseCommand* command : m_RequestData->GetCommands())
+        names += (names.empty() ? "" : ":") + command->GetName();
+    body["cmd"] = names;
+    nlohmann::json data = nlohmann::json::object();
+    data["gv"] = settings != nullptr ? settings->GetGameVersion() : std::string();
+    // TODO(session): "sess" and "ri" from the session's figures, "cid" from the content list, once
+    // the session and the content context exist; until then no request has a session id.
+    if (settings != nullptr && settings->IsSandbox())
+        data["sandbox"] = true;
+    if (!m_PlayerId.empty())
+        data["pid"] = m_PlayerId;
+    for (const nlohmann::json& payload : m_RequestData->GetPayloads()) {
+        if (!IsEmptyPayload(payload)) {
+            data["ccd"] = m_RequestData->GetPayloads();
+            break;
+        }
+    }
+    if (GetManager() != nullptr) {
+        for (Modules::BaseModule* module : GetManager()->GetModules())
+            module->OnBuildRequest(data);
+    }
+    if (m_Force)
+        data["force"] = true;
+    body["data"] = std::move(data);
+    return *m_RequestData;
+}
+
+void RequestBuilder::Clear()
+{
+    m_RequestData = std::make_unique<RequestData>();
+}
+}
+}

@@ -1,0 +1,56 @@
+// One batch of commands until it is sent: the commands, one payload and one opaque user-data pointer
+// per command (index i of each belongs to the same command), the request body once built and the
+// send time. Used on one thread at a time; no lock of its own.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Nimbrel
+{
+namespace Commands
+{
+class BaseCommand;
+}
+namespace Utils
+{
+class RequestData
+{
+public:
+    RequestData();
+    virtual ~RequestData();
+    RequestData(const RequestData&) = delete;
+    RequestData& operator=(const RequestData&) = delete;
+
+    // A payload that is not a JSON object is replaced by the command's BuildData. A command that
+    // allows no duplicates loses its earlier entry (the same object, not the same name). Text that
+    // is not UTF-8 is kept with the replacement character.
+    void AddCommand(Commands::BaseCommand* command, const nlohmann::json* payload, void* userData);
+    // Round-trips every payload through its text, as AddCommand does for one.
+    void ValidatePayloads();
+    bool HasRestorableCommands() const;
+    void RemoveNonRestorableCommands();
+
+    const std::vector<Commands::BaseCommand*>& GetCommands() const { return m_Commands; }
+    std::vector<void*> GetUserData() const { return m_UserData; }
+    nlohmann::json& GetBody() { return *m_Body; }
+    nlohmann::json& GetPayloads() { return *m_Payloads; }
+    const nlohmann::json& GetPayloads() const { return *m_Payloads; }
+    void SetSendTime(uint64_t ms) { m_SendTime = ms; }
+    uint64_t GetSendTime() const { return m_SendTime; }
+
+private:
+    std::vector<Commands::BaseCommand*> m_Commands;
+    std::vector<void*> m_UserData;
+    std::unique_ptr<nlohmann::json> m_Body;
+    std::unique_ptr<nlohmann::json> m_Payloads;
+    uint64_t m_SendTime = 0;
+};
+
+// The payload as the wire will carry it: its text parsed back, invalid UTF-8 replaced.
+nlohmann::json RoundTrip(const nlohmann::json& payload);
+}
+}

@@ -1,0 +1,82 @@
+// The game-services client's settings Load over fuzzed stored texts: the input's lines become the
+// stored values of the keys Load and the session figures read, in a fixed order. Nothing may throw,
+// the report must stay serialisable, and no account token may stay in the plain store.
+#include "Nimbrel/Context/SessionData.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/ManagerListener.h"
+#include "support/MemoryPlatform.h"
+
+#include "FuzzSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace
+{
+const char* const kKeys[] = {
+    "Nimbrel::SANDBOX",
+    "Nimbrel::ID::FB",
+    "Nimbrel::ID::DID",
+    "Nimbrel::ID::GD",
+    "Nimbrel::ID::AP",
+    "Nimbrel::ID::HBIDT",
+    "Nimbrel::NICK",
+    "Nimbrel::CO",
+    "Nimbrel::TOKEN",
+    "Nimbrel::IDSTATE::FBID",
+    "Nimbrel::IDSTATE::HBID",
+    "nickChangePending",
+    "Nimbrel::SESSION::ID",
+    "Nimbrel::SESSION::PAUSES",
+    "Nimbrel::SESSION::ACTIVE_TIME",
+    "Nimbrel::SESSION::INDEX",
+    "Nimbrel::LOGIN::EMAIL",
+};
+
+class NullListener : public Nimbrel::ManagerListener
+{
+public:
+    void OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohmann::json&, bool) override {}
+    void OnSessionEnded() override {}
+    void OnRequestSenderReady(Nimbrel::Utils::RequestSender*) override {}
+    void OnRequestSent(Nimbrel::Utils::RequestData*) override {}
+    void OnDLCParsed(Nimbrel::Context::DLC*, bool) override {}
+    void OnRlChanged() override {}
+};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TestSupport::MemoryPlatform platform;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    size_t start = 0;
+    for (const char* key : kKeys) {
+        if (start > text.size())
+            break;
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        platform.stored[key] = text.substr(start, end - start);
+        start = end + 1;
+    }
+    NullListener listener;
+    Nimbrel::Manager manager(&listener, platform);
+    Nimbrel::Context::Settings& settings = *manager.GetSettings();
+    settings.Load();
+    FuzzSupport::Check(platform.GetStoredString("Nimbrel::ID::HBIDT").empty());
+    const nlohmann::json report = settings.ToJson();
+    FuzzSupport::Check(report["hbidt"].is_boolean());
+    report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string options = settings.GetClientOptionsString();
+    FuzzSupport::Check(!options.empty() && options.size() <= 3);
+    for (auto kind : {Nimbrel::Context::Settings::FBID, Nimbrel::Context::Settings::HBID})
+        FuzzSupport::Check(settings.GetIdState(kind) <= Nimbrel::Context::Settings::Unknown);
+    Nimbrel::Context::SessionData figures(&manager);
+    figures.GetInfo().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    FuzzSupport::Check(figures.GetPauseCount() >= 0);
+    return 0;
+}

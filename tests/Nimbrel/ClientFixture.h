@@ -1,0 +1,43 @@
+// A client manager over the in-memory platform, with a game listener that records nothing.
+#pragma once
+
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/ManagerListener.h"
+#include "support/MemoryPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace TestSupport
+{
+class NullManagerListener : public Nimbrel::ManagerListener
+{
+public:
+    void OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohmann::json&, bool) override {}
+    void OnSessionEnded() override {}
+    void OnRequestSenderReady(Nimbrel::Utils::RequestSender*) override {}
+    void OnRequestSent(Nimbrel::Utils::RequestData*) override {}
+    void OnDLCParsed(Nimbrel::Context::DLC*, bool) override {}
+    void OnRlChanged() override {}
+};
+
+class ClientFixture : public ::testing::Test
+{
+protected:
+    // Made on first use, so a test can fill the platform's stores first.
+    Nimbrel::Manager& Client()
+    {
+        if (!m_Manager)
+            m_Manager = std::make_unique<Nimbrel::Manager>(&m_Listener, platform);
+        return *m_Manager;
+    }
+    void ResetClient() { m_Manager.reset(); }
+
+    MemoryPlatform platform;
+
+private:
+    NullManagerListener m_Listener;
+    std::unique_ptr<Nimbrel::Manager> m_Manager;
+};
+}

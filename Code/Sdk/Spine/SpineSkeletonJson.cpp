@@ -447,7 +447,9 @@ private:
         size_t decoded = 0;
         for (size_t i = 0; i < values.size(); ++decoded) {
             const float count = values[i++];
-            if (count < 0 || count != std::floor(count) || i + static_cast<size_t>(count) * 4 > values.size())
+            // Compared as a float first: a count beyond any size (or infinite) has no size_t.
+            if (count < 0 || count != std::floor(count) || count > static_cast<float>(values.size()) ||
+                i + static_cast<size_t>(count) * 4 > values.size())
                 Fail(where, "weighted vertices are cut short");
             attachment.bones.push_back(static_cast<int>(count));
             for (size_t end = i + static_cast<size_t>(count) * 4; i < end; i += 4) {

@@ -94,6 +94,28 @@ TEST_F(MarkupParser, ProblemsBecomeErrorRangesInTheText)
         Check(c);
 }
 
+TEST_F(MarkupParser, ErrorRangesBecomeTheirMessagesInFrontOfWhatTheyEnclose)
+{
+    const struct
+    {
+        const char* markup;
+        const char* text;
+    } cases[] = {
+        {"{c:red}Hi", "HiERROR: Tags are not balanced"},
+        {"a{:}b", "aERROR: Unexpected closing tagb"},
+        {"{C:red}x{:}y", "ERROR: No factory found for 'C'xy"},
+        {"{sprite:coin}x{:}", "*ERROR: Previous tag must close immediatelyxERROR: Unexpected closing tag"},
+        {"{c:k}{bad:zz}y{:}{:}", "ERROR: bad data: zzy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        const Plinth::Text::AttributedText shown =
+            m_Parser.Parse(c.markup, m_Errors).ApplyTransformations(false, nullptr, nullptr, m_Errors);
+        EXPECT_EQ(shown.GetText(), c.text);
+        EXPECT_FALSE(shown.HasTransformAttributes());
+    }
+}
+
 TEST_F(MarkupParser, NamesAndDataHaveTheirLimits)
 {
     const std::string name31(31, 'n');

@@ -4,12 +4,12 @@
 #include "Framework/Layout/ovPropertyCollection.h"
 #include "Framework/Resources/TexAnim/ovResourceTexAnim.h"
 #include "Framework/Resources/TexAnim/ovTextureAnimation.h"
-#include "Plinth/Log.h"
 
 namespace Orvane::Layout
 {
 CAnimSpriteObject::CAnimSpriteObject(CAppContext* context)
-    : IObject(TypeAnimSprite, context), m_PropAsset(new CGenericProperty<CResourceBase*>(kAssetProperty))
+    : IObject(TypeAnimSprite, context), m_Asset(*this, "texture animation"),
+      m_PropAsset(new CGenericProperty<CResourceBase*>(kAssetProperty))
 {
     GetProperties()->Add(m_PropAsset);
 }
@@ -17,8 +17,6 @@ CAnimSpriteObject::CAnimSpriteObject(CAppContext* context)
 CAnimSpriteObject::~CAnimSpriteObject()
 {
     m_Player.reset();
-    if (m_Resource)
-        m_Resource->RemoveLoadingListener(this);
 }
 
 void CAnimSpriteObject::OnLoadFinished(CResourceBase* resource)
@@ -33,12 +31,9 @@ void CAnimSpriteObject::OnUnloadStarted(CResourceBase* resource)
     IObject::OnUnloadStarted(resource);
 }
 
-// Called with the resource's listener lock held: the object cannot unregister here, and the
-// resource and its listener list are gone afterwards.
 void CAnimSpriteObject::OnUnloadFinished(CResourceBase* resource)
 {
-    if (resource && resource == m_Resource && m_Resource->IsBeingDestroyed())
-        m_Resource = nullptr;
+    m_Asset.OnUnloadFinished(resource);
     IObject::OnUnloadFinished(resource);
 }
 
@@ -50,19 +45,17 @@ void CAnimSpriteObject::ApplyConditions()
 
 bool CAnimSpriteObject::ResourcesAvailable() const
 {
-    return m_Resource && m_Resource->IsLoaded();
+    return m_Asset.IsLoaded();
 }
 
 void CAnimSpriteObject::RequestResources()
 {
-    if (m_Resource)
-        m_Resource->Request(true, false);
+    m_Asset.Request();
 }
 
 void CAnimSpriteObject::ReleaseResources()
 {
-    if (m_Resource)
-        m_Resource->Release(true, false);
+    m_Asset.Release();
 }
 
 IObject* CAnimSpriteObject::Clone() const
@@ -88,30 +81,16 @@ void CAnimSpriteObject::Refresh()
 
 void CAnimSpriteObject::RebindAnimation()
 {
-    CResourceBase* named = m_PropAsset->GetEffectiveValue();
-    if (named == m_Named)
-        return;
-    m_Named = named;
-    auto* animation = dynamic_cast<CResourceTexAnim*>(named);
-    if (named && !animation)
-        Plinth::Log("Layout object \"%s\": the asset \"%s\" is no texture animation\n",
-                    GetFullPath() ? GetFullPath() : "",
-                    named->GetName() ? named->GetName() : named->GetPath().CStr());
-    if (animation == m_Resource)
-        return;
-    if (m_Resource)
-        m_Resource->RemoveLoadingListener(this);
-    if (animation)
-        animation->AddLoadingListener(this);
-    m_Resource = animation;
-    RecreatePlayer();
+    if (m_Asset.Follow(m_PropAsset->GetEffectiveValue()))
+        RecreatePlayer();
 }
 
 void CAnimSpriteObject::RecreatePlayer()
 {
     m_Player.reset();
-    if (m_Resource && m_Resource->IsLoaded() && m_Resource->GetAnimation())
-        m_Player = m_Resource->GetAnimation()->Clone();
+    CResourceTexAnim* resource = m_Asset.Get();
+    if (resource && resource->IsLoaded() && resource->GetAnimation())
+        m_Player = resource->GetAnimation()->Clone();
 }
 
 void CAnimSpriteObject::AnimationPlay()

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
+#include "Framework/Layout/ovAssetBinding.h"
 #include "Framework/Layout/ovIObject.h"
 
 #include <cstdint>
@@ -60,7 +61,7 @@ public:
     void RecreatePlayer();
     // Null without one.
     CTextureAnimation* GetPlayer() const { return m_Player.get(); }
-    CResourceTexAnim* GetResource() const { return m_Resource; }
+    CResourceTexAnim* GetResource() const { return m_Asset.Get(); }
 
     void AnimationPlay();
     void AnimationPlayForward();
@@ -91,9 +92,7 @@ public:
 
 private:
     std::unique_ptr<CTextureAnimation> m_Player;
-    CResourceTexAnim* m_Resource = nullptr;
-    // The Asset value last followed.
-    CResourceBase* m_Named = nullptr;
+    TAssetBinding<CResourceTexAnim> m_Asset;
     CGenericProperty<CResourceBase*>* m_PropAsset;
 };
 }

@@ -6,7 +6,6 @@
 #include "Framework/Core/Particles/ovEffectFile.h"
 #include "Framework/Layout/ovPropertyCollection.h"
 #include "Framework/Resources/Effect/ovResourceEffect.h"
-#include "Plinth/Log.h"
 #include "Plinth/PxR_RenderState.h"
 
 namespace Orvane::Layout
@@ -23,7 +22,7 @@ template <typename P> P* Add(PropertyCollection* properties, P* property)
 }
 
 CEffectObject::CEffectObject(CAppContext* context)
-    : IObject(TypeEffect, context),
+    : IObject(TypeEffect, context), m_Asset(*this, "effect"),
       m_PropAsset(Add(GetProperties(), new CGenericProperty<CResourceBase*>(kAssetProperty))),
       m_PropUniformScale(Add(GetProperties(), new CGenericProperty<bool>("UniformScale", true))),
       m_PropEmitterName(Add(GetProperties(), new CStringProperty("EmitterName"))),
@@ -38,8 +37,6 @@ CEffectObject::CEffectObject(CAppContext* context)
 CEffectObject::~CEffectObject()
 {
     ReleaseEmitter();
-    if (m_Resource)
-        m_Resource->RemoveLoadingListener(this);
 }
 
 void CEffectObject::ReleaseEmitter()
@@ -52,25 +49,22 @@ void CEffectObject::ReleaseEmitter()
 void CEffectObject::OnLoadFinished(CResourceBase* resource)
 {
     IObject::OnLoadFinished(resource);
-    if (resource && resource == m_Resource)
+    if (m_Asset.Is(resource))
         Rebind();
 }
 
 void CEffectObject::OnUnloadStarted(CResourceBase* resource)
 {
-    if (resource && resource == m_Resource) {
+    if (m_Asset.Is(resource)) {
         ReleaseEmitter();
         m_File = nullptr;
     }
     IObject::OnUnloadStarted(resource);
 }
 
-// Called with the resource's listener lock held: the object cannot unregister here, and the
-// resource and its listener list are gone afterwards.
 void CEffectObject::OnUnloadFinished(CResourceBase* resource)
 {
-    if (resource && resource == m_Resource && m_Resource->IsBeingDestroyed())
-        m_Resource = nullptr;
+    m_Asset.OnUnloadFinished(resource);
     IObject::OnUnloadFinished(resource);
 }
 
@@ -87,19 +81,17 @@ bool CEffectObject::ResourcesAvailable() const
 {
     if (!m_Emitter || !m_File)
         return false;
-    return m_Resource && m_Resource->IsLoaded();
+    return m_Asset.IsLoaded();
 }
 
 void CEffectObject::RequestResources()
 {
-    if (m_Resource)
-        m_Resource->Request(true, false);
+    m_Asset.Request();
 }
 
 void CEffectObject::ReleaseResources()
 {
-    if (m_Resource)
-        m_Resource->Release(true, false);
+    m_Asset.Release();
 }
 
 IObject* CEffectObject::Clone() const
@@ -125,20 +117,8 @@ void CEffectObject::Update(float frameTime)
 
 void CEffectObject::BindAsset()
 {
-    CResourceBase* named = m_PropAsset->GetEffectiveValue();
-    auto* effect = dynamic_cast<CResourceEffect*>(named);
-    if (named && !effect)
-        Plinth::Log("Layout object \"%s\": the asset \"%s\" is no effect\n",
-                    GetFullPath() ? GetFullPath() : "",
-                    named->GetName() ? named->GetName() : named->GetPath().CStr());
-    if (effect == m_Resource)
-        return;
-    if (m_Resource)
-        m_Resource->RemoveLoadingListener(this);
-    if (effect)
-        effect->AddLoadingListener(this);
-    m_Resource = effect;
-    Rebind();
+    if (m_Asset.Follow(m_PropAsset->GetEffectiveValue()))
+        Rebind();
 }
 
 void CEffectObject::Rebind()
@@ -147,8 +127,8 @@ void CEffectObject::Rebind()
         ReleaseEmitter();
     }
     m_File = nullptr;
-    if (m_Resource && m_Resource->IsLoaded()) {
-        m_File = m_Resource->GetEffectFile();
+    if (m_Asset.IsLoaded()) {
+        m_File = m_Asset.Get()->GetEffectFile();
         const char* name = m_PropEmitterName->GetValue();
         if (m_File && name && *name)
             m_Emitter = m_File->AcquireInstance(name);

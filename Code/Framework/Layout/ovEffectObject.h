@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
+#include "Framework/Layout/ovAssetBinding.h"
 #include "Framework/Layout/ovIObject.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ public:
 
     // Null without one.
     CEffectEmitter* GetEmitter() const { return m_Emitter; }
-    CResourceEffect* GetResource() const { return m_Resource; }
+    CResourceEffect* GetResource() const { return m_Asset.Get(); }
     bool IsAutoplayDelayPending() const { return m_AutoplayDelayPending; }
     void EmitterStart();
     void EmitterKill();
@@ -71,7 +72,7 @@ private:
     float m_AutoplayDelay = 0.0f;
     CEffectEmitter* m_Emitter = nullptr;
     MagicParticles::EffectFile* m_File = nullptr;
-    CResourceEffect* m_Resource = nullptr;
+    TAssetBinding<CResourceEffect> m_Asset;
     CGenericProperty<CResourceBase*>* m_PropAsset;
     CGenericProperty<bool>* m_PropUniformScale;
     CStringProperty* m_PropEmitterName;

@@ -5,8 +5,11 @@
 
 #include "ClientFixture.h"
 #include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Modules/BaseModule.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/ResponseBuilder.h"
+#include "Nimbrel/Utils/ResponseBuilder_private.h"
+#include "Nimbrel/Utils/ResponseData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,4 +68,68 @@ inline void AddCommands(Nimbrel::Manager& manager, Nimbrel::Utils::RequestData& 
         ++added;
     }
 }
+
+// Counts the game's "rl" notices.
+class RlListener : public NullManagerListener
+{
+public:
+    void OnRlChanged() override { ++rlChanges; }
+    int rlChanges = 0;
+};
+
+// Records the replies a data module is given.
+class RecordingModule : public Nimbrel::Modules::BaseModule
+{
+public:
+    explicit RecordingModule(const Nimbrel::Object* owner) : BaseModule(owner, "recording") {}
+    void OnResponse(Nimbrel::Utils::ResponseData* response) override { responses.push_back(response); }
+    std::vector<Nimbrel::Utils::ResponseData*> responses;
+};
+
+// A manager with a listener that counts "rl" notices and a recording module in place of its first
+// one (the manager offers no way to register another), the targets, and the process-wide last "rl"
+// back at its initial empty text.
+class ReplyFixture : public ::testing::Test
+{
+protected:
+    ReplyFixture() : manager(&listener, platform), module(&manager)
+    {
+        Nimbrel::Utils::LastRl().clear();
+        auto& modules = const_cast<std::vector<Nimbrel::Modules::BaseModule*>&>(manager.GetModules());
+        m_Displaced = modules.front();
+        modules.front() = &module;
+    }
+    ~ReplyFixture() override
+    {
+        auto& modules = const_cast<std::vector<Nimbrel::Modules::BaseModule*>&>(manager.GetModules());
+        modules.front() = m_Displaced;
+    }
+
+    // A batch of count commands, sent at the given time.
+    std::unique_ptr<Nimbrel::Utils::RequestData> Batch(size_t count, const std::vector<void*>& userData = {},
+                                                       uint64_t sendTime = 0)
+    {
+        auto request = std::make_unique<Nimbrel::Utils::RequestData>();
+        AddCommands(manager, *request, count, userData);
+        request->SetSendTime(sendTime);
+        return request;
+    }
+    std::unique_ptr<Nimbrel::Utils::ResponseBuilder> Reply(Nimbrel::Utils::RequestData& request,
+                                                           const nlohmann::json& reply, bool apply = true)
+    {
+        auto builder = std::make_unique<Nimbrel::Utils::ResponseBuilder>(&manager, &targets);
+        builder->SetApplyServerFields(apply);
+        builder->BuildFromReply(request, reply);
+        return builder;
+    }
+
+    MemoryPlatform platform;
+    RlListener listener;
+    Nimbrel::Manager manager;
+    RecordingModule module;
+    RecordingTargets targets;
+
+private:
+    Nimbrel::Modules::BaseModule* m_Displaced = nullptr;
+};
 }

@@ -16,6 +16,7 @@
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
+#include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 
@@ -191,8 +192,10 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
         },
         false);
     m_StartListeners.Add([this] { m_Utils->GetHelper()->Init(); }, false);
-    // TODO(response data): the account login's success list hands the current command's result to
-    // OnAccountLogin once replies are decoded.
+    if (auto* login = GetCommand<Plugins::HarbrookId::Commands::Login>()) {
+        login->GetSuccessCallbacks().Add(
+            [this](Utils::ResponseData* response) { OnAccountLogin(response->GetResult()); }, false);
+    }
     SetConversionEmail(m_Utils->GetStoredString(kLoginEmailKey));
     m_Utils->MoveDLCFolder();
 }

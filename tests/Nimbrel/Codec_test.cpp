@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Nimbrel::Utils::Codec;
@@ -233,5 +235,30 @@ TEST_F(CodecTest, TheScratchBufferKeepsTheCapacityOfItsFirstUse)
     const std::string packed = Deflate(std::string(65, 'x'));
     EXPECT_EQ(buffer.Uncompress(packed.data(), packed.size(), 1 << 20, out), Z_BUF_ERROR);
     EXPECT_EQ(buffer.GetCapacity(), 64u);
+}
+
+TEST_F(CodecTest, ThreadsSharingTheScratchBufferEachGetTheirOwnBodies)
+{
+    Compression(true);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const Codec& codec = t % 2 == 0 ? *json0 : *msgpack;
+            for (int round = 0; round < kRounds; ++round) {
+                const json value = {{"thread", t}, {"round", round}, {"text", TextNoise(512 + 64 * t)}};
+                uint32_t length = 0;
+                std::unique_ptr<char[]> body = codec.Encode(value, &length, nullptr);
+                int status = 0;
+                if (!body || codec.Decode(body.get(), length, &status) != value || status != 0)
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, 0);
 }
 }

@@ -1,4 +1,5 @@
 #include "Nimbrel/Context/Error.h"
+#include "Nimbrel/Plugins/HarbrookId/Commands/Login.h"
 #include "Nimbrel/Utils/ResponseBuilder.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
@@ -252,5 +253,16 @@ TEST_F(ResponseBuilderTest, SubscriptionsAreHandedOnWheneverTheKeyExists)
         Reply(*request, Fail(data))->Process();
     }
     EXPECT_EQ(targets.subscriptions, (std::vector<json>{nullptr, {{"a", 1}}}));
+}
+}
+
+namespace
+{
+TEST_F(ResponseBuilderTest, AnAccountLoginResultHandsItsEmailToTheConversionMeasurement)
+{
+    Nimbrel::Utils::RequestData request;
+    request.AddCommand(manager.GetCommand<Nimbrel::Plugins::HarbrookId::Commands::Login>(), nullptr, nullptr);
+    Reply(request, Ok({{"ccrd", {{{"email", "c@example.com"}}}}}))->Process();
+    EXPECT_EQ(platform.conversionEmails, std::vector<std::string>{"c@example.com"});
 }
 }

@@ -117,8 +117,8 @@ void UtilsHelper::Init()
     Manager* manager = m_Owner->GetManager();
     // On pause the reachability flags decide, on resume the normal check runs.
     auto check = [this, manager] { m_Owner->CheckInternetConnection(manager->IsPaused()); };
-    manager->GetResumeListeners().Add(check, false);
-    manager->GetPauseListeners().Add(check, false);
+    m_ResumeToken = manager->GetResumeListeners().AddWeak(check, false);
+    m_PauseToken = manager->GetPauseListeners().AddWeak(check, false);
     // TODO(commands): a remote notification's action goes to HandleMessage::SendPush once the
     // message-handling command lands; local ones are ignored.
 }

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +137,9 @@ private:
     uint64_t m_ServerTimeAtSync = 0;
     uint64_t m_UptimeAtSync = 0;
     int64_t m_UserStamp = 0;
+    // The manager's lists hold the checks only as long as this object lives.
+    std::shared_ptr<std::function<void()>> m_PauseToken;
+    std::shared_ptr<std::function<void()>> m_ResumeToken;
 };
 
 // Minutes of a "%z" text such as "-0330"; 0 for a text of another shape.

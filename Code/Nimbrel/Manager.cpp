@@ -16,7 +16,9 @@
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
+#include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Nimbrel/Utils/UtilsHelper.h"
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -189,10 +191,13 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
                 module->Init();
         },
         false);
-    m_StartListeners.Add([this] { m_Utils->Start(); }, false);
-    // TODO(response data): the account login's success list hands the current command's result to
-    // OnAccountLogin once replies are decoded.
+    m_StartListeners.Add([this] { m_Utils->GetHelper()->Init(); }, false);
+    if (auto* login = GetCommand<Plugins::HarbrookId::Commands::Login>()) {
+        login->GetSuccessCallbacks().Add(
+            [this](Utils::ResponseData* response) { OnAccountLogin(response->GetResult()); }, false);
+    }
     SetConversionEmail(m_Utils->GetStoredString(kLoginEmailKey));
+    m_Utils->MoveDLCFolder();
 }
 
 void Manager::RegisterCommands()
@@ -250,6 +255,7 @@ bool Manager::Start(Context::Server* server)
         return false;
     }
     m_Started = true;
+    m_Server = server;
     m_StartListeners.Fire();
     // TODO(session): the session starts against the server here; its failure logs the message above.
     GetConsole()->Log(Utils::BaseConsole::Console, "Manager::Start('<green>%s</>', '<green>%s</>')",
@@ -274,7 +280,7 @@ void Manager::OnPause()
     }
     m_Paused = true;
     m_PauseListeners.Fire();
-    m_PauseTime = m_Utils->GetPlatform().GetWallClockMs();
+    m_PauseTime = m_Utils->GetHelper()->GetTimestamp(false);
 }
 
 void Manager::OnResume()
@@ -290,7 +296,7 @@ void Manager::OnResume()
     if (idleTimeout == -1 || m_PauseTime == 0)
         return;
     // Unsigned on purpose: a clock that went back counts as a very long pause.
-    const uint64_t elapsed = m_Utils->GetPlatform().GetWallClockMs() - m_PauseTime;
+    const uint64_t elapsed = m_Utils->GetHelper()->GetTimestamp(false) - m_PauseTime;
     m_PauseTime = 0;
     if (elapsed >= static_cast<uint64_t>(idleTimeout)) {
         // TODO(session): Session::Reopen(false) once the session lands.
@@ -385,7 +391,7 @@ void Manager::SetConversionEmail(const std::string& email)
 {
     if (m_Utils->GetStoredString(kConversionEmailKey) == email)
         return;
-    if (m_Utils->StartConversionMeasurement(email))
+    if (m_Utils->InitiateOnDeviceConversionMeasurement(email))
         m_Utils->SetStoredString(kConversionEmailKey, email);
 }
 

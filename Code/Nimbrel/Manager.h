@@ -75,6 +75,8 @@ public:
 
     bool IsStarted() const { return m_Started; }
     bool IsPaused() const { return m_Paused; }
+    // The server the client was started against; null before Start.
+    Context::Server* GetServer() const { return m_Server; }
 
     const std::vector<Commands::BaseCommand*>& GetCommands() const { return m_Commands; }
     const std::vector<Modules::BaseModule*>& GetModules() const { return m_Modules; }
@@ -135,6 +137,7 @@ private:
     uint64_t m_PauseTime = 0;
     bool m_Started = false;
     bool m_OpenedOnce = false;
+    Context::Server* m_Server = nullptr;
     UpdateList m_UpdateListeners;
     UpdateList m_BackgroundUpdateListeners;
     EventList m_PauseListeners;

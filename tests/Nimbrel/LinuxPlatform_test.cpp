@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <regex>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 
 using Nimbrel::Platform::LinuxPlatform;
 
@@ -14,6 +17,7 @@ LinuxPlatform::Config ConfigIn(const TestSupport::TempDir& dir)
 {
     LinuxPlatform::Config config;
     config.saveFolder = dir.Path() + "save";
+    config.cachesFolder = dir.Path() + "cache";
     config.gameVersion = "1.0";
     return config;
 }
@@ -98,5 +102,79 @@ TEST(LinuxPlatform, PlatformLogGoesThroughTheEngineLogOnceAndWhole)
     TestSupport::LogCapture log;
     platform.PrintLog("Nimbrel::ERROR x\n");
     EXPECT_EQ(log.Text(), "Nimbrel::ERROR x\n");
+}
+
+TEST(LinuxPlatform, TheVendorIdIsMadeOnceAndKeptProtected)
+{
+    TestSupport::TempDir dir;
+    std::string first;
+    {
+        LinuxPlatform platform(ConfigIn(dir));
+        first = platform.GetVendorIdentifier();
+        EXPECT_EQ(platform.GetVendorIdentifier(), first);
+    }
+    EXPECT_TRUE(std::regex_match(
+        first, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+        << first;
+    EXPECT_EQ(LinuxPlatform(ConfigIn(dir)).GetVendorIdentifier(), first);
+    EXPECT_EQ(TestSupport::ReadFile(dir.Path() + "save/" + LinuxPlatform::kStoredFile).find(first),
+              std::string::npos);
+    TestSupport::TempDir other;
+    EXPECT_NE(LinuxPlatform(ConfigIn(other)).GetVendorIdentifier(), first);
+    EXPECT_EQ(LinuxPlatform(ConfigIn(other)).GetAdvertisingIdentifier(), "");
+}
+
+TEST(LinuxPlatform, DeviceFactsFoldersAndClocks)
+{
+    TestSupport::TempDir dir;
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string before = saved != nullptr ? saved : "";
+    ::setenv("XDG_CACHE_HOME", (dir.Path() + "xdg").c_str(), 1);
+    LinuxPlatform::Config config = ConfigIn(dir);
+    config.cachesFolder.clear();
+    LinuxPlatform platform(config);
+    if (saved != nullptr)
+        ::setenv("XDG_CACHE_HOME", before.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(platform.GetCachesFolder(), dir.Path() + "xdg/Harbrook/Skyhaul/");
+    struct stat info
+    {
+    };
+    EXPECT_EQ(::stat(platform.GetCachesFolder().c_str(), &info), 0);
+    EXPECT_EQ(platform.GetDocumentsFolder(), dir.Path() + "save/");
+    struct utsname name
+    {
+    };
+    ASSERT_EQ(::uname(&name), 0);
+    EXPECT_EQ(platform.GetDeviceModel(), name.machine);
+    const uint64_t uptime = platform.GetUptimeMs();
+    EXPECT_GT(uptime, 0u);
+    EXPECT_GE(platform.GetUptimeMs(), uptime);
+    EXPECT_EQ(platform.SecondsUntilMonotonic(platform.GetMonotonicNs()), 0.0f);
+    EXPECT_GT(platform.SecondsUntilMonotonic(platform.GetMonotonicNs() + 2000000000u), 1.5f);
+}
+
+TEST(LinuxPlatform, OnlyOpenableSchemesCanBeOpened)
+{
+    TestSupport::TempDir dir;
+    LinuxPlatform platform(ConfigIn(dir));
+    struct Case
+    {
+        const char* url;
+        bool before, after;
+    };
+    const Case cases[] = {{"https://example.invalid/", true, true},
+                          {"HTTP://example.invalid/", true, true},
+                          {"skyhaul://level/1", false, true},
+                          {"mailto:a@example.invalid", false, false},
+                          {"no scheme", false, false},
+                          {":empty", false, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(platform.CanOpenUrl(c.url), c.before) << c.url;
+    platform.AddOpenableScheme("skyhaul");
+    for (const Case& c : cases)
+        EXPECT_EQ(platform.CanOpenUrl(c.url), c.after) << c.url;
+    EXPECT_FALSE(platform.OpenUrl("mailto:a@example.invalid"));
 }
 }

@@ -113,6 +113,8 @@ TEST_F(ManagerTest, RegistriesInOrderWithWireNamesAndRules)
 TEST_F(ManagerTest, StartWithANullServerLogsAndASecondStartFails)
 {
     Nimbrel::Context::Server server("live.example", 8080, 1);
+    // A stored device id keeps the device-id warnings of a first launch out of the log.
+    platform.stored["Nimbrel::ID::DID"] = "d1";
     // The null-server line is a warning, which the default verbosity filters out.
     EXPECT_FALSE(Client().Start(nullptr));
     EXPECT_EQ(platform.Log(), "");

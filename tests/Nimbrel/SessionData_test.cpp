@@ -1,5 +1,7 @@
 #include "ClientFixture.h"
 #include "Nimbrel/Context/SessionData.h"
+#include "Nimbrel/Utils/ResponseData.h"
+#include "ReplyFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -113,12 +115,25 @@ TEST_F(SessionDataTest, ANewSessionIdResetsTheFiguresAndTheSameOneKeepsThem)
                        {"Nimbrel::SESSION::PAUSES", "4"},
                        {"Nimbrel::SESSION::ACTIVE_TIME", "1234"}};
     SessionData data(&Client());
-    data.OnSessionIdReceived(json{{"sid", "s1"}});
+    // An open-session reply whose only command's result is the one given.
+    auto open = [&](const json& result, bool applied) {
+        Nimbrel::Utils::RequestData request;
+        TestSupport::AddCommands(Client(), request, 1);
+        Nimbrel::Utils::ResponseBuilder builder(&Client(), nullptr);
+        builder.SetApplyServerFields(applied);
+        builder.BuildFromReply(request, json{{"status", "ok"}, {"data", {{"ccrd", json::array({result})}}}});
+        builder.GetResponseData()->SetCurrentIndex(0);
+        data.OnSessionOpened(builder.GetResponseData());
+    };
+    open(json{{"sid", "s1"}}, true);
     EXPECT_EQ(data.GetPauseCount(), 4);
     for (const json& ignored : {json{{"sid", 5}}, json{{"other", "s2"}}, json::array({"s2"})})
-        data.OnSessionIdReceived(ignored);
+        open(ignored, true);
+    // A reply that a closing session flushes carries no usable id.
+    open(json{{"sid", "s3"}}, false);
     EXPECT_EQ(data.GetSid(), "s1");
-    data.OnSessionIdReceived(json{{"sid", "s2"}});
+    EXPECT_EQ(data.GetPauseCount(), 4);
+    open(json{{"sid", "s2"}}, true);
     EXPECT_EQ(data.GetSid(), "s2");
     EXPECT_EQ(data.GetPauseCount(), 0);
     EXPECT_EQ(data.GetActiveTime(false), 0u);

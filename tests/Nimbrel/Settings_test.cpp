@@ -2,6 +2,7 @@
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Utils/Codec.h"
 #include "support/LogCapture.h"
 
 #include <nlohmann/json.hpp>
@@ -162,6 +163,11 @@ TEST_F(SettingsTest, ClearPlayerIdsForgetsTheIdentityButNotTheDevice)
 
 TEST_F(SettingsTest, ClientOptionsAndTheirString)
 {
+    // No codec exists before Load; Load makes one of each, and option 2 alone picks between them.
+    EXPECT_EQ(S().GetCodec(), nullptr);
+    S().Load();
+    const Nimbrel::Utils::Codec* json0 = S().GetCodec();
+    ASSERT_NE(json0, nullptr);
     struct Case
     {
         json options;
@@ -189,6 +195,11 @@ TEST_F(SettingsTest, ClientOptionsAndTheirString)
         EXPECT_EQ(S().GetClientOption(2), c.option2);
         EXPECT_EQ(S().GetClientOptionsString(), c.text);
         EXPECT_EQ(S().GetCodecName(), c.codec);
+        ASSERT_NE(S().GetCodec(), nullptr);
+        EXPECT_STREQ(S().GetCodec()->GetName(), c.codec);
+        if (std::string(c.codec) == "json") {
+            EXPECT_EQ(S().GetCodec(), json0);
+        }
         EXPECT_EQ(Stored("Nimbrel::CO"), c.options.dump());
     }
 }

@@ -1,11 +1,16 @@
 // The game-services client's platform for tests: stores in memory, clocks the test sets, every URL
-// and conversion-measurement request recorded. Header-only, so only the client's tests take it in.
+// and conversion-measurement request recorded, background tasks and the reachability flag the test
+// flips. Header-only, so only the client's tests take it in. The clocks are atomic, since the work
+// queue reads them; setting the monotonic clock through AdvanceMonotonic wakes the waits.
 #pragma once
 
 #include "Nimbrel/Platform/Platform.h"
+#include "Plinth/Thread.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,20 +62,57 @@ public:
     std::string GetDeviceLanguage() override { return deviceLanguage; }
     std::string GetVendorIdentifier() override { return vendorIdentifier; }
     std::string GetAdvertisingIdentifier() override { return advertisingIdentifier; }
-    std::string GetDocumentsFolder() override { return "/documents/"; }
-    std::string GetCachesFolder() override { return "/caches/"; }
+    std::string GetDocumentsFolder() override { return documentsFolder; }
+    std::string GetCachesFolder() override { return cachesFolder; }
     uint64_t GetWallClockMs() override { return wallClockMs; }
-    double GetUptimeSeconds() override { return uptimeSeconds; }
+    uint64_t GetUptimeMs() override { return uptimeMs; }
     uint64_t GetMonotonicNs() override { return monotonicNs; }
+    // The clock moves only when the test moves it, and then it wakes the waits.
+    float SecondsUntilMonotonic(uint64_t) override { return Plinth::kWaitForever; }
+    void AdvanceMonotonic(uint64_t ms)
+    {
+        monotonicNs += ms * 1000000u;
+        Plinth::WakeWaiters();
+    }
     bool OpenUrl(const std::string& url) override
     {
+        std::lock_guard<std::mutex> lock(m_Mutex);
         openedUrls.push_back(url);
-        return true;
+        return opensUrls;
     }
-    bool CanOpenUrl(const std::string&) override { return true; }
-    uint64_t BeginBackgroundTask() override { return ++lastTask; }
-    void EndBackgroundTask(uint64_t) override {}
+    bool CanOpenUrl(const std::string& url) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return openableSchemes.count(url.substr(0, url.find(':'))) != 0;
+    }
+    uint64_t BeginBackgroundTask() override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return ++lastTask;
+    }
+    void EndBackgroundTask(uint64_t task) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        endedTasks.push_back(task);
+    }
+    std::vector<uint64_t> EndedTasks()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return endedTasks;
+    }
+    uint64_t GetBackgroundTaskExpiryMs() override { return backgroundTaskExpiryMs; }
     uint32_t GetReachabilityFlags() override { return reachability; }
+    void SetReachabilityCallback(std::function<void()> callback) override
+    {
+        m_Reachability = std::move(callback);
+    }
+    // As the system would: the flags change, then the callback hears of it.
+    void SetReachable(bool reachable)
+    {
+        reachability = reachable ? kReachable : 0u;
+        if (m_Reachability)
+            m_Reachability();
+    }
     bool StartConversionMeasurement(const std::string& email) override
     {
         conversionEmails.push_back(email);
@@ -99,17 +141,24 @@ public:
     std::string deviceLanguage = "EN";
     std::string vendorIdentifier = "VENDOR-ID";
     std::string advertisingIdentifier = "AD-ID";
-    uint64_t wallClockMs = 1700000000000;
-    double uptimeSeconds = 100.0;
-    uint64_t monotonicNs = 1000000000;
-    uint32_t reachability = kReachable;
+    std::string documentsFolder = "/documents/";
+    std::string cachesFolder = "/caches/";
+    std::atomic<uint64_t> wallClockMs{1700000000000};
+    std::atomic<uint64_t> uptimeMs{100000};
+    std::atomic<uint64_t> monotonicNs{1000000000};
+    std::atomic<uint32_t> reachability{kReachable};
+    std::atomic<uint64_t> backgroundTaskExpiryMs{30000};
     bool offersConversionMeasurement = true;
+    bool opensUrls = true;
+    std::set<std::string> openableSchemes{"http", "https"};
     std::vector<std::string> openedUrls;
     std::vector<std::string> conversionEmails;
+    std::vector<uint64_t> endedTasks;
     uint64_t lastTask = 0;
     std::string log;
 
 private:
     std::mutex m_Mutex;
+    std::function<void()> m_Reachability;
 };
 }

@@ -2,6 +2,7 @@
 #include "Nimbrel/Context/SessionData.h"
 
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
 
 #include <nlohmann/json.hpp>
@@ -144,8 +145,12 @@ void SessionData::OnSessionStateChanged(SessionState state)
     ResetRequestIndex();
 }
 
-void SessionData::OnSessionIdReceived(const nlohmann::json& result)
+void SessionData::OnSessionOpened(Utils::ResponseData* reply)
 {
+    // A closing session flushes replies without their server fields; their ids are stale.
+    if (reply == nullptr || !reply->AppliesServerFields())
+        return;
+    const nlohmann::json& result = reply->GetResult();
     auto sid = result.is_object() ? result.find("sid") : result.end();
     if (!result.is_object() || sid == result.end() || !sid->is_string())
         return;

@@ -44,8 +44,9 @@ public:
     void OnResume();
     // The session's state listener: counting runs only while the last state heard is Opened.
     void OnSessionStateChanged(SessionState state);
-    // Takes a new session id from the result of an open-session answer: {"sid": text}.
-    void OnSessionIdReceived(const nlohmann::json& result);
+    // Takes a new session id from the current command's result of an open-session reply, {"sid":
+    // text}, unless the reply's server fields were not applied.
+    void OnSessionOpened(Utils::ResponseData* reply);
 
 private:
     void FlushActiveTime();

@@ -6,6 +6,7 @@
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
+#include "Nimbrel/Utils/Codec.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Plinth/Plinth.h"
 
@@ -93,6 +94,13 @@ void Settings::SetKey(const std::string& key)
 void Settings::Load()
 {
     PLINTH_ASSERT(GetUtils() != nullptr);
+    if (!m_DefaultCodec) {
+        // Made before another thread can ask for a codec, and never replaced.
+        auto messagePack = std::make_unique<Utils::MessagePackCodec>(this);
+        const std::string name = messagePack->GetName();
+        m_Codecs[name] = std::move(messagePack);
+        m_DefaultCodec = std::make_unique<Utils::JsonCodec>(this);
+    }
     m_Loaded = true;
     m_Sandbox = Stored(kSandboxKey) == "T";
     if (m_FacebookId.empty()) {
@@ -151,19 +159,23 @@ void Settings::Load()
     }
     if (m_NotificationToken.empty())
         m_NotificationToken = Stored(kTokenKey);
-    Platform::IPlatform& platform = utils.GetPlatform();
+    if (m_DeviceId.empty()) {
+        m_DeviceId = utils.GetDeviceId();
+        if (!m_DeviceId.empty())
+            SetIdState(DID, true);
+    }
     if (m_GameVersion.empty())
-        m_GameVersion = platform.GetGameVersion();
+        m_GameVersion = utils.GetBundleShortVersion();
     if (m_GameBuild == 0)
-        m_GameBuild = platform.GetGameBuild();
+        m_GameBuild = utils.GetBundleVersion();
     if (m_DeviceModel.empty())
-        m_DeviceModel = platform.GetDeviceModel();
+        m_DeviceModel = utils.GetDeviceModel();
     if (m_OsVersion.empty())
-        m_OsVersion = platform.GetOsVersion();
+        m_OsVersion = utils.GetOSVersion();
     if (m_DeviceRegion.empty())
-        m_DeviceRegion = platform.GetDeviceRegion();
+        m_DeviceRegion = utils.GetCountryCode();
     if (m_DeviceLanguage.empty())
-        m_DeviceLanguage = platform.GetDeviceLanguage();
+        m_DeviceLanguage = utils.GetLanguage();
     Store(kFacebookKey, m_FacebookId);
     Store(kDeviceKey, m_DeviceId);
     Store(kGameCenterKey, m_GameCenterId);
@@ -366,6 +378,12 @@ std::string Settings::GetClientOptionsString() const
 std::string Settings::GetCodecName() const
 {
     return GetClientOption(2) ? "msgpack" : "json";
+}
+
+Utils::Codec* Settings::GetCodec() const
+{
+    auto it = m_Codecs.find(GetCodecName());
+    return it != m_Codecs.end() ? it->second.get() : m_DefaultCodec.get();
 }
 
 void Settings::AddServer(Server* server)

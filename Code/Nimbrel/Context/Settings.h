@@ -23,6 +23,10 @@
 
 namespace Nimbrel
 {
+namespace Utils
+{
+class Codec;
+}
 namespace Context
 {
 class Server;
@@ -68,7 +72,8 @@ public:
     explicit Settings(const Object* owner);
     ~Settings() override;
 
-    // Restores stored values and fills what the platform reports. The manager's start listener.
+    // Restores stored values, fills what the platform reports and makes the two codecs. The manager's
+    // start listener.
     void Load();
 
     uint32_t GetRequestTimeout() const { return m_RequestTimeout; }
@@ -156,6 +161,9 @@ public:
     std::string GetClientOptionsString() const;
     // "msgpack" when option 2 is set, else "json".
     std::string GetCodecName() const;
+    // The codec of that name, the JSON codec when none is registered under it; null before Load. The
+    // codecs live as long as the settings. Any thread.
+    Utils::Codec* GetCodec() const;
 
     // The settings own the servers.
     void AddServer(Server* server);
@@ -217,6 +225,8 @@ private:
     bool m_Sandbox = false;
     bool m_Loaded = false;
     std::vector<std::unique_ptr<Server>> m_Servers;
+    std::unique_ptr<Utils::Codec> m_DefaultCodec;
+    std::map<std::string, std::unique_ptr<Utils::Codec>> m_Codecs;
     int32_t m_DLCLocation = 0;
 
     // Read by worker threads.

@@ -9,12 +9,15 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace Nimbrel
@@ -48,6 +51,70 @@ void MakeFolders(const std::string& folder)
     for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
         ::mkdir(folder.substr(0, slash).c_str(), 0755);
 }
+
+std::string WithSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string DefaultCachesFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    std::string base;
+    if (cache != nullptr && cache[0] == '/') {
+        base = cache;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home != nullptr ? home : "") + "/.cache";
+    }
+    return WithSlash(base) + "Harbrook/Skyhaul/";
+}
+
+std::string MachineName()
+{
+    struct utsname name
+    {
+    };
+    return ::uname(&name) == 0 ? std::string(name.machine) : std::string();
+}
+}
+
+std::string MakeUuid()
+{
+    std::random_device device;
+    uint8_t bytes[16];
+    for (size_t i = 0; i < sizeof bytes; i += 4) {
+        const uint32_t word = device();
+        for (size_t k = 0; k < 4; ++k)
+            bytes[i + k] = static_cast<uint8_t>(word >> (8 * k));
+    }
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (size_t i = 0; i < sizeof bytes; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 15];
+    }
+    return text;
+}
+
+std::string UrlScheme(const std::string& url)
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return std::string();
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return std::string();
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
 }
 
 std::string LocaleLanguage(const std::string& locale)
@@ -67,9 +134,13 @@ std::string LocaleRegion(const std::string& locale)
 
 LinuxPlatform::LinuxPlatform(const Config& config) : m_Config(config)
 {
-    if (!m_Config.saveFolder.empty() && m_Config.saveFolder.back() != '/')
-        m_Config.saveFolder += '/';
+    m_Config.saveFolder = WithSlash(m_Config.saveFolder);
+    m_Config.cachesFolder =
+        m_Config.cachesFolder.empty() ? DefaultCachesFolder() : WithSlash(m_Config.cachesFolder);
+    if (m_Config.deviceModel.empty())
+        m_Config.deviceModel = MachineName();
     MakeFolders(m_Config.saveFolder);
+    MakeFolders(m_Config.cachesFolder);
     m_Stored = Read(StoredPath());
     m_Protected = Read(ProtectedPath());
 }
@@ -180,11 +251,31 @@ uint64_t LinuxPlatform::GetWallClockMs()
     return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
-double LinuxPlatform::GetUptimeSeconds()
+uint64_t LinuxPlatform::GetUptimeMs()
 {
     timespec now{};
-    ::clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+float LinuxPlatform::SecondsUntilMonotonic(uint64_t dueNs)
+{
+    const uint64_t now = GetMonotonicNs();
+    // Rounded up a little, so that a wait does not end just short of the due time.
+    return dueNs > now ? static_cast<float>(static_cast<double>(dueNs - now) * 1e-9) + 0.0005f : 0.0f;
+}
+
+std::string LinuxPlatform::GetVendorIdentifier()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto it = m_Protected.find(kVendorKey);
+    if (it != m_Protected.end() && !it->second.empty())
+        return it->second;
+    const std::string id = MakeUuid();
+    m_Protected[kVendorKey] = id;
+    Write(ProtectedPath(), m_Protected, kProtectedMode);
+    return id;
 }
 
 uint64_t LinuxPlatform::GetMonotonicNs()
@@ -203,7 +294,15 @@ bool LinuxPlatform::OpenUrl(const std::string& url)
 
 bool LinuxPlatform::CanOpenUrl(const std::string& url)
 {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    const std::string scheme = UrlScheme(url);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return !scheme.empty() && m_Schemes.count(scheme) != 0;
+}
+
+void LinuxPlatform::AddOpenableScheme(const std::string& scheme)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Schemes.insert(scheme);
 }
 
 uint64_t LinuxPlatform::BeginBackgroundTask()

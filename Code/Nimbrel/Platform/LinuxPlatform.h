@@ -1,13 +1,17 @@
 // The client's platform on Linux: stored strings in one file under the save folder, the protected
 // store in a file only the user can read (mode 0600), both rewritten atomically on every change;
-// bundle and device facts handed over at start-up from the program's settings; region and language
-// from the locale; the platform log through the engine's log sink.
+// bundle and device facts handed over at start-up from the program's settings, the device model from
+// uname; region and language from the locale; a vendor id made once per installation and kept in the
+// protected store; caches under $XDG_CACHE_HOME; the uptime from CLOCK_BOOTTIME; addresses opened
+// through the engine (headless: logged); the platform log through the engine's log sink. Linux does
+// not suspend the process, and the network flag never changes: no tracking, no advertising id.
 #pragma once
 
 #include "Nimbrel/Platform/Platform.h"
 
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace Nimbrel
 {
@@ -19,13 +23,18 @@ public:
     struct Config
     {
         std::string saveFolder; // ends in "/"; created when missing
+        // "" for $XDG_CACHE_HOME/Harbrook/Skyhaul/ (default ~/.cache); created when missing.
+        std::string cachesFolder;
         std::string bundleIdentifier;
         std::string gameVersion;
         int gameBuild = 0;
-        std::string deviceModel = "Linux";
+        // "" for the machine field of uname.
+        std::string deviceModel;
         // The phone OS version text the modern branches expect.
         std::string osVersion = "17.0";
         bool isPhone = true;
+        // How long a background task may run before it expires, as on the phone.
+        uint64_t backgroundTaskExpiryMs = 30000;
     };
 
     // A stored file that cannot be read logs one line and starts empty.
@@ -46,23 +55,28 @@ public:
     bool IsPhone() override { return m_Config.isPhone; }
     std::string GetDeviceRegion() override;
     std::string GetDeviceLanguage() override;
-    std::string GetVendorIdentifier() override { return std::string(); }
+    std::string GetVendorIdentifier() override;
     std::string GetAdvertisingIdentifier() override { return std::string(); }
 
     std::string GetDocumentsFolder() override { return m_Config.saveFolder; }
-    std::string GetCachesFolder() override { return m_Config.saveFolder + "Caches/"; }
+    std::string GetCachesFolder() override { return m_Config.cachesFolder; }
 
     uint64_t GetWallClockMs() override;
-    double GetUptimeSeconds() override;
+    uint64_t GetUptimeMs() override;
     uint64_t GetMonotonicNs() override;
+    float SecondsUntilMonotonic(uint64_t dueNs) override;
 
     bool OpenUrl(const std::string& url) override;
     bool CanOpenUrl(const std::string& url) override;
+    // Lower case, without ":".
+    void AddOpenableScheme(const std::string& scheme);
 
     // Linux does not suspend the process: every task is granted and ends when asked.
     uint64_t BeginBackgroundTask() override;
     void EndBackgroundTask(uint64_t) override {}
+    uint64_t GetBackgroundTaskExpiryMs() override { return m_Config.backgroundTaskExpiryMs; }
     uint32_t GetReachabilityFlags() override { return kReachable; }
+    void SetReachabilityCallback(std::function<void()>) override {}
     bool StartConversionMeasurement(const std::string&) override { return false; }
     void PrintLog(const std::string& line) override;
 
@@ -72,6 +86,7 @@ public:
 
     static constexpr const char* kStoredFile = "Nimbrel.defaults.json";
     static constexpr const char* kProtectedFile = "Nimbrel.protected.json";
+    static constexpr const char* kVendorKey = "Nimbrel::PLATFORM::VENDOR";
 
 private:
     using Store = std::map<std::string, std::string>;
@@ -83,7 +98,13 @@ private:
     Store m_Stored;
     Store m_Protected;
     uint64_t m_NextTask = 1;
+    std::set<std::string> m_Schemes{"http", "https"};
 };
+
+// A random UUID text of version 4, upper case as the phone writes it.
+std::string MakeUuid();
+// The scheme of a URL in lower case; "" when it has none.
+std::string UrlScheme(const std::string& url);
 
 // Upper-case language and country of a locale text such as "en_US.UTF-8"; "" where it has none.
 std::string LocaleLanguage(const std::string& locale);

@@ -3,10 +3,12 @@
 // reachability and the platform log. The Linux form is LinuxPlatform; tests use a twin that keeps
 // everything in memory and lets them set the clocks.
 //
-// Thread safety: every operation may be called from any thread.
+// Thread safety: every operation may be called from any thread, except SetReachabilityCallback,
+// which the client calls on the main thread before the flags can change.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Nimbrel
@@ -38,7 +40,7 @@ public:
     // Country code and first preferred language, upper case; "" when unknown.
     virtual std::string GetDeviceRegion() = 0;
     virtual std::string GetDeviceLanguage() = 0;
-    // "" when the platform has none.
+    // A UUID text that stays the same for the installation; "" when the platform has none.
     virtual std::string GetVendorIdentifier() = 0;
     virtual std::string GetAdvertisingIdentifier() = 0;
 
@@ -46,23 +48,33 @@ public:
     virtual std::string GetDocumentsFolder() = 0;
     virtual std::string GetCachesFolder() = 0;
 
-    // Milliseconds since 1970; seconds since the device started; a monotonic clock in nanoseconds.
+    // Milliseconds since 1970; milliseconds since the device started (0 when unknown); a monotonic
+    // clock in nanoseconds.
     virtual uint64_t GetWallClockMs() = 0;
-    virtual double GetUptimeSeconds() = 0;
+    virtual uint64_t GetUptimeMs() = 0;
     virtual uint64_t GetMonotonicNs() = 0;
+    // The seconds of real time after which the monotonic clock reaches dueNs, for a wait that must
+    // look again by then (Plinth::WaitUntil). A platform whose clock is set by hand gives a longer
+    // bound and wakes the engine's waits (Plinth::WakeWaiters) whenever it sets the clock.
+    virtual float SecondsUntilMonotonic(uint64_t dueNs) = 0;
 
-    // Opening URLs outside the app; false when the platform cannot.
+    // Opening URLs outside the app; false when the platform cannot. A URL can be opened when its
+    // scheme is one of the platform's openable schemes (http and https at least).
     virtual bool OpenUrl(const std::string& url) = 0;
     virtual bool CanOpenUrl(const std::string& url) = 0;
 
-    // Extra running time in the background; kInvalidTask when none was granted.
+    // Extra running time in the background; kInvalidTask when none was granted. A granted task
+    // expires after GetBackgroundTaskExpiryMs unless it is ended first.
     static constexpr uint64_t kInvalidTask = 0;
     virtual uint64_t BeginBackgroundTask() = 0;
     virtual void EndBackgroundTask(uint64_t task) = 0;
+    virtual uint64_t GetBackgroundTaskExpiryMs() = 0;
 
-    // Reachability flags: 0 when the network is not reachable.
+    // Reachability flags of the watched host: kReachable clear when it cannot be reached. The
+    // callback runs on the main thread after every change of the flags; an empty one removes it.
     static constexpr uint32_t kReachable = 1u << 1;
     virtual uint32_t GetReachabilityFlags() = 0;
+    virtual void SetReachabilityCallback(std::function<void()> callback) = 0;
 
     // The analytics service's on-device conversion measurement by e-mail address; false when the
     // platform offers none.

@@ -1,12 +1,15 @@
 // The record of one request for running time in the background: the platform's task handle, the
 // delay after which the listener runs, and the listener. The platform services begin and end the
-// task; the session connection sets the delay and listens.
+// task; the session connection sets the delay and listens. The handle is atomic: the work queue
+// ends an expired task while the main thread may end it too.
 #pragma once
 
 #include "Nimbrel/Object.h"
 #include "Nimbrel/Platform/Platform.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace Nimbrel
 {
@@ -16,7 +19,8 @@ class BackgroudTaskListener
 {
 public:
     virtual ~BackgroudTaskListener() = default;
-    virtual void OnExecute() = 0;
+    // Runs on the platform services' work queue; the listener calls completion once its work is over.
+    virtual void OnExecute(std::function<void()> completion) = 0;
 };
 
 class BackgroundTask : public Object
@@ -24,9 +28,16 @@ class BackgroundTask : public Object
 public:
     explicit BackgroundTask(const Object* owner) : Object(owner) {}
 
-    void SetTaskHandle(uint64_t handle) { m_TaskHandle = handle; }
+    void SetTaskHandle(uint64_t handle) { m_TaskHandle.store(handle); }
     // Platform::IPlatform::kInvalidTask before the task began and after it ended.
-    uint64_t GetTaskHandle() const { return m_TaskHandle; }
+    uint64_t GetTaskHandle() const { return m_TaskHandle.load(); }
+    // Makes the handle invalid when it still is the given one; true when it was, so that exactly one
+    // caller ends the platform task.
+    bool ClearTaskHandle(uint64_t handle)
+    {
+        return handle != Platform::IPlatform::kInvalidTask &&
+               m_TaskHandle.compare_exchange_strong(handle, Platform::IPlatform::kInvalidTask);
+    }
     void SetDelay(int64_t ms) { m_Delay = ms; }
     int64_t GetDelay() const { return m_Delay; }
     // Named apart from the base's GetListener, which gives the game's listener.
@@ -34,9 +45,9 @@ public:
     BackgroudTaskListener* GetTaskListener() const { return m_Listener; }
 
 private:
-    uint64_t m_TaskHandle = Platform::IPlatform::kInvalidTask;
-    int64_t m_Delay = 0;
-    BackgroudTaskListener* m_Listener = nullptr;
+    std::atomic<uint64_t> m_TaskHandle{Platform::IPlatform::kInvalidTask};
+    std::atomic<int64_t> m_Delay{0};
+    std::atomic<BackgroudTaskListener*> m_Listener{nullptr};
 };
 }
 }

@@ -1,13 +1,131 @@
-// Platform services over the client's platform interface.
+// Platform services over the client's platform interface, files through the standard library.
 #include "Nimbrel/Utils/Utils.h"
 
+#include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
+#include "Nimbrel/Utils/BackgroundTask.h"
+#include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/UtilsHelper.h"
+#include "Nimbrel/Utils/WorkQueue.h"
+#include "Plinth/MD5.h"
+#include "Plinth/Thread.h"
+
+#include <nettle/sha1.h>
+
+#include <filesystem>
+#include <mutex>
+#include <sys/statvfs.h>
+#include <system_error>
 
 namespace Nimbrel
 {
 namespace Utils
 {
-Utils::Utils(const Object* owner, Platform::IPlatform& platform) : Object(owner), m_Platform(platform) {}
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr const char* kTeamWarning =
+    "Call Nimbrel::Utils::SetTeamIdentifier(..) or set Device identifier to manager settings.";
+constexpr size_t kHashChunk = 4096;
+// Off the phone the prober's and pings' sites are configuration; these are the defaults a release
+// build probes.
+const char* const kDefaultPingUrls[] = {"http://www.example.com/", "http://www.example.net/",
+                                        "http://www.example.org/"};
+
+std::atomic<Utils*> s_Current{nullptr};
+
+struct ProcessTexts
+{
+    std::mutex mutex;
+    std::string teamIdentifier;
+    std::string attribution;
+};
+
+ProcessTexts& Texts()
+{
+    static ProcessTexts texts;
+    return texts;
+}
+
+std::string Hex(const uint8_t* bytes, size_t length)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(length * 2);
+    for (size_t i = 0; i < length; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return text;
+}
+
+std::string FileMD5(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return std::string();
+    Plinth::MD5 md5;
+    md5.Init();
+    uint8_t chunk[kHashChunk];
+    for (;;) {
+        const size_t read = std::fread(chunk, 1, sizeof chunk, file);
+        if (read == 0)
+            break;
+        md5.Update(chunk, static_cast<int32_t>(read));
+    }
+    std::fclose(file);
+    uint8_t digest[Plinth::MD5::kDigestSize];
+    md5.Final(digest);
+    return Hex(digest, sizeof digest);
+}
+
+Commands::BaseCommand* FindCommand(const Manager& manager, const char* name)
+{
+    for (Commands::BaseCommand* command : manager.GetCommands()) {
+        if (command->GetName() == name)
+            return command;
+    }
+    return nullptr;
+}
+}
+
+Utils::Utils(const Object* owner, Platform::IPlatform& platform)
+    : Object(owner), m_Platform(platform),
+      m_PingUrls(std::begin(kDefaultPingUrls), std::end(kDefaultPingUrls)),
+      m_WorkQueue(std::make_unique<WorkQueue>(platform))
+{
+    m_Platform.SetReachabilityCallback([this] { CheckInternetConnection(false); });
+    m_Helper = std::make_unique<UtilsHelper>(this);
+    s_Current.store(this);
+    // The notification and sign-in delegates come with their own services.
+}
+
+Utils::~Utils()
+{
+    m_WorkQueue.reset();
+    m_Platform.SetReachabilityCallback(nullptr);
+    m_Helper.reset();
+    Utils* self = this;
+    s_Current.compare_exchange_strong(self, nullptr);
+}
+
+void Utils::Setup(const Object* source)
+{
+    Object::Setup(source);
+    m_AttachedManager.store(m_Manager);
+    if (m_Manager != nullptr && !m_AttributionStarted) {
+        m_AttributionStarted = true;
+        m_WorkQueue->Post([this] { PollAttributionOnQueue(); });
+    }
+}
+
+Utils* Utils::GetCurrent()
+{
+    return s_Current.load();
+}
 
 void Utils::SetStoredString(const std::string& key, const std::string& value)
 {
@@ -39,9 +157,187 @@ void Utils::RemoveProtectedString(const std::string& key)
     m_Platform.RemoveProtectedString(key);
 }
 
-bool Utils::StartConversionMeasurement(const std::string& email)
+std::string Utils::GetBundleIdentifier() const
 {
-    return m_Platform.StartConversionMeasurement(email);
+    return m_Platform.GetBundleIdentifier();
+}
+
+std::string Utils::GetBundleShortVersion() const
+{
+    return m_Platform.GetGameVersion();
+}
+
+int Utils::GetBundleVersion() const
+{
+    return m_Platform.GetGameBuild();
+}
+
+std::string Utils::GetDeviceModel() const
+{
+    return m_Platform.GetDeviceModel();
+}
+
+std::string Utils::GetOSVersion() const
+{
+    return m_Platform.GetOsVersion();
+}
+
+std::string Utils::GetCountryCode() const
+{
+    return m_Platform.GetDeviceRegion();
+}
+
+std::string Utils::GetLanguage() const
+{
+    return m_Platform.GetDeviceLanguage();
+}
+
+bool Utils::IsPhone() const
+{
+    return m_Platform.IsPhone();
+}
+
+std::string Utils::GetVendorId() const
+{
+    return m_Platform.GetVendorIdentifier();
+}
+
+std::string Utils::GetAdvertisingId() const
+{
+    return m_Platform.GetAdvertisingIdentifier();
+}
+
+void Utils::SetTeamIdentifier(const std::string& identifier)
+{
+    std::lock_guard<std::mutex> lock(Texts().mutex);
+    Texts().teamIdentifier = identifier;
+}
+
+std::string Utils::GetDeviceId()
+{
+    std::string team;
+    {
+        std::lock_guard<std::mutex> lock(Texts().mutex);
+        team = Texts().teamIdentifier;
+    }
+    // The protected store stands for the keychain item "VADI" of the team's access group.
+    const std::string item = std::string(kDeviceIdItem) + ":" + team + ".com.harbrook";
+    auto warn = [this] {
+        if (GetConsole() != nullptr)
+            GetConsole()->Log(BaseConsole::Warning, "%s", kTeamWarning);
+    };
+    if (!team.empty()) {
+        std::string kept = m_Platform.GetProtectedString(item);
+        if (!kept.empty())
+            return kept;
+    } else {
+        warn();
+    }
+    const std::string vendor = GetVendorId();
+    if (vendor.empty())
+        return std::string();
+    const std::string id = GetSHA1(vendor.data(), vendor.size());
+    if (!team.empty())
+        m_Platform.SetProtectedString(item, id);
+    else
+        warn();
+    return id;
+}
+
+std::string Utils::GetFolder(int location) const
+{
+    return location == 1 ? m_Platform.GetCachesFolder() : m_Platform.GetDocumentsFolder();
+}
+
+std::string Utils::GetStoragePath() const
+{
+    const Context::Settings* settings = GetSettings();
+    return GetFolder(settings != nullptr ? settings->GetDLCLocation() : 0);
+}
+
+void Utils::MoveDLCFolder()
+{
+    const Context::Settings* settings = GetSettings();
+    const int location = settings != nullptr ? settings->GetDLCLocation() : 0;
+    const fs::path target = GetFolder(location) + kContentFolder;
+    const fs::path old = GetFolder(location == 1 ? 0 : 1) + kContentFolder;
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(old, error)))
+        return;
+    // Both locations in one folder: there is nothing to move, and deleting would lose the content.
+    if (fs::equivalent(old, target, error))
+        return;
+    fs::create_directories(target, error);
+    std::vector<fs::path> entries;
+    for (fs::recursive_directory_iterator it(old, error), end; !error && it != end; it.increment(error))
+        entries.push_back(it->path());
+    for (const fs::path& entry : entries) {
+        // A folder moved earlier took this entry along.
+        if (!fs::exists(fs::symlink_status(entry, error)))
+            continue;
+        const fs::path destination = target / entry.lexically_relative(old);
+        // rename would replace an existing file; the file already in the storage path wins.
+        if (fs::exists(fs::symlink_status(destination, error)))
+            continue;
+        fs::rename(entry, destination, error);
+    }
+    fs::remove_all(old, error);
+}
+
+void Utils::CreateDirectory(const std::string& path)
+{
+    std::error_code error;
+    fs::create_directories(path, error);
+}
+
+FILE* Utils::OpenFile(const std::string& path, const char* mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+
+int Utils::RemoveFile(const std::string& path)
+{
+    return std::remove(path.c_str()) == 0 ? 0 : -1;
+}
+
+uint64_t Utils::GetFreeDiskSpace() const
+{
+    struct statvfs info
+    {
+    };
+    if (::statvfs(GetStoragePath().c_str(), &info) != 0)
+        return 0;
+    return static_cast<uint64_t>(info.f_bavail) * static_cast<uint64_t>(info.f_frsize);
+}
+
+std::string Utils::GetFileMD5(const std::string& relativePath) const
+{
+    return FileMD5(GetStoragePath() + "/" + relativePath);
+}
+
+void Utils::GetFileMD5Async(const std::string& relativePath, std::function<void(const std::string&)> callback)
+{
+    // The path is taken now: the settings belong to the main thread.
+    const std::string path = GetStoragePath() + "/" + relativePath;
+    m_WorkQueue->Post([this, path, callback = std::move(callback)] {
+        const std::string digest = FileMD5(path);
+        Dispatch([callback, digest](Object*) { callback(digest); });
+    });
+}
+
+std::string Utils::GetSHA1(const void* bytes, size_t length)
+{
+    sha1_ctx context;
+    sha1_init(&context);
+    sha1_update(&context, length, static_cast<const uint8_t*>(bytes));
+    uint8_t digest[SHA1_DIGEST_SIZE];
+    sha1_digest(&context, sizeof digest, digest);
+    return Hex(digest, sizeof digest);
+}
+
+uint64_t Utils::GetUptime() const
+{
+    return m_Platform.GetUptimeMs();
 }
 
 void Utils::PrintLog(const std::string& line)
@@ -49,21 +345,116 @@ void Utils::PrintLog(const std::string& line)
     m_Platform.PrintLog(line);
 }
 
-std::string UrlEncode(const std::string& text)
+void Utils::OpenUrl(const std::string& url)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
+    if (!m_Platform.OpenUrl(url))
+        m_Platform.PrintLog("Could not open " + url);
+}
+
+void Utils::CanOpenUrlAsync(const std::string& url, std::function<void(bool)> callback)
+{
+    Dispatch([this, url, callback = std::move(callback)](Object*) { callback(m_Platform.CanOpenUrl(url)); });
+}
+
+bool Utils::ExecuteBackgroundTask(BackgroundTask* task)
+{
+    const uint64_t handle = m_Platform.BeginBackgroundTask();
+    task->SetTaskHandle(handle);
+    if (handle != Platform::IPlatform::kInvalidTask) {
+        m_WorkQueue->Post(
+            [this, task, handle] {
+                if (task->ClearTaskHandle(handle))
+                    m_Platform.EndBackgroundTask(handle);
+            },
+            m_Platform.GetBackgroundTaskExpiryMs());
     }
-    return out;
+    const int64_t delay = task->GetDelay();
+    m_WorkQueue->Post([this, task] { RunBackgroundTask(task); },
+                      delay > 0 ? static_cast<uint64_t>(delay) : 0);
+    return true;
+}
+
+void Utils::RunBackgroundTask(BackgroundTask* task)
+{
+    const uint64_t handle = task->GetTaskHandle();
+    if (handle == Platform::IPlatform::kInvalidTask)
+        return;
+    BackgroudTaskListener* listener = task->GetTaskListener();
+    if (listener == nullptr) {
+        if (task->ClearTaskHandle(handle))
+            m_Platform.EndBackgroundTask(handle);
+        return;
+    }
+    m_BackgroundWorkRunning.store(true, std::memory_order_release);
+    listener->OnExecute([this, task, handle] {
+        m_BackgroundWorkRunning.store(false, std::memory_order_release);
+        Plinth::WakeWaiters();
+        if (task->ClearTaskHandle(handle))
+            m_Platform.EndBackgroundTask(handle);
+    });
+}
+
+bool Utils::EndBackgroundTask(BackgroundTask* task, bool wait)
+{
+    const uint64_t handle = task->GetTaskHandle();
+    if (handle == Platform::IPlatform::kInvalidTask)
+        return true;
+    if (task->ClearTaskHandle(handle))
+        m_Platform.EndBackgroundTask(handle);
+    if (wait)
+        Plinth::WaitUntil([this] { return !m_BackgroundWorkRunning.load(std::memory_order_acquire); });
+    return true;
+}
+
+bool Utils::PollAttribution()
+{
+    // There is no attribution client off the phone: the attribution is known to be absent.
+    return true;
+}
+
+std::string Utils::GetAttribution()
+{
+    std::lock_guard<std::mutex> lock(Texts().mutex);
+    return Texts().attribution;
+}
+
+void Utils::PollAttributionOnQueue()
+{
+    if (!PollAttribution()) {
+        m_WorkQueue->Post([this] { PollAttributionOnQueue(); }, kAttributionPollMs);
+        return;
+    }
+    Manager* manager = m_AttachedManager.load();
+    if (manager == nullptr)
+        return;
+    manager->Dispatch([](Object* client) {
+        Commands::BaseCommand* refresh = FindCommand(*client->GetManager(), "refresh");
+        if (refresh != nullptr)
+            refresh->Send(false);
+        // TODO(session): Session::Send(kRefreshSendDelayMs) once the session lands.
+    });
+}
+
+bool Utils::InitiateOnDeviceConversionMeasurement(const std::string& email)
+{
+    return m_Platform.StartConversionMeasurement(email);
+}
+
+void Utils::CheckInternetConnection(bool force)
+{
+    const Context::Settings* settings = GetSettings();
+    if (force || settings == nullptr || !settings->IsCheckInternetConnection())
+        UpdateReachabilityFromFlags();
+    else
+        m_Helper->CheckInternetConnection();
+}
+
+void Utils::UpdateReachabilityFromFlags()
+{
+    if ((m_Platform.GetReachabilityFlags() & Platform::IPlatform::kReachable) != 0)
+        m_Helper->SetConnected();
+    else
+        m_Helper->SetDisconnected();
 }
 }
 }

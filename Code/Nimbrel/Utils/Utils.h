@@ -1,13 +1,23 @@
-// The client's platform-services object: what the client asks of the phone goes through here, over
-// the client's platform interface. For now it carries the stored strings, the protected store, the
-// platform log and the conversion measurement; the other services join with their own classes.
+// The client's platform-services object, one per manager: stored strings, bundle and device facts,
+// the device id, folders and files, digests, the time since boot, URLs, background tasks, attribution
+// polling and the content-folder move, all over the client's platform interface. It owns the network
+// state and server clock (UtilsHelper) and the serial work queue.
 //
-// Thread safety: the operations forward to the platform, which may be called from any thread.
+// Threads: construction, destruction and the operations run on the main thread unless noted. The
+// stored strings, the digests and GetUptime may be called from any thread. Work queued on the work
+// queue reaches the client again through Dispatch, at the manager's next update.
 #pragma once
 
 #include "Nimbrel/Object.h"
+#include "Nimbrel/Utils/TextFunctions.h"
 
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Nimbrel
 {
@@ -17,36 +27,129 @@ class IPlatform;
 }
 namespace Utils
 {
+class BackgroundTask;
+class UtilsHelper;
+class WorkQueue;
+
 class Utils : public Object
 {
 public:
-    // The platform is not owned and must outlive this object.
+    // The platform is not owned and must outlive this object. The new object becomes the current
+    // client.
     Utils(const Object* owner, Platform::IPlatform& platform);
+    ~Utils() override;
+
+    // The first attach that brings a manager starts the attribution poll, so that its first firing
+    // always finds the manager to dispatch to.
+    void Setup(const Object* source) override;
+
+    // The live platform-services object of the process; null when there is none.
+    static Utils* GetCurrent();
 
     // The platform's persistent strings; storing replaces an older value; "" when nothing is stored.
     void SetStoredString(const std::string& key, const std::string& value);
     std::string GetStoredString(const std::string& key) const;
     void RemoveStoredString(const std::string& key);
 
-    // The protected credential store.
+    // The protected credential store (the keychain on the phone).
     void SetProtectedString(const std::string& key, const std::string& value);
     std::string GetProtectedString(const std::string& key) const;
     void RemoveProtectedString(const std::string& key);
 
-    // True when the platform's analytics service offers on-device conversion measurement by e-mail
-    // address and was given the address.
-    bool StartConversionMeasurement(const std::string& email);
-    // The start listener of the platform services: there is nothing to start.
-    void Start() {}
+    std::string GetBundleIdentifier() const;
+    std::string GetBundleShortVersion() const;
+    int GetBundleVersion() const;
+    std::string GetDeviceModel() const;
+    std::string GetOSVersion() const;
+    // Upper case; "" when the locale has none.
+    std::string GetCountryCode() const;
+    std::string GetLanguage() const;
+    bool IsPhone() const;
+    // "" when the platform offers none.
+    std::string GetVendorId() const;
+    // "" unless tracking is allowed, which it never is off the phone.
+    std::string GetAdvertisingId() const;
+    // The protected store's value for the team's access group when a team identifier is set;
+    // otherwise (and on first use) the SHA-1 text of the vendor id; "" without a vendor id.
+    std::string GetDeviceId();
+    static void SetTeamIdentifier(const std::string& identifier);
+
+    // The documents folder, or the caches folder for location 1; each ends in "/".
+    std::string GetFolder(int location) const;
+    // GetFolder of the settings' storage location.
+    std::string GetStoragePath() const;
+    // Moves the content folder "DLC" of the other location into the storage path; the files already
+    // in the storage path win.
+    void MoveDLCFolder();
+    // Creates the folder and its parents; an existing folder or a failure is ignored.
+    static void CreateDirectory(const std::string& path);
+    // fopen with the mode; null on failure. The caller closes the file.
+    static FILE* OpenFile(const std::string& path, const char* mode);
+    // 0 when deleted, -1 otherwise.
+    static int RemoveFile(const std::string& path);
+    // Bytes available on the file system of the storage path; 0 when it cannot be queried.
+    uint64_t GetFreeDiskSpace() const;
+    // 32 lower-case hex digits of the file below the storage path; "" when it cannot be opened.
+    std::string GetFileMD5(const std::string& relativePath) const;
+    // The same on the work queue; the callback runs at the manager's next update.
+    void GetFileMD5Async(const std::string& relativePath, std::function<void(const std::string&)> callback);
+    // 40 lower-case hex digits. Any thread.
+    static std::string GetSHA1(const void* bytes, size_t length);
+
+    // Milliseconds since the device started; 0 when unknown. Any thread.
+    uint64_t GetUptime() const;
     void PrintLog(const std::string& line);
+
+    // Asks the platform to open the URL; a refusal logs "Could not open <url>".
+    void OpenUrl(const std::string& url);
+    // The platform's answer, given to the callback at the manager's next update.
+    void CanOpenUrlAsync(const std::string& url, std::function<void(bool)> callback);
+
+    // Begins a platform task and runs the task's listener on the work queue after its delay; a task
+    // that expired or ended before then runs nothing. True.
+    bool ExecuteBackgroundTask(BackgroundTask* task);
+    // Ends the task; with wait, blocks until a listener's work that is under way has completed.
+    bool EndBackgroundTask(BackgroundTask* task, bool wait);
+
+    // Reads the attribution client's current attribution into the attribution text; true when it is
+    // known or there is no attribution client (there is none off the phone).
+    static bool PollAttribution();
+    static std::string GetAttribution();
+
+    // True when the platform's analytics service took the address for its conversion measurement.
+    bool InitiateOnDeviceConversionMeasurement(const std::string& email);
+
+    // The network state and server clock; lives as long as this object.
+    UtilsHelper* GetHelper() const { return m_Helper.get(); }
+    // With force, or with the settings' probe switch off, the reachability flags decide; otherwise
+    // the network state runs its own check.
+    void CheckInternetConnection(bool force);
+    // Tells the network state connected or disconnected from the platform's reachability flags.
+    void UpdateReachabilityFromFlags();
+
+    // Three plain-HTTP root URLs probed for connectivity; configuration (tests use the local peer).
+    const std::vector<std::string>& GetPingUrls() const { return m_PingUrls; }
+    void SetPingUrls(const std::vector<std::string>& urls) { m_PingUrls = urls; }
 
     Platform::IPlatform& GetPlatform() const { return m_Platform; }
 
-private:
-    Platform::IPlatform& m_Platform;
-};
+    static constexpr const char* kDeviceIdItem = "VADI";
+    static constexpr const char* kContentFolder = "DLC";
+    static constexpr uint64_t kAttributionPollMs = 100;
+    static constexpr int kRefreshSendDelayMs = 2000;
 
-// ASCII letters and digits unchanged; every other byte as "%" and two upper-case hexadecimal digits.
-std::string UrlEncode(const std::string& text);
+private:
+    void PollAttributionOnQueue();
+    void RunBackgroundTask(BackgroundTask* task);
+
+    Platform::IPlatform& m_Platform;
+    std::unique_ptr<UtilsHelper> m_Helper;
+    std::vector<std::string> m_PingUrls;
+    std::atomic<bool> m_BackgroundWorkRunning{false};
+    std::atomic<Manager*> m_AttachedManager{nullptr};
+    bool m_AttributionStarted = false;
+    // Last, so that it stops (and its jobs end) before anything they use goes.
+    std::unique_ptr<WorkQueue> m_WorkQueue;
+};
 }
 }

@@ -1,0 +1,379 @@
+// The state saver: documents, chunks, the carry-over of restorable commands and the restore.
+#include "Nimbrel/Utils/StateSaver.h"
+
+#include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/Utils/RequestBuilder.h"
+#include "Nimbrel/Utils/RequestBuildersHolder.h"
+#include "Nimbrel/Utils/RequestData.h"
+#include "Nimbrel/Utils/RestorableRequestBuilder.h"
+#include "Nimbrel/Utils/TextFunctions.h"
+#include "Nimbrel/Utils/Utils.h"
+
+#include <nettle/base64.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace Nimbrel
+{
+namespace Utils
+{
+namespace
+{
+using nlohmann::json;
+
+// Commands that the session sends of its own accord: a restored copy would repeat them.
+const char* const kExcludedNames[] = {"refresh", "open-session", "close-session", "get-subscriptions"};
+
+bool IsBase64Character(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+std::string Join(const std::vector<std::string>& names, size_t begin, size_t end)
+{
+    std::string text;
+    for (size_t i = begin; i < end; ++i)
+        text += (i == begin ? "" : ":") + names[i];
+    return text;
+}
+
+// A stored document the saver can use: the member types it reads and one "ccd" element per name.
+bool IsUsableDocument(const json& document)
+{
+    if (!document.is_object())
+        return false;
+    auto cmd = document.find("cmd");
+    auto ccd = document.find("ccd");
+    auto pid = document.find("pid");
+    auto blobs = document.find("blobs");
+    auto sess = document.find("sess");
+    if (cmd == document.end() || !cmd->is_string() || ccd == document.end() || !ccd->is_array())
+        return false;
+    if (pid != document.end() && !pid->is_string())
+        return false;
+    if (blobs != document.end() && !blobs->is_object() && !blobs->is_null())
+        return false;
+    if (sess != document.end() && !sess->is_object() && !sess->is_null())
+        return false;
+    return Split(cmd->get<std::string>(), ":").size() == ccd->size();
+}
+}
+
+struct StateSaver::Collected
+{
+    json ccd = json::array();
+    json blobs = json::object();
+    std::string commands;
+};
+
+std::string EncodeBase64(const std::string& bytes)
+{
+    std::string text(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
+    base64_encode_raw(text.data(), bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    return text;
+}
+
+bool DecodeBase64(const std::string& text, std::string& bytes)
+{
+    size_t length = 0;
+    while (length < text.size() && IsBase64Character(text[length]))
+        ++length;
+    // A single character left over carries fewer than eight bits: no whole Base64.
+    if (length % 4 == 1)
+        return false;
+    std::string padded = text.substr(0, length);
+    padded.append((4 - length % 4) % 4, '=');
+    bytes.assign(BASE64_DECODE_LENGTH(padded.size()), '\0');
+    base64_decode_ctx context;
+    base64_decode_init(&context);
+    size_t written = bytes.size();
+    if (!base64_decode_update(&context, &written, reinterpret_cast<uint8_t*>(bytes.data()), padded.size(),
+                              padded.data()) ||
+        !base64_decode_final(&context)) {
+        bytes.clear();
+        return false;
+    }
+    bytes.resize(written);
+    return true;
+}
+
+StateSaver::StateSaver(const Object* owner, RequestBuildersHolder& holder, Host& host)
+    : Object(owner), m_Holder(holder), m_Host(host), m_State(std::make_unique<json>(json::object()))
+{
+    if (GetManager() == nullptr)
+        return;
+    for (const Commands::BaseCommand* command : GetManager()->GetCommands()) {
+        for (const char* name : kExcludedNames) {
+            if (command->GetName() == name)
+                m_Excluded.insert(command);
+        }
+    }
+}
+
+StateSaver::~StateSaver() = default;
+
+std::string StateSaver::ChunkKey(int index)
+{
+    return std::string(kStateKey) + "::" + std::to_string(index);
+}
+
+void StateSaver::RequestSave(int mode)
+{
+    if (m_Host.IsRestoring())
+        return;
+    if (mode == 0) {
+        Save();
+    } else if (mode == 1) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_SavePending = true;
+    }
+}
+
+void StateSaver::OnUpdate()
+{
+    bool pending = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        pending = m_SavePending;
+    }
+    if (pending)
+        Save();
+}
+
+void StateSaver::Save()
+{
+    // Clear takes the mutex itself, and the mutex is not recursive.
+    Clear();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Collected collected;
+    for (RequestBuilder* builder : m_Holder.GetBuilders(true))
+        AppendCommands(collected, *builder, true);
+    for (RequestBuilder* builder : m_Host.SnapshotQueue())
+        AppendCommands(collected, *builder, false);
+    if (!collected.blobs.empty() && collected.commands.empty()) {
+        collected.commands = "refresh";
+        collected.ccd = json::array({json::object()});
+    }
+    const std::string playerId = m_Host.GetPlayerId();
+    if (!collected.commands.empty() && !playerId.empty()) {
+        const Host::SessionFigures figures = m_Host.GetSessionFigures();
+        json sess = json::object();
+        if (!figures.sid.empty()) {
+            sess["sid"] = figures.sid;
+            if (figures.playTimeMs != 0) {
+                sess["t"] = static_cast<double>(figures.playTimeMs);
+                sess["p"] = figures.pauses;
+            }
+        }
+        json& state = *m_State;
+        state = json::object();
+        state["cmd"] = collected.commands;
+        state["pid"] = playerId;
+        state["ccd"] = std::move(collected.ccd);
+        state["blobs"] = std::move(collected.blobs);
+        if (!sess.empty())
+            state["sess"] = std::move(sess);
+        WriteState(collected.commands);
+    } else {
+        EraseLocked();
+    }
+    m_SavePending = false;
+}
+
+void StateSaver::AppendCommands(Collected& collected, RequestBuilder& builder, bool restorableOnly) const
+{
+    RequestData& request = builder.GetRequestData();
+    const std::vector<Commands::BaseCommand*>& commands = request.GetCommands();
+    const json& payloads = request.GetPayloads();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Commands::BaseCommand* command = commands[i];
+        if (restorableOnly && command->IsRestorable() == 0)
+            continue;
+        if (m_Excluded.count(command) != 0)
+            continue;
+        collected.ccd.push_back(i < payloads.size() ? payloads[i] : json::object());
+        if (!collected.commands.empty())
+            collected.commands += ":";
+        if (command->IsRestorable() != 0)
+            collected.commands += kRestorablePrefix;
+        collected.commands += command->GetName();
+    }
+    for (const auto& [name, text] : m_Host.GetBlobTexts(builder))
+        collected.blobs[name] = text;
+}
+
+void StateSaver::WriteState(const std::string& commandText)
+{
+    const Context::Settings* settings = GetSettings();
+    const int32_t size = settings != nullptr ? settings->GetMaxSavedCommands() : 0;
+    if (size < 1)
+        return;
+    const std::vector<std::string> names = Split(commandText, ":");
+    const json& state = *m_State;
+    if (names.size() <= static_cast<size_t>(size)) {
+        StoreDocument(kStateKey, state);
+        return;
+    }
+    const json& ccd = state["ccd"];
+    const json sess = state.contains("sess") ? state["sess"] : json();
+    GetUtils()->SetStoredString(kStateKey, "");
+    for (size_t chunk = 0, begin = 0; begin < names.size(); ++chunk, begin += static_cast<size_t>(size)) {
+        const size_t end = std::min(names.size(), begin + static_cast<size_t>(size));
+        json document = json::object();
+        document["cmd"] = Join(names, begin, end);
+        document["pid"] = state["pid"];
+        document["ccd"] = json::array();
+        for (size_t i = begin; i < end && i < ccd.size(); ++i)
+            document["ccd"].push_back(ccd[i]);
+        document["sess"] = sess;
+        if (chunk == 0)
+            document["blobs"] = state["blobs"];
+        StoreDocument(ChunkKey(static_cast<int>(chunk)), document);
+    }
+}
+
+void StateSaver::StoreDocument(const std::string& key, const json& document)
+{
+    const std::string text = document.dump(-1, ' ', false, json::error_handler_t::replace);
+    GetUtils()->SetStoredString(key, EncodeBase64(text));
+}
+
+void StateSaver::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    ClearLocked();
+}
+
+void StateSaver::ClearLocked()
+{
+    EraseLocked();
+    json& state = *m_State;
+    if (!m_DropRestorable && IsUsableDocument(state)) {
+        const std::vector<std::string> names = Split(state["cmd"].get<std::string>(), ":");
+        const json& ccd = state["ccd"];
+        json kept = json::object();
+        kept["ccd"] = json::array();
+        std::string commands;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].rfind(kRestorablePrefix, 0) != 0)
+                continue;
+            commands += (commands.empty() ? "" : ":") + names[i];
+            kept["ccd"].push_back(ccd[i]);
+        }
+        if (!commands.empty()) {
+            kept["cmd"] = commands;
+            kept["pid"] = state.contains("pid") ? state["pid"] : json("");
+            if (state.contains("sess") && state["sess"].is_object())
+                kept["sess"] = state["sess"];
+            kept["blobs"] = json::object();
+            state = std::move(kept);
+            WriteState(commands);
+        }
+    }
+    state = json::object();
+}
+
+void StateSaver::EraseStoredState()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    EraseLocked();
+}
+
+void StateSaver::EraseLocked()
+{
+    Utils& utils = *GetUtils();
+    utils.SetStoredString(kStateKey, "");
+    for (int chunk = 0;; ++chunk) {
+        const std::string key = ChunkKey(chunk);
+        if (utils.GetStoredString(key).empty())
+            break;
+        utils.SetStoredString(key, "");
+    }
+}
+
+bool StateSaver::LoadState(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return LoadLocked(key);
+}
+
+bool StateSaver::LoadLocked(const std::string& key)
+{
+    const std::string text = GetUtils()->GetStoredString(key);
+    if (text.empty())
+        return false;
+    std::string decoded;
+    if (!DecodeBase64(text, decoded))
+        return false;
+    json document = json::parse(decoded, nullptr, false);
+    if (document.is_discarded() || !IsUsableDocument(document))
+        return false;
+    *m_State = document;
+    // The state keeps the marks, so that a Clear before the restored request is confirmed still
+    // carries its restorable commands over; the request goes out without them.
+    std::string commands = document["cmd"].get<std::string>();
+    ReplaceAll(commands, kRestorablePrefix, "");
+    document["cmd"] = commands;
+    m_Host.Enqueue(new RestorableRequestBuilder(this, document));
+    return true;
+}
+
+void StateSaver::Restore(std::function<void()> done)
+{
+    int next = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (LoadLocked(kStateKey)) {
+            next = 0;
+        } else if (LoadLocked(ChunkKey(0))) {
+            next = 1;
+        } else {
+            next = -1;
+        }
+        if (next >= 0) {
+            // Shared, so that every copy the sender takes moves the same chunk number on.
+            auto chunk = std::make_shared<int>(next);
+            m_RestoreContinuation = [this, chunk, done] {
+                bool loaded = false;
+                {
+                    std::lock_guard<std::mutex> lock(m_Mutex);
+                    loaded = LoadLocked(ChunkKey(*chunk));
+                    ++*chunk;
+                }
+                if (!loaded && done)
+                    done();
+            };
+        }
+    }
+    if (next < 0 && done)
+        done();
+}
+
+void StateSaver::SetDropRestorable(bool drop)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_DropRestorable = drop;
+}
+
+std::function<void()> StateSaver::GetRestoreContinuation()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_RestoreContinuation;
+}
+
+std::function<void()> StateSaver::GetRestoreFailureHandler()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_RestoreFailureHandler;
+}
+
+void StateSaver::SetRestoreFailureHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_RestoreFailureHandler = std::move(handler);
+}
+}
+}

@@ -1,0 +1,121 @@
+// Keeps the commands that the client queued but the server has not confirmed across the end of the
+// process: the state document (Base64 of compact JSON) under "Nimbrel::STATE", or in chunks of the
+// settings' state chunk size under "Nimbrel::STATE::0", "::1" and on, with the blobs waiting to be
+// uploaded and the session's identity. Restore reads them back one document at a time, each queued
+// after the previous one has finished.
+//
+// Document: {"cmd": wire names joined by ":" (restorable ones with "sc#"), "pid": player id,
+// "ccd": one payload per name, "blobs": {name: data text} (the first chunk only),
+// "sess": {"sid", "t" ms, "p" pauses} or null}.
+//
+// Stored documents are outside input: text that is not Base64 or not JSON, or a document whose
+// members have the wrong types or whose "cmd" names and "ccd" elements differ in number, restores
+// nothing and is overwritten by the next save.
+//
+// Threads: every operation runs under the saver's mutex, from the sender's update, its reply handling
+// or its failure handling on a transport thread. The host's calls are made under that mutex.
+#pragma once
+
+#include "Nimbrel/Object.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Nimbrel
+{
+namespace Commands
+{
+class BaseCommand;
+}
+namespace Utils
+{
+class RequestBuilder;
+class RequestBuildersHolder;
+
+class StateSaver : public Object
+{
+public:
+    // What the saver needs of its request sender and the session. The sender implements it.
+    class Host
+    {
+    public:
+        struct SessionFigures
+        {
+            std::string sid;
+            uint64_t playTimeMs = 0;
+            int32_t pauses = 0;
+        };
+        virtual ~Host() = default;
+        // The builders of the sender's queue, in queue order, copied under the sender's own lock.
+        virtual std::vector<RequestBuilder*> SnapshotQueue() = 0;
+        // Appends a restored request to the sender's queue, which takes ownership.
+        virtual void Enqueue(RequestBuilder* builder) = 0;
+        // The session's player id ("" when it has none; never the stored one), figures and state.
+        virtual std::string GetPlayerId() = 0;
+        virtual SessionFigures GetSessionFigures() = 0;
+        virtual bool IsRestoring() = 0;
+        // The data text of each blob waiting in the builder, by blob name.
+        virtual std::map<std::string, std::string> GetBlobTexts(RequestBuilder& builder) = 0;
+    };
+
+    // Both must outlive the saver. The excluded commands are taken from the owner's manager.
+    StateSaver(const Object* owner, RequestBuildersHolder& holder, Host& host);
+    ~StateSaver() override;
+
+    // Nothing while the session restores; mode 0 saves now, mode 1 at the next OnUpdate.
+    void RequestSave(int mode);
+    void OnUpdate();
+    void Save();
+    // Erases what is stored and, unless drop restorable is set, writes back the restorable commands
+    // of the last state; the state becomes an empty object.
+    void Clear() override;
+
+    // Queues the stored documents one at a time; done runs when nothing more is stored (at once when
+    // nothing is). Every later document is loaded by the restore continuation.
+    void Restore(std::function<void()> done);
+    // Queues the document stored under the key; false when there is none that can be read.
+    bool LoadState(const std::string& key);
+    void EraseStoredState();
+    void SetDropRestorable(bool drop);
+    std::function<void()> GetRestoreContinuation();
+    std::function<void()> GetRestoreFailureHandler();
+    void SetRestoreFailureHandler(std::function<void()> handler);
+
+    static constexpr const char* kStateKey = "Nimbrel::STATE";
+    static constexpr const char* kRestorablePrefix = "sc#";
+    static std::string ChunkKey(int index);
+
+private:
+    struct Collected;
+    void ClearLocked();
+    void EraseLocked();
+    bool LoadLocked(const std::string& key);
+    void AppendCommands(Collected& collected, RequestBuilder& builder, bool restorableOnly) const;
+    void WriteState(const std::string& commandText);
+    void StoreDocument(const std::string& key, const nlohmann::json& document);
+
+    RequestBuildersHolder& m_Holder;
+    Host& m_Host;
+    std::unique_ptr<nlohmann::json> m_State;
+    std::set<const Commands::BaseCommand*> m_Excluded;
+    std::function<void()> m_RestoreContinuation;
+    std::function<void()> m_RestoreFailureHandler;
+    std::mutex m_Mutex;
+    bool m_DropRestorable = false;
+    bool m_SavePending = false;
+};
+
+// Standard Base64 with "=" padding; decoding takes the part before the first "=" or character
+// outside the alphabet, and gives false when that part is not whole Base64.
+std::string EncodeBase64(const std::string& bytes);
+bool DecodeBase64(const std::string& text, std::string& bytes);
+}
+}

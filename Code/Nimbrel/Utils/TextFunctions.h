@@ -1,0 +1,26 @@
+// Small functions of the client on byte strings (UTF-8 is treated byte by byte): splitting stored
+// lists, replacing substrings, normalising relative paths and percent-encoding values.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Nimbrel
+{
+namespace Utils
+{
+// The pieces between separators, left to right; the piece after the last separator is always there,
+// so "" gives one empty piece. The separator must not be empty.
+std::vector<std::string> Split(const std::string& text, const std::string& separator);
+// Replaces every occurrence left to right; inserted text is never searched again. from must not be
+// empty.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
+// Backslashes become slashes and every run of slashes one slash.
+void NormalizePath(std::string& path);
+// ASCII letters and digits unchanged; every other byte as "%" and two upper-case hexadecimal digits.
+std::string UrlEncode(const std::string& text);
+// "%" and two hexadecimal digits (either case) become the byte; everything else, "+" included, is
+// copied. A "%" without two digits after it sets error and gives "". error must be false on entry.
+std::string UrlDecode(const std::string& text, bool& error);
+}
+}

@@ -1,0 +1,218 @@
+#include "Nimbrel/Utils/UtilsHelper.h"
+
+#include "ClientFixture.h"
+#include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Utils/Utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+using Nimbrel::Utils::InternetConnectionSpeed;
+using Nimbrel::Utils::InternetConnectionState;
+using Nimbrel::Utils::UtilsHelper;
+
+namespace
+{
+class UtilsHelperTest : public TestSupport::ClientFixture
+{
+protected:
+    UtilsHelper& H() { return *Client().GetUtils()->GetHelper(); }
+    void StoreClock(uint64_t stamp, uint64_t uptime)
+    {
+        platform.stored[UtilsHelper::kServerStampKey] = std::to_string(stamp);
+        platform.stored[UtilsHelper::kLocalStampKey] = std::to_string(uptime);
+    }
+};
+
+TEST_F(UtilsHelperTest, ConnectionListenersHearEachChangeOnce)
+{
+    std::vector<bool> heard;
+    H().GetConnectionListeners().Add([&](bool connected) { heard.push_back(connected); }, false);
+    EXPECT_EQ(H().GetState(), InternetConnectionState::Unknown);
+    H().SetConnected();
+    H().SetConnected();
+    EXPECT_TRUE(H().IsConnected());
+    H().SetDisconnected();
+    H().SetDisconnected();
+    EXPECT_FALSE(H().IsConnected());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UtilsHelperTest, TheReachabilityFlagDecidesAtStartOnChangesAndOnPause)
+{
+    std::vector<bool> heard;
+    H().GetConnectionListeners().Add([&](bool connected) { heard.push_back(connected); }, false);
+    Nimbrel::Context::Server server("127.0.0.1", 8080, 3);
+    ASSERT_TRUE(Client().Start(&server));
+    EXPECT_EQ(heard, (std::vector<bool>{true}));
+    platform.SetReachable(false);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    // Flags that changed unreported are read on pause and on resume.
+    platform.reachability = Nimbrel::Platform::IPlatform::kReachable;
+    Client().OnPause();
+    platform.reachability = 0;
+    Client().OnResume();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(UtilsHelperTest, ProbeCallbacksWaitForTheEndOfACycleAndRunOnce)
+{
+    std::vector<InternetConnectionState> heard;
+    EXPECT_FALSE(H().ProbeConnection(
+        [&](InternetConnectionState state, InternetConnectionSpeed) { heard.push_back(state); }, 5000, 300,
+        800));
+    EXPECT_TRUE(H().GetPingResults().empty());
+    H().OnInternetConnectionChecked(InternetConnectionState::Disconnected);
+    EXPECT_TRUE(heard.empty());
+    Client().Update(0.0f);
+    EXPECT_EQ(heard, (std::vector<InternetConnectionState>{InternetConnectionState::Disconnected}));
+    EXPECT_EQ(H().GetState(), InternetConnectionState::Disconnected);
+    H().OnConnectionStateChanged(InternetConnectionState::Connected);
+    H().OnInternetConnectionChecked(InternetConnectionState::Connected);
+    Client().Update(0.0f);
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(H().IsConnected());
+}
+
+struct ClockCase
+{
+    const char* name;
+    uint64_t storedStamp, storedUptime;
+    uint64_t wallAtStart, uptimeAtStart;
+    uint64_t uptimeLater, expectedLater;
+};
+
+TEST_F(UtilsHelperTest, TheServerClockSurvivesRestartsAndReboots)
+{
+    const ClockCase cases[] = {
+        // A reboot more than an hour off: the wall clock takes over and runs on with the uptime.
+        {"reboot", 1000000, 50000, 5000000, 10000, 12000, 5002000},
+        // No reboot: the stored pair runs on, whatever the wall clock says.
+        {"restart", 1000000, 50000, 5000000, 60000, 60000, 1010000},
+        {"restart, far wall clock", 1000000, 50000, 1700000000000, 60000, 61000, 1011000},
+        // A lower uptime within an hour of the stored time keeps the pair, held at its time.
+        {"close reboot", 1000000, 50000, 1500000, 10000, 20000, 1000000},
+    };
+    for (const ClockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetClient();
+        StoreClock(c.storedStamp, c.storedUptime);
+        platform.wallClockMs = c.wallAtStart;
+        platform.uptimeMs = c.uptimeAtStart;
+        Client();
+        platform.uptimeMs = c.uptimeLater;
+        platform.wallClockMs = 42;
+        EXPECT_EQ(H().GetServerTimestamp(), c.expectedLater);
+        EXPECT_EQ(H().GetTimestamp(false), c.expectedLater);
+        EXPECT_EQ(H().GetTimestamp(true), 42u);
+    }
+    ResetClient();
+}
+
+TEST_F(UtilsHelperTest, ServerTimesAreStoredAsDecimalTextAndReadBack)
+{
+    platform.wallClockMs = 777;
+    EXPECT_EQ(H().GetServerTimestamp(), 0u);
+    EXPECT_EQ(H().GetTimestamp(false), 777u);
+    EXPECT_EQ(H().GetSyncServerTime(), 0u);
+    platform.uptimeMs = 2000;
+    H().SetServerTimestamp(1800000000000);
+    EXPECT_EQ(platform.GetStoredString(UtilsHelper::kServerStampKey), "1800000000000");
+    EXPECT_EQ(platform.GetStoredString(UtilsHelper::kLocalStampKey), "2000");
+    platform.uptimeMs = 2500;
+    EXPECT_EQ(H().GetServerTimestamp(), 1800000000500u);
+    ResetClient();
+    EXPECT_EQ(H().GetSyncServerTime(), 1800000000000u);
+    EXPECT_EQ(H().GetServerTimestamp(), 1800000000500u);
+
+    // Without an uptime the wall clock stands in for it.
+    platform.uptimeMs = 0;
+    platform.wallClockMs = 9000;
+    EXPECT_EQ(H().GetUptime(), 9000u);
+}
+
+TEST_F(UtilsHelperTest, TheDeviceClockCheck)
+{
+    struct Case
+    {
+        const char* name;
+        bool started, secure;
+        uint64_t serverTime;
+        uint64_t wall;
+        int32_t result;
+        int64_t offset;
+    };
+    const uint64_t day = 86400000;
+    const Case cases[] = {
+        {"no server", false, false, 5 * day, 5 * day, 3, 0},
+        {"never synchronised", true, false, 0, 5 * day, 4, 0},
+        {"https", true, true, 5 * day, 9 * day, 2, -4 * static_cast<int64_t>(day)},
+        {"a day and a bit off", true, false, 5 * day, 6 * day + 1, 1, -static_cast<int64_t>(day) - 1},
+        {"a day off", true, false, 6 * day, 5 * day, 0, static_cast<int64_t>(day)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetClient();
+        Nimbrel::Context::Server server("127.0.0.1", 8080, 3);
+        server.SetSecure(c.secure);
+        if (c.started) {
+            ASSERT_TRUE(Client().Start(&server));
+        }
+        if (c.serverTime != 0)
+            H().SetServerTimestamp(c.serverTime);
+        platform.wallClockMs = c.wall;
+        EXPECT_EQ(H().CheckDeviceClock(), c.result);
+        EXPECT_EQ(H().GetServerTimeOffset(), c.offset);
+        ResetClient();
+        platform.stored.clear();
+    }
+}
+
+TEST_F(UtilsHelperTest, StoredNumbersFollowTheReadingRule)
+{
+    platform.stored = {
+        {"three", "123abc"}, {"letters", "abc"}, {"blank", "  -42"}, {"empty", ""}, {"big", "5000000000"}};
+    EXPECT_EQ(H().GetStoredNumber("three", 9), 123);
+    EXPECT_EQ(H().GetStoredNumber("letters", 9), 0);
+    EXPECT_EQ(H().GetStoredNumber("blank", 9), -42);
+    EXPECT_EQ(H().GetStoredNumber("empty", 9), 9);
+    EXPECT_EQ(H().GetStoredNumber("absent", 9), 9);
+    EXPECT_EQ(H().GetStoredNumber("big", 9), 5000000000);
+    EXPECT_EQ(H().GetStoredInt("three", 9), 123);
+    EXPECT_EQ(H().GetStoredInt("absent", -1), -1);
+}
+
+TEST_F(UtilsHelperTest, TimeZoneOffsetInMinutes)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved != nullptr ? saved : "";
+    struct Case
+    {
+        const char* zone;
+        int32_t minutes;
+    };
+    const Case cases[] = {{"NST+3:30", -210}, {"IST-5:30", 330}, {"UTC0", 0}, {"PST+8", -480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(H().GetTimeZoneOffset(), c.minutes);
+    }
+    if (saved != nullptr)
+        ::setenv("TZ", before.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+
+    EXPECT_EQ(Nimbrel::Utils::ParseZoneOffset("-0330"), -210);
+    EXPECT_EQ(Nimbrel::Utils::ParseZoneOffset("+1245"), 765);
+    EXPECT_EQ(Nimbrel::Utils::ParseZoneOffset("0330"), 0);
+    EXPECT_EQ(Nimbrel::Utils::ParseZoneOffset("-03:30"), 0);
+}
+}

@@ -1,6 +1,7 @@
 // Game start-up.
 #include "Src/sh_GameMain.h"
 
+#include "Framework/Core/Application/ovAS_UISample.h"
 #include "Framework/Core/Application/ovAppConfig.h"
 #include "Framework/Core/Application/ovApplication.h"
 #include "Plinth/Plinth.h"
@@ -16,6 +17,9 @@ int GameMain(int argc, char** argv)
     auto* application = new Orvane::CApplication(argc, argv);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     application->GetConfig()->AddVolume(Orvane::MOUNT_PKF, "VFS/Shader", nullptr);
+    // The sample unit of the UI configuration, listed by the debug menu.
+    application->AddState("UISample", new Orvane::CAS_UISample(application, application->GetConfig()),
+                          nullptr, true);
     application->Init();
     application->Run();
     // Ends the process.

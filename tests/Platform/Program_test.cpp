@@ -356,3 +356,43 @@ TEST(Program, TerminationSignalEndsTheRunCleanly)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// The UI sample answers clicks: a click on the check box shows its tick, a click on the button
+// brings up the popup over the panel, and each changes the picture where that control draws.
+TEST(Program, TheUISampleAnswersClicksOnItsCheckBoxAndButton)
+{
+    TestSupport::TempDir dir;
+    const std::string script = " " SKYHAUL_TEST_SOURCE_DATA "/../UISample.lua";
+    // Layout units to pixels of the 1280 x 720 screenshot: 360 pixels a unit, y up from the centre.
+    const auto px = [](float x) { return static_cast<int>(640 + x * 360); };
+    const auto py = [](float y) { return static_cast<int>(360 - y * 360); };
+    // The tick's upper right quarter, and a point of the popup's panel beside its button.
+    const int tickX = px(0.03f);
+    const int tickY = py(0.33f);
+    const int popupX = px(-0.45f);
+    const int popupY = py(0.3f);
+    // A touch at frame 10 skips the studio logo; the sample unit is shown from frame 40 on.
+    const auto run = [&](const char* name, const std::string& clicks) {
+        const std::string input =
+            dir.WriteFile(std::string(name) + ".txt", "10 down 0 1 1\n12 up 0 1 1\n" + clicks);
+        const std::string png = dir.Path() + name + ".png";
+        const Result r =
+            RunProgram("--frames 110 --fixed-step 0.02 --input " + input + " --screenshot " + png + script);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return png;
+    };
+    const std::string plain = run("plain", "");
+    const std::string checked =
+        run("checked", "60 down 0 " + std::to_string(px(0.0f)) + " " + std::to_string(py(0.3f)) +
+                           "\n62 up 0 " + std::to_string(px(0.0f)) + " " + std::to_string(py(0.3f)) + "\n");
+    const std::string popup =
+        run("popup", "60 down 0 " + std::to_string(px(-0.8f)) + " " + std::to_string(py(0.3f)) +
+                         "\n62 up 0 " + std::to_string(px(-0.8f)) + " " + std::to_string(py(0.3f)) + "\n");
+    const std::vector<int> plainTick = PixelOf(plain, tickX, tickY);
+    const std::vector<int> plainPopup = PixelOf(plain, popupX, popupY);
+    ASSERT_EQ(plainTick.size(), 3u);
+    EXPECT_FALSE(Near(plainTick, {0, 0, 0}, 0)) << "the panel and the box are drawn";
+    EXPECT_FALSE(Near(PixelOf(checked, tickX, tickY), plainTick, 8)) << "the tick shows";
+    EXPECT_TRUE(Near(PixelOf(checked, popupX, popupY), plainPopup, 2));
+    EXPECT_FALSE(Near(PixelOf(popup, popupX, popupY), plainPopup, 8)) << "the popup shows";
+}

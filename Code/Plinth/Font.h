@@ -4,17 +4,8 @@
 // into a texture of the owner's texture group by CreateTexture (main thread), and the images that
 // character codes 1-255 draw.
 //
-// Font file (little-endian; v = version):
-//   magic 4 (ignored), v u16, line height u16 (v > 0x101), flags u32 (v > 0x201; bit 0: no embedded
-//   image), glyph count u32 (v >= 0x200, else 224), the glyph entries (code u32 when v >= 0x200, then
-//   x, y, w, h, xOff, yOff, advance: u16 u16 u8 u8 s8 s8 u8 below 0x101, seven 16-bit values below
-//   0x201, seven floats from 0x201), sheet width and height u16, and unless flags bit 0, the embedded
-//   sheet: width x height / 2 bytes of 4-bit alpha, low nibble first, zlib-compressed when v > 0x201.
-// The sheet is taken from, in this order: "<path>.BMP" (a 32-bit BMP of the sheet's size), image data
-// under "<path>" with any registered image extension, the embedded alpha (white pixels).
-//
-// Failures are fatal: a missing font file ("Font file %s not found"), a file that ends early, a BMP
-// that is not one, of another size or not of 32 bits, and a sheet larger than kMaxSheetSize a side.
+// The font file and where its sheet comes from: Plinth/TextView/SpriteFontFile.h.
+// Failures are fatal, with the sprite-font file reader's messages (Plinth/TextView/SpriteFontFile.h).
 //
 // Printing: Print lays out preprocessed UTF-8 text (single-byte control codes: 02 r g b colour,
 // 03 colour restore, 04 k image k, 06/07 strike-through, 08/09 hide/show, 0A/0D line break, 0B/0C
@@ -46,8 +37,6 @@ struct SpriteFontFile;
 class CFont
 {
 public:
-    // Largest glyph sheet side, in pixels.
-    static constexpr uint32_t kMaxSheetSize = 8192;
     // Image flag: the caller handed the font one ownership entry of the font's texture group on the
     // image, which the font releases when the image is replaced or the font is deleted.
     static constexpr uint32_t kImageOwned = 0x10;
@@ -185,7 +174,9 @@ public:
 
     // Bounds of the quads of the last Print; without quads the vertical bounds are the pen's y.
     const SBounds& GetBounds() const { return m_Bounds; }
-    uint32_t GetQueuedVertexCount() const { return uint32_t(m_Vertices.size()); }
+    // The glyph quads queued since the last Flush, four corners each: top left, top right, bottom
+    // right, bottom left.
+    const std::vector<sgVertex>& GetQueuedVertices() const { return m_Vertices; }
     // The font's line height in file units (quarter pixels of the sheet).
     float GetLineHeight() const { return m_LineHeight; }
     // -1 when the font has no glyph of that code.

@@ -1,6 +1,7 @@
 // The engine's side of the text markup: the font-style tags over the font resources' attribute
 // context, the error attribute that makes problems visible, what the asset module registers at
 // start-up, and the font library helper that scripts fill replacement texts and sprites through.
+#include "Framework/Core/Application/ovApplication.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Assets/ovErrorAttribute.h"
 #include "Framework/Core/Assets/ovFontLibraryHelper.h"
@@ -18,6 +19,8 @@
 
 #include "LuaScriptFixture.h"
 #include "TextureFileFixture.h"
+#include "support/ScriptedPlatform.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -301,5 +304,29 @@ TEST_F(FontLibrarySprites, ASpriteShowsTheWholeTextureOneUnitHigh)
     EXPECT_FLOAT_EQ(sprite.v, 0.0f);
     EXPECT_FLOAT_EQ(sprite.du, 1.0f);
     EXPECT_FLOAT_EQ(sprite.dv, 1.0f);
+}
+
+// The application runs once per process and ends it: the scenario runs in a child.
+TEST(FontLibraryDeathTest, TheApplicationPublishesItToScripts)
+{
+    EXPECT_EXIT(
+        {
+            TestSupport::TempDir dir;
+            const std::string path = dir.WriteFile("startup.lua", "local fonts = system.FontLibrary\n"
+                                                                  "assert(fonts ~= nil)\n"
+                                                                  "fonts:SetReplacement('who', '{c:red}x')\n"
+                                                                  "fonts:SetSprite('coin', 'Texture:Nope')\n"
+                                                                  "os.exit(43)\n");
+            TestSupport::ScriptedPlatform platform(2, 0.01f, false);
+            static char arg0[] = "test";
+            static std::string script;
+            script = path;
+            static char* argv[3];
+            argv[0] = arg0;
+            argv[1] = script.data();
+            CApplication* app = new CApplication(2, argv);
+            app->Init();
+        },
+        testing::ExitedWithCode(43), "");
 }
 }

@@ -178,7 +178,7 @@ TEST_F(FontResource, AFontWithoutRegularFileReadsItsOwnFileAsRegular)
 
 TEST_F(FontResource, EachFormatMakesItsFontObject)
 {
-    Write("a.fnt", BareFont());
+    m_Dir.WriteFile("a.fnt", BareFont());
     const auto* fnt = dynamic_cast<Plinth::Font::PlinthFont*>(CResourceFont::CreateFontObject(1, "a.fnt"));
     ASSERT_NE(fnt, nullptr);
     EXPECT_EQ(fnt->GetPath(), "a.fnt");
@@ -249,7 +249,7 @@ TEST_F(FontResource, ABackgroundLoadRegistersItsFacesWhenTheMainThreadFinishesIt
     InstallResourceListReader(manager);
     Write("Fonts.res",
           "<Resources><Font Name=\"Font:Title\" FileName=\"Title\" Format=\"Fnt\"/></Resources>");
-    Write("Fonts/Title.fnt", BareFont());
+    Write("Title.fnt", BareFont());
     manager.LoadDescriptors("Fonts.res", "Fonts");
     auto* font = manager.GetResource<CResourceFont>("Font:Title");
     ASSERT_NE(font, nullptr);

@@ -4,12 +4,27 @@
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Layout/ovTextBlock.h"
 #include "Framework/Layout/ovTextObject.h"
+#include "Framework/Layout/ovUnicodeCaseConverter.h"
 #include "Framework/Resources/Font/ovResourceFont.h"
 #include "Plinth/Font.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PxR_RenderState.h"
 
+#include "Plinth/SimpleGeometry.h"
+#include "Plinth/Unicode/Unicode.h"
+
 #include <algorithm>
+#include <cstring>
+
+namespace Orvane::Layout
+{
+namespace
+{
+// The print font's colour levels: 128 is full.
+constexpr float kHalf = 0.5f;
+constexpr uint32_t kReplacement = 0xFFFD;
+}
+}
 
 namespace Orvane::Layout
 {
@@ -66,5 +81,56 @@ void CTextRenderer::RenderTextBlock(CTextObject& text)
         Plinth::Render::EnableAlphaWrite();
 }
 
-void CTextRenderer::RenderLegacy(CTextObject&) {}
+std::string CTextRenderer::ApplyCase(const char* text, TextRenderCase textCase)
+{
+    if (!text)
+        return std::string();
+    if (textCase != TextRenderCase::Upper && textCase != TextRenderCase::Lower)
+        return text;
+    const UnicodeCaseConverter& converter = UnicodeCaseConverter::Instance();
+    std::string out;
+    Plinth::Unicode::Utf8Iterator it(text);
+    for (uint32_t code = it.Decode(); code != 0; it.Advance(), code = it.Decode()) {
+        const char* begin = it.GetPosition();
+        const uint32_t length = it.GetLength();
+        // A sequence that is not well formed is kept byte for byte: the conversion is for text.
+        if (code == kReplacement && !(length == 3 && std::memcmp(begin, "\xEF\xBF\xBD", 3) == 0)) {
+            out.append(begin, length);
+            continue;
+        }
+        const uint32_t converted =
+            textCase == TextRenderCase::Upper ? converter.ToUpper(code) : converter.ToLower(code);
+        char bytes[4];
+        out.append(bytes, Plinth::Unicode::EncodeUtf8(bytes, sizeof bytes, converted));
+    }
+    return out;
+}
+
+void CTextRenderer::RenderLegacy(CTextObject& text)
+{
+    Plinth::Render::SetWorldMatrix(Plinth::M4::MakeIdentity());
+    CResourceFont* resource = text.GetFont();
+    CFont* font = resource ? resource->GetFont() : nullptr;
+    const char* source = text.GetText();
+    if (!font || !source)
+        return;
+    const std::string printed = ApplyCase(source, text.GetTextRenderCase());
+    const Transform2D& parent = *text.GetParentTransform();
+    text.SetupLegacyFont(font, parent, parent.angle);
+    const RGBA colour = text.GetWorldTransform()->colour;
+    font->SetColor(colour.r * kHalf, colour.g * kHalf, colour.b * kHalf, colour.a * kHalf);
+    font->Print(printed.c_str(), printed.size());
+    if (m_KeepDestinationAlpha)
+        Plinth::Render::DisableAlphaWrite();
+    // The print is placed on the virtual screen and turned there by the world matrix; nothing else
+    // maps that screen into clip space, so the projection does for this draw.
+    const Plinth::M4 projection = Plinth::Render::GetProjectionMatrix();
+    Plinth::Render::SetProjectionMatrix(sgGetScreenMatrix());
+    sgSetMatrixMode(kSgMatrixWorldViewProjection);
+    Plinth::Render::SetBlendAlpha();
+    font->Flush(true, false);
+    Plinth::Render::SetProjectionMatrix(projection);
+    if (m_KeepDestinationAlpha)
+        Plinth::Render::EnableAlphaWrite();
+}
 }

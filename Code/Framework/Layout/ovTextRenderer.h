@@ -8,9 +8,12 @@
 #include "Framework/Layout/ovObjectRenderer.h"
 #include "Plinth/PlinthMath.h"
 
+#include <string>
+
 namespace Orvane::Layout
 {
 class CTextObject;
+enum class TextRenderCase : unsigned char;
 
 class CTextRenderer : public IObjectRenderer
 {
@@ -23,6 +26,10 @@ public:
     bool GetKeepDestinationAlpha() const { return m_KeepDestinationAlpha; }
     // Of the last text drawn through a text block.
     const Plinth::M4& GetPixelProjection() const { return m_PixelProjection; }
+
+    // The text in upper or lower case, code point by code point, as the print font gets it; a byte
+    // sequence that is not well-formed UTF-8 is kept as it stands.
+    static std::string ApplyCase(const char* text, TextRenderCase textCase);
 
 private:
     void RenderTextBlock(CTextObject& text);

@@ -10,6 +10,7 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Layout/ovTextRenderer.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
+#include "Plinth/Font.h"
 #include "Plinth/TextView/CaseAttribute.h"
 #include "Plinth/TextView/GlyphCache.h"
 
@@ -354,6 +355,98 @@ TEST_F(TextObject, TheRendererMapsTheTopLeftPixelToTheTopLeftCorner)
     EXPECT_FLOAT_EQ(projection.At(3, 1), 1.0f);
     EXPECT_FLOAT_EQ(kWidth * projection.At(0, 0) + projection.At(3, 0), aspect);
     EXPECT_FLOAT_EQ(kHeight * projection.At(1, 1) + projection.At(3, 1), -1.0f);
+}
+
+TEST(TextRendererCase, PrintedTextIsConvertedByCodePoint)
+{
+    const struct
+    {
+        const char* text;
+        TextRenderCase textCase;
+        const char* printed;
+    } cases[] = {
+        {"\xC3\xA4"
+         "bc",
+         TextRenderCase::Upper,
+         "\xC3\x84"
+         "BC"},
+        {"\xC3\x84"
+         "BC \xD0\x96",
+         TextRenderCase::Lower,
+         "\xC3\xA4"
+         "bc \xD0\xB6"},
+        {"Mixed", TextRenderCase::Original, "Mixed"},
+        // Bytes that are no UTF-8 stay as they are around the converted letters.
+        {"a\xFF"
+         "b\xC3",
+         TextRenderCase::Upper,
+         "A\xFF"
+         "B\xC3"},
+        {"\xEF\xBF\xBD"
+         "x",
+         TextRenderCase::Upper,
+         "\xEF\xBF\xBD"
+         "X"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTextRenderer::ApplyCase(c.text, c.textCase), c.printed) << c.text;
+    EXPECT_EQ(CTextRenderer::ApplyCase(nullptr, TextRenderCase::Upper), "");
+}
+
+TEST_F(TextObject, APrintFontTextIsPrintedInItsBoxAndColour)
+{
+    auto object = std::make_unique<CTextObject>(m_Context.get());
+    object->SetFont(m_PrintFont);
+    object->SetTextSource(new CPlainText("ABC"));
+    Set(*object, "Color", RGBA(0, 255, 0, 255));
+    Set(*object, "Size", Vector2{1.0f, 0.5f});
+    Set(*object, "FontSize", 80.0f);
+    object->Refresh();
+    EXPECT_FALSE(object->UsesTextBlock());
+    CTextBlock block;
+    object->UpdateTextBlock(&block);
+    EXPECT_FALSE(object->IsLayoutValid()) << "no block for a print font";
+
+    Render(*object);
+    const std::vector<uint8_t> pixels = Screen();
+    int green = 0;
+    int other = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        green += pixels[i + 1] > 100 && pixels[i] < 60 && pixels[i + 2] < 60;
+        other += pixels[i] > 60 || pixels[i + 2] > 60;
+    }
+    EXPECT_GT(green, 30) << "the letters in the world colour";
+    EXPECT_EQ(other, 0);
+
+    // Start, centre and end alignments print from the box's left edge, its centre and to its right
+    // edge.
+    CFont* font = m_PrintFont->GetFont();
+    ASSERT_NE(font, nullptr);
+    float left[3];
+    float right[3];
+    const EFontAlignment alignments[] = {FontAlignStart, FontAlignCenter, FontAlignEnd};
+    for (int i = 0; i < 3; ++i) {
+        Set(*object, "HAlign", alignments[i]);
+        object->Refresh();
+        object->SetupLegacyFont(font, *object->GetParentTransform(), object->GetParentTransform()->angle);
+        font->Print("ABC");
+        left[i] = font->GetBounds().minX;
+        right[i] = font->GetBounds().maxX;
+        font->Flush();
+    }
+    // The box is one layout unit wide about the centre: 2048 -+ 128 / aspect on the virtual screen.
+    const float half = 128.0f / (float(kWidth) / float(kHeight));
+    EXPECT_NEAR(left[0], 2048.0f - half, 4.0f);
+    EXPECT_NEAR((left[1] + right[1]) * 0.5f, 2048.0f, 4.0f);
+    EXPECT_NEAR(right[2], 2048.0f + half, 4.0f);
+
+    // No source text: nothing printed.
+    object->SetTextSource(nullptr);
+    ClearScreen();
+    Render(*object);
+    EXPECT_TRUE(font->GetQueuedVertices().empty());
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        ASSERT_EQ(Screen()[i + 1], 0) << "pixel " << i / 4;
 }
 
 // The sample layout of the system volume shows a phrase of its own dictionary in the language of

@@ -12,6 +12,7 @@
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Plinth/Font.h"
 #include "Plinth/Plinth.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Plinth/TextView/CoreTextFont.h"
 #include "Plinth/TextView/FontRegistry.h"
 #include "Plinth/TextView/FreetypeFont.h"
@@ -177,10 +178,10 @@ TEST_F(FontResource, AFontWithoutRegularFileReadsItsOwnFileAsRegular)
 
 TEST_F(FontResource, EachFormatMakesItsFontObject)
 {
+    m_Dir.WriteFile("a.fnt", BareFont());
     const auto* fnt = dynamic_cast<Plinth::Font::PlinthFont*>(CResourceFont::CreateFontObject(1, "a.fnt"));
     ASSERT_NE(fnt, nullptr);
     EXPECT_EQ(fnt->GetPath(), "a.fnt");
-    EXPECT_EQ(fnt->GetCreateTexture(), 1);
     EXPECT_NE(Plinth::QueryFeature<Plinth::Font::ISpriteFont>(static_cast<const Plinth::Interface*>(fnt)),
               nullptr);
     delete fnt;
@@ -248,6 +249,7 @@ TEST_F(FontResource, ABackgroundLoadRegistersItsFacesWhenTheMainThreadFinishesIt
     InstallResourceListReader(manager);
     Write("Fonts.res",
           "<Resources><Font Name=\"Font:Title\" FileName=\"Title\" Format=\"Fnt\"/></Resources>");
+    Write("Title.fnt", BareFont());
     manager.LoadDescriptors("Fonts.res", "Fonts");
     auto* font = manager.GetResource<CResourceFont>("Font:Title");
     ASSERT_NE(font, nullptr);
@@ -478,6 +480,32 @@ TEST_F(FontResourceGL, TheSheetTextureCountsFourBytesAPixelAndAThirdMoreWithMipm
     mipmapped->Load();
     mipmapped->FinishLoad();
     EXPECT_EQ(mipmapped->GetMemorySize(), 32u + 10u);
+}
+
+// The print font of the packed system volume: DejaVu Sans Mono rendered by the spritefont tool at 16
+// pixels (a line of 19 pixels, in quarter pixels), every printable ASCII character on its sheet.
+TEST_F(FontResourceGL, TheSystemVolumesPrintFontLoadsFromItsResourceList)
+{
+    CVolumePkf_Ios archive(SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData");
+    Plinth::VirtualFileSystem::Mount(&archive, Plinth::VirtualFileSystem::kMountFront);
+    m_Manager->SetRootPath("");
+    InstallResourceListReader(*m_Manager);
+    m_Manager->LoadDescriptors("System/Configs/SystemResources.res", "System");
+    auto* resource = m_Manager->GetResource<CResourceFont>("Font:System.Fonts.Mono");
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(resource->GetFormat(), CResourceFont::FormatLegacyFnt);
+    m_Manager->RequestResource(resource, false, false);
+    m_Manager->LoadSyncRequested();
+    ASSERT_TRUE(resource->IsLoaded());
+    const CFont* font = resource->GetFont();
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->GetTexture(), nullptr);
+    EXPECT_FLOAT_EQ(font->GetLineHeight(), 76.0f);
+    for (uint32_t code = 0x20; code < 0x7F; ++code)
+        EXPECT_GE(font->FindGlyph(code), 0) << code;
+    m_Manager->ReleaseResource(resource, false, false);
+    m_Manager->UnloadUnused();
+    Plinth::VirtualFileSystem::Unmount(&archive);
 }
 
 TEST_F(FontResourceGL, ANewBitmapFontTakesTheBoundImagesUnlessBindImagesIsFalse)

@@ -480,7 +480,7 @@ TEST_F(SystemSampleLayout, LoadsWithTheSystemGroupToTheExpectedTree)
     EXPECT_TRUE(sample->GetChildren()[0]->IsLoaded());
 
     const CLayout2D* layout = sample->GetLayout();
-    EXPECT_EQ(Names(layout), "15:Panel 15:Header 3:Badge 15:Footer");
+    EXPECT_EQ(Names(layout), "15:Panel 15:Header 3:Badge 4:Text 15:Footer");
     EXPECT_EQ(Value(layout, "root/Panel", "DownLink"), "root/Footer@");
     EXPECT_EQ(Value(layout, "root/Footer", "UpLink"), "root/Panel@");
     EXPECT_EQ(Value(layout, "root/Header", "Caption"), "Sample");

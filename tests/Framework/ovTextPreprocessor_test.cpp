@@ -1,7 +1,13 @@
 // The text preprocessor: each tag's bytes, arguments up to the next ']' or the end, tags left as they
 // are when unknown, misused or given no hexadecimal argument, zero argument bytes, tags made by an
-// earlier tag's argument, and bytes that are not UTF-8 passing through.
+// earlier tag's argument, bytes that are not UTF-8 passing through, and a processed phrase printed by
+// the print font with every byte of its colour codes in place.
 #include "Framework/Resources/Dictionary/ovTextPreprocessor.h"
+
+#include "Plinth/Font.h"
+#include "Plinth/SimpleGeometry.h"
+#include "support/FntFile.h"
+#include "support/ImageFileVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -83,5 +89,44 @@ TEST(TextPreprocessor, BytesThatAreNotUtf8PassThroughUnchanged)
     const std::string broken = Bytes("\xC3[new-line]\xE2\x82", 13);
     EXPECT_EQ(preprocessor.Process(broken), Bytes("\xC3\n\xE2\x82", 4));
     EXPECT_EQ(preprocessor.Process(Bytes("[icon=\xFF]", 8)), Bytes("[icon=\xFF]", 8));
+}
+
+// A phrase reaches the print font as a C string: a colour code's three level bytes all arrive (zero
+// levels as 1 of 128, the least the print font can show), and the text after it is printed whole.
+using PreprocessedPrint = TestSupport::ImageFileVolume;
+
+TEST_F(PreprocessedPrint, EveryByteOfAColourCodeReachesThePrintFont)
+{
+    TestSupport::SFntLayout layout;
+    layout.version = 0x202;
+    layout.flags = 1;
+    layout.glyphs = {TestSupport::SFntGlyph{'A', 0, 0, 16, 32, 0, -32, 20}};
+    layout.glyphCount = 1;
+    m_Dir.WriteFile("p.fnt", TestSupport::FntFile(layout));
+    const TextPreprocessor preprocessor;
+    const struct
+    {
+        const char* phrase;
+        RGBA colour;
+    } cases[] = {
+        {"[color=00FF00]A[color-restore]A", RGBA(1, 255, 1, 255)},
+        {"[color=800040]A[color-restore]A", RGBA(255, 1, 127, 255)},
+        {"[alpha=00]A[color-restore]A", RGBA(255, 255, 255, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phrase);
+        CFont font(1, "p.fnt", false, false);
+        const std::string text = preprocessor.Process(c.phrase);
+        font.Print(text.c_str());
+        const auto& vertices = font.GetQueuedVertices();
+        ASSERT_EQ(vertices.size(), 8u);
+        EXPECT_EQ(vertices[0].colour.r, c.colour.r);
+        EXPECT_EQ(vertices[0].colour.g, c.colour.g);
+        EXPECT_EQ(vertices[0].colour.b, c.colour.b);
+        EXPECT_EQ(vertices[0].colour.a, c.colour.a);
+        // The restore brings back the colour before the code.
+        EXPECT_EQ(vertices[4].colour.g, 255);
+        EXPECT_EQ(vertices[4].colour.a, 255);
+    }
 }
 }

@@ -111,12 +111,16 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     // The layout of every kind fills the lower right corner: its sprites, flip-book and skeleton from
     // 720 pixels right and 560 down, its sparks flying up from (992, 486).
     const auto inKinds = [](int x, int y) { return x >= 690 && y >= 320; };
+    // The sample layout's line of text from its dictionary, in pale gold, at the top right of the
+    // centre: layout (0.5, 0.92), 820 pixels right and 29 down.
+    const auto inSampleText = [](int x, int y) { return x >= 680 && x < 960 && y < 60; };
 
     // Everywhere else the debug menu's grid: reddish lines on the black clear colour.
     int grid = 0;
     int other = 0;
     int skeleton = 0;
     int kinds = 0;
+    int sampleText = 0;
     for (int i = 0; i < width * height; ++i) {
         const int x = i % width;
         const int y = i / width;
@@ -139,6 +143,8 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
             ++skeleton;
         else if (inKinds(x, y))
             ++kinds;
+        else if (inSampleText(x, y))
+            sampleText += p[0] > 150 && p[1] > 120 && p[2] < p[1];
         else
             ++other;
     }
@@ -146,6 +152,7 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     EXPECT_GT(grid, 1000);
     EXPECT_GT(skeleton, 2000);
     EXPECT_GT(kinds, 20000);
+    EXPECT_GT(sampleText, 150);
     EXPECT_EQ(other, 0);
     EXPECT_GT(white, 300);
     EXPECT_GT(gold, 300);

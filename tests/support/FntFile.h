@@ -1,16 +1,36 @@
-// A writer of bitmap font files (".fnt") for the font tests: the header of each version, zeroed glyph
-// entries of the version's size, the sheet size and the embedded 4-bit sheet (raw, or as a zlib stream
-// from version 0x202 on). Counts may lie about what follows, for the damaged cases.
+// A writer of bitmap font files (".fnt") for the font tests: the header of each version, the glyph
+// entries given (then zeroed entries up to the count) in the version's layout, the sheet size and the
+// embedded 4-bit sheet (raw, or as a zlib stream from version 0x202 on). Counts may lie about what follows,
+// for the damaged cases.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace TestSupport
 {
+struct SFntGlyph
+{
+    // Written from version 0x200 on.
+    uint32_t code = 0;
+    // In quarter pixels of the sheet; each is cast to the version's field type.
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    float xOff = 0.0f;
+    float yOff = 0.0f;
+    float advance = 0.0f;
+};
+
 struct SFntLayout
 {
     uint16_t version = 0x100;
+    // Written from version 0x102 on.
+    uint16_t lineHeight = 32;
+    // The first entries; the rest of the count are zeroed.
+    std::vector<SFntGlyph> glyphs;
     // Written from version 0x200 on; older files have 224 entries.
     uint32_t glyphCount = 224;
     // Entries actually written; negative: as many as the version's count says.

@@ -12,6 +12,7 @@
 #include "Framework/Layout/ovSoundObjectLoader.h"
 #include "Framework/Layout/ovSpineAnimObjectLoader.h"
 #include "Framework/Layout/ovSpriteObjectLoader.h"
+#include "Framework/Layout/ovTextObjectLoader.h"
 #include "Framework/Layout/ovUserObject.h"
 
 namespace Orvane::Layout
@@ -22,6 +23,7 @@ CObjectLoaderCollection::CObjectLoaderCollection()
     Register(new CSpriteObjectLoader(), IObject::TypeSprite, "Sprite2D");
     Register(new CAnimSpriteObjectLoader(), IObject::TypeAnimSprite, "TexAnim");
     Register(new CSceneObjectLoader(), IObject::TypeScene, "Layout2D");
+    Register(new CTextObjectLoader(), IObject::TypeText, "Text");
     Register(new CGraphObjectLoader(), IObject::TypeGraph, "Graph");
     Register(new CEffectObjectLoader(), IObject::TypeEffect, "Effect");
     Register(new CSoundObjectLoader(), IObject::TypeSound, "Sound");

@@ -11,6 +11,7 @@
 #include "Framework/Layout/ovSceneRenderer.h"
 #include "Framework/Layout/ovSpineAnimRenderer.h"
 #include "Framework/Layout/ovSpriteRenderer.h"
+#include "Framework/Layout/ovTextRenderer.h"
 #include "Framework/Layout/ovUserObjectRenderer.h"
 
 #include <set>
@@ -32,6 +33,7 @@ CObjectRendererCollection::CObjectRendererCollection()
     Register(2, new CAnimSpriteRenderer());
     auto* scenes = new CSceneRenderer();
     Register(3, scenes);
+    Register(4, new CTextRenderer());
     Register(5, new CGraphRenderer());
     Register(6, new CEffectRenderer());
     Register(7, new CDebugObjectRenderer());

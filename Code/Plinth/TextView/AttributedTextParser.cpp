@@ -3,7 +3,11 @@
 // heap allocation besides its attribute and the output vectors.
 #include "Plinth/TextView/AttributedTextParser.h"
 
+#include "Plinth/TextView/CaseAttribute.h"
 #include "Plinth/TextView/ColorAttributes.h"
+#include "Plinth/TextView/FontAttributes.h"
+#include "Plinth/TextView/SpriteAttribute.h"
+#include "Plinth/TextView/UseAttribute.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -265,9 +269,34 @@ bool AttributedTextParser::RegisterFactory(const char* name, AttributeFactory fa
 
 void AttributedTextParser::RegisterBuiltinTags()
 {
-    RegisterFactory("c", &ColorAttribute::Create);
-    RegisterFactory("color", &ColorAttribute::Create);
-    RegisterFactory("outline", &OutlineColorAttribute::Create);
-    RegisterFactory("shadow", &ShadowAttribute::Create);
+    static const struct
+    {
+        const char* name;
+        AttributeFactory factory;
+    } kTags[] = {
+        {"c", &ColorAttribute::Create},
+        {"color", &ColorAttribute::Create},
+        {"a", &AlphaAttribute::Create},
+        {"alpha", &AlphaAttribute::Create},
+        {"font", &FontFaceAttribute::Create},
+        {"size", &FontSizeAttribute::Create},
+        {"use", &UseAttribute::Create},
+        {"case", &CaseAttribute::Create},
+        {"i", &SpriteAttribute::Create},
+        {"img", &SpriteAttribute::Create},
+        {"image", &SpriteAttribute::Create},
+        {"sprite", &SpriteAttribute::Create},
+        {"line-height", &LineHeightAttribute::Create},
+        {"line-spacing", &LineSpacingAttribute::Create},
+        {"letter-spacing", &LetterSpacingAttribute::Create},
+        {"outline", &OutlineColorAttribute::Create},
+        {"gradient", &GradientAttribute::Create},
+        {"outline-gradient", &OutlineGradientAttribute::Create},
+        {"shadow", &ShadowAttribute::Create},
+        {"u", &UnderlineAttribute::Create},
+        {"underline", &UnderlineAttribute::Create},
+    };
+    for (const auto& tag : kTags)
+        RegisterFactory(tag.name, tag.factory);
 }
 }

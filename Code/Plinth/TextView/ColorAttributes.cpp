@@ -1,7 +1,8 @@
-// The colour, outline and shadow attributes and their tag factories.
+// The colour, alpha, gradient, outline, shadow and underline attributes and their tag factories.
 #include "Plinth/TextView/ColorAttributes.h"
 
 #include "Plinth/Plinth.h"
+#include "Plinth/TextView/AttributeErrors_private.h"
 #include "Plinth/TextView/LayoutSettings.h"
 #include "Plinth/TextView/NamedColors.h"
 #include "Plinth/TextView/TextStyle.h"
@@ -17,23 +18,13 @@ namespace Plinth::Text
 {
 namespace
 {
-constexpr size_t kMessageSize = 256;
 // The longest colour argument of an outline and of a shadow.
 constexpr size_t kOutlineColorLimit = 64;
 constexpr size_t kShadowColorLimit = 63;
+// The longest first argument of a gradient, plus one.
+constexpr size_t kGradientArgumentLimit = 63;
 constexpr int kMaxShadowSpaces = 3;
-
-AttributeRef Error(ErrorAttributeFactory& errors, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-AttributeRef Error(ErrorAttributeFactory& errors, const char* format, ...)
-{
-    char message[kMessageSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    return errors.Create(message);
-}
+constexpr int kMaxAlpha = 255;
 
 int HexDigit(char c)
 {
@@ -61,6 +52,49 @@ LengthResult ReadLengthUpTo(const char* begin, const char* end, Length& length, 
         return LengthResult::Stopped;
     length.value = reading.value;
     return FindLengthUnit(reading.unit, length.unit) ? LengthResult::Read : LengthResult::NoUnit;
+}
+
+int32_t ToOutlineWidth(float width)
+{
+    return static_cast<int32_t>(
+        std::min<uint32_t>(TruncateToUnsigned(width), static_cast<uint32_t>(INT32_MAX)));
+}
+
+// The messages of a two-colour tag.
+struct GradientMessages
+{
+    const char* noSpace;
+    const char* tooLong;
+    const char* badColour;
+    // Whether a bad first colour shows the whole data rather than the first argument.
+    bool firstShowsData;
+};
+
+bool ParseGradient(const char* data, const GradientMessages& messages, ErrorAttributeFactory& errors,
+                   RGBA& top, RGBA& bottom, AttributeRef& error)
+{
+    const char* space = std::strchr(data, ' ');
+    if (space == nullptr) {
+        error = errors.Create(messages.noSpace);
+        return false;
+    }
+    const size_t firstLength = static_cast<size_t>(space - data);
+    if (firstLength >= kGradientArgumentLimit) {
+        error = errors.Create(messages.tooLong);
+        return false;
+    }
+    if (!ParseColor(data, firstLength, top)) {
+        const std::string shown =
+            messages.firstShowsData ? std::string(data) : std::string(data, firstLength);
+        error = FormatError(errors, messages.badColour, shown.c_str());
+        return false;
+    }
+    const char* second = space + 1;
+    if (!ParseColor(second, std::strlen(second), bottom)) {
+        error = FormatError(errors, messages.badColour, second);
+        return false;
+    }
+    return true;
 }
 }
 
@@ -108,8 +142,65 @@ AttributeRef ColorAttribute::Create(const char* data, ErrorAttributeFactory& err
 {
     RGBA colour;
     if (!ParseColor(data, std::strlen(data), colour))
-        return Error(errors, "ColorAttribute: Could not parse color: %s", data);
+        return FormatError(errors, "ColorAttribute: Could not parse color: %s", data);
     return MakeRef<Attribute, ColorAttribute>(colour);
+}
+
+AlphaAttribute::AlphaAttribute(uint8_t alpha) : m_Alpha(alpha)
+{
+    Identify<AlphaAttribute, StyleSettingsAttribute>(this);
+}
+
+void AlphaAttribute::ApplyStyle(TextStyle& style, void*, uint32_t) const
+{
+    style.alpha = m_Alpha;
+    style.PackFill();
+    style.PackOutline();
+}
+
+AttributeRef AlphaAttribute::Create(const char* data, ErrorAttributeFactory& errors)
+{
+    const char* p = data;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    int32_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = std::min(value * 10 + (*p - '0'), kMaxAlpha + 1);
+    if (negative)
+        value = -value;
+    if (*p != '\0' || value < 0 || value > kMaxAlpha)
+        return FormatError(errors, "AlphaAttribute: Could not parse alpha: %s", data);
+    return MakeRef<Attribute, AlphaAttribute>(static_cast<uint8_t>(value));
+}
+
+GradientAttribute::GradientAttribute(RGBA top, RGBA bottom) : m_Top(top), m_Bottom(bottom)
+{
+    Identify<GradientAttribute, StyleSettingsAttribute>(this);
+}
+
+void GradientAttribute::ApplyStyle(TextStyle& style, void*, uint32_t) const
+{
+    style.fillTop = m_Top;
+    style.fillBottom = m_Bottom;
+    style.PackFill();
+}
+
+AttributeRef GradientAttribute::Create(const char* data, ErrorAttributeFactory& errors)
+{
+    // The message speaks of a comma; the arguments are separated by a space.
+    static constexpr GradientMessages kMessages{
+        "GradientAttribute: Expected two arguments separated by a comma.",
+        "GradientAttribute: Argument too long.",
+        "GradientAttribute: Could not parse color: %s",
+        false,
+    };
+    RGBA top;
+    RGBA bottom;
+    AttributeRef error;
+    if (!ParseGradient(data, kMessages, errors, top, bottom, error))
+        return error;
+    return MakeRef<Attribute, GradientAttribute>(top, bottom);
 }
 
 OutlineColorAttribute::OutlineColorAttribute(RGBA colour, Length width) : m_Colour(colour), m_Width(width)
@@ -119,8 +210,7 @@ OutlineColorAttribute::OutlineColorAttribute(RGBA colour, Length width) : m_Colo
 
 void OutlineColorAttribute::ApplySettings(LayoutSettings& settings, void*) const
 {
-    settings.outlineWidth = static_cast<int32_t>(
-        std::min<uint32_t>(TruncateToUnsigned(m_Width.Convert(settings)), static_cast<uint32_t>(INT32_MAX)));
+    settings.outlineWidth = ToOutlineWidth(m_Width.Convert(settings));
 }
 
 void OutlineColorAttribute::ApplyStyle(TextStyle& style, void*, uint32_t) const
@@ -141,18 +231,51 @@ AttributeRef OutlineColorAttribute::Create(const char* data, ErrorAttributeFacto
         LengthReading reading;
         switch (ReadLengthUpTo(space + 1, space + 1 + std::strlen(space + 1), width, reading)) {
         case LengthResult::Stopped:
-            return Error(errors, "OutlineColorAttribute: Could not parse width: %s", data);
+            return FormatError(errors, "OutlineColorAttribute: Could not parse width: %s", data);
         case LengthResult::NoUnit:
-            return Error(errors, "OutlineColorAttribute: Could not parse width: %s. No unit %s", data,
-                         reading.unit.c_str());
+            return FormatError(errors, "OutlineColorAttribute: Could not parse width: %s. No unit %s", data,
+                               reading.unit.c_str());
         case LengthResult::Read:
             break;
         }
     }
     RGBA colour;
     if (!ParseColor(data, colourLength, colour))
-        return Error(errors, "OutlineColorAttribute: Could not parse color: %s", data);
+        return FormatError(errors, "OutlineColorAttribute: Could not parse color: %s", data);
     return MakeRef<Attribute, OutlineColorAttribute>(colour, width);
+}
+
+OutlineGradientAttribute::OutlineGradientAttribute(RGBA top, RGBA bottom) : m_Top(top), m_Bottom(bottom)
+{
+    Identify<OutlineGradientAttribute, LayoutSettingsAttribute, StyleSettingsAttribute>(this);
+}
+
+void OutlineGradientAttribute::ApplySettings(LayoutSettings& settings, void*) const
+{
+    settings.outlineWidth = 1;
+}
+
+void OutlineGradientAttribute::ApplyStyle(TextStyle& style, void*, uint32_t) const
+{
+    style.outlineTop = m_Top;
+    style.outlineBottom = m_Bottom;
+    style.PackOutline();
+}
+
+AttributeRef OutlineGradientAttribute::Create(const char* data, ErrorAttributeFactory& errors)
+{
+    static constexpr GradientMessages kMessages{
+        "OutlineGradientAttribute: Expected two arguments separated by a comma.",
+        "OutlineGradientAttribute: Argument too long.",
+        "OutlineGradientAttribute: Could not parse color: %s",
+        true,
+    };
+    RGBA top;
+    RGBA bottom;
+    AttributeRef error;
+    if (!ParseGradient(data, kMessages, errors, top, bottom, error))
+        return error;
+    return MakeRef<Attribute, OutlineGradientAttribute>(top, bottom);
 }
 
 ShadowAttribute::ShadowAttribute(std::vector<Group> groups) : m_Groups(std::move(groups))
@@ -168,8 +291,7 @@ void ShadowAttribute::ApplySettings(LayoutSettings& settings, void*) const
         shadow.offsetX = TruncateToInt(group.x.Convert(settings));
         shadow.offsetY = TruncateToInt(group.y.Convert(settings));
         for (const Length& radius : group.radii)
-            shadow.blurRadii.push_back(static_cast<int32_t>(std::min<uint32_t>(
-                TruncateToUnsigned(radius.Convert(settings)), static_cast<uint32_t>(INT32_MAX))));
+            shadow.blurRadii.push_back(ToOutlineWidth(radius.Convert(settings)));
         settings.shadows.push_back(std::move(shadow));
     }
 }
@@ -203,10 +325,10 @@ AttributeRef ShadowAttribute::Create(const char* data, ErrorAttributeFactory& er
             LengthReading reading;
             switch (ReadLengthUpTo(starts[i], spaces[i], lengths[i], reading)) {
             case LengthResult::Stopped:
-                return Error(errors, "ShadowAttribute: Unexpected symbol (%c)", *reading.stop);
+                return FormatError(errors, "ShadowAttribute: Unexpected symbol (%c)", *reading.stop);
             case LengthResult::NoUnit:
-                return Error(errors, "ShadowAttribute: Could not parse %s. No unit %s", names[i],
-                             reading.unit.c_str());
+                return FormatError(errors, "ShadowAttribute: Could not parse %s. No unit %s", names[i],
+                                   reading.unit.c_str());
             case LengthResult::Read:
                 break;
             }
@@ -218,7 +340,7 @@ AttributeRef ShadowAttribute::Create(const char* data, ErrorAttributeFactory& er
         RGBA colour;
         if (!ParseColor(colourBegin, colourLength, colour)) {
             const std::string text(colourBegin, colourLength);
-            return Error(errors, "ShadowAttribute: Could not parse color: %s", text.c_str());
+            return FormatError(errors, "ShadowAttribute: Could not parse color: %s", text.c_str());
         }
         const Length radius = count == 3 ? lengths[2] : Length{};
         Group* last = groups.empty() ? nullptr : &groups.back();
@@ -234,5 +356,22 @@ AttributeRef ShadowAttribute::Create(const char* data, ErrorAttributeFactory& er
     // The shadow written last is drawn first.
     std::reverse(groups.begin(), groups.end());
     return MakeRef<Attribute, ShadowAttribute>(std::move(groups));
+}
+
+UnderlineAttribute::UnderlineAttribute()
+{
+    Identify<UnderlineAttribute, LayoutSettingsAttribute, StyleSettingsAttribute>(this);
+}
+
+void UnderlineAttribute::ApplySettings(LayoutSettings& settings, void*) const
+{
+    settings.underline = true;
+}
+
+void UnderlineAttribute::ApplyStyle(TextStyle&, void*, uint32_t) const {}
+
+AttributeRef UnderlineAttribute::Create(const char*, ErrorAttributeFactory&)
+{
+    return MakeRef<Attribute, UnderlineAttribute>();
 }
 }

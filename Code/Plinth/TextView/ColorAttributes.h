@@ -1,7 +1,11 @@
-// The colour, outline and shadow attributes of the markup:
+// The colour, outline, shadow and underline attributes of the markup:
 //   {c:red}...{:}, {color:#ff8000}...{:}      fill colour
+//   {a:128}...{:}, {alpha:128}...{:}          opacity 0..255, replacing the outer one
+//   {gradient:red blue}...{:}                 fill colour at the top and at the bottom of the line
 //   {outline:black 2px}...{:}                 outline colour and width (1 pixel without one)
+//   {outline-gradient:red blue}...{:}         a 1 pixel outline from the top colour to the bottom one
 //   {shadow:2 2 black,1 1 3 red}...{:}        drop shadows: x, y, an optional blur radius, colour
+//   {u:}...{:}, {underline:}...{:}            underlined (the data is ignored)
 // A colour is "#" and six or eight hex digits (red, green, blue, alpha) or a name of the text
 // system's named colours. Lengths may carry a unit of the text system's table. Data that does not
 // parse gives the error attribute with the tag's message instead.
@@ -33,6 +37,31 @@ private:
     RGBA m_Colour;
 };
 
+class AlphaAttribute final : public Attribute, public StyleSettingsAttribute
+{
+public:
+    explicit AlphaAttribute(uint8_t alpha);
+    void ApplyStyle(TextStyle& style, void* context, uint32_t firstCluster) const override;
+
+    static AttributeRef Create(const char* data, ErrorAttributeFactory& errors);
+
+private:
+    uint8_t m_Alpha;
+};
+
+class GradientAttribute final : public Attribute, public StyleSettingsAttribute
+{
+public:
+    GradientAttribute(RGBA top, RGBA bottom);
+    void ApplyStyle(TextStyle& style, void* context, uint32_t firstCluster) const override;
+
+    static AttributeRef Create(const char* data, ErrorAttributeFactory& errors);
+
+private:
+    RGBA m_Top;
+    RGBA m_Bottom;
+};
+
 class OutlineColorAttribute final : public Attribute,
                                     public LayoutSettingsAttribute,
                                     public StyleSettingsAttribute
@@ -47,6 +76,22 @@ public:
 private:
     RGBA m_Colour;
     Length m_Width;
+};
+
+class OutlineGradientAttribute final : public Attribute,
+                                       public LayoutSettingsAttribute,
+                                       public StyleSettingsAttribute
+{
+public:
+    OutlineGradientAttribute(RGBA top, RGBA bottom);
+    void ApplySettings(LayoutSettings& settings, void* context) const override;
+    void ApplyStyle(TextStyle& style, void* context, uint32_t firstCluster) const override;
+
+    static AttributeRef Create(const char* data, ErrorAttributeFactory& errors);
+
+private:
+    RGBA m_Top;
+    RGBA m_Bottom;
 };
 
 class ShadowAttribute final : public Attribute, public LayoutSettingsAttribute, public StyleSettingsAttribute
@@ -71,5 +116,18 @@ public:
 
 private:
     std::vector<Group> m_Groups;
+};
+
+class UnderlineAttribute final : public Attribute,
+                                 public LayoutSettingsAttribute,
+                                 public StyleSettingsAttribute
+{
+public:
+    UnderlineAttribute();
+    void ApplySettings(LayoutSettings& settings, void* context) const override;
+    // The underline takes the glyphs' colours: nothing to change.
+    void ApplyStyle(TextStyle& style, void* context, uint32_t firstCluster) const override;
+
+    static AttributeRef Create(const char* data, ErrorAttributeFactory& errors);
 };
 }

@@ -12,6 +12,7 @@
 #include "Plinth/TextView/GlyphLookupCache.h"
 #include "Plinth/TextView/LengthUnits.h"
 #include "Plinth/TextView/NamedColors.h"
+#include "Plinth/TextView/ReplacementCache.h"
 #include "Plinth/TextView/SpriteTable.h"
 
 #include <ft2build.h>
@@ -34,6 +35,7 @@ TextSystem::~TextSystem()
     m_FontRegistry.reset();
     m_GlyphCache.reset();
     m_GlyphLayoutCache.reset();
+    m_ReplacementCache.reset();
     m_SpriteTable.reset();
     m_GlyphLookupCache.reset();
     m_GlyphDrawer.reset();
@@ -113,6 +115,13 @@ GlyphLayoutCache* TextSystem::GetGlyphLayoutCache()
     if (!m_GlyphLayoutCache)
         m_GlyphLayoutCache = std::make_unique<GlyphLayoutCache>();
     return m_GlyphLayoutCache.get();
+}
+
+ReplacementCache* TextSystem::GetReplacementCache()
+{
+    if (!m_ReplacementCache)
+        m_ReplacementCache = std::make_unique<ReplacementCache>();
+    return m_ReplacementCache.get();
 }
 
 SpriteTable* TextSystem::GetSpriteTable()

@@ -1,8 +1,8 @@
 // The one process-wide holder of what every text on screen shares: the FreeType library, the markup
 // parser, the named colours, the font registry, the glyph cache, the glyph layout and lookup caches,
-// the sprite table, the glyph drawer, the error-attribute factory and the length units. The asset
-// module creates it at start-up and destroys it at shutdown, after every font resource is gone;
-// everything else reaches it through Instance. Destroying it empties the feature registry as well.
+// the replacement cache, the sprite table, the glyph drawer, the error-attribute factory and the length
+// units. The asset module creates it at start-up and destroys it at shutdown, after every font resource is
+// gone; everything else reaches it through Instance. Destroying it empties the feature registry as well.
 //
 // Each member is null until made: a Get operation makes it on first use, a Peek operation only
 // looks. The glyph cache and the glyph drawer make GL objects, so they are made with the GL context
@@ -28,6 +28,7 @@ class GlyphLayoutCache;
 class GlyphLookupCache;
 class LengthUnits;
 class NamedColors;
+class ReplacementCache;
 class SpriteTable;
 
 class TextSystem
@@ -62,6 +63,8 @@ public:
     // cache exists (fatal otherwise).
     void SetGlyphCache(Font::GlyphCache* cache);
     GlyphLayoutCache* GetGlyphLayoutCache();
+    // The named texts of {use:name:}; empty until entries are added.
+    ReplacementCache* GetReplacementCache();
     SpriteTable* GetSpriteTable();
     SpriteTable* PeekSpriteTable() const { return m_SpriteTable.get(); }
     GlyphLookupCache* GetGlyphLookupCache();
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<Font::FontRegistry> m_FontRegistry;
     std::unique_ptr<Font::GlyphCache> m_GlyphCache;
     std::unique_ptr<GlyphLayoutCache> m_GlyphLayoutCache;
+    std::unique_ptr<ReplacementCache> m_ReplacementCache;
     std::unique_ptr<SpriteTable> m_SpriteTable;
     std::unique_ptr<GlyphLookupCache> m_GlyphLookupCache;
     std::unique_ptr<GlyphDrawer> m_GlyphDrawer;

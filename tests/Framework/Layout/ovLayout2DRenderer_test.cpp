@@ -13,6 +13,7 @@
 #include "Framework/Layout/ovObjectRendererCollection.h"
 #include "Framework/Layout/ovSceneRenderer.h"
 #include "Framework/Layout/ovSpineAnimRenderer.h"
+#include "Framework/Layout/ovTextRenderer.h"
 
 #include <memory>
 #include <string>
@@ -77,7 +78,8 @@ TEST_F(LayoutRendering, CollectionStartsWithTheSceneEffectDebugAndContainerRende
     auto* scenes = dynamic_cast<CSceneRenderer*>(collection.Find(3));
     ASSERT_NE(scenes, nullptr);
     EXPECT_EQ(scenes->GetDelegate(), containers);
-    for (int32_t type : {4, 12, 13, 14, 17, 99, -1})
+    EXPECT_NE(dynamic_cast<CTextRenderer*>(collection.Find(4)), nullptr);
+    for (int32_t type : {12, 13, 14, 17, 99, -1})
         EXPECT_EQ(collection.Find(type), nullptr) << type;
 }
 

@@ -13,6 +13,7 @@
 #include "Framework/Layout/ovPropertyReplacement.h"
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovSceneObjectLoader.h"
+#include "Framework/Layout/ovTextObjectLoader.h"
 #include "Framework/ResourceTestKind.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Language.h"
@@ -141,10 +142,12 @@ TEST_F(ObjectLoaders, CollectionFindsTheKindsByIdAndByNameIgnoringCase)
     EXPECT_NE(dynamic_cast<CSceneObjectLoader*>(m_Objects.FindByType(3)), nullptr);
     EXPECT_EQ(m_Objects.FindByName("layout2D"), m_Objects.FindByType(3));
     EXPECT_EQ(m_Objects.FindByName("CONTAINER"), m_Objects.FindByType(15));
-    for (const char* missing : {"Text", "", "Layout2D "})
+    EXPECT_NE(dynamic_cast<CTextObjectLoader*>(m_Objects.FindByType(4)), nullptr);
+    EXPECT_EQ(m_Objects.FindByName("text"), m_Objects.FindByType(4));
+    for (const char* missing : {"Extra", "", "Layout2D "})
         EXPECT_EQ(m_Objects.FindByName(missing), nullptr) << missing;
     EXPECT_EQ(m_Objects.FindByName(nullptr), nullptr);
-    for (int32_t missing : {4, 12, -1})
+    for (int32_t missing : {12, 20, -1})
         EXPECT_EQ(m_Objects.FindByType(missing), nullptr) << missing;
 
     std::unique_ptr<IObject> container(m_Objects.FindByType(15)->CreateObject(nullptr));
@@ -154,18 +157,18 @@ TEST_F(ObjectLoaders, CollectionFindsTheKindsByIdAndByNameIgnoringCase)
 
     // A later loader gets the collection's property loaders, and a new set reaches every loader; the
     // first of two loaders of one id and name is the one found.
-    auto* text = new CGenericObjectLoader<TextLikeObject>(IObject::TypeText);
-    auto* second = new CGenericObjectLoader<TextLikeObject>(IObject::TypeText);
-    m_Objects.Register(text, IObject::TypeText, "Text");
-    m_Objects.Register(second, IObject::TypeText, "text");
+    auto* extra = new CGenericObjectLoader<TextLikeObject>(20);
+    auto* second = new CGenericObjectLoader<TextLikeObject>(20);
+    m_Objects.Register(extra, 20, "Extra");
+    m_Objects.Register(second, 20, "extra");
     m_Objects.Register(nullptr, 12, "Reserved");
     EXPECT_EQ(m_Objects.FindByName("Reserved"), nullptr);
-    EXPECT_EQ(m_Objects.FindByType(4), text);
-    EXPECT_EQ(m_Objects.FindByName("TEXT"), text);
-    EXPECT_EQ(text->GetPropertyLoaders(), &m_Properties);
+    EXPECT_EQ(m_Objects.FindByType(20), extra);
+    EXPECT_EQ(m_Objects.FindByName("EXTRA"), extra);
+    EXPECT_EQ(extra->GetPropertyLoaders(), &m_Properties);
     CPropertyLoaderCollection other;
     m_Objects.SetPropertyLoaders(&other);
-    for (int32_t type : {3, 4, 15})
+    for (int32_t type : {3, 4, 15, 20})
         EXPECT_EQ(m_Objects.FindByType(type)->GetPropertyLoaders(), &other) << type;
 }
 

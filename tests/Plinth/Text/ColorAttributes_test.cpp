@@ -1,5 +1,5 @@
-// The colour, outline and shadow tags: what their data makes of the drawing style and the layout
-// settings, and the error each kind of bad data gives.
+// The colour, alpha, gradient, outline, shadow and underline tags: what their data makes of the
+// drawing style and the layout settings, and the error each kind of bad data gives.
 #include "TextTestAttributes.h"
 
 #include "Plinth/TextView/ColorAttributes.h"
@@ -194,6 +194,90 @@ TEST_F(ColorAttributes, AnInnerShadowReplacesTheOuterOne)
     EXPECT_EQ(settings.shadows[0].offsetX, 1);
 }
 
+TEST_F(ColorAttributes, AlphaReplacesTheOuterOneAndRepacksBothColours)
+{
+    const struct
+    {
+        const char* data;
+        uint8_t alpha;
+    } good[] = {{"128", 128}, {"+128", 128}, {"-0", 0}, {"", 0}, {"+", 0}, {"255", 255}, {"007", 7}};
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.data);
+        ASSERT_EQ(ErrorOf<AlphaAttribute>(c.data), "");
+        const TextStyle style = Styled<AlphaAttribute>(c.data);
+        EXPECT_EQ(style.alpha, c.alpha);
+        EXPECT_EQ(style.packedFillTop, TextStyle::Pack(style.fillTop, c.alpha));
+        EXPECT_EQ(style.packedOutlineBottom, TextStyle::Pack(style.outlineBottom, c.alpha));
+    }
+    for (const char* bad : {"256", "-1", " 5", "5 ", "1a", "++1", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(ErrorOf<AlphaAttribute>(bad),
+                  std::string("E[AlphaAttribute: Could not parse alpha: ") + bad + "]");
+    }
+
+    // {a:0} inside {a:255}: the inner text is fully transparent.
+    TextStyle style;
+    GetFeature<StyleSettingsAttribute>(AlphaAttribute::Create("255", m_Errors))
+        ->ApplyStyle(style, nullptr, 0);
+    GetFeature<StyleSettingsAttribute>(AlphaAttribute::Create("0", m_Errors))->ApplyStyle(style, nullptr, 0);
+    EXPECT_EQ(style.packedFillTop >> 24, 0u);
+    EXPECT_EQ(style.packedOutlineTop >> 24, 0u);
+}
+
+TEST_F(ColorAttributes, GradientsPaintTheTopAndTheBottomApart)
+{
+    const TextStyle fill = Styled<GradientAttribute>("red blue");
+    ExpectColour(fill.fillTop, RGBA(255, 0, 0, 255));
+    ExpectColour(fill.fillBottom, RGBA(0, 0, 255, 255));
+    EXPECT_EQ(fill.packedFillBottom, PackColor(RGBA(0, 0, 255, 255)));
+    EXPECT_EQ(Settled<GradientAttribute>("red blue").outlineWidth, 0);
+
+    const TextStyle outline = Styled<OutlineGradientAttribute>("red #0000ff80");
+    ExpectColour(outline.outlineTop, RGBA(255, 0, 0, 255));
+    ExpectColour(outline.outlineBottom, RGBA(0, 0, 255, 128));
+    ExpectColour(outline.fillTop, TextStyle().fillTop);
+    EXPECT_EQ(Settled<OutlineGradientAttribute>("red blue").outlineWidth, 1);
+
+    const std::string longFirst(63, 'a');
+    const struct
+    {
+        std::string data;
+        std::string gradient;
+        std::string outline;
+    } bad[] = {
+        {"red,blue", "GradientAttribute: Expected two arguments separated by a comma.",
+         "OutlineGradientAttribute: Expected two arguments separated by a comma."},
+        {"red blue green", "GradientAttribute: Could not parse color: blue green",
+         "OutlineGradientAttribute: Could not parse color: blue green"},
+        // A bad first colour: the outline's message shows the whole data.
+        {"nope blue", "GradientAttribute: Could not parse color: nope",
+         "OutlineGradientAttribute: Could not parse color: nope blue"},
+        {"red ",
+         "GradientAttribute: Could not parse color: ", "OutlineGradientAttribute: Could not parse color: "},
+        {longFirst + " blue", "GradientAttribute: Argument too long.",
+         "OutlineGradientAttribute: Argument too long."},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.data);
+        EXPECT_EQ(ErrorOf<GradientAttribute>(c.data.c_str()), "E[" + c.gradient + "]");
+        EXPECT_EQ(ErrorOf<OutlineGradientAttribute>(c.data.c_str()), "E[" + c.outline + "]");
+    }
+    EXPECT_EQ(ErrorOf<GradientAttribute>((std::string(62, 'a') + " blue").c_str()),
+              "E[GradientAttribute: Could not parse color: " + std::string(62, 'a') + "]");
+}
+
+TEST_F(ColorAttributes, UnderlineIgnoresItsDataAndLeavesTheColours)
+{
+    for (const char* data : {"", "anything"}) {
+        SCOPED_TRACE(data);
+        EXPECT_TRUE(Settled<UnderlineAttribute>(data).underline);
+        const TextStyle style = Styled<UnderlineAttribute>(data);
+        EXPECT_EQ(style.packedFillTop, TextStyle().packedFillTop);
+        EXPECT_EQ(style.packedOutlineTop, TextStyle().packedOutlineTop);
+    }
+    EXPECT_FALSE(Settled<ColorAttribute>("red").underline);
+}
+
 TEST_F(ColorAttributes, TheBuiltinTagsMakeTheseAttributes)
 {
     AttributedTextParser parser;
@@ -208,5 +292,17 @@ TEST_F(ColorAttributes, TheBuiltinTagsMakeTheseAttributes)
     EXPECT_NE(dynamic_cast<const ShadowAttribute*>(text.GetMarks()[6].attribute.Get()), nullptr);
     EXPECT_EQ(TextTest::Describe(text.GetMarks()[8].attribute),
               "E[ColorAttribute: Could not parse color: nope]");
+
+    const AttributedText more =
+        parser.Parse("{a:1}a{:}{alpha:2}b{:}{gradient:red blue}c{:}{outline-gradient:red blue}d{:}"
+                     "{u:}e{:}{underline:x}f{:}",
+                     m_Errors);
+    ASSERT_EQ(more.GetMarks().size(), 12u);
+    EXPECT_NE(dynamic_cast<const AlphaAttribute*>(more.GetMarks()[0].attribute.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<const AlphaAttribute*>(more.GetMarks()[2].attribute.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<const GradientAttribute*>(more.GetMarks()[4].attribute.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<const OutlineGradientAttribute*>(more.GetMarks()[6].attribute.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<const UnderlineAttribute*>(more.GetMarks()[8].attribute.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<const UnderlineAttribute*>(more.GetMarks()[10].attribute.Get()), nullptr);
 }
 }

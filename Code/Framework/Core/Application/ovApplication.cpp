@@ -10,6 +10,7 @@
 #include "Framework/Core/Application/ovBaseLoading.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Application/ovLoadingScreen.h"
+#include "Framework/Core/Assets/ovFontLibraryHelper.h"
 #include "Framework/Core/Input/ovInputSystem.h"
 #include "Framework/Core/Render/ovEnvController.h"
 #include "Framework/Core/Render/ovSceneManager.h"
@@ -26,6 +27,7 @@
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Plinth/ScreenMetrics.h"
+#include "Plinth/TextView/TextSystem.h"
 #include "Plinth/Timer.h"
 
 #include <algorithm>
@@ -173,8 +175,10 @@ CApplication::~CApplication()
         if (CScriptManager* scripts = scriptModule->GetScriptManager()) {
             scripts->SetGlobal("AppStart", nullptr);
             scripts->SetGlobal("AppConfig", nullptr);
+            scripts->SetGlobal("FontLibrary", nullptr);
         }
     }
+    m_FontLibrary.reset();
     g_EnvController = nullptr;
     m_EnvController.reset();
     m_Dispatcher->RemoveHandler(m_Context.get());
@@ -307,6 +311,10 @@ void CApplication::Init()
             scripts->SetGlobal(record->name.CStr(), static_cast<int32_t>(record->id));
         scripts->SetGlobal("AppConfig", m_Config.get());
         scripts->SetGlobal("AppStart", m_StartState);
+        if (Plinth::Text::TextSystem* text = Plinth::Text::TextSystem::Instance()) {
+            m_FontLibrary = std::make_unique<FontLibraryHelper>(text);
+            scripts->SetGlobal("FontLibrary", m_FontLibrary.get());
+        }
     }
 
     MountVolumes();

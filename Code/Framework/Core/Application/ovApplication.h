@@ -25,6 +25,7 @@ class CEventDispatcher;
 class CAS_Start;
 class CAS_Exit;
 class CAS_DebugMenu;
+class FontLibraryHelper;
 class IApplicationState;
 class IModule;
 
@@ -152,6 +153,8 @@ private:
     std::unique_ptr<CAppConfig> m_Config;
     std::unique_ptr<CAppContext> m_Context;
     std::unique_ptr<CEnvController> m_EnvController;
+    // Scripts' "FontLibrary", over the text system the asset module makes.
+    std::unique_ptr<FontLibraryHelper> m_FontLibrary;
     // The loading screen of states registered with useDefaultLoading (the debug menu).
     std::unique_ptr<CBaseLoading> m_DefaultLoading;
     std::vector<std::unique_ptr<StateRecord>> m_States;

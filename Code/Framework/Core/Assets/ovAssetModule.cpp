@@ -2,6 +2,9 @@
 // system, the font registry is made so far, for the font resources.
 #include "Framework/Core/Assets/ovAssetModule.h"
 
+#include "Framework/Core/Assets/ovErrorAttribute.h"
+#include "Framework/Core/Assets/ovFontStyleAttribute.h"
+
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Resources/Buffer/ovResourceBuffer.h"
@@ -36,7 +39,9 @@
 #include "Plinth/PlinthAudioController.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PlinthVideoMemory.h"
+#include "Plinth/TextView/AttributedTextParser.h"
 #include "Plinth/TextView/GlyphCache.h"
+#include "Plinth/TextView/ReplacementCache.h"
 #include "Plinth/TextView/TextSystem.h"
 #include "Plinth/Timer.h"
 
@@ -46,6 +51,24 @@ namespace Orvane
 {
 namespace
 {
+// The engine's own tags, the escape character, the built-in replacements and the error attribute
+// that makes markup problems visible.
+void RegisterTextMarkup(Plinth::Text::TextSystem& text)
+{
+    Plinth::Text::AttributedTextParser* parser = text.GetAttributedTextParser();
+    parser->RegisterFactory("style", &FontStyleAttribute::Create);
+    parser->RegisterFactory("regular", &RegularStyleAttribute::Create);
+    parser->RegisterFactory("italic", &ItalicStyleAttribute::Create);
+    parser->RegisterFactory("bold", &BoldStyleAttribute::Create);
+    parser->RegisterFactory("italic-bold", &ItalicBoldStyleAttribute::Create);
+    parser->SetEscapeCharacter('\\');
+    Plinth::Text::ReplacementCache* replacements = text.GetReplacementCache();
+    replacements->Add("new-line", Plinth::Text::AttributedText("\n", {}));
+    replacements->Add("nbsp", Plinth::Text::AttributedText("\xC2\xA0", {}));
+    replacements->Add("zwsp", Plinth::Text::AttributedText("\xE2\x80\x8B", {}));
+    text.GetErrorAttributeFactory()->Set(&ErrorAttribute::Create);
+}
+
 constexpr int32_t kAssetPriority = 8;
 constexpr const char* kDefaultTextureName = "Texture:System.Textures.Default";
 constexpr const char* kDefaultTextureFile = "System/Textures/Default";
@@ -158,7 +181,7 @@ bool CAssetModule::Init()
     text->GetGlyphLookupCache();
     if (hasTextures)
         text->GetGlyphDrawer();
-    text->GetErrorAttributeFactory();
+    RegisterTextMarkup(*text);
 
     CScriptManager::SetResourceManager(m_ResourceManager.get());
     if (hasTextures)

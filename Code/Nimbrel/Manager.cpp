@@ -4,6 +4,7 @@
 
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Commands/OpenSession.h"
+#include "Nimbrel/Commands/Subscribe.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
@@ -13,6 +14,7 @@
 #include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
 #include "Nimbrel/Plugins/HarbrookId/HarbrookIdViewController.h"
 #include "Nimbrel/Subscriptions/BaseSubscription.h"
+#include "Nimbrel/Subscriptions/SubscriptionManager.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
@@ -40,6 +42,8 @@ enum class CommandClass
     OpenSession,
     Login,
     PromoAppsLink,
+    Subscribe,
+    Unsubscribe,
 };
 
 struct CommandEntry
@@ -95,8 +99,8 @@ const CommandEntry kCommands[] = {
     {"get-prices", 1, CommandClass::Plain},
     {"deactivate", 1, CommandClass::Plain},
     {"sync-firebase-config", 1, CommandClass::Plain},
-    {"subscribe", 1, CommandClass::Plain},
-    {"unsubscribe", 1, CommandClass::Plain},
+    {"subscribe", 1, CommandClass::Subscribe},
+    {"unsubscribe", 1, CommandClass::Unsubscribe},
 };
 const char* const kAdsCommands[] = {"ss", "fp", "pl", "invite", "appsWall", "err", "DLC"};
 const char* const kSubscriptions[] = {"impersonation-request", "impersonation-status",
@@ -113,6 +117,10 @@ Commands::BaseCommand* MakeCommand(const CommandEntry& entry)
         return new Plugins::HarbrookId::Commands::Login(nullptr);
     case CommandClass::PromoAppsLink:
         return new Plugins::HarbrookId::Commands::PromoAppsLink(nullptr);
+    case CommandClass::Subscribe:
+        return new Commands::Subscribe(nullptr);
+    case CommandClass::Unsubscribe:
+        return new Commands::Unsubscribe(nullptr);
     case CommandClass::Plain:
         break;
     }
@@ -161,11 +169,12 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
     curl_global_init(CURL_GLOBAL_ALL);
     m_Manager = this;
     m_Listener = listener;
-    // TODO(content, session, subscriptions): the content context, the session and the subscription
-    // manager join here, in this order, when their classes land; the subscriptions are then made with
-    // the subscription manager as their owner.
+    // TODO(content, session): the content context joins after the settings and the session after the
+    // utils when their classes land; the subscriptions are then made with the subscription manager as
+    // their owner.
     m_Settings = new Context::Settings(nullptr);
     m_Utils = new Utils::Utils(nullptr, platform);
+    m_SubscriptionManager = new Subscriptions::SubscriptionManager(nullptr);
     m_Console = new Utils::BaseConsole(nullptr, kConsoleVerbosity);
 
     RegisterCommands();
@@ -182,6 +191,7 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
     m_Settings->Setup(this);
     m_Utils->Setup(this);
     m_Console->Setup(this);
+    m_SubscriptionManager->Attach(this);
 
     m_PreOpenBuilder = new Utils::RequestBuilder(this, 0.0f);
     m_StartListeners.Add([this] { m_Settings->Load(); }, false);
@@ -233,6 +243,8 @@ Manager::~Manager()
     m_Settings = nullptr;
     delete m_Console;
     m_Console = nullptr;
+    delete m_SubscriptionManager;
+    m_SubscriptionManager = nullptr;
     curl_global_cleanup();
     for (Commands::BaseCommand* command : m_Commands)
         delete command;

@@ -44,15 +44,14 @@ Qt Qt::Slerp(const Qt& a, const Qt& b, float t)
     if (std::fabs(d) > kSlerpLinearDot) {
         r = Qt{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     } else {
-        const float angle = std::acos(std::fabs(d));
+        // A negative dot product takes the shorter arc: the angle of -d, and b weighted by -t.
+        const float dot = d < 0.0f ? -d : d;
+        const float tb = d < 0.0f ? -t : t;
+        const float angle = std::acos(dot);
         const float s = std::sin(angle);
-        // Negating a's weight for a negative dot product takes the shorter arc.
-        float wa = std::sin((1.0f - t) * angle);
-        if (d < 0.0f)
-            wa = -wa;
-        const float wb = std::sin(t * angle);
-        r = Qt{(a.x * wa + b.x * wb) / s, (a.y * wa + b.y * wb) / s, (a.z * wa + b.z * wb) / s,
-               (a.w * wa + b.w * wb) / s};
+        const float wa = std::sin((1.0f - t) * angle) / s;
+        const float wb = std::sin(tb * angle) / s;
+        r = Qt{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
     }
     const float length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
     if (length > kSlerpMinLength)

@@ -44,9 +44,10 @@ struct Qt
     float z;
     float w;
 
-    // From a (t = 0) to b (t = 1) along the shorter arc, normalised; inputs whose dot product is
-    // within 0.00001 of +-1 are blended linearly as they stand (b is not negated), and a result too
-    // short to normalise comes back as it is.
+    // From a (t = 0) to b (t = 1) along the shorter arc, normalised: for a negative dot product the
+    // arc ends on -b, the same rotation. Inputs whose dot product is within 0.00001 of +-1 are blended
+    // linearly as they stand (b is not negated), and a result too short to normalise comes back as it
+    // is.
     static Qt Slerp(const Qt& a, const Qt& b, float t);
 };
 

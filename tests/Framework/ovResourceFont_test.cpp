@@ -23,6 +23,7 @@
 #include "ResourceFileFixture.h"
 #include "ResourceTestKind.h"
 #include "support/FntFile.h"
+#include "vefowriter/VefoWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,15 @@ std::string BareFont()
     layout.glyphCount = 1;
     layout.flags = 1;
     return TestSupport::FntFile(layout);
+}
+
+// A vector font of one empty glyph.
+std::string VectorFont()
+{
+    VefoWriter::Font font;
+    font.glyphs.push_back(VefoWriter::GlyphFromOutline({}, 0.5f));
+    font.charMap = {{' ', 0}};
+    return VefoWriter::Encode(font);
 }
 
 class FontResource : public ResourceFiles
@@ -156,6 +166,8 @@ TEST_F(FontResource, TheKindIsFontInItsFolderAndEveryPathEndsInFnt)
 
 TEST_F(FontResource, AFontWithoutRegularFileReadsItsOwnFileAsRegular)
 {
+    Write("Fonts/Main.fnt", VectorFont());
+    Write("Fonts/Main-Bold.vefo", VectorFont());
     CResourceFont* font =
         Add("Font:GUI.Fonts.Main", "Main", "<Font Format=\"Vefo\" Bold=\"Main-Bold.vefo\"/>");
     ASSERT_NE(font->GetFace(CResourceFont::FaceRegular), nullptr);
@@ -185,7 +197,9 @@ TEST_F(FontResource, EachFormatMakesItsFontObject)
     EXPECT_NE(Plinth::QueryFeature<Plinth::Font::ISpriteFont>(static_cast<const Plinth::Interface*>(fnt)),
               nullptr);
     delete fnt;
-    const auto* vefo = dynamic_cast<Plinth::Font::PlinthVectorFont*>(CResourceFont::CreateFontObject(2, "b"));
+    Write("b.vefo", VectorFont());
+    const auto* vefo =
+        dynamic_cast<Plinth::Font::PlinthVectorFont*>(CResourceFont::CreateFontObject(2, "Root/b.vefo"));
     ASSERT_NE(vefo, nullptr);
     EXPECT_NE(Plinth::QueryFeature<Plinth::Font::IBasicFont>(static_cast<const Plinth::Interface*>(vefo)),
               nullptr);
@@ -302,6 +316,7 @@ TEST_F(FontResource, AFaceSlotTakenOverByAnotherFontIsLeftToIt)
 TEST_F(FontResourceDeathTest, FacesWithoutATextSystemAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Write("Fonts/Lost.fnt", VectorFont());
     CResourceFont* font = Add("Font:Lost", "Lost", "<Font Format=\"Vefo\"/>");
     ASSERT_TRUE(font->Load());
     TextSystem::Destroy();

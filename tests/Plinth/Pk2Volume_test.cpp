@@ -97,6 +97,34 @@ protected:
     }
 };
 
+// The archive side of a volume before its derived class opens an archive.
+class UnopenedArchive : public VFS::Volume::CFopenPkf
+{
+public:
+    const char* GetName() const override { return "unopened"; }
+};
+
+TEST(Pk2VolumeBase, AVolumeThatOpenedNoArchiveIsUnmountedWithoutIndexAndFindsNothing)
+{
+    UnopenedArchive volume;
+    EXPECT_FALSE(VFS::IsMounted(&volume));
+    EXPECT_EQ(volume.GetPrev(), nullptr);
+    EXPECT_EQ(volume.GetNext(), nullptr);
+    EXPECT_FALSE(volume.HasIndexImage());
+    EXPECT_FALSE(volume.HasArchiveIndex());
+    VFS::Volume::FileState state;
+    EXPECT_FALSE(volume.Open("README", state));
+    EXPECT_TRUE(volume.ListFiles().empty());
+    uint64_t offset = 0;
+    uint32_t size = 0;
+    EXPECT_FALSE(volume.Find("README", &offset, &size));
+
+    MountedArchive opened(kFiles, Pk2Options());
+    ASSERT_TRUE(opened.IsReady());
+    EXPECT_TRUE(opened.Volume().HasIndexImage());
+    EXPECT_TRUE(opened.Volume().HasArchiveIndex());
+}
+
 TEST_P(Pk2Volume, LookupIgnoresCaseAndSeparator)
 {
     MountedArchive archive(kFiles, Options());

@@ -126,9 +126,14 @@ TEST(Slerp, Cases)
         {"t 0 gives a, normalised", Qt{0, 0, 0, 2}, kQuarterZ, 0.0f, kIdentity},
         {"t 1 gives b", kIdentity, kQuarterZ, 1.0f, kQuarterZ},
         {"equal keys give the key", kQuarterZ, kQuarterZ, 0.3f, kQuarterZ},
-        // The negated quarter turn is the same rotation: the shorter arc ends on the same eighth turn.
-        {"a negative dot takes the shorter arc", kIdentity, negQuarter, 0.5f,
-         Qt{0, 0, -0.38268343f, -0.92387953f}},
+        // The negated quarter turn is the same rotation. With d = -cos(pi/4), a weighs
+        // sin(pi/8) / sin(pi/4) and b the negative of that: the shorter arc passes the eighth turn.
+        {"a negative dot takes the shorter arc", kIdentity, negQuarter, 0.5f, kEighthZ},
+        {"t 0 with a negative dot gives a", kIdentity, negQuarter, 0.0f, kIdentity},
+        {"t 1 with a negative dot gives -b, the same rotation", kIdentity, negQuarter, 1.0f, kQuarterZ},
+        // b is a turn of 2 acos(0.999995) about z; the blend (0, 0, 0.0015811, 0.9999975) normalised.
+        {"keys with a dot of 0.999995 blend linearly", kIdentity, Qt{0, 0, 0.0031622737f, 0.999995f}, 0.5f,
+         Qt{0, 0, 0.0015811388f, 0.99999875f}},
         {"opposite keys blend linearly to nothing, left unnormalised", kIdentity, Qt{0, 0, 0, -1}, 0.5f,
          Qt{0, 0, 0, 0}},
         {"nearly opposite keys blend linearly without a sign change", kIdentity, Qt{0, 0, 0.002f, -0.999998f},

@@ -3,7 +3,7 @@
 // again in place.
 #include "Plinth/Feature.h"
 #include "Plinth/TextView/FontRegistry.h"
-#include "Plinth/TextView/PlinthVectorFont.h"
+#include "Plinth/TextView/IFont.h"
 #include "Plinth/TextView/SpriteTable.h"
 #include "Plinth/TextView/TextSystem.h"
 
@@ -14,11 +14,23 @@ namespace
 using Plinth::Font::FontRegistry;
 using Plinth::Text::TextSystem;
 
+// A font without glyphs that registers its feature as every font does.
+class BareFont : public Plinth::Font::IFont, public Plinth::Font::IBasicFont
+{
+public:
+    BareFont()
+    {
+        SetTypeId(Plinth::TypeIdOf<BareFont>());
+        Plinth::RegisterFeature<Plinth::Font::IBasicFont>(this);
+    }
+    int SetPixelSize(uint32_t) override { return 0; }
+};
+
 TEST(FontRegistry, NamesKeepTheirIndicesThroughRemoveAndReplace)
 {
     FontRegistry registry;
-    Plinth::Font::PlinthVectorFont a("a.vefo");
-    Plinth::Font::PlinthVectorFont b("b.vefo");
+    BareFont a;
+    BareFont b;
     EXPECT_EQ(registry.Find("Font:A-Regular"), FontRegistry::kNone);
     EXPECT_EQ(registry.Add("Font:A-Regular", &a), 0u);
     EXPECT_EQ(registry.Add("Font:B-Regular", &b), 1u);
@@ -62,7 +74,7 @@ TEST(TextSystem, TheInstanceLivesFromCreateToDestroyAndTakesTheFeaturesWithIt)
     TextSystem::Create();
     EXPECT_EQ(TextSystem::Instance(), system);
 
-    Plinth::Font::PlinthVectorFont font("x.vefo");
+    BareFont font;
     ASSERT_NE(Plinth::QueryFeature<Plinth::Font::IBasicFont>(static_cast<Plinth::Interface*>(&font)),
               nullptr);
     TextSystem::Destroy();

@@ -1,7 +1,8 @@
 // Sanitizer settings built into every test executable, so that they hold however a test is run.
 // Mesa's GL driver and the EGL libraries cache allocations for the life of the process; they are
 // kept loaded (SDL_Quit would unload them) so that LeakSanitizer still finds those allocations reachable at exit. SDL and
-// the GL dispatch library keep a few allocations of their own until the process ends.
+// the GL dispatch library keep a few allocations of their own until the process ends, and so does
+// fontconfig once it has loaded its configuration (once per process).
 #include <dlfcn.h>
 
 #include <initializer_list>
@@ -11,7 +12,8 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libGLdispatch.so\n"
            "leak:libSDL2-2.0.so\n"
            "leak:libEGL_mesa.so\n"
-           "leak:swrast_dri.so\n";
+           "leak:swrast_dri.so\n"
+           "leak:libfontconfig.so\n";
 }
 
 namespace

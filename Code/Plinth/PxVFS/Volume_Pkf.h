@@ -53,6 +53,10 @@ public:
     // The u32 at offset 4 of version 258 and later headers; all bits set for older versions.
     uint32_t GetHeaderExtra() const { return m_HeaderExtra; }
     unsigned GetDataFileCount() const { return m_DataFileCount; }
+    // Until the derived volume opens its archive there is neither the index file's image nor the
+    // index parsed from it.
+    bool HasIndexImage() const { return m_Index != nullptr; }
+    bool HasArchiveIndex() const { return m_Loaded; }
 
 protected:
     // A file's place in the data space: start, current position and end.

@@ -31,7 +31,8 @@ std::string g_Dir;
 
 // Every control code of the print font, characters of each break class and some without glyphs.
 const std::string kText("A B\x02\x10\x00\x7F(C)\x03 D.\x04\x01\x06s\x07\x08h\x09\x0Bu\x0C\x0E\x00"
-                        "a\r\nb\n\re\xC2\xA0f\xE2\x80\x8Bg\xE2\x80\xAFh\xE2\x81\xA0i\xE3\x80\x82\xFF\x1F"
+                        "a\r\nb\n\re\xC2\xA0"
+                        "f\xE2\x80\x8Bg\xE2\x80\xAFh\xE2\x81\xA0i\xE3\x80\x82\xFF\x1F"
                         "long words to wrap and to justify over the line",
                         101);
 

@@ -357,14 +357,14 @@ TEST_F(LayoutResource, FilesThatFrameNoLayoutFailTheirLoad)
 
     CaptureLog();
     CResourceLayout2D* skipping = LoadLayout("Layout2D:Skipping", "Skipping",
-                                             LayoutXml("1.8", "<Object Type=\"Text\" Name=\"Later\"/>"
+                                             LayoutXml("1.8", "<Object Type=\"Ticker\" Name=\"Later\"/>"
                                                               "<Object Name=\"Untyped\"/>"
                                                               "<Object Type=\"container\" Name=\"Kept\"/>"));
     const std::string log = TakeLog();
     ASSERT_TRUE(skipping->IsLoaded());
     ASSERT_EQ(skipping->GetLayout()->GetObjectCount(), 1u);
     EXPECT_STREQ(skipping->GetLayout()->GetObject(0)->GetName(), "Kept");
-    EXPECT_NE(log.find("the object \"Later\" has the type \"Text\", which no loader reads; skipped"),
+    EXPECT_NE(log.find("the object \"Later\" has the type \"Ticker\", which no loader reads; skipped"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("the object \"Untyped\" has the type \"\""), std::string::npos) << log;

@@ -315,8 +315,10 @@ TEST_F(UtilsTest, ABackgroundTaskThatExpiredOrEndedBeforeItsDelayRunsNothing)
 TEST_F(UtilsTest, ATaskWithoutAListenerEndsWhenItsDelayPasses)
 {
     BackgroundTask task(&Client());
+    task.SetDelay(10);
     U().ExecuteBackgroundTask(&task);
     const uint64_t handle = task.GetTaskHandle();
+    platform.AdvanceMonotonic(10);
     DrainWorkQueue();
     EXPECT_EQ(task.GetTaskHandle(), IPlatform::kInvalidTask);
     EXPECT_EQ(platform.EndedTasks(), (std::vector<uint64_t>{handle}));

@@ -149,7 +149,10 @@ CoreTextFont::CoreTextFont(const char* name, int32_t option)
         Plinth::Log("System font \"%s\": no font library", m_Name.c_str());
         return;
     }
-    if (!MatchFont(m_Name, m_File, index) ||
+    // Font resources join their folder to the name; installed fonts are known by the name alone.
+    const size_t separator = m_Name.find_last_of("\\/");
+    const std::string family = separator == std::string::npos ? m_Name : m_Name.substr(separator + 1);
+    if (!MatchFont(family, m_File, index) ||
         FT_New_Face(m_State->library, m_File.c_str(), index, &m_State->face) != 0) {
         m_State->face = nullptr;
         Plinth::Log("System font \"%s\": no installed face matches", m_Name.c_str());

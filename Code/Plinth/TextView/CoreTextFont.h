@@ -3,7 +3,8 @@
 // so emoji keep their colours and other glyphs come out in the default black fill.
 //
 // On Linux the platform's text drawing is FreeType over the fonts that fontconfig knows: the name is
-// a fontconfig pattern ("DejaVu Sans", "Noto Color Emoji"), matched to its best installed face.
+// a fontconfig pattern ("DejaVu Sans", "Noto Color Emoji"), matched to its best installed face; a
+// folder in front of it (font resources join theirs) is not part of the name.
 // Colour bitmap strikes are scaled to the asked size, so images always come at the size asked for.
 // A name that matches no face gives a font without glyphs.
 //

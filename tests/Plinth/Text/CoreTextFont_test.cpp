@@ -44,7 +44,8 @@ TEST(CoreTextFont, CodePointsGoThroughUtf16AsTheyAreLookedUp)
         for (int i = 0; i < c.count; ++i)
             EXPECT_EQ(units[i], c.units[i]) << i;
     }
-    CoreTextFont emoji(kEmojiFont, 1);
+    CoreTextFont emoji((std::string("System\\Fonts\\") + kEmojiFont).c_str(), 1);
+    EXPECT_TRUE(EndsWith(emoji.GetFile(), "NotoColorEmoji.ttf")) << emoji.GetFile();
     EXPECT_GE(emoji.GetGlyphIndex(kGrinningFace), 0);
     EXPECT_EQ(emoji.GetGlyphIndex(0x110000), -1);
     CoreTextFont text(kTextFont, 1);

@@ -304,4 +304,33 @@ void CGenericObjectLoaderBase::FixScaleSign(IObject* object)
     flipX->SetEffectiveStored(x);
     flipY->SetEffectiveStored(y);
 }
+
+IPropertyLoader& IObjectLoader::GetPropertyLoader(int32_t type) const
+{
+    PLINTH_ASSERT(m_PropertyLoaders != nullptr);
+    IPropertyLoader* loader = m_PropertyLoaders->FindByType(type);
+    PLINTH_ASSERT(loader != nullptr);
+    return *loader;
+}
+
+void IObjectLoader::LoadNamedValueBinary(PropertyCollection& properties, const char* name, int32_t type,
+                                         VFS::CFile* file, const SLayoutLoadContext& context) const
+{
+    IPropertyLoader& loader = GetPropertyLoader(type);
+    std::unique_ptr<IProperty> created(loader.CreateProperty(name));
+    IProperty* property = properties.Find(name);
+    if (property && property->GetStorage() != created->GetStorage()) {
+        // Read to get past it, then dropped.
+        loader.LoadValueBinary(*created, file, context);
+        Plinth::Log("Layout: the property \"%s\" is given as type %d, but the object stores it as another "
+                    "type; skipped\n",
+                    name, static_cast<int>(type));
+        return;
+    }
+    if (!property) {
+        property = created.release();
+        properties.Add(property);
+    }
+    loader.LoadValueBinary(*property, file, context);
+}
 }

@@ -34,6 +34,7 @@ namespace Orvane::Layout
 {
 class CPropertyLoaderCollection;
 class IObject;
+class IPropertyLoader;
 class PropertyCollection;
 struct SLayoutLoadContext;
 
@@ -64,6 +65,13 @@ public:
     // Not owned; set before the first load.
     void SetPropertyLoaders(CPropertyLoaderCollection* loaders) { m_PropertyLoaders = loaders; }
     CPropertyLoaderCollection* GetPropertyLoaders() const { return m_PropertyLoaders; }
+    // The loader of a property type; the collection must be set and know the type.
+    IPropertyLoader& GetPropertyLoader(int32_t type) const;
+    // A binary value into the named property of the collection, created with the type's loader if
+    // missing; one the collection stores as another type is read past, logged and dropped.
+    void LoadNamedValueBinary(PropertyCollection& properties, const char* name, int32_t type,
+                              Plinth::VirtualFileSystem::CFile* file,
+                              const SLayoutLoadContext& context) const;
 
 private:
     int32_t m_TypeId;

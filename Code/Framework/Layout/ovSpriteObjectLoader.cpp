@@ -47,20 +47,11 @@ const char* NameOf(const IObject* object)
     return object->GetName() ? object->GetName() : "";
 }
 
-IPropertyLoader& LoaderOf(const IObjectLoader& owner, int32_t type)
-{
-    CPropertyLoaderCollection* loaders = owner.GetPropertyLoaders();
-    PLINTH_ASSERT(loaders != nullptr);
-    IPropertyLoader* loader = loaders->FindByType(type);
-    PLINTH_ASSERT(loader != nullptr);
-    return *loader;
-}
-
 // An Asset value read on its own, as the records before version 7 give it.
 CResourceBase* ReadAsset(const IObjectLoader& owner, VFS::CFile* file, const SLayoutLoadContext& context)
 {
     CGenericProperty<CResourceBase*> scratch(kAssetName);
-    LoaderOf(owner, PROPERTY_ASSET).LoadValueBinary(scratch, file, context);
+    owner.GetPropertyLoader(PROPERTY_ASSET).LoadValueBinary(scratch, file, context);
     return scratch.GetEffectiveValue();
 }
 
@@ -173,7 +164,7 @@ void CSpriteObjectLoader::LoadTypeBinary(IObject* object, VFS::CFile* file, cons
     if (context.version <= kObjectAssetVersion)
         source.reset(TextureSource(ReadAsset(*this, file, context)));
     for (const SUVSetting& setting : kUVSettings)
-        LoadValueBinary(*object->GetProperties(), setting.name, setting.type, file, context);
+        LoadNamedValueBinary(*object->GetProperties(), setting.name, setting.type, file, context);
     if (context.version == kBinaryNamedImageVersion) {
         const uint8_t kind = ReadByte(file);
         if (kind == kImageTexture) {
@@ -196,10 +187,10 @@ void CSpriteObjectLoader::LoadTypeBinary(IObject* object, VFS::CFile* file, cons
                         unsigned(kind));
         if (source) {
             PropertyCollection& properties = *source->GetProperties();
-            LoadValueBinary(properties, kAssetName, PROPERTY_ASSET, file, context);
+            LoadNamedValueBinary(properties, kAssetName, PROPERTY_ASSET, file, context);
             if (kind == kImageAtlas)
-                LoadValueBinary(properties, ImageFromAtlas::kSpriteNameProperty, PROPERTY_STRING, file,
-                                context);
+                LoadNamedValueBinary(properties, ImageFromAtlas::kSpriteNameProperty, PROPERTY_STRING, file,
+                                     context);
             LoadPropertiesBinary(properties, file, context);
             LoadConditionsBinary(properties, object->GetContext(), file, context);
         }
@@ -210,26 +201,5 @@ void CSpriteObjectLoader::LoadTypeBinary(IObject* object, VFS::CFile* file, cons
         if (MeshRecord::ReadBinary(file, mesh))
             SetMesh(*sprite, mesh.positions, mesh.uvs, mesh.indices);
     }
-}
-
-void CSpriteObjectLoader::LoadValueBinary(PropertyCollection& properties, const char* name, int32_t type,
-                                          VFS::CFile* file, const SLayoutLoadContext& context)
-{
-    IPropertyLoader& loader = LoaderOf(*this, type);
-    std::unique_ptr<IProperty> created(loader.CreateProperty(name));
-    IProperty* property = properties.Find(name);
-    if (property && property->GetStorage() != created->GetStorage()) {
-        // Read to get past it, then dropped.
-        loader.LoadValueBinary(*created, file, context);
-        Plinth::Log("Layout: the property \"%s\" is given as type %d, but the object stores it as another "
-                    "type; skipped\n",
-                    name, static_cast<int>(type));
-        return;
-    }
-    if (!property) {
-        property = created.release();
-        properties.Add(property);
-    }
-    loader.LoadValueBinary(*property, file, context);
 }
 }

@@ -41,10 +41,5 @@ public:
                             const SLayoutLoadContext& context) override;
     void LoadTypeBinary(IObject* object, Plinth::VirtualFileSystem::CFile* file,
                         const SLayoutLoadContext& context) override;
-
-private:
-    // The value of the named property of the collection, created with the type's loader if missing.
-    void LoadValueBinary(PropertyCollection& properties, const char* name, int32_t type,
-                         Plinth::VirtualFileSystem::CFile* file, const SLayoutLoadContext& context);
 };
 }

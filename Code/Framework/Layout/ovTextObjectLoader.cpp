@@ -47,37 +47,6 @@ const char* NameOf(const IObject* object)
     return object->GetName() ? object->GetName() : "";
 }
 
-IPropertyLoader& LoaderOf(const IObjectLoader& owner, int32_t type)
-{
-    CPropertyLoaderCollection* loaders = owner.GetPropertyLoaders();
-    PLINTH_ASSERT(loaders != nullptr);
-    IPropertyLoader* loader = loaders->FindByType(type);
-    PLINTH_ASSERT(loader != nullptr);
-    return *loader;
-}
-
-// The value into the named property of the collection, created with the type's loader if missing.
-void LoadValueBinary(const IObjectLoader& owner, PropertyCollection& properties, const char* name,
-                     int32_t type, VFS::CFile* file, const SLayoutLoadContext& context)
-{
-    IPropertyLoader& loader = LoaderOf(owner, type);
-    std::unique_ptr<IProperty> created(loader.CreateProperty(name));
-    IProperty* property = properties.Find(name);
-    if (property && property->GetStorage() != created->GetStorage()) {
-        // Read to get past it, then dropped.
-        loader.LoadValueBinary(*created, file, context);
-        Plinth::Log("Layout: the property \"%s\" is given as type %d, but the object stores it as another "
-                    "type; skipped\n",
-                    name, static_cast<int>(type));
-        return;
-    }
-    if (!property) {
-        property = created.release();
-        properties.Add(property);
-    }
-    loader.LoadValueBinary(*property, file, context);
-}
-
 // The text of a string property, null for a property of another storage.
 const char* TextOf(const IProperty* property)
 {
@@ -143,7 +112,7 @@ void CTextObjectLoader::LoadTypeBinary(IObject* object, VFS::CFile* file, const 
     if (!text)
         return;
     for (const SValue& value : kBinaryValues)
-        LoadValueBinary(*this, *object->GetProperties(), value.name, value.type, file, context);
+        LoadNamedValueBinary(*object->GetProperties(), value.name, value.type, file, context);
     const uint8_t kind = ReadByte(file);
     ITextSource* source = nullptr;
     if (kind == kSourcePlain) {

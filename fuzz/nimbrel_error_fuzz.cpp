@@ -4,6 +4,7 @@
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/ManagerListener.h"
 #include "support/MemoryPlatform.h"
+#include "support/NullManagerListener.h"
 
 #include "FuzzSupport.h"
 
@@ -15,21 +16,10 @@
 
 namespace
 {
-class NullListener : public Nimbrel::ManagerListener
-{
-public:
-    void OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohmann::json&, bool) override {}
-    void OnSessionEnded() override {}
-    void OnRequestSenderReady(Nimbrel::Utils::RequestSender*) override {}
-    void OnRequestSent(Nimbrel::Utils::RequestData*) override {}
-    void OnDLCParsed(Nimbrel::Context::DLC*, bool) override {}
-    void OnRlChanged() override {}
-};
-
 Nimbrel::Manager& Client()
 {
     static TestSupport::MemoryPlatform platform;
-    static NullListener listener;
+    static TestSupport::NullManagerListener listener;
     static Nimbrel::Manager manager(&listener, platform);
     return manager;
 }

@@ -12,6 +12,7 @@
 #include "Nimbrel/Utils/ResponseBuilder.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "support/MemoryPlatform.h"
+#include "support/NullManagerListener.h"
 
 #include "FuzzSupport.h"
 
@@ -22,17 +23,6 @@
 
 namespace
 {
-class NullListener : public Nimbrel::ManagerListener
-{
-public:
-    void OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohmann::json&, bool) override {}
-    void OnSessionEnded() override {}
-    void OnRequestSenderReady(Nimbrel::Utils::RequestSender*) override {}
-    void OnRequestSent(Nimbrel::Utils::RequestData*) override {}
-    void OnDLCParsed(Nimbrel::Context::DLC*, bool) override {}
-    void OnRlChanged() override {}
-};
-
 class NullTargets : public Nimbrel::Utils::ReplyTargets
 {
 public:
@@ -56,7 +46,7 @@ private:
 Nimbrel::Manager& Client()
 {
     static TestSupport::MemoryPlatform platform;
-    static NullListener listener;
+    static TestSupport::NullManagerListener listener;
     static Nimbrel::Manager manager(&listener, platform);
     static bool loaded = false;
     if (!loaded) {

@@ -6,6 +6,7 @@
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/ManagerListener.h"
 #include "support/MemoryPlatform.h"
+#include "support/NullManagerListener.h"
 
 #include "FuzzSupport.h"
 
@@ -37,16 +38,6 @@ const char* const kKeys[] = {
     "Nimbrel::LOGIN::EMAIL",
 };
 
-class NullListener : public Nimbrel::ManagerListener
-{
-public:
-    void OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohmann::json&, bool) override {}
-    void OnSessionEnded() override {}
-    void OnRequestSenderReady(Nimbrel::Utils::RequestSender*) override {}
-    void OnRequestSent(Nimbrel::Utils::RequestData*) override {}
-    void OnDLCParsed(Nimbrel::Context::DLC*, bool) override {}
-    void OnRlChanged() override {}
-};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -63,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         platform.stored[key] = text.substr(start, end - start);
         start = end + 1;
     }
-    NullListener listener;
+    TestSupport::NullManagerListener listener;
     Nimbrel::Manager manager(&listener, platform);
     Nimbrel::Context::Settings& settings = *manager.GetSettings();
     settings.Load();

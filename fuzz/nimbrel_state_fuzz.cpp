@@ -9,6 +9,7 @@
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/StateSaver.h"
 #include "support/MemoryPlatform.h"
+#include "support/NullManagerListener.h"
 
 #include "FuzzSupport.h"
 
@@ -26,17 +27,6 @@ namespace
 using Nimbrel::Utils::RequestBuilder;
 using Nimbrel::Utils::StateSaver;
 
-class NullListener : public Nimbrel::ManagerListener
-{
-public:
-    void OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohmann::json&, bool) override {}
-    void OnSessionEnded() override {}
-    void OnRequestSenderReady(Nimbrel::Utils::RequestSender*) override {}
-    void OnRequestSent(Nimbrel::Utils::RequestData*) override {}
-    void OnDLCParsed(Nimbrel::Context::DLC*, bool) override {}
-    void OnRlChanged() override {}
-};
-
 class Host : public StateSaver::Host
 {
 public:
@@ -53,7 +43,7 @@ public:
 struct Client
 {
     TestSupport::MemoryPlatform platform;
-    NullListener listener;
+    TestSupport::NullManagerListener listener;
     Nimbrel::Manager manager{&listener, platform};
 };
 }

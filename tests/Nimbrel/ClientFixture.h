@@ -4,6 +4,7 @@
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/ManagerListener.h"
 #include "support/MemoryPlatform.h"
+#include "support/NullManagerListener.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,6 @@
 
 namespace TestSupport
 {
-class NullManagerListener : public Nimbrel::ManagerListener
-{
-public:
-    void OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohmann::json&, bool) override {}
-    void OnSessionEnded() override {}
-    void OnRequestSenderReady(Nimbrel::Utils::RequestSender*) override {}
-    void OnRequestSent(Nimbrel::Utils::RequestData*) override {}
-    void OnDLCParsed(Nimbrel::Context::DLC*, bool) override {}
-    void OnRlChanged() override {}
-};
-
 class ClientFixture : public ::testing::Test
 {
 protected:

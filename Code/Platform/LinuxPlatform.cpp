@@ -134,6 +134,9 @@ LinuxPlatform& LinuxPlatform::Create(const LaunchSettings& settings, AppDelegate
     PLINTH_ASSERT(g_Instance == nullptr);
     g_Instance = new LinuxPlatform(settings, delegate);
     Plinth::Platform::SetPlatform(g_Instance);
+    // The engine ends the run with exit(); the window and GL context go with it, so the GL
+    // driver's worker threads end before the process does.
+    std::atexit([] { delete g_Instance; });
     return *g_Instance;
 }
 

@@ -1,8 +1,9 @@
-// Sanitizer settings built into every test executable, so that they hold however a test is run.
-// Mesa's GL driver and the EGL libraries cache allocations for the life of the process; they are
-// kept loaded (SDL_Quit would unload them) so that LeakSanitizer still finds those allocations reachable at exit. SDL and
-// the GL dispatch library keep a few allocations of their own until the process ends, and so does
-// fontconfig once it has loaded its configuration (once per process).
+// Sanitizer settings built into every test executable and the sanitized program, so that they
+// hold however these are run. Mesa's GL driver and the EGL libraries cache allocations for the life
+// of the process; they are kept loaded (SDL_Quit would unload them) so that LeakSanitizer still
+// finds those allocations reachable at exit. SDL and the GL dispatch library keep a few allocations
+// of their own until the process ends, and so does fontconfig once it has loaded its configuration
+// (once per process).
 #include <dlfcn.h>
 
 #include <initializer_list>

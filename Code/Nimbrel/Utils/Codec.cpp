@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -41,6 +42,16 @@ ScratchBuffer& ScratchBuffer::Shared()
     return buffer;
 }
 
+ScratchBuffer::ScratchBuffer() = default;
+
+ScratchBuffer::~ScratchBuffer()
+{
+    if (m_Deflate)
+        deflateEnd(m_Deflate.get());
+    if (m_Inflate)
+        inflateEnd(m_Inflate.get());
+}
+
 void ScratchBuffer::Allocate(uint64_t capacity)
 {
     if (m_Data)
@@ -54,14 +65,24 @@ bool ScratchBuffer::Compress(const char* bytes, uint64_t length, uint64_t capaci
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     Allocate(capacity);
-    if (length > std::numeric_limits<uLong>::max())
+    if (length > std::numeric_limits<uInt>::max())
         return false;
-    m_Length = m_Capacity;
-    uLongf produced = static_cast<uLongf>(m_Length);
-    const int result = compress2(m_Data.get(), &produced, reinterpret_cast<const Bytef*>(bytes),
-                                 static_cast<uLong>(length), Z_DEFAULT_COMPRESSION);
-    m_Length = produced;
-    if (result != Z_OK)
+    if (!m_Deflate) {
+        auto stream = std::make_unique<z_stream>();
+        if (deflateInit(stream.get(), Z_DEFAULT_COMPRESSION) != Z_OK)
+            return false;
+        m_Deflate = std::move(stream);
+    } else if (deflateReset(m_Deflate.get()) != Z_OK) {
+        return false;
+    }
+    z_stream& stream = *m_Deflate;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+    stream.avail_in = static_cast<uInt>(length);
+    stream.next_out = m_Data.get();
+    stream.avail_out = static_cast<uInt>(std::min<uint64_t>(m_Capacity, std::numeric_limits<uInt>::max()));
+    const int result = deflate(&stream, Z_FINISH);
+    m_Length = stream.total_out;
+    if (result != Z_STREAM_END)
         return false;
     out.assign(reinterpret_cast<const char*>(m_Data.get()), m_Length);
     return true;
@@ -71,11 +92,33 @@ int ScratchBuffer::Uncompress(const char* bytes, uint64_t length, uint64_t capac
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     Allocate(capacity);
-    m_Length = m_Capacity;
-    uLongf produced = static_cast<uLongf>(m_Length);
-    const int result = uncompress(m_Data.get(), &produced, reinterpret_cast<const Bytef*>(bytes),
-                                  static_cast<uLong>(length));
-    m_Length = produced;
+    if (length > std::numeric_limits<uInt>::max())
+        return Z_DATA_ERROR;
+    if (!m_Inflate) {
+        auto stream = std::make_unique<z_stream>();
+        const int init = inflateInit(stream.get());
+        if (init != Z_OK)
+            return init;
+        m_Inflate = std::move(stream);
+    } else {
+        const int reset = inflateReset(m_Inflate.get());
+        if (reset != Z_OK)
+            return reset;
+    }
+    z_stream& stream = *m_Inflate;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+    stream.avail_in = static_cast<uInt>(length);
+    stream.next_out = m_Data.get();
+    stream.avail_out = static_cast<uInt>(std::min<uint64_t>(m_Capacity, std::numeric_limits<uInt>::max()));
+    int result = inflate(&stream, Z_FINISH);
+    m_Length = stream.total_out;
+    // The statuses of zlib's one-call uncompress, which callers and stored logs know.
+    if (result == Z_STREAM_END)
+        result = Z_OK;
+    else if (result == Z_NEED_DICT)
+        result = Z_DATA_ERROR;
+    else if (result == Z_BUF_ERROR && stream.avail_out != 0)
+        result = Z_DATA_ERROR;
     if (result == Z_OK)
         out.assign(reinterpret_cast<const char*>(m_Data.get()), m_Length);
     return result;

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+struct z_stream_s;
+
 namespace Nimbrel
 {
 namespace Utils
@@ -15,6 +17,11 @@ class ScratchBuffer
 public:
     // The buffer every codec shares.
     static ScratchBuffer& Shared();
+
+    ScratchBuffer();
+    ~ScratchBuffer();
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
 
     // capacity is taken only by the first call of either operation and ignored afterwards.
     // Compress: zlib's compress at the default level; false when zlib fails or the result does not
@@ -31,6 +38,10 @@ private:
     std::unique_ptr<unsigned char[]> m_Data;
     uint64_t m_Capacity = 0;
     uint64_t m_Length = 0;
+    // Made on first use and reset for each body: setting up zlib's state costs more than packing
+    // a typical body.
+    std::unique_ptr<z_stream_s> m_Deflate;
+    std::unique_ptr<z_stream_s> m_Inflate;
 };
 }
 }

@@ -4,25 +4,17 @@
 // for the damaged cases.
 #pragma once
 
+#include "Plinth/TextView/SpriteFontFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace TestSupport
 {
-struct SFntGlyph
-{
-    // Written from version 0x200 on.
-    uint32_t code = 0;
-    // In quarter pixels of the sheet; each is cast to the version's field type.
-    float x = 0.0f;
-    float y = 0.0f;
-    float w = 0.0f;
-    float h = 0.0f;
-    float xOff = 0.0f;
-    float yOff = 0.0f;
-    float advance = 0.0f;
-};
+// The code is written from version 0x200 on; the values, in quarter pixels of the sheet, are each
+// cast to the version's field type.
+using SFntGlyph = Plinth::Font::SpriteFontFile::SEntry;
 
 struct SFntLayout
 {

@@ -165,7 +165,7 @@ TEST_F(RequestChannelsTest, AttachedEventsAreThePackedTextOfTheEventsBlob)
     const std::string unpacked(reinterpret_cast<const char*>(reader.GetReceivedData()),
                                reader.GetReceivedSize());
     EXPECT_EQ(unpacked, R"(["[1]","2,x"])");
-    // The events blob is not registered, so the update queued no upload of its own.
+    // The events blob lives only in the channel: it keeps no stored copy of its own.
     EXPECT_EQ(platform.stored.count("Nimbrel::BLOB~evnt"), 0u);
 }
 
@@ -176,9 +176,13 @@ TEST_F(RequestChannelsTest, PlayerDataKeepsTheLastValueAndIsResentUntilConfirmed
     channels.AddPlayerData("glng", "DE");
     channels.AddPlayerData("nick", "B");
     EXPECT_EQ(Attach(channels), json({{"upd", {{"nick", "B"}, {"glng", "DE"}}}}));
-    // The request failed: the same batch goes again, the new item waits.
+    // The request failed: the same batch goes again, the new item waits, also for a new sender.
     channels.AddPlayerData("nick", "C");
     EXPECT_EQ(Attach(channels), json({{"upd", {{"nick", "B"}, {"glng", "DE"}}}}));
+    {
+        RequestChannels restarted(&Client());
+        EXPECT_EQ(Attach(restarted), json({{"upd", {{"nick", "B"}, {"glng", "DE"}}}}));
+    }
     channels.Confirm();
     EXPECT_EQ(Attach(channels), json({{"upd", {{"nick", "C"}}}}));
     channels.Confirm();

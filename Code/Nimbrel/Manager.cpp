@@ -4,11 +4,11 @@
 
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Commands/Buy.h"
+#include "Nimbrel/Commands/ClaimReward.h"
 #include "Nimbrel/Commands/CloseSession.h"
 #include "Nimbrel/Commands/Deactivate.h"
 #include "Nimbrel/Commands/GetFriends.h"
 #include "Nimbrel/Commands/HandleMessage.h"
-#include "Nimbrel/Commands/ClaimReward.h"
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Commands/Refresh.h"
 #include "Nimbrel/Commands/SendRewardTo.h"

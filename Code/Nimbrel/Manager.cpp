@@ -3,12 +3,24 @@
 #include "Nimbrel/Manager.h"
 
 #include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Commands/Buy.h"
+#include "Nimbrel/Commands/ClaimReward.h"
+#include "Nimbrel/Commands/CloseSession.h"
+#include "Nimbrel/Commands/Deactivate.h"
+#include "Nimbrel/Commands/GetFriends.h"
+#include "Nimbrel/Commands/HandleMessage.h"
 #include "Nimbrel/Commands/OpenSession.h"
+#include "Nimbrel/Commands/Refresh.h"
+#include "Nimbrel/Commands/SendRewardTo.h"
 #include "Nimbrel/Commands/Subscribe.h"
+#include "Nimbrel/Commands/Unsubscribe.h"
+#include "Nimbrel/Commands/UpdateDLC.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Modules/BaseModule.h"
+#include "Nimbrel/Modules/Message.h"
+#include "Nimbrel/Modules/Reward.h"
 #include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/Login.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
@@ -40,6 +52,15 @@ enum class CommandClass
 {
     Plain,
     OpenSession,
+    ClaimReward,
+    CloseSession,
+    Refresh,
+    Buy,
+    GetFriends,
+    HandleMessage,
+    SendRewardTo,
+    UpdateDLC,
+    Deactivate,
     Login,
     PromoAppsLink,
     Subscribe,
@@ -60,8 +81,8 @@ const CommandEntry kCommands[] = {
     {"reg-lboard", 1, CommandClass::Plain},
     {"get-lboard", 1, CommandClass::Plain},
     {"open-session", 1, CommandClass::OpenSession},
-    {"close-session", 1, CommandClass::Plain},
-    {"refresh", 0, CommandClass::Plain},
+    {"close-session", 1, CommandClass::CloseSession},
+    {"refresh", 0, CommandClass::Refresh},
     {"room-create", 1, CommandClass::Plain},
     {"room-history", 1, CommandClass::Plain},
     {"room-add", 1, CommandClass::Plain},
@@ -85,19 +106,19 @@ const CommandEntry kCommands[] = {
     {"harbrook-id-profile-set", 0, CommandClass::Plain},
     {"harbrook-id-account-delete", 0, CommandClass::Plain},
     {"harbrook-id-promo-apps-link", 0, CommandClass::PromoAppsLink},
-    {"buy", 1, CommandClass::Plain},
+    {"buy", 1, CommandClass::Buy},
     {"get-subscriptions", 0, CommandClass::Plain},
     {"handle-event", 1, CommandClass::Plain},
-    {"claim-reward", 1, CommandClass::Plain},
+    {"claim-reward", 1, CommandClass::ClaimReward},
     {"reset", 1, CommandClass::Plain},
-    {"get-friends", 1, CommandClass::Plain},
-    {"handle-msg", 1, CommandClass::Plain},
+    {"get-friends", 1, CommandClass::GetFriends},
+    {"handle-msg", 1, CommandClass::HandleMessage},
     {"report-logs", 1, CommandClass::Plain},
-    {"send-reward-to", 1, CommandClass::Plain},
-    {"update-dlc", 1, CommandClass::Plain},
+    {"send-reward-to", 1, CommandClass::SendRewardTo},
+    {"update-dlc", 1, CommandClass::UpdateDLC},
     {"report-crash", 1, CommandClass::Plain},
     {"get-prices", 1, CommandClass::Plain},
-    {"deactivate", 1, CommandClass::Plain},
+    {"deactivate", 1, CommandClass::Deactivate},
     {"sync-firebase-config", 1, CommandClass::Plain},
     {"subscribe", 1, CommandClass::Subscribe},
     {"unsubscribe", 1, CommandClass::Unsubscribe},
@@ -121,6 +142,24 @@ Commands::BaseCommand* MakeCommand(const CommandEntry& entry)
         return new Commands::Subscribe(nullptr);
     case CommandClass::Unsubscribe:
         return new Commands::Unsubscribe(nullptr);
+    case CommandClass::CloseSession:
+        return new Commands::CloseSession(nullptr);
+    case CommandClass::Refresh:
+        return new Commands::Refresh(nullptr);
+    case CommandClass::Buy:
+        return new Commands::Buy(nullptr);
+    case CommandClass::GetFriends:
+        return new Commands::GetFriends(nullptr);
+    case CommandClass::HandleMessage:
+        return new Commands::HandleMessage(nullptr);
+    case CommandClass::SendRewardTo:
+        return new Commands::SendRewardTo(nullptr);
+    case CommandClass::UpdateDLC:
+        return new Commands::UpdateDLC(nullptr);
+    case CommandClass::Deactivate:
+        return new Commands::Deactivate(nullptr);
+    case CommandClass::ClaimReward:
+        return new Commands::ClaimReward(nullptr);
     case CommandClass::Plain:
         break;
     }
@@ -220,8 +259,16 @@ void Manager::RegisterCommands()
 
 void Manager::RegisterModules()
 {
-    for (const char* name : kModules)
-        m_Modules.push_back(new Modules::BaseModule(nullptr, name));
+    // Until a module's own class lands, a base module with its name holds the slot.
+    for (const char* name : kModules) {
+        const std::string slot = name;
+        if (slot == "Message")
+            m_Modules.push_back(new Modules::Message(nullptr));
+        else if (slot == "Reward")
+            m_Modules.push_back(new Modules::Reward(nullptr));
+        else
+            m_Modules.push_back(new Modules::BaseModule(nullptr, name));
+    }
 }
 
 Manager::~Manager()
@@ -329,6 +376,16 @@ int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, vo
     if (limit != 0 && m_PreOpenBuilder->GetCommandCount() >= static_cast<size_t>(limit))
         m_PreOpenBuilder = new Utils::RequestBuilder(this, 0.0f);
     return 0;
+}
+
+Utils::RequestBuilder* Manager::GetCurrentRequestBuilder()
+{
+    // TODO(session): the open session's current batch once the session lands; until then the
+    // pre-open batch, which waits in the holder for the session.
+    if (m_OpenedOnce)
+        return nullptr;
+    m_Holder->AddBuilder(m_PreOpenBuilder);
+    return m_PreOpenBuilder;
 }
 
 void Manager::Dispatch(const std::function<void(Object*)>& callback)

@@ -72,6 +72,9 @@ public:
     // the session's send.
     int Send(Commands::BaseCommand* command, const nlohmann::json& data, void* listener, bool now);
     void Dispatch(const std::function<void(Object*)>& callback) override;
+    // The batch that the next request carries, in which a registered blob's upload waits; null when
+    // there is none. Main thread.
+    Utils::RequestBuilder* GetCurrentRequestBuilder();
 
     bool IsStarted() const { return m_Started; }
     bool IsPaused() const { return m_Paused; }

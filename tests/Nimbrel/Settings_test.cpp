@@ -19,9 +19,9 @@ class SettingsTest : public TestSupport::ClientFixture
 {
 protected:
     Settings& S() { return *Client().GetSettings(); }
-    std::map<std::string, std::string> IdUpdates()
+    std::map<std::string, std::string> ExtraKeys()
     {
-        return Client().GetCommand<Nimbrel::Commands::OpenSession>()->GetIdUpdates();
+        return Client().GetCommand<Nimbrel::Commands::OpenSession>()->GetExtraKeys();
     }
     std::string Stored(const std::string& key) { return platform.GetStoredString(key); }
 };
@@ -88,7 +88,7 @@ TEST_F(SettingsTest, IdentifierSettersStoreSetStatesAndRecordOpenSessionUpdates)
     EXPECT_FALSE(S().SetGameCenterId("gc", false));
     EXPECT_EQ(Stored("Nimbrel::ID::AP"), "ap");
     EXPECT_EQ(Stored("Nimbrel::ID::GD"), "gc");
-    EXPECT_EQ(IdUpdates(), (std::map<std::string, std::string>{{"apid", "ap"}, {"fbid", "fb"}}));
+    EXPECT_EQ(ExtraKeys(), (std::map<std::string, std::string>{{"apid", "ap"}, {"fbid", "fb"}}));
 
     // Unchanged values do nothing at all.
     platform.stored.clear();
@@ -97,12 +97,12 @@ TEST_F(SettingsTest, IdentifierSettersStoreSetStatesAndRecordOpenSessionUpdates)
 
     EXPECT_FALSE(S().SetFacebookId("", true));
     EXPECT_EQ(S().GetIdState(Settings::FBID), Settings::No);
-    EXPECT_EQ(IdUpdates(), (std::map<std::string, std::string>{{"apid", "ap"}}));
+    EXPECT_EQ(ExtraKeys(), (std::map<std::string, std::string>{{"apid", "ap"}}));
 
     EXPECT_FALSE(S().SetDeviceId("dev", true));
     EXPECT_EQ(Stored("Nimbrel::ID::DID"), "dev");
     EXPECT_EQ(S().GetIdState(Settings::DID), Settings::Yes);
-    EXPECT_EQ(IdUpdates().count("did"), 0u);
+    EXPECT_EQ(ExtraKeys().count("did"), 0u);
 }
 
 TEST_F(SettingsTest, AccountTokensNeedExactlyTwoParts)
@@ -152,7 +152,7 @@ TEST_F(SettingsTest, ClearPlayerIdsForgetsTheIdentityButNotTheDevice)
     EXPECT_EQ(S().GetHarbrookId(), "");
     EXPECT_EQ(S().GetNick(), "");
     EXPECT_EQ(S().GetDeviceId(), "dev");
-    EXPECT_TRUE(IdUpdates().empty());
+    EXPECT_TRUE(ExtraKeys().empty());
     EXPECT_TRUE(platform.protectedStore.empty());
     EXPECT_EQ(Stored("Nimbrel::NICK"), "");
     for (auto kind : {Settings::FBID, Settings::AID, Settings::APID, Settings::GID, Settings::CID,

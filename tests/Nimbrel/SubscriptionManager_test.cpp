@@ -2,6 +2,7 @@
 // the manager's attachment gives it and the objects the manager built.
 #include "ClientFixture.h"
 #include "Nimbrel/Commands/Subscribe.h"
+#include "Nimbrel/Commands/Unsubscribe.h"
 #include "Nimbrel/Subscriptions/BaseSubscription.h"
 #include "Nimbrel/Subscriptions/SubscriptionManager.h"
 

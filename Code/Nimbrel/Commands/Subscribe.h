@@ -1,5 +1,5 @@
-// The subscribe and unsubscribe commands, which the subscription manager sends for its channels.
-// Their payloads are built by their senders.
+// The subscribe command, which the subscription manager sends for its channels. Its payload is built
+// by its sender.
 #pragma once
 
 #include "Nimbrel/Commands/BaseCommand.h"
@@ -12,12 +12,6 @@ class Subscribe : public BaseCommand
 {
 public:
     explicit Subscribe(const Object* owner) : BaseCommand(owner, "subscribe", 1, 0) {}
-};
-
-class Unsubscribe : public BaseCommand
-{
-public:
-    explicit Unsubscribe(const Object* owner) : BaseCommand(owner, "unsubscribe", 1, 0) {}
 };
 }
 }

@@ -2,6 +2,7 @@
 #include "Nimbrel/Context/Settings.h"
 
 #include "Nimbrel/Commands/OpenSession.h"
+#include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Manager.h"
@@ -215,12 +216,12 @@ bool Settings::ReopenSession()
     return false;
 }
 
-void Settings::SetOpenSessionUpdate(const char* key, const std::string& value)
+void Settings::SetExtraKey(const char* key, const std::string& value)
 {
     if (GetManager() == nullptr)
         return;
     if (auto* openSession = GetManager()->GetCommand<Commands::OpenSession>())
-        openSession->SetIdUpdate(key, value);
+        openSession->SetExtraKey(key, value);
 }
 
 bool Settings::SetFacebookId(const std::string& id, bool notifyServer)
@@ -230,7 +231,7 @@ bool Settings::SetFacebookId(const std::string& id, bool notifyServer)
     m_FacebookId = id;
     SetIdState(FBID, !id.empty());
     if (notifyServer)
-        SetOpenSessionUpdate("fbid", id);
+        SetExtraKey("fbid", id);
     Store(kFacebookKey, id);
     return notifyServer && ReopenSession();
 }
@@ -242,7 +243,7 @@ bool Settings::SetGameCenterId(const std::string& id, bool notifyServer)
     m_GameCenterId = id;
     SetIdState(AID, !id.empty());
     if (notifyServer)
-        SetOpenSessionUpdate("aid", id);
+        SetExtraKey("aid", id);
     Store(kGameCenterKey, id);
     return notifyServer && GetIdState(FBID) != Yes && GetIdState(APID) != Yes && ReopenSession();
 }
@@ -254,7 +255,7 @@ bool Settings::SetAppleId(const std::string& id, bool notifyServer)
     m_AppleId = id;
     SetIdState(APID, !id.empty());
     if (notifyServer)
-        SetOpenSessionUpdate("apid", id);
+        SetExtraKey("apid", id);
     Store(kAppleKey, id);
     return notifyServer && GetIdState(FBID) != Yes && ReopenSession();
 }
@@ -293,13 +294,13 @@ bool Settings::ClearPlayerIds(bool reopen)
     m_HarbrookId.clear();
     m_HarbrookIdToken.clear();
     Store(kFacebookKey, m_FacebookId);
-    SetOpenSessionUpdate("fbid", std::string());
+    SetExtraKey("fbid", std::string());
     m_AppleId.clear();
     m_GameCenterId.clear();
     Store(kAppleKey, m_AppleId);
     Store(kGameCenterKey, m_GameCenterId);
-    SetOpenSessionUpdate("apid", std::string());
-    SetOpenSessionUpdate("aid", std::string());
+    SetExtraKey("apid", std::string());
+    SetExtraKey("aid", std::string());
     Store(kNickKey, m_Nick);
     GetUtils()->RemoveProtectedString(kHarbrookTokenKey);
     return reopen && ReopenSession();
@@ -420,6 +421,40 @@ int32_t Settings::GetCdnCount(const std::string& name) const
     return it != m_Cdns.end() ? it->second.count : kCdnCount;
 }
 
+void Settings::AddBlob(Blob* blob)
+{
+    PLINTH_ASSERT(blob != nullptr);
+    {
+        std::lock_guard<std::mutex> lock(m_BlobsMutex);
+        m_Blobs[blob->GetName()] = blob;
+    }
+    if (!blob->IsPersistent() || GetUtils() == nullptr)
+        return;
+    const std::string stored = GetUtils()->GetStoredString(blob->GetStoreKey());
+    if (!stored.empty())
+        blob->Uncompress(nlohmann::json(stored), true);
+}
+
+bool Settings::HasBlob(const Blob* blob) const
+{
+    std::lock_guard<std::mutex> lock(m_BlobsMutex);
+    auto it = blob != nullptr ? m_Blobs.find(blob->GetName()) : m_Blobs.end();
+    return it != m_Blobs.end() && it->second == blob;
+}
+
+Blob* Settings::GetBlob(const std::string& name) const
+{
+    std::lock_guard<std::mutex> lock(m_BlobsMutex);
+    auto it = m_Blobs.find(name);
+    return it != m_Blobs.end() ? it->second : nullptr;
+}
+
+std::map<std::string, Blob*> Settings::GetBlobs() const
+{
+    std::lock_guard<std::mutex> lock(m_BlobsMutex);
+    return m_Blobs;
+}
+
 std::string Settings::DeriveHarbrookId(const std::string& token)
 {
     size_t dot = token.find('.');
@@ -470,7 +505,10 @@ nlohmann::json Settings::ToJson() const
     Platform::IPlatform& platform = GetUtils()->GetPlatform();
     report["idfa"] = platform.GetAdvertisingIdentifier();
     report["idfv"] = platform.GetVendorIdentifier();
-    report["blobs"] = json::object();
+    json blobs = json::object();
+    for (const auto& [name, blob] : GetBlobs())
+        blobs[name] = blob->GetDataText();
+    report["blobs"] = blobs;
     report["flags"] = json::object();
     json servers = json::object();
     for (const auto& server : m_Servers)

@@ -29,6 +29,7 @@ class Codec;
 }
 namespace Context
 {
+class Blob;
 class Server;
 
 class Settings : public Object
@@ -177,6 +178,16 @@ public:
     // 10 for an unknown name.
     int32_t GetCdnCount(const std::string& name) const;
 
+    // Registers a blob under its name, replacing one of the same name; the settings do not own it.
+    // A persisting blob gets its stored data text back, marked restored.
+    void AddBlob(Blob* blob);
+    // Whether this very blob is registered. Any thread.
+    bool HasBlob(const Blob* blob) const;
+    // Null for an unknown name.
+    Blob* GetBlob(const std::string& name) const;
+    // The registered blobs by name.
+    std::map<std::string, Blob*> GetBlobs() const;
+
     // The settings report: no secret, only whether the account and attestation tokens are set.
     nlohmann::json ToJson() const;
 
@@ -188,7 +199,7 @@ private:
     std::string Stored(const char* key) const;
     // Reopens a started session without clearing it; true when a reopen was started.
     bool ReopenSession();
-    void SetOpenSessionUpdate(const char* key, const std::string& value);
+    void SetExtraKey(const char* key, const std::string& value);
 
     std::atomic<uint32_t> m_RequestTimeout{60000};
     std::atomic<int32_t> m_DownloadTimeout{60000};
@@ -228,6 +239,9 @@ private:
     std::unique_ptr<Utils::Codec> m_DefaultCodec;
     std::map<std::string, std::unique_ptr<Utils::Codec>> m_Codecs;
     int32_t m_DLCLocation = 0;
+    // Asked from the sender's thread when the events blob changes.
+    mutable std::mutex m_BlobsMutex;
+    std::map<std::string, Blob*> m_Blobs;
 
     // Read by worker threads.
     mutable std::mutex m_SharedMutex;

@@ -2,6 +2,7 @@
 #include "Nimbrel/Subscriptions/SubscriptionManager.h"
 
 #include "Nimbrel/Commands/Subscribe.h"
+#include "Nimbrel/Commands/Unsubscribe.h"
 #include "Nimbrel/Manager.h"
 
 namespace Nimbrel

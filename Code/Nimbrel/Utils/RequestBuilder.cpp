@@ -2,6 +2,7 @@
 #include "Nimbrel/Utils/RequestBuilder.h"
 
 #include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Modules/BaseModule.h"
@@ -54,6 +55,16 @@ RequestData& RequestBuilder::Build(RequestSender*)
         names += (names.empty() ? "" : ":") + command->GetName();
     body["cmd"] = names;
     nlohmann::json data = nlohmann::json::object();
+    if (!m_BlobTable.empty()) {
+        nlohmann::json blobs = nlohmann::json::object();
+        std::vector<Context::Blob*> uploaded;
+        for (const auto& [blob, text] : m_BlobTable) {
+            blobs[blob->GetName()] = text;
+            uploaded.push_back(blob);
+        }
+        m_RequestData->SetBlobs(std::move(uploaded));
+        data["blobs"] = std::move(blobs);
+    }
     data["gv"] = settings != nullptr ? settings->GetGameVersion() : std::string();
     // TODO(session): "sess" and "ri" from the session's figures, "cid" from the content list, once
     // the session and the content context exist; until then no request has a session id.
@@ -77,8 +88,17 @@ RequestData& RequestBuilder::Build(RequestSender*)
     return *m_RequestData;
 }
 
+void RequestBuilder::AddBlob(Context::Blob* blob, int)
+{
+    const std::string& text = blob->GetDataText();
+    m_BlobTable[blob] = text.empty() ? std::string("null") : text;
+    // TODO(session): once the session has started, the request sender's state saver saves the
+    // batch in the given mode.
+}
+
 void RequestBuilder::Clear()
 {
+    m_BlobTable.clear();
     m_RequestData = std::make_unique<RequestData>();
 }
 }

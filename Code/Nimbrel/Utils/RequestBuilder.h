@@ -2,7 +2,8 @@
 // delay before an attempt, the last failure, the force flag and the player id. Filled on the thread
 // that sends commands; the sender builds it on its own thread once it holds it. No lock of its own.
 //
-// Body: {"v": API version, "cmd": wire names joined by ":", "data": {"gv", "sess" {"sid", "t", "p"}
+// Body: {"v": API version, "cmd": wire names joined by ":", "data": {"blobs" {name: data text} when
+// blobs wait, "gv", "sess" {"sid", "t", "p"}
 // when a session id is known, "cid" when content is listed, "sandbox": true, "pid" when set, "ccd":
 // every payload when one is not empty, "ri" when the request index is not 0, each module's members,
 // "force": true}}.
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,10 @@ namespace Nimbrel
 namespace Commands
 {
 class BaseCommand;
+}
+namespace Context
+{
+class Blob;
 }
 namespace Utils
 {
@@ -49,13 +55,18 @@ public:
     void SetPlayerId(const std::string& playerId) { m_PlayerId = playerId; }
     const std::string& GetPlayerId() const { return m_PlayerId; }
     RequestData& GetRequestData() { return *m_RequestData; }
+    // Sets the blob's upload to its current data text ("null" when it has none) and, once the
+    // session has started, saves the state in the given mode. Any thread that updates a blob.
+    void AddBlob(Context::Blob* blob, int saveMode);
+    const std::map<Context::Blob*, std::string>& GetBlobTable() const { return m_BlobTable; }
 
     // Builds the body into the request data and returns it. Building again replaces what it sets.
     virtual RequestData& Build(RequestSender* sender);
-    // Replaces the request data with new, empty request data.
+    // Empties the blob table and replaces the request data with new, empty request data.
     void Clear() override;
 
 private:
+    std::map<Context::Blob*, std::string> m_BlobTable;
     std::unique_ptr<RequestData> m_RequestData;
     float m_Delay;
     float m_RemainingDelay;

@@ -15,6 +15,10 @@ namespace Commands
 {
 class BaseCommand;
 }
+namespace Context
+{
+class Blob;
+}
 namespace Utils
 {
 class RequestData
@@ -39,12 +43,16 @@ public:
     nlohmann::json& GetBody() { return *m_Body; }
     nlohmann::json& GetPayloads() { return *m_Payloads; }
     const nlohmann::json& GetPayloads() const { return *m_Payloads; }
+    // The blobs this request uploads; Build fills it from the builder's blob table.
+    const std::vector<Context::Blob*>& GetBlobs() const { return m_Blobs; }
+    void SetBlobs(std::vector<Context::Blob*> blobs) { m_Blobs = std::move(blobs); }
     void SetSendTime(uint64_t ms) { m_SendTime = ms; }
     uint64_t GetSendTime() const { return m_SendTime; }
 
 private:
     std::vector<Commands::BaseCommand*> m_Commands;
     std::vector<void*> m_UserData;
+    std::vector<Context::Blob*> m_Blobs;
     std::unique_ptr<nlohmann::json> m_Body;
     std::unique_ptr<nlohmann::json> m_Payloads;
     uint64_t m_SendTime = 0;

@@ -2,6 +2,7 @@
 #include "Nimbrel/Utils/ResponseBuilder.h"
 
 #include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Context/Error.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/ManagerListener.h"
@@ -84,7 +85,7 @@ ResponseBuilder* ResponseBuilder::BuildFromReply(RequestData& request, const nlo
             data = *it;
     }
     m_ResponseData = std::make_unique<ResponseData>(this, status, data, request);
-    // TODO(blobs): the request data's uploaded blobs are copied here once blobs exist.
+    m_Blobs = request.GetBlobs();
     return this;
 }
 
@@ -95,6 +96,7 @@ ResponseBuilder* ResponseBuilder::BuildFailure(RequestData& request, int32_t cod
     if (!message.empty())
         error["msg"] = message;
     m_ResponseData = std::make_unique<ResponseData>(this, "fail", nlohmann::json{{"error", error}}, request);
+    m_Blobs = request.GetBlobs();
     return this;
 }
 
@@ -163,10 +165,20 @@ void ResponseBuilder::ParseSubscriptions(const nlohmann::json& data)
         m_Targets->UpdateSubscriptions(*it);
 }
 
-void ResponseBuilder::ParseUpdatedBlobs(const nlohmann::json*)
+void ResponseBuilder::ParseUpdatedBlobs(const nlohmann::json* updated)
 {
-    // TODO(blobs): each uploaded blob whose name "ub" lists gets its updated-callbacks, every other one
-    // its not-updated-callbacks, once blobs exist; until then a request uploads none.
+    for (Context::Blob* blob : m_Blobs) {
+        bool named = false;
+        if (updated != nullptr && updated->is_array()) {
+            for (const nlohmann::json& name : *updated)
+                named = named || (name.is_string() && name.get_ref<const std::string&>() == blob->GetName());
+        }
+        if (named)
+            blob->GetUpdatedCallbacks().Fire(blob, false);
+        else
+            blob->GetNotUpdatedCallbacks().Fire(blob, false);
+    }
+    m_Blobs.clear();
 }
 
 void ResponseBuilder::ParseCCRData(const nlohmann::json& data)

@@ -23,9 +23,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Nimbrel
 {
+namespace Context
+{
+class Blob;
+}
 namespace Utils
 {
 class RequestData;
@@ -81,6 +86,8 @@ private:
     void ParseCCRData(const nlohmann::json& data);
 
     std::unique_ptr<ResponseData> m_ResponseData;
+    // The blobs the request uploaded, until Process tells them the outcome.
+    std::vector<Context::Blob*> m_Blobs;
     ReplyTargets* m_Targets;
     std::mutex m_Mutex;
     std::atomic<bool> m_ApplyServerFields{true};

@@ -2,6 +2,7 @@
 #include "Nimbrel/Utils/Utils.h"
 
 #include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Commands/Refresh.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
@@ -82,14 +83,6 @@ std::string FileMD5(const std::string& path)
     return Hex(digest, sizeof digest);
 }
 
-Commands::BaseCommand* FindCommand(const Manager& manager, const char* name)
-{
-    for (Commands::BaseCommand* command : manager.GetCommands()) {
-        if (command->GetName() == name)
-            return command;
-    }
-    return nullptr;
-}
 }
 
 Utils::Utils(const Object* owner, Platform::IPlatform& platform)
@@ -428,7 +421,7 @@ void Utils::PollAttributionOnQueue()
     if (manager == nullptr)
         return;
     manager->Dispatch([](Object* client) {
-        Commands::BaseCommand* refresh = FindCommand(*client->GetManager(), "refresh");
+        auto* refresh = client->GetManager()->GetCommand<Commands::Refresh>();
         if (refresh != nullptr)
             refresh->Send(false);
         // TODO(session): Session::Send(kRefreshSendDelayMs) once the session lands.

@@ -1,0 +1,201 @@
+// Blobs: zlib and Base64 through one work buffer that every blob shares under one lock.
+#include "Nimbrel/Context/Blob.h"
+
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/RequestBuilder.h"
+#include "Nimbrel/Utils/Utils.h"
+
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+namespace Nimbrel
+{
+namespace Context
+{
+namespace
+{
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// Upload with the next request, saving the state of the batch.
+constexpr int kUploadSaveMode = 1;
+
+struct WorkBuffer
+{
+    std::mutex mutex;
+    std::unique_ptr<unsigned char[]> bytes{new unsigned char[Blob::kWorkBufferSize]};
+};
+
+WorkBuffer& Work()
+{
+    static WorkBuffer buffer;
+    return buffer;
+}
+
+std::string EncodeBase64(const unsigned char* bytes, uint64_t length)
+{
+    std::string text;
+    text.resize((length + 2) / 3 * 4);
+    char* out = text.data();
+    uint64_t i = 0;
+    for (; i + 3 <= length; i += 3) {
+        const uint32_t group = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
+        *out++ = kAlphabet[(group >> 18) & 63];
+        *out++ = kAlphabet[(group >> 12) & 63];
+        *out++ = kAlphabet[(group >> 6) & 63];
+        *out++ = kAlphabet[group & 63];
+    }
+    if (i < length) {
+        const bool two = i + 1 < length;
+        const uint32_t group = (uint32_t(bytes[i]) << 16) | (two ? uint32_t(bytes[i + 1]) << 8 : 0);
+        *out++ = kAlphabet[(group >> 18) & 63];
+        *out++ = kAlphabet[(group >> 12) & 63];
+        *out++ = two ? kAlphabet[(group >> 6) & 63] : '=';
+        *out++ = '=';
+    }
+    return text;
+}
+
+int DecodeSymbol(unsigned char symbol)
+{
+    if (symbol >= 'A' && symbol <= 'Z')
+        return symbol - 'A';
+    if (symbol >= 'a' && symbol <= 'z')
+        return symbol - 'a' + 26;
+    if (symbol >= '0' && symbol <= '9')
+        return symbol - '0' + 52;
+    if (symbol == '+')
+        return 62;
+    if (symbol == '/')
+        return 63;
+    return -1;
+}
+
+// The symbols before the first "=" or foreign character.
+size_t DecodableLength(const std::string& text)
+{
+    size_t length = 0;
+    while (length < text.size() && DecodeSymbol(static_cast<unsigned char>(text[length])) >= 0)
+        ++length;
+    return length;
+}
+
+uint64_t DecodedSize(size_t symbols)
+{
+    return symbols / 4 * 3 + (symbols % 4 == 0 ? 0 : symbols % 4 - 1);
+}
+
+// Decodes the first symbols of the text into out, which holds DecodedSize(symbols) bytes.
+void DecodeBase64(const std::string& text, size_t symbols, unsigned char* out)
+{
+    uint32_t group = 0;
+    int bits = 0;
+    for (size_t i = 0; i < symbols; ++i) {
+        group = (group << 6) | static_cast<uint32_t>(DecodeSymbol(static_cast<unsigned char>(text[i])));
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            *out++ = static_cast<unsigned char>((group >> bits) & 0xff);
+        }
+    }
+}
+}
+
+Blob::Blob(const Object* owner, const std::string& name, bool compresses, bool persists)
+    : BaseData(owner, nlohmann::json(), 0), m_Name(name), m_Compresses(compresses), m_Persists(persists)
+{}
+
+Blob::~Blob() = default;
+
+std::string Blob::GetStoreKey() const
+{
+    return kStorePrefix + m_Name;
+}
+
+bool Blob::Update(const void* bytes, uint64_t length)
+{
+    const auto* source = static_cast<const unsigned char*>(bytes);
+    std::string text;
+    if (m_Compresses) {
+        WorkBuffer& work = Work();
+        std::lock_guard<std::mutex> lock(work.mutex);
+        uLongf produced = kWorkBufferSize;
+        const int result = length > std::numeric_limits<uLong>::max()
+                               ? Z_BUF_ERROR
+                               : compress(work.bytes.get(), &produced, source, static_cast<uLong>(length));
+        if (result != Z_OK) {
+            if (GetConsole() != nullptr)
+                GetConsole()->Log(Utils::BaseConsole::Error, "Blob::Update Failed %s:%d.", m_Name.c_str(),
+                                  result);
+            return false;
+        }
+        text = EncodeBase64(work.bytes.get(), produced);
+    } else {
+        text = EncodeBase64(source, length);
+    }
+    m_DataText = std::move(text);
+    if (m_Persists && GetUtils() != nullptr)
+        GetUtils()->SetStoredString(GetStoreKey(), m_DataText);
+    if (GetSettings() != nullptr && GetSettings()->HasBlob(this) && GetManager() != nullptr) {
+        if (Utils::RequestBuilder* builder = GetManager()->GetCurrentRequestBuilder())
+            builder->AddBlob(this, kUploadSaveMode);
+    }
+    return true;
+}
+
+bool Blob::Uncompress(const nlohmann::json& value, bool restored)
+{
+    if (!value.is_string()) {
+        Clear();
+        m_ReceivedCallbacks.Fire(this, restored);
+        return true;
+    }
+    const std::string& text = value.get_ref<const std::string&>();
+    const size_t symbols = DecodableLength(text);
+    const uint64_t decodedSize = DecodedSize(symbols);
+    std::unique_ptr<unsigned char[]> received;
+    uint64_t receivedSize = 0;
+    int result = Z_OK;
+    if (decodedSize > kWorkBufferSize) {
+        result = Z_BUF_ERROR;
+    } else if (m_Compresses) {
+        std::unique_ptr<unsigned char[]> decoded(new unsigned char[decodedSize]);
+        DecodeBase64(text, symbols, decoded.get());
+        WorkBuffer& work = Work();
+        std::lock_guard<std::mutex> lock(work.mutex);
+        uLongf produced = kWorkBufferSize;
+        result = uncompress(work.bytes.get(), &produced, decoded.get(), static_cast<uLong>(decodedSize));
+        if (result == Z_OK) {
+            received.reset(new unsigned char[produced]);
+            std::memcpy(received.get(), work.bytes.get(), produced);
+            receivedSize = produced;
+        }
+    } else {
+        received.reset(new unsigned char[decodedSize]);
+        DecodeBase64(text, symbols, received.get());
+        receivedSize = decodedSize;
+    }
+    if (result != Z_OK) {
+        if (GetConsole() != nullptr)
+            GetConsole()->Log(Utils::BaseConsole::Error, "Blob::Uncompress failed %s:%d.", m_Name.c_str(),
+                              result);
+        return false;
+    }
+    Clear();
+    m_Received = std::move(received);
+    m_ReceivedSize = receivedSize;
+    m_ReceivedCallbacks.Fire(this, restored);
+    return true;
+}
+
+void Blob::Clear()
+{
+    m_Received.reset();
+    m_ReceivedSize = 0;
+}
+}
+}

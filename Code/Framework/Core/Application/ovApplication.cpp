@@ -176,6 +176,7 @@ CApplication::~CApplication()
             scripts->SetGlobal("AppStart", nullptr);
             scripts->SetGlobal("AppConfig", nullptr);
             scripts->SetGlobal("FontLibrary", nullptr);
+            scripts->SetGlobal("ResourceManager", nullptr);
         }
     }
     m_FontLibrary.reset();
@@ -311,6 +312,8 @@ void CApplication::Init()
             scripts->SetGlobal(record->name.CStr(), static_cast<int32_t>(record->id));
         scripts->SetGlobal("AppConfig", m_Config.get());
         scripts->SetGlobal("AppStart", m_StartState);
+        if (CResourceManager* resources = CAssetModule::FindResourceManager())
+            scripts->SetGlobal("ResourceManager", resources);
         if (Plinth::Text::TextSystem* text = Plinth::Text::TextSystem::Instance()) {
             m_FontLibrary = std::make_unique<FontLibraryHelper>(text);
             scripts->SetGlobal("FontLibrary", m_FontLibrary.get());

@@ -166,6 +166,7 @@ TEST_F(LayoutScripts, BaseViewReadsAndWritesPlacementColourAndProperties)
         "assert(near(plane:GetPivotX(), 0.6) and near(plane:GetPivotY(), -0.2))\n"
         "plane:SetPivotOffsetXY(0.05, -0.05)\n"
         "assert(near(plane:GetPivotOffsetX(), 0.05) and near(plane:GetPivotOffsetY(), -0.05))\n"
+        "plane:SetPivotOffsetXY(0, 0)\n"
         // SetVisible stores without refreshing: a pending change stays pending.
         "local before = plane:GetPosition()\n"
         "plane:SetVisible(false)\n"
@@ -177,6 +178,14 @@ TEST_F(LayoutScripts, BaseViewReadsAndWritesPlacementColourAndProperties)
     auto* plane = m_Layout->FindObject("root/Plane");
     EXPECT_FALSE(plane->IsVisible());
     EXPECT_EQ(plane->GetEffectiveColor().r, 255);
+    // A change stored without a refresh: SetVisible leaves it pending, SetAngle applies it.
+    plane->SetOffset(Vector2{0.9f, 0.9f});
+    Run("local plane = scene:FindObject('root/Plane')\n"
+        "local before = plane:GetPosition()\n"
+        "plane:SetVisible(true)\n"
+        "assert(plane:GetPositionX() == before.x and plane:GetPositionY() == before.y)\n"
+        "plane:SetAngle(0)\n"
+        "assert(math.abs(plane:GetPositionX() - 0.9) < 1e-5, plane:GetPositionX())\n");
 }
 
 TEST_F(LayoutScripts, HelperCastsOnlyToTheObjectsOwnKind)

@@ -6,7 +6,8 @@ local kTilt = 0.06 -- radians at the turning points
 
 local animation = {time = 0}
 
--- The text object, its place in the layout file and the phrase it shows, found on the first frame.
+-- The text object and its place in the layout file, found on the first frame; it shows the
+-- dictionary's sample phrase.
 function animation:Find(layout)
     local text = layout:FindObject("root/Text")
     assert(text, "the sample layout has no root/Text")
@@ -16,7 +17,7 @@ function animation:Find(layout)
     self.text = text
     self.x = text:GetOffsetX()
     self.y = text:GetOffsetY()
-    self.phrase = source:GetThis():GetPhraseID()
+    assert(source:GetThis():GetPhraseID() == "SAMPLE_TEXT")
 end
 
 function animation:Update(layout, dt)

@@ -11,6 +11,7 @@
 #include "Framework/Layout/ovMaskObject.h"
 #include "Framework/Layout/ovPhraseText.h"
 #include "Framework/Layout/ovPlainText.h"
+#include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovSoundObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovSpriteObject.h"
@@ -47,6 +48,7 @@ const LuaClassDef& CLayoutHelper::GetLuaClassDef()
             .SelfFunction("CastToEffect", &CastObject<CEffectObject, IObject::TypeEffect>)
             .SelfFunction("CastToGraph", &CastObject<CGraphObject, IObject::TypeGraph>)
             .SelfFunction("CastToMask", &CastObject<CMaskObject, IObject::TypeMask>)
+            .SelfFunction("CastToScene", &CastObject<CSceneObject, IObject::TypeScene>)
             .SelfFunction("CastToSound", &CastObject<CSoundObject, IObject::TypeSound>)
             .SelfFunction("CastToSpineAnimation", &CastObject<CSpineAnimObject, IObject::TypeSpineAnim>)
             .SelfFunction("CastToSprite", &CastObject<CSpriteObject, IObject::TypeSprite>)

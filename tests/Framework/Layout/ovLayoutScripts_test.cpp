@@ -190,7 +190,7 @@ TEST_F(LayoutScripts, BaseViewReadsAndWritesPlacementColourAndProperties)
 
 TEST_F(LayoutScripts, HelperCastsOnlyToTheObjectsOwnKind)
 {
-    Run("local casts = {CastToDummy = 0, CastToSprite = 1, CastToAnimatedSprite = 2,\n"
+    Run("local casts = {CastToDummy = 0, CastToSprite = 1, CastToAnimatedSprite = 2, CastToScene = 3,\n"
         "  CastToText = 4, CastToGraph = 5, CastToEffect = 6, CastToSound = 7, CastToMask = 8,\n"
         "  CastToSpineAnimation = 9, CastToContainer = 15, CastToUserObject = 16}\n"
         "local types = {}\n"

@@ -244,3 +244,62 @@ TEST(StartStateDeathTest, AStartDelayLongerThanTheLogosHoldsTheHandOver)
         },
         testing::ExitedWithCode(0), "handed over");
 }
+
+// A start-up script configures the start state through "AppStart"; the resource manager is there
+// for it as "ResourceManager". Wrong arguments raise the mismatch error and change nothing.
+TEST(StartStateDeathTest, AStartupScriptConfiguresTheStartStateThroughItsTable)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestSupport::TempDir dir;
+            static std::string script;
+            script = dir.WriteFile(
+                "startup.lua",
+                "local s = system\n"
+                "local start = s.AppStart\n"
+                "assert(getmetatable(start).__type == 'Orvane::CAS_Start')\n"
+                "start:SetStartupLanguage('de')\n"
+                "assert(start:GetStartupLanguage() == 'de')\n"
+                "start:SetStartupScript('System/Scripts/Later.lua')\n"
+                "assert(start:GetStartupScript() == 'System/Scripts/Later.lua')\n"
+                "assert(start:GetExternalScript():sub(-11) == 'startup.lua')\n"
+                "start:SetFlags(s.StartStateFlag.PreloadResources | s.StartStateFlag.WaitForSave)\n"
+                "assert(start:GetFlags() == 6)\n"
+                "start:SetStartDelay(0.25)\n"
+                "start:AddStateToSequence(s.DebugMenu, 'first', -1)\n"
+                "start:AddStateToSequence(s.Exit, 'second', -1)\n"
+                "start:SetStartupState(s.DebugMenu, 'only', -1)\n"
+                "start:ExecuteScript('System/Configs/NoSuchScript.lua')\n"
+                "local function refused(f, ...)\n"
+                "    local ok, message = pcall(f, start, ...)\n"
+                "    assert(not ok)\n"
+                "    return message\n"
+                "end\n"
+                "assert(refused(start.SetFlags, {}):find('parameter number 1, expected of type "
+                "\"unsigned int\"', 1, true))\n"
+                "assert(refused(start.SetStartupLanguage, nil):find('expected of type \"const char*\"', 1, "
+                "true))\n"
+                "assert(refused(start.AddStateToSequence, s.Exit, 'x', 'later'):find('parameter number 3',"
+                " 1, true))\n"
+                "assert(start:GetFlags() == 6 and start:GetStartupLanguage() == 'de')\n"
+                "local resources = s.ResourceManager\n"
+                "assert(getmetatable(resources).__type == 'Orvane::CResourceManager')\n"
+                "resources:RequestGroup('NoSuchGroup', true, false)\n"
+                "io.stderr:write('script done\\n')\n");
+            static char arg0[] = "test";
+            static char* argv[3];
+            argv[0] = arg0;
+            argv[1] = script.data();
+            TestSupport::ScriptedPlatform platform(2, 0.01f, false);
+            auto* app = new CApplication(2, argv);
+            app->Init();
+            CAS_Start* start = app->GetStartState();
+            REQUIRE(app->GetSequenceLength() == 1);
+            REQUIRE(start->GetFlags() == (START_FLAG_PRELOAD_RESOURCES | START_FLAG_WAIT_FOR_SAVE));
+            REQUIRE(start->GetStartupLanguage() == "de");
+            std::fprintf(stderr, "configured\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "configured");
+}

@@ -4,6 +4,7 @@
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/SpineFixture.h"
 #include "Sdk/Spine/SpineAnimationState.h"
+#include "support/LogCapture.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -52,6 +53,15 @@ protected:
         for (size_t i = before; i < m_Errors.size(); ++i)
             ADD_FAILURE() << m_Errors[i];
         EXPECT_EQ(lua_gettop(L()), 0);
+    }
+
+    // The message of a script that must fail.
+    std::string Fail(const char* script)
+    {
+        const size_t before = m_Errors.size();
+        EXPECT_NE(m_State->RunString(script, "spine", 0), 0) << script;
+        EXPECT_EQ(lua_gettop(L()), 0);
+        return m_Errors.size() == before + 1 ? m_Errors.back() : "<no single error>";
     }
 
     std::unique_ptr<LuaState> m_State;
@@ -181,4 +191,64 @@ TEST_F(SpineScript, SlotGeometryFillsTheTableOnlyForAnExistingSlot)
         assert(t.sizeX == 0 and t.sizeY == 0)
     )");
 }
+}
+
+TEST_F(SpineScript, UnknownNamesAndTracksChangeNothingAndAnswerEmpty)
+{
+    TestSupport::LogCapture log;
+    Run(R"(
+        anim:SetAnimationFrom("walk", false, 0, 1.5)
+        assert(math.abs(anim:GetAnimationTime(0) - 2.0) < 1e-6 and anim:GetAnimationProgress(0) == 1)
+        anim:ClearAnimation()
+        anim:SetAnimation("nope", true, 0)
+        anim:AddAnimation("nope", true, 0, 1)
+        anim:SetAnimationFromTo("nope", true, 0, 0.2, 0.8)
+        anim:SetAnimation("walk", true, -1)
+        assert(not anim:IsPlaying(0) and not anim:IsPlaying(1) and not anim:IsPlaying(-1))
+        assert(anim:GetAnimationDuration("nope") == 0)
+        anim:ApplyAnimationAtProgress("nope", 0.5)
+        anim:SetSkin("nope")
+        assert(anim:GetSkinNameCurrent() == nil)
+        assert(anim:GetAnimationTime(5) == 0 and anim:GetAnimationProgress(7) == 0)
+        assert(anim:GetCurrentAnimationName(-1) == nil and anim:GetCurrentAnimationIndex(99) == -1)
+        assert(anim:GetAnimationName(-1) == nil and anim:GetAnimationName(2) == nil)
+        assert(anim:IsLooped(3) == false)
+        anim:SetLooped(true, 3)
+        anim:SetTrackTime(-2, 1)
+        anim:SetTrackTimeScale(40, 2)
+    )");
+    EXPECT_TRUE(log.Contains("Spine: no animation named nope")) << log.Text();
+    EXPECT_EQ(m_Animation->GetAnimationState()->GetCurrent(0), nullptr);
+}
+
+TEST_F(SpineScript, WrongArgumentsRaiseAndOtherSelvesDoNothing)
+{
+    const std::string mismatch = "Lua parameter mismatch: parameter number ";
+    const struct
+    {
+        const char* script;
+        std::string message;
+    } cases[] = {
+        {"anim:SetAnimation({}, true, 0)", mismatch + "1, expected of type \"const char*\""},
+        {"anim:SetAnimation('walk', 1, 0)", mismatch + "2, expected of type \"bool\""},
+        {"anim:AddAnimation('walk', true, 'soon', 0)", mismatch + "3, expected of type \"float\""},
+        {"anim:IsPlaying()", mismatch + "1, expected of type \"int\""},
+        {"anim:GetSlotGeometryData('torso')", ""},
+        {"anim.Update(nil, 1)", "Failed to cast table"},
+        {"anim.SetAnimation(7, 'walk', true, 0)", "Failed to cast table"},
+    };
+    for (const auto& c : cases) {
+        if (c.message.empty()) {
+            // The table argument is any Lua value: a missing one writes nothing and raises nothing.
+            Run(c.script);
+            continue;
+        }
+        const std::string message = Fail(c.script);
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.script << "\n" << message;
+    }
+    Run(R"(
+        assert(select('#', anim.IsPlaying(io.stdout, 0)) == 0)
+        assert(select('#', anim.SetAnimation(io.stdout, "walk", true, 0)) == 0)
+        assert(not anim:IsPlaying(0))
+    )");
 }

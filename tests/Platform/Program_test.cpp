@@ -403,3 +403,60 @@ TEST(Program, TheUISampleAnswersClicksOnItsCheckBoxAndButton)
     EXPECT_TRUE(Near(PixelOf(checked, popupX, popupY), plainPopup, 2));
     EXPECT_FALSE(Near(PixelOf(popup, popupX, popupY), plainPopup, 8)) << "the popup shows";
 }
+
+namespace
+{
+// Where the sample layout's line of text shows on a screenshot of the debug menu: the count and the
+// mean column of its pale gold pixels in the band at the top right of the centre.
+struct TextPlace
+{
+    int pixels = 0;
+    double column = 0.0;
+};
+
+TextPlace SampleTextOf(const std::string& png)
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
+    TextPlace place;
+    if (!pixels)
+        return place;
+    long sum = 0;
+    for (int y = 0; y < 90 && y < height; ++y)
+        for (int x = 560; x < 1005 && x < width; ++x) {
+            const unsigned char* p = pixels + (y * width + x) * 4;
+            if (p[0] > 150 && p[1] > 120 && p[2] < p[1] && p[0] > p[2] + 60) {
+                ++place.pixels;
+                sum += x;
+            }
+        }
+    stbi_image_free(pixels);
+    if (place.pixels > 0)
+        place.column = static_cast<double>(sum) / place.pixels;
+    return place;
+}
+}
+
+// The debug menu's script sways the sample layout's text: a second apart (half a sway) it stands
+// well to the other side of where it stood.
+TEST(Program, TheSampleLayoutsScriptMovesItsText)
+{
+    TestSupport::TempDir dir;
+    const std::string script = " " SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua";
+    const std::string early = dir.Path() + "early.png";
+    const std::string late = dir.Path() + "late.png";
+    // The logo takes the first 80 frames of 0.02 s; the sway's turning points are 1 s and 3 s into
+    // the menu.
+    Result r = RunProgram("--frames 130 --fixed-step 0.02 --screenshot " + early + script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = RunProgram("--frames 230 --fixed-step 0.02 --screenshot " + late + script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const TextPlace before = SampleTextOf(early);
+    const TextPlace after = SampleTextOf(late);
+    ASSERT_GT(before.pixels, 150);
+    ASSERT_GT(after.pixels, 150);
+    // 0.15 layout units either side: 54 pixels at 360 pixels a unit.
+    EXPECT_GT(before.column - after.column, 60.0) << before.column << " then " << after.column;
+}

@@ -17,7 +17,7 @@ const LuaClassDef& CAnimSpriteObject::GetLuaClassDef()
 {
     using C = CAnimSpriteObject;
     static const LuaClassDef def = LuaClassBuilder<C>("Orvane::Layout::CAnimSpriteObject")
-                                       .Function("GetBaseObject", &GetBaseObject)
+                                       .SelfFunction("GetBaseObject", &GetBaseObject)
                                        .Method("AnimationPlay", &C::AnimationPlay)
                                        .Method("AnimationPlayForward", &C::AnimationPlayForward)
                                        .Method("AnimationPlayBackward", &C::AnimationPlayBackward)

@@ -4,7 +4,7 @@
 // child's operation that reaches back into its container cannot lock itself out.
 #pragma once
 
-#include "Framework/Core/Script/Lua/ovLuaObject.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Layout/ovIObject.h"
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 
 namespace Orvane::Layout
 {
-class CContainerObject : public IObject
+class CContainerObject : public IObject, public LuaExposed<CContainerObject>
 {
 public:
     explicit CContainerObject(CAppContext* context);
@@ -49,7 +49,7 @@ public:
     // stays inverted: size (-2, -2), offset (0, 0).
     void UpdateBounds() override;
 
-    LuaObject& GetLuaObject() { return m_LuaObject; }
+    static const LuaClassDef& GetLuaClassDef();
 
 private:
     // Takes the object out of its current container, if it is in one.
@@ -59,6 +59,5 @@ private:
 
     mutable std::recursive_mutex m_Mutex;
     std::vector<IObject*> m_Children;
-    LuaObject m_LuaObject;
 };
 }

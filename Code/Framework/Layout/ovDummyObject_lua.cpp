@@ -15,7 +15,7 @@ IObject* GetBaseObject(CDummyObject* object)
 const LuaClassDef& CDummyObject::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CDummyObject>("Orvane::Layout::CDummyObject")
-                                       .Function("GetBaseObject", &GetBaseObject)
+                                       .SelfFunction("GetBaseObject", &GetBaseObject)
                                        .Build();
     return def;
 }

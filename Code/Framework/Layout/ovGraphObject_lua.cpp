@@ -15,7 +15,7 @@ IObject* GetBaseObject(CGraphObject* object)
 const LuaClassDef& CGraphObject::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CGraphObject>("Orvane::Layout::CGraphObject")
-                                       .Function("GetBaseObject", &GetBaseObject)
+                                       .SelfFunction("GetBaseObject", &GetBaseObject)
                                        .Build();
     return def;
 }

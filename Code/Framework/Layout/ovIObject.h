@@ -194,6 +194,10 @@ public:
     void SetScaleXY(float x, float y) { SetScale(Vector2{x, y}); }
     void SetColor(const RGBA& colour);
     void SetAngle(float angle);
+    // Effective Scale (signs kept), Color and Angle as stored.
+    Vector2 GetEffectiveScale() const { return m_PropScale->GetEffectiveValue(); }
+    RGBA GetEffectiveColor() const { return m_PropColor->GetEffectiveValue(); }
+    float GetEffectiveAngle() const { return m_PropAngle->GetEffectiveValue(); }
 
     void SetFlags(uint32_t flags) { m_Flags = flags; }
     uint32_t GetFlags() const { return m_Flags; }

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "Framework/Core/Application/ovEventDispatcher.h"
-#include "Framework/Core/Script/Lua/ovLuaObject.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@ namespace Orvane::Layout
 class CContainerObject;
 class IObject;
 
-class CLayout2D : public IEventHandler
+class CLayout2D : public IEventHandler, public LuaExposed<CLayout2D>
 {
 public:
     static constexpr uint32_t kBucketCount = 113;
@@ -84,7 +84,8 @@ public:
     // This scene plus, per index entry, the entry and its object's size.
     size_t GetMemorySize() const;
 
-    LuaObject& GetScriptHandle() { return m_ScriptHandle; }
+    // The scene's method table (handle "LuaExposed.Orvane::Layout::CLayout2D").
+    static const LuaClassDef& GetLuaClassDef();
 
 private:
     friend class IObject;
@@ -123,6 +124,5 @@ private:
     CContainerObject* m_Root;
     IObject* m_ParentObject = nullptr;
     int32_t m_NextObjectId = 1;
-    LuaObject m_ScriptHandle;
 };
 }

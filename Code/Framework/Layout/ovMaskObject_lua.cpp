@@ -15,7 +15,7 @@ IObject* GetBaseObject(CMaskObject* object)
 const LuaClassDef& CMaskObject::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CMaskObject>("Orvane::Layout::CMaskObject")
-                                       .Function("GetBaseObject", &GetBaseObject)
+                                       .SelfFunction("GetBaseObject", &GetBaseObject)
                                        .Build();
     return def;
 }

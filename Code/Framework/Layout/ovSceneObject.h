@@ -13,7 +13,7 @@
 // object that would clone a layout already being cloned on this thread follows no resource (logged).
 #pragma once
 
-#include "Framework/Core/Script/Lua/ovLuaObject.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Layout/ovIObject.h"
 
 #include <cstddef>
@@ -28,7 +28,7 @@ namespace Orvane::Layout
 {
 class CLayout2D;
 
-class CSceneObject : public IObject
+class CSceneObject : public IObject, public LuaExposed<CSceneObject>
 {
 public:
     static constexpr const char* kAssetProperty = "Asset";
@@ -67,7 +67,7 @@ public:
     // The clone's size plus the base size.
     size_t GetMemorySize() const override;
 
-    LuaObject& GetLuaObject() { return m_LuaObject; }
+    static const LuaClassDef& GetLuaClassDef();
 
 private:
     enum EPending
@@ -92,6 +92,5 @@ private:
     bool m_Deferred = true;
     EPending m_Pending = PendingNone;
     std::mutex m_Mutex;
-    LuaObject m_LuaObject;
 };
 }

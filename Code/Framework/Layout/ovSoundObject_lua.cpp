@@ -16,7 +16,7 @@ IObject* GetBaseObject(CSoundObject* object)
 const LuaClassDef& CSoundObject::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CSoundObject>("Orvane::Layout::CSoundObject")
-                                       .Function("GetBaseObject", &GetBaseObject)
+                                       .SelfFunction("GetBaseObject", &GetBaseObject)
                                        .Method("SetSoundGroupId", &CSoundObject::SetSoundGroupId)
                                        .Method("GetSoundGroupId", &CSoundObject::GetSoundGroupId)
                                        .Method("SetSoundVolume", &CSoundObject::SetSoundVolume)

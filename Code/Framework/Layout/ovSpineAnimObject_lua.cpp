@@ -28,9 +28,9 @@ void PlayWithLoop(CSpineAnimObject* object, bool loop)
 const LuaClassDef& CSpineAnimObject::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CSpineAnimObject>("Orvane::Layout::CSpineAnimObject")
-                                       .Function("GetAnimation", &AnimationOf)
-                                       .Function("GetBaseObject", &GetBaseObject)
-                                       .Function("AnimationPlay", &PlayWithLoop)
+                                       .SelfFunction("GetAnimation", &AnimationOf)
+                                       .SelfFunction("GetBaseObject", &GetBaseObject)
+                                       .SelfFunction("AnimationPlay", &PlayWithLoop)
                                        .Method("AnimationStop", &CSpineAnimObject::AnimationStop)
                                        .Method("AnimationIsPlaying", &CSpineAnimObject::AnimationIsPlaying)
                                        .Build();

@@ -15,7 +15,7 @@ IObject* GetBaseObject(CSpriteObject* object)
 const LuaClassDef& CSpriteObject::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CSpriteObject>("Orvane::Layout::CSpriteObject")
-                                       .Function("GetBaseObject", &GetBaseObject)
+                                       .SelfFunction("GetBaseObject", &GetBaseObject)
                                        .Build();
     return def;
 }

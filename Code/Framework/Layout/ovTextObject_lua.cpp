@@ -21,8 +21,8 @@ ITextSource* TextSourceOf(CTextObject* object)
 const LuaClassDef& CTextObject::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CTextObject>("Orvane::Layout::CTextObject")
-                                       .Function("GetBaseObject", &GetBaseObject)
-                                       .Function("GetTextSource", &TextSourceOf)
+                                       .SelfFunction("GetBaseObject", &GetBaseObject)
+                                       .SelfFunction("GetTextSource", &TextSourceOf)
                                        .Build();
     return def;
 }

@@ -32,9 +32,9 @@ const char* PhraseIdOf(CPhraseText* source)
 const LuaClassDef& ITextSource::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<ITextSource>("Orvane::Layout::ITextSource")
-                                       .Function("GetTypeID", &TypeIdOf<ITextSource>)
-                                       .Function("GetThis", &ThisOf<ITextSource, ITextSource>)
-                                       .Function("GetText", &TextOf)
+                                       .SelfFunction("GetTypeID", &TypeIdOf<ITextSource>)
+                                       .SelfFunction("GetThis", &ThisOf<ITextSource, ITextSource>)
+                                       .SelfFunction("GetText", &TextOf)
                                        .Build();
     return def;
 }
@@ -42,9 +42,9 @@ const LuaClassDef& ITextSource::GetLuaClassDef()
 const LuaClassDef& CPlainText::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CPlainText>("Orvane::Layout::CPlainText")
-                                       .Function("GetThis", &ThisOf<ITextSource, CPlainText>)
-                                       .Function("GetBaseObject", &BaseOf<ITextSource, CPlainText>)
-                                       .Function("SetText", &SetPlainText)
+                                       .SelfFunction("GetBaseObject", &BaseOf<ITextSource, CPlainText>)
+                                       .SelfFunction("GetThis", &ThisOf<ITextSource, CPlainText>)
+                                       .SelfFunction("SetText", &SetPlainText)
                                        .Build();
     return def;
 }
@@ -52,10 +52,10 @@ const LuaClassDef& CPlainText::GetLuaClassDef()
 const LuaClassDef& CPhraseText::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CPhraseText>("Orvane::Layout::CPhraseText")
-                                       .Function("GetThis", &ThisOf<ITextSource, CPhraseText>)
-                                       .Function("GetBaseObject", &BaseOf<ITextSource, CPhraseText>)
-                                       .Function("SetPhraseID", &SetPhraseId)
-                                       .Function("GetPhraseID", &PhraseIdOf)
+                                       .SelfFunction("GetBaseObject", &BaseOf<ITextSource, CPhraseText>)
+                                       .SelfFunction("GetThis", &ThisOf<ITextSource, CPhraseText>)
+                                       .SelfFunction("SetPhraseID", &SetPhraseId)
+                                       .SelfFunction("GetPhraseID", &PhraseIdOf)
                                        .Build();
     return def;
 }

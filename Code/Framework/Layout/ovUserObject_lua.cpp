@@ -15,7 +15,7 @@ IObject* GetBaseObject(CUserObject* object)
 const LuaClassDef& CUserObject::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CUserObject>("Orvane::Layout::CUserObject")
-                                       .Function("GetBaseObject", &GetBaseObject)
+                                       .SelfFunction("GetBaseObject", &GetBaseObject)
                                        .Build();
     return def;
 }

@@ -7,6 +7,7 @@
 // and release from any thread.
 #pragma once
 
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Resources/ovResourceBase.h"
 #include "Plinth/CString.h"
 
@@ -24,9 +25,12 @@ namespace Orvane
 class CAsyncLoader;
 class CResourceLoader;
 
-class CResourceManager
+class CResourceManager : public LuaExposed<CResourceManager>
 {
 public:
+    // Scripts see the manager as "ResourceManager": descriptor lists, groups and sync loads.
+    static const LuaClassDef& GetLuaClassDef();
+
     // Reads one resource-list file for LoadDescriptors: reads the manager's root path + fileName,
     // creates and registers (AddResource) each entry not registered yet, counts one more declaration
     // of each registered one and of its descendants, and appends every resource the file declares

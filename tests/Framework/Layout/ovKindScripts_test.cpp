@@ -2,9 +2,12 @@
 // way from an image source's base handle to its kind's handle and back, and GetBaseObject.
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Layout/ovAnimSpriteObject.h"
 #include "Framework/Layout/ovDummyObject.h"
+#include "Framework/Layout/ovEffectObject.h"
 #include "Framework/Layout/ovImageFromAtlas.h"
 #include "Framework/Layout/ovImageFromTexture.h"
+#include "Framework/Layout/ovSoundObject.h"
 #include "Framework/Layout/ovSpriteGeometry.h"
 #include "Framework/Layout/ovSpriteObject.h"
 #include "Framework/Layout/ovUserObject.h"
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Orvane;
 using namespace Orvane::Layout;
@@ -33,11 +38,17 @@ public:
 
 class KindScripts : public testing::Test
 {
+public:
+    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
+
 protected:
     void SetUp() override
     {
         LuaState::SetCurrentId(1);
         m_State = std::make_unique<LuaState>(true);
+        const FunctionMember<void, KindScripts, const char*, const LuaObject*> callback(
+            this, &KindScripts::OnError);
+        LuaState::SetErrorCallback(&callback);
     }
     void TearDown() override
     {
@@ -57,6 +68,14 @@ protected:
         lua_setglobal(m_State->m_Interpreter, name);
     }
     void Run(const char* script) { EXPECT_EQ(m_State->RunString(script, "kinds", 0), 0) << script; }
+    // The one error the script raised.
+    std::string Fail(const char* script)
+    {
+        const size_t before = m_Errors.size();
+        EXPECT_NE(m_State->RunString(script, "kinds", 0), 0) << script;
+        return m_Errors.size() == before + 1 ? m_Errors.back() : "<no single error>";
+    }
+    std::vector<std::string> m_Errors;
 
     std::unique_ptr<LuaState> m_State;
     std::unique_ptr<ImageFromAtlas> m_Atlas = std::make_unique<ImageFromAtlas>();
@@ -100,5 +119,49 @@ TEST_F(KindScripts, EachKindsTableLeadsToTheBaseHandle)
         "  assert(getmetatable(base).__type == 'Orvane::Layout::IObject' and rawequal(base, "
         "kind:GetBaseObject()))\n"
         "end\n");
+}
+
+// Scripts pass anything: each kind's typed arguments are checked, numbered from the first after
+// self, and self must be a handle of the kind itself. Without a player, emitter or sound the
+// accepted calls change nothing.
+TEST_F(KindScripts, ArgumentsAndSelfOfTheKindsAreChecked)
+{
+    CAnimSpriteObject anim(nullptr);
+    CEffectObject effect(nullptr);
+    CSoundObject sound(nullptr);
+    Publish<CAnimSpriteObject>("anim", &anim);
+    Publish<CEffectObject>("effect", &effect);
+    Publish<CSoundObject>("sound", &sound);
+    Publish<CSpriteObject>("sprite", m_Sprite.get());
+    struct Case
+    {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"anim:SetAnimationSpeed('fast')", "parameter number 1, expected of type \"float\""},
+        {"anim:SetAnimationCurrentFrame({})", "parameter number 1, expected of type \"int\""},
+        {"anim:SetAnimationLoop(1)", "parameter number 1, expected of type \"bool\""},
+        {"effect:EmitterSetLoop(nil)", "parameter number 1, expected of type \"bool\""},
+        {"sound:SetSoundGroupId(true)", "parameter number 1, expected of type \"int\""},
+        {"sound:SetSoundVolume('loud')", "parameter number 1, expected of type \"float\""},
+        {"anim.AnimationPlay(nil)", "Failed to cast table"},
+        {"effect.EmitterStart(5)", "Failed to cast table"},
+        {"sound.Play({})", "Failed to cast table"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(Fail(c.script).find(c.error), std::string::npos) << c.script << ": " << m_Errors.back();
+
+    Run("assert(select('#', anim.AnimationIsPlaying(sprite)) == 0)\n"
+        "assert(select('#', effect.EmitterIsActive(anim)) == 0)\n"
+        "assert(select('#', sound.GetSoundGroupId(effect:GetBaseObject())) == 0)\n"
+        "anim:AnimationPlay()\n"
+        "anim:SetAnimationSpeed(2)\n"
+        "assert(anim:AnimationIsPlaying() == false and anim:GetAnimationFrameCount() == 0)\n"
+        "assert(anim:GetAnimationDuration() == 0 and anim:GetAnimationCurrentFrame() == 0)\n"
+        "effect:EmitterStart()\n"
+        "assert(effect:EmitterIsActive() == false and effect:GetEmitterProgress() == 0)\n"
+        "sound:Play()\n"
+        "assert(sound:IsPlaying() == false and sound:GetLength() == 0)\n");
 }
 }

@@ -309,6 +309,23 @@ TEST_F(SpineObjects, TheMethodTableLoopsTheAnimationUntilStopped)
         EXPECT_TRUE(object->AnimationIsPlaying()) << "the 2 s walk loops";
         EXPECT_EQ(
             state.RunString("spine:AnimationStop()\nassert(not spine:AnimationIsPlaying())\n", "stop", 0), 0);
+
+        // A name the skeleton lacks plays nothing; a loop flag that is no boolean is refused.
+        SSetup unknown;
+        unknown.animation = "fly";
+        CSpineAnimObject* flyer = Make(m_Hero, unknown);
+        LuaExposed<CSpineAnimObject>::Push(state.m_Interpreter, flyer);
+        lua_setglobal(state.m_Interpreter, "flyer");
+        EXPECT_EQ(
+            state.RunString("flyer:AnimationPlay(true)\n"
+                            "assert(not flyer:AnimationIsPlaying())\n"
+                            "local ok, message = pcall(spine.AnimationPlay, spine, 1)\n"
+                            "assert(not ok and message:find('parameter number 1, expected of type "
+                            "\"bool\"', 1, true), message)\n"
+                            "assert(not spine:AnimationIsPlaying())\n"
+                            "assert(select('#', spine.AnimationIsPlaying(flyer:GetBaseObject())) == 0)\n",
+                            "checks", 0),
+            0);
         m_Objects.clear();
     }
     LuaState::SetCurrent(nullptr);

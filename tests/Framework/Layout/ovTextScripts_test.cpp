@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Orvane;
 using namespace Orvane::Layout;
@@ -18,11 +20,17 @@ namespace
 {
 class TextScripts : public testing::Test
 {
+public:
+    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
+
 protected:
     void SetUp() override
     {
         LuaState::SetCurrentId(1);
         m_State = std::make_unique<LuaState>(true);
+        const FunctionMember<void, TextScripts, const char*, const LuaObject*> callback(
+            this, &TextScripts::OnError);
+        LuaState::SetErrorCallback(&callback);
     }
     void TearDown() override
     {
@@ -38,8 +46,16 @@ protected:
         lua_setglobal(m_State->m_Interpreter, name);
     }
     void Run(const char* script) { EXPECT_EQ(m_State->RunString(script, "texts", 0), 0) << script; }
+    // The one error the script raised.
+    std::string Fail(const char* script)
+    {
+        const size_t before = m_Errors.size();
+        EXPECT_NE(m_State->RunString(script, "texts", 0), 0) << script;
+        return m_Errors.size() == before + 1 ? m_Errors.back() : "<no single error>";
+    }
 
     std::unique_ptr<LuaState> m_State;
+    std::vector<std::string> m_Errors;
     std::unique_ptr<CTextObject> m_Text = std::make_unique<CTextObject>(nullptr);
     std::unique_ptr<CPhraseText> m_Phrase = std::make_unique<CPhraseText>();
 };
@@ -74,5 +90,45 @@ TEST_F(TextScripts, SourcesAreReachedFromTheTextObjectAndSetFromScripts)
 
     m_Text->SetTextSource(nullptr);
     Run("assert(text:GetTextSource() == nil)\n");
+}
+
+TEST_F(TextScripts, ArgumentsAreCheckedAndAReplacedSourceIsNoLongerReached)
+{
+    auto* plain = new CPlainText("Hello");
+    m_Text->SetTextSource(plain);
+    Publish<CTextObject>("text", m_Text.get());
+    Publish<ITextSource>("phrase", m_Phrase.get());
+    Run("old = text:GetTextSource()\n"
+        "kind = old:GetThis()\n"
+        "kind:SetText(12.5)\n"
+        "assert(old:GetText() == '12.5', 'a number is stored as its text')\n"
+        "phrase:GetThis():SetPhraseID('NOT_IN_ANY_DICTIONARY')\n"
+        "assert(phrase:GetText() == nil and phrase:GetThis():GetPhraseID() == 'NOT_IN_ANY_DICTIONARY')\n");
+
+    struct Case
+    {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"kind:SetText(nil)", "Lua parameter mismatch: parameter number 1, expected of type \"const char*\""},
+        {"kind:SetText({})", "Lua parameter mismatch: parameter number 1, expected of type \"const char*\""},
+        {"phrase:GetThis():SetPhraseID(true)",
+         "Lua parameter mismatch: parameter number 1, expected of type \"const char*\""},
+        {"kind.SetText(nil, 'x')", "Failed to cast table"},
+        {"old.GetText(7)", "Failed to cast table"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(Fail(c.script).find(c.error), std::string::npos) << c.script << ": " << m_Errors.back();
+    Run("assert(select('#', old.GetText(text)) == 0, 'a handle of another class does nothing')\n");
+    EXPECT_STREQ(plain->GetText(), "12.5");
+
+    // The text object deletes its old source with the new one: both of its handles are detached.
+    m_Text->SetTextSource(new CPlainText("New"));
+    Run("assert(getmetatable(old) == nil and getmetatable(kind) == nil)\n"
+        "assert(text:GetTextSource():GetText() == 'New')\n");
+    EXPECT_NE(Fail("kind:SetText('x')"), "<no single error>");
+    EXPECT_NE(Fail("old:GetText()"), "<no single error>");
+    EXPECT_STREQ(m_Text->GetText(), "New");
 }
 }

@@ -3,6 +3,7 @@
 
 #include "Framework/Core/Application/ovApplication.h"
 #include "Framework/Core/Application/ovDebugMenuTitle.h"
+#include "Framework/Core/Application/ovLayoutAnimation.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputSystem.h"
 #include "Framework/Core/Render/ovSceneManager.h"
@@ -50,6 +51,8 @@ constexpr float kSampleTop = 0.85f;
 constexpr RGBA kSampleTint{0xFF, 0xFF, 0xFF, 0xFF};
 constexpr const char* kSampleLayoutName = "Layout2D:System.Layouts.Sample";
 constexpr const char* kKindsLayoutName = "Layout2D:System.Layouts.SampleKinds";
+// Moves the sample layout's objects every frame; in the menu's resource group.
+constexpr const char* kSampleScriptName = "Script:System.Scripts.SampleLayout";
 constexpr const char* kSampleSkeletonName = "SpineAnim:System.SpineAnims.Sample";
 // Its feet in layout units: left of the screen's centre, near the bottom.
 constexpr float kSkeletonLeftOfCentre = 0.45f;
@@ -158,6 +161,8 @@ void CAS_DebugMenu::Enter()
     if (layout && layout->GetLayout()) {
         m_SampleLayout.reset(layout->GetLayout()->Clone());
         m_LayoutRenderer = std::make_unique<CLayout2DRenderer>(m_SampleLayout.get());
+        m_SampleAnimation = std::make_unique<CLayoutAnimation>();
+        m_SampleAnimation->Load(kSampleScriptName);
     }
     const auto* kinds = resources ? resources->GetResource<CResourceLayout2D>(kKindsLayoutName) : nullptr;
     if (kinds && kinds->GetLayout()) {
@@ -185,6 +190,7 @@ void CAS_DebugMenu::Leave()
     }
     m_RenderNode = nullptr;
     m_SampleTexture = nullptr;
+    m_SampleAnimation.reset();
     m_LayoutRenderer.reset();
     m_SampleLayout.reset();
     m_KindsRenderer.reset();
@@ -224,6 +230,8 @@ void CAS_DebugMenu::HandleInput(float)
 void CAS_DebugMenu::Update(float dt)
 {
     m_AnimationTime += dt;
+    if (m_SampleAnimation)
+        m_SampleAnimation->Update(m_SampleLayout.get(), dt);
     if (m_SampleLayout)
         m_SampleLayout->Update(dt);
     if (m_KindsLayout)

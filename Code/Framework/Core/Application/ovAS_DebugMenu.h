@@ -1,8 +1,8 @@
 // The developer menu: lists the registered states so that a developer can queue them. While it
 // is current it draws a floor grid under a slowly orbiting camera in its own layer, "DebugMenu",
 // just before "DebugInfo", and beside it the sample texture of its resource group "DebugMenu", its
-// own copy of the system's sample layout and a clone of the group's sample skeleton, playing, under a
-// title line of text markup at the top left.
+// own copy of the system's sample layout, moved by the group's script, and a clone of the group's
+// sample skeleton, playing, under a title line of text markup at the top left.
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
@@ -20,6 +20,7 @@ namespace Orvane
 {
 class CDebugMenuTitle;
 class CLayout2DRenderer;
+class CLayoutAnimation;
 class CQuickNode;
 class CSpineAnimation;
 namespace Layout
@@ -51,7 +52,7 @@ public:
     void Leave() override;
     // Swipes choose the entry and its run count; a second touch runs it.
     void HandleInput(float) override;
-    // Advances the orbit and the sample layout, and places the current camera on it.
+    // Advances the orbit and the sample layout (its script first), and places the current camera on it.
     void Update(float dt) override;
 
     void AddEntry(const char* name, uint32_t stateId);
@@ -74,6 +75,8 @@ private:
     const Plinth::VideoMemory::CTextureBase* m_SampleTexture = nullptr;
     std::unique_ptr<Layout::CLayout2D> m_SampleLayout;
     std::unique_ptr<CLayout2DRenderer> m_LayoutRenderer;
+    // The script that moves the sample layout's objects; null while the state is not current.
+    std::unique_ptr<CLayoutAnimation> m_SampleAnimation;
     std::unique_ptr<Layout::CLayout2D> m_KindsLayout;
     std::unique_ptr<CLayout2DRenderer> m_KindsRenderer;
     std::unique_ptr<CSpineAnimation> m_SampleSkeleton;

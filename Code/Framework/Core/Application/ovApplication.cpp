@@ -17,6 +17,7 @@
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/ovEngineModules.h"
+#include "Framework/Layout/ovLayoutHelper.h"
 #include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
@@ -143,6 +144,7 @@ CApplication::CApplication(int argc, char** argv)
     m_Dispatcher->AddHandler(m_Context.get(), true);
     m_EnvController = std::make_unique<CEnvController>(m_Dispatcher.get());
     g_EnvController = m_EnvController.get();
+    m_LayoutHelper = std::make_unique<Layout::CLayoutHelper>();
 
     m_StartState = new CAS_Start(this, m_Config.get(), argc, argv);
     m_StartStateId = AddState("Start", m_StartState, nullptr, false);
@@ -176,9 +178,12 @@ CApplication::~CApplication()
             scripts->SetGlobal("AppStart", nullptr);
             scripts->SetGlobal("AppConfig", nullptr);
             scripts->SetGlobal("FontLibrary", nullptr);
+            scripts->SetGlobal(Layout::CLayoutHelper::kGlobalName, nullptr);
+            scripts->SetGlobal("ResourceManager", nullptr);
         }
     }
     m_FontLibrary.reset();
+    m_LayoutHelper.reset();
     g_EnvController = nullptr;
     m_EnvController.reset();
     m_Dispatcher->RemoveHandler(m_Context.get());
@@ -311,6 +316,9 @@ void CApplication::Init()
             scripts->SetGlobal(record->name.CStr(), static_cast<int32_t>(record->id));
         scripts->SetGlobal("AppConfig", m_Config.get());
         scripts->SetGlobal("AppStart", m_StartState);
+        scripts->SetGlobal(Layout::CLayoutHelper::kGlobalName, m_LayoutHelper.get());
+        if (CResourceManager* resources = CAssetModule::FindResourceManager())
+            scripts->SetGlobal("ResourceManager", resources);
         if (Plinth::Text::TextSystem* text = Plinth::Text::TextSystem::Instance()) {
             m_FontLibrary = std::make_unique<FontLibraryHelper>(text);
             scripts->SetGlobal("FontLibrary", m_FontLibrary.get());

@@ -28,6 +28,10 @@ class CAS_DebugMenu;
 class FontLibraryHelper;
 class IApplicationState;
 class IModule;
+namespace Layout
+{
+class CLayoutHelper;
+}
 
 template <typename TEvent> class CAppEventHandler
 {
@@ -96,6 +100,8 @@ public:
     CAppContext* GetContext() const { return m_Context.get(); }
     CEnvController* GetEnvController() const { return m_EnvController.get(); }
     CAS_Start* GetStartState() const { return m_StartState; }
+    // Scripts' "LayoutHelper"; the game publishes it in the script managers it makes.
+    Layout::CLayoutHelper* GetLayoutHelper() const { return m_LayoutHelper.get(); }
     uint32_t GetStartStateId() const { return m_StartStateId; }
     uint32_t GetExitStateId() const { return m_ExitStateId; }
     uint32_t GetDebugMenuStateId() const { return m_DebugMenuStateId; }
@@ -155,6 +161,7 @@ private:
     std::unique_ptr<CEnvController> m_EnvController;
     // Scripts' "FontLibrary", over the text system the asset module makes.
     std::unique_ptr<FontLibraryHelper> m_FontLibrary;
+    std::unique_ptr<Layout::CLayoutHelper> m_LayoutHelper;
     // The loading screen of states registered with useDefaultLoading (the debug menu).
     std::unique_ptr<CBaseLoading> m_DefaultLoading;
     std::vector<std::unique_ptr<StateRecord>> m_States;

@@ -17,7 +17,7 @@ void SetBackgroundColorN(CLogoConfig* config, unsigned char r, unsigned char g, 
 const LuaClassDef& CLogoConfig::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<CLogoConfig>("Orvane::CLogoConfig")
-                                       .Function("SetBackgroundColorN", &SetBackgroundColorN)
+                                       .SelfFunction("SetBackgroundColorN", &SetBackgroundColorN)
                                        .Method("SetBackgroundColor", &CLogoConfig::SetBackgroundColor)
                                        .Method("SetSize", &CLogoConfig::SetSize)
                                        .Method("SetPosition", &CLogoConfig::SetPosition)

@@ -17,7 +17,7 @@ const LuaClassDef& FontLibraryHelper::GetLuaClassDef()
 {
     static const LuaClassDef def = LuaClassBuilder<FontLibraryHelper>("Orvane::FontLibraryHelper")
                                        .Method("SetReplacement", &FontLibraryHelper::SetReplacement)
-                                       .Function("SetSprite", &SetSpriteFromScript)
+                                       .SelfFunction("SetSprite", &SetSpriteFromScript)
                                        .Build();
     return def;
 }

@@ -670,6 +670,33 @@ template <typename F> int FunctionThunk(lua_State* l)
     });
 }
 
+template <typename F> struct SelfCallable;
+template <typename R, typename S, typename... A> struct SelfCallable<R (*)(S*, A...)>
+{
+    using Self = S;
+    using Rest = Callable<R (*)(A...)>;
+};
+
+// A free function standing for a method: its first parameter is self, cast as a method's self is (a
+// handle of another class ends the call with no results); the others are read as a method's arguments.
+template <typename C, typename F> int SelfFunctionThunk(lua_State* l)
+{
+    using T = typename SelfCallable<F>::Rest;
+    static_assert(T::kArity <= 16, "too many parameters for a Lua binding");
+    EnsureSlots(l, T::kArity + 1);
+    typename T::Arguments pre{};
+    if constexpr (T::kArity > 0)
+        T::Read(l, pre);
+    const F function = LoadWords<F>(l);
+    C* handleObject = LuaCastTable<C>(l, 1);
+    if (!handleObject)
+        return 0;
+    typename SelfCallable<F>::Self* self = handleObject;
+    return CallAndPush<T>(l, pre, [self, function](auto&&... args) -> decltype(auto) {
+        return function(self, std::forward<decltype(args)>(args)...);
+    });
+}
+
 template <typename C> void DeleteObject(void* object)
 {
     delete static_cast<C*>(object);
@@ -713,6 +740,19 @@ public:
         LuaClassEntry entry;
         entry.name = name;
         entry.thunk = &LuaDetail::FunctionThunk<F>;
+        LuaDetail::StoreWords<F>(function, entry.words);
+        m_Def.entries.push_back(entry);
+        return *this;
+    }
+
+    // A free function taking self (C or one of its bases) first, called as a method.
+    template <typename F> LuaClassBuilder& SelfFunction(const char* name, F function)
+    {
+        using Self = typename LuaDetail::SelfCallable<F>::Self;
+        static_assert(std::is_base_of_v<Self, C>, "self belongs to another class");
+        LuaClassEntry entry;
+        entry.name = name;
+        entry.thunk = &LuaDetail::SelfFunctionThunk<C, F>;
         LuaDetail::StoreWords<F>(function, entry.words);
         m_Def.entries.push_back(entry);
         return *this;

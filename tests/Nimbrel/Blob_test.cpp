@@ -226,6 +226,11 @@ TEST_F(BlobTest, OnlyARegisteredBlobWaitsForUpload)
     EXPECT_TRUE(manager.GetSettings()->HasBlob(&registered));
     EXPECT_FALSE(manager.GetSettings()->HasBlob(&stranger));
     EXPECT_EQ(manager.GetSettings()->ToJson()["blobs"], (json{{"game", registered.GetDataText()}}));
+
+    // A second blob of the same name takes the first one's place.
+    manager.GetSettings()->AddBlob(&stranger);
+    EXPECT_FALSE(manager.GetSettings()->HasBlob(&registered));
+    EXPECT_EQ(manager.GetSettings()->GetBlob("game"), &stranger);
 }
 
 TEST_F(BlobTest, RegisteringAPersistingBlobRestoresItsStoredText)

@@ -106,13 +106,13 @@ void DecodeBase64(const char* symbols, size_t count, unsigned char* out)
 }
 
 // Inflates the zlib stream that the first symbols of the text encode into out, decoding the text a
-// piece at a time on the stack. zlib's codes as its uncompress gives them: Z_BUF_ERROR when the
+// chunk at a time on the stack. zlib's codes as its uncompress gives them: Z_BUF_ERROR when the
 // output does not fit, Z_DATA_ERROR for a damaged or incomplete stream.
 int InflateText(const std::string& text, size_t symbols, unsigned char* out, uint64_t capacity,
                 uint64_t& produced)
 {
-    constexpr size_t kPieceSymbols = 4096;
-    unsigned char piece[kPieceSymbols / 4 * 3];
+    constexpr size_t kChunkSymbols = 4096;
+    unsigned char chunk[kChunkSymbols / 4 * 3];
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return Z_MEM_ERROR;
@@ -122,15 +122,15 @@ int InflateText(const std::string& text, size_t symbols, unsigned char* out, uin
     int result = Z_OK;
     for (;;) {
         if (stream.avail_in == 0) {
-            const size_t take = std::min(symbols - position, kPieceSymbols);
+            const size_t take = std::min(symbols - position, kChunkSymbols);
             const uint64_t bytes = DecodedSize(take);
             if (bytes == 0) {
                 result = stream.avail_out == 0 ? Z_BUF_ERROR : Z_DATA_ERROR;
                 break;
             }
-            DecodeBase64(text.data() + position, take, piece);
+            DecodeBase64(text.data() + position, take, chunk);
             position += take;
-            stream.next_in = piece;
+            stream.next_in = chunk;
             stream.avail_in = static_cast<uInt>(bytes);
         }
         const int status = inflate(&stream, Z_NO_FLUSH);

@@ -226,6 +226,11 @@ TEST_F(BlobTest, OnlyARegisteredBlobWaitsForUpload)
     EXPECT_TRUE(manager.GetSettings()->HasBlob(&registered));
     EXPECT_FALSE(manager.GetSettings()->HasBlob(&stranger));
     EXPECT_EQ(manager.GetSettings()->ToJson()["blobs"], (json{{"game", registered.GetDataText()}}));
+
+    // A second blob of the same name takes the first one's place.
+    manager.GetSettings()->AddBlob(&stranger);
+    EXPECT_FALSE(manager.GetSettings()->HasBlob(&registered));
+    EXPECT_EQ(manager.GetSettings()->GetBlob("game"), &stranger);
 }
 
 TEST_F(BlobTest, RegisteringAPersistingBlobRestoresItsStoredText)
@@ -292,6 +297,16 @@ TEST_F(BlobTest, TheReplyTellsEachUploadedBlobItsOutcome)
         reply->Process();
         EXPECT_TRUE(calls.empty());
     }
+
+    // A request that failed on the device uploaded nothing the server could name.
+    calls.clear();
+    Nimbrel::Utils::RequestBuilder builder(&manager, 0.0f);
+    builder.AddBlob(&first, 1);
+    Nimbrel::Utils::RequestData& request = builder.Build(nullptr);
+    Nimbrel::Utils::ResponseBuilder failure(&manager, &targets);
+    failure.BuildFailure(request, 9, "offline");
+    failure.Process();
+    EXPECT_EQ(calls, (std::vector<std::string>{"not first 0"}));
 }
 
 TEST_F(BlobTest, BlobsOnTwoThreadsShareTheBufferSafely)

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -89,19 +90,67 @@ uint64_t DecodedSize(size_t symbols)
     return symbols / 4 * 3 + (symbols % 4 == 0 ? 0 : symbols % 4 - 1);
 }
 
-// Decodes the first symbols of the text into out, which holds DecodedSize(symbols) bytes.
-void DecodeBase64(const std::string& text, size_t symbols, unsigned char* out)
+// Decodes count symbols into out, which holds DecodedSize(count) bytes.
+void DecodeBase64(const char* symbols, size_t count, unsigned char* out)
 {
     uint32_t group = 0;
     int bits = 0;
-    for (size_t i = 0; i < symbols; ++i) {
-        group = (group << 6) | static_cast<uint32_t>(DecodeSymbol(static_cast<unsigned char>(text[i])));
+    for (size_t i = 0; i < count; ++i) {
+        group = (group << 6) | static_cast<uint32_t>(DecodeSymbol(static_cast<unsigned char>(symbols[i])));
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
             *out++ = static_cast<unsigned char>((group >> bits) & 0xff);
         }
     }
+}
+
+// Inflates the zlib stream that the first symbols of the text encode into out, decoding the text a
+// chunk at a time on the stack. zlib's codes as its uncompress gives them: Z_BUF_ERROR when the
+// output does not fit, Z_DATA_ERROR for a damaged or incomplete stream.
+int InflateText(const std::string& text, size_t symbols, unsigned char* out, uint64_t capacity,
+                uint64_t& produced)
+{
+    constexpr size_t kChunkSymbols = 4096;
+    unsigned char chunk[kChunkSymbols / 4 * 3];
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return Z_MEM_ERROR;
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(capacity);
+    size_t position = 0;
+    int result = Z_OK;
+    for (;;) {
+        if (stream.avail_in == 0) {
+            const size_t take = std::min(symbols - position, kChunkSymbols);
+            const uint64_t bytes = DecodedSize(take);
+            if (bytes == 0) {
+                result = stream.avail_out == 0 ? Z_BUF_ERROR : Z_DATA_ERROR;
+                break;
+            }
+            DecodeBase64(text.data() + position, take, chunk);
+            position += take;
+            stream.next_in = chunk;
+            stream.avail_in = static_cast<uInt>(bytes);
+        }
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) {
+            result = Z_OK;
+            break;
+        }
+        if (status == Z_OK)
+            continue;
+        if (status == Z_BUF_ERROR && stream.avail_in == 0 && stream.avail_out > 0)
+            continue;
+        if (status == Z_BUF_ERROR)
+            result = stream.avail_out == 0 ? Z_BUF_ERROR : Z_DATA_ERROR;
+        else
+            result = status == Z_NEED_DICT ? Z_DATA_ERROR : status;
+        break;
+    }
+    produced = stream.total_out;
+    inflateEnd(&stream);
+    return result;
 }
 }
 
@@ -163,12 +212,10 @@ bool Blob::Uncompress(const nlohmann::json& value, bool restored)
     if (decodedSize > kWorkBufferSize) {
         result = Z_BUF_ERROR;
     } else if (m_Compresses) {
-        std::unique_ptr<unsigned char[]> decoded(new unsigned char[decodedSize]);
-        DecodeBase64(text, symbols, decoded.get());
         WorkBuffer& work = Work();
         std::lock_guard<std::mutex> lock(work.mutex);
-        uLongf produced = kWorkBufferSize;
-        result = uncompress(work.bytes.get(), &produced, decoded.get(), static_cast<uLong>(decodedSize));
+        uint64_t produced = 0;
+        result = InflateText(text, symbols, work.bytes.get(), kWorkBufferSize, produced);
         if (result == Z_OK) {
             received.reset(new unsigned char[produced]);
             std::memcpy(received.get(), work.bytes.get(), produced);
@@ -176,7 +223,7 @@ bool Blob::Uncompress(const nlohmann::json& value, bool restored)
         }
     } else {
         received.reset(new unsigned char[decodedSize]);
-        DecodeBase64(text, symbols, received.get());
+        DecodeBase64(text.data(), symbols, received.get());
         receivedSize = decodedSize;
     }
     if (result != Z_OK) {

@@ -204,6 +204,10 @@ TEST_F(SpineScript, UnknownNamesAndTracksChangeNothingAndAnswerEmpty)
         anim:AddAnimation("nope", true, 0, 1)
         anim:SetAnimationFromTo("nope", true, 0, 0.2, 0.8)
         anim:SetAnimation("walk", true, -1)
+        anim:SetAnimation("walk", true, 2147483647)
+        anim:AddAnimation("walk", true, 0, 64)
+        anim:SetEmptyAnimation(100000, 0.1)
+        anim:AddEmptyAnimation(0, 2000000000, 0.1)
         assert(not anim:IsPlaying(0) and not anim:IsPlaying(1) and not anim:IsPlaying(-1))
         assert(anim:GetAnimationDuration("nope") == 0)
         anim:ApplyAnimationAtProgress("nope", 0.5)
@@ -218,7 +222,10 @@ TEST_F(SpineScript, UnknownNamesAndTracksChangeNothingAndAnswerEmpty)
         anim:SetTrackTimeScale(40, 2)
     )");
     EXPECT_TRUE(log.Contains("Spine: no animation named nope")) << log.Text();
+    EXPECT_TRUE(log.Contains("Spine: track 2147483647 is outside 0..63")) << log.Text();
     EXPECT_EQ(m_Animation->GetAnimationState()->GetCurrent(0), nullptr);
+    // A track index never sizes the state.
+    EXPECT_LE(m_Animation->GetAnimationState()->GetTrackCount(), 1);
 }
 
 TEST_F(SpineScript, WrongArgumentsRaiseAndOtherSelvesDoNothing)

@@ -231,6 +231,14 @@ const Spine::Animation* CSpineAnimation::RequireAnimation(const char* name) cons
     return animation;
 }
 
+bool CSpineAnimation::IsStartableTrack(int track)
+{
+    if (track >= 0 && track < kMaxTracks)
+        return true;
+    Plinth::Log("Spine: track %d is outside 0..%d\n", track, kMaxTracks - 1);
+    return false;
+}
+
 void CSpineAnimation::Update(float dt)
 {
     if (!m_State)
@@ -255,7 +263,7 @@ void CSpineAnimation::Update(float dt)
 Spine::TrackEntry* CSpineAnimation::SetAnimation(const char* name, bool loop, int track)
 {
     const Spine::Animation* animation = RequireAnimation(name);
-    if (!animation || track < 0)
+    if (!animation || !IsStartableTrack(track))
         return nullptr;
     return m_State->SetAnimation(track, animation, loop);
 }
@@ -294,21 +302,21 @@ Spine::TrackEntry* CSpineAnimation::SetAnimationFromTo(const char* name, bool lo
 Spine::TrackEntry* CSpineAnimation::AddAnimation(const char* name, bool loop, int track, float delay)
 {
     const Spine::Animation* animation = RequireAnimation(name);
-    if (!animation || track < 0)
+    if (!animation || !IsStartableTrack(track))
         return nullptr;
     return m_State->AddAnimation(track, animation, loop, delay);
 }
 
 Spine::TrackEntry* CSpineAnimation::SetEmptyAnimation(int track, float mixDuration)
 {
-    if (!m_State || track < 0)
+    if (!m_State || !IsStartableTrack(track))
         return nullptr;
     return m_State->SetEmptyAnimation(track, mixDuration);
 }
 
 Spine::TrackEntry* CSpineAnimation::AddEmptyAnimation(int track, float delay, float mixDuration)
 {
-    if (!m_State || track < 0)
+    if (!m_State || !IsStartableTrack(track))
         return nullptr;
     return m_State->AddEmptyAnimation(track, mixDuration, delay);
 }

@@ -77,6 +77,9 @@ public:
         void Release();
     };
 
+    // Tracks an animation may be started on: the state keeps one slot per track up to the highest,
+    // so an index from a script must not size it.
+    static constexpr int kMaxTracks = 64;
     static constexpr int32_t kDefaultReferenceWidth = 1600;
     static constexpr int32_t kDefaultReferenceHeight = 960;
     // Floats of the world-vertex scratch at construction; it grows for larger attachments.
@@ -252,6 +255,8 @@ private:
                   Spine::Event* event);
     // The entry of a track in range, or null.
     Spine::TrackEntry* CurrentEntry(int track) const;
+    // Logs a track outside 0..kMaxTracks - 1.
+    static bool IsStartableTrack(int track);
     // The named animation, or null with a logged refusal.
     const Spine::Animation* RequireAnimation(const char* name) const;
     Spine::Skin* FindSkinOf(const char* name, bool custom) const;

@@ -5,6 +5,7 @@
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
+#include "Nimbrel/Utils/StateSaver.h"
 #include "Nimbrel/Utils/Utils.h"
 
 #include <nlohmann/json.hpp>
@@ -21,7 +22,6 @@ namespace Context
 {
 namespace
 {
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 // Upload with the next request, saving the state of the batch.
 constexpr int kUploadSaveMode = 1;
 
@@ -35,30 +35,6 @@ WorkBuffer& Work()
 {
     static WorkBuffer buffer;
     return buffer;
-}
-
-std::string EncodeBase64(const unsigned char* bytes, uint64_t length)
-{
-    std::string text;
-    text.resize((length + 2) / 3 * 4);
-    char* out = text.data();
-    uint64_t i = 0;
-    for (; i + 3 <= length; i += 3) {
-        const uint32_t group = (uint32_t(bytes[i]) << 16) | (uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
-        *out++ = kAlphabet[(group >> 18) & 63];
-        *out++ = kAlphabet[(group >> 12) & 63];
-        *out++ = kAlphabet[(group >> 6) & 63];
-        *out++ = kAlphabet[group & 63];
-    }
-    if (i < length) {
-        const bool two = i + 1 < length;
-        const uint32_t group = (uint32_t(bytes[i]) << 16) | (two ? uint32_t(bytes[i + 1]) << 8 : 0);
-        *out++ = kAlphabet[(group >> 18) & 63];
-        *out++ = kAlphabet[(group >> 12) & 63];
-        *out++ = two ? kAlphabet[(group >> 6) & 63] : '=';
-        *out++ = '=';
-    }
-    return text;
 }
 
 int DecodeSymbol(unsigned char symbol)
@@ -182,9 +158,9 @@ bool Blob::Update(const void* bytes, uint64_t length)
                                   result);
             return false;
         }
-        text = EncodeBase64(work.bytes.get(), produced);
+        text = Utils::EncodeBase64(work.bytes.get(), produced);
     } else {
-        text = EncodeBase64(source, length);
+        text = Utils::EncodeBase64(source, length);
     }
     m_DataText = std::move(text);
     if (m_Persists && GetUtils() != nullptr)

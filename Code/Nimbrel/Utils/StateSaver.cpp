@@ -69,11 +69,16 @@ struct StateSaver::Collected
     std::string commands;
 };
 
+std::string EncodeBase64(const void* bytes, size_t length)
+{
+    std::string text(BASE64_ENCODE_RAW_LENGTH(length), '\0');
+    base64_encode_raw(text.data(), length, static_cast<const uint8_t*>(bytes));
+    return text;
+}
+
 std::string EncodeBase64(const std::string& bytes)
 {
-    std::string text(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
-    base64_encode_raw(text.data(), bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
-    return text;
+    return EncodeBase64(bytes.data(), bytes.size());
 }
 
 bool DecodeBase64(const std::string& text, std::string& bytes)

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -115,6 +116,7 @@ private:
 
 // Standard Base64 with "=" padding; decoding takes the part before the first "=" or character
 // outside the alphabet, and gives false when that part is not whole Base64.
+std::string EncodeBase64(const void* bytes, size_t length);
 std::string EncodeBase64(const std::string& bytes);
 bool DecodeBase64(const std::string& text, std::string& bytes);
 }

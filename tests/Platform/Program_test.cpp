@@ -403,3 +403,43 @@ TEST(Program, TheUISampleAnswersClicksOnItsCheckBoxAndButton)
     EXPECT_TRUE(Near(PixelOf(checked, popupX, popupY), plainPopup, 2));
     EXPECT_FALSE(Near(PixelOf(popup, popupX, popupY), plainPopup, 8)) << "the popup shows";
 }
+
+// With SKYHAUL_DEBUG_OVERLAY=1 the debug node prints "FPS: 50\n" at a fixed step of 0.02 s over the
+// studio logo's background: white text whose last (empty) line stands on normalised (-1, -0.9), so
+// the digits lie about 280 pixels in from the left and 55 up from the bottom of the screenshot.
+TEST(Program, TheDebugOverlayShowsTheFrameRateAtTheBottomLeft)
+{
+    TestSupport::TempDir dir;
+    const auto run = [&](const char* name, bool overlay) {
+        const std::string png = dir.Path() + name + ".png";
+        if (overlay)
+            setenv("SKYHAUL_DEBUG_OVERLAY", "1", 1);
+        const Result r = RunProgram("--frames 40 --fixed-step 0.02 --screenshot " + png +
+                                    " " SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua");
+        unsetenv("SKYHAUL_DEBUG_OVERLAY");
+        EXPECT_EQ(r.status, 0) << r.output;
+        return png;
+    };
+    // Near-white pixels of the counter's box.
+    const auto whitePixels = [](const std::string& png) {
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
+        EXPECT_NE(pixels, nullptr) << png;
+        if (!pixels)
+            return -1;
+        int white = 0;
+        for (int y = 640; y < 680; ++y) {
+            for (int x = 276; x < 380; ++x) {
+                const unsigned char* p = pixels + (y * width + x) * 4;
+                white += (p[0] > 200 && p[1] > 200 && p[2] > 200) ? 1 : 0;
+            }
+        }
+        stbi_image_free(pixels);
+        return white;
+    };
+    const int plain = whitePixels(run("plain", false));
+    const int overlay = whitePixels(run("overlay", true));
+    EXPECT_GT(overlay, plain + 40) << plain;
+}

@@ -114,6 +114,9 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     // The sample layout's line of text from its dictionary, in pale gold, at the top right of the
     // centre: layout (0.5, 0.92), 820 pixels right and 29 down.
     const auto inSampleText = [](int x, int y) { return x >= 680 && x < 960 && y < 60; };
+    // The entry list in grey print from virtual (1812, 1892): one line for "DebugMenu", one for
+    // "UISample", up to the sample texture that covers the last column.
+    const auto inEntries = [](int x, int y) { return x >= 40 && x < kLeft && y >= 130 && y < 200; };
 
     // Everywhere else the debug menu's grid: reddish lines on the black clear colour.
     int grid = 0;
@@ -121,6 +124,8 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     int skeleton = 0;
     int kinds = 0;
     int sampleText = 0;
+    int entries = 0;
+    int entryColours = 0;
     for (int i = 0; i < width * height; ++i) {
         const int x = i % width;
         const int y = i / width;
@@ -145,6 +150,10 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
             ++kinds;
         else if (inSampleText(x, y))
             sampleText += p[0] > 150 && p[1] > 120 && p[2] < p[1];
+        else if (inEntries(x, y) && p[0] == p[1] && p[1] == p[2])
+            ++entries;
+        else if (inEntries(x, y))
+            ++entryColours;
         else
             ++other;
     }
@@ -153,6 +162,8 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     EXPECT_GT(skeleton, 2000);
     EXPECT_GT(kinds, 20000);
     EXPECT_GT(sampleText, 150);
+    EXPECT_GT(entries, 1000);
+    EXPECT_EQ(entryColours, 0);
     EXPECT_EQ(other, 0);
     EXPECT_GT(white, 300);
     EXPECT_GT(gold, 300);

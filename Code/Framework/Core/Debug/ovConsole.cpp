@@ -183,8 +183,9 @@ void Console::WriteToLog()
     }
     std::fputs("-- END LOG --\n", file);
     const bool failed = std::ferror(file) != 0;
+    // A full disk must not read as a written log.
     if (std::fclose(file) != 0 || failed) {
-        Error("Could not open file '%s'. Aborting", path.c_str());
+        Error("Could not write file '%s'. Aborting", path.c_str());
         return;
     }
     Print("Successfully written log to '%s'.", path.c_str());

@@ -1,7 +1,10 @@
 // Renderer plug-ins, their initialisers and the registry that finds them by name.
 #include "Plinth/PxR_Renderer.h"
 
+#include "Plinth/Debug/CubeMapDrawing.h"
 #include "Plinth/Plinth.h"
+#include "Plinth/PlinthPlatform.h"
+#include "Plinth/PxR_TextureOnly.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -147,7 +150,12 @@ uint32_t MapAttributeType(uint32_t inputType)
 
 void SetUpRenderers(void* application)
 {
+    const bool gl = Platform::Get().HasGLContext();
+    if (gl)
+        RegisterTextureOnlyRenderers();
     CRenderer::InitAll(application);
+    if (gl)
+        Debug::SetUpCubeMapDrawing();
 }
 
 CRenderer::CInitBase::CInitBase() : m_Next(g_FirstInit)

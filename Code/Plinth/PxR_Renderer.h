@@ -22,7 +22,8 @@ class CTextureBase;
 namespace Plinth::Render
 {
 // Engine start after Init and simple geometry: runs every renderer initialiser (CRenderer::InitAll).
-// TODO: the debug renderer's cube-map program is built here too, once the debug renderer exists.
+// With a GL context it first links the built-in texture-only renderers and afterwards builds the
+// cube-map drawing objects; without one, neither (their programs need GL).
 void SetUpRenderers(void* application);
 
 // Four ASCII characters, the first in the lowest byte: MakeTag('P', 'O', 'S', ' ').

@@ -95,18 +95,20 @@ TEST_F(DebugMenuScene, TheGridIsDrawnInItsColourUnderTheOrbitingCamera)
 
 TEST_F(DebugMenuScene, ItsNodeLivesInItsOwnLayerUntilItsGroupGoes)
 {
-    EXPECT_EQ(Scene().GetNodeCount(), 1u);
+    // The render module's system-information node stays throughout.
+    constexpr size_t kEngineNodes = 1;
+    EXPECT_EQ(Scene().GetNodeCount(), kEngineNodes + 1);
     // The layer exists already, so a second insertion elsewhere is ignored.
     Scene().InsertLayerAfter("DebugMenu", "Default");
     Scene().FreeNodeSlots();
     m_Menu.Leave();
     Scene().DestroyGroup("DebugMenu_Group");
-    EXPECT_EQ(Scene().GetNodeCount(), 0u);
+    EXPECT_EQ(Scene().GetNodeCount(), kEngineNodes);
     // Entering again builds both afresh.
     Scene().CreateGroup("DebugMenu_Group");
     Scene().SetActiveGroup("DebugMenu_Group");
     m_Menu.Enter();
-    EXPECT_EQ(Scene().GetNodeCount(), 1u);
+    EXPECT_EQ(Scene().GetNodeCount(), kEngineNodes + 1);
 }
 
 TEST_F(DebugMenuScene, UpdateMovesTheCurrentCameraAlongTheOrbit)

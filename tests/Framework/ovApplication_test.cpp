@@ -623,8 +623,9 @@ TEST(ApplicationDeathTest, EachStateOwnsTheSceneGroupOfItsNodes)
             delete w.app;
         },
         testing::ExitedWithCode(0),
-        "LOG\\[Prepare:S1\\(\\) Enter:S1 nodes:1 slots:1 Prepare:S2\\(\\) Leave:S1 ~S1 Enter:S2 nodes:1 "
-        "slots:1 Leave:S2 ~S2 \\]");
+        // Beside each state's node: the render module's system-information node and the debug node.
+        "LOG\\[Prepare:S1\\(\\) Enter:S1 nodes:3 slots:3 Prepare:S2\\(\\) Leave:S1 ~S1 Enter:S2 nodes:3 "
+        "slots:3 Leave:S2 ~S2 \\]");
 }
 
 TEST(ApplicationDeathTest, InitAppliesTheStartupLanguageAndTheConfiguredPointer)

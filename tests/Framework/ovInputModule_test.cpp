@@ -121,17 +121,17 @@ void RunTwoSwitches()
 
     CInputSystem* system = CInputModule::GetInstance()->GetInputSystem();
     REQUIRE(system != nullptr);
-    // Init registers no listener for the start state: the first id is still free.
+    // Init registers no listener for the start state: only the debug module's holds an id (1).
     const FunctionFunction<void, CMappedInput&> probe(&CountCall);
-    REQUIRE(system->AddListener(probe) == 1);
-    system->RemoveListener(1);
+    REQUIRE(system->AddListener(probe) == 2);
+    system->RemoveListener(2);
     system->NewBindingSet()->AddButton(kProbeAction, FunctionFunction<bool>(&Always));
 
     app->Run();
     REQUIRE(app->GetCurrentStateId() == b);
     // A's listener went with A, and B's took its id.
-    REQUIRE(system->AddListener(probe) == 2);
-    system->RemoveListener(2);
+    REQUIRE(system->AddListener(probe) == 3);
+    system->RemoveListener(3);
     delete app;
 }
 }

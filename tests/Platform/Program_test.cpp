@@ -114,6 +114,9 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     // The sample layout's line of text from its dictionary, in pale gold, at the top right of the
     // centre: layout (0.5, 0.92), 820 pixels right and 29 down.
     const auto inSampleText = [](int x, int y) { return x >= 680 && x < 960 && y < 60; };
+    // The entry list in grey print from virtual (1812, 1892): one line for "DebugMenu", one for
+    // "UISample", up to the sample texture that covers the last column.
+    const auto inEntries = [](int x, int y) { return x >= 40 && x < kLeft && y >= 130 && y < 200; };
 
     // Everywhere else the debug menu's grid: reddish lines on the black clear colour.
     int grid = 0;
@@ -121,6 +124,8 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     int skeleton = 0;
     int kinds = 0;
     int sampleText = 0;
+    int entries = 0;
+    int entryColours = 0;
     for (int i = 0; i < width * height; ++i) {
         const int x = i % width;
         const int y = i / width;
@@ -145,6 +150,10 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
             ++kinds;
         else if (inSampleText(x, y))
             sampleText += p[0] > 150 && p[1] > 120 && p[2] < p[1];
+        else if (inEntries(x, y) && p[0] == p[1] && p[1] == p[2])
+            ++entries;
+        else if (inEntries(x, y))
+            ++entryColours;
         else
             ++other;
     }
@@ -153,6 +162,8 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     EXPECT_GT(skeleton, 2000);
     EXPECT_GT(kinds, 20000);
     EXPECT_GT(sampleText, 150);
+    EXPECT_GT(entries, 1000);
+    EXPECT_EQ(entryColours, 0);
     EXPECT_EQ(other, 0);
     EXPECT_GT(white, 300);
     EXPECT_GT(gold, 300);
@@ -459,4 +470,44 @@ TEST(Program, TheSampleLayoutsScriptMovesItsText)
     ASSERT_GT(after.pixels, 150);
     // 0.15 layout units either side: 54 pixels at 360 pixels a unit.
     EXPECT_GT(before.column - after.column, 60.0) << before.column << " then " << after.column;
+}
+
+// With SKYHAUL_DEBUG_OVERLAY=1 the debug node prints "FPS: 50\n" at a fixed step of 0.02 s over the
+// studio logo's background: white text whose last (empty) line stands on normalised (-1, -0.9), so
+// the digits lie about 280 pixels in from the left and 55 up from the bottom of the screenshot.
+TEST(Program, TheDebugOverlayShowsTheFrameRateAtTheBottomLeft)
+{
+    TestSupport::TempDir dir;
+    const auto run = [&](const char* name, bool overlay) {
+        const std::string png = dir.Path() + name + ".png";
+        if (overlay)
+            setenv("SKYHAUL_DEBUG_OVERLAY", "1", 1);
+        const Result r = RunProgram("--frames 40 --fixed-step 0.02 --screenshot " + png +
+                                    " " SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua");
+        unsetenv("SKYHAUL_DEBUG_OVERLAY");
+        EXPECT_EQ(r.status, 0) << r.output;
+        return png;
+    };
+    // Near-white pixels of the counter's box.
+    const auto whitePixels = [](const std::string& png) {
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
+        EXPECT_NE(pixels, nullptr) << png;
+        if (!pixels)
+            return -1;
+        int white = 0;
+        for (int y = 640; y < 680; ++y) {
+            for (int x = 276; x < 380; ++x) {
+                const unsigned char* p = pixels + (y * width + x) * 4;
+                white += (p[0] > 200 && p[1] > 200 && p[2] > 200) ? 1 : 0;
+            }
+        }
+        stbi_image_free(pixels);
+        return white;
+    };
+    const int plain = whitePixels(run("plain", false));
+    const int overlay = whitePixels(run("overlay", true));
+    EXPECT_GT(overlay, plain + 40) << plain;
 }

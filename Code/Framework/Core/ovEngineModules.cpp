@@ -1,7 +1,11 @@
 // The engine modules' table and the render module.
 #include "Framework/Core/ovEngineModules.h"
 
+#include "Framework/Core/Debug/ovSystemInfoNode.h"
 #include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Render/ovSceneMaterial.h"
+#include "Framework/Resources/Font/ovResourceFont.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/ViewCamera.h"
@@ -28,6 +32,19 @@ constexpr float kCameraNear = 0.5f;
 constexpr float kCameraFar = 5000.0f;
 constexpr float kCameraFixedAspect = 1.0f;
 constexpr const char* kSystemGroup = "System";
+constexpr const char* kSystemInfoNodeName = "SystemInfoNode";
+constexpr const char* kSystemInfoMaterialName = "SystemInfoMat";
+// Placeholder lines: the application empties the text every frame, so they are never shown.
+constexpr const char* kSystemInfoPlaceholder[] = {
+    "\n",
+    "more text... ",
+    "even more text... ",
+    "\n",
+    "The quick brown fox jumps over the lazy dog.",
+    "Pack my box with five dozen liquor jugs.",
+    "How vexingly quick daft zebras jump.",
+    "Sphinx of black quartz, judge my vow.",
+};
 
 constexpr uint32_t kGeneratorModulus = 2147483647u;
 constexpr uint32_t kGeneratorMultiplier = 48271u;
@@ -64,7 +81,6 @@ const ModuleInfo& GetModuleInfo(EModuleId id)
           TModuleInstance<Class>(this)                                                                       \
     {}
 
-ORVANE_DEFINE_MODULE(CDebugModule, MODULE_DEBUG)
 ORVANE_DEFINE_MODULE(CNetworkModule, MODULE_NETWORK)
 ORVANE_DEFINE_MODULE(CPhysicsModule, MODULE_PHYSICS)
 
@@ -95,6 +111,14 @@ bool CRenderModule::Init()
         return false;
     m_SceneManager->CreateGroup(kSystemGroup);
     m_SceneManager->SetActiveGroup(kSystemGroup);
+    const CResourceManager* resources = CAssetModule::FindResourceManager();
+    const auto* font = resources ? resources->GetResource<CResourceFont>(CDebugModule::kFontName) : nullptr;
+    m_SystemInfoNode = new CSystemInfoNode(kSystemInfoNodeName, font ? font->GetFont() : nullptr);
+    m_SystemInfoNode->SetMaterial(new C2DMaterial(kSystemInfoMaterialName));
+    m_SceneManager->AddNode(m_SceneManager->GetSystemInfoLayerName().CStr(), m_SystemInfoNode, true);
+    m_SystemInfoNode->Hide();
+    for (const char* line : kSystemInfoPlaceholder)
+        m_SystemInfoNode->AddLine(line);
     return true;
 }
 
@@ -103,6 +127,7 @@ bool CRenderModule::Shutdown()
     if (!IModule::Shutdown())
         return false;
     m_SceneManager->DestroyGroup(kSystemGroup);
+    m_SystemInfoNode = nullptr;
     CViewCamera::SetCurrent(m_Camera.get());
     return true;
 }

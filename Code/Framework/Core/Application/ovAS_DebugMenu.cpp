@@ -12,11 +12,13 @@
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
+#include "Framework/Resources/Font/ovResourceFont.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Font.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthInput.h"
 #include "Plinth/PlinthVideoMemory.h"
@@ -60,6 +62,17 @@ constexpr float kSkeletonFeet = -0.85f;
 constexpr float kSkeletonScale = 1.5f;
 constexpr const char* kTitleMarkup =
     "{shadow:3 3 2 #808080c0}{outline:royal-blue 2}Skyhaul {c:gold}debug{:} {c:deep-sky-blue}menu{:}{:}{:}";
+
+// The entry list on the virtual screen: one line per entry from the top, four columns.
+constexpr float kEntryGlyphHeight = 18.0f;
+constexpr float kEntryTop = 1892.0f;
+constexpr float kEntryStep = 20.0f;
+constexpr float kNameColumn = 1812.0f;
+constexpr float kIdColumn = 1992.0f;
+constexpr float kDurationColumn = 2042.0f;
+constexpr float kCountColumn = 2192.0f;
+constexpr float kEntryLevel = 64.0f;
+constexpr float kSelectedLevel = 92.0f;
 
 // Slots of controller 0.
 enum EMenuSlot
@@ -154,6 +167,8 @@ void CAS_DebugMenu::Enter()
     m_SelectedIndex = 0;
     m_AnimationTime = 0.0f;
     const CResourceManager* resources = CAssetModule::FindResourceManager();
+    const auto* font = resources ? resources->GetResource<CResourceFont>(CDebugModule::kFontName) : nullptr;
+    m_Font = font ? font->GetFont() : nullptr;
     const auto* sample = resources ? resources->GetResource<CResourceTexture>(kSampleTextureName) : nullptr;
     m_SampleTexture = sample ? sample->GetTexture() : nullptr;
 
@@ -189,6 +204,7 @@ void CAS_DebugMenu::Leave()
             input->ResetSlot(0, slot);
     }
     m_RenderNode = nullptr;
+    m_Font = nullptr;
     m_SampleTexture = nullptr;
     m_SampleAnimation.reset();
     m_LayoutRenderer.reset();
@@ -202,7 +218,7 @@ void CAS_DebugMenu::Leave()
 void CAS_DebugMenu::HandleInput(float)
 {
     CInputSystem* input = CInputModule::FindInputSystem();
-    if (!input || m_Entries.empty())
+    if (CDebugModule::IsConsoleOpen() || !input || m_Entries.empty())
         return;
     const int32_t last = static_cast<int32_t>(m_Entries.size()) - 1;
     if (input->WasPressed(0, kSlotPrevious))
@@ -267,6 +283,8 @@ void CAS_DebugMenu::RenderMenu()
     sgSetMatrixMode(kSgMatrixWorldViewProjection);
     sgDraw(kSgLines, grid, n);
     sgEnd();
+    if (m_Font)
+        PrintEntries();
     if (m_SampleTexture)
         DrawSample();
     if (m_LayoutRenderer)
@@ -277,6 +295,38 @@ void CAS_DebugMenu::RenderMenu()
         m_KindsRenderer->Render();
     if (m_Title)
         m_Title->Render();
+}
+
+void CAS_DebugMenu::PrintEntries()
+{
+    // Glyph quads run clockwise on the y-down virtual screen; the menu's node culls back faces.
+    Plinth::Render::DisableCulling();
+    const float lineHeight = m_Font->GetLineHeight();
+    m_Font->SetGlyphScale(lineHeight != 0.0f ? kEntryGlyphHeight / lineHeight : 0.0f);
+    m_Font->UpdateScreenScale();
+    m_Font->SetAlignment(CFont::kAlignStart, CFont::kAlignStart);
+    m_Font->SetColor(kEntryLevel, kEntryLevel, kEntryLevel, 128.0f);
+    m_Font->SetShadow(128.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    float y = kEntryTop;
+    for (size_t i = 0; i < m_Entries.size(); ++i, y += kEntryStep) {
+        const SMenuEntry& entry = m_Entries[i];
+        const float level = static_cast<int32_t>(i) == m_SelectedIndex ? kSelectedLevel : kEntryLevel;
+        m_Font->SetColor(level, level, level, 128.0f);
+        m_Font->SetPosition(kNameColumn, y);
+        m_Font->Printf("state: %s", entry.stateName.CStr());
+        m_Font->SetColor(kEntryLevel, kEntryLevel, kEntryLevel, 128.0f);
+        m_Font->SetPosition(kIdColumn, y);
+        m_Font->Printf("id: %d", static_cast<int>(entry.stateId));
+        m_Font->SetPosition(kDurationColumn, y);
+        m_Font->Printf("duration: %4.1f", static_cast<double>(entry.duration));
+        m_Font->SetPosition(kCountColumn, y);
+        m_Font->Printf("count: %d", static_cast<int>(entry.count));
+    }
+    // Prints are placed on the virtual screen.
+    sgSetMatrixMode(kSgMatrixScreen);
+    m_Font->Flush();
+    m_Font->SetShadow(128.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    Plinth::Render::EnableCulling();
 }
 
 void CAS_DebugMenu::DrawSample()

@@ -2,7 +2,8 @@
 // is current it draws a floor grid under a slowly orbiting camera in its own layer, "DebugMenu",
 // just before "DebugInfo", and beside it the sample texture of its resource group "DebugMenu", its
 // own copy of the system's sample layout, moved by the group's script, and a clone of the group's
-// sample skeleton, playing, under a title line of text markup at the top left.
+// sample skeleton, playing, under a title line of text markup at the top left, and lists the entries
+// with the system's print font.
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
@@ -10,6 +11,8 @@
 
 #include <memory>
 #include <vector>
+
+class CFont;
 
 namespace Plinth::VideoMemory
 {
@@ -68,9 +71,12 @@ public:
 
 private:
     void RenderMenu();
+    void PrintEntries();
     void DrawSample();
 
     CQuickNode* m_RenderNode = nullptr;
+    // The system's print font; null while the state is not current or the font is absent.
+    CFont* m_Font = nullptr;
     // Of the state's resource group; null while the state is not current or the texture is absent.
     const Plinth::VideoMemory::CTextureBase* m_SampleTexture = nullptr;
     std::unique_ptr<Layout::CLayout2D> m_SampleLayout;

@@ -216,6 +216,8 @@ void CAS_Start::UpdateLogos(float dt)
 
 void CAS_Start::HandleInput(float)
 {
+    if (CDebugModule::IsConsoleOpen())
+        return;
     CInputSystem* input = CInputModule::FindInputSystem();
     CLogoBase* logo = GetCurrentLogo();
     if (!input || !logo || !input->AnyPressed(0))

@@ -11,9 +11,12 @@
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Application/ovLoadingScreen.h"
 #include "Framework/Core/Assets/ovFontLibraryHelper.h"
+#include "Framework/Core/Debug/ovConsole.h"
+#include "Framework/Core/Debug/ovSystemInfoNode.h"
 #include "Framework/Core/Input/ovInputSystem.h"
 #include "Framework/Core/Render/ovEnvController.h"
 #include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Script/Lua/ovFunctionCommand.h"
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/ovEngineModules.h"
@@ -167,6 +170,15 @@ CApplication::CApplication(int argc, char** argv)
                          MODULE_INPUT, MODULE_SOUND,   MODULE_DEBUG};
 }
 
+namespace
+{
+Console* DebugConsole()
+{
+    CDebugModule* debug = CDebugModule::GetInstance();
+    return debug ? debug->GetConsole() : nullptr;
+}
+}
+
 CApplication::~CApplication()
 {
     m_Sequence.clear();
@@ -175,6 +187,8 @@ CApplication::~CApplication()
     m_Config->ClearVolumes();
     if (CScriptModule* scriptModule = CScriptModule::GetInstance()) {
         if (CScriptManager* scripts = scriptModule->GetScriptManager()) {
+            if (DebugConsole())
+                scripts->SetGlobal("Console", nullptr);
             scripts->SetGlobal("AppStart", nullptr);
             scripts->SetGlobal("AppConfig", nullptr);
             scripts->SetGlobal("FontLibrary", nullptr);
@@ -319,6 +333,8 @@ void CApplication::Init()
         scripts->SetGlobal(Layout::CLayoutHelper::kGlobalName, m_LayoutHelper.get());
         if (CResourceManager* resources = CAssetModule::FindResourceManager())
             scripts->SetGlobal("ResourceManager", resources);
+        if (Console* console = DebugConsole())
+            scripts->SetGlobal("Console", console);
         if (Plinth::Text::TextSystem* text = Plinth::Text::TextSystem::Instance()) {
             m_FontLibrary = std::make_unique<FontLibraryHelper>(text);
             scripts->SetGlobal("FontLibrary", m_FontLibrary.get());
@@ -352,6 +368,12 @@ void CApplication::Init()
     m_EnvController->SetLanguage(m_StartState->GetStartupLanguage().CStr());
 
     InitStateModules();
+
+    if (Console* console = DebugConsole()) {
+        const FunctionMember<void, CApplication> quit(this, &CApplication::QuitApp);
+        m_QuitCommand = std::make_unique<FunctionCommand0>(quit);
+        console->AddCommand("QuitApp", m_QuitCommand.get(), "System");
+    }
 
     // The first queued state prepares with the language, screen and modules it will run with.
     if (!m_Sequence.empty() && m_StartState->HasFlags(START_FLAG_PRELOAD_RESOURCES)) {
@@ -484,6 +506,7 @@ void CApplication::Run()
         return;
     for (;;) {
         const float t0 = Plinth::Timer::GetSeconds();
+        UpdateSystemInfo();
         Update(ClampFrameTime(Plinth::Timer::GetFrameDelta()));
         if (Plinth::Render::BeginFrame()) {
             Plinth::Render::Clear(true, true, true, true);
@@ -496,6 +519,16 @@ void CApplication::Run()
         if (!Plinth::Update())
             return;
     }
+}
+
+void CApplication::UpdateSystemInfo()
+{
+    CRenderModule* render = CRenderModule::GetInstance();
+    CSystemInfoNode* node = render ? render->GetSystemInfoNode() : nullptr;
+    if (!node || !CInputModule::FindInputSystem())
+        return;
+    node->ClearText();
+    node->Hide();
 }
 
 void CApplication::Update(float dt)

@@ -26,6 +26,7 @@ class CAS_Start;
 class CAS_Exit;
 class CAS_DebugMenu;
 class FontLibraryHelper;
+class FunctionCommandBase;
 class IApplicationState;
 class IModule;
 namespace Layout
@@ -151,6 +152,9 @@ private:
     void InitStateModules();
     bool IsSystemModule(const IModule* module) const;
 
+    // Empties and hides the render module's system-information node, once per frame.
+    void UpdateSystemInfo();
+
     static void OnExit();
     static void OnFatalError(const char* file, int line, const char* message);
     static void OnScreenMetrics();
@@ -162,6 +166,8 @@ private:
     // Scripts' "FontLibrary", over the text system the asset module makes.
     std::unique_ptr<FontLibraryHelper> m_FontLibrary;
     std::unique_ptr<Layout::CLayoutHelper> m_LayoutHelper;
+    // The console command "QuitApp", registered when the debug module has a console.
+    std::unique_ptr<FunctionCommandBase> m_QuitCommand;
     // The loading screen of states registered with useDefaultLoading (the debug menu).
     std::unique_ptr<CBaseLoading> m_DefaultLoading;
     std::vector<std::unique_ptr<StateRecord>> m_States;

@@ -1,0 +1,570 @@
+// Developer console.
+#include "Framework/Core/Debug/ovConsole.h"
+
+#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Script/Lua/ovFunctionCommand.h"
+#include "Framework/Resources/Font/ovResourceFont.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Font.h"
+#include "Plinth/PlinthPlatform.h"
+#include "Plinth/SimpleGeometry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <strings.h>
+
+namespace Orvane
+{
+namespace
+{
+constexpr const char* kSeparator = "------------------------------------";
+constexpr const char* kWarningPrefix = " *** Warning *** ";
+constexpr const char* kErrorPrefix = " ### ERROR ### ";
+// The text whose height gives the line height: a capital and a descender.
+constexpr const char* kMeasureText = "Xq";
+// Window and text colours of the virtual-screen drawing.
+constexpr RGBA kWindowColour{0, 0, 0, 0xB0};
+constexpr float kNormalColour[4] = {128, 128, 128, 128};
+constexpr float kWarningColour[4] = {128, 110, 20, 128};
+constexpr float kErrorColour[4] = {128, 40, 40, 128};
+
+bool IsQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+bool IsBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool StartsWithCaseless(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && strncasecmp(text.c_str(), prefix.c_str(), prefix.size()) == 0;
+}
+}
+
+bool Console::SCaseless::operator()(const std::string& a, const std::string& b) const
+{
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
+
+Console::Console(CFont* font) : m_Font(nullptr)
+{
+    SetFontObject(font);
+}
+
+Console::~Console() = default;
+
+void Console::AddCommand(const char* name, FunctionCommandBase* command, const char* group)
+{
+    const std::string key = name ? name : "";
+    m_Groups[group ? group : ""].push_back(key);
+    m_Commands.emplace(key, command);
+}
+
+std::vector<std::string> Console::Tokenise(const char* line)
+{
+    // Each character remembers whether it was escaped, so that an escaped quote is never stripped.
+    struct SChar
+    {
+        char c;
+        bool plain;
+    };
+    std::vector<std::vector<SChar>> tokens;
+    std::vector<SChar> current;
+    bool quoted = false;
+    bool inToken = false;
+    for (const char* p = line ? line : ""; *p; ++p) {
+        const char c = *p;
+        if (c == '\\' && (IsQuote(p[1]) || IsBlank(p[1]) || p[1] == '\\')) {
+            current.push_back(SChar{*++p, true});
+            inToken = true;
+            continue;
+        }
+        if (IsQuote(c))
+            quoted = !quoted;
+        if (IsBlank(c) && !quoted) {
+            if (inToken)
+                tokens.push_back(std::move(current));
+            current.clear();
+            inToken = false;
+            continue;
+        }
+        current.push_back(SChar{c, false});
+        inToken = true;
+    }
+    if (inToken)
+        tokens.push_back(std::move(current));
+
+    std::vector<std::string> result;
+    for (std::vector<SChar>& token : tokens) {
+        size_t begin = 0;
+        size_t end = token.size();
+        if (end > begin && !token[begin].plain && IsQuote(token[begin].c))
+            ++begin;
+        if (end > begin && !token[end - 1].plain && IsQuote(token[end - 1].c))
+            --end;
+        std::string text;
+        for (size_t i = begin; i < end; ++i)
+            text.push_back(token[i].c);
+        result.push_back(std::move(text));
+    }
+    return result;
+}
+
+void Console::AddLine(ELineKind kind, const char* format, va_list args)
+{
+    char buffer[kMessageBuffer];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (m_Lines.size() >= kMaxLines)
+        m_Lines.pop_back();
+    SLine line;
+    line.text = buffer;
+    line.kind = kind;
+    MeasureLine(line);
+    m_Lines.push_front(std::move(line));
+    RecomputeLayout();
+}
+
+void Console::Print(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AddLine(kLineNormal, format, args);
+    va_end(args);
+}
+
+void Console::Warning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AddLine(kLineWarning, format, args);
+    va_end(args);
+}
+
+void Console::Error(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AddLine(kLineError, format, args);
+    va_end(args);
+}
+
+void Console::WriteToLog()
+{
+    const char* directory = Plinth::Platform::GetSavePath();
+    if (!directory || !*directory) {
+        Warning("Writing to log is not supported on this platform. Aborting.");
+        return;
+    }
+    std::string path = directory;
+    if (path.back() != '/')
+        path += '/';
+    path += kLogFileName;
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (!file) {
+        Error("Could not open file '%s'. Aborting", path.c_str());
+        return;
+    }
+    char stamp[64];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %X", &local);
+    std::fprintf(file, "-- BEGIN LOG [%s]--\n", stamp);
+    for (auto line = m_Lines.rbegin(); line != m_Lines.rend(); ++line) {
+        const char* prefix = line->kind == kLineWarning ? kWarningPrefix
+                             : line->kind == kLineError ? kErrorPrefix
+                                                        : "";
+        std::fprintf(file, "%s%s\n", prefix, line->text.c_str());
+    }
+    std::fputs("-- END LOG --\n", file);
+    const bool failed = std::ferror(file) != 0;
+    // A full disk must not read as a written log.
+    if (std::fclose(file) != 0 || failed) {
+        Error("Could not write file '%s'. Aborting", path.c_str());
+        return;
+    }
+    Print("Successfully written log to '%s'.", path.c_str());
+}
+
+void Console::ExecuteCommand(const char* text)
+{
+    m_Input = text ? text : "";
+    ExecuteInput();
+}
+
+void Console::ExecuteInput()
+{
+    Plinth::Platform::SetKeyboardText("");
+    m_LastKeyboardText.clear();
+    const std::string line = m_Input;
+    if (line.empty())
+        return;
+    Print(">%s", line.c_str());
+    m_LastCommand = line;
+
+    std::vector<std::string> tokens = Tokenise(line.c_str());
+    if (tokens.size() > kMaxTokens)
+        tokens.resize(kMaxTokens);
+    const std::string name = tokens.empty() ? line : tokens.front();
+    const auto found = m_Commands.find(name);
+    if (found == m_Commands.end() || !found->second) {
+        Error("%s",
+              ("Function with name " + name + " does not exist. Type 'Commands' to see available commands.")
+                  .c_str());
+    } else {
+        std::vector<const char*> arguments;
+        for (size_t i = 1; i < tokens.size(); ++i)
+            arguments.push_back(tokens[i].c_str());
+        const int count = static_cast<int>(arguments.size());
+        FunctionCommandBase* command = found->second;
+        if (!command->Execute(count, arguments.data())) {
+            const int expected = command->GetParameterCount();
+            Error("%s", ("Function " + name + " expected " + std::to_string(expected) + " parameter" +
+                         (expected > 1 ? "s " : " ") + command->GetUsage() + ", got " +
+                         std::to_string(count) + ": " + line + ". Type 'Help' to see available commands.")
+                            .c_str());
+        }
+    }
+    m_Input.clear();
+    m_Autocomplete.clear();
+}
+
+void Console::Clear()
+{
+    m_Lines.clear();
+    m_ScrollPosition = 0.0f;
+    m_Input.clear();
+    m_Autocomplete.clear();
+    RecomputeLayout();
+}
+
+void Console::PrintHelp()
+{
+    static const char* const kHelp[] = {
+        " - Console help - ",
+        "Syntax: CommandName arg1 arg2 .. argN",
+        "Command name and arguments are space separated.",
+        "If argument is composed of more than one component, it should be wrapped in quotes:",
+        "Example: CommandName \"this is a single argument\" arg2 .. argN ",
+        "Angle brackets mean that the argument is mandatory.",
+        "Square brackets mean that the argument is optional and its default value is printed after the "
+        "equal sign.",
+        "Pressing space fills in autocomplete command, or prints last command if no symbols were entered.",
+        kSeparator,
+    };
+    for (const char* line : kHelp)
+        Print("%s", line);
+    PrintGroupCommands("Console");
+    PrintGroupCommands("System");
+}
+
+void Console::PrintCommands()
+{
+    Print(" - All available commands - ");
+    for (const auto& [name, command] : m_Commands)
+        Print("%s %s", name.c_str(), command ? command->GetUsage() : "");
+    Print("%s", kSeparator);
+}
+
+void Console::PrintGroupCommands(const char* group)
+{
+    const auto found = m_Groups.find(group ? group : "");
+    if (found == m_Groups.end()) {
+        Error("Command group \"%s\" not found!", group ? group : "");
+        return;
+    }
+    Print(" - %s commands - ", found->first.c_str());
+    for (const std::string& name : found->second) {
+        const auto command = m_Commands.find(name);
+        if (command == m_Commands.end() || !command->second)
+            Error("Command \"%s\" not found!", name.c_str());
+        else
+            Print("%s %s", name.c_str(), command->second->GetUsage());
+    }
+    Print("%s", kSeparator);
+}
+
+void Console::SetScrollWidth(float width)
+{
+    m_ScrollWidth = width;
+    RecomputeLayout();
+}
+
+void Console::SetControlButtonWidth(float width)
+{
+    m_ControlButtonWidth = width;
+    RecomputeLayout();
+}
+
+void Console::SetPadding(float padding)
+{
+    m_Padding = padding;
+    RecomputeLayout();
+}
+
+void Console::SetTopLeftCorner(float x, float y)
+{
+    m_X = x;
+    m_Y = y;
+    RecomputeLayout();
+}
+
+void Console::SetWindowSize(float width, float height)
+{
+    m_Width = width;
+    m_Height = height;
+    RecomputeLayout();
+}
+
+void Console::SetSmallWindowSize(float width, float height)
+{
+    m_SmallWidth = width;
+    m_SmallHeight = height;
+    RecomputeLayout();
+}
+
+void Console::SetBigWindowSize(float width, float height)
+{
+    m_BigWidth = width;
+    m_BigHeight = height;
+    RecomputeLayout();
+}
+
+void Console::SetFontSize(float size)
+{
+    if (!(size > 0.0f))
+        return;
+    m_FontSize = size;
+    SetFontObject(m_Font);
+}
+
+void Console::SetFont(const char* resourceName)
+{
+    const CResourceManager* resources = CAssetModule::FindResourceManager();
+    const auto* resource =
+        resources && resourceName ? resources->GetResource<CResourceFont>(resourceName) : nullptr;
+    CFont* font = resource ? resource->GetFont() : nullptr;
+    if (!font) {
+        Error("Font \"%s\" not found!", resourceName ? resourceName : "");
+        return;
+    }
+    SetFontObject(font);
+}
+
+void Console::SetFontObject(CFont* font)
+{
+    m_Font = font;
+    m_LineHeight = 0.0f;
+    if (m_Font) {
+        float width = 0.0f;
+        const float fileHeight = m_Font->GetLineHeight();
+        m_Font->SetGlyphScale(fileHeight != 0.0f ? m_FontSize / fileHeight : 0.0f);
+        m_Font->Measure(kMeasureText, 0, &width, &m_LineHeight);
+    }
+    for (SLine& line : m_Lines)
+        MeasureLine(line);
+    RecomputeLayout();
+}
+
+void Console::MeasureLine(SLine& line) const
+{
+    line.width = 0.0f;
+    line.height = m_LineHeight;
+    if (m_Font)
+        m_Font->Measure(line.text.c_str(), line.text.size(), &line.width, &line.height);
+    // An empty line still takes a line.
+    line.height = std::max(line.height, m_LineHeight);
+}
+
+void Console::RecomputeLayout()
+{
+    m_ContentHeight = 0.0f;
+    for (const SLine& line : m_Lines)
+        m_ContentHeight += line.height;
+    // The input line takes one line at the bottom.
+    m_VisibleHeight = std::max(0.0f, m_Height - 2.0f * m_Padding - m_LineHeight);
+    m_ScrollPosition = std::clamp(m_ScrollPosition, 0.0f, 1.0f);
+}
+
+void Console::ShowWindow(bool visible)
+{
+    m_WindowVisible = visible;
+    m_Input.clear();
+    m_Autocomplete.clear();
+    m_LastKeyboardText.clear();
+    if (visible && m_KeyboardInUse) {
+        m_Width = m_BigWidth;
+        m_Height = m_BigHeight;
+        Plinth::Platform::SetKeyboardText("");
+        Plinth::Platform::ShowKeyboard();
+    } else {
+        m_Width = m_SmallWidth;
+        m_Height = m_SmallHeight;
+        Plinth::Platform::HideKeyboard();
+    }
+    RecomputeLayout();
+}
+
+void Console::Show()
+{
+    ShowWindow(true);
+}
+
+void Console::Hide()
+{
+    ShowWindow(false);
+}
+
+void Console::Toggle()
+{
+    ShowWindow(!m_WindowVisible);
+}
+
+void Console::ScrollBy(float amount)
+{
+    const float range = ScrollRange();
+    if (!(range > 0.0f))
+        return;
+    m_ScrollPosition = std::clamp(m_ScrollPosition + amount / range, 0.0f, 1.0f);
+}
+
+void Console::Scroll(float amount)
+{
+    ScrollBy(amount);
+}
+
+void Console::ScrollLineUp()
+{
+    ScrollBy(m_LineHeight);
+}
+
+void Console::ScrollLineDown()
+{
+    ScrollBy(-m_LineHeight);
+}
+
+void Console::ScrollPageUp()
+{
+    ScrollBy(m_VisibleHeight);
+}
+
+void Console::ScrollPageDown()
+{
+    ScrollBy(-m_VisibleHeight);
+}
+
+void Console::ScrollToTop()
+{
+    m_ScrollPosition = 1.0f;
+}
+
+void Console::ScrollToBottom()
+{
+    m_ScrollPosition = 0.0f;
+}
+
+std::string Console::Complete(const std::string& prefix) const
+{
+    if (prefix.empty())
+        return std::string();
+    for (const auto& entry : m_Commands)
+        if (StartsWithCaseless(entry.first, prefix))
+            return entry.first;
+    return std::string();
+}
+
+void Console::TakeTypedText(const std::string& text)
+{
+    // The keyboard holds the whole line: what was typed extends it, a deletion shortens it.
+    m_Input = text;
+    m_Autocomplete = Complete(m_Input);
+    if (!m_Input.empty() && m_Input.back() == '\n') {
+        m_Input.pop_back();
+        ExecuteInput();
+    } else if (!m_Input.empty() && m_Input.back() == ' ') {
+        if (m_Input == " ") {
+            m_Input = m_LastCommand;
+        } else {
+            const std::string completed = Complete(m_Input.substr(0, m_Input.size() - 1));
+            // Only the command name completes: a blank after arguments stays a blank.
+            if (!completed.empty() && m_Input.find_first_of(" \t") == m_Input.size() - 1)
+                m_Input = completed + " ";
+        }
+        m_Autocomplete = Complete(m_Input);
+    }
+    Plinth::Platform::SetKeyboardText(m_Input.c_str());
+    m_LastKeyboardText = m_Input;
+}
+
+void Console::Update(float dt)
+{
+    if (!m_WindowVisible)
+        return;
+    m_BlinkTime += dt;
+    while (m_BlinkPeriod > 0.0f && m_BlinkTime >= m_BlinkPeriod) {
+        m_BlinkTime -= m_BlinkPeriod;
+        m_CursorVisible = !m_CursorVisible;
+    }
+    if (!m_KeyboardInUse || !Plinth::Platform::IsKeyboardVisible())
+        return;
+    const char* keyboard = Plinth::Platform::GetKeyboardText();
+    const std::string text = keyboard ? keyboard : "";
+    if (text != m_LastKeyboardText)
+        TakeTypedText(text);
+}
+
+void Console::Render()
+{
+    if (!m_WindowVisible)
+        return;
+    const sgVertex quad[4] = {
+        sgVertex(Plinth::V2{m_X, m_Y}, kWindowColour),
+        sgVertex(Plinth::V2{m_X, m_Y + m_Height}, kWindowColour),
+        sgVertex(Plinth::V2{m_X + m_Width, m_Y + m_Height}, kWindowColour),
+        sgVertex(Plinth::V2{m_X + m_Width, m_Y}, kWindowColour),
+    };
+    sgBegin();
+    sgSetTexture(nullptr);
+    sgSetMatrixMode(kSgMatrixScreen);
+    sgDraw(kSgQuads, quad, 4);
+    sgEnd();
+    if (!m_Font)
+        return;
+    const float fileHeight = m_Font->GetLineHeight();
+    m_Font->SetGlyphScale(fileHeight != 0.0f ? m_FontSize / fileHeight : 0.0f);
+    m_Font->UpdateScreenScale();
+    m_Font->SetAlignment(CFont::kAlignStart, CFont::kAlignEnd);
+    m_Font->SetShadow(128.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    const float left = m_X + m_Padding;
+    const float bottom = m_Y + m_Height - m_Padding;
+    const std::string input = "> " + m_Input + (m_CursorVisible ? "_" : "");
+    m_Font->SetColor(kNormalColour[0], kNormalColour[1], kNormalColour[2], kNormalColour[3]);
+    m_Font->SetPosition(left, bottom);
+    m_Font->Print(input.c_str());
+    // Scrolled up, the newest lines move below the window and older ones come in from the top.
+    const float range = ScrollRange();
+    float y = bottom - m_LineHeight + (range > 0.0f ? m_ScrollPosition * range : 0.0f);
+    const float top = m_Y + m_Padding;
+    for (const SLine& line : m_Lines) {
+        if (y - line.height < top)
+            break;
+        if (y <= bottom - m_LineHeight) {
+            const float* colour = line.kind == kLineWarning ? kWarningColour
+                                  : line.kind == kLineError ? kErrorColour
+                                                            : kNormalColour;
+            m_Font->SetColor(colour[0], colour[1], colour[2], colour[3]);
+            m_Font->SetPosition(left, y);
+            m_Font->Print(line.text.c_str(), line.text.size());
+        }
+        y -= line.height;
+    }
+    // Prints are placed on the virtual screen.
+    sgSetMatrixMode(kSgMatrixScreen);
+    m_Font->Flush();
+}
+}

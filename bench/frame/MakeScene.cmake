@@ -67,7 +67,7 @@ foreach(i RANGE 1 ${lines})
         "                <Offset Type=\"Vector2\">${x};${y}</Offset>\n"
         "                <Scale Type=\"Vector2\">${text_width};${text_height}</Scale>\n"
         "                <FontSize Type=\"float\">16</FontSize>\n"
-        "                <HAlign Type=\"FontAlignment\">Left</HAlign>\n"
+        "                <HAlign Type=\"FontAlignment\">Start</HAlign>\n"
         "            </Properties>\n"
         "            <TextSource Type=\"Plain\">\n"
         "                <Properties>\n"

@@ -4,6 +4,7 @@
 #include "Framework/Layout/ovLayout2D.h"
 #include "Plinth/DrawingGL.h"
 #include "frame/FrameScene.h"
+#include "support/LogCapture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -26,8 +27,11 @@ float ExpectedAngle(int i, float time)
 TEST(FrameScene, LoadsAndTheScriptTurnsEverySprite)
 {
     DrawingGL::Prepare();
+    TestSupport::LogCapture log;
     FrameScene::CFrameScene scene(SKYHAUL_FRAME_VFS_DIR, SKYHAUL_FRAME_SCENE_DIR, SKYHAUL_FRAME_SCRIPT);
     ASSERT_EQ(scene.GetError(), "");
+    // A resource or object the loaders cannot find is logged and left out: the scene would still load.
+    EXPECT_EQ(log.Text(), "");
     const Orvane::Layout::CLayout2D* layout = scene.GetLayout();
     ASSERT_NE(layout, nullptr);
 

@@ -1,0 +1,26 @@
+# skyhaul_frame_scene(<target>): builds the whole-frame scene into <target>: its set-up code, the
+# layout and resource list generated into the build tree, and where the target finds them, the packed
+# data volumes, the scene's script and the reference engine's scene.
+set(SKYHAUL_FRAME_DIR ${CMAKE_CURRENT_LIST_DIR})
+function(skyhaul_frame_scene target)
+    set(out ${CMAKE_BINARY_DIR}/frame_scene)
+    if(NOT TARGET frame_scene)
+        add_custom_command(
+            OUTPUT ${out}/Frame.2dl ${out}/Frame.res
+            COMMAND ${CMAKE_COMMAND} -DOUT=${out} -P ${SKYHAUL_FRAME_DIR}/MakeScene.cmake
+            DEPENDS ${SKYHAUL_FRAME_DIR}/MakeScene.cmake
+            COMMENT "Writing the whole-frame scene's layout"
+            VERBATIM)
+        add_custom_target(frame_scene DEPENDS ${out}/Frame.2dl ${out}/Frame.res)
+    endif()
+    target_sources(${target} PRIVATE ${SKYHAUL_FRAME_DIR}/FrameScene.cpp)
+    target_include_directories(${target} PRIVATE ${SKYHAUL_FRAME_DIR}/..)
+    find_package(SDL2 REQUIRED)
+    target_link_libraries(${target} PRIVATE orvane plinth SDL2::SDL2)
+    target_compile_definitions(${target} PRIVATE
+        SKYHAUL_FRAME_VFS_DIR="${CMAKE_BINARY_DIR}/VFS/"
+        SKYHAUL_FRAME_SCENE_DIR="${out}/"
+        SKYHAUL_FRAME_SCRIPT="${SKYHAUL_FRAME_DIR}/Frame.lua"
+        SKYHAUL_FRAME_REFERENCE_DIR="${SKYHAUL_FRAME_DIR}/reference")
+    add_dependencies(${target} frame_scene pack_data)
+endfunction()

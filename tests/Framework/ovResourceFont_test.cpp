@@ -506,7 +506,7 @@ TEST_F(FontResourceGL, TheSystemVolumesPrintFontLoadsFromItsResourceList)
     m_Manager->SetRootPath("");
     InstallResourceListReader(*m_Manager);
     m_Manager->LoadDescriptors("System/Configs/SystemResources.res", "System");
-    auto* resource = m_Manager->GetResource<CResourceFont>("Font:System.Fonts.Mono");
+    auto* resource = m_Manager->GetResource<CResourceFont>("Font:System.Fonts.DejaVuSansMono");
     ASSERT_NE(resource, nullptr);
     EXPECT_EQ(resource->GetFormat(), CResourceFont::FormatLegacyFnt);
     m_Manager->RequestResource(resource, false, false);

@@ -38,7 +38,7 @@ namespace TextObjectTest
 using namespace Orvane;
 
 constexpr const char* kMainFont = "Font:System.Fonts.Main";
-constexpr const char* kPrintFont = "Font:System.Fonts.Mono";
+constexpr const char* kPrintFont = "Font:System.Fonts.DejaVuSansMono";
 constexpr const char* kSystemDictionary = "Dictionary:System.Configs.SystemDictionary";
 
 // The screen's size as the platform reports it; a test may change it to make contexts of other sizes.

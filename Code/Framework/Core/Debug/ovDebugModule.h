@@ -29,7 +29,7 @@ class FpsCounter;
 class CDebugModule : public IModule, public TModuleInstance<CDebugModule>
 {
 public:
-    static constexpr const char* kFontName = "Font:System.Fonts.Mono";
+    static constexpr const char* kFontName = "Font:System.Fonts.DejaVuSansMono";
     static constexpr const char* kGroupName = "Debug";
     static constexpr const char* kNodeName = "DebugNode";
     static constexpr const char* kTextRendererName = "dbg_text_2d";

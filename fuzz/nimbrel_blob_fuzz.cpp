@@ -5,10 +5,9 @@
 #include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/BaseConsole.h"
-#include "support/MemoryPlatform.h"
-#include "support/NullManagerListener.h"
 
 #include "FuzzSupport.h"
+#include "NimbrelFuzzClient.h"
 
 #include <nlohmann/json.hpp>
 #include <zlib.h>
@@ -22,19 +21,6 @@
 
 namespace
 {
-Nimbrel::Manager& Client()
-{
-    static TestSupport::MemoryPlatform platform;
-    static TestSupport::NullManagerListener listener;
-    static Nimbrel::Manager manager(&listener, platform);
-    static bool ready = false;
-    if (!ready) {
-        manager.GetConsole()->SetLogCallback([](int, const std::string&) { return true; });
-        ready = true;
-    }
-    return manager;
-}
-
 // zlib's own answer for the text: the Base64 symbols before the first foreign character, inflated by
 // uncompress into a buffer of the blob's limit. False when it fails.
 bool Reference(const std::string& text, std::vector<unsigned char>& out)
@@ -70,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    Nimbrel::Manager& manager = Client();
+    Nimbrel::Manager& manager = FuzzSupport::Client();
     const bool compresses = (data[0] & 1) != 0;
     Nimbrel::Context::Blob blob(&manager, "fuzz", compresses, false);
     int calls = 0;

@@ -9,10 +9,9 @@
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/ResponseData.h"
-#include "support/MemoryPlatform.h"
-#include "support/NullManagerListener.h"
 
 #include "FuzzSupport.h"
+#include "NimbrelFuzzClient.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,20 +20,6 @@
 
 namespace
 {
-Nimbrel::Manager& Client()
-{
-    static TestSupport::MemoryPlatform platform;
-    static TestSupport::NullManagerListener listener;
-    static Nimbrel::Manager manager(&listener, platform);
-    static bool ready = false;
-    if (!ready) {
-        // The skip lines would pile up in the platform's log.
-        manager.GetConsole()->SetLogCallback([](int, const std::string&) { return true; });
-        ready = true;
-    }
-    return manager;
-}
-
 template <typename Module> void CheckIds(Module& module, const char* idKey)
 {
     for (const auto& [id, record] : module.GetFactory()->items) {
@@ -49,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const nlohmann::json root = nlohmann::json::parse(data, data + size, nullptr, false);
     if (root.is_discarded())
         return 0;
-    Nimbrel::Manager& manager = Client();
+    Nimbrel::Manager& manager = FuzzSupport::Client();
     auto& rewards = *manager.GetModule<Nimbrel::Modules::Reward>();
     auto& messages = *manager.GetModule<Nimbrel::Modules::Message>();
     Nimbrel::Utils::RequestData request;

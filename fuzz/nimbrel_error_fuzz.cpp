@@ -3,10 +3,9 @@
 #include "Nimbrel/Context/Error.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/ManagerListener.h"
-#include "support/MemoryPlatform.h"
-#include "support/NullManagerListener.h"
 
 #include "FuzzSupport.h"
+#include "NimbrelFuzzClient.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,23 +13,12 @@
 #include <cstdint>
 #include <memory>
 
-namespace
-{
-Nimbrel::Manager& Client()
-{
-    static TestSupport::MemoryPlatform platform;
-    static TestSupport::NullManagerListener listener;
-    static Nimbrel::Manager manager(&listener, platform);
-    return manager;
-}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);
     if (document.is_discarded())
         return 0;
-    Nimbrel::Context::Error error(&Client(), document);
+    Nimbrel::Context::Error error(&FuzzSupport::Client(), document);
     const bool object = document.is_object();
     const auto code = object ? document.find("code") : document.end();
     if (!object || code == document.end() || !code->is_number_integer())

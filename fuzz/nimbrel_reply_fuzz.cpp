@@ -11,10 +11,9 @@
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/ResponseBuilder.h"
 #include "Nimbrel/Utils/ResponseData.h"
-#include "support/MemoryPlatform.h"
-#include "support/NullManagerListener.h"
 
 #include "FuzzSupport.h"
+#include "NimbrelFuzzClient.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,11 +42,9 @@ private:
     Nimbrel::Utils::ResponseListener m_Sender;
 };
 
-Nimbrel::Manager& Client()
+Nimbrel::Manager& CheckedClient()
 {
-    static TestSupport::MemoryPlatform platform;
-    static TestSupport::NullManagerListener listener;
-    static Nimbrel::Manager manager(&listener, platform);
+    Nimbrel::Manager& manager = FuzzSupport::Client();
     static bool loaded = false;
     if (!loaded) {
         manager.GetSettings()->Load();
@@ -73,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    Nimbrel::Manager& manager = Client();
+    Nimbrel::Manager& manager = CheckedClient();
     Nimbrel::Context::Settings& settings = *manager.GetSettings();
     settings.SetClientOptions(
         nlohmann::json::array({((data[0] & 1) != 0 ? 4 : 0) | ((data[0] & 2) != 0 ? 1 : 0)}));

@@ -4,6 +4,7 @@
 // soon as the start state has handed over.
 #include "Framework/Core/Application/ovAS_Start.h"
 
+#include "Framework/ApplicationLaunch.h"
 #include "Framework/Core/Application/ovAppConfig.h"
 #include "Framework/Core/Application/ovApplication.h"
 #include "Framework/Core/Application/ovApplicationState.h"
@@ -253,8 +254,7 @@ TEST(StartStateDeathTest, AStartupScriptConfiguresTheStartStateThroughItsTable)
     EXPECT_EXIT(
         {
             TestSupport::TempDir dir;
-            static std::string script;
-            script = dir.WriteFile(
+            const std::string script = dir.WriteFile(
                 "startup.lua",
                 "local s = system\n"
                 "local start = s.AppStart\n"
@@ -287,13 +287,8 @@ TEST(StartStateDeathTest, AStartupScriptConfiguresTheStartStateThroughItsTable)
                 "assert(getmetatable(resources).__type == 'Orvane::CResourceManager')\n"
                 "resources:RequestGroup('NoSuchGroup', true, false)\n"
                 "io.stderr:write('script done\\n')\n");
-            static char arg0[] = "test";
-            static char* argv[3];
-            argv[0] = arg0;
-            argv[1] = script.data();
             TestSupport::ScriptedPlatform platform(2, 0.01f, false);
-            auto* app = new CApplication(2, argv);
-            app->Init();
+            CApplication* app = TestSupport::InitApplicationWithScript(script);
             CAS_Start* start = app->GetStartState();
             REQUIRE(app->GetSequenceLength() == 1);
             REQUIRE(start->GetFlags() == (START_FLAG_PRELOAD_RESOURCES | START_FLAG_WAIT_FOR_SAVE));

@@ -17,6 +17,7 @@
 #include "Plinth/TextView/TextStyle.h"
 #include "Plinth/TextView/TextSystem.h"
 
+#include "Framework/ApplicationLaunch.h"
 #include "LuaScriptFixture.h"
 #include "TextureFileFixture.h"
 #include "support/ScriptedPlatform.h"
@@ -318,14 +319,7 @@ TEST(FontLibraryDeathTest, TheApplicationPublishesItToScripts)
                                                                   "fonts:SetSprite('coin', 'Texture:Nope')\n"
                                                                   "os.exit(43)\n");
             TestSupport::ScriptedPlatform platform(2, 0.01f, false);
-            static char arg0[] = "test";
-            static std::string script;
-            script = path;
-            static char* argv[3];
-            argv[0] = arg0;
-            argv[1] = script.data();
-            CApplication* app = new CApplication(2, argv);
-            app->Init();
+            TestSupport::InitApplicationWithScript(path);
         },
         testing::ExitedWithCode(43), "");
 }

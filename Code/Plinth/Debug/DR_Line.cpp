@@ -14,18 +14,10 @@ CDR_Line::~CDR_Line() = default;
 
 bool CDR_Line::AddLine(int32_t group, const Plinth::V3& start, const Plinth::V3& end, RGBA colour)
 {
-    uint32_t slot = m_Count;
-    for (uint32_t i = 0; i < m_Count; ++i) {
-        if (m_Items[i].group == kFreeGroup) {
-            slot = i;
-            break;
-        }
-    }
-    if (slot >= m_Capacity)
+    const uint32_t slot = TakeSlot(m_Items);
+    if (slot == m_Capacity)
         return false;
     m_Items[slot] = SItem{group, start, end, colour};
-    if (slot == m_Count)
-        ++m_Count;
     return true;
 }
 

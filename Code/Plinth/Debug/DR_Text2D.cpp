@@ -21,14 +21,8 @@ CDR_Text2D::~CDR_Text2D() = default;
 
 CDR_Text2D::SItem* CDR_Text2D::AddText(int32_t group, const char* text, float x, float y)
 {
-    uint32_t slot = m_Count;
-    for (uint32_t i = 0; i < m_Count; ++i) {
-        if (m_Items[i].group == kFreeGroup) {
-            slot = i;
-            break;
-        }
-    }
-    if (slot >= m_Capacity)
+    const uint32_t slot = TakeSlot(m_Items);
+    if (slot == m_Capacity)
         return nullptr;
     SItem& item = m_Items[slot];
     item = SItem{};
@@ -36,8 +30,6 @@ CDR_Text2D::SItem* CDR_Text2D::AddText(int32_t group, const char* text, float x,
     item.text = text ? text : "";
     item.x = x;
     item.y = y;
-    if (slot == m_Count)
-        ++m_Count;
     return &item;
 }
 

@@ -38,6 +38,24 @@ public:
     uint32_t GetCount() const { return m_Count; }
 
 protected:
+    // The first free record among the first GetCount items, else the next one; GetCapacity when
+    // every record is taken.
+    template <typename Items> uint32_t TakeSlot(const Items& items)
+    {
+        uint32_t slot = m_Count;
+        for (uint32_t i = 0; i < m_Count; ++i) {
+            if (items[i].group == kFreeGroup) {
+                slot = i;
+                break;
+            }
+        }
+        if (slot >= m_Capacity)
+            return m_Capacity;
+        if (slot == m_Count)
+            ++m_Count;
+        return slot;
+    }
+
     uint32_t m_Kind;
     bool m_Enabled = true;
     uint32_t m_Capacity;

@@ -2,6 +2,7 @@
 // view's placement, colour, property and resource methods (with the setters that refresh and the one
 // that does not), the helper's casts for every kind and text source, and the errors scripts get for
 // wrong arguments, wrong classes and objects of another kind.
+#include "Framework/ApplicationLaunch.h"
 #include "Framework/Core/Application/ovApplication.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Layout/LayoutTestSupport.h"
@@ -279,14 +280,7 @@ TEST(LayoutHelperDeathTest, TheApplicationPublishesItToScripts)
                                "assert(not pcall(helper.CastToSprite, helper, nil))\n"
                                "os.exit(44)\n");
             TestSupport::ScriptedPlatform platform(2, 0.01f, false);
-            static char arg0[] = "test";
-            static std::string script;
-            script = path;
-            static char* argv[3];
-            argv[0] = arg0;
-            argv[1] = script.data();
-            CApplication* app = new CApplication(2, argv);
-            app->Init();
+            TestSupport::InitApplicationWithScript(path);
         },
         testing::ExitedWithCode(44), "");
 }

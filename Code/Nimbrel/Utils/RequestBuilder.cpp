@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace Nimbrel
 {
 namespace Utils
@@ -62,6 +64,10 @@ RequestData& RequestBuilder::Build(RequestSender*)
             blobs[blob->GetName()] = text;
             uploaded.push_back(blob);
         }
+        // The reply's outcomes reach the blobs in the order of their names, as "blobs" lists them,
+        // not in the order of their addresses.
+        std::sort(uploaded.begin(), uploaded.end(),
+                  [](const Context::Blob* a, const Context::Blob* b) { return a->GetName() < b->GetName(); });
         m_RequestData->SetBlobs(std::move(uploaded));
         data["blobs"] = std::move(blobs);
     }

@@ -504,6 +504,14 @@ TEST_F(ConsoleTest, AHeldScrollButtonRepeatsWithThePeriodUntilReleased)
         m_Console.Update(0.125f);
     EXPECT_NEAR(m_Console.GetScrollPosition(), 5 * step, 1e-5f);
 
+    // Without a period a held button steps once a frame instead of without end.
+    m_Console.SetRepeatPeriod(0.0f);
+    m_Console.TouchPressed(x, y);
+    m_Console.Update(0.125f);
+    m_Console.Update(0.125f);
+    EXPECT_NEAR(m_Console.GetScrollPosition(), 8 * step, 1e-5f);
+    m_Console.TouchReleased(x, y);
+
     m_Console.SetFontObject(nullptr);
 }
 

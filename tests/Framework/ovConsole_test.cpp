@@ -5,11 +5,16 @@
 
 #include "Framework/Core/Script/Lua/ovFunctionCommand.h"
 #include "LuaScriptFixture.h"
+#include "Plinth/Font.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "support/FntFile.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -288,6 +293,226 @@ TEST_F(ConsoleTest, GroupListingsFollowRegistrationOrderAndNameOrder)
     EXPECT_EQ(shown, (std::vector<std::string>{" - All available commands - ", "Alpha ", "Echo <text>",
                                                "EchoAll <a> <b>", "QuitApp <a> [b=1]", "Zeta <a> [b=1]",
                                                "------------------------------------"}));
+}
+
+static std::vector<Console::SButton> ButtonsOf(const Console& console, Console::EButtonKind kind)
+{
+    std::vector<Console::SButton> found;
+    for (const Console::SButton& button : console.GetButtons())
+        if (button.kind == kind)
+            found.push_back(button);
+    return found;
+}
+
+static void Tap(Console& console, const Console::SButton& button)
+{
+    const float x = button.x + 0.5f * button.width;
+    const float y = button.y + 0.5f * button.height;
+    console.TouchPressed(x, y);
+    console.TouchReleased(x, y);
+}
+
+static const Console::SButton* Find(const Console& console, const std::string& label)
+{
+    for (const Console::SButton& button : console.GetButtons())
+        if (button.label == label)
+            return &button;
+    return nullptr;
+}
+
+TEST_F(ConsoleTest, ButtonsAreLaidOutInTheirRowsAndColumnAndHiddenKindsTakeNoRoom)
+{
+    RecordingCommand spare;
+    m_Console.AddCommand("A", &spare, "Alpha");
+    m_Console.AddCommand("B", &spare, "Beta");
+    // Twelve commands without a font are each two units wide: more than one row of the window.
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back("Cmd" + std::to_string(i));
+    for (const std::string& name : names)
+        m_Console.AddCommand(name.c_str(), &spare, "Many");
+    m_Console.Show();
+    const Console::SButton* many = Find(m_Console, "Many");
+    ASSERT_NE(many, nullptr);
+    Tap(m_Console, *many);
+    ASSERT_EQ(m_Console.GetOpenGroup(), "Many");
+
+    // Positions near 2000 keep about three decimals.
+    constexpr float kTolerance = 1e-3f;
+    const float unit = m_Console.GetControlButtonWidth();
+    const float left = m_Console.GetTopLeftCornerX();
+    const float top = m_Console.GetTopLeftCornerY();
+    const float right = left + m_Console.GetWindowWidth();
+    const float bottom = top + m_Console.GetWindowHeight();
+    struct Case
+    {
+        bool controls, groups, commands;
+    };
+    const Case cases[] = {
+        {true, true, true},  {false, true, true},   {true, false, true},
+        {true, true, false}, {false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.controls << c.groups << c.commands);
+        m_Console.SetControlButtonsVisible(c.controls);
+        m_Console.SetGroupButtonsVisible(c.groups);
+        m_Console.SetCommandButtonsVisible(c.commands);
+
+        const auto controls = ButtonsOf(m_Console, Console::kButtonControl);
+        ASSERT_EQ(controls.size(), c.controls ? Console::kControlButtonCount : 0u);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            EXPECT_NEAR(controls[i].x + controls[i].width, right, kTolerance);
+            EXPECT_NEAR(controls[i].width, unit, kTolerance);
+            EXPECT_NEAR(controls[i].y, i == 0 ? top : controls[i - 1].y + controls[i - 1].height, kTolerance);
+        }
+        if (!controls.empty()) {
+            EXPECT_NEAR(controls.back().y + controls.back().height, bottom, kTolerance);
+        }
+
+        const auto groups = ButtonsOf(m_Console, Console::kButtonGroup);
+        ASSERT_EQ(groups.size(), c.groups ? 5u : 0u);
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const size_t column = i % Console::kGroupsPerRow;
+            if (column == 0) {
+                EXPECT_NEAR(groups[i].x, left, kTolerance);
+                const float above = i == 0 ? bottom : groups[i - 1].y + groups[i - 1].height;
+                EXPECT_NEAR(groups[i].y - above, Console::kGroupGapY * unit, kTolerance);
+            } else {
+                EXPECT_NEAR(groups[i].x - (groups[i - 1].x + groups[i - 1].width), Console::kGroupGapX * unit,
+                            kTolerance);
+                EXPECT_NEAR(groups[i].y, groups[i - 1].y, kTolerance);
+            }
+            if (column == Console::kGroupsPerRow - 1) {
+                EXPECT_NEAR(groups[i].x + groups[i].width, right, kTolerance);
+            }
+        }
+        std::vector<std::string> groupNames;
+        for (const auto& group : groups)
+            groupNames.push_back(group.label);
+        if (c.groups) {
+            EXPECT_EQ(groupNames, (std::vector<std::string>{"Alpha", "Beta", "Console", "Many", "System"}));
+        }
+
+        const auto commands = ButtonsOf(m_Console, Console::kButtonCommand);
+        ASSERT_EQ(commands.size(), c.commands ? names.size() : 0u);
+        size_t rows = 0;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            EXPECT_EQ(commands[i].label, names[i]);
+            EXPECT_LE(commands[i].x + commands[i].width, right);
+            if (i > 0 && commands[i].y == commands[i - 1].y) {
+                EXPECT_NEAR(commands[i].x - (commands[i - 1].x + commands[i - 1].width),
+                            Console::kCommandGap * unit, kTolerance);
+                continue;
+            }
+            ++rows;
+            EXPECT_NEAR(commands[i].x, left, kTolerance);
+            // A row starts only when the button would not fit after the one before.
+            if (i > 0) {
+                EXPECT_GT(commands[i - 1].x + commands[i - 1].width + Console::kCommandGap * unit +
+                              commands[i].width,
+                          right);
+            }
+            const float above = i > 0            ? commands[i - 1].y + commands[i - 1].height
+                                : groups.empty() ? bottom
+                                                 : groups.back().y + groups.back().height;
+            EXPECT_NEAR(commands[i].y - above, Console::kCommandGap * unit, kTolerance);
+        }
+        EXPECT_EQ(rows, c.commands ? 2u : 0u);
+    }
+}
+
+TEST_F(ConsoleTest, AGroupButtonOpensItsCommandsAndACommandButtonRunsIt)
+{
+    m_Console.Show();
+    ASSERT_TRUE(ButtonsOf(m_Console, Console::kButtonCommand).empty());
+    const Console::SButton* group = Find(m_Console, "Console");
+    ASSERT_NE(group, nullptr);
+    Tap(m_Console, *group);
+    EXPECT_EQ(m_Console.GetOpenGroup(), "Console");
+    const auto commands = ButtonsOf(m_Console, Console::kButtonCommand);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].label, "Echo");
+    EXPECT_EQ(commands[1].label, "EchoAll");
+
+    // Pressed on the button but released elsewhere: nothing runs.
+    const Console::SButton echo = commands[0];
+    m_Console.TouchPressed(echo.x + 1.0f, echo.y + 1.0f);
+    m_Console.TouchReleased(echo.x - 1.0f, echo.y - 1.0f);
+    EXPECT_TRUE(m_Echo.calls.empty());
+
+    Tap(m_Console, echo);
+    ASSERT_EQ(m_Echo.calls.size(), 1u);
+    EXPECT_TRUE(m_Echo.calls[0].empty());
+    EXPECT_EQ(Newest(), ">Echo");
+    EXPECT_EQ(m_Console.GetLastCommand(), "Echo");
+
+    // Hidden, the console takes no touches.
+    m_Console.Hide();
+    Tap(m_Console, echo);
+    EXPECT_EQ(m_Echo.calls.size(), 1u);
+}
+
+TEST_F(ConsoleTest, AHeldScrollButtonRepeatsWithThePeriodUntilReleased)
+{
+    // A font of three glyphs, with no sheet: each line is the font size high.
+    // Unmounted however the test ends.
+    struct SMount
+    {
+        explicit SMount(const std::string& path) : volume(path.c_str())
+        {
+            Plinth::VirtualFileSystem::Mount(&volume, Plinth::VirtualFileSystem::kMountFront);
+        }
+        ~SMount() { Plinth::VirtualFileSystem::Unmount(&volume); }
+        CVolumeDir_Ios volume;
+    } mount(m_Dir.Path());
+    TestSupport::SFntLayout layout;
+    layout.version = 0x202;
+    layout.lineHeight = 32;
+    layout.flags = 1;
+    layout.sheetWidth = 64;
+    layout.sheetHeight = 16;
+    layout.glyphs = {TestSupport::SFntGlyph{' ', 0, 0, 0, 0, 0, 0, 16},
+                     TestSupport::SFntGlyph{'X', 0, 0, 16, 32, 0, -32, 20},
+                     TestSupport::SFntGlyph{'q', 16, 0, 16, 32, 0, -24, 20}};
+    layout.glyphCount = uint32_t(layout.glyphs.size());
+    m_Dir.WriteFile("console.fnt", TestSupport::FntFile(layout));
+    auto font = std::make_unique<CFont>(1, "console.fnt", false, false);
+    m_Console.SetFontObject(font.get());
+    m_Console.Show();
+    for (int i = 0; i < 200; ++i)
+        m_Console.Print("line %d", i);
+    const float lineHeight = m_Console.GetLineHeight();
+    ASSERT_GT(lineHeight, 0.0f);
+    m_Console.ScrollToBottom();
+    m_Console.SetRepeatPeriod(0.25f);
+
+    const Console::SButton* up = Find(m_Console, "Up");
+    ASSERT_NE(up, nullptr);
+    const float x = up->x + 0.5f * up->width;
+    const float y = up->y + 0.5f * up->height;
+    m_Console.TouchPressed(x, y);
+    const float step = m_Console.GetScrollPosition();
+    ASSERT_GT(step, 0.0f);
+    // Steps after each frame of 1/8 s: the press, then one per quarter second.
+    const int expected[] = {1, 2, 2, 3, 3, 4, 4, 5};
+    for (int frame = 0; frame < 8; ++frame) {
+        m_Console.Update(0.125f);
+        EXPECT_NEAR(m_Console.GetScrollPosition(), expected[frame] * step, 1e-5f) << frame;
+    }
+    m_Console.TouchReleased(x, y);
+    for (int frame = 0; frame < 4; ++frame)
+        m_Console.Update(0.125f);
+    EXPECT_NEAR(m_Console.GetScrollPosition(), 5 * step, 1e-5f);
+
+    // Without a period a held button steps once a frame instead of without end.
+    m_Console.SetRepeatPeriod(0.0f);
+    m_Console.TouchPressed(x, y);
+    m_Console.Update(0.125f);
+    m_Console.Update(0.125f);
+    EXPECT_NEAR(m_Console.GetScrollPosition(), 8 * step, 1e-5f);
+    m_Console.TouchReleased(x, y);
+
+    m_Console.SetFontObject(nullptr);
 }
 
 TEST(ConsoleCommand, FunctionCommand0RunsItsDelegateOnlyWithoutArguments)

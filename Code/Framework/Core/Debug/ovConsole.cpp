@@ -6,7 +6,9 @@
 #include "Framework/Resources/Font/ovResourceFont.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Font.h"
+#include "Plinth/PlinthInput.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Plinth/PxR_RenderState.h"
 #include "Plinth/SimpleGeometry.h"
 
 #include <algorithm>
@@ -29,6 +31,34 @@ constexpr RGBA kWindowColour{0, 0, 0, 0xB0};
 constexpr float kNormalColour[4] = {128, 128, 128, 128};
 constexpr float kWarningColour[4] = {128, 110, 20, 128};
 constexpr float kErrorColour[4] = {128, 40, 40, 128};
+constexpr RGBA kControlColour{40, 40, 60, 0xC0};
+constexpr RGBA kGroupColour{30, 60, 30, 0xC0};
+constexpr RGBA kOpenGroupColour{60, 110, 60, 0xC0};
+constexpr RGBA kCommandColour{60, 40, 30, 0xC0};
+// A command button is at least this many units wide, and its name keeps the padding on both sides.
+constexpr float kCommandMinWidth = 2.0f;
+
+struct SControl
+{
+    const char* label;
+    void (Console::*callback)();
+};
+constexpr SControl kControls[Console::kControlButtonCount] = {
+    {"Top", &Console::ScrollToTop},     {"PgUp", &Console::ScrollPageUp},   {"Up", &Console::ScrollLineUp},
+    {"Down", &Console::ScrollLineDown}, {"PgDn", &Console::ScrollPageDown}, {"End", &Console::ScrollToBottom},
+    {"Hide", &Console::Hide},
+};
+
+void DrawBox(float x, float y, float width, float height, RGBA colour)
+{
+    const sgVertex quad[4] = {
+        sgVertex(Plinth::V2{x, y}, colour),
+        sgVertex(Plinth::V2{x, y + height}, colour),
+        sgVertex(Plinth::V2{x + width, y + height}, colour),
+        sgVertex(Plinth::V2{x + width, y}, colour),
+    };
+    sgDraw(kSgQuads, quad, 4);
+}
 
 bool IsQuote(char c)
 {
@@ -53,6 +83,8 @@ bool Console::SCaseless::operator()(const std::string& a, const std::string& b) 
 
 Console::Console(CFont* font) : m_Font(nullptr)
 {
+    for (size_t i = 0; i < kControlButtonCount; ++i)
+        m_Repeats[i].callback = kControls[i].callback;
     SetFontObject(font);
 }
 
@@ -63,6 +95,7 @@ void Console::AddCommand(const char* name, FunctionCommandBase* command, const c
     const std::string key = name ? name : "";
     m_Groups[group ? group : ""].push_back(key);
     m_Commands.emplace(key, command);
+    LayoutButtons();
 }
 
 std::vector<std::string> Console::Tokenise(const char* line)
@@ -389,11 +422,155 @@ void Console::RecomputeLayout()
     // The input line takes one line at the bottom.
     m_VisibleHeight = std::max(0.0f, m_Height - 2.0f * m_Padding - m_LineHeight);
     m_ScrollPosition = std::clamp(m_ScrollPosition, 0.0f, 1.0f);
+    LayoutButtons();
+}
+
+void Console::LayoutButtons()
+{
+    m_Buttons.clear();
+    const float unit = m_ControlButtonWidth;
+    if (m_ControlButtonsVisible) {
+        const float height = m_Height / static_cast<float>(kControlButtonCount);
+        for (size_t i = 0; i < kControlButtonCount; ++i)
+            m_Buttons.push_back(SButton{kButtonControl, i, kControls[i].label, m_X + m_Width - unit,
+                                        m_Y + height * static_cast<float>(i), unit, height});
+    }
+    float top = m_Y + m_Height;
+    if (m_GroupButtonsVisible && !m_Groups.empty()) {
+        const float gapX = kGroupGapX * unit;
+        const float gapY = kGroupGapY * unit;
+        const float width =
+            std::max(0.0f, (m_Width - gapX * static_cast<float>(kGroupsPerRow - 1)) / kGroupsPerRow);
+        size_t column = 0;
+        top += gapY;
+        for (const auto& group : m_Groups) {
+            if (column == kGroupsPerRow) {
+                column = 0;
+                top += unit + gapY;
+            }
+            m_Buttons.push_back(SButton{kButtonGroup, 0, group.first,
+                                        m_X + static_cast<float>(column) * (width + gapX), top, width, unit});
+            ++column;
+        }
+        top += unit;
+    }
+    const auto open = m_Groups.find(m_OpenGroup);
+    if (m_CommandButtonsVisible && open != m_Groups.end() && !open->second.empty()) {
+        const float gap = kCommandGap * unit;
+        float x = m_X;
+        top += gap;
+        for (const std::string& name : open->second) {
+            float textWidth = 0.0f;
+            float textHeight = 0.0f;
+            if (m_Font)
+                m_Font->Measure(name.c_str(), name.size(), &textWidth, &textHeight);
+            const float width = std::max(kCommandMinWidth * unit, textWidth + 2.0f * m_Padding);
+            // A button wider than the window still gets a row of its own.
+            if (x > m_X && x + width > m_X + m_Width) {
+                x = m_X;
+                top += unit + gap;
+            }
+            m_Buttons.push_back(SButton{kButtonCommand, 0, name, x, top, width, unit});
+            x += width + gap;
+        }
+    }
+}
+
+const Console::SButton* Console::ButtonAt(float x, float y) const
+{
+    for (const SButton& button : m_Buttons)
+        if (x >= button.x && x < button.x + button.width && y >= button.y && y < button.y + button.height)
+            return &button;
+    return nullptr;
+}
+
+void Console::SetControlButtonsVisible(bool visible)
+{
+    m_ControlButtonsVisible = visible;
+    if (!visible)
+        StopRepeats();
+    LayoutButtons();
+}
+
+void Console::SetGroupButtonsVisible(bool visible)
+{
+    m_GroupButtonsVisible = visible;
+    LayoutButtons();
+}
+
+void Console::SetCommandButtonsVisible(bool visible)
+{
+    m_CommandButtonsVisible = visible;
+    LayoutButtons();
+}
+
+void Console::StopRepeats()
+{
+    for (SRepeat& repeat : m_Repeats)
+        repeat.active = false;
+}
+
+void Console::TouchPressed(float x, float y)
+{
+    m_PressedButton = false;
+    if (!m_WindowVisible)
+        return;
+    const SButton* button = ButtonAt(x, y);
+    if (!button)
+        return;
+    if (button->kind == kButtonControl) {
+        SRepeat& repeat = m_Repeats[button->index];
+        repeat.active = true;
+        repeat.timeLeft = m_RepeatPeriod;
+        (this->*repeat.callback)();
+        return;
+    }
+    m_PressedButton = true;
+    m_PressedKind = button->kind;
+    m_PressedLabel = button->label;
+}
+
+void Console::TouchReleased(float x, float y)
+{
+    StopRepeats();
+    const bool pressed = m_PressedButton;
+    m_PressedButton = false;
+    if (!pressed || !m_WindowVisible)
+        return;
+    const SButton* button = ButtonAt(x, y);
+    if (!button || button->kind != m_PressedKind || button->label != m_PressedLabel)
+        return;
+    // Copied: opening a group or running a command rebuilds the buttons.
+    const std::string name = button->label;
+    if (button->kind == kButtonGroup) {
+        m_OpenGroup = name;
+        LayoutButtons();
+    } else {
+        ExecuteCommand(name.c_str());
+    }
+}
+
+void Console::TakeTouches()
+{
+    constexpr int kSlot = 0;
+    const bool pressed = Plinth::Input::WasTouchPressed(kSlot);
+    const bool released = Plinth::Input::WasTouchReleased(kSlot);
+    if (!pressed && !released)
+        return;
+    const Plinth::Input::TouchVector touch = Plinth::Input::GetTouchPosition(kSlot);
+    const Plinth::V2 at =
+        sgNormalisedToVirtual(Plinth::V2{touch.x, touch.y}, Plinth::Render::GetScreenAspect());
+    if (pressed)
+        TouchPressed(at.x, at.y);
+    if (released)
+        TouchReleased(at.x, at.y);
 }
 
 void Console::ShowWindow(bool visible)
 {
     m_WindowVisible = visible;
+    StopRepeats();
+    m_PressedButton = false;
     m_Input.clear();
     m_Autocomplete.clear();
     m_LastKeyboardText.clear();
@@ -510,6 +687,23 @@ void Console::Update(float dt)
         m_BlinkTime -= m_BlinkPeriod;
         m_CursorVisible = !m_CursorVisible;
     }
+    for (SRepeat& repeat : m_Repeats) {
+        // A period of zero or less fires once per frame, never in an endless loop.
+        if (repeat.active && !(m_RepeatPeriod > 0.0f)) {
+            (this->*repeat.callback)();
+            continue;
+        }
+        repeat.timeLeft -= repeat.active ? dt : 0.0f;
+        while (repeat.active && repeat.timeLeft <= 0.0f) {
+            repeat.timeLeft += m_RepeatPeriod;
+            (this->*repeat.callback)();
+        }
+    }
+    if (!m_WindowVisible)
+        return;
+    TakeTouches();
+    if (!m_WindowVisible)
+        return;
     if (!m_KeyboardInUse || !Plinth::Platform::IsKeyboardVisible())
         return;
     const char* keyboard = Plinth::Platform::GetKeyboardText();
@@ -522,16 +716,17 @@ void Console::Render()
 {
     if (!m_WindowVisible)
         return;
-    const sgVertex quad[4] = {
-        sgVertex(Plinth::V2{m_X, m_Y}, kWindowColour),
-        sgVertex(Plinth::V2{m_X, m_Y + m_Height}, kWindowColour),
-        sgVertex(Plinth::V2{m_X + m_Width, m_Y + m_Height}, kWindowColour),
-        sgVertex(Plinth::V2{m_X + m_Width, m_Y}, kWindowColour),
-    };
     sgBegin();
     sgSetTexture(nullptr);
     sgSetMatrixMode(kSgMatrixScreen);
-    sgDraw(kSgQuads, quad, 4);
+    DrawBox(m_X, m_Y, m_Width, m_Height, kWindowColour);
+    for (const SButton& button : m_Buttons) {
+        const RGBA colour = button.kind == kButtonControl   ? kControlColour
+                            : button.kind == kButtonCommand ? kCommandColour
+                            : button.label == m_OpenGroup   ? kOpenGroupColour
+                                                            : kGroupColour;
+        DrawBox(button.x, button.y, button.width, button.height, colour);
+    }
     sgEnd();
     if (!m_Font)
         return;
@@ -562,6 +757,12 @@ void Console::Render()
             m_Font->Print(line.text.c_str(), line.text.size());
         }
         y -= line.height;
+    }
+    m_Font->SetColor(kNormalColour[0], kNormalColour[1], kNormalColour[2], kNormalColour[3]);
+    m_Font->SetAlignment(CFont::kAlignCentre, CFont::kAlignCentre);
+    for (const SButton& button : m_Buttons) {
+        m_Font->SetPosition(button.x + 0.5f * button.width, button.y + 0.5f * button.height);
+        m_Font->Print(button.label.c_str(), button.label.size());
     }
     // Prints are placed on the virtual screen.
     sgSetMatrixMode(kSgMatrixScreen);

@@ -96,15 +96,15 @@ public:
 
     void SetWindowVisible(bool visible) { m_WindowVisible = visible; }
     bool GetWindowVisible() const { return m_WindowVisible; }
-    void SetControlButtonsVisible(bool visible) { m_ControlButtonsVisible = visible; }
+    void SetControlButtonsVisible(bool visible);
     bool GetControlButtonsVisible() const { return m_ControlButtonsVisible; }
-    void SetGroupButtonsVisible(bool visible) { m_GroupButtonsVisible = visible; }
+    void SetGroupButtonsVisible(bool visible);
     bool GetGroupButtonsVisible() const { return m_GroupButtonsVisible; }
-    void SetCommandButtonsVisible(bool visible) { m_CommandButtonsVisible = visible; }
+    void SetCommandButtonsVisible(bool visible);
     bool GetCommandButtonsVisible() const { return m_CommandButtonsVisible; }
-    void ToggleControlButtons() { m_ControlButtonsVisible = !m_ControlButtonsVisible; }
-    void ToggleGroupButtons() { m_GroupButtonsVisible = !m_GroupButtonsVisible; }
-    void ToggleCommandButtons() { m_CommandButtonsVisible = !m_CommandButtonsVisible; }
+    void ToggleControlButtons() { SetControlButtonsVisible(!m_ControlButtonsVisible); }
+    void ToggleGroupButtons() { SetGroupButtonsVisible(!m_GroupButtonsVisible); }
+    void ToggleCommandButtons() { SetCommandButtonsVisible(!m_CommandButtonsVisible); }
     // Typing goes through the on-screen keyboard only while this is set.
     void SetKeyboardInUse(bool inUse) { m_KeyboardInUse = inUse; }
 
@@ -123,7 +123,47 @@ public:
     void ScrollToBottom();
     float GetScrollPosition() const { return m_ScrollPosition; }
 
-    // Takes what was typed on the keyboard while the window is visible, and blinks the cursor.
+    // Buttons on the virtual screen. The control column runs, from the top: to top, page up, line up,
+    // line down, page down, to bottom, hide; a held control button repeats with the repeat period.
+    // A group button opens its group, whose commands then get a button each that executes it.
+    enum EButtonKind : int32_t
+    {
+        kButtonControl = 0,
+        kButtonGroup = 1,
+        kButtonCommand = 2,
+    };
+    static constexpr size_t kControlButtonCount = 7;
+    // Gaps in units of the control-button width.
+    static constexpr float kGroupGapX = 0.3f;
+    static constexpr float kGroupGapY = 0.15f;
+    static constexpr float kCommandGap = 0.15f;
+    static constexpr size_t kGroupsPerRow = 3;
+    struct SButton
+    {
+        EButtonKind kind = kButtonControl;
+        // The control's index in the column; 0 for the others.
+        size_t index = 0;
+        // The control's caption, or the group or command name.
+        std::string label;
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    // Visible buttons only, controls first, then groups by name, then the open group's commands in
+    // registration order.
+    const std::vector<SButton>& GetButtons() const { return m_Buttons; }
+    const std::string& GetOpenGroup() const { return m_OpenGroup; }
+    void SetRepeatPeriod(float seconds) { m_RepeatPeriod = seconds; }
+    float GetRepeatPeriod() const { return m_RepeatPeriod; }
+    // A touch going down and coming up, on the virtual screen; only while the window is visible. A
+    // control button acts on the press, a group or command button on a release over the button
+    // that took the press.
+    void TouchPressed(float x, float y);
+    void TouchReleased(float x, float y);
+
+    // Takes what was typed on the keyboard and the first touch while the window is visible, blinks
+    // the cursor and repeats the held control button.
     void Update(float dt);
     // The window, its lines and the input line on the virtual screen.
     void Render();
@@ -150,6 +190,10 @@ private:
     void ShowWindow(bool visible);
     float ScrollRange() const { return m_ContentHeight - m_VisibleHeight; }
     void ScrollBy(float amount);
+    void LayoutButtons();
+    const SButton* ButtonAt(float x, float y) const;
+    void StopRepeats();
+    void TakeTouches();
 
     std::deque<SLine> m_Lines;
     CFont* m_Font;
@@ -185,6 +229,21 @@ private:
     float m_BlinkTime = 0.0f;
     float m_BlinkPeriod = 0.5f;
     bool m_CursorVisible = true;
+
+    struct SRepeat
+    {
+        bool active = false;
+        float timeLeft = 0.0f;
+        void (Console::*callback)() = nullptr;
+    };
+    SRepeat m_Repeats[kControlButtonCount];
+    float m_RepeatPeriod = 0.15f;
+    std::vector<SButton> m_Buttons;
+    std::string m_OpenGroup;
+    // The group or command button under the touch that is down, if any.
+    std::string m_PressedLabel;
+    EButtonKind m_PressedKind = kButtonControl;
+    bool m_PressedButton = false;
 
     std::map<std::string, FunctionCommandBase*, SCaseless> m_Commands;
     std::map<std::string, std::vector<std::string>> m_Groups;

@@ -13,6 +13,7 @@
 #include "support/MemoryPlatform.h"
 #include "support/NullManagerListener.h"
 
+#include "Alternate.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -20,9 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,7 +29,6 @@
 namespace
 {
 using nlohmann::json;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRewards = 200;
 constexpr int kMessages = 100;
@@ -72,35 +70,14 @@ json Reply(int round)
     return {{"rewards", rewards}, {"messages", messages}, {"stamp", 1700000000000}};
 }
 
-// Alternates the two sides, first one then the other, and reports their ratio.
-void Alternate(benchmark::State& state, const std::function<bool()>& client,
-               const std::function<void()>& plain)
+// Alternates the two sides and reports their ratio and their times.
+template <typename Client, typename Plain>
+void Alternate(benchmark::State& state, Client&& client, Plain&& plain)
 {
-    double totals[2] = {0, 0};
-    bool clientFirst = false;
-    for (auto _ : state) {
-        double seconds[2] = {0, 0};
-        for (int turn = 0; turn < 2; ++turn) {
-            const int side = (turn == 0) == clientFirst ? 1 : 0;
-            const Clock::time_point start = Clock::now();
-            if (side == 1) {
-                if (!client()) {
-                    state.SkipWithError("the client failed");
-                    return;
-                }
-            } else {
-                plain();
-            }
-            seconds[side] = std::chrono::duration<double>(Clock::now() - start).count();
-        }
-        clientFirst = !clientFirst;
-        totals[0] += seconds[0];
-        totals[1] += seconds[1];
-        state.SetIterationTime(seconds[0] + seconds[1]);
-    }
-    state.counters[Bench::kRatioCounter] = totals[0] > 0 ? totals[1] / totals[0] : 0;
-    state.counters["baseline_us"] = 1e6 * totals[0] / static_cast<double>(state.iterations());
-    state.counters["client_us"] = 1e6 * totals[1] / static_cast<double>(state.iterations());
+    const Bench::AlternateTotals totals = Bench::Alternate(
+        state, client, plain, [] {}, "the client failed");
+    state.counters["baseline_us"] = 1e6 * totals.baselineSeconds / static_cast<double>(state.iterations());
+    state.counters["client_us"] = 1e6 * totals.measuredSeconds / static_cast<double>(state.iterations());
 }
 
 void BM_Modules(benchmark::State& state)

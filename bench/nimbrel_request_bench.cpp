@@ -16,12 +16,12 @@
 #include "Nimbrel/Utils/ResponseData.h"
 #include "support/MemoryPlatform.h"
 
+#include "Alternate.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -138,7 +138,6 @@ void Plain(const json& body, const std::string& replyBytes, bool messagePack, si
 
 void BM_Send(benchmark::State& state, Variant variant)
 {
-    using Clock = std::chrono::steady_clock;
     World& world = TheWorld();
     world.manager.GetSettings()->SetClientOptions(
         json::array({(variant.messagePack ? 4 : 0) | (variant.compressed ? 1 : 0)}));
@@ -156,35 +155,15 @@ void BM_Send(benchmark::State& state, Variant variant)
     const json body = sample.Build(nullptr).GetBody();
 
     size_t work = 0;
-    double totals[2] = {0, 0};
-    bool clientFirst = false;
-    for (auto _ : state) {
-        double seconds[2] = {0, 0};
-        for (int turn = 0; turn < 2; ++turn) {
-            const int side = (turn == 0) == clientFirst ? 1 : 0;
-            const Clock::time_point start = Clock::now();
-            if (side == 1) {
-                if (!Send(world, replyBytes, work)) {
-                    state.SkipWithError("the send failed");
-                    return;
-                }
-            } else {
-                Plain(body, plainReply, variant.messagePack, work);
-            }
-            seconds[side] = std::chrono::duration<double>(Clock::now() - start).count();
-        }
-        clientFirst = !clientFirst;
-        totals[0] += seconds[0];
-        totals[1] += seconds[1];
-        state.SetIterationTime(seconds[0] + seconds[1]);
+    const Bench::AlternateTotals totals = Bench::Alternate(
+        state, [&] { return Send(world, replyBytes, work); },
+        [&] { Plain(body, plainReply, variant.messagePack, work); },
         // The "rl" notice waits in the dispatch queue.
-        world.manager.Update(0.0f);
-    }
+        [&] { world.manager.Update(0.0f); }, "the send failed");
     benchmark::DoNotOptimize(work);
     const double commands = static_cast<double>(state.iterations()) * kCommands;
-    state.counters[Bench::kRatioCounter] = totals[0] > 0 ? totals[1] / totals[0] : 0;
-    state.counters["baseline_ns_per_command"] = 1e9 * totals[0] / commands;
-    state.counters["client_ns_per_command"] = 1e9 * totals[1] / commands;
+    state.counters["baseline_ns_per_command"] = 1e9 * totals.baselineSeconds / commands;
+    state.counters["client_ns_per_command"] = 1e9 * totals.measuredSeconds / commands;
 }
 
 std::string Name(const Variant& variant)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace FuzzSupport
 {
@@ -33,5 +34,21 @@ inline std::string MountTempDir(const char* name)
     });
     Plinth::VirtualFileSystem::Mount(new CVolumeDir_Ios(dir.c_str()), Plinth::VirtualFileSystem::kMountFront);
     return dir;
+}
+
+// The first lines of the text, at most count of them; the last may be empty. Harnesses that fill
+// several stored values from one input split it so.
+inline std::vector<std::string> Lines(const std::string& text, size_t count)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (lines.size() < count && start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }
 }

@@ -59,16 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RequestChannels::kAttributionName, std::string(RequestChannels::kAttributionName) + "::pending",
         RequestChannels::kAttributionKey,  RequestChannels::kErrorCacheKey,
     };
-    size_t start = 0;
-    for (const std::string& key : keys) {
-        if (start > text.size())
-            break;
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        client->platform.stored[key] = text.substr(start, end - start);
-        start = end + 1;
-    }
+    const std::vector<std::string> pieces = FuzzSupport::Lines(text, keys.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+        client->platform.stored[keys[i]] = pieces[i];
 
     RequestChannels channels(&client->manager);
     for (RequestChannel* channel :

@@ -14,7 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -44,16 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TestSupport::MemoryPlatform platform;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    for (const char* key : kKeys) {
-        if (start > text.size())
-            break;
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        platform.stored[key] = text.substr(start, end - start);
-        start = end + 1;
-    }
+    const std::vector<std::string> pieces = FuzzSupport::Lines(text, std::size(kKeys));
+    for (size_t i = 0; i < pieces.size(); ++i)
+        platform.stored[kKeys[i]] = pieces[i];
     TestSupport::NullManagerListener listener;
     Nimbrel::Manager manager(&listener, platform);
     Nimbrel::Context::Settings& settings = *manager.GetSettings();

@@ -58,17 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     std::vector<std::string> keys = {StateSaver::kStateKey, StateSaver::ChunkKey(0), StateSaver::ChunkKey(1),
                                      StateSaver::ChunkKey(2)};
-    size_t start = 0;
-    for (const std::string& key : keys) {
-        if (start > text.size())
-            break;
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string piece = text.substr(start, end - start);
-        client->platform.stored[key] = encode ? Nimbrel::Utils::EncodeBase64(piece) : piece;
-        start = end + 1;
-    }
+    const std::vector<std::string> pieces = FuzzSupport::Lines(text, keys.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+        client->platform.stored[keys[i]] = encode ? Nimbrel::Utils::EncodeBase64(pieces[i]) : pieces[i];
 
     Host host;
     Nimbrel::Utils::RequestBuildersHolder holder(&client->manager);

@@ -152,7 +152,7 @@ TEST(DebugRendererFlags, EnableDisableAndToggleSetTheFlag)
 // the system volume's print font; the text of group 1 is not drawn.
 TEST_F(DebugRendererGL, LinesAndTextsDrawAsTheGoldenPicture)
 {
-    CFont font(m_Group, "System\\Fonts\\Mono.fnt", false, true);
+    CFont font(m_Group, "System\\Fonts\\DejaVuSansMono.fnt", false, true);
     ASSERT_NE(font.GetTexture(), nullptr);
     Debug::CDR_Line lines(8);
     ASSERT_TRUE(lines.AddLine(0, Plinth::V3{-0.8f, -0.8f, 0.0f}, Plinth::V3{0.8f, 0.8f, 0.0f}, kGreen));

@@ -370,7 +370,7 @@ protected:
 // virtual screen over 64 pixels): a gradient line with a shadow, and an underlined red line below.
 TEST_F(PrintFontGL, TheSystemFontPrintsColouredShadowedAndUnderlinedLines)
 {
-    CFont font(m_Group, "System\\Fonts\\Mono.fnt", false, true);
+    CFont font(m_Group, "System\\Fonts\\DejaVuSansMono.fnt", false, true);
     ASSERT_NE(font.GetTexture(), nullptr);
     font.SetGlyphScale(2.0f);
     font.SetScale(1.0f);

@@ -171,7 +171,7 @@ protected:
 // DejaVu Sans Mono at 16 pixels, as the spritefont tool renders it for the system volume.
 TEST_F(SpriteFontGL, TheSystemVolumesSpriteFontHasTheMonospacedMetricsItWasRenderedWith)
 {
-    auto font = std::make_unique<PlinthFont>("System\\Fonts\\Mono.fnt", 1);
+    auto font = std::make_unique<PlinthFont>("System\\Fonts\\DejaVuSansMono.fnt", 1);
     VM::CTextureBase* texture = font->GetTexture();
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetWidth(), 256u);
@@ -201,7 +201,7 @@ TEST_F(SpriteFontGL, TheSystemVolumesSpriteFontHasTheMonospacedMetricsItWasRende
     EXPECT_LT(metrics.descender, 0);
 
     // A second font of the file shares the sheet.
-    auto second = std::make_unique<PlinthFont>("System\\Fonts\\Mono.fnt", 1);
+    auto second = std::make_unique<PlinthFont>("System\\Fonts\\DejaVuSansMono.fnt", 1);
     EXPECT_EQ(second->GetTexture(), texture);
     EXPECT_EQ(texture->GetOwnerCount(), 2u);
 }

@@ -23,6 +23,7 @@
 #include "Plinth/ScreenMetrics.h"
 #include "Plinth/SimpleGeometry.h"
 #include "Plinth/Thread.h"
+#include "support/HeadlessGL.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -58,9 +59,7 @@ struct CFrameScene::Impl
           scene(sceneDir.c_str())
     {}
 
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    bool video = false;
+    std::unique_ptr<TestSupport::HeadlessGL> gl;
     bool render = false;
     ScenePlatform platform;
     CVolumePkf_Ios system;
@@ -85,25 +84,11 @@ CFrameScene::CFrameScene(const std::string& vfsDir, const std::string& sceneDir,
     : m_Impl(std::make_unique<Impl>(vfsDir, sceneDir))
 {
     Impl& s = *m_Impl;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        m_Error = std::string("no video: ") + SDL_GetError();
-        return;
-    }
-    s.video = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    s.window = SDL_CreateWindow("frame", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-    if (s.window)
-        s.gl = SDL_GL_CreateContext(s.window);
-    if (!s.gl) {
+    s.gl = std::make_unique<TestSupport::HeadlessGL>(kWidth, kHeight);
+    if (!s.gl->IsValid()) {
         m_Error = std::string("no GL context: ") + SDL_GetError();
         return;
     }
-    SDL_GL_MakeCurrent(s.window, s.gl);
     SDL_GL_SetSwapInterval(0);
 
     Plinth::SetMainThread();
@@ -193,12 +178,7 @@ CFrameScene::~CFrameScene()
         Plinth::Platform::SetPlatform(nullptr);
         Plinth::Render::SetBackBufferSize(0, 0, 0);
     }
-    if (s.gl)
-        SDL_GL_DeleteContext(s.gl);
-    if (s.window)
-        SDL_DestroyWindow(s.window);
-    if (s.video)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s.gl.reset();
 }
 
 void CFrameScene::Frame(float step)
@@ -212,7 +192,7 @@ void CFrameScene::Frame(float step)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     s.renderer->Render();
     sgFlush();
-    SDL_GL_SwapWindow(s.window);
+    s.gl->Swap();
 }
 
 Layout::CLayout2D* CFrameScene::GetLayout() const

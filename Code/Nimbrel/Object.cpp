@@ -4,8 +4,25 @@
 #include "Nimbrel/Manager.h"
 #include "Plinth/Plinth.h"
 
+#include <mutex>
+
 namespace Nimbrel
 {
+namespace
+{
+struct FeatureText
+{
+    std::mutex mutex;
+    std::string text;
+};
+
+FeatureText& Features()
+{
+    static FeatureText features;
+    return features;
+}
+}
+
 Object::Object(const Object* owner)
 {
     Object::Setup(owner);
@@ -48,5 +65,17 @@ void Object::Clear()
     m_Utils = nullptr;
     m_Console = nullptr;
     m_SubscriptionManager = nullptr;
+}
+
+void Object::SetFeatures(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(Features().mutex);
+    Features().text = text;
+}
+
+std::string Object::GetFeatures()
+{
+    std::lock_guard<std::mutex> lock(Features().mutex);
+    return Features().text;
 }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace Nimbrel
 {
@@ -53,6 +54,11 @@ public:
     // Copies all eight pointers from the source; a null source clears them.
     virtual void Setup(const Object* source);
     virtual void Clear();
+
+    // The feature text of the last open-session answer, shared by the whole process; nothing reads
+    // it as a table yet. Any thread.
+    static void SetFeatures(const std::string& text);
+    static std::string GetFeatures();
 
 protected:
     // Written only while the client is built and torn down, on the main thread; read from any thread.

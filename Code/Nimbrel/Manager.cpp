@@ -1,6 +1,7 @@
 // The client manager: construction and destruction orders, the life cycle, Send and the support
 // address.
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/ManagerListener.h"
 
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Commands/Buy.h"
@@ -16,6 +17,7 @@
 #include "Nimbrel/Commands/Unsubscribe.h"
 #include "Nimbrel/Commands/UpdateDLC.h"
 #include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Modules/BaseModule.h"
@@ -30,6 +32,7 @@
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
+#include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
@@ -45,7 +48,6 @@ namespace
 {
 constexpr const char* kConversionEmailKey = "Nimbrel::MGADSC::EMAIL";
 constexpr const char* kLoginEmailKey = "Nimbrel::LOGIN::EMAIL";
-constexpr const char* kStoredPlayerIdKey = "Nimbrel::SESSION::PID";
 constexpr int kConsoleVerbosity = 1;
 
 enum class CommandClass
@@ -208,11 +210,11 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
     curl_global_init(CURL_GLOBAL_ALL);
     m_Manager = this;
     m_Listener = listener;
-    // TODO(content, session): the content context joins after the settings and the session after the
-    // utils when their classes land; the subscriptions are then made with the subscription manager as
-    // their owner.
+    // TODO(content): the content context joins after the settings when its class lands; the
+    // subscriptions are then made with the subscription manager as their owner.
     m_Settings = new Context::Settings(nullptr);
     m_Utils = new Utils::Utils(nullptr, platform);
+    m_Session = new Context::Session(nullptr, m_Holder);
     m_SubscriptionManager = new Subscriptions::SubscriptionManager(nullptr);
     m_Console = new Utils::BaseConsole(nullptr, kConsoleVerbosity);
 
@@ -229,10 +231,19 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
         module->Setup(this);
     m_Settings->Setup(this);
     m_Utils->Setup(this);
+    m_Session->Setup(this);
     m_Console->Setup(this);
     m_SubscriptionManager->Attach(this);
 
     m_PreOpenBuilder = new Utils::RequestBuilder(this, 0.0f);
+    m_Session->GetStateListeners().Add([this](Context::SessionState state) { OnSessionStateChanged(state); },
+                                       false);
+    m_Session->GetRequestSenderListeners().Add(
+        [this](Utils::RequestSender* sender) {
+            if (m_Listener != nullptr)
+                m_Listener->OnRequestSenderReady(sender);
+        },
+        false);
     m_StartListeners.Add([this] { m_Settings->Load(); }, false);
     m_StartListeners.Add(
         [this] {
@@ -275,8 +286,18 @@ Manager::~Manager()
 {
     Plugins::HarbrookId::HarbrookIdViewController::instance().terminate();
     m_Started = false;
-    // The pre-open builder may still wait in the holder, which owns what it lists: delete it once.
+    // The request threads call into the session's sender: they end before it goes.
+    m_Utils->WaitForTransfers();
+    delete m_Session;
+    m_Session = nullptr;
+    // The pre-open and held builders may still wait in the holder, which owns what it lists: delete
+    // each once.
     std::vector<Utils::RequestBuilder*> waiting = m_Holder->TakeBuilders(false);
+    for (Utils::RequestBuilder* builder : m_HeldBuilders) {
+        if (std::find(waiting.begin(), waiting.end(), builder) == waiting.end())
+            waiting.push_back(builder);
+    }
+    m_HeldBuilders.clear();
     if (std::find(waiting.begin(), waiting.end(), m_PreOpenBuilder) == waiting.end())
         waiting.push_back(m_PreOpenBuilder);
     for (Utils::RequestBuilder* builder : waiting)
@@ -316,7 +337,12 @@ bool Manager::Start(Context::Server* server)
     m_Started = true;
     m_Server = server;
     m_StartListeners.Fire();
-    // TODO(session): the session starts against the server here; its failure logs the message above.
+    if (!m_Session->Start(server)) {
+        GetConsole()->Log(
+            Utils::BaseConsole::Error,
+            "Manager::Start('<red>failed</>', 'Failed to initialize manager or start session')");
+        return false;
+    }
     GetConsole()->Log(Utils::BaseConsole::Console, "Manager::Start('<green>%s</>', '<green>%s</>')",
                       server->GetUrl().c_str(), kClientVersion);
     // TODO(platform utilities): attestation-token refreshes start here when the settings enable them.
@@ -328,6 +354,7 @@ void Manager::Update(float dt)
     if (!m_Paused)
         m_UpdateListeners.Fire(dt);
     m_DispatchQueue.Fire(this);
+    m_Utils->SweepFinishedTransfers();
 }
 
 void Manager::OnPause()
@@ -357,35 +384,103 @@ void Manager::OnResume()
     // Unsigned on purpose: a clock that went back counts as a very long pause.
     const uint64_t elapsed = m_Utils->GetHelper()->GetTimestamp(false) - m_PauseTime;
     m_PauseTime = 0;
-    if (elapsed >= static_cast<uint64_t>(idleTimeout)) {
-        // TODO(session): Session::Reopen(false) once the session lands.
-    }
+    if (elapsed >= static_cast<uint64_t>(idleTimeout))
+        m_Session->Reopen(false);
 }
 
-int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, void* listener, bool)
+int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, void* listener, bool now)
 {
-    // TODO(session): a pending reopen refuses the command, and an open session takes it into its
-    // batch and sends as the batch limit, "close-session" and now ask. Until the session lands no
-    // session ever opens, so every command waits in the pre-open batch.
-    if (m_OpenedOnce)
+    Context::Session& session = *m_Session;
+    if (session.IsReopenPending()) {
+        GetConsole()->Log(Utils::BaseConsole::Error, "Manager::Send('<red>Cannot send, reopen pending..</>')");
         return 0;
+    }
     const nlohmann::json* payload = data.is_object() ? &data : nullptr;
-    m_PreOpenBuilder->AddCommand(command, payload, listener);
-    m_Holder->AddBuilder(m_PreOpenBuilder);
     const int32_t limit = m_Settings->GetMaxCommandsPerBatch();
-    if (limit != 0 && m_PreOpenBuilder->GetCommandCount() >= static_cast<size_t>(limit))
-        m_PreOpenBuilder = new Utils::RequestBuilder(this, 0.0f);
+    bool sendAtOnce = false;
+    if (session.GetState() == Context::SessionState::Opened) {
+        Utils::RequestBuilder* batch = session.GetRequestBuilder();
+        batch->AddCommand(command, payload, listener);
+        sendAtOnce = (!now && limit != 0 && batch->GetCommandCount() >= static_cast<size_t>(limit)) ||
+                     command->GetName() == "close-session";
+    } else {
+        // Before the first open, and while a session that was open is not open now, commands wait
+        // in the holder for the next open rather than being lost.
+        Utils::RequestBuilder*& batch = m_OpenedOnce ? m_HeldBuilder : m_PreOpenBuilder;
+        if (batch == nullptr)
+            batch = new Utils::RequestBuilder(this, 0.0f);
+        batch->AddCommand(command, payload, listener);
+        m_Holder->AddBuilder(batch);
+        if (m_OpenedOnce && std::find(m_HeldBuilders.begin(), m_HeldBuilders.end(), batch) == m_HeldBuilders.end())
+            m_HeldBuilders.push_back(batch);
+        if (limit != 0 && batch->GetCommandCount() >= static_cast<size_t>(limit))
+            batch = m_OpenedOnce ? nullptr : new Utils::RequestBuilder(this, 0.0f);
+    }
+    Utils::RequestSender* sender = session.GetRequestSender();
+    if (command->IsRestorable() != 0 && sender != nullptr)
+        sender->GetStateSaver().Save();
+    if (sendAtOnce)
+        return session.Send(0) ? 1 : 0;
+    if (now && session.GetState() == Context::SessionState::Opened)
+        return session.Send(static_cast<uint64_t>(std::max(0, m_Settings->GetSendDelay()))) ? 1 : 0;
     return 0;
+}
+
+void Manager::OnSessionStateChanged(Context::SessionState state)
+{
+    Utils::RequestSender* sender = m_Session->GetRequestSender();
+    if (state == Context::SessionState::PlayerChanged) {
+        // What was held for the previous player is not sent for the next one.
+        std::vector<Utils::RequestBuilder*> kept;
+        for (Utils::RequestBuilder* builder : m_Holder->TakeBuilders(false)) {
+            if (std::find(m_HeldBuilders.begin(), m_HeldBuilders.end(), builder) == m_HeldBuilders.end())
+                kept.push_back(builder);
+        }
+        for (Utils::RequestBuilder* builder : kept)
+            m_Holder->AddBuilder(builder);
+        for (Utils::RequestBuilder* builder : m_HeldBuilders) {
+            if (sender != nullptr)
+                sender->CancelBuilder(builder);
+            else
+                delete builder;
+        }
+        m_HeldBuilders.clear();
+        m_HeldBuilder = nullptr;
+        return;
+    }
+    if (state != Context::SessionState::Opened || sender == nullptr)
+        return;
+    for (Utils::RequestBuilder* builder : m_Holder->TakeBuilders(false)) {
+        if (builder == m_PreOpenBuilder || builder == m_HeldBuilder)
+            continue;
+        if (builder->GetCommandCount() != 0)
+            sender->AddRequestBuilder(builder);
+        else
+            delete builder;
+    }
+    for (Utils::RequestBuilder** batch : {&m_PreOpenBuilder, &m_HeldBuilder}) {
+        if (*batch != nullptr && (*batch)->GetCommandCount() != 0) {
+            sender->AddRequestBuilder(*batch);
+            *batch = nullptr;
+        }
+    }
+    m_HeldBuilders.clear();
+    if (m_PreOpenBuilder == nullptr)
+        m_PreOpenBuilder = new Utils::RequestBuilder(this, 0.0f);
+    m_OpenedOnce = true;
 }
 
 Utils::RequestBuilder* Manager::GetCurrentRequestBuilder()
 {
-    // TODO(session): the open session's current batch once the session lands; until then the
-    // pre-open batch, which waits in the holder for the session.
-    if (m_OpenedOnce)
-        return nullptr;
-    m_Holder->AddBuilder(m_PreOpenBuilder);
-    return m_PreOpenBuilder;
+    if (m_Session->GetState() == Context::SessionState::Opened)
+        return m_Session->GetRequestBuilder();
+    Utils::RequestBuilder*& batch = m_OpenedOnce ? m_HeldBuilder : m_PreOpenBuilder;
+    if (batch == nullptr)
+        batch = new Utils::RequestBuilder(this, 0.0f);
+    m_Holder->AddBuilder(batch);
+    if (m_OpenedOnce && std::find(m_HeldBuilders.begin(), m_HeldBuilders.end(), batch) == m_HeldBuilders.end())
+        m_HeldBuilders.push_back(batch);
+    return batch;
 }
 
 void Manager::Dispatch(const std::function<void(Object*)>& callback)
@@ -447,8 +542,7 @@ std::string Manager::GetSupportUrl(int gameId, const std::map<std::string, std::
         url += "&facebook_id=" + UrlEncode(settings.GetFacebookId());
     if (!settings.GetGameCenterId().empty())
         url += "&gamecenter_id=" + UrlEncode(settings.GetGameCenterId());
-    // TODO(session): the session's player id first, the stored one when it has none.
-    const std::string playerId = m_Utils->GetStoredString(kStoredPlayerIdKey);
+    const std::string playerId = m_Session->GetPlayerId(true);
     if (!playerId.empty())
         url += "&player_id=" + UrlEncode(playerId);
     for (const auto& [key, value] : extra)

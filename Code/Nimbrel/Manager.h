@@ -41,6 +41,7 @@ class IPlatform;
 namespace Context
 {
 class Server;
+enum class SessionState : int;
 }
 namespace Utils
 {
@@ -68,12 +69,11 @@ public:
     void OnResume();
 
     // Queues a command: into the open session's batch, into the pre-open batch before the session
-    // ever opened, or nowhere. Null data lets the command build its own. 0 when nothing was handed to
-    // the session's send.
+    // ever opened, or into a held batch while a session that was open is not open now. Null data lets
+    // the command build its own. 0 when nothing was handed to the session's send.
     int Send(Commands::BaseCommand* command, const nlohmann::json& data, void* listener, bool now);
     void Dispatch(const std::function<void(Object*)>& callback) override;
-    // The batch that the next request carries, in which a registered blob's upload waits; null when
-    // there is none. Main thread.
+    // The batch that the next request carries, in which a registered blob's upload waits. Main thread.
     Utils::RequestBuilder* GetCurrentRequestBuilder();
 
     bool IsStarted() const { return m_Started; }
@@ -129,6 +129,9 @@ public:
 private:
     void RegisterCommands();
     void RegisterModules();
+    // Hands the waiting batches to the sender when the session opens; fails the held ones when the
+    // player changed.
+    void OnSessionStateChanged(Context::SessionState state);
 
     std::vector<Commands::BaseCommand*> m_Commands;
     std::vector<Modules::BaseModule*> m_Modules;
@@ -136,6 +139,9 @@ private:
     DispatchQueue m_DispatchQueue;
     DispatchQueue m_BackgroundDispatchQueue;
     Utils::RequestBuilder* m_PreOpenBuilder = nullptr;
+    // Commands sent while a session that was open is not open now; the holder owns them.
+    Utils::RequestBuilder* m_HeldBuilder = nullptr;
+    std::vector<Utils::RequestBuilder*> m_HeldBuilders;
     bool m_Paused = false;
     uint64_t m_PauseTime = 0;
     bool m_Started = false;

@@ -1,5 +1,6 @@
 #include "Nimbrel/Commands/CloseSession.h"
 
+#include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Utils/ResponseData.h"
 
 namespace Nimbrel
@@ -15,7 +16,8 @@ bool CloseSession::OnSuccess(Utils::ResponseData* response)
 {
     if (response == nullptr || !response->AppliesServerFields())
         return false;
-    // TODO(session): the session's suspended flag ("susp") is set here once the session lands.
+    if (GetSession() != nullptr)
+        GetSession()->Suspend();
     return true;
 }
 }

@@ -1,5 +1,7 @@
 #include "Nimbrel/Commands/OpenSession.h"
 
+#include "Nimbrel/Context/Session.h"
+#include "Nimbrel/Context/SessionConnection.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/Utils.h"
@@ -94,7 +96,8 @@ nlohmann::json* OpenSession::BuildData()
     SetIfNotEmpty(payload, kAdvertisingIdKey, ChooseAdvertisingId(utils));
     SetIfNotEmpty(payload, "bundle_id", utils.GetBundleIdentifier());
     SetIfNotEmpty(payload, "nt", settings.GetNotificationToken());
-    // TODO(session connection): "opid", the connection's old player id, once the session has one.
+    if (GetSession() != nullptr && GetSession()->GetSessionConnection() != nullptr)
+        SetIfNotEmpty(payload, "opid", GetSession()->GetSessionConnection()->GetOldPlayerId());
     SetIfNotEmpty(payload, "stor", settings.GetStore());
     payload["to"] = utils.GetHelper()->GetTimeZoneOffset();
     payload["dto"] = utils.GetHelper()->GetServerTimeOffset();

@@ -92,8 +92,7 @@ void SessionData::FlushActiveTime()
 
 void SessionData::NextRequestIndex()
 {
-    ++m_RequestIndex;
-    StoreNumber(kIndexKey, m_RequestIndex);
+    StoreNumber(kIndexKey, ++m_RequestIndex);
 }
 
 void SessionData::ResetRequestIndex()
@@ -118,7 +117,7 @@ nlohmann::json SessionData::GetInfo() const
     return {{"sid", m_Sid},
             {"paus", m_Pauses},
             {"playt", m_ActiveTime + AccumulatedMs()},
-            {"ri", m_RequestIndex}};
+            {"ri", m_RequestIndex.load()}};
 }
 
 void SessionData::Update(float dt)

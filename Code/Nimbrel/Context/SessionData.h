@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,7 +33,8 @@ public:
     int32_t GetPauseCount() const { return m_Pauses; }
     // Active time plus the accumulator's whole milliseconds; flush stores the sum first.
     uint64_t GetActiveTime(bool flush);
-    uint64_t GetRequestIndex() const { return m_RequestIndex; }
+    uint64_t GetRequestIndex() const { return m_RequestIndex.load(); }
+    // The sender advances the index on the transport's thread, before the next request is built.
     void NextRequestIndex();
     void ResetRequestIndex();
     // Forgets the figures of the session id; the request index stays.
@@ -54,7 +56,7 @@ private:
     uint64_t AccumulatedMs() const;
 
     uint64_t m_ActiveTime = 0;
-    uint64_t m_RequestIndex = 0;
+    std::atomic<uint64_t> m_RequestIndex{0};
     float m_Accumulator = 0.0f;
     std::string m_Sid;
     int32_t m_Pauses = 0;

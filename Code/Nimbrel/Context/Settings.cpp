@@ -4,6 +4,7 @@
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
@@ -211,9 +212,7 @@ bool Settings::ReopenSession()
 {
     if (GetSessionState(*this) == SessionState::None)
         return false;
-    // TODO(session): Session::Reopen(false) once the session lands; no session is ever started
-    // before then, so this point is not reached.
-    return false;
+    return GetSession()->Reopen(false);
 }
 
 void Settings::SetExtraKey(const char* key, const std::string& value)
@@ -514,8 +513,8 @@ nlohmann::json Settings::ToJson() const
     for (const auto& server : m_Servers)
         servers[std::to_string(server->GetType())] = server->GetUrl();
     report["servers"] = servers;
-    // TODO(session): the address and type of the server the session was started with.
-    report["srv"] = nullptr;
+    const Server* session = GetSession() != nullptr ? GetSession()->GetServer() : nullptr;
+    report["srv"] = session != nullptr ? json::array({session->GetUrl(), session->GetType()}) : json();
     json ids = json::object();
     for (IdKind kind : {PID, DID, FBID, AID, APID, GID, HID, HBID})
         ids[std::to_string(static_cast<int>(kind))] = static_cast<int>(GetIdState(kind));

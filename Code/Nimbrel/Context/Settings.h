@@ -87,6 +87,16 @@ public:
     void SetMaxCommandsPerBatch(int32_t count) { m_MaxCommandsPerBatch = count; }
     int32_t GetMaxSavedCommands() const { return m_MaxSavedCommands; }
     int32_t GetSendDelay() const { return m_SendDelay; }
+    void SetSendDelay(int32_t ms) { m_SendDelay = ms; }
+    // A reply that sends less than one byte a second for this long ends as a time-out; longer than
+    // the request time-out, so only a transfer the sender cannot cancel meets it.
+    uint32_t GetLowSpeedTimeout() const { return m_LowSpeedTimeout; }
+    void SetLowSpeedTimeout(uint32_t ms) { m_LowSpeedTimeout = ms; }
+    // Bounds of a reply's body and header text; a larger reply fails as malformed, undecoded.
+    uint32_t GetMaxReplyBytes() const { return m_MaxReplyBytes; }
+    void SetMaxReplyBytes(uint32_t bytes) { m_MaxReplyBytes = bytes; }
+    uint32_t GetMaxReplyHeaderBytes() const { return m_MaxReplyHeaderBytes; }
+    void SetMaxReplyHeaderBytes(uint32_t bytes) { m_MaxReplyHeaderBytes = bytes; }
     int32_t GetEventsVersion() const { return m_EventsVersion; }
     void SetEventsVersion(int32_t version) { m_EventsVersion = version; }
     int32_t GetCompressionBufferSize() const { return m_CompressionBufferSize; }
@@ -208,6 +218,9 @@ private:
     std::atomic<int32_t> m_MaxCommandsPerBatch{20};
     std::atomic<int32_t> m_MaxSavedCommands{20};
     std::atomic<int32_t> m_SendDelay{0};
+    std::atomic<uint32_t> m_LowSpeedTimeout{90000};
+    std::atomic<uint32_t> m_MaxReplyBytes{8u << 20};
+    std::atomic<uint32_t> m_MaxReplyHeaderBytes{64u << 10};
     std::atomic<int32_t> m_EventsVersion{1};
     std::atomic<int32_t> m_CompressionBufferSize{1049741};
     std::atomic<int32_t> m_RetryCount{-1};

@@ -3,10 +3,13 @@
 
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Context/Blob.h"
+#include "Nimbrel/Context/Session.h"
+#include "Nimbrel/Context/SessionData.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Modules/BaseModule.h"
 #include "Nimbrel/Utils/RequestData.h"
+#include "Nimbrel/Utils/RequestSender.h"
 
 #include <nlohmann/json.hpp>
 
@@ -72,8 +75,17 @@ RequestData& RequestBuilder::Build(RequestSender*)
         data["blobs"] = std::move(blobs);
     }
     data["gv"] = settings != nullptr ? settings->GetGameVersion() : std::string();
-    // TODO(session): "sess" and "ri" from the session's figures, "cid" from the content list, once
-    // the session and the content context exist; until then no request has a session id.
+    Context::SessionData* session = GetSession() != nullptr ? GetSession()->GetSessionData() : nullptr;
+    if (session != nullptr && !session->GetSid().empty()) {
+        nlohmann::json sess = {{"sid", session->GetSid()}};
+        const uint64_t playTime = session->GetActiveTime(true);
+        if (playTime != 0) {
+            sess["t"] = static_cast<double>(playTime);
+            sess["p"] = session->GetPauseCount();
+        }
+        data["sess"] = std::move(sess);
+    }
+    // TODO(content): "cid" from the content list once the content context exists.
     if (settings != nullptr && settings->IsSandbox())
         data["sandbox"] = true;
     if (!m_PlayerId.empty())
@@ -84,6 +96,8 @@ RequestData& RequestBuilder::Build(RequestSender*)
             break;
         }
     }
+    if (session != nullptr && session->GetRequestIndex() != 0)
+        data["ri"] = session->GetRequestIndex();
     if (GetManager() != nullptr) {
         for (Modules::BaseModule* module : GetManager()->GetModules())
             module->OnBuildRequest(data);
@@ -94,12 +108,13 @@ RequestData& RequestBuilder::Build(RequestSender*)
     return *m_RequestData;
 }
 
-void RequestBuilder::AddBlob(Context::Blob* blob, int)
+void RequestBuilder::AddBlob(Context::Blob* blob, int saveMode)
 {
     const std::string& text = blob->GetDataText();
     m_BlobTable[blob] = text.empty() ? std::string("null") : text;
-    // TODO(session): once the session has started, the request sender's state saver saves the
-    // batch in the given mode.
+    Context::Session* session = GetSession();
+    if (session != nullptr && session->GetState() != Context::SessionState::None && session->GetRequestSender())
+        session->GetRequestSender()->GetStateSaver().RequestSave(saveMode);
 }
 
 void RequestBuilder::Clear()

@@ -369,13 +369,13 @@ std::function<void()> StateSaver::GetRestoreContinuation()
     return m_RestoreContinuation;
 }
 
-std::function<void()> StateSaver::GetRestoreFailureHandler()
+StateSaver::RestoreFailureHandler StateSaver::GetRestoreFailureHandler()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_RestoreFailureHandler;
 }
 
-void StateSaver::SetRestoreFailureHandler(std::function<void()> handler)
+void StateSaver::SetRestoreFailureHandler(RestoreFailureHandler handler)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_RestoreFailureHandler = std::move(handler);

@@ -87,8 +87,12 @@ public:
     void EraseStoredState();
     void SetDropRestorable(bool drop);
     std::function<void()> GetRestoreContinuation();
-    std::function<void()> GetRestoreFailureHandler();
-    void SetRestoreFailureHandler(std::function<void()> handler);
+    // Asked when a restored request fails while the session restores, with the builder, the code and
+    // the domain: 1 queues the request again, 0 moves on to the next stored document, anything else
+    // gives it up.
+    using RestoreFailureHandler = std::function<int(RequestBuilder*, int32_t, const std::string&)>;
+    RestoreFailureHandler GetRestoreFailureHandler();
+    void SetRestoreFailureHandler(RestoreFailureHandler handler);
 
     static constexpr const char* kStateKey = "Nimbrel::STATE";
     static constexpr const char* kRestorablePrefix = "sc#";
@@ -108,7 +112,7 @@ private:
     std::unique_ptr<nlohmann::json> m_State;
     std::set<const Commands::BaseCommand*> m_Excluded;
     std::function<void()> m_RestoreContinuation;
-    std::function<void()> m_RestoreFailureHandler;
+    RestoreFailureHandler m_RestoreFailureHandler;
     std::mutex m_Mutex;
     bool m_DropRestorable = false;
     bool m_SavePending = false;

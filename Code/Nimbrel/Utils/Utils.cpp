@@ -3,6 +3,7 @@
 
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Commands/Refresh.h"
+#include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
@@ -98,6 +99,8 @@ Utils::Utils(const Object* owner, Platform::IPlatform& platform)
 
 Utils::~Utils()
 {
+    // The workers use the network state and the settings; none may outlive them.
+    WaitForTransfers();
     m_WorkQueue.reset();
     m_Platform.SetReachabilityCallback(nullptr);
     m_Helper.reset();
@@ -424,7 +427,8 @@ void Utils::PollAttributionOnQueue()
         auto* refresh = client->GetManager()->GetCommand<Commands::Refresh>();
         if (refresh != nullptr)
             refresh->Send(false);
-        // TODO(session): Session::Send(kRefreshSendDelayMs) once the session lands.
+        if (client->GetSession() != nullptr)
+            client->GetSession()->Send(kRefreshSendDelayMs);
     });
 }
 

@@ -9,14 +9,18 @@
 #pragma once
 
 #include "Nimbrel/Object.h"
+#include "Nimbrel/Utils/RequestTransport.h"
 #include "Nimbrel/Utils/TextFunctions.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Nimbrel
@@ -28,10 +32,12 @@ class IPlatform;
 namespace Utils
 {
 class BackgroundTask;
+class Request;
 class UtilsHelper;
 class WorkQueue;
+struct TransferRecord;
 
-class Utils : public Object
+class Utils : public RequestTransport, public Object
 {
 public:
     // The platform is not owned and must outlive this object. The new object becomes the current
@@ -133,6 +139,36 @@ public:
 
     Platform::IPlatform& GetPlatform() const { return m_Platform; }
 
+    // Milliseconds on the platform's monotonic clock, which tests set by hand. Any thread.
+    uint64_t GetMonotonicMs() const;
+    // Blocks for that many ms of the monotonic clock: the pace of the client's background loops.
+    void WaitMs(uint64_t ms) const;
+
+    // The HTTP transport: one POST on a worker thread of its own per request; only the request sent
+    // last calls back. Main thread.
+    void Send(Request* request) override;
+    // Does nothing: requests are stopped with Request::Cancel.
+    void Cancel(Request* request) override;
+    bool IsConnected() override { return true; }
+    // Performs the POST on the calling thread.
+    TransferRecord PostRequest(Request& request);
+    // 40 lower-case hex digits of SHA-1 over the settings' hash key followed by the bytes. Any thread.
+    std::string ComputeContentHash(const void* bytes, size_t length) const;
+    // Detaches and deletes the worker threads that have finished.
+    void SweepFinishedTransfers();
+    // Aborts every running transfer, whatever it has received, waits until no worker runs, then
+    // sweeps.
+    void WaitForTransfers();
+    // Worker threads still running, and those that have finished and wait for the sweep.
+    size_t GetRunningTransferCount() const;
+    size_t GetFinishedTransferCount() const;
+    // A transfer's status from the library's result and the HTTP status: 200 for a finished 200, 28
+    // for a reply of nothing (52), else the result when it failed, else the HTTP status.
+    static int32_t GetTransferStatus(int result, long httpCode);
+    // The failure code (Context::Error::Code) of a status other than 200. An abort (42) counts as a
+    // time-out while the manager runs and as a cancel once it stops.
+    static int32_t GetFailureCode(int32_t status, bool managerStarted);
+
     static constexpr const char* kDeviceIdItem = "VADI";
     static constexpr const char* kContentFolder = "DLC";
     static constexpr uint64_t kAttributionPollMs = 100;
@@ -148,6 +184,24 @@ private:
     std::atomic<bool> m_BackgroundWorkRunning{false};
     std::atomic<Manager*> m_AttachedManager{nullptr};
     bool m_AttributionStarted = false;
+    // One worker thread; the entry's address is the key its worker finds it by.
+    struct Transfer
+    {
+        std::thread thread;
+    };
+    void RunTransfer(Transfer* transfer, Request* request, const std::weak_ptr<Request*>& token);
+    void ReportTransfer(Request* request, const std::weak_ptr<Request*>& token, TransferRecord& record);
+    void ReportFailure(Request* request, const std::weak_ptr<Request*>& token, const TransferRecord& record,
+                       int32_t code);
+    bool IsCurrentRequest(Request* request, const std::weak_ptr<Request*>& token);
+    void FinishTransfer(Transfer* transfer);
+
+    // Guards the two thread lists and the current request.
+    mutable std::mutex m_TransferMutex;
+    std::weak_ptr<Request*> m_CurrentRequest;
+    std::list<std::unique_ptr<Transfer>> m_RunningTransfers;
+    std::list<std::unique_ptr<Transfer>> m_FinishedTransfers;
+    std::atomic<bool> m_AbortTransfers{false};
     // Last, so that it stops (and its jobs end) before anything they use goes.
     std::unique_ptr<WorkQueue> m_WorkQueue;
 };

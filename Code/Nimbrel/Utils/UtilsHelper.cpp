@@ -2,6 +2,7 @@
 #include "Nimbrel/Utils/UtilsHelper.h"
 
 #include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionData.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
@@ -25,12 +26,10 @@ uint64_t StoredUnsigned(const UtilsHelper& helper, const char* key)
     return value > 0 ? static_cast<uint64_t>(value) : 0;
 }
 
-// TODO(session): the session's server once the session lands; until then the server the client was
-// started against stands for it.
 const Context::Server* SessionServer(const Utils& owner)
 {
-    const Manager* manager = owner.GetManager();
-    return manager != nullptr ? manager->GetServer() : nullptr;
+    const Context::Session* session = owner.GetSession();
+    return session != nullptr ? session->GetServer() : nullptr;
 }
 }
 

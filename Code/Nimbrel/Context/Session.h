@@ -1,0 +1,148 @@
+// The client's connection to the backend as one logical session: it owns the request sender and the
+// transport choice, the current batch, the session data and the session connection, and the state
+// that every other part of the client reads before it sends. Start restores what the last run left
+// unsent and opens the session; Reopen and Clear start over; Send hands the batches to the sender.
+// Finished replies wait in the response queue until the main thread processes them.
+//
+// Threads: everything runs on the main thread except QueueResponse and HasQueuedResponses, which the
+// request sender calls from the transport's thread too.
+#pragma once
+
+#include "Nimbrel/Context/SessionState.h"
+#include "Nimbrel/Object.h"
+#include "Nimbrel/Utils/CallbackList.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Nimbrel
+{
+namespace Utils
+{
+class BackgroundTask;
+class RequestBuilder;
+class RequestBuildersHolder;
+class RequestSender;
+class RequestTransport;
+class ResponseBuilder;
+}
+namespace Context
+{
+class Server;
+class SessionConnection;
+class SessionData;
+
+class Session : public Object
+{
+public:
+    enum class PlayerIdentifierState : int32_t
+    {
+        New = 0,
+        Same = 1,
+        Changed = 2,
+    };
+    using StateListeners = Utils::CallbackList<SessionState>;
+    using RequestSenderListeners = Utils::CallbackList<Utils::RequestSender*>;
+    using EnvironmentListeners = Utils::CallbackList<int32_t, int32_t>;
+    using PlayerIdentifierListeners = Utils::CallbackList<PlayerIdentifierState, const std::string&>;
+
+    // The manager's holder becomes a child of the session's own, so that a save walks both.
+    Session(const Object* owner, Utils::RequestBuildersHolder* managerHolder);
+    ~Session() override;
+
+    // Attaches to the manager and creates the session data, the session connection and the
+    // background task.
+    void Setup(const Object* source) override;
+
+    // Refuses a second start.
+    bool Start(Server* server);
+    bool Reopen(bool clear);
+    void Clear() override;
+    // 0 sends now (forced); any other delay sends within that many ms, the earliest deadline winning.
+    bool Send(uint64_t delayMs);
+    bool Send(uint64_t delayMs, bool forced);
+    // Hands every non-empty registered batch to the sender; true when one went.
+    bool SendNow(bool forced);
+    // The batch to add a command to: a new one when there is none or the current one is full.
+    Utils::RequestBuilder* GetRequestBuilder();
+    // The current batch when there is one; null otherwise. Makes nothing.
+    Utils::RequestBuilder* GetCurrentRequestBuilder() const { return m_CurrentBuilder; }
+    void Update(float dt);
+
+    // Any thread. The session owns the response from now on.
+    void QueueResponse(Utils::ResponseBuilder* response);
+    bool HasQueuedResponses() const;
+
+    SessionState GetState() const { return m_State.load(); }
+    bool SetState(SessionState state);
+    void Suspend() { m_Suspended = true; }
+    void Resume() { m_Suspended = false; }
+    bool IsSuspended() const { return m_Suspended.load(); }
+    bool IsReopenPending() const { return m_ReopenPending; }
+    float GetSendTimer() const { return m_SendTimer; }
+
+    // 0 development, 1 staging, 2 production, 3 localhost; 5 until the first reply.
+    void SetEnvironment(int32_t environment);
+    int32_t GetEnvironment() const { return m_Environment; }
+    // Stores the player's subscriptions as the server last sent them.
+    void SetPlayerSubscriptions(const nlohmann::json& subscriptions, bool fromStorage);
+    // The session connection's player id; with fromStorage, the stored one when it has none.
+    std::string GetPlayerId(bool fromStorage) const;
+
+    Utils::RequestSender* GetRequestSender() const { return m_RequestSender.get(); }
+    SessionData* GetSessionData() const { return m_SessionData.get(); }
+    SessionConnection* GetSessionConnection() const { return m_Connection.get(); }
+    Server* GetServer() const { return m_Server; }
+    Utils::BackgroundTask* GetBackgroundTask() const { return m_BackgroundTask.get(); }
+    Utils::RequestBuildersHolder& GetBuildersHolder() { return *m_Holder; }
+    StateListeners& GetStateListeners() { return m_StateListeners; }
+    RequestSenderListeners& GetRequestSenderListeners() { return m_RequestSenderListeners; }
+    EnvironmentListeners& GetEnvironmentListeners() { return m_EnvironmentListeners; }
+    PlayerIdentifierListeners& GetPlayerIdentifierListeners() { return m_PlayerIdentifierListeners; }
+
+    // {"susp", "state", "reopen", "respBlds", "connInfo", "data"}.
+    nlohmann::json ToJson() const;
+
+    static constexpr int32_t kEnvironmentUnknown = 5;
+    static constexpr const char* kSubscriptionsKey = "player_subscriptions";
+    static constexpr const char* kStoredPlayerIdKey = "Nimbrel::SESSION::PID";
+
+private:
+    void OnRestored();
+    void StartOpen();
+    void ProcessResponses(bool applyServerFields);
+    void DispatchReopen(bool clear);
+    void ScheduleReopenAfterStateChange(bool clear);
+
+    Utils::RequestBuilder* m_CurrentBuilder = nullptr;
+    std::unique_ptr<Utils::RequestSender> m_RequestSender;
+    std::unique_ptr<SessionData> m_SessionData;
+    std::unique_ptr<SessionConnection> m_Connection;
+    std::vector<Utils::ResponseBuilder*> m_Responses;
+    StateListeners m_StateListeners;
+    RequestSenderListeners m_RequestSenderListeners;
+    EnvironmentListeners m_EnvironmentListeners;
+    PlayerIdentifierListeners m_PlayerIdentifierListeners;
+    mutable std::mutex m_ResponsesMutex;
+    std::recursive_mutex m_BatchMutex;
+    Server* m_Server = nullptr;
+    std::unique_ptr<Utils::BackgroundTask> m_BackgroundTask;
+    std::atomic<SessionState> m_State{SessionState::None};
+    float m_SendTimer = 0.0f;
+    std::atomic<bool> m_Suspended{false};
+    bool m_ReopenPending = false;
+    int32_t m_Environment = kEnvironmentUnknown;
+    std::unique_ptr<Utils::RequestBuildersHolder> m_Holder;
+    Utils::RequestTransport* m_Transport = nullptr;
+    std::shared_ptr<std::function<void(float)>> m_UpdateToken;
+    // Lets dispatched tasks find out that the session is gone.
+    std::shared_ptr<Session*> m_Alive;
+};
+}
+}

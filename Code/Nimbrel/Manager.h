@@ -13,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -142,9 +143,10 @@ private:
     // Commands sent while a session that was open is not open now; the holder owns them.
     Utils::RequestBuilder* m_HeldBuilder = nullptr;
     std::vector<Utils::RequestBuilder*> m_HeldBuilders;
-    bool m_Paused = false;
+    // Read by request threads and the background loops.
+    std::atomic<bool> m_Paused{false};
     uint64_t m_PauseTime = 0;
-    bool m_Started = false;
+    std::atomic<bool> m_Started{false};
     bool m_OpenedOnce = false;
     Context::Server* m_Server = nullptr;
     UpdateList m_UpdateListeners;

@@ -6,6 +6,8 @@
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionState.h"
+#include "Nimbrel/Utils/RequestChannels.h"
+#include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Utils/Codec.h"
@@ -189,23 +191,33 @@ void Settings::SetGameLanguage(const std::string& language)
     std::string upper = language;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    // TODO(request sender): a change after Load is pushed as player data "glng" once the session's
-    // request sender exists.
+    if (m_Loaded && upper != m_GameLanguage)
+        PushPlayerData("glng", upper);
     m_GameLanguage = upper;
 }
 
 void Settings::SetNotificationToken(const std::string& token)
 {
-    // TODO(request sender): a change after Load is pushed as player data "nt".
+    if (m_Loaded && token != m_NotificationToken)
+        PushPlayerData("nt", token);
     m_NotificationToken = token;
     Store(kTokenKey, token);
 }
 
 void Settings::SetAppCheckToken(const std::string& token)
 {
-    // TODO(request sender): a change is pushed as player data "fact".
-    if (token != m_AppCheckToken)
-        m_AppCheckToken = token;
+    if (token == m_AppCheckToken)
+        return;
+    m_AppCheckToken = token;
+    PushPlayerData("fact", token);
+}
+
+void Settings::PushPlayerData(const char* key, const std::string& value)
+{
+    // Before the session started there is no sender; the open-session payload carries the values.
+    Utils::RequestSender* sender = GetSession() != nullptr ? GetSession()->GetRequestSender() : nullptr;
+    if (sender != nullptr)
+        sender->GetChannels().AddPlayerData(key, value);
 }
 
 bool Settings::ReopenSession()
@@ -332,7 +344,7 @@ void Settings::OnServerNick(const std::string& nick)
 void Settings::OnServerNickMissing()
 {
     if (Stored(kNickPendingKey) == "true") {
-        // TODO(request sender): the local nick is pushed as player data "nick".
+        PushPlayerData("nick", m_Nick);
         return;
     }
     m_Nick.clear();
@@ -514,7 +526,7 @@ nlohmann::json Settings::ToJson() const
         servers[std::to_string(server->GetType())] = server->GetUrl();
     report["servers"] = servers;
     const Server* session = GetSession() != nullptr ? GetSession()->GetServer() : nullptr;
-    report["srv"] = session != nullptr ? json::array({session->GetUrl(), session->GetType()}) : json();
+    report["srv"] = session != nullptr ? json{{"addr", session->GetUrl()}, {"type", session->GetType()}} : json();
     json ids = json::object();
     for (IdKind kind : {PID, DID, FBID, AID, APID, GID, HID, HBID})
         ids[std::to_string(static_cast<int>(kind))] = static_cast<int>(GetIdState(kind));

@@ -209,6 +209,8 @@ private:
     std::string Stored(const char* key) const;
     // Reopens a started session without clearing it; true when a reopen was started.
     bool ReopenSession();
+    // Tells the server of a changed client value with the next request.
+    void PushPlayerData(const char* key, const std::string& value);
     void SetExtraKey(const char* key, const std::string& value);
 
     std::atomic<uint32_t> m_RequestTimeout{60000};

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -237,14 +238,14 @@ TEST(HttpTransportStatus, WaitMsFollowsTheMonotonicClock)
 // What one request's listeners were told.
 struct Outcome
 {
-    void Listen(Request& request)
+    void Listen()
     {
-        request.GetSuccessListeners().Add(
+        request->GetSuccessListeners().Add(
             [this](const char* bytes, uint32_t length, const std::string& contentHash) {
                 Record(true, bytes, length, contentHash, -1);
             },
             false);
-        request.GetFailureListeners().Add(
+        request->GetFailureListeners().Add(
             [this](const char* bytes, uint32_t length, Error::Code failure) {
                 Record(false, bytes, length, std::string(), failure);
             },
@@ -275,6 +276,7 @@ struct Outcome
     std::string hash;
     int code = -1;
     TestSupport::Latch done;
+    std::unique_ptr<Request> request;
 };
 
 class HttpTransportTest : public TestSupport::ClientFixture
@@ -289,19 +291,21 @@ protected:
         utils = Client().GetUtils();
         Client().GetSettings()->SetKey(kKey);
     }
-    // The manager goes first: its shutdown ends every transfer while the requests still live.
+    // The manager goes first: its shutdown ends every transfer while the requests and what their
+    // listeners write to still live, since a worker may still be inside a listener list it called.
     void TearDown() override { ResetClient(); }
 
-    std::unique_ptr<Request> Sent(Outcome& outcome)
+    Outcome& Sent()
     {
-        auto request = std::make_unique<Request>(&Client(), server.get());
+        Outcome& outcome = exchanges.emplace_back();
+        outcome.request = std::make_unique<Request>(&Client(), server.get());
         const size_t length = std::strlen(kBody);
         auto bytes = std::make_unique<char[]>(length);
         std::memcpy(bytes.get(), kBody, length);
-        request->SetBody(std::move(bytes), static_cast<uint32_t>(length));
-        outcome.Listen(*request);
-        utils->Send(request.get());
-        return request;
+        outcome.request->SetBody(std::move(bytes), static_cast<uint32_t>(length));
+        outcome.Listen();
+        utils->Send(outcome.request.get());
+        return outcome;
     }
     bool PeerSaw(size_t requests)
     {
@@ -318,6 +322,7 @@ protected:
     ServicesPeer::Peer peer;
     std::unique_ptr<Server> server;
     Utils* utils = nullptr;
+    std::list<Outcome> exchanges;
 };
 
 TEST_F(HttpTransportTest, PostGetsTheReplyWithThePeersContentHash)
@@ -327,8 +332,7 @@ TEST_F(HttpTransportTest, PostGetsTheReplyWithThePeersContentHash)
         std::string error;
         ASSERT_TRUE(peer.Configure(std::string(R"({"hashHeader":")") + hashHeader + "\"}", &error)) << error;
         Connect();
-        Outcome outcome;
-        const auto request = Sent(outcome);
+        Outcome& outcome = Sent();
         ASSERT_TRUE(outcome.done.Wait());
         ASSERT_TRUE(outcome.succeeded) << outcome.code;
         EXPECT_EQ(outcome.hash, utils->ComputeContentHash(outcome.body.data(), outcome.body.size()));
@@ -370,8 +374,7 @@ TEST_F(HttpTransportTest, AReplyWithoutAHashHandsOnItsHeaderText)
 {
     Connect();
     ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::NoHash)));
-    Outcome outcome;
-    const auto request = Sent(outcome);
+    Outcome& outcome = Sent();
     ASSERT_TRUE(outcome.done.Wait());
     ASSERT_TRUE(outcome.succeeded);
     // The sender's validation rejects it, as the text never equals a hash.
@@ -391,8 +394,7 @@ TEST_F(HttpTransportTest, StatusFaultsGiveTheirFailureCodesWithTheReplyBody)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.status);
         ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::Status).WithStatus(test.status)));
-        Outcome outcome;
-        const auto request = Sent(outcome);
+        Outcome& outcome = Sent();
         ASSERT_TRUE(outcome.done.Wait());
         EXPECT_FALSE(outcome.succeeded);
         EXPECT_EQ(outcome.code, test.code);
@@ -409,8 +411,7 @@ TEST_F(HttpTransportTest, WithoutAConnectionEveryFailureIsNoInternetConnection)
         if (disconnect)
             utils->GetHelper()->SetDisconnected();
         ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::Status).WithStatus(503)));
-        Outcome outcome;
-        const auto request = Sent(outcome);
+        Outcome& outcome = Sent();
         ASSERT_TRUE(outcome.done.Wait());
         EXPECT_FALSE(outcome.succeeded);
         EXPECT_EQ(outcome.code, Error::NoInternetConnection);
@@ -431,8 +432,7 @@ TEST_F(HttpTransportTest, WithTheProbeSwitchTheProbeDecidesTheReport)
         SCOPED_TRACE(static_cast<int>(test.probed));
         Connect();
         ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::Status).WithStatus(503)));
-        Outcome outcome;
-        const auto request = Sent(outcome);
+        Outcome& outcome = Sent();
         ASSERT_TRUE(TransfersEnded());
         // The probe starts at the next update and reports at the one after its cycle.
         Client().Update(0.0f);
@@ -453,11 +453,10 @@ TEST_F(HttpTransportTest, CancelOfAHeldReplyIsATimeOutWhileTheClientRuns)
     Client().GetSettings()->SetKey(kKey);
     Connect();
     ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::Hold)));
-    Outcome outcome;
-    const auto request = Sent(outcome);
+    Outcome& outcome = Sent();
     ASSERT_TRUE(PeerSaw(1));
     // Cancel returns once the worker has reported and ended.
-    ASSERT_TRUE(request->Cancel());
+    ASSERT_TRUE(outcome.request->Cancel());
     ASSERT_TRUE(outcome.done.IsOpen());
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.code, Error::Timeout);
@@ -471,13 +470,12 @@ TEST_F(HttpTransportTest, AStallAfterTheHeadersEndsByTheLowSpeedTimeOut)
     Client().GetSettings()->SetLowSpeedTimeout(1000);
     Connect();
     ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::StallAfterHeaders)));
-    Outcome outcome;
-    const auto request = Sent(outcome);
+    Outcome& outcome = Sent();
     ASSERT_TRUE(outcome.done.Wait());
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.code, Error::Timeout);
     // Reply bytes had arrived, so only the time-out could end it.
-    EXPECT_FALSE(request->Cancel());
+    EXPECT_FALSE(outcome.request->Cancel());
 }
 
 TEST_F(HttpTransportTest, AReplyOverItsBoundsFails)
@@ -493,8 +491,7 @@ TEST_F(HttpTransportTest, AReplyOverItsBoundsFails)
         SCOPED_TRACE(test.name);
         Client().GetSettings()->SetMaxReplyBytes(test.bodyBytes);
         Client().GetSettings()->SetMaxReplyHeaderBytes(test.headerBytes);
-        Outcome outcome;
-        const auto request = Sent(outcome);
+        Outcome& outcome = Sent();
         ASSERT_TRUE(outcome.done.Wait());
         EXPECT_FALSE(outcome.succeeded);
         EXPECT_EQ(outcome.code, 0);
@@ -510,11 +507,9 @@ TEST_F(HttpTransportTest, OnlyTheRequestSentLastCallsBack)
 {
     Connect();
     ASSERT_TRUE(peer.ScriptFault(Fault::OnRequest(1, FaultKind::Hold)));
-    Outcome first;
-    const auto firstRequest = Sent(first);
+    Outcome& first = Sent();
     ASSERT_TRUE(PeerSaw(1));
-    Outcome second;
-    const auto secondRequest = Sent(second);
+    Outcome& second = Sent();
     ASSERT_TRUE(second.done.Wait());
     EXPECT_TRUE(second.succeeded);
     peer.Release();
@@ -534,8 +529,7 @@ TEST_F(HttpTransportTest, WaitForTransfersAbortsWhatRunsAndThenSendsAsUsual)
     TestSupport::ReturnsWithin([this] { utils->WaitForTransfers(); });
     Connect();
     ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::Hold)));
-    Outcome held;
-    const auto heldRequest = Sent(held);
+    Outcome& held = Sent();
     ASSERT_TRUE(PeerSaw(1));
     TestSupport::ReturnsWithin([this] { utils->WaitForTransfers(); });
     EXPECT_EQ(utils->GetRunningTransferCount(), 0u);
@@ -544,8 +538,7 @@ TEST_F(HttpTransportTest, WaitForTransfersAbortsWhatRunsAndThenSendsAsUsual)
     ASSERT_TRUE(held.done.IsOpen());
     EXPECT_EQ(held.code, Error::RequestCanceled);
 
-    Outcome next;
-    const auto nextRequest = Sent(next);
+    Outcome& next = Sent();
     ASSERT_TRUE(next.done.Wait());
     EXPECT_TRUE(next.succeeded);
 }

@@ -26,7 +26,7 @@ namespace Utils
 {
 namespace
 {
-constexpr const char* kEmptyHeadersText = "Post(Nimbrel::Utils::Request) got empty headers, but httpCode=200";
+constexpr const char* kEmptyHeadersText = "Post(Nimbrel::Utils::Request) got empty headers, but httpCode=";
 constexpr int32_t kStatusOk = 200;
 constexpr uint64_t kNsPerMs = 1000000u;
 

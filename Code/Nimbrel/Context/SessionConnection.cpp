@@ -102,7 +102,8 @@ SessionConnection::SessionConnection(const Object* owner) : Object(owner)
             [this](Utils::RequestSender* sender) { OnRequestSenderCreated(sender); }, false));
     }
     if (Manager* manager = GetManager()) {
-        m_Registrations.push_back(manager->GetUpdateListeners().AddWeak([this](float dt) { Update(dt); }, false));
+        m_Registrations.push_back(
+            manager->GetUpdateListeners().AddWeak([this](float dt) { Update(dt); }, false));
         m_Registrations.push_back(manager->GetPauseListeners().AddWeak([this] { OnPause(); }, false));
         m_Registrations.push_back(manager->GetResumeListeners().AddWeak([this] { OnResume(); }, false));
         if (auto* open = manager->GetCommand<Commands::OpenSession>()) {
@@ -346,8 +347,7 @@ uint64_t SessionConnection::Now() const
 
 float SessionConnection::BackgroundGrace() const
 {
-    const double elapsed =
-        static_cast<double>(Now()) - static_cast<double>(m_LastResponseTime.load());
+    const double elapsed = static_cast<double>(Now()) - static_cast<double>(m_LastResponseTime.load());
     const double grace = static_cast<double>(kMaxGrace) - elapsed / 1000.0;
     return static_cast<float>(std::clamp(grace, 0.0, static_cast<double>(kMaxGrace)));
 }

@@ -366,7 +366,9 @@ void Manager::OnPause()
     }
     m_Paused = true;
     m_PauseListeners.Fire();
-    m_PauseTime = m_Utils->GetHelper()->GetTimestamp(false);
+    // The device's own clock: the server-corrected one runs on the uptime, which may stand still
+    // while the device sleeps.
+    m_PauseTime = m_Utils->GetHelper()->GetTimestamp(true);
 }
 
 void Manager::OnResume()
@@ -382,7 +384,7 @@ void Manager::OnResume()
     if (idleTimeout == -1 || m_PauseTime == 0)
         return;
     // Unsigned on purpose: a clock that went back counts as a very long pause.
-    const uint64_t elapsed = m_Utils->GetHelper()->GetTimestamp(false) - m_PauseTime;
+    const uint64_t elapsed = m_Utils->GetHelper()->GetTimestamp(true) - m_PauseTime;
     m_PauseTime = 0;
     if (elapsed >= static_cast<uint64_t>(idleTimeout))
         m_Session->Reopen(false);
@@ -417,8 +419,9 @@ int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, vo
             batch = m_OpenedOnce ? nullptr : new Utils::RequestBuilder(this, 0.0f);
     }
     Utils::RequestSender* sender = session.GetRequestSender();
+    // Not while restoring: a save then would erase the stored documents not yet restored.
     if (command->IsRestorable() != 0 && sender != nullptr)
-        sender->GetStateSaver().Save();
+        sender->GetStateSaver().RequestSave(0);
     if (sendAtOnce)
         return session.Send(0) ? 1 : 0;
     if (now && session.GetState() == Context::SessionState::Opened)

@@ -90,9 +90,11 @@ void SessionData::FlushActiveTime()
     StoreNumber(kActiveTimeKey, m_ActiveTime);
 }
 
-void SessionData::NextRequestIndex()
+void SessionData::NextRequestIndex(bool store)
 {
-    StoreNumber(kIndexKey, ++m_RequestIndex);
+    const uint64_t index = ++m_RequestIndex;
+    if (store)
+        StoreNumber(kIndexKey, index);
 }
 
 void SessionData::ResetRequestIndex()

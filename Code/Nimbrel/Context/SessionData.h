@@ -35,7 +35,8 @@ public:
     uint64_t GetActiveTime(bool flush);
     uint64_t GetRequestIndex() const { return m_RequestIndex.load(); }
     // The sender advances the index on the transport's thread, before the next request is built.
-    void NextRequestIndex();
+    // Without store the stored index stays: it belongs with the stored requests, resent with it.
+    void NextRequestIndex(bool store = true);
     void ResetRequestIndex();
     // Forgets the figures of the session id; the request index stays.
     void Clear() override;

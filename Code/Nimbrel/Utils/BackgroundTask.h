@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace Nimbrel
 {
@@ -26,7 +28,21 @@ public:
 class BackgroundTask : public Object
 {
 public:
+    // What the work queue's jobs hold of the task: they run only while it is alive, and its
+    // destruction waits for a job that runs.
+    struct Life
+    {
+        std::mutex mutex;
+        bool alive = true;
+    };
+
     explicit BackgroundTask(const Object* owner) : Object(owner) {}
+    ~BackgroundTask() override
+    {
+        std::lock_guard<std::mutex> lock(m_Life->mutex);
+        m_Life->alive = false;
+    }
+    std::shared_ptr<Life> GetLife() const { return m_Life; }
 
     void SetTaskHandle(uint64_t handle) { m_TaskHandle.store(handle); }
     // Platform::IPlatform::kInvalidTask before the task began and after it ended.
@@ -45,6 +61,7 @@ public:
     BackgroudTaskListener* GetTaskListener() const { return m_Listener; }
 
 private:
+    std::shared_ptr<Life> m_Life = std::make_shared<Life>();
     std::atomic<uint64_t> m_TaskHandle{Platform::IPlatform::kInvalidTask};
     std::atomic<int64_t> m_Delay{0};
     std::atomic<BackgroudTaskListener*> m_Listener{nullptr};

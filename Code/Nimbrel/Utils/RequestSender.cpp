@@ -160,7 +160,12 @@ void RequestSender::RemoveFromQueueLocked(RequestBuilder* builder)
 
 void RequestSender::CancelBuilder(RequestBuilder* builder)
 {
-    QueueResponse(NewResponse()->BuildFailure(builder->GetRequestData(), Error::RequestCanceled, kCanceledMessage));
+    ResponseBuilder* response =
+        NewResponse()->BuildFailure(builder->GetRequestData(), Error::RequestCanceled, kCanceledMessage);
+    // The server never saw it: its listeners hear, but the session must not take it for a failed
+    // exchange (a processed cancel would close the session being reopened).
+    response->SetApplyServerFields(false);
+    QueueResponse(response);
     delete builder;
 }
 
@@ -207,7 +212,16 @@ void RequestSender::SetState(uint32_t state)
 
 void RequestSender::SetStateByQueue()
 {
-    SetState(HasQueuedRequests() ? Waiting : Idle);
+    uint32_t state = Idle;
+    {
+        // Under the lock: the main thread may have sent the next request meanwhile, which an idle
+        // set from a stale look at the queue would hide.
+        std::lock_guard<std::mutex> lock(m_QueueMutex);
+        state = m_CurrentBuilder != nullptr ? Sending : m_Queue.empty() ? Idle : Waiting;
+        m_State = state;
+    }
+    m_StateListeners.Fire(state);
+    Plinth::WakeWaiters();
 }
 
 void RequestSender::GrowBackoff()
@@ -332,8 +346,11 @@ bool RequestSender::CheckPendingRequests(float dt)
             }
             return false;
         }
-        if (m_Request && m_Request->Cancel())
-            RefreshNetworkState(true);
+        // Cancel returns only once the transport has reported, and the report reads the network
+        // state: the flags are read first, so that a time-out without a network fails as one.
+        RefreshNetworkState(true);
+        if (m_Request)
+            m_Request->Cancel();
         return false;
     }
     lock.unlock();
@@ -498,10 +515,30 @@ void RequestSender::OnRequestSuccess(const char* body, uint32_t length, const st
 void RequestSender::Success(const nlohmann::json& reply)
 {
     const bool restoring = IsRestoring();
-    bool answered = false;
+    RequestBuilder* current = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_QueueMutex);
-        if (m_CurrentBuilder != nullptr) {
+        current = m_CurrentBuilder;
+        // A builder retried after a 9 is still listed: the save below must not keep it.
+        if (current != nullptr)
+            RemoveFromQueueLocked(current);
+    }
+    // Saved and counted while the builder is still in flight, so that the main thread sends the
+    // next request only after: before, it went out with the answered one's index, which the
+    // server answers as a repeat without applying it, and the save could miss it.
+    if (current != nullptr && !restoring) {
+        // Outside the lock: a save walks the queue through it.
+        m_StateSaver->SetDropRestorable(true);
+        m_StateSaver->Save();
+        m_StateSaver->SetDropRestorable(false);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_QueueMutex);
+        if (current != nullptr && m_CurrentBuilder == current) {
+            // While restoring, the stored documents stay as they are until the restore ends, and
+            // so does the stored index they go out with: a later run resends each with the same
+            // index, which the server knows as a repeat when it had answered it.
+            GetSession()->GetSessionData()->NextRequestIndex(!restoring);
             if (restoring) {
                 StateSaver* saver = m_StateSaver.get();
                 Dispatch([saver](Object*) {
@@ -510,22 +547,11 @@ void RequestSender::Success(const nlohmann::json& reply)
                 });
             } else {
                 m_RetryCount = 0;
-                QueueResponse(NewResponse()->BuildFromReply(m_CurrentBuilder->GetRequestData(), reply));
+                QueueResponse(NewResponse()->BuildFromReply(current->GetRequestData(), reply));
             }
-            RemoveFromQueueLocked(m_CurrentBuilder);
-            delete m_CurrentBuilder;
+            delete current;
             m_CurrentBuilder = nullptr;
-            answered = true;
         }
-    }
-    if (answered) {
-        // Outside the lock: a save walks the queue through it.
-        if (!restoring) {
-            m_StateSaver->SetDropRestorable(true);
-            m_StateSaver->Save();
-            m_StateSaver->SetDropRestorable(false);
-        }
-        GetSession()->GetSessionData()->NextRequestIndex();
     }
     SetStateByQueue();
 }
@@ -590,7 +616,7 @@ void RequestSender::Failed(int32_t code, const std::string& message)
                 StateSaver* saver = m_StateSaver.get();
                 Context::SessionData* data = GetSession()->GetSessionData();
                 Dispatch([saver, data](Object*) {
-                    data->NextRequestIndex();
+                    data->NextRequestIndex(false);
                     if (std::function<void()> next = saver->GetRestoreContinuation())
                         next();
                 });

@@ -356,17 +356,26 @@ bool Utils::ExecuteBackgroundTask(BackgroundTask* task)
 {
     const uint64_t handle = m_Platform.BeginBackgroundTask();
     task->SetTaskHandle(handle);
+    std::shared_ptr<BackgroundTask::Life> life = task->GetLife();
     if (handle != Platform::IPlatform::kInvalidTask) {
         m_WorkQueue->Post(
-            [this, task, handle] {
-                if (task->ClearTaskHandle(handle))
+            [this, task, handle, life] {
+                std::lock_guard<std::mutex> lock(life->mutex);
+                if (life->alive && task->ClearTaskHandle(handle))
                     m_Platform.EndBackgroundTask(handle);
             },
             m_Platform.GetBackgroundTaskExpiryMs());
     }
     const int64_t delay = task->GetDelay();
-    m_WorkQueue->Post([this, task] { RunBackgroundTask(task); },
-                      delay > 0 ? static_cast<uint64_t>(delay) : 0);
+    m_WorkQueue->Post(
+        [this, task, life] {
+            // A task destroyed before its delay ran out runs nothing; one destroyed while it runs
+            // waits for it.
+            std::lock_guard<std::mutex> lock(life->mutex);
+            if (life->alive)
+                RunBackgroundTask(task);
+        },
+        delay > 0 ? static_cast<uint64_t>(delay) : 0);
     return true;
 }
 

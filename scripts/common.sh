@@ -18,12 +18,13 @@ configure() {
 # The suites whose tests start threads (workers, the background loader, the loading screen, the
 # save threads, concurrent archive reads, the application's hooks, the audio tickers, fonts and
 # dictionaries loaded in the background, the services peer's I/O thread, the client's work queue,
-# request threads, codec and blob buffers): what ./test --tsan runs.
+# request threads, codec and blob buffers, the session against the peer): what ./test --tsan runs.
 TSAN_TESTS="^(Thread|Mutex|WaitUntil|Timer|FatalError|ExitDeathTest|UpdateDeathTest|Multiview|PlinthSave"
 TSAN_TESTS+="|IndexVersions/Pk2Volume|PxVFS|VFS|AsyncLoader|ResourceManager|ResourceRef|ScriptResource"
 TSAN_TESTS+="|LoadingScreen|Screens/LoadingScreenGL|SaveModule|Application|AudioOutput|SoundModule|StreamedSound"
 TSAN_TESTS+="|Feature|FontResource|DictionaryResource|SystemDictionary|ServicesPeer"
-TSAN_TESTS+="|BlobTest|CallbackList|CodecTest|ManagerTest|RequestTest|ResponseDataTest|UtilsTest)"
+TSAN_TESTS+="|BlobTest|CallbackList|CodecTest|ManagerTest|RequestTest|ResponseDataTest|UtilsTest"
+TSAN_TESTS+="|HttpTransport|RequestSender|Session|BackgroundRun)"
 # Forks once it is the process's only thread, which ThreadSanitizer's own background thread never
 # lets it be.
 TSAN_SKIP="^PlinthSave\.KilledMidSaveLeavesWholeCopies$"

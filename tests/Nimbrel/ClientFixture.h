@@ -19,15 +19,20 @@ protected:
     Nimbrel::Manager& Client()
     {
         if (!m_Manager)
-            m_Manager = std::make_unique<Nimbrel::Manager>(&m_Listener, platform);
+            m_Manager = std::make_unique<Nimbrel::Manager>(m_GameListener != nullptr ? m_GameListener : &m_Listener,
+                                                           platform);
         return *m_Manager;
     }
     void ResetClient() { m_Manager.reset(); }
+    // Before the client is made: the game listener it gets instead of the silent one. It must outlive
+    // the client.
+    void UseListener(Nimbrel::ManagerListener* listener) { m_GameListener = listener; }
 
     MemoryPlatform platform;
 
 private:
     NullManagerListener m_Listener;
+    Nimbrel::ManagerListener* m_GameListener = nullptr;
     std::unique_ptr<Nimbrel::Manager> m_Manager;
 };
 }

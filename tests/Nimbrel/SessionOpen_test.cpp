@@ -42,14 +42,14 @@ TEST_F(SessionOpenTest, OpensAppliesTheAnswerAndSwitchesCodecForTheNextRequest)
     EXPECT_FALSE(Session().GetSessionData()->GetSid().empty());
 
     // The open went out without a player id and as plain JSON; what follows is compressed
-    // MessagePack and carries the session's figures (the start-up's attribution refresh was waiting
-    // for the open).
+    // MessagePack and carries the session's figures. The start-up's attribution refresh goes out
+    // after the open too, alone or in one batch with this one.
     Client().GetCommand<Nimbrel::Commands::Refresh>()->Send(true);
     ASSERT_TRUE(PumpUntil([&] { return Sender().GetState() == Nimbrel::Utils::RequestSender::Idle; }));
 
     const ServicesPeer::Journal journal = Journal();
     EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
-    ASSERT_EQ(journal.requests.size(), 3u);
+    ASSERT_GE(journal.requests.size(), 2u);
     const json open = json::parse(journal.requests[0].body);
     EXPECT_EQ(open["cmd"], "open-session");
     EXPECT_FALSE(open["data"].contains("pid"));
@@ -57,7 +57,7 @@ TEST_F(SessionOpenTest, OpensAppliesTheAnswerAndSwitchesCodecForTheNextRequest)
     EXPECT_EQ(open["data"]["ccd"][0]["did"], settings.GetDeviceId());
     EXPECT_EQ(journal.requests[0].options, 0);
 
-    for (size_t i = 1; i < 3; ++i) {
+    for (size_t i = 1; i < journal.requests.size(); ++i) {
         const json next = json::parse(journal.requests[i].body);
         EXPECT_EQ(journal.requests[i].options, 5);
         EXPECT_EQ(next["cmd"], "refresh");
@@ -97,6 +97,9 @@ TEST_F(SessionOpenTest, PlayerIdKindsOverTwoRuns)
     using Kind = Session::PlayerIdentifierState;
     EXPECT_EQ(heard, (std::vector<std::pair<Kind, std::string>>{
                          {Kind::New, "P-1"}, {Kind::Same, "P-1"}, {Kind::Changed, "P-2"}}));
-    EXPECT_EQ(Journal().requests.size(), 3u);
+    size_t opens = 0;
+    for (const ServicesPeer::RequestRecord& request : Journal().requests)
+        opens += !request.commands.empty() && request.commands[0].name == "open-session";
+    EXPECT_EQ(opens, 3u);
 }
 }

@@ -8,6 +8,7 @@
 #include "Plinth/Thread.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -67,8 +68,15 @@ public:
     uint64_t GetWallClockMs() override { return wallClockMs; }
     uint64_t GetUptimeMs() override { return uptimeMs; }
     uint64_t GetMonotonicNs() override { return monotonicNs; }
-    // The clock moves only when the test moves it, and then it wakes the waits.
-    float SecondsUntilMonotonic(uint64_t) override { return Plinth::kWaitForever; }
+    // The clock moves only when the test moves it, and then it wakes the waits. A test that moves it
+    // once per wait sets onMonotonicWait before the client is made: it runs on the waiting thread as
+    // each wait on the clock begins.
+    float SecondsUntilMonotonic(uint64_t) override
+    {
+        if (onMonotonicWait)
+            onMonotonicWait();
+        return Plinth::kWaitForever;
+    }
     void AdvanceMonotonic(uint64_t ms)
     {
         monotonicNs += ms * 1000000u;
@@ -156,6 +164,7 @@ public:
     std::vector<uint64_t> endedTasks;
     uint64_t lastTask = 0;
     std::string log;
+    std::function<void()> onMonotonicWait;
 
 private:
     std::mutex m_Mutex;

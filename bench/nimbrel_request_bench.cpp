@@ -4,6 +4,7 @@
 // with the same codec and processed by a response builder. The baseline is plain nlohmann-json on the
 // same documents: dump of the body and parse of the reply text (to_msgpack and from_msgpack for
 // MessagePack). Both sides run alternately in every iteration; the ratio of their times is the figure.
+#include "ClientPayload.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
@@ -57,20 +58,13 @@ const Variant kVariants[] = {
     {"msgpack_zlib", true, true},
 };
 
-json Payload(size_t i)
-{
-    return {{"lid", "race-" + std::to_string(i)},
-            {"score", 120000 + static_cast<int>(i)},
-            {"data", "lap times and the plane's parts, as the game keeps them"},
-            {"items", {1, 2, 3, 5, 8}},
-            {"ts", 1700000000000 + static_cast<int64_t>(i)}};
-}
+using Bench::ClientPayload;
 
 json Reply()
 {
     json results = json::array();
     for (size_t i = 0; i < kCommands; ++i)
-        results.push_back({{"rank", i + 1}, {"value", Payload(i)}});
+        results.push_back({{"rank", i + 1}, {"value", ClientPayload(i)}});
     return {{"status", "ok"},
             {"data", {{"stamp", 1700000000000}, {"rl", "ranks-1"}, {"server", 3}, {"ccrd", results}}}};
 }
@@ -81,7 +75,7 @@ struct World
     {
         manager.GetSettings()->Load();
         for (size_t i = 0; i < kCommands; ++i)
-            payloads.push_back(Payload(i));
+            payloads.push_back(ClientPayload(i));
     }
 
     TestSupport::MemoryPlatform platform;

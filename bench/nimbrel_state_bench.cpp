@@ -10,6 +10,7 @@
 // Two more cases show where the time goes, each against the same baseline: the saver's Clear alone
 // (the first step of every save: erasing the stored keys and writing back the restorable commands of
 // the state before), and a plain deep copy of the document, as the saver copies every payload into it.
+#include "ClientPayload.h"
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Session.h"
@@ -59,14 +60,7 @@ const Case kCases[] = {
     {"1000", 1000, false}, {"1000_restorable", 1000, true},
 };
 
-json Payload(size_t i)
-{
-    return {{"lid", "race-" + std::to_string(i)},
-            {"score", 120000 + static_cast<int>(i)},
-            {"data", "lap times and the plane's parts, as the game keeps them"},
-            {"items", {1, 2, 3, 5, 8}},
-            {"ts", 1700000000000 + static_cast<int64_t>(i)}};
-}
+using Bench::ClientPayload;
 
 // A started client whose session has not opened, with a player id and the case's commands queued
 // in its request sender. Never updated: nothing goes out.
@@ -87,7 +81,7 @@ struct World
         for (size_t begin = 0; begin < which.commands; begin += kBatchSize) {
             auto* builder = new Nimbrel::Utils::RequestBuilder(&session, 0.0f);
             for (size_t i = begin; i < begin + kBatchSize && i < which.commands; ++i) {
-                const json payload = Payload(i);
+                const json payload = ClientPayload(i);
                 builder->AddCommand(commands[i].get(), &payload, nullptr);
             }
             sender.AddRequestBuilder(builder);

@@ -26,23 +26,6 @@
 
 namespace
 {
-class NullTargets : public Nimbrel::Utils::ReplyTargets
-{
-public:
-    void SetServerEnvironment(int32_t) override {}
-    void UpdateSubscriptions(const nlohmann::json&) override {}
-    void SetRefresh(int64_t) override {}
-    void SetDelay(int64_t) override {}
-    Nimbrel::Utils::ResponseListener& GetSenderListener() override { return m_Sender; }
-    Nimbrel::Utils::ResponseListener::FailList* FindErrorListeners(const std::string&, int32_t) override
-    {
-        return nullptr;
-    }
-
-private:
-    Nimbrel::Utils::ResponseListener m_Sender;
-};
-
 bool Opens(const nlohmann::json& result)
 {
     if (!result.is_object())
@@ -70,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Nimbrel::Context::SessionConnection& connection = *session.GetSessionConnection();
     Nimbrel::Utils::RequestData request;
     request.AddCommand(manager.GetCommand<Nimbrel::Commands::OpenSession>(), nullptr, nullptr);
-    NullTargets targets;
-    Nimbrel::Utils::ResponseBuilder builder(&manager, &targets);
+    // Only built, never processed: the reply reaches the connection directly.
+    Nimbrel::Utils::ResponseBuilder builder(&manager, nullptr);
     builder.SetApplyServerFields(apply);
     builder.BuildFromReply(request, reply);
 

@@ -90,17 +90,6 @@ struct EasyTransfer
     curl_slist* headers = nullptr;
 };
 
-std::string Hex(const uint8_t* bytes, size_t length)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(length * 2);
-    for (size_t i = 0; i < length; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 15];
-    }
-    return text;
-}
 }
 
 uint64_t Utils::GetMonotonicMs() const
@@ -260,7 +249,7 @@ std::string Utils::ComputeContentHash(const void* bytes, size_t length) const
         sha1_update(&context, length, static_cast<const uint8_t*>(bytes));
     uint8_t digest[SHA1_DIGEST_SIZE];
     sha1_digest(&context, sizeof digest, digest);
-    return Hex(digest, sizeof digest);
+    return LowerHex(digest, sizeof digest);
 }
 
 void Utils::RunTransfer(Transfer* transfer, Request* request, const std::weak_ptr<Request*>& token)

@@ -98,5 +98,18 @@ std::string UrlDecode(const std::string& text, bool& error)
     }
     return out;
 }
+
+std::string LowerHex(const void* bytes, size_t length)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    const auto* data = static_cast<const unsigned char*>(bytes);
+    std::string text;
+    text.reserve(length * 2);
+    for (size_t i = 0; i < length; ++i) {
+        text += kDigits[data[i] >> 4];
+        text += kDigits[data[i] & 15];
+    }
+    return text;
+}
 }
 }

@@ -2,6 +2,7 @@
 // lists, replacing substrings, normalising relative paths and percent-encoding values.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,7 @@ std::string UrlEncode(const std::string& text);
 // "%" and two hexadecimal digits (either case) become the byte; everything else, "+" included, is
 // copied. A "%" without two digits after it sets error and gives "". error must be false on entry.
 std::string UrlDecode(const std::string& text, bool& error);
+// Two lower-case hexadecimal digits per byte: the form of the client's digests.
+std::string LowerHex(const void* bytes, size_t length);
 }
 }

@@ -52,18 +52,6 @@ ProcessTexts& Texts()
     return texts;
 }
 
-std::string Hex(const uint8_t* bytes, size_t length)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(length * 2);
-    for (size_t i = 0; i < length; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 15];
-    }
-    return text;
-}
-
 std::string FileMD5(const std::string& path)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -81,7 +69,7 @@ std::string FileMD5(const std::string& path)
     std::fclose(file);
     uint8_t digest[Plinth::MD5::kDigestSize];
     md5.Final(digest);
-    return Hex(digest, sizeof digest);
+    return LowerHex(digest, sizeof digest);
 }
 
 }
@@ -328,7 +316,7 @@ std::string Utils::GetSHA1(const void* bytes, size_t length)
     sha1_update(&context, length, static_cast<const uint8_t*>(bytes));
     uint8_t digest[SHA1_DIGEST_SIZE];
     sha1_digest(&context, sizeof digest, digest);
-    return Hex(digest, sizeof digest);
+    return LowerHex(digest, sizeof digest);
 }
 
 uint64_t Utils::GetUptime() const

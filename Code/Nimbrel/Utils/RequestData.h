@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -46,8 +47,9 @@ public:
     // The blobs this request uploads; Build fills it from the builder's blob table.
     const std::vector<Context::Blob*>& GetBlobs() const { return m_Blobs; }
     void SetBlobs(std::vector<Context::Blob*> blobs) { m_Blobs = std::move(blobs); }
+    // Atomic: a pause moves it on the main thread while a reply thread reads it.
     void SetSendTime(uint64_t ms) { m_SendTime = ms; }
-    uint64_t GetSendTime() const { return m_SendTime; }
+    uint64_t GetSendTime() const { return m_SendTime.load(); }
 
 private:
     std::vector<Commands::BaseCommand*> m_Commands;
@@ -55,7 +57,7 @@ private:
     std::vector<Context::Blob*> m_Blobs;
     std::unique_ptr<nlohmann::json> m_Body;
     std::unique_ptr<nlohmann::json> m_Payloads;
-    uint64_t m_SendTime = 0;
+    std::atomic<uint64_t> m_SendTime{0};
 };
 
 // The payload as the wire will carry it: its text parsed back, invalid UTF-8 replaced.

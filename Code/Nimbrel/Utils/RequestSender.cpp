@@ -224,10 +224,9 @@ void RequestSender::SetStateByQueue()
     Plinth::WakeWaiters();
 }
 
-void RequestSender::GrowBackoff()
+void RequestSender::GrowBackoffLocked()
 {
     const int32_t failures = ++m_ConsecutiveFailures;
-    std::lock_guard<std::mutex> lock(m_QueueMutex);
     m_Backoff = std::min(kBackoffStep * static_cast<float>(failures), kMaxBackoff);
 }
 
@@ -498,14 +497,8 @@ void RequestSender::OnRequestSuccess(const char* body, uint32_t length, const st
     const std::string& text = statusMember->get_ref<const std::string&>();
     if (text == "ok") {
         m_Channels->Confirm();
-        m_ConsecutiveFailures = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_QueueMutex);
-            m_Backoff = 0.0f;
-        }
         Success(reply);
     } else if (text == "fail") {
-        GrowBackoff();
         Success(reply);
     } else {
         Failed(Error::StatusNotRecognized, Error::InternalMessage(Error::StatusNotRecognized));
@@ -526,15 +519,29 @@ void RequestSender::Success(const nlohmann::json& reply)
     // Saved and counted while the builder is still in flight, so that the main thread sends the
     // next request only after: before, it went out with the answered one's index, which the
     // server answers as a repeat without applying it, and the save could miss it.
+    ResponseBuilder* response = nullptr;
     if (current != nullptr && !restoring) {
-        // Outside the lock: a save walks the queue through it.
+        // Outside the lock: a save walks the queue through it, and a response locks itself. Out of
+        // the queue, the builder is no one else's to delete.
         m_StateSaver->SetDropRestorable(true);
         m_StateSaver->Save();
         m_StateSaver->SetDropRestorable(false);
+        response = NewResponse()->BuildFromReply(current->GetRequestData(), reply);
     }
     {
         std::lock_guard<std::mutex> lock(m_QueueMutex);
-        if (current != nullptr && m_CurrentBuilder == current) {
+        // With the reply's outcome, so that no send-loop pass sees the one without the other.
+        const auto status = reply.find("status");
+        if (status != reply.end() && *status == "ok") {
+            m_ConsecutiveFailures = 0;
+            m_Backoff = 0.0f;
+        } else {
+            GrowBackoffLocked();
+        }
+        if (current == nullptr || m_CurrentBuilder != current) {
+            delete response;
+            response = nullptr;
+        } else {
             // While restoring, the stored documents stay as they are until the restore ends, and
             // so does the stored index they go out with: a later run resends each with the same
             // index, which the server knows as a repeat when it had answered it.
@@ -547,7 +554,7 @@ void RequestSender::Success(const nlohmann::json& reply)
                 });
             } else {
                 m_RetryCount = 0;
-                QueueResponse(NewResponse()->BuildFromReply(current->GetRequestData(), reply));
+                QueueResponse(response);
             }
             delete current;
             m_CurrentBuilder = nullptr;
@@ -576,7 +583,6 @@ void RequestSender::Failed(int32_t code, const std::string& message)
 {
     if (m_Stopped)
         return;
-    GrowBackoff();
     if (GetSettings()->IsErrorLogEnabled())
         m_Channels->RecordFailure(code, message);
     const bool restoring = IsRestoring();
@@ -587,12 +593,31 @@ void RequestSender::Failed(int32_t code, const std::string& message)
         const Error error(this, Error::kInternalDomain, code, message, std::string());
         retry = error.IsRetryable() && !GetManager()->IsPaused() && IsNetworkUp(false);
     }
+    RequestBuilder* current = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_QueueMutex);
+        current = m_CurrentBuilder;
+        // Out of the queue, the builder is no one else's to delete while its response is made. The
+        // back-off grows with the outcome, so that no send-loop pass sees the one without the other.
+        if (current != nullptr)
+            RemoveFromQueueLocked(current);
+        else
+            GrowBackoffLocked();
+    }
+    if (current == nullptr) {
+        SetStateByQueue();
+        return;
+    }
+    // Made outside the queue lock: a response locks itself.
+    ResponseBuilder* response =
+        restoring ? nullptr : NewResponse()->BuildFailure(current->GetRequestData(), code, message);
     bool giveUp = false;
     {
         std::unique_lock<std::mutex> lock(m_QueueMutex);
-        RequestBuilder* current = m_CurrentBuilder;
-        if (current == nullptr) {
+        GrowBackoffLocked();
+        if (m_CurrentBuilder != current) {
             lock.unlock();
+            delete response;
             SetStateByQueue();
             return;
         }
@@ -623,7 +648,6 @@ void RequestSender::Failed(int32_t code, const std::string& message)
             }
             giveUp = true;
         } else {
-            ResponseBuilder* response = NewResponse();
             const int32_t limit = GetSettings()->GetRetryCount();
             if (retry && (limit < 0 || m_RetryCount < limit)) {
                 ++m_RetryCount;
@@ -633,12 +657,10 @@ void RequestSender::Failed(int32_t code, const std::string& message)
                                                            : std::min(current->GetDelay() + kRetryDelayStep,
                                                                       kMaxRetryDelay));
                 current->SetLastFailure(code);
-                response->BuildFailure(current->GetRequestData(), code, message);
                 response->SetRetryScheduled(true);
                 m_CurrentBuilder = nullptr;
             } else {
                 m_RetryCount = 0;
-                response->BuildFailure(current->GetRequestData(), code, message);
                 giveUp = true;
             }
             QueueResponse(response);

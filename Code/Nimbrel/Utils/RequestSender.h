@@ -149,7 +149,8 @@ private:
     bool IsNetworkUp(bool force) const;
     void SetState(uint32_t state);
     void SetStateByQueue();
-    void GrowBackoff();
+    // Needs the queue mutex.
+    void GrowBackoffLocked();
     uint64_t Now() const;
     // The request sent last, to be cancelled on the transport; null when none.
     void CancelEnvelope();

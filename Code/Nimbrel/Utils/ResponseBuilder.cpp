@@ -102,7 +102,8 @@ ResponseBuilder* ResponseBuilder::BuildFailure(RequestData& request, int32_t cod
 
 void ResponseBuilder::Process()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    // No lock while the lists are called: a builder is filled before it is queued, and the queue's
+    // own lock orders the fill before the processing.
     PLINTH_ASSERT(m_ResponseData != nullptr);
     const nlohmann::json& data = m_ResponseData->GetRoot();
     if (m_ApplyServerFields)

@@ -9,8 +9,8 @@
 // A member of another type is ignored, a null one counts as absent ("subscriptions" excepted), and
 // no exception leaves Process.
 //
-// Threads: filled on the sender's or a transport's thread, processed on the update thread; the mutex
-// keeps the two apart. The process-wide last "rl" text is touched only by Process.
+// Threads: filled on the sender's or a transport's thread before it is queued, processed on the update
+// thread after; the filling locks. The process-wide last "rl" text is touched only by Process.
 #pragma once
 
 #include "Nimbrel/Object.h"

@@ -1,0 +1,588 @@
+// A restart sends what the last run left unconfirmed: commands that the peer refused, or that it
+// applied without the client hearing back, reach it once, whether the client was destroyed in this
+// process or killed with SIGKILL in a child process.
+#include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Context/Session.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/Platform/LinuxPlatform.h"
+#include "Nimbrel/Utils/RequestData.h"
+#include "Nimbrel/Utils/RequestSender.h"
+#include "Nimbrel/Utils/StateSaver.h"
+#include "Nimbrel/Utils/Utils.h"
+#include "Nimbrel/Utils/UtilsHelper.h"
+#include "PeerFixture.h"
+#include "support/MemoryPlatform.h"
+#include "support/NullManagerListener.h"
+#include "support/TempDir.h"
+#include "support/Wait.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+using Nimbrel::Commands::BaseCommand;
+using Nimbrel::Utils::RequestSender;
+using Nimbrel::Utils::StateSaver;
+using nlohmann::json;
+
+namespace
+{
+// Restorable, as the game's task and purchase commands are; unknown to the peer, which applies it.
+constexpr const char* kCommand = "grant-coins";
+// Not restorable: a given-up batch loses it.
+constexpr const char* kPlainCommand = "log-visit";
+
+// The "n" of each payload of the command that the peer applied, in order. Refused requests and
+// resends of an answered request apply nothing.
+std::vector<int> Applied(const ServicesPeer::Journal& journal, const std::string& name)
+{
+    std::vector<int> numbers;
+    for (const ServicesPeer::RequestRecord& request : journal.requests) {
+        for (const ServicesPeer::CommandRecord& command : request.commands) {
+            if (command.name == name && command.applied)
+                numbers.push_back(json::parse(command.payload).value("n", -1));
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::vector<int> Range(int first, int count)
+{
+    std::vector<int> numbers;
+    for (int n = first; n < first + count; ++n)
+        numbers.push_back(n);
+    return numbers;
+}
+
+bool HoldsCommand(const ServicesPeer::RequestRecord& request, const std::string& name)
+{
+    return std::any_of(request.commands.begin(), request.commands.end(),
+                       [&](const ServicesPeer::CommandRecord& command) { return command.name == name; });
+}
+
+// Number of the last open-session request; 0 when none.
+int LastOpen(const ServicesPeer::Journal& journal)
+{
+    int number = 0;
+    for (const ServicesPeer::RequestRecord& request : journal.requests) {
+        if (HoldsCommand(request, "open-session"))
+            number = request.number;
+    }
+    return number;
+}
+
+// The start-up's attribution refresh goes out after the open, at a time of its own: a settled
+// client has sent it.
+bool RefreshAnsweredAfterOpen(const ServicesPeer::Journal& journal)
+{
+    const int open = LastOpen(journal);
+    return std::any_of(journal.requests.begin(), journal.requests.end(),
+                       [&](const ServicesPeer::RequestRecord& r) {
+                           return r.number > open && r.status == 200 && HoldsCommand(r, "refresh");
+                       });
+}
+
+int Repeats(const ServicesPeer::Journal& journal)
+{
+    return static_cast<int>(std::count_if(journal.requests.begin(), journal.requests.end(),
+                                          [](const ServicesPeer::RequestRecord& r) { return r.repeat; }));
+}
+
+// The open goes without an index; every request of a session after it carries one, counted from
+// 1, or the server could take it for the resend of an answered one.
+void ExpectIndexed(const ServicesPeer::Journal& journal)
+{
+    for (const ServicesPeer::RequestRecord& request : journal.requests) {
+        if (!request.sid.empty() && !HoldsCommand(request, "open-session")) {
+            EXPECT_GE(request.ri, 1) << request.body;
+        }
+    }
+}
+
+bool NothingStored(Nimbrel::Platform::IPlatform& platform)
+{
+    return platform.GetStoredString(StateSaver::kStateKey).empty() &&
+           platform.GetStoredString(StateSaver::ChunkKey(0)).empty();
+}
+
+// Sends commands n = first .. first + count - 1; with flush, the batch goes out with the last one.
+void SendNumbered(BaseCommand& command, int first, int count, bool flush = true)
+{
+    for (int n = first; n < first + count; ++n)
+        command.Send(json{{"n", n}}, flush && n == first + count - 1);
+}
+
+// ---- A restart in this process, on the same in-memory store ----
+
+struct RefusedCase
+{
+    const char* name;
+    int restorable;         // restorable commands queued while the peer refuses them
+    int plain;              // plain commands in the same batch
+    int retryCount;         // the settings' "rc": 0 gives the refused batch up at once
+    bool plainRestored;     // a batch still queued for a retry keeps its plain commands too
+    int sentWhileRestoring; // restorable commands the game sends at the restart, before the open
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SessionRestoreRefusedTest : public TestSupport::PeerFixture,
+                                  public ::testing::WithParamInterface<RefusedCase>
+{
+protected:
+    void TearDown() override
+    {
+        Restart();
+        PeerFixture::TearDown();
+    }
+
+    // Commands belong to one client: they go with it.
+    void Restart()
+    {
+        ResetClient();
+        m_Commands.clear();
+    }
+
+    BaseCommand& MakeCommand(const char* name, int restorable)
+    {
+        m_Commands.push_back(std::make_unique<BaseCommand>(nullptr, name, 1, restorable));
+        m_Commands.back()->Setup(&Client());
+        return *m_Commands.back();
+    }
+
+    [[nodiscard]] bool PumpUntilSettled()
+    {
+        return PumpUntil([&] {
+            return Sender().GetState() == RequestSender::Idle && !Session().HasQueuedResponses() &&
+                   RefreshAnsweredAfterOpen(Journal());
+        });
+    }
+
+private:
+    std::vector<std::unique_ptr<BaseCommand>> m_Commands;
+};
+
+TEST_P(SessionRestoreRefusedTest, ARestartSendsWhatThePeerRefusedOnce)
+{
+    const RefusedCase& c = GetParam();
+    Prepare().GetSettings()->SetRetryCount(c.retryCount);
+    StartClient();
+    ASSERT_TRUE(PumpUntilOpened());
+    ASSERT_TRUE(PumpUntilSettled());
+
+    // The first batch is refused by the gateway, never reaching the backend.
+    std::string error;
+    ASSERT_TRUE(peer.ScriptFault(
+        ServicesPeer::Fault::OnCommand(kCommand, ServicesPeer::FaultKind::Status).WithStatus(503), &error))
+        << error;
+    BaseCommand& plain = MakeCommand(kPlainCommand, 0);
+    SendNumbered(plain, 0, c.plain, false);
+    SendNumbered(MakeCommand(kCommand, 1), 0, c.restorable);
+    ASSERT_TRUE(PumpUntil([&] { return Sender().GetState() == RequestSender::Sending; }));
+    // The refusal is handled on the transport's thread; no frame runs after it, so what it left
+    // stored is what the restart finds.
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return Sender().GetState() != RequestSender::Sending; }));
+    ASSERT_EQ(Applied(Journal(), kCommand), std::vector<int>());
+    ASSERT_EQ(Journal().requests.back().status, 503);
+    const int refused = Journal().requests.back().number;
+
+    ASSERT_FALSE(NothingStored(platform)) << "the refused commands were not kept";
+    Restart();
+    Prepare().GetSettings()->SetRetryCount(c.retryCount);
+    StartClient();
+    ASSERT_EQ(Session().GetState(), Nimbrel::Context::SessionState::Restoring);
+    SendNumbered(MakeCommand(kCommand, 1), c.restorable, c.sentWhileRestoring);
+    ASSERT_TRUE(PumpUntilOpened());
+    ASSERT_TRUE(PumpUntilSettled());
+
+    const ServicesPeer::Journal journal = Journal();
+    EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
+    EXPECT_EQ(Applied(journal, kCommand), Range(0, c.restorable + c.sentWhileRestoring));
+    EXPECT_EQ(Applied(journal, kPlainCommand), c.plainRestored ? Range(0, c.plain) : std::vector<int>());
+    EXPECT_EQ(Repeats(journal), 0);
+    ExpectIndexed(journal);
+    // The saved commands went out while restoring, before the new session's open, one stored
+    // chunk of at most 20 per request.
+    ASSERT_EQ(Client().GetSettings()->GetMaxSavedCommands(), 20);
+    std::vector<int> restored;
+    const int open = LastOpen(journal);
+    for (const ServicesPeer::RequestRecord& request : journal.requests) {
+        if (request.number <= refused)
+            continue;
+        const int saved = static_cast<int>(std::count_if(
+            request.commands.begin(), request.commands.end(), [&](const ServicesPeer::CommandRecord& r) {
+                return r.name == kCommand && json::parse(r.payload)["n"] < c.restorable;
+            }));
+        if (saved != 0) {
+            restored.push_back(saved);
+            EXPECT_LT(request.number, open);
+        }
+    }
+    std::vector<int> chunks;
+    for (int left = c.restorable; left > 0; left -= 20)
+        chunks.push_back(std::min(left, 20));
+    EXPECT_EQ(restored, chunks);
+    EXPECT_TRUE(NothingStored(platform));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionRestore, SessionRestoreRefusedTest,
+    ::testing::Values(RefusedCase{"RetryWaiting", 3, 1, -1, true, 0},
+                      RefusedCase{"GivenUp", 3, 1, 0, false, 0},
+                      // More than the state's chunk size (20): two chunks, restored one after the other.
+                      RefusedCase{"TwoChunks", 25, 0, -1, false, 0},
+                      RefusedCase{"SentWhileRestoring", 25, 0, -1, false, 2}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// ---- A client killed in a child process, on a save folder on disk ----
+
+// The in-memory platform with its two stores in the Linux platform's files, so that they outlive
+// the process; the clocks stay the test's.
+class DiskPlatform : public TestSupport::MemoryPlatform
+{
+public:
+    explicit DiskPlatform(const std::string& folder) : m_Disk(ConfigFor(folder)) {}
+
+    void SetStoredString(const std::string& key, const std::string& value) override
+    {
+        m_Disk.SetStoredString(key, value);
+    }
+    std::string GetStoredString(const std::string& key) override { return m_Disk.GetStoredString(key); }
+    void RemoveStoredString(const std::string& key) override { m_Disk.RemoveStoredString(key); }
+    void SetProtectedString(const std::string& key, const std::string& value) override
+    {
+        m_Disk.SetProtectedString(key, value);
+    }
+    std::string GetProtectedString(const std::string& key) override { return m_Disk.GetProtectedString(key); }
+    void RemoveProtectedString(const std::string& key) override { m_Disk.RemoveProtectedString(key); }
+
+private:
+    static Nimbrel::Platform::LinuxPlatform::Config ConfigFor(const std::string& folder)
+    {
+        Nimbrel::Platform::LinuxPlatform::Config config;
+        config.saveFolder = folder + "save/";
+        config.cachesFolder = folder + "cache/";
+        config.gameVersion = "1.4.2";
+        return config;
+    }
+
+    Nimbrel::Platform::LinuxPlatform m_Disk;
+};
+
+// Notes each command the client sent.
+class SentListener : public TestSupport::NullManagerListener
+{
+public:
+    void OnRequestSent(Nimbrel::Utils::RequestData* data) override
+    {
+        for (const BaseCommand* command : data->GetCommands())
+            sent.push_back(command->GetName());
+    }
+    std::vector<std::string> sent;
+};
+
+// One run of the client on the save folder against the peer's port.
+class DiskClient
+{
+public:
+    DiskClient(const std::string& folder, uint16_t port, const std::string& key)
+        : platform(folder), m_Server(std::make_unique<Nimbrel::Context::Server>("127.0.0.1", port, 3))
+    {
+        m_Manager = std::make_unique<Nimbrel::Manager>(&m_Listener, platform);
+        m_Manager->GetSettings()->SetKey(key);
+        m_Manager->GetUtils()->GetHelper()->SetConnected();
+        m_Command = std::make_unique<BaseCommand>(nullptr, kCommand, 1, 1);
+        m_Command->Setup(m_Manager.get());
+    }
+    ~DiskClient()
+    {
+        m_Manager.reset();
+        m_Command.reset();
+    }
+
+    bool Start() { return m_Manager->Start(m_Server.get()); }
+    BaseCommand& Command() { return *m_Command; }
+    Nimbrel::Context::Session& Session() { return *m_Manager->GetSession(); }
+
+    // As the fixture's pump: a frame, then, while a request is in flight, a wait for its outcome.
+    // With no limit it runs until the process is killed.
+    bool PumpUntil(const std::function<bool()>& done, int frames = kPumpFrames)
+    {
+        for (int frame = 0; frames < 0 || frame < frames; ++frame) {
+            m_Manager->Update(0.016f);
+            if (done())
+                return true;
+            RequestSender* sender = Session().GetRequestSender();
+            if (sender != nullptr && sender->IsBusy()) {
+                Plinth::WaitUntil(
+                    [&] { return !sender->IsBusy() || Session().HasQueuedResponses() || done(); },
+                    TestSupport::kWaitLimit);
+            }
+        }
+        return false;
+    }
+    bool PumpUntilOpened()
+    {
+        return PumpUntil([&] { return Session().GetState() == Nimbrel::Context::SessionState::Opened; });
+    }
+    bool PumpUntilIdle()
+    {
+        return PumpUntil([&] {
+            return Session().GetRequestSender()->GetState() == RequestSender::Idle &&
+                   !Session().HasQueuedResponses();
+        });
+    }
+    // The start-up's attribution refresh answered, after the open.
+    bool PumpUntilSettled()
+    {
+        return PumpUntil([&] {
+            return std::count(m_Listener.sent.begin(), m_Listener.sent.end(), "refresh") != 0 &&
+                   Session().GetRequestSender()->GetState() == RequestSender::Idle &&
+                   !Session().HasQueuedResponses();
+        });
+    }
+
+    DiskPlatform platform;
+
+private:
+    static constexpr int kPumpFrames = 20000;
+    SentListener m_Listener;
+    std::unique_ptr<Nimbrel::Context::Server> m_Server;
+    std::unique_ptr<Nimbrel::Manager> m_Manager;
+    std::unique_ptr<BaseCommand> m_Command;
+};
+
+// What the child is told, through its environment.
+constexpr const char* kChildFolder = "SKYHAUL_RESTORE_CHILD_FOLDER";
+constexpr const char* kChildPort = "SKYHAUL_RESTORE_CHILD_PORT";
+constexpr const char* kChildMode = "SKYHAUL_RESTORE_CHILD_MODE";
+constexpr const char* kChildCount = "SKYHAUL_RESTORE_CHILD_COUNT";
+constexpr const char* kChildKey = "SKYHAUL_RESTORE_CHILD_KEY";
+// The child writes one byte here when it reached the point its mode names.
+constexpr int kChildMarkerFd = 3;
+// A child that is never killed ends itself after this.
+constexpr unsigned kChildLimitSeconds = 60;
+
+// Child modes: "queue" opens a session, queues the commands and then blocks ("queue"), keeps
+// running ("queue-run") or runs until their reply was processed and then blocks ("queue-answer");
+// "restore" starts on what is stored and keeps running.
+[[noreturn]] void BlockUntilKilled()
+{
+    for (;;)
+        pause();
+}
+
+void WriteMarker(char marker)
+{
+    if (write(kChildMarkerFd, &marker, 1) != 1)
+        _exit(3);
+}
+
+TEST(SessionRestoreChild, RunsTheClientUntilKilled)
+{
+    const char* folder = std::getenv(kChildFolder);
+    if (folder == nullptr)
+        GTEST_SKIP() << "the client run of SessionRestoreKilledTest's child processes";
+    alarm(kChildLimitSeconds);
+    const std::string mode = std::getenv(kChildMode);
+    const int count = std::atoi(std::getenv(kChildCount));
+    DiskClient client(folder, static_cast<uint16_t>(std::atoi(std::getenv(kChildPort))),
+                      std::getenv(kChildKey));
+    ASSERT_TRUE(client.Start());
+    if (mode == "restore") {
+        client.PumpUntil([] { return false; }, -1);
+        BlockUntilKilled();
+    }
+    ASSERT_TRUE(client.PumpUntilOpened());
+    ASSERT_TRUE(client.PumpUntilSettled());
+    SendNumbered(client.Command(), 0, count);
+    WriteMarker('q');
+    if (mode == "queue")
+        BlockUntilKilled();
+    if (mode == "queue-answer") {
+        ASSERT_TRUE(client.PumpUntilIdle());
+        WriteMarker('a');
+        BlockUntilKilled();
+    }
+    client.PumpUntil([] { return false; }, -1);
+    BlockUntilKilled();
+}
+
+struct ChildRun
+{
+    const char* mode;
+    // The child is killed once it wrote this marker; with none, once the peer took in the held
+    // request: the first holding the command, or when given, the one this many requests on.
+    char marker;
+    int heldRequest;
+};
+
+struct KilledCase
+{
+    const char* name;
+    int commands;
+    std::vector<ChildRun> runs;
+    // Restored requests that the peer had answered before, answered again and not applied.
+    int repeats;
+};
+
+void PrintTo(const KilledCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SessionRestoreKilledTest : public TestSupport::PeerFixture,
+                                 public ::testing::WithParamInterface<KilledCase>
+{
+protected:
+    // The test binary again, running only the child test; the parent's gtest settings stay its own.
+    pid_t Spawn(const ChildRun& run, int count, int* markerFd)
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return -1;
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (std::strncmp(*entry, "GTEST_", 6) != 0)
+                variables.emplace_back(*entry);
+        }
+        variables.push_back(std::string(kChildFolder) + "=" + m_Dir.Path());
+        variables.push_back(std::string(kChildPort) + "=" + std::to_string(peer.Port()));
+        variables.push_back(std::string(kChildMode) + "=" + run.mode);
+        variables.push_back(std::string(kChildCount) + "=" + std::to_string(count));
+        variables.push_back(std::string(kChildKey) + "=" + kHashKey);
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string exe = "/proc/self/exe";
+        std::string filter = "--gtest_filter=SessionRestoreChild.*";
+        char* argv[] = {exe.data(), filter.data(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], kChildMarkerFd);
+        const std::string log = ChildLog();
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        *markerFd = fds[0];
+        return pid;
+    }
+
+    // Until the child writes the marker; false when it ended first (its time limit included).
+    static bool ReadMarker(int fd, char wanted)
+    {
+        for (;;) {
+            char marker = 0;
+            const ssize_t got = read(fd, &marker, 1);
+            if (got == 1 && marker == wanted)
+                return true;
+            if (got == 0 || (got < 0 && errno != EINTR))
+                return false;
+        }
+    }
+
+    void KillAndReap(pid_t pid)
+    {
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child ended on its own; its output:\n"
+            << TestSupport::ReadFile(ChildLog());
+    }
+
+    std::string ChildLog() const { return m_Dir.Path() + "child.log"; }
+
+    static int HeldCount(const ServicesPeer::Journal& journal)
+    {
+        return static_cast<int>(std::count_if(
+            journal.requests.begin(), journal.requests.end(),
+            [](const ServicesPeer::RequestRecord& request) { return request.fault == "hold"; }));
+    }
+
+    const TestSupport::TempDir m_Dir;
+};
+
+TEST_P(SessionRestoreKilledTest, EveryCommandReachesThePeerOnceAfterTheRestart)
+{
+    const KilledCase& c = GetParam();
+    for (const ChildRun& run : c.runs) {
+        SCOPED_TRACE(run.mode);
+        const int heldBefore = HeldCount(Journal());
+        if (run.marker == 0) {
+            const int number = static_cast<int>(Journal().requests.size()) + run.heldRequest;
+            ASSERT_TRUE(peer.ScriptFault(
+                run.heldRequest != 0
+                    ? ServicesPeer::Fault::OnRequest(number, ServicesPeer::FaultKind::Hold)
+                    : ServicesPeer::Fault::OnCommand(kCommand, ServicesPeer::FaultKind::Hold)));
+        }
+        int markerFd = -1;
+        const pid_t pid = Spawn(run, c.commands, &markerFd);
+        ASSERT_GT(pid, 0);
+        bool reached = false;
+        if (run.marker == 0) {
+            reached = peer.WaitFor(
+                [&](const ServicesPeer::Journal& journal) { return HeldCount(journal) > heldBefore; },
+                std::chrono::seconds(static_cast<int>(TestSupport::kWaitLimit)));
+        } else {
+            reached = ReadMarker(markerFd, run.marker);
+        }
+        close(markerFd);
+        KillAndReap(pid);
+        ASSERT_TRUE(reached) << "the child did not reach its kill point; its output:\n"
+                             << TestSupport::ReadFile(ChildLog());
+    }
+
+    DiskClient client(m_Dir.Path(), peer.Port(), kHashKey);
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.PumpUntilOpened());
+    ASSERT_TRUE(client.PumpUntilSettled());
+    const ServicesPeer::Journal journal = Journal();
+    EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
+    EXPECT_EQ(Applied(journal, kCommand), Range(0, c.commands));
+    EXPECT_EQ(Repeats(journal), c.repeats);
+    ExpectIndexed(journal);
+    EXPECT_TRUE(NothingStored(client.platform));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionRestore, SessionRestoreKilledTest,
+    ::testing::Values(KilledCase{"QueuedNotSent", 3, {{"queue", 'q', 0}}, 0},
+                      KilledCase{"AppliedReplyHeld", 3, {{"queue-run", 0, 0}}, 1},
+                      KilledCase{"ReplyProcessed", 3, {{"queue-answer", 'a', 0}}, 0},
+                      // The restored request is the first of its run.
+                      KilledCase{"AppliedWhileRestoring", 3, {{"queue", 'q', 0}, {"restore", 0, 1}}, 1},
+                      // The first chunk is confirmed while restoring, the second applied unanswered.
+                      KilledCase{"SecondChunkWhileRestoring", 25, {{"queue", 'q', 0}, {"restore", 0, 2}}, 2}),
+    [](const ::testing::TestParamInfo<KilledCase>& info) { return std::string(info.param.name); });
+}

@@ -2,7 +2,6 @@
 #include "Nimbrel/Utils/Request.h"
 
 #include "Nimbrel/Context/Server.h"
-#include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/Utils.h"
 
 #include <curl/curl.h>
@@ -36,10 +35,9 @@ std::string Request::GetUrl() const
 
 std::string Request::GetContentHash() const
 {
-    std::string bytes = GetSettings() != nullptr ? GetSettings()->GetKey() : std::string();
-    if (m_Body)
-        bytes.append(m_Body.get(), m_BodyLength);
-    return Utils::GetSHA1(bytes.data(), bytes.size());
+    if (GetUtils() != nullptr)
+        return GetUtils()->ComputeContentHash(m_Body.get(), m_BodyLength);
+    return Utils::GetSHA1(m_Body.get(), m_BodyLength);
 }
 
 void Request::SetTransfer(void* handle)

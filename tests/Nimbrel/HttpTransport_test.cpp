@@ -28,7 +28,6 @@ namespace
 {
 using Nimbrel::Context::Error;
 using Nimbrel::Context::Server;
-using Nimbrel::Utils::InternetConnectionState;
 using Nimbrel::Utils::Request;
 using Nimbrel::Utils::Utils;
 using ServicesPeer::Fault;
@@ -416,33 +415,6 @@ TEST_F(HttpTransportTest, WithoutAConnectionEveryFailureIsNoInternetConnection)
         EXPECT_FALSE(outcome.succeeded);
         EXPECT_EQ(outcome.code, Error::NoInternetConnection);
         ASSERT_TRUE(TransfersEnded());
-    }
-}
-
-TEST_F(HttpTransportTest, WithTheProbeSwitchTheProbeDecidesTheReport)
-{
-    Client().GetSettings()->SetCheckInternetConnection(true);
-    const struct
-    {
-        InternetConnectionState probed;
-        int code;
-    } cases[] = {{InternetConnectionState::Connected, Error::CannotConnect},
-                 {InternetConnectionState::Disconnected, Error::NoInternetConnection}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(static_cast<int>(test.probed));
-        Connect();
-        ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::Status).WithStatus(503)));
-        Outcome& outcome = Sent();
-        ASSERT_TRUE(TransfersEnded());
-        // The probe starts at the next update and reports at the one after its cycle.
-        Client().Update(0.0f);
-        EXPECT_EQ(outcome.Calls(), 0);
-        utils->GetHelper()->OnInternetConnectionChecked(test.probed);
-        Client().Update(0.0f);
-        ASSERT_TRUE(outcome.done.IsOpen());
-        EXPECT_EQ(outcome.Calls(), 1);
-        EXPECT_EQ(outcome.code, test.code);
-        EXPECT_EQ(outcome.body, "peer status 503");
     }
 }
 

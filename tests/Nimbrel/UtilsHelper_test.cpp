@@ -1,16 +1,23 @@
 #include "Nimbrel/Utils/UtilsHelper.h"
 
 #include "ClientFixture.h"
+#include "LoopbackPorts.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Platform/Platform.h"
+#include "Nimbrel/Utils/ConnectionProber.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "PeerFixture.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Nimbrel::Utils::InternetConnectionSpeed;
@@ -61,23 +68,23 @@ TEST_F(UtilsHelperTest, TheReachabilityFlagDecidesAtStartOnChangesAndOnPause)
     EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false}));
 }
 
-TEST_F(UtilsHelperTest, ProbeCallbacksWaitForTheEndOfACycleAndRunOnce)
+TEST_F(UtilsHelperTest, TheReachableFlagAloneDecides)
 {
-    std::vector<InternetConnectionState> heard;
-    EXPECT_FALSE(H().ProbeConnection(
-        [&](InternetConnectionState state, InternetConnectionSpeed) { heard.push_back(state); }, 5000, 300,
-        800));
-    EXPECT_TRUE(H().GetPingResults().empty());
-    H().OnInternetConnectionChecked(InternetConnectionState::Disconnected);
-    EXPECT_TRUE(heard.empty());
-    Client().Update(0.0f);
-    EXPECT_EQ(heard, (std::vector<InternetConnectionState>{InternetConnectionState::Disconnected}));
-    EXPECT_EQ(H().GetState(), InternetConnectionState::Disconnected);
-    H().OnConnectionStateChanged(InternetConnectionState::Connected);
-    H().OnInternetConnectionChecked(InternetConnectionState::Connected);
-    Client().Update(0.0f);
-    EXPECT_EQ(heard.size(), 1u);
-    EXPECT_TRUE(H().IsConnected());
+    const struct
+    {
+        uint32_t flags;
+        InternetConnectionState state;
+    } cases[] = {
+        {~Nimbrel::Platform::IPlatform::kReachable, InternetConnectionState::Disconnected},
+        {Nimbrel::Platform::IPlatform::kReachable, InternetConnectionState::Connected},
+        {0, InternetConnectionState::Disconnected},
+        {Nimbrel::Platform::IPlatform::kReachable | 1u | 4u, InternetConnectionState::Connected},
+    };
+    for (const auto& test : cases) {
+        platform.reachability = test.flags;
+        Client().GetUtils()->UpdateReachabilityFromFlags();
+        EXPECT_EQ(H().GetState(), test.state) << test.flags;
+    }
 }
 
 struct ClockCase
@@ -214,5 +221,154 @@ TEST_F(UtilsHelperTest, TimeZoneOffsetInMinutes)
     EXPECT_EQ(Nimbrel::Utils::ParseZoneOffset("+1245"), 765);
     EXPECT_EQ(Nimbrel::Utils::ParseZoneOffset("0330"), 0);
     EXPECT_EQ(Nimbrel::Utils::ParseZoneOffset("-03:30"), 0);
+}
+// The network state's probes against a client started on the local peer, the peer itself being the
+// server's probe target.
+class UtilsHelperProbeTest : public TestSupport::PeerFixture
+{
+protected:
+    // Each test's wall clock starts past every earlier one's, so that the prober's process-wide last
+    // tick never holds a first tick back.
+    UtilsHelperProbeTest()
+    {
+        static uint64_t base = platform.wallClockMs;
+        base += 1000000000;
+        platform.wallClockMs = base;
+    }
+    UtilsHelper& H() { return *Client().GetUtils()->GetHelper(); }
+    // Public hosts that refuse, so that only the server's target can connect.
+    void RefusingHosts()
+    {
+        Client().GetUtils()->SetProbeHosts({{"127.0.0.1", TestSupport::ClosedPort()},
+                                            {"127.0.0.1", TestSupport::ClosedPort()},
+                                            {"127.0.0.1", TestSupport::ClosedPort()}});
+    }
+    // Frames 100 ms of the wall clock apart, each once the prober's workers have finished.
+    [[nodiscard]] bool CycleUntil(const std::function<bool()>& done)
+    {
+        for (int frame = 0; frame < 100; ++frame) {
+            const Nimbrel::Utils::ConnectionProber* prober = H().GetProber();
+            if (prober != nullptr && !TestSupport::WaitFor([&] {
+                    return prober->GetFinishedWorkerCount() == prober->GetWorkerCount();
+                }))
+                return false;
+            platform.wallClockMs += 100;
+            Client().Update(0.1f);
+            if (done())
+                return true;
+        }
+        ADD_FAILURE() << "no cycle came to the awaited end";
+        return false;
+    }
+
+    std::vector<std::pair<InternetConnectionState, InternetConnectionSpeed>> heard;
+};
+
+TEST_F(UtilsHelperProbeTest, WithoutAServerNothingStartsAndTheCallbackWaitsForTheNextCycle)
+{
+    Prepare();
+    RefusingHosts();
+    const auto record = [this](InternetConnectionState state, InternetConnectionSpeed speed) {
+        heard.emplace_back(state, speed);
+    };
+    EXPECT_FALSE(H().ProbeConnection(record, 5000, 300, 800));
+    EXPECT_EQ(H().GetProber()->GetWorkerCount(), 0u);
+    EXPECT_TRUE(H().GetPingResults().empty());
+    StartClient();
+    ASSERT_TRUE(PumpUntilOpened());
+    EXPECT_TRUE(heard.empty());
+
+    ASSERT_TRUE(H().ProbeConnection(nullptr, 5000, 300, 800));
+    ASSERT_TRUE(CycleUntil([&] { return !heard.empty(); }));
+    const std::vector<std::pair<InternetConnectionState, InternetConnectionSpeed>> expected{
+        {InternetConnectionState::Connected, InternetConnectionSpeed::Fast}};
+    EXPECT_EQ(heard, expected);
+    EXPECT_TRUE(H().IsConnected());
+    // The server took the port of the public target with its host; the others refused.
+    const std::vector<std::pair<std::string, int32_t>> results = H().GetPingResults();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_GT(results[0].second, 0);
+    EXPECT_EQ(results[1].second, -1);
+    EXPECT_EQ(results[2].second, -1);
+    EXPECT_EQ(H().GetProber()->GetTargets().front(),
+              (Nimbrel::Utils::ConnectionProber::Target("127.0.0.1", peer.Port())));
+
+    // One-shot: the next cycle tells nobody.
+    ASSERT_TRUE(H().ProbeConnection(nullptr, 5000, 300, 800));
+    ASSERT_TRUE(CycleUntil([&] { return !H().GetProber()->IsCycleInProgress(); }));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(UtilsHelperProbeTest, ACycleWithoutAConnectionDisconnectsAndGivesNoSpeed)
+{
+    std::vector<bool> changes;
+    Prepare();
+    RefusingHosts();
+    StartClient();
+    ASSERT_TRUE(PumpUntilOpened());
+    H().GetConnectionListeners().Add([&](bool connected) { changes.push_back(connected); }, false);
+    // Without the server, every target refuses.
+    peer.Stop();
+    ASSERT_TRUE(
+        H().ProbeConnection([this](InternetConnectionState state,
+                                   InternetConnectionSpeed speed) { heard.emplace_back(state, speed); },
+                            5000, 300, 800));
+    ASSERT_TRUE(CycleUntil([&] { return !heard.empty(); }));
+    const std::vector<std::pair<InternetConnectionState, InternetConnectionSpeed>> expected{
+        {InternetConnectionState::Disconnected, InternetConnectionSpeed::None}};
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(changes, std::vector<bool>{false});
+    EXPECT_EQ(H().GetPingResults().size(), 3u);
+}
+
+TEST_F(UtilsHelperProbeTest, BackgroundUpdatesJudgeTheCycleToo)
+{
+    Prepare();
+    RefusingHosts();
+    StartClient();
+    ASSERT_TRUE(PumpUntilOpened());
+    ASSERT_TRUE(H().ProbeConnection(nullptr, 5000, 300, 800));
+    const Nimbrel::Utils::ConnectionProber& prober = *H().GetProber();
+    ASSERT_TRUE(
+        TestSupport::WaitFor([&] { return prober.GetFinishedWorkerCount() == prober.GetWorkerCount(); }));
+    platform.wallClockMs += 100;
+    Client().GetBackgroundUpdateListeners().Fire(0.1f);
+    EXPECT_FALSE(prober.IsCycleInProgress());
+    EXPECT_EQ(prober.GetState(), InternetConnectionState::Connected);
+}
+
+TEST_F(UtilsHelperProbeTest, APingCycleEndsWithItsResultAndChangesNothingElse)
+{
+    const auto pingLines = [this] {
+        const std::string log = platform.Log();
+        size_t lines = 0;
+        for (size_t at = log.find("PingDelegate::Did"); at != std::string::npos;
+             at = log.find("PingDelegate::Did", at + 1))
+            ++lines;
+        return lines;
+    };
+    StartClient();
+    ASSERT_TRUE(PumpUntilOpened());
+    ASSERT_TRUE(H().IsConnected());
+    Client().GetUtils()->SetPingUrls({TestSupport::ClosedUrl(), TestSupport::ClosedUrl()});
+    H().CheckInternetConnection();
+    EXPECT_TRUE(H().IsPingCycleRunning());
+    // A second check while the cycle runs starts no pings.
+    H().CheckInternetConnection();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return Client().GetUtils()->GetRunningPingCount() == 0; }));
+    EXPECT_EQ(pingLines(), 2u);
+    ASSERT_TRUE(TestSupport::WaitFor([&] {
+        Client().Update(0.0f);
+        return !H().IsPingCycleRunning();
+    }));
+    // Every ping failed, and still the state stays.
+    EXPECT_TRUE(H().IsConnected());
+    EXPECT_EQ(H().GetProber(), nullptr);
+
+    H().SetDisconnected();
+    H().CheckInternetConnection();
+    EXPECT_FALSE(H().IsPingCycleRunning());
+    EXPECT_EQ(Client().GetUtils()->GetRunningPingCount(), 0u);
+    EXPECT_EQ(pingLines(), 2u);
 }
 }

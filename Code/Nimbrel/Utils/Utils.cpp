@@ -37,7 +37,19 @@ constexpr size_t kHashChunk = 4096;
 const char* const kDefaultPingUrls[] = {"http://www.example.com/", "http://www.example.net/",
                                         "http://www.example.org/"};
 
+constexpr int32_t kProbePort = 443;
+
 std::atomic<Utils*> s_Current{nullptr};
+
+std::vector<Utils::ProbeHost> DefaultProbeHosts()
+{
+    std::vector<Utils::ProbeHost> hosts;
+    for (const std::string url : kDefaultPingUrls) {
+        const size_t begin = url.find("://") + 3;
+        hosts.emplace_back(url.substr(begin, url.find_first_of(":/", begin) - begin), kProbePort);
+    }
+    return hosts;
+}
 
 struct ProcessTexts
 {
@@ -76,7 +88,7 @@ std::string FileMD5(const std::string& path)
 
 Utils::Utils(const Object* owner, Platform::IPlatform& platform)
     : Object(owner), m_Platform(platform),
-      m_PingUrls(std::begin(kDefaultPingUrls), std::end(kDefaultPingUrls)),
+      m_PingUrls(std::begin(kDefaultPingUrls), std::end(kDefaultPingUrls)), m_ProbeHosts(DefaultProbeHosts()),
       m_WorkQueue(std::make_unique<WorkQueue>(platform))
 {
     m_Platform.SetReachabilityCallback([this] { CheckInternetConnection(false); });
@@ -89,6 +101,8 @@ Utils::~Utils()
 {
     // The workers use the network state and the settings; none may outlive them.
     WaitForTransfers();
+    // A ping reports through the manager and logs to the platform: none may outlive this object.
+    EndPings();
     m_WorkQueue.reset();
     m_Platform.SetReachabilityCallback(nullptr);
     m_Helper.reset();

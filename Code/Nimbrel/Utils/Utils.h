@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Nimbrel
@@ -32,6 +33,7 @@ class IPlatform;
 namespace Utils
 {
 class BackgroundTask;
+class PingDelegate;
 class Request;
 class UtilsHelper;
 class WorkQueue;
@@ -136,6 +138,19 @@ public:
     // Three plain-HTTP root URLs probed for connectivity; configuration (tests use the local peer).
     const std::vector<std::string>& GetPingUrls() const { return m_PingUrls; }
     void SetPingUrls(const std::vector<std::string>& urls) { m_PingUrls = urls; }
+    // The connection prober's public hosts with their ports: by default the ping URLs' sites on
+    // 443; configuration (tests use loopback). Read when the prober is made, at the first probe.
+    using ProbeHost = std::pair<std::string, int32_t>;
+    const std::vector<ProbeHost>& GetProbeHosts() const { return m_ProbeHosts; }
+    void SetProbeHosts(const std::vector<ProbeHost>& hosts) { m_ProbeHosts = hosts; }
+    // A HEAD request to every ping URL at once. The callback runs once, at a manager update and only
+    // while the manager is started: true at the first answer (whatever its HTTP status), false after
+    // the last failure. Main thread.
+    void PingHosts(std::function<void(bool)> callback);
+    // Cancels every ping in flight in the process; a cancelled ping never reports. Any thread.
+    static void CancelPings();
+    // Pings this object started whose threads still run.
+    size_t GetRunningPingCount() const;
 
     Platform::IPlatform& GetPlatform() const { return m_Platform; }
 
@@ -177,10 +192,17 @@ public:
 private:
     void PollAttributionOnQueue();
     void RunBackgroundTask(BackgroundTask* task);
+    // Joins the pings whose threads have ended.
+    void SweepPings();
+    // Cancels this object's pings and joins their threads.
+    void EndPings();
 
     Platform::IPlatform& m_Platform;
     std::unique_ptr<UtilsHelper> m_Helper;
     std::vector<std::string> m_PingUrls;
+    std::vector<ProbeHost> m_ProbeHosts;
+    mutable std::mutex m_PingMutex;
+    std::vector<std::shared_ptr<PingDelegate>> m_Pings;
     std::atomic<bool> m_BackgroundWorkRunning{false};
     std::atomic<Manager*> m_AttachedManager{nullptr};
     bool m_AttributionStarted = false;

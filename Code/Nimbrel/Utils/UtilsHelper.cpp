@@ -7,6 +7,7 @@
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
+#include "Nimbrel/Utils/ConnectionProber.h"
 #include "Nimbrel/Utils/Utils.h"
 
 #include <cctype>
@@ -65,6 +66,8 @@ UtilsHelper::UtilsHelper(Utils* owner) : m_Owner(owner)
     }
 }
 
+UtilsHelper::~UtilsHelper() = default;
+
 void UtilsHelper::SetState(InternetConnectionState state)
 {
     if (m_State.load(std::memory_order_acquire) == state)
@@ -92,22 +95,45 @@ void UtilsHelper::CheckInternetConnection()
     }
     if (GetState() == InternetConnectionState::Disconnected || m_PingCycleRunning)
         return;
-    // TODO(connectivity probes): a cycle of HEAD pings (PingHosts) once the probes land; the
-    // platform-services object asks here only with the probe switch on, so nothing waits for it.
+    m_PingCycleRunning = true;
+    m_Owner->PingHosts([this](bool) { m_PingCycleRunning = false; });
 }
 
-bool UtilsHelper::ProbeConnection(ProbeCallback callback, int, int, int)
+bool UtilsHelper::ProbeConnection(ProbeCallback callback, int timeoutMs, int fastMs, int mediumMs)
 {
     if (callback)
         m_ProbeCallbacks.Add(std::move(callback), true);
-    // TODO(connection prober): CreatePinger, the prober's time-out and thresholds and StartRound
-    // against the server once the prober lands; until then no cycle starts.
-    return false;
+    CreatePinger();
+    const auto milliseconds = [](int ms) { return ms > 0 ? static_cast<uint64_t>(ms) : 0u; };
+    m_Prober->SetTimeout(milliseconds(timeoutMs));
+    m_Prober->SetFastThreshold(milliseconds(fastMs));
+    m_Prober->SetMediumThreshold(milliseconds(mediumMs));
+    const Context::Server* server = SessionServer(*m_Owner);
+    if (server == nullptr)
+        return false;
+    const uint32_t port = server->GetPort();
+    return m_Prober->StartRound(server->GetHost(), port <= 65535 ? static_cast<int32_t>(port) : -1);
+}
+
+void UtilsHelper::CreatePinger()
+{
+    if (m_Prober)
+        return;
+    Platform::IPlatform& platform = m_Owner->GetPlatform();
+    m_Prober = std::make_unique<ConnectionProber>(
+        m_Owner->GetProbeHosts(), [&platform] { return static_cast<int64_t>(platform.GetWallClockMs()); });
+    ConnectionProber* prober = m_Prober.get();
+    if (Manager* manager = m_Owner->GetManager()) {
+        m_TickToken = manager->GetUpdateListeners().AddWeak([prober](float) { prober->Tick(); }, false);
+        m_BackgroundTickToken =
+            manager->GetBackgroundUpdateListeners().AddWeak([prober](float) { prober->Tick(); }, false);
+    }
+    m_Prober->AddListener(this);
 }
 
 std::vector<std::pair<std::string, int32_t>> UtilsHelper::GetPingResults() const
 {
-    return {};
+    return m_Prober ? m_Prober->GetResults() : std::vector<std::pair<std::string, int32_t>>();
 }
 
 void UtilsHelper::Init()
@@ -129,8 +155,10 @@ void UtilsHelper::OnInternetConnectionChecked(InternetConnectionState state)
             SetConnected();
         else if (state == InternetConnectionState::Disconnected)
             SetDisconnected();
-        // TODO(connection prober): the prober's own state and speed once it lands.
-        m_ProbeCallbacks.Fire(state, InternetConnectionSpeed::None);
+        if (m_Prober)
+            m_ProbeCallbacks.Fire(m_Prober->GetState(), m_Prober->GetSpeed());
+        else
+            m_ProbeCallbacks.Fire(state, InternetConnectionSpeed::None);
     });
 }
 

@@ -22,6 +22,7 @@ namespace Nimbrel
 {
 namespace Utils
 {
+class ConnectionProber;
 class Utils;
 
 enum class InternetConnectionState : int32_t
@@ -61,6 +62,7 @@ public:
     // Reads the stored server clock; a pair that a reboot made meaningless is replaced in memory by
     // the wall clock and the current uptime.
     explicit UtilsHelper(Utils* owner);
+    ~UtilsHelper() override;
 
     bool IsConnected() const
     {
@@ -74,18 +76,26 @@ public:
     NotificationListeners& GetNotificationListeners() { return m_NotificationListeners; }
     NotificationTimeListeners& GetNotificationTimeListeners() { return m_NotificationTimeListeners; }
 
-    // With the probe switch on, a probe cycle; otherwise the ping check.
+    // With the probe switch on, a probe cycle; otherwise, unless disconnected or a ping cycle runs,
+    // a cycle of pings, whose result only ends the cycle.
     void CheckInternetConnection();
+    bool IsPingCycleRunning() const { return m_PingCycleRunning; }
     // Adds the callback (when given) as one-shot and starts a probe cycle against the session's
     // server; false when the session has no server, the callback then waits for the next cycle.
     bool ProbeConnection(ProbeCallback callback, int timeoutMs, int fastMs, int mediumMs);
+    // Makes the prober once, over the platform services' probe hosts and the platform's wall clock,
+    // and ticks it on the manager's updates and background updates.
+    void CreatePinger();
+    // Null before the first probe.
+    const ConnectionProber* GetProber() const { return m_Prober.get(); }
     // The prober's last results: host and connect time in ms, -1 for a failure; empty without one.
     std::vector<std::pair<std::string, int32_t>> GetPingResults() const;
     // The manager's start listener: the first check, the checks on pause and resume and the remote
     // notification reports.
     void Init();
 
-    // The prober's reports; each hands its work to the manager's next update.
+    // The prober's reports; each hands its work to the manager's next update. A checked cycle gives
+    // the probe callbacks the prober's state and speed.
     void OnInternetConnectionChecked(InternetConnectionState state) override;
     void OnConnectionStateChanged(InternetConnectionState state) override;
     void OnConnectionSpeedChanged(InternetConnectionSpeed speed) override;
@@ -137,9 +147,13 @@ private:
     uint64_t m_ServerTimeAtSync = 0;
     uint64_t m_UptimeAtSync = 0;
     int64_t m_UserStamp = 0;
-    // The manager's lists hold the checks only as long as this object lives.
+    std::unique_ptr<ConnectionProber> m_Prober;
+    // The manager's lists hold the checks and the prober's ticks only as long as this object lives;
+    // after the prober, so that its ticks end first.
     std::shared_ptr<std::function<void()>> m_PauseToken;
     std::shared_ptr<std::function<void()>> m_ResumeToken;
+    std::shared_ptr<std::function<void(float)>> m_TickToken;
+    std::shared_ptr<std::function<void(float)>> m_BackgroundTickToken;
 };
 
 // Minutes of a "%z" text such as "-0330"; 0 for a text of another shape.

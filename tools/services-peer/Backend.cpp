@@ -56,6 +56,7 @@ bool Applies(FaultKind kind, Exchange exchange, Transport transport)
     case FaultKind::IgnoreRange:
         return exchange == Exchange::Download;
     case FaultKind::RefuseWebSocket:
+    case FaultKind::SilentHandshake:
         return exchange == Exchange::Handshake;
     }
     return false;
@@ -251,7 +252,7 @@ void Backend::RecordMalformedFrame(std::uint64_t, const std::string& detail)
     Changed();
 }
 
-bool Backend::AcceptWebSocket(std::uint64_t connection)
+Backend::Handshake Backend::AcceptWebSocket(std::uint64_t connection)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     const std::string socketPath = m_Path == "/" ? "/ws" : m_Path + "/ws";
@@ -259,17 +260,19 @@ bool Backend::AcceptWebSocket(std::uint64_t connection)
         if (!Applies(it->kind, Exchange::Handshake, Transport::WebSocket) || it->request != 0 ||
             !it->command.empty() || (!it->path.empty() && it->path != socketPath))
             continue;
+        const bool silent = it->kind == FaultKind::SilentHandshake;
         if (!Consume(*it))
             m_Faults.erase(it);
         ConnectionEvent event;
-        event.kind = ConnectionEvent::Kind::WebSocketRefused;
+        event.kind =
+            silent ? ConnectionEvent::Kind::WebSocketUnanswered : ConnectionEvent::Kind::WebSocketRefused;
         event.transport = Transport::WebSocket;
         event.connection = connection;
         m_Journal.connections.push_back(event);
         Changed();
-        return false;
+        return silent ? Handshake::Ignore : Handshake::Refuse;
     }
-    return true;
+    return Handshake::Accept;
 }
 
 std::optional<Fault> Backend::TakeServicesFault(int request, const std::vector<std::string>& commands,
@@ -456,6 +459,7 @@ ServicesAnswer Backend::HandleServices(const ServicesRequest& request)
     record.connection = request.connection;
     record.headers = request.headers;
     record.contentHash = request.hash.value_or("");
+    record.sequence = request.sequence;
 
     int options = -1;
     if (request.options && !request.options->empty() && request.options->size() <= 3 &&
@@ -935,6 +939,15 @@ std::vector<PushFrame> Backend::PreparePushToChannel(const std::string& channel,
             frames.push_back(std::move(frame));
     }
     Changed();
+    return frames;
+}
+
+std::vector<PushFrame> Backend::PrepareRawFrame(const std::string& payload) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<PushFrame> frames;
+    for (const std::uint64_t connection : m_OpenSockets)
+        frames.push_back({connection, payload});
     return frames;
 }
 }

@@ -43,6 +43,7 @@ struct ServicesRequest
     Headers headers;
     std::optional<std::string> options; // "CO" text or the frame's option digits
     std::optional<std::string> hash;    // "CH" text or the frame's hash field
+    std::string sequence;               // WebSocket: the frame's sequence digits
     std::string body;
 };
 
@@ -89,8 +90,14 @@ public:
     HttpAnswer HandleGet(const std::string& path, const std::string& query, const Headers& headers);
     HttpAnswer HandleHead(const std::string& path);
     HttpAnswer HandleUnknown(const std::string& method, const std::string& path);
-    // False when a scripted fault refuses the handshake.
-    bool AcceptWebSocket(std::uint64_t connection);
+    enum class Handshake
+    {
+        Accept,
+        Refuse, // answered 503
+        Ignore, // read and never answered
+    };
+    // What a scripted fault makes of the handshake; journaled unless accepted.
+    Handshake AcceptWebSocket(std::uint64_t connection);
     void RecordConnection(const ConnectionEvent& event);
     // A WebSocket frame that is not a request the peer can answer.
     void RecordMalformedFrame(std::uint64_t connection, const std::string& detail);
@@ -106,6 +113,8 @@ public:
     // Frames for the open WebSockets; every push is journaled, delivered or not.
     std::vector<PushFrame> PreparePush(const std::string& instanceId, const std::string& json);
     std::vector<PushFrame> PreparePushToChannel(const std::string& channel, const std::string& json);
+    // The payload as it is, for every open WebSocket; not journaled.
+    std::vector<PushFrame> PrepareRawFrame(const std::string& payload) const;
 
     Journal GetJournal() const;
     bool WaitFor(const std::function<bool(const Journal&)>& condition, std::chrono::milliseconds limit) const;

@@ -51,6 +51,7 @@ struct RequestRecord
     std::vector<std::pair<std::string, std::string>> headers; // HTTP only, as received
     int options = -1;                                         // "CO" bits; -1 when unreadable
     std::string contentHash;                                  // as the client sent it
+    std::string sequence; // WebSocket: the frame's 16 digits, as sent; empty over HTTP
     std::string body;     // the decoded body; empty when it did not decode
     std::string sid;      // "data"."sess"."sid"
     std::int64_t ri = -1; // "data"."ri"; -1 when absent
@@ -98,6 +99,7 @@ struct ConnectionEvent
         Accepted, // a TCP connection (probers connect and close)
         WebSocketOpened,
         WebSocketRefused,
+        WebSocketUnanswered, // a handshake read and left unanswered (silent-handshake)
         Closed,
     };
     Kind kind = Kind::Accepted;

@@ -150,6 +150,14 @@ void Peer::DropWebSockets()
     m_Impl->server.DropWebSockets();
 }
 
+int Peer::SendWebSocketFrame(const std::string& payload)
+{
+    std::vector<PushFrame> frames = m_Impl->backend.PrepareRawFrame(payload);
+    const int count = static_cast<int>(frames.size());
+    m_Impl->server.Send(std::move(frames));
+    return count;
+}
+
 Journal Peer::GetJournal() const
 {
     return m_Impl->backend.GetJournal();

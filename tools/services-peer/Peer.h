@@ -66,6 +66,9 @@ public:
     // Closes every open WebSocket with the status, or drops them without a close frame.
     void CloseWebSockets(int code);
     void DropWebSockets();
+    // The payload as one binary frame to every open WebSocket, unchecked and not journaled: replies
+    // for numbers never sent, frames of odd lengths. The result is the number of WebSockets it went to.
+    int SendWebSocketFrame(const std::string& payload);
 
     Journal GetJournal() const;
     // Waits until the condition holds for the journal, at most `limit`; true when it held. The

@@ -27,6 +27,7 @@ const FaultKindName kFaultKindNames[] = {
     {FaultKind::RefuseWebSocket, "refuse-websocket"},
     {FaultKind::DropWebSocket, "drop-websocket"},
     {FaultKind::CloseWebSocket, "close-websocket"},
+    {FaultKind::SilentHandshake, "silent-handshake"},
 };
 }
 

@@ -25,6 +25,7 @@ enum class FaultKind
     RefuseWebSocket,   // answer a WebSocket handshake with 503
     DropWebSocket,     // drop the TCP connection instead of replying
     CloseWebSocket,    // close with closeCode instead of replying
+    SilentHandshake,   // read a WebSocket handshake and never answer it (ends by the held-reply limit)
 };
 // The kind's name in scenario files and in the journal ("hold", "close", ...).
 const char* FaultName(FaultKind kind);

@@ -381,10 +381,17 @@ private:
 
     void Upgrade(const std::string& raw, const std::string& socketPath)
     {
-        if (!m_Server.backend.AcceptWebSocket(m_Id)) {
+        const Backend::Handshake handshake = m_Server.backend.AcceptWebSocket(m_Id);
+        if (handshake == Backend::Handshake::Refuse) {
             m_Busy = true;
             Write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
                   [this] { Close(true); });
+            return;
+        }
+        if (handshake == Backend::Handshake::Ignore) {
+            // Whatever follows is read and dropped; the client ends it, or the limit does.
+            m_Busy = true;
+            StartTimer(kHeldReplyLimit);
             return;
         }
         m_Upgraded = true;
@@ -450,6 +457,7 @@ private:
         services.connection = m_Id;
         services.path = m_SocketPath;
         services.hash = payload.substr(20, 40);
+        services.sequence = payload.substr(4, 16);
         std::size_t bodyStart = 60;
         while (bodyStart < payload.size() && bodyStart < 63 && IsDigit(payload[bodyStart]))
             ++bodyStart;
@@ -521,6 +529,10 @@ void Server::Impl::Accept()
         if (stopping)
             return;
         if (!ec) {
+            // A WebSocket frame leaves as two writes (head, then payload); the second must not wait
+            // for the client's delayed acknowledgement of the first.
+            asio::error_code ignored;
+            socket.set_option(Tcp::no_delay(true), ignored);
             const std::uint64_t id = ++nextConnection;
             const auto connection = std::make_shared<Connection>(*this, id, std::move(socket));
             connections[id] = connection;

@@ -13,6 +13,7 @@
 #include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/ResponseBuilder.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Nimbrel/Utils/WebSocket.h"
 #include "Plinth/Thread.h"
 
 #include <nlohmann/json.hpp>
@@ -33,7 +34,7 @@ const char* StateName(SessionState state)
 
 Session::Session(const Object* owner, Utils::RequestBuildersHolder* managerHolder)
     : Object(owner), m_Holder(std::make_unique<Utils::RequestBuildersHolder>(owner)),
-      m_Alive(std::make_shared<Session*>(this))
+      m_WebSocket(std::make_unique<Utils::WebSocket>(owner)), m_Alive(std::make_shared<Session*>(this))
 {
     if (managerHolder != nullptr)
         m_Holder->AddHolder(managerHolder);
@@ -63,12 +64,14 @@ Session::~Session()
     }
     m_Connection.reset();
     m_SessionData.reset();
+    m_WebSocket.reset();
 }
 
 void Session::Setup(const Object* source)
 {
     Object::Setup(source);
     m_Holder->Setup(source);
+    m_WebSocket->Setup(source);
     m_SessionData = std::make_unique<SessionData>(this);
     m_Connection = std::make_unique<SessionConnection>(this);
     m_BackgroundTask = std::make_unique<Utils::BackgroundTask>(this);
@@ -86,8 +89,12 @@ bool Session::Start(Server* server)
         return false;
     }
     m_Server = server;
-    // The WebSocket transport joins with its own client; until then every request goes over HTTP.
-    m_Transport = GetUtils();
+    if (GetSettings()->IsWebSocketEnabled()) {
+        m_WebSocket->Connect();
+        m_Transport = m_WebSocket.get();
+    } else {
+        m_Transport = GetUtils();
+    }
     m_RequestSender = std::make_unique<Utils::RequestSender>(this, server, m_Transport, *m_Holder);
     SetState(SessionState::Restoring);
     std::weak_ptr<Session*> alive = m_Alive;

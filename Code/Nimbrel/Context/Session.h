@@ -31,6 +31,7 @@ class RequestBuildersHolder;
 class RequestSender;
 class RequestTransport;
 class ResponseBuilder;
+class WebSocket;
 }
 namespace Context
 {
@@ -100,6 +101,8 @@ public:
     SessionConnection* GetSessionConnection() const { return m_Connection.get(); }
     Server* GetServer() const { return m_Server; }
     Utils::BackgroundTask* GetBackgroundTask() const { return m_BackgroundTask.get(); }
+    // The socket transport, used when the settings turn it on at Start.
+    Utils::WebSocket* GetWebSocket() const { return m_WebSocket.get(); }
     Utils::RequestBuildersHolder& GetBuildersHolder() { return *m_Holder; }
     StateListeners& GetStateListeners() { return m_StateListeners; }
     RequestSenderListeners& GetRequestSenderListeners() { return m_RequestSenderListeners; }
@@ -141,6 +144,8 @@ private:
     std::unique_ptr<Utils::RequestBuildersHolder> m_Holder;
     Utils::RequestTransport* m_Transport = nullptr;
     std::shared_ptr<std::function<void(float)>> m_UpdateToken;
+    // Outlives the sender, which may still cancel its requests on it while it goes.
+    std::unique_ptr<Utils::WebSocket> m_WebSocket;
     // Lets dispatched tasks find out that the session is gone.
     std::shared_ptr<Session*> m_Alive;
 };

@@ -81,6 +81,8 @@ RequestSender::~RequestSender()
 {
     m_Registrations.clear();
     m_StateSaver.reset();
+    // The WebSocket keeps a plain pointer to a request it has sent until the reply comes.
+    CancelEnvelope();
     m_Request.reset();
     std::lock_guard<std::mutex> lock(m_QueueMutex);
     for (RequestBuilder* builder : m_Queue)

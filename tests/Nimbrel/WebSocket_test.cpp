@@ -1,0 +1,191 @@
+// The socket transport on its own: the process's sequence numbers, the push frames as OnMessage reads
+// them, and a socket of the test's beside the session (which runs over HTTP) against the local peer:
+// sending without a connection, and the give-up after four empty address lists.
+#include "Nimbrel/Context/Error.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Utils/Request.h"
+#include "WebSocketFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Nimbrel::Context::Error;
+using Nimbrel::Utils::WebSocket;
+using nlohmann::json;
+
+namespace
+{
+TEST(WebSocketSequenceDeathTest, AProcessNumbersItsFramesFromOneWithSixteenDigits)
+{
+    // A fresh process: the counter is process-wide, and this process has counted already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool first = WebSocket::NextSequenceNumber() == "0000000000000001";
+            const bool second = WebSocket::NextSequenceNumber() == "0000000000000002";
+            std::exit(first && second ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+class WebSocketMessageTest : public TestSupport::ClientFixture
+{
+};
+
+TEST_F(WebSocketMessageTest, PushFramesReachTheListOfTheirNameOrTheUnhandledListeners)
+{
+    using Delivery = std::pair<std::string, std::string>; // list or unhandled name, value as JSON text
+    const struct
+    {
+        const char* name;
+        std::string payload;
+        uint32_t maxBytes; // the settings' bound; 0 keeps the default
+        std::vector<Delivery> delivered;
+    } cases[] = {
+        {"a listed name", std::string("push\x05sub-1") + R"({"n":1})", 0, {{"list", R"({"n":1})"}}},
+        {"a name without a list", "push\x01x[1,2]", 0, {{"x", "[1,2]"}}},
+        {"an empty name", std::string("push\x00{}", 7), 0, {{"", "{}"}}},
+        {"a name longer than the frame", "push\x09sub-1{}", 0, {}},
+        {"no body", "push\x05sub-1", 0, {}},
+        {"a body that is not JSON", "push\x01x{oops", 0, {}},
+        {"a body above the bound", "push\x01x[1,2,3,4,5]", 8, {}},
+        {"a body at the bound", "push\x01x[1,2,3]", 7, {{"x", "[1,2,3]"}}},
+        {"only the tag", "push", 0, {}},
+        {"less than a tag", "pus", 0, {}},
+        {"another tag", "ping\x01x{}", 0, {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ResetClient();
+        Nimbrel::Manager& client = Client();
+        if (test.maxBytes != 0)
+            client.GetSettings()->SetMaxReplyBytes(test.maxBytes);
+        WebSocket socket(&client);
+        std::vector<Delivery> delivered;
+        socket.GetPushListeners("sub-1").Add(
+            [&](const json& value) { delivered.emplace_back("list", value.dump()); }, false);
+        socket.GetUnhandledPushListeners().Add(
+            [&](const std::string& name, const json& value) { delivered.emplace_back(name, value.dump()); },
+            false);
+        socket.OnMessage(test.payload.data(), test.payload.size());
+        EXPECT_EQ(delivered, test.delivered);
+    }
+}
+
+TEST_F(WebSocketMessageTest, DisconnectOnASocketNeverStartedReturnsFalseAndChangesNothing)
+{
+    WebSocket socket(&Client());
+    int disconnected = 0;
+    socket.GetDisconnectedListeners().Add([&] { ++disconnected; }, false);
+    EXPECT_FALSE(socket.Disconnect());
+    socket.Tick();
+    EXPECT_TRUE(socket.IsIdle());
+    EXPECT_FALSE(socket.IsConnected());
+    EXPECT_EQ(disconnected, 0);
+    EXPECT_FALSE(TestSupport::WebSocketFixture::Inside(socket).resolver)
+        << "a stopped socket looked the host up";
+}
+
+// A socket of the test's: the session runs over HTTP and names the server.
+class WebSocketTest : public TestSupport::WebSocketFixture
+{
+protected:
+    void SetUp() override
+    {
+        WebSocketFixture::SetUp();
+        StartClient();
+        m_Socket = std::make_unique<WebSocket>(&Client());
+        m_Socket->GetDisconnectedListeners().Add([this] { ++disconnected; }, false);
+    }
+    void TearDown() override
+    {
+        m_Socket.reset();
+        WebSocketFixture::TearDown();
+    }
+
+    WebSocket& Own() { return *m_Socket; }
+
+    // A request whose failures are recorded.
+    std::unique_ptr<Nimbrel::Utils::Request> MakeRequest(std::vector<int>& codes)
+    {
+        auto request = std::make_unique<Nimbrel::Utils::Request>(&Client(), Client().GetServer());
+        request->GetFailureListeners().Add(
+            [&codes](const char*, uint32_t, Error::Code code) { codes.push_back(code); }, false);
+        return request;
+    }
+
+    int disconnected = 0;
+
+private:
+    std::unique_ptr<WebSocket> m_Socket;
+};
+
+TEST_F(WebSocketTest, SendWhileWaitingForAConnectionFailsWith9AndKeepsNothing)
+{
+    LookupState().empty = true;
+    Own().Connect();
+    Client().Update(0.016f);
+    ASSERT_TRUE(LookupFinished(Own()));
+    EXPECT_FALSE(Own().IsIdle());
+    std::vector<int> codes;
+    const std::unique_ptr<Nimbrel::Utils::Request> request = MakeRequest(codes);
+    Own().Send(request.get());
+    EXPECT_EQ(codes, std::vector<int>{Error::NoInternetConnection});
+    EXPECT_EQ(Own().GetPendingCount(), 0u);
+}
+
+TEST_F(WebSocketTest, FourEmptyAddressListsInARowGiveUpUntilConnectIsCalledAgain)
+{
+    LookupState().empty = true;
+    Own().Connect();
+    // The background list runs the tick as well as the update.
+    Client().GetBackgroundUpdateListeners().Fire(0.05f);
+    ASSERT_TRUE(LookupFinished(Own()));
+    EXPECT_EQ(LookupState().count, 1);
+    // Lookups start at least 6 s apart; the answers in between are the empty list still held.
+    const struct
+    {
+        bool looksUp;
+        int lookups;
+    } steps[] = {{false, 1}, {true, 2}, {false, 2}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(disconnected, 0);
+        AdvanceClock(WebSocket::kEmptyResolutionWaitMs);
+        Client().Update(0.016f);
+        if (step.looksUp) {
+            ASSERT_TRUE(LookupFinished(Own()));
+        }
+        EXPECT_EQ(LookupState().count, step.lookups);
+    }
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_TRUE(Own().IsIdle());
+
+    // The tick is off the task lists: time passes without another lookup.
+    for (int frame = 0; frame < 5; ++frame) {
+        AdvanceClock(WebSocket::kEmptyResolutionWaitMs * 3);
+        Client().Update(0.016f);
+        Client().GetBackgroundUpdateListeners().Fire(0.05f);
+    }
+    EXPECT_EQ(LookupState().count, 2);
+    std::vector<int> codes;
+    const std::unique_ptr<Nimbrel::Utils::Request> request = MakeRequest(codes);
+    Own().Send(request.get());
+    EXPECT_EQ(codes, std::vector<int>{Error::NoInternetConnection});
+
+    // Connect puts the tick back.
+    LookupState().empty = false;
+    Own().Connect();
+    Client().Update(0.016f);
+    ASSERT_TRUE(LookupFinished(Own()));
+    EXPECT_EQ(LookupState().count, 3);
+    ASSERT_TRUE(ConnectAfterLookup(&Own()));
+    EXPECT_EQ(disconnected, 1);
+}
+}

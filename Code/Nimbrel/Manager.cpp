@@ -9,9 +9,12 @@
 #include "Nimbrel/Commands/CloseSession.h"
 #include "Nimbrel/Commands/Deactivate.h"
 #include "Nimbrel/Commands/GetFriends.h"
+#include "Nimbrel/Commands/GetSubscriptions.h"
 #include "Nimbrel/Commands/HandleMessage.h"
+#include "Nimbrel/Commands/ImpersonationResponse.h"
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Commands/Refresh.h"
+#include "Nimbrel/Commands/RequestImpersonation.h"
 #include "Nimbrel/Commands/SendRewardTo.h"
 #include "Nimbrel/Commands/Subscribe.h"
 #include "Nimbrel/Commands/Unsubscribe.h"
@@ -28,6 +31,8 @@
 #include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
 #include "Nimbrel/Plugins/HarbrookId/HarbrookIdViewController.h"
 #include "Nimbrel/Subscriptions/BaseSubscription.h"
+#include "Nimbrel/Subscriptions/ImpersonationRequest.h"
+#include "Nimbrel/Subscriptions/ImpersonationStatus.h"
 #include "Nimbrel/Subscriptions/SubscriptionManager.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
@@ -67,6 +72,9 @@ enum class CommandClass
     PromoAppsLink,
     Subscribe,
     Unsubscribe,
+    RequestImpersonation,
+    ImpersonationResponse,
+    GetSubscriptions,
 };
 
 struct CommandEntry
@@ -98,8 +106,8 @@ const CommandEntry kCommands[] = {
     {"room-set-title", 1, CommandClass::Plain},
     {"room-status", 1, CommandClass::Plain},
     {"message-send", 1, CommandClass::Plain},
-    {"impersonation-request", 1, CommandClass::Plain},
-    {"impersonation-response", 1, CommandClass::Plain},
+    {"impersonation-request", 1, CommandClass::RequestImpersonation},
+    {"impersonation-response", 1, CommandClass::ImpersonationResponse},
     {"harbrook-id-login", 0, CommandClass::Login},
     {"harbrook-id-login-verify", 0, CommandClass::Plain},
     {"harbrook-id-rid-verify", 0, CommandClass::Plain},
@@ -109,7 +117,7 @@ const CommandEntry kCommands[] = {
     {"harbrook-id-account-delete", 0, CommandClass::Plain},
     {"harbrook-id-promo-apps-link", 0, CommandClass::PromoAppsLink},
     {"buy", 1, CommandClass::Buy},
-    {"get-subscriptions", 0, CommandClass::Plain},
+    {"get-subscriptions", 0, CommandClass::GetSubscriptions},
     {"handle-event", 1, CommandClass::Plain},
     {"claim-reward", 1, CommandClass::ClaimReward},
     {"reset", 1, CommandClass::Plain},
@@ -126,8 +134,8 @@ const CommandEntry kCommands[] = {
     {"unsubscribe", 1, CommandClass::Unsubscribe},
 };
 const char* const kAdsCommands[] = {"ss", "fp", "pl", "invite", "appsWall", "err", "DLC"};
-const char* const kSubscriptions[] = {"impersonation-request", "impersonation-status",
-                                      "discover-player-rooms", "watch-room"};
+// The chat's channels, after the two impersonation channels; their own classes come with the chat.
+const char* const kChatSubscriptions[] = {"discover-player-rooms", "watch-room"};
 const char* const kModules[] = {"UpdateData", "DLC",    "Event",   "Leaderboard", "Message",
                                 "Offer",      "Reward", "Warning", "Interstitial"};
 
@@ -144,6 +152,12 @@ Commands::BaseCommand* MakeCommand(const CommandEntry& entry)
         return new Commands::Subscribe(nullptr);
     case CommandClass::Unsubscribe:
         return new Commands::Unsubscribe(nullptr);
+    case CommandClass::RequestImpersonation:
+        return new Commands::RequestImpersonation(nullptr);
+    case CommandClass::ImpersonationResponse:
+        return new Commands::ImpersonationResponse(nullptr);
+    case CommandClass::GetSubscriptions:
+        return new Commands::GetSubscriptions(nullptr);
     case CommandClass::CloseSession:
         return new Commands::CloseSession(nullptr);
     case CommandClass::Refresh:
@@ -210,8 +224,7 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
     curl_global_init(CURL_GLOBAL_ALL);
     m_Manager = this;
     m_Listener = listener;
-    // TODO(content): the content context joins after the settings when its class lands; the
-    // subscriptions are then made with the subscription manager as their owner.
+    // TODO(content): the content context joins after the settings when its class lands.
     m_Settings = new Context::Settings(nullptr);
     m_Utils = new Utils::Utils(nullptr, platform);
     m_Session = new Context::Session(nullptr, m_Holder);
@@ -219,8 +232,10 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
     m_Console = new Utils::BaseConsole(nullptr, kConsoleVerbosity);
 
     RegisterCommands();
-    for (const char* channel : kSubscriptions)
-        m_Subscriptions.push_back(new Subscriptions::BaseSubscription(nullptr, channel));
+    m_Subscriptions.push_back(new Subscriptions::ImpersonationRequest(m_SubscriptionManager));
+    m_Subscriptions.push_back(new Subscriptions::ImpersonationStatus(m_SubscriptionManager));
+    for (const char* channel : kChatSubscriptions)
+        m_Subscriptions.push_back(new Subscriptions::BaseSubscription(m_SubscriptionManager, channel));
     RegisterModules();
 
     for (Commands::BaseCommand* command : m_Commands)
@@ -233,7 +248,7 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
     m_Utils->Setup(this);
     m_Session->Setup(this);
     m_Console->Setup(this);
-    m_SubscriptionManager->Attach(this);
+    m_SubscriptionManager->Setup(this);
 
     m_PreOpenBuilder = new Utils::RequestBuilder(this, 0.0f);
     m_Session->GetStateListeners().Add([this](Context::SessionState state) { OnSessionStateChanged(state); },

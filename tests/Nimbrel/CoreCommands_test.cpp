@@ -16,6 +16,7 @@
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
+#include "QueuedCommands.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,17 +33,7 @@ namespace
 class CoreCommandsTest : public TestSupport::ClientFixture
 {
 public:
-    // Every payload waiting for the session, with its wire name, in batch order.
-    json Sent()
-    {
-        json all = json::array();
-        for (auto* builder : Client().GetRequestBuildersHolder().GetBuilders(true)) {
-            auto& request = builder->GetRequestData();
-            for (size_t i = 0; i < request.GetCommands().size(); ++i)
-                all.push_back({request.GetCommands()[i]->GetName(), request.GetPayloads()[i]});
-        }
-        return all;
-    }
+    json Sent() { return TestSupport::QueuedCommands(Client()); }
     template <typename T> T& Command()
     {
         T* command = Client().GetCommand<T>();

@@ -1,10 +1,12 @@
 // The session: start and restore, the batches, reopening and clearing, and the response queue.
 #include "Nimbrel/Context/Session.h"
 
+#include "Nimbrel/Commands/GetSubscriptions.h"
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Context/SessionConnection.h"
 #include "Nimbrel/Context/SessionData.h"
 #include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Context/Subscription.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/BackgroundTask.h"
 #include "Nimbrel/Utils/BaseConsole.h"
@@ -13,6 +15,7 @@
 #include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/ResponseBuilder.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Nimbrel/Utils/UtilsHelper.h"
 #include "Nimbrel/Utils/WebSocket.h"
 #include "Plinth/Thread.h"
 
@@ -238,7 +241,7 @@ bool Session::Send(uint64_t delayMs, bool forced)
 bool Session::SendNow(bool forced)
 {
     std::lock_guard<std::recursive_mutex> lock(m_BatchMutex);
-    // TODO(subscriptions): the player subscriptions' expiry check runs first once they have objects.
+    CheckSubscriptions();
     if (!m_RequestSender)
         return false;
     const bool force = forced && GetSettings()->IsSandbox() && m_Connection->GetRefreshLeft() > 0.0f;
@@ -336,11 +339,55 @@ void Session::SetEnvironment(int32_t environment)
         m_EnvironmentListeners.Fire(previous, environment);
 }
 
-void Session::SetPlayerSubscriptions(const nlohmann::json& subscriptions, bool)
+void Session::SetPlayerSubscriptions(const nlohmann::json& subscriptions, bool fromStorage)
 {
-    // TODO(subscriptions): the player's subscription objects and their listeners join with their class.
     GetUtils()->SetStoredString(kSubscriptionsKey,
                                 subscriptions.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!subscriptions.is_object()) {
+        GetConsole()->Log(Utils::BaseConsole::Warning,
+                          "Session::SetPlayerSubscriptions('<red>not an object</>', '%s')",
+                          subscriptions.type_name());
+    }
+    // Parsed before anyone hears of the change, so that a record left out counts as gone.
+    PlayerSubscriptions next;
+    if (subscriptions.is_object()) {
+        for (const auto& [name, record] : subscriptions.items()) {
+            try {
+                next[name] = std::make_unique<Subscription>(this, name, record);
+            } catch (const nlohmann::json::exception& failure) {
+                GetConsole()->Log(Utils::BaseConsole::Warning,
+                                  "Session::SetPlayerSubscriptions('<red>%s</>', '%s')", name.c_str(),
+                                  failure.what());
+            }
+        }
+    }
+    for (const auto& [name, subscription] : m_PlayerSubscriptions) {
+        if (next.count(name) == 0)
+            m_SubscriptionRemovedListeners.Fire(subscription.get());
+    }
+    m_PlayerSubscriptions.swap(next);
+    next.clear();
+    for (const auto& [name, subscription] : m_PlayerSubscriptions)
+        m_SubscriptionAddedListeners.Fire(subscription.get(), fromStorage);
+}
+
+void Session::CheckSubscriptions()
+{
+    Utils::UtilsHelper* clock = GetUtils() != nullptr ? GetUtils()->GetHelper() : nullptr;
+    if (clock == nullptr)
+        return;
+    const uint64_t now = clock->GetTimestamp(false);
+    if (m_LastSubscriptionCheck != 0 && now < m_LastSubscriptionCheck + kSubscriptionCheckIntervalMs)
+        return;
+    m_LastSubscriptionCheck = now;
+    const bool expired =
+        std::any_of(m_PlayerSubscriptions.begin(), m_PlayerSubscriptions.end(),
+                    [](const PlayerSubscriptions::value_type& entry) { return !entry.second->IsValid(); });
+    if (!expired || GetManager() == nullptr)
+        return;
+    // Without now: it joins the batch about to be handed over, or waits for the session to open.
+    if (auto* command = GetManager()->GetCommand<Commands::GetSubscriptions>())
+        command->Send(false);
 }
 
 std::string Session::GetPlayerId(bool fromStorage) const

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,7 @@ namespace Context
 class Server;
 class SessionConnection;
 class SessionData;
+class Subscription;
 
 class Session : public Object
 {
@@ -52,6 +54,9 @@ public:
     using RequestSenderListeners = Utils::CallbackList<Utils::RequestSender*>;
     using EnvironmentListeners = Utils::CallbackList<int32_t, int32_t>;
     using PlayerIdentifierListeners = Utils::CallbackList<PlayerIdentifierState, const std::string&>;
+    using SubscriptionAddedListeners = Utils::CallbackList<Subscription*, bool>;
+    using SubscriptionRemovedListeners = Utils::CallbackList<Subscription*>;
+    using PlayerSubscriptions = std::map<std::string, std::unique_ptr<Subscription>>;
 
     // The manager's holder becomes a child of the session's own, so that a save walks both.
     Session(const Object* owner, Utils::RequestBuildersHolder* managerHolder);
@@ -91,8 +96,11 @@ public:
     // 0 development, 1 staging, 2 production, 3 localhost; 5 until the first reply.
     void SetEnvironment(int32_t environment);
     int32_t GetEnvironment() const { return m_Environment; }
-    // Stores the player's subscriptions as the server last sent them.
+    // Stores the object's text, then replaces the records by one per member, telling the listeners of
+    // each name that went and of each record made (a name kept is announced as added again). A record
+    // that does not parse is left out with a log line; a value that is not an object holds none.
     void SetPlayerSubscriptions(const nlohmann::json& subscriptions, bool fromStorage);
+    const PlayerSubscriptions& GetPlayerSubscriptions() const { return m_PlayerSubscriptions; }
     // The session connection's player id; with fromStorage, the stored one when it has none.
     std::string GetPlayerId(bool fromStorage) const;
 
@@ -108,6 +116,8 @@ public:
     RequestSenderListeners& GetRequestSenderListeners() { return m_RequestSenderListeners; }
     EnvironmentListeners& GetEnvironmentListeners() { return m_EnvironmentListeners; }
     PlayerIdentifierListeners& GetPlayerIdentifierListeners() { return m_PlayerIdentifierListeners; }
+    SubscriptionAddedListeners& GetSubscriptionAddedListeners() { return m_SubscriptionAddedListeners; }
+    SubscriptionRemovedListeners& GetSubscriptionRemovedListeners() { return m_SubscriptionRemovedListeners; }
 
     // {"susp", "state", "reopen", "respBlds", "connInfo", "data"}.
     nlohmann::json ToJson() const;
@@ -115,6 +125,7 @@ public:
     static constexpr int32_t kEnvironmentUnknown = 5;
     static constexpr const char* kSubscriptionsKey = "player_subscriptions";
     static constexpr const char* kStoredPlayerIdKey = "Nimbrel::SESSION::PID";
+    static constexpr uint64_t kSubscriptionCheckIntervalMs = 60000;
 
 private:
     void OnRestored();
@@ -122,6 +133,8 @@ private:
     void ProcessResponses(bool applyServerFields);
     void DispatchReopen(bool clear);
     void ScheduleReopenAfterStateChange(bool clear);
+    // Asks for the player subscriptions again when one has expired, at most once a minute.
+    void CheckSubscriptions();
 
     Utils::RequestBuilder* m_CurrentBuilder = nullptr;
     std::unique_ptr<Utils::RequestSender> m_RequestSender;
@@ -132,6 +145,9 @@ private:
     RequestSenderListeners m_RequestSenderListeners;
     EnvironmentListeners m_EnvironmentListeners;
     PlayerIdentifierListeners m_PlayerIdentifierListeners;
+    SubscriptionAddedListeners m_SubscriptionAddedListeners;
+    SubscriptionRemovedListeners m_SubscriptionRemovedListeners;
+    PlayerSubscriptions m_PlayerSubscriptions;
     mutable std::mutex m_ResponsesMutex;
     std::recursive_mutex m_BatchMutex;
     Server* m_Server = nullptr;
@@ -140,6 +156,8 @@ private:
     float m_SendTimer = 0.0f;
     std::atomic<bool> m_Suspended{false};
     bool m_ReopenPending = false;
+    // ms since 1970, server-corrected; 0 before the first check.
+    uint64_t m_LastSubscriptionCheck = 0;
     int32_t m_Environment = kEnvironmentUnknown;
     std::unique_ptr<Utils::RequestBuildersHolder> m_Holder;
     Utils::RequestTransport* m_Transport = nullptr;

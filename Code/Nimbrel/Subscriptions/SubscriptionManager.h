@@ -1,65 +1,71 @@
-// The keeper of the server-push subscriptions: one per manager, which owns it. It holds the owning
-// handle of each subscription's callback by key (the session keeps only a weak reference, so erasing
-// an entry ends the delivery) and the subscribe and unsubscribe commands it sends with, found among
-// the manager's registered commands when the manager attaches it.
+// The keeper of the push handlers: one per client manager, which owns it. Each live subscription
+// instance has a handler here under its instance id; the map holds the handler's only strong
+// reference and the session's socket a weak one, so erasing the entry ends the delivery. It also
+// keeps the manager's subscribe and unsubscribe commands and makes the instance ids.
 //
-// Made, attached and destroyed on the main thread.
+// Threads: the map is unguarded and belongs to the thread that creates and destroys the instances
+// (the main thread); the socket's lists guard their own additions. NewInstanceId may run on any
+// thread.
 #pragma once
 
 #include "Nimbrel/Object.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Nimbrel
 {
-class Manager;
 namespace Commands
 {
 class Subscribe;
 class Unsubscribe;
 }
-namespace Context
-{
-class Error;
-}
-namespace Utils
-{
-class ResponseData;
-}
 
 namespace Subscriptions
 {
+class SubscriptionInstance;
+
 class SubscriptionManager : public Object
 {
 public:
-    using Callback = std::shared_ptr<std::function<void()>>;
-    using ResponseCallback = std::shared_ptr<std::function<void(Utils::ResponseData*)>>;
-    using FailureCallback = std::shared_ptr<std::function<void(Utils::ResponseData*, Context::Error*)>>;
+    using Handler = std::function<void(const nlohmann::json&)>;
 
-    // Starts with the owner's eight context pointers, or none without an owner; allocates nothing.
     explicit SubscriptionManager(const Object* owner);
-    // Lets the failure callback go, then the response callback, then the subscriptions.
     ~SubscriptionManager() override;
 
-    // Takes the manager's context pointers and the first registered Subscribe and Unsubscribe
-    // commands (null for a kind the manager did not register).
-    void Attach(Manager* manager);
+    // Copies the owner's context, then keeps the first registered Subscribe and Unsubscribe commands
+    // of its manager (null for a kind it did not register, or without a manager).
+    void Setup(const Object* owner) override;
 
-    const std::map<std::string, Callback>& GetSubscriptions() const { return m_Subscriptions; }
     Commands::Subscribe* GetSubscribeCommand() const { return m_SubscribeCommand; }
     Commands::Unsubscribe* GetUnsubscribeCommand() const { return m_UnsubscribeCommand; }
-    const ResponseCallback& GetResponseCallback() const { return m_ResponseCallback; }
-    const FailureCallback& GetFailureCallback() const { return m_FailureCallback; }
+
+    // Pushes named id reach the instance's OnEvent from now on. A handler already kept under the id
+    // is released, so only the latest receives. The instance must unregister before it goes.
+    void Register(const std::string& id, SubscriptionInstance* instance);
+    // False when nothing was kept under the id.
+    bool Unregister(const std::string& id);
+    const std::map<std::string, std::shared_ptr<Handler>>& GetHandlers() const { return m_Handlers; }
+
+    // 36 characters, 8-4-4-4-12 lower-case hex digits: the monotonic clock, two generator draws and a
+    // counter. The generator and the counter carry over from id to id.
+    std::string NewInstanceId();
+
+    static constexpr uint32_t kIdSeed = 48271;
 
 private:
-    std::map<std::string, Callback> m_Subscriptions;
+    std::map<std::string, std::shared_ptr<Handler>> m_Handlers;
     Commands::Subscribe* m_SubscribeCommand = nullptr;
     Commands::Unsubscribe* m_UnsubscribeCommand = nullptr;
-    ResponseCallback m_ResponseCallback;
-    FailureCallback m_FailureCallback;
+    std::mutex m_IdMutex;
+    uint32_t m_IdState = kIdSeed;
+    uint32_t m_IdCounter = kIdSeed;
 };
 }
 }

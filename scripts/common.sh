@@ -24,7 +24,8 @@ TSAN_TESTS+="|IndexVersions/Pk2Volume|PxVFS|VFS|AsyncLoader|ResourceManager|Reso
 TSAN_TESTS+="|LoadingScreen|Screens/LoadingScreenGL|SaveModule|Application|AudioOutput|SoundModule|StreamedSound"
 TSAN_TESTS+="|Feature|FontResource|DictionaryResource|SystemDictionary|ServicesPeer"
 TSAN_TESTS+="|BlobTest|CallbackList|CodecTest|ManagerTest|RequestTest|ResponseDataTest|UtilsTest"
-TSAN_TESTS+="|HttpTransport|RequestSender|Session|BackgroundRun)"
+TSAN_TESTS+="|HttpTransport|RequestSender|Session|BackgroundRun|ConnectionProber|Pings|UtilsHelper|Resolver"
+TSAN_TESTS+="|CurlTransportPeer|WebSocket|SubscriptionPush|PlayerSubscriptionsPeer)"
 # Forks once it is the process's only thread, which ThreadSanitizer's own background thread never
 # lets it be.
 TSAN_SKIP="^PlinthSave\.KilledMidSaveLeavesWholeCopies$"

@@ -3,6 +3,7 @@
 
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/ManagerListener.h"
+#include "Nimbrel/Utils/Utils.h"
 #include "support/MemoryPlatform.h"
 #include "support/NullManagerListener.h"
 
@@ -18,9 +19,13 @@ protected:
     // Made on first use, so a test can fill the platform's stores first.
     Nimbrel::Manager& Client()
     {
-        if (!m_Manager)
+        if (!m_Manager) {
             m_Manager = std::make_unique<Nimbrel::Manager>(m_GameListener != nullptr ? m_GameListener : &m_Listener,
                                                            platform);
+            // Tests reach loopback only: probes and pings go where a test points them.
+            m_Manager->GetUtils()->SetProbeHosts({});
+            m_Manager->GetUtils()->SetPingUrls({});
+        }
         return *m_Manager;
     }
     void ResetClient() { m_Manager.reset(); }

@@ -17,6 +17,7 @@ RequestBuildersHolder::~RequestBuildersHolder()
 
 void RequestBuildersHolder::AddBuilder(RequestBuilder* builder)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     if (std::find(m_Builders.begin(), m_Builders.end(), builder) == m_Builders.end())
         m_Builders.push_back(builder);
 }
@@ -24,7 +25,10 @@ void RequestBuildersHolder::AddBuilder(RequestBuilder* builder)
 std::vector<RequestBuilder*> RequestBuildersHolder::TakeBuilders(bool recursive)
 {
     std::vector<RequestBuilder*> taken;
-    taken.swap(m_Builders);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        taken.swap(m_Builders);
+    }
     if (recursive) {
         for (RequestBuildersHolder* child : m_Children) {
             std::vector<RequestBuilder*> more = child->TakeBuilders(true);
@@ -36,7 +40,11 @@ std::vector<RequestBuilder*> RequestBuildersHolder::TakeBuilders(bool recursive)
 
 std::vector<RequestBuilder*> RequestBuildersHolder::GetBuilders(bool recursive) const
 {
-    std::vector<RequestBuilder*> builders = m_Builders;
+    std::vector<RequestBuilder*> builders;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        builders = m_Builders;
+    }
     if (recursive) {
         for (const RequestBuildersHolder* child : m_Children) {
             std::vector<RequestBuilder*> more = child->GetBuilders(true);

@@ -1,9 +1,13 @@
 // Registers builders so that they can be collected, with those of nested holders, when the session
 // opens or the state is saved. Owns the builders it lists; child holders are not owned.
+//
+// Threads: the list is locked, since the state saver walks it from a transport's thread while the main
+// thread registers batches.
 #pragma once
 
 #include "Nimbrel/Object.h"
 
+#include <mutex>
 #include <vector>
 
 namespace Nimbrel
@@ -28,7 +32,8 @@ public:
 
 private:
     std::vector<RequestBuildersHolder*> m_Children;
-    std::vector<RequestBuilder*> m_Builders;
+    mutable std::mutex m_Mutex;
+    std::vector<RequestBuilder*> m_Builders; // guarded by m_Mutex
 };
 }
 }

@@ -38,5 +38,17 @@ inline int32_t ReadInt32(const nlohmann::json& value)
     }
     throw nlohmann::json::out_of_range::create(406, "number out of the 32-bit range", &value);
 }
+
+// Integers as the JSON library converts them (a negative one wraps); a float truncated, refused
+// beyond the unsigned range, where the conversion has no defined result.
+inline uint64_t ReadUnsigned64(const nlohmann::json& value)
+{
+    if (!value.is_number_float())
+        return value.get<uint64_t>();
+    const double number = std::trunc(value.get<double>());
+    if (!(number >= 0.0 && number < 18446744073709551616.0))
+        throw nlohmann::json::out_of_range::create(406, "number out of the unsigned 64-bit range", &value);
+    return static_cast<uint64_t>(number);
+}
 }
 }

@@ -9,14 +9,21 @@
 #include "Nimbrel/Commands/CloseSession.h"
 #include "Nimbrel/Commands/Deactivate.h"
 #include "Nimbrel/Commands/GetFriends.h"
+#include "Nimbrel/Commands/GetLeaderboard.h"
+#include "Nimbrel/Commands/GetPrices.h"
 #include "Nimbrel/Commands/GetSubscriptions.h"
 #include "Nimbrel/Commands/HandleMessage.h"
 #include "Nimbrel/Commands/ImpersonationResponse.h"
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Commands/Refresh.h"
+#include "Nimbrel/Commands/RegisterLeaderboard.h"
+#include "Nimbrel/Commands/ReportCrash.h"
+#include "Nimbrel/Commands/ReportLogs.h"
 #include "Nimbrel/Commands/RequestImpersonation.h"
+#include "Nimbrel/Commands/Reset.h"
 #include "Nimbrel/Commands/SendRewardTo.h"
 #include "Nimbrel/Commands/Subscribe.h"
+#include "Nimbrel/Commands/SyncFirebaseConfig.h"
 #include "Nimbrel/Commands/Unsubscribe.h"
 #include "Nimbrel/Commands/UpdateDLC.h"
 #include "Nimbrel/Context/Server.h"
@@ -75,6 +82,13 @@ enum class CommandClass
     RequestImpersonation,
     ImpersonationResponse,
     GetSubscriptions,
+    RegisterLeaderboard,
+    GetLeaderboard,
+    Reset,
+    ReportLogs,
+    ReportCrash,
+    GetPrices,
+    SyncFirebaseConfig,
 };
 
 struct CommandEntry
@@ -88,8 +102,8 @@ struct CommandEntry
 // command's own class lands, a plain command with its wire name and rules holds the slot. No
 // registered command is restorable.
 const CommandEntry kCommands[] = {
-    {"reg-lboard", 1, CommandClass::Plain},
-    {"get-lboard", 1, CommandClass::Plain},
+    {"reg-lboard", 1, CommandClass::RegisterLeaderboard},
+    {"get-lboard", 1, CommandClass::GetLeaderboard},
     {"open-session", 1, CommandClass::OpenSession},
     {"close-session", 1, CommandClass::CloseSession},
     {"refresh", 0, CommandClass::Refresh},
@@ -120,16 +134,16 @@ const CommandEntry kCommands[] = {
     {"get-subscriptions", 0, CommandClass::GetSubscriptions},
     {"handle-event", 1, CommandClass::Plain},
     {"claim-reward", 1, CommandClass::ClaimReward},
-    {"reset", 1, CommandClass::Plain},
+    {"reset", 1, CommandClass::Reset},
     {"get-friends", 1, CommandClass::GetFriends},
     {"handle-msg", 1, CommandClass::HandleMessage},
-    {"report-logs", 1, CommandClass::Plain},
+    {"report-logs", 1, CommandClass::ReportLogs},
     {"send-reward-to", 1, CommandClass::SendRewardTo},
     {"update-dlc", 1, CommandClass::UpdateDLC},
-    {"report-crash", 1, CommandClass::Plain},
-    {"get-prices", 1, CommandClass::Plain},
+    {"report-crash", 1, CommandClass::ReportCrash},
+    {"get-prices", 1, CommandClass::GetPrices},
     {"deactivate", 1, CommandClass::Deactivate},
-    {"sync-firebase-config", 1, CommandClass::Plain},
+    {"sync-firebase-config", 1, CommandClass::SyncFirebaseConfig},
     {"subscribe", 1, CommandClass::Subscribe},
     {"unsubscribe", 1, CommandClass::Unsubscribe},
 };
@@ -176,6 +190,20 @@ Commands::BaseCommand* MakeCommand(const CommandEntry& entry)
         return new Commands::Deactivate(nullptr);
     case CommandClass::ClaimReward:
         return new Commands::ClaimReward(nullptr);
+    case CommandClass::RegisterLeaderboard:
+        return new Commands::RegisterLeaderboard(nullptr);
+    case CommandClass::GetLeaderboard:
+        return new Commands::GetLeaderboard(nullptr);
+    case CommandClass::Reset:
+        return new Commands::Reset(nullptr);
+    case CommandClass::ReportLogs:
+        return new Commands::ReportLogs(nullptr);
+    case CommandClass::ReportCrash:
+        return new Commands::ReportCrash(nullptr);
+    case CommandClass::GetPrices:
+        return new Commands::GetPrices(nullptr);
+    case CommandClass::SyncFirebaseConfig:
+        return new Commands::SyncFirebaseConfig(nullptr);
     case CommandClass::Plain:
         break;
     }

@@ -3,6 +3,7 @@
 #include "Nimbrel/Context/SessionConnection.h"
 
 #include "Nimbrel/Commands/CloseSession.h"
+#include "Nimbrel/Commands/GetPrices.h"
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Commands/Refresh.h"
 #include "Nimbrel/Context/Error.h"
@@ -188,6 +189,13 @@ void SessionConnection::OnOpenSession(Utils::ResponseData* reply)
     if (const std::string* features = Text(result, "feat")) {
         GetUtils()->SetStoredString(kFeaturesKey, *features);
         SetFeatures(*features);
+    }
+    // Last: with the session open, a price query goes out with the next batch.
+    uint64_t priceTime = 0;
+    if (const nlohmann::json* prut = Present(result, "prut"); prut != nullptr && ReadMs(*prut, priceTime)) {
+        if (auto* prices =
+                GetManager() != nullptr ? GetManager()->GetCommand<Commands::GetPrices>() : nullptr)
+            prices->UpdatePrices(priceTime);
     }
 }
 

@@ -128,6 +128,7 @@ public:
     bool IsCheckInternetConnection() const { return m_CheckInternetConnection; }
     void SetCheckInternetConnection(bool on) { m_CheckInternetConnection = on; }
     bool IsErrorLogEnabled() const { return m_ErrorLog; }
+    void SetErrorLogEnabled(bool on) { m_ErrorLog = on; }
     bool IsAppAttestationEnabled() const { return m_AppAttestation; }
     void SetAppAttestationEnabled(bool on) { m_AppAttestation = on; }
     const std::string& GetAppCheckToken() const { return m_AppCheckToken; }

@@ -14,6 +14,8 @@
 #include "Plinth/MD5.h"
 #include "Plinth/Thread.h"
 
+#include <nlohmann/json.hpp>
+
 #include <nettle/sha1.h>
 
 #include <filesystem>
@@ -347,6 +349,21 @@ void Utils::OpenUrl(const std::string& url)
 {
     if (!m_Platform.OpenUrl(url))
         m_Platform.PrintLog("Could not open " + url);
+}
+
+nlohmann::json Utils::ToJson() const
+{
+    nlohmann::json report = nlohmann::json::object();
+    report["inet"] = static_cast<int32_t>(m_Helper->GetState());
+    report["clock"] = m_Helper->CheckDeviceClock();
+    report["stoff"] = m_Helper->GetServerTimeOffset();
+    report["free"] = GetFreeDiskSpace();
+    report["xfers"] = GetRunningTransferCount();
+    nlohmann::json pings = nlohmann::json::array();
+    for (const auto& [host, ms] : m_Helper->GetPingResults())
+        pings.push_back({host, ms});
+    report["pings"] = std::move(pings);
+    return report;
 }
 
 void Utils::CanOpenUrlAsync(const std::string& url, std::function<void(bool)> callback)

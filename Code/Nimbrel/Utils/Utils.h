@@ -12,6 +12,8 @@
 #include "Nimbrel/Utils/RequestTransport.h"
 #include "Nimbrel/Utils/TextFunctions.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -126,6 +128,11 @@ public:
 
     // True when the platform's analytics service took the address for its conversion measurement.
     bool InitiateOnDeviceConversionMeasurement(const std::string& email);
+
+    // The platform-services report of the diagnostics: {"inet": network state, "clock": the device
+    // clock check, "stoff": server time offset in ms, "free": free bytes of the storage path,
+    // "xfers": running HTTP transfers, "pings": [[host, connect ms or -1], ...]}. No path, no secret.
+    nlohmann::json ToJson() const;
 
     // The network state and server clock; lives as long as this object.
     UtilsHelper* GetHelper() const { return m_Helper.get(); }

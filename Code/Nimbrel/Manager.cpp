@@ -31,6 +31,7 @@
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Modules/BaseModule.h"
+#include "Nimbrel/Modules/Interstitial.h"
 #include "Nimbrel/Modules/Message.h"
 #include "Nimbrel/Modules/Reward.h"
 #include "Nimbrel/Platform/Platform.h"
@@ -320,6 +321,8 @@ void Manager::RegisterModules()
             m_Modules.push_back(new Modules::Message(nullptr));
         else if (slot == "Reward")
             m_Modules.push_back(new Modules::Reward(nullptr));
+        else if (slot == "Interstitial")
+            m_Modules.push_back(new Modules::Interstitial(nullptr));
         else
             m_Modules.push_back(new Modules::BaseModule(nullptr, name));
     }

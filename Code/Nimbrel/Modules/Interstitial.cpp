@@ -1,0 +1,352 @@
+// The interstitial module: the installed-app checks, the apply one update after the last answer,
+// the stored copy, and the active record's loading and visibility.
+#include "Nimbrel/Modules/Interstitial.h"
+
+#include "Nimbrel/Commands/OpenSession.h"
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
+#include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/ResponseData.h"
+#include "Nimbrel/Utils/Utils.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace Nimbrel
+{
+namespace Modules
+{
+namespace
+{
+Utils::WebView::Options PageOptions()
+{
+    Utils::WebView::Options options;
+    options.transparentBackground = true;
+    options.mediaWithoutGesture = true;
+    // TODO(presentation): the action-link filter joins with the page actions.
+    return options;
+}
+
+std::string Compact(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+const std::string* Text(const nlohmann::json& entry, const char* key)
+{
+    if (!entry.is_object())
+        return nullptr;
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+}
+
+Interstitial::Interstitial(const Object* owner)
+    : FactoryDataModule(owner, "Interstitial", "interstitials", "id"), m_WebView(this, PageOptions())
+{
+    factory->AddCreator([this](const nlohmann::json& entry) -> Record* {
+        if (m_InstalledApps.count(entry.at("app_id").get<std::string>()) != 0)
+            return nullptr;
+        return new Record(this, this, entry);
+    });
+    // A replaced record's old object is gone: the active one follows its id while an apply runs.
+    factory->updated.Add(
+        [this](Record* record, bool) {
+            if (m_Applying && record->GetId() == m_ActiveIdAtApply)
+                m_Active = record;
+        },
+        false);
+    m_WebView.GetLoadUrlListeners().Add(
+        [this](const std::string& address, Utils::IWebView::LoadUrlState state) {
+            OnLoadUrlState(address, state);
+        },
+        false);
+    m_WebView.GetVisibleListeners().Add([this](bool shown) { OnVisibility(shown); }, false);
+}
+
+Interstitial::~Interstitial() = default;
+
+void Interstitial::Setup(const Object* source)
+{
+    FactoryDataModule::Setup(source);
+    m_WebView.Setup(this);
+    Manager* manager = GetManager();
+    m_OpenSession = manager != nullptr ? manager->GetCommand<Commands::OpenSession>() : nullptr;
+    m_PromoAppsLink =
+        manager != nullptr ? manager->GetCommand<Plugins::HarbrookId::Commands::PromoAppsLink>() : nullptr;
+}
+
+void Interstitial::Init()
+{
+    Utils::Utils* utils = GetUtils();
+    if (utils == nullptr)
+        return;
+    const std::string data = utils->GetStoredString(kDataKey);
+    const std::string apps = utils->GetStoredString(kAppsKey);
+    if (data.empty() || apps.empty())
+        return;
+    const nlohmann::json installed = nlohmann::json::parse(apps, nullptr, false);
+    const bool texts =
+        installed.is_array() && std::all_of(installed.begin(), installed.end(),
+                                            [](const nlohmann::json& app) { return app.is_string(); });
+    if (!texts) {
+        Report("Init", "the stored installed apps are not a list of texts, nothing restored");
+        return;
+    }
+    m_InstalledApps.clear();
+    for (const nlohmann::json& app : installed)
+        m_InstalledApps.insert(app.get<std::string>());
+    Dispatch([this, data](Object*) {
+        const nlohmann::json list = nlohmann::json::parse(data, nullptr, false);
+        if (!list.is_array()) {
+            Report("Init", "the stored interstitials are not a list, nothing restored");
+            return;
+        }
+        // Like an apply: a record that is active when its id is restored again stays the active one.
+        m_Applying = true;
+        m_ActiveIdAtApply = m_Active != nullptr ? m_Active->GetId() : std::string();
+        AddOrUpdate(list);
+        m_Applying = false;
+        m_ActiveIdAtApply.clear();
+    });
+}
+
+void Interstitial::OnResponse(Utils::ResponseData* response)
+{
+    const nlohmann::json& data = response->GetRoot();
+    auto list = data.is_object() ? data.find(listKey) : data.end();
+    if (data.is_object() && list != data.end() && !list->is_null()) {
+        if (!list->is_array()) {
+            Report("OnResponse",
+                   std::string("ignored '") + listKey + "', a " + list->type_name() + " and not a list");
+            return;
+        }
+        m_Pending = *list;
+        m_InstalledApps.clear();
+        std::set<std::string> asked;
+        for (const nlohmann::json& entry : m_Pending) {
+            const std::string* appId = Text(entry, "app_id");
+            const std::string* scheme = Text(entry, "scheme");
+            if (appId == nullptr || scheme == nullptr) {
+                Report("OnResponse", "an entry without a text 'app_id' and 'scheme' is not checked");
+                continue;
+            }
+            if (!asked.insert(*appId).second || GetUtils() == nullptr)
+                continue;
+            ++m_PendingChecks;
+            const std::string app = *appId;
+            GetUtils()->CanOpenUrlAsync(*scheme, [this, app](bool installed) { OnChecked(app, installed); });
+        }
+        return;
+    }
+    if (ShouldClear(response)) {
+        CloseActive();
+        factory->Clear();
+        m_Pending = nullptr;
+    }
+}
+
+bool Interstitial::ShouldClear(Utils::ResponseData* response)
+{
+    if (!response->IsOk() || response->GetResultCount() != 1 || m_OpenSession == nullptr ||
+        response->GetCommand(0) != m_OpenSession)
+        return false;
+    const nlohmann::json& data = response->GetRoot();
+    return !(data.is_object() && data.contains(listKey));
+}
+
+void Interstitial::OnChecked(const std::string& appId, bool installed)
+{
+    --m_PendingChecks;
+    if (installed)
+        m_InstalledApps.insert(appId);
+    if (m_PendingChecks != 0 || GetManager() == nullptr)
+        return;
+    // Added while the queue fires: it runs at the queue's next firing. A newer token drops an apply
+    // that has not run.
+    m_ApplyToken = GetManager()->GetDispatchQueue().AddWeak(
+        [this](Object* manager) { ApplyPendingInterstitials(manager); }, true);
+}
+
+void Interstitial::ApplyPendingInterstitials(Object*)
+{
+    if (m_PendingChecks > 0 || m_Pending.is_null())
+        return;
+    m_Applying = true;
+    m_ActiveIdAtApply = m_Active != nullptr ? m_Active->GetId() : std::string();
+    std::deque<std::string> accepted;
+    for (const nlohmann::json& entry : m_Pending) {
+        const std::string* id = Text(entry, "id");
+        if (id == nullptr) {
+            Report("ApplyPendingInterstitials", "skipped an entry without a text 'id'");
+            continue;
+        }
+        try {
+            if (factory->Create(*id, entry, false))
+                accepted.push_back(*id);
+        } catch (const nlohmann::json::exception& error) {
+            Report("ApplyPendingInterstitials", "skipped entry '" + *id + "': " + error.what());
+        }
+    }
+    if (m_Active != nullptr &&
+        std::find(accepted.begin(), accepted.end(), m_ActiveIdAtApply) == accepted.end())
+        CloseActive();
+    RemoveMissing(accepted);
+    m_Applying = false;
+    m_ActiveIdAtApply.clear();
+    if (Utils::Utils* utils = GetUtils()) {
+        utils->SetStoredString(kDataKey, Compact(m_Pending));
+        utils->SetStoredString(kAppsKey, Compact(nlohmann::json(m_InstalledApps)));
+    }
+    m_Pending = nullptr;
+}
+
+void Interstitial::CloseActive()
+{
+    if (m_Active == nullptr)
+        return;
+    Record* record = m_Active;
+    m_Active = nullptr;
+    m_CurrentUrl.clear();
+    if (m_Visible) {
+        m_WebView.Hide();
+        m_Visible = false;
+        m_VisibilityListeners.Fire(record, false);
+    }
+    if (m_State != Record::State::None) {
+        m_State = Record::State::None;
+        m_LoadStateListeners.Fire(record, Record::State::None);
+    }
+}
+
+void Interstitial::Load(Record* record)
+{
+    m_ShowWhenLoaded = false;
+    if (m_Active != nullptr) {
+        if (m_Active->GetId() == record->GetId()) {
+            if (m_State == Record::State::Loading || m_State == Record::State::Loaded)
+                return;
+        } else {
+            CloseActive();
+        }
+    }
+    m_ServerIndex = 0;
+    m_Active = record;
+    LoadNextServer();
+}
+
+void Interstitial::LoadNextServer()
+{
+    if (m_Active == nullptr)
+        return;
+    const std::vector<std::string> servers = GetDownloadServers();
+    if (m_ServerIndex >= 0 && static_cast<size_t>(m_ServerIndex) < servers.size()) {
+        m_CurrentUrl = servers[static_cast<size_t>(m_ServerIndex)];
+        const std::string& content = m_Active->GetContentUrl();
+        if ((m_CurrentUrl.empty() || m_CurrentUrl.back() != '/') &&
+            (content.empty() || content.front() != '/'))
+            m_CurrentUrl += '/';
+        m_CurrentUrl += content;
+        m_WebView.Load(m_CurrentUrl);
+        return;
+    }
+    if (m_State != Record::State::Failed) {
+        m_State = Record::State::Failed;
+        m_LoadStateListeners.Fire(m_Active, Record::State::Failed);
+    }
+}
+
+void Interstitial::OnLoadUrlState(const std::string& address, Utils::IWebView::LoadUrlState state)
+{
+    if (m_Active == nullptr || address != m_CurrentUrl)
+        return;
+    switch (state) {
+    case Utils::IWebView::Started:
+        if (m_State != Record::State::Loading && m_State != Record::State::Loaded) {
+            m_State = Record::State::Loading;
+            m_LoadStateListeners.Fire(m_Active, Record::State::Loading);
+        }
+        break;
+    case Utils::IWebView::Failed:
+    case Utils::IWebView::FinishedWithError:
+        if (m_State == Record::State::Loading) {
+            ++m_ServerIndex;
+            LoadNextServer();
+        }
+        break;
+    case Utils::IWebView::Finished:
+        if (m_State == Record::State::Loading) {
+            m_State = Record::State::Loaded;
+            m_LoadStateListeners.Fire(m_Active, Record::State::Loaded);
+            if (m_ShowWhenLoaded)
+                Show(m_Active);
+        }
+        break;
+    case Utils::IWebView::Cancelled:
+        break;
+    }
+}
+
+void Interstitial::OnVisibility(bool shown)
+{
+    if (m_Active == nullptr)
+        return;
+    m_Visible = shown;
+    m_VisibilityListeners.Fire(m_Active, shown);
+}
+
+void Interstitial::Show(Record* record)
+{
+    if (!IsActive(record))
+        CloseActive();
+    m_Active = record;
+    switch (m_State) {
+    case Record::State::Loading:
+        m_ShowWhenLoaded = true;
+        break;
+    case Record::State::Loaded:
+        m_WebView.Show();
+        break;
+    case Record::State::None:
+    case Record::State::Failed:
+        Load(record);
+        m_ShowWhenLoaded = true;
+        break;
+    }
+}
+
+void Interstitial::Hide(Record* record)
+{
+    if (IsActive(record) && m_Visible)
+        m_WebView.Hide();
+}
+
+bool Interstitial::IsVisible(Record* record)
+{
+    return IsActive(record) && m_Visible;
+}
+
+Interstitial::Record::State Interstitial::GetState(Record* record)
+{
+    return IsActive(record) ? m_State : Record::State::None;
+}
+
+bool Interstitial::IsActive(Record* record)
+{
+    return m_Active != nullptr && record != nullptr && m_Active->GetId() == record->GetId();
+}
+
+std::vector<std::string> Interstitial::GetDownloadServers() const
+{
+    // TODO(content): the download servers of the content context, once it lands; until then no page
+    // has a server and a load ends Failed.
+    return {};
+}
+
+void Interstitial::Report(const char* operation, const std::string& what) const
+{
+    if (Utils::BaseConsole* console = GetConsole())
+        console->Log(Utils::BaseConsole::Error, "Interstitial::%s('<red>%s</>')", operation, what.c_str());
+}
+}
+}

@@ -85,27 +85,24 @@ void Interstitial::Init()
     const std::string apps = utils->GetStoredString(kAppsKey);
     if (data.empty() || apps.empty())
         return;
+    // Both texts must parse, or nothing is restored, the installed apps included.
     const nlohmann::json installed = nlohmann::json::parse(apps, nullptr, false);
     const bool texts =
         installed.is_array() && std::all_of(installed.begin(), installed.end(),
                                             [](const nlohmann::json& app) { return app.is_string(); });
-    if (!texts) {
-        Report("Init", "the stored installed apps are not a list of texts, nothing restored");
+    auto list = std::make_shared<nlohmann::json>(nlohmann::json::parse(data, nullptr, false));
+    if (!texts || !list->is_array()) {
+        Report("Init", "the stored interstitials or installed apps do not parse, nothing restored");
         return;
     }
     m_InstalledApps.clear();
     for (const nlohmann::json& app : installed)
         m_InstalledApps.insert(app.get<std::string>());
-    Dispatch([this, data](Object*) {
-        const nlohmann::json list = nlohmann::json::parse(data, nullptr, false);
-        if (!list.is_array()) {
-            Report("Init", "the stored interstitials are not a list, nothing restored");
-            return;
-        }
+    Dispatch([this, list](Object*) {
         // Like an apply: a record that is active when its id is restored again stays the active one.
         m_Applying = true;
         m_ActiveIdAtApply = m_Active != nullptr ? m_Active->GetId() : std::string();
-        AddOrUpdate(list);
+        AddOrUpdate(*list);
         m_Applying = false;
         m_ActiveIdAtApply.clear();
     });

@@ -383,6 +383,7 @@ TEST_F(ServiceCommandsPeerTest, ALogReportCarriesOneCompressedDiagnosticsMemberW
         client.GetSettings()->SetErrorLogEnabled(errorLog);
         client.GetSettings()->SetHarbrookIdToken("acct.SIGNATURE-SECRET", false);
         client.GetSettings()->SetAppCheckToken("ATTESTATION-SECRET");
+        client.GetSettings()->SetNotificationToken("PUSH-TOKEN-SECRET");
         StartClient();
         ASSERT_TRUE(PumpUntilOpened());
         const size_t before = Named(Journal(), "report-logs").size();
@@ -408,8 +409,9 @@ TEST_F(ServiceCommandsPeerTest, ALogReportCarriesOneCompressedDiagnosticsMemberW
         ASSERT_EQ(diagnostics["utils"]["pings"].size(), 1u);
         EXPECT_EQ(diagnostics["utils"]["pings"][0][0], "127.0.0.1");
         EXPECT_EQ(diagnostics["sets"]["hbid"], "acct");
+        EXPECT_EQ(diagnostics["sets"]["nt"], true);
         EXPECT_EQ(diagnostics["sess"]["state"], 3);
-        for (const char* secret : {kHashKey, "SIGNATURE-SECRET", "ATTESTATION-SECRET"})
+        for (const char* secret : {kHashKey, "SIGNATURE-SECRET", "ATTESTATION-SECRET", "PUSH-TOKEN-SECRET"})
             EXPECT_EQ(record.decoded.find(secret), std::string::npos) << secret;
     }
 }

@@ -63,7 +63,11 @@ nlohmann::json ReportLogs::BuildDiagnostics(uint32_t state, uint32_t speed) cons
     diagnostics["inet"] = {{"state", state}, {"speed", speed}};
     diagnostics["cv"] = Manager::kClientVersion;
     diagnostics["utils"] = GetUtils() != nullptr ? GetUtils()->ToJson() : nlohmann::json::object();
-    diagnostics["sets"] = GetSettings() != nullptr ? GetSettings()->ToJson() : nlohmann::json::object();
+    nlohmann::json settings = GetSettings() != nullptr ? GetSettings()->ToJson() : nlohmann::json::object();
+    // The push token addresses this device: the report says only whether one is set.
+    if (auto token = settings.find("nt"); token != settings.end() && token->is_string())
+        *token = !token->get_ref<const std::string&>().empty();
+    diagnostics["sets"] = std::move(settings);
     Context::Session* session = GetSession();
     diagnostics["sess"] = session != nullptr ? session->ToJson() : nlohmann::json::object();
     if (session != nullptr && session->GetRequestSender() != nullptr)

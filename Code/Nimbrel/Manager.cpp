@@ -26,6 +26,7 @@
 #include "Nimbrel/Modules/BaseModule.h"
 #include "Nimbrel/Modules/Message.h"
 #include "Nimbrel/Modules/Reward.h"
+#include "Nimbrel/Modules/UpdateData.h"
 #include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/Login.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
@@ -288,7 +289,9 @@ void Manager::RegisterModules()
     // Until a module's own class lands, a base module with its name holds the slot.
     for (const char* name : kModules) {
         const std::string slot = name;
-        if (slot == "Message")
+        if (slot == "UpdateData")
+            m_Modules.push_back(new Modules::UpdateData(nullptr));
+        else if (slot == "Message")
             m_Modules.push_back(new Modules::Message(nullptr));
         else if (slot == "Reward")
             m_Modules.push_back(new Modules::Reward(nullptr));

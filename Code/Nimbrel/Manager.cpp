@@ -10,6 +10,7 @@
 #include "Nimbrel/Commands/Deactivate.h"
 #include "Nimbrel/Commands/GetFriends.h"
 #include "Nimbrel/Commands/GetSubscriptions.h"
+#include "Nimbrel/Commands/HandleEvent.h"
 #include "Nimbrel/Commands/HandleMessage.h"
 #include "Nimbrel/Commands/ImpersonationResponse.h"
 #include "Nimbrel/Commands/OpenSession.h"
@@ -24,6 +25,7 @@
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Modules/BaseModule.h"
+#include "Nimbrel/Modules/Event.h"
 #include "Nimbrel/Modules/Message.h"
 #include "Nimbrel/Modules/Reward.h"
 #include "Nimbrel/Modules/UpdateData.h"
@@ -76,6 +78,7 @@ enum class CommandClass
     RequestImpersonation,
     ImpersonationResponse,
     GetSubscriptions,
+    HandleEvent,
 };
 
 struct CommandEntry
@@ -119,7 +122,7 @@ const CommandEntry kCommands[] = {
     {"harbrook-id-promo-apps-link", 0, CommandClass::PromoAppsLink},
     {"buy", 1, CommandClass::Buy},
     {"get-subscriptions", 0, CommandClass::GetSubscriptions},
-    {"handle-event", 1, CommandClass::Plain},
+    {"handle-event", 1, CommandClass::HandleEvent},
     {"claim-reward", 1, CommandClass::ClaimReward},
     {"reset", 1, CommandClass::Plain},
     {"get-friends", 1, CommandClass::GetFriends},
@@ -177,6 +180,8 @@ Commands::BaseCommand* MakeCommand(const CommandEntry& entry)
         return new Commands::Deactivate(nullptr);
     case CommandClass::ClaimReward:
         return new Commands::ClaimReward(nullptr);
+    case CommandClass::HandleEvent:
+        return new Commands::HandleEvent(nullptr);
     case CommandClass::Plain:
         break;
     }
@@ -291,6 +296,8 @@ void Manager::RegisterModules()
         const std::string slot = name;
         if (slot == "UpdateData")
             m_Modules.push_back(new Modules::UpdateData(nullptr));
+        else if (slot == "Event")
+            m_Modules.push_back(new Modules::Event(nullptr));
         else if (slot == "Message")
             m_Modules.push_back(new Modules::Message(nullptr));
         else if (slot == "Reward")

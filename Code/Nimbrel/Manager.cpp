@@ -27,6 +27,7 @@
 #include "Nimbrel/Modules/BaseModule.h"
 #include "Nimbrel/Modules/Event.h"
 #include "Nimbrel/Modules/Message.h"
+#include "Nimbrel/Modules/Offer.h"
 #include "Nimbrel/Modules/Reward.h"
 #include "Nimbrel/Modules/UpdateData.h"
 #include "Nimbrel/Platform/Platform.h"
@@ -300,6 +301,8 @@ void Manager::RegisterModules()
             m_Modules.push_back(new Modules::Event(nullptr));
         else if (slot == "Message")
             m_Modules.push_back(new Modules::Message(nullptr));
+        else if (slot == "Offer")
+            m_Modules.push_back(new Modules::Offer(nullptr));
         else if (slot == "Reward")
             m_Modules.push_back(new Modules::Reward(nullptr));
         else

@@ -26,6 +26,7 @@
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Modules/BaseModule.h"
 #include "Nimbrel/Modules/Event.h"
+#include "Nimbrel/Modules/Leaderboard.h"
 #include "Nimbrel/Modules/Message.h"
 #include "Nimbrel/Modules/Offer.h"
 #include "Nimbrel/Modules/Reward.h"
@@ -299,6 +300,8 @@ void Manager::RegisterModules()
             m_Modules.push_back(new Modules::UpdateData(nullptr));
         else if (slot == "Event")
             m_Modules.push_back(new Modules::Event(nullptr));
+        else if (slot == "Leaderboard")
+            m_Modules.push_back(new Modules::Leaderboard(nullptr));
         else if (slot == "Message")
             m_Modules.push_back(new Modules::Message(nullptr));
         else if (slot == "Offer")

@@ -31,6 +31,7 @@
 #include "Nimbrel/Modules/Offer.h"
 #include "Nimbrel/Modules/Reward.h"
 #include "Nimbrel/Modules/UpdateData.h"
+#include "Nimbrel/Modules/Warning.h"
 #include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/Login.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
@@ -308,6 +309,8 @@ void Manager::RegisterModules()
             m_Modules.push_back(new Modules::Offer(nullptr));
         else if (slot == "Reward")
             m_Modules.push_back(new Modules::Reward(nullptr));
+        else if (slot == "Warning")
+            m_Modules.push_back(new Modules::Warning(nullptr));
         else
             m_Modules.push_back(new Modules::BaseModule(nullptr, name));
     }

@@ -12,6 +12,7 @@
 #include "Nimbrel/Commands/GetLeaderboard.h"
 #include "Nimbrel/Commands/GetPrices.h"
 #include "Nimbrel/Commands/GetSubscriptions.h"
+#include "Nimbrel/Commands/HandleEvent.h"
 #include "Nimbrel/Commands/HandleMessage.h"
 #include "Nimbrel/Commands/ImpersonationResponse.h"
 #include "Nimbrel/Commands/OpenSession.h"
@@ -31,9 +32,14 @@
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Modules/BaseModule.h"
+#include "Nimbrel/Modules/Event.h"
 #include "Nimbrel/Modules/Interstitial.h"
+#include "Nimbrel/Modules/Leaderboard.h"
 #include "Nimbrel/Modules/Message.h"
+#include "Nimbrel/Modules/Offer.h"
 #include "Nimbrel/Modules/Reward.h"
+#include "Nimbrel/Modules/UpdateData.h"
+#include "Nimbrel/Modules/Warning.h"
 #include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/Login.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
@@ -90,6 +96,7 @@ enum class CommandClass
     ReportCrash,
     GetPrices,
     SyncFirebaseConfig,
+    HandleEvent,
 };
 
 struct CommandEntry
@@ -133,7 +140,7 @@ const CommandEntry kCommands[] = {
     {"harbrook-id-promo-apps-link", 0, CommandClass::PromoAppsLink},
     {"buy", 1, CommandClass::Buy},
     {"get-subscriptions", 0, CommandClass::GetSubscriptions},
-    {"handle-event", 1, CommandClass::Plain},
+    {"handle-event", 1, CommandClass::HandleEvent},
     {"claim-reward", 1, CommandClass::ClaimReward},
     {"reset", 1, CommandClass::Reset},
     {"get-friends", 1, CommandClass::GetFriends},
@@ -205,6 +212,8 @@ Commands::BaseCommand* MakeCommand(const CommandEntry& entry)
         return new Commands::GetPrices(nullptr);
     case CommandClass::SyncFirebaseConfig:
         return new Commands::SyncFirebaseConfig(nullptr);
+    case CommandClass::HandleEvent:
+        return new Commands::HandleEvent(nullptr);
     case CommandClass::Plain:
         break;
     }
@@ -317,12 +326,22 @@ void Manager::RegisterModules()
     // Until a module's own class lands, a base module with its name holds the slot.
     for (const char* name : kModules) {
         const std::string slot = name;
-        if (slot == "Message")
+        if (slot == "UpdateData")
+            m_Modules.push_back(new Modules::UpdateData(nullptr));
+        else if (slot == "Event")
+            m_Modules.push_back(new Modules::Event(nullptr));
+        else if (slot == "Leaderboard")
+            m_Modules.push_back(new Modules::Leaderboard(nullptr));
+        else if (slot == "Message")
             m_Modules.push_back(new Modules::Message(nullptr));
+        else if (slot == "Offer")
+            m_Modules.push_back(new Modules::Offer(nullptr));
         else if (slot == "Reward")
             m_Modules.push_back(new Modules::Reward(nullptr));
         else if (slot == "Interstitial")
             m_Modules.push_back(new Modules::Interstitial(nullptr));
+        else if (slot == "Warning")
+            m_Modules.push_back(new Modules::Warning(nullptr));
         else
             m_Modules.push_back(new Modules::BaseModule(nullptr, name));
     }

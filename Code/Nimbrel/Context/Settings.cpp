@@ -3,6 +3,7 @@
 
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Context/Blob.h"
+#include "Nimbrel/Context/Flag.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionState.h"
@@ -460,6 +461,16 @@ Blob* Settings::GetBlob(const std::string& name) const
     return it != m_Blobs.end() ? it->second : nullptr;
 }
 
+Flag* Settings::AddFlag(const std::string& key, uint32_t kinds)
+{
+    for (const auto& flag : m_Flags) {
+        if (flag->GetKey() == key)
+            return flag.get();
+    }
+    m_Flags.push_back(std::make_unique<Flag>(key, kinds));
+    return m_Flags.back().get();
+}
+
 std::map<std::string, Blob*> Settings::GetBlobs() const
 {
     std::lock_guard<std::mutex> lock(m_BlobsMutex);
@@ -520,7 +531,10 @@ nlohmann::json Settings::ToJson() const
     for (const auto& [name, blob] : GetBlobs())
         blobs[name] = blob->GetDataText();
     report["blobs"] = blobs;
-    report["flags"] = json::object();
+    json flags = json::object();
+    for (const auto& flag : m_Flags)
+        flags[flag->GetKey()] = flag->GetValue();
+    report["flags"] = flags;
     json servers = json::object();
     for (const auto& server : m_Servers)
         servers[std::to_string(server->GetType())] = server->GetUrl();

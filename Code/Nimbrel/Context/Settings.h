@@ -30,6 +30,7 @@ class Codec;
 namespace Context
 {
 class Blob;
+class Flag;
 class Server;
 
 class Settings : public Object
@@ -199,6 +200,13 @@ public:
     // The registered blobs by name.
     std::map<std::string, Blob*> GetBlobs() const;
 
+    // Registers a flag that command results' update data may set, with the JSON kinds it accepts
+    // (Flag::Kind bits); the settings own it. A key registered before keeps its flag, which is
+    // returned.
+    Flag* AddFlag(const std::string& key, uint32_t kinds);
+    // In registration order.
+    const std::vector<std::unique_ptr<Flag>>& GetFlags() const { return m_Flags; }
+
     // The settings report: no secret, only whether the account and attestation tokens are set.
     nlohmann::json ToJson() const;
 
@@ -258,6 +266,7 @@ private:
     // Asked from the sender's thread when the events blob changes.
     mutable std::mutex m_BlobsMutex;
     std::map<std::string, Blob*> m_Blobs;
+    std::vector<std::unique_ptr<Flag>> m_Flags;
 
     // Read by worker threads.
     mutable std::mutex m_SharedMutex;

@@ -10,7 +10,10 @@
 #include "Nimbrel/Commands/Reset.h"
 #include "Nimbrel/Commands/SyncFirebaseConfig.h"
 #include "Nimbrel/Context/Blob.h"
+#include "Nimbrel/Context/Leaderboard.h"
+#include "Nimbrel/Context/LimitedLeaderboard.h"
 #include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Modules/Leaderboard.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/ConnectionProber.h"
 #include "PeerFixture.h"
@@ -136,7 +139,8 @@ TEST_F(ServiceCommandsTest, PayloadsOfTheServiceCommands)
         {"a leaderboard with its name and one without",
          [](ServiceCommandsTest& t) {
              auto& command = t.Command<GetLeaderboard>();
-             command.Send("L1", "Weekly", false, true);
+             const Nimbrel::Context::Leaderboard weekly(nullptr, json{{"lid", "L1"}, {"name", "Weekly"}}, 0);
+             command.Send(&weekly, false, true);
              command.Send("L2", "Monthly", false, false);
          },
          json::array({{"get-lboard", {{"lid", "L1"}, {"name", "Weekly"}}}, {"get-lboard", {{"lid", "L2"}}}})},
@@ -370,8 +374,6 @@ protected:
         }
         return found;
     }
-
-    std::unique_ptr<RecordingRegistration> registration;
 };
 
 TEST_F(ServiceCommandsPeerTest, ALogReportCarriesOneCompressedDiagnosticsMemberWithoutSecrets)
@@ -416,15 +418,27 @@ TEST_F(ServiceCommandsPeerTest, ALogReportCarriesOneCompressedDiagnosticsMemberW
     }
 }
 
-TEST_F(ServiceCommandsPeerTest, ARegistrationAnsweredByThePeerMarksItsLeaderboard)
+TEST_F(ServiceCommandsPeerTest, ARegistrationAnsweredByThePeerMarksItsLimitedLeaderboard)
 {
+    std::string error;
+    ASSERT_TRUE(peer.Configure(R"({"lboards":{"lcid":"c1","list":[
+        {"lid":"L7","name":"Race","reg":0},{"lid":"P1","name":"Plain"}]}})",
+                               &error))
+        << error;
     StartClient();
     ASSERT_TRUE(PumpUntilOpened());
-    registration = std::make_unique<RecordingRegistration>(&Client());
-    registration->Setup(&Client());
-    registration->Send(json{{"lid", "L7"}}, true);
-    ASSERT_TRUE(PumpUntil([&] { return !registration->marked.empty(); }));
-    EXPECT_EQ(registration->marked, std::vector<std::string>{"L7"});
+    auto* boards = Client().GetModule<Nimbrel::Modules::Leaderboard>();
+    ASSERT_NE(boards, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return boards->GetFactory()->Find("L7") != nullptr; }));
+    auto* limited = dynamic_cast<Nimbrel::Context::LimitedLeaderboard*>(boards->GetFactory()->Find("L7"));
+    ASSERT_NE(limited, nullptr);
+    EXPECT_FALSE(limited->GetExists());
+    const size_t before = Named(Journal(), "reg-lboard").size();
+    Client().GetCommand<RegisterLeaderboard>()->Send(json{{"lid", "L7"}}, true);
+    Client().GetCommand<RegisterLeaderboard>()->Send(json{{"lid", "P1"}}, true);
+    ASSERT_TRUE(PumpUntil([&] { return Named(Journal(), "reg-lboard").size() == before + 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return limited->GetExists(); }));
+    EXPECT_EQ(dynamic_cast<Nimbrel::Context::LimitedLeaderboard*>(boards->GetFactory()->Find("P1")), nullptr);
 }
 
 TEST_F(ServiceCommandsPeerTest, TheOpenSessionPriceTimeAsksOnceThenTheCacheAnswers)

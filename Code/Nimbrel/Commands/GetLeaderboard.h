@@ -8,6 +8,10 @@
 
 namespace Nimbrel
 {
+namespace Context
+{
+class Leaderboard;
+}
 namespace Commands
 {
 class GetLeaderboard : public BaseCommand
@@ -16,6 +20,7 @@ public:
     explicit GetLeaderboard(const Object* owner) : BaseCommand(owner, "get-lboard", 1, 0) {}
 
     // {"lid": lid, "name": name only with withName}, then the send; the result is the manager's.
+    int Send(const Context::Leaderboard* leaderboard, bool now, bool withName);
     int Send(const std::string& lid, const std::string& name, bool now, bool withName);
     using BaseCommand::Send;
     // The prepared payload, unchanged.

@@ -1,5 +1,8 @@
 #include "Nimbrel/Commands/RegisterLeaderboard.h"
 
+#include "Nimbrel/Context/LimitedLeaderboard.h"
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/Modules/Leaderboard.h"
 #include "Nimbrel/Utils/ResponseData.h"
 
 #include <nlohmann/json.hpp>
@@ -29,11 +32,14 @@ nlohmann::json* RegisterLeaderboard::BuildData()
     return &Payload();
 }
 
-void RegisterLeaderboard::MarkLimitedLeaderboard(const std::string&)
+void RegisterLeaderboard::MarkLimitedLeaderboard(const std::string& lid)
 {
-    // TODO(leaderboard module): the limited-leaderboard record and the module that keeps it land in
-    // another change; then this finds the module's context of the id (GetModule) and, when it is a
-    // limited one, calls SetExists(true).
+    Modules::Leaderboard* module =
+        GetManager() != nullptr ? GetManager()->GetModule<Modules::Leaderboard>() : nullptr;
+    if (module == nullptr || module->GetFactory() == nullptr)
+        return;
+    if (auto* limited = dynamic_cast<Context::LimitedLeaderboard*>(module->GetFactory()->Find(lid)))
+        limited->SetExists(true);
 }
 }
 }

@@ -300,10 +300,15 @@ int Utils::RemoveFile(const std::string& path)
 
 uint64_t Utils::GetFreeDiskSpace() const
 {
+    return GetFreeDiskSpace(GetStoragePath());
+}
+
+uint64_t Utils::GetFreeDiskSpace(const std::string& path)
+{
     struct statvfs info
     {
     };
-    if (::statvfs(GetStoragePath().c_str(), &info) != 0)
+    if (::statvfs(path.c_str(), &info) != 0)
         return 0;
     return static_cast<uint64_t>(info.f_bavail) * static_cast<uint64_t>(info.f_frsize);
 }

@@ -97,6 +97,8 @@ public:
     static int RemoveFile(const std::string& path);
     // Bytes available on the file system of the storage path; 0 when it cannot be queried.
     uint64_t GetFreeDiskSpace() const;
+    // The same for the file system that holds the path. Any thread.
+    static uint64_t GetFreeDiskSpace(const std::string& path);
     // 32 lower-case hex digits of the file below the storage path; "" when it cannot be opened.
     std::string GetFileMD5(const std::string& relativePath) const;
     // The same on the work queue; the callback runs at the manager's next update.

@@ -338,6 +338,11 @@ std::string Utils::GetSHA1(const void* bytes, size_t length)
     return LowerHex(digest, sizeof digest);
 }
 
+void Utils::PostWork(std::function<void()> job, uint64_t delayMs)
+{
+    m_WorkQueue->Post(std::move(job), delayMs);
+}
+
 uint64_t Utils::GetUptime() const
 {
     return m_Platform.GetUptimeMs();

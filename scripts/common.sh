@@ -27,7 +27,8 @@ TSAN_TESTS+="|BlobTest|CallbackList|CodecTest|ManagerTest|RequestTest|ResponseDa
 TSAN_TESTS+="|HttpTransport|RequestSender|Session|BackgroundRun|ConnectionProber|Pings|UtilsHelper|Resolver"
 TSAN_TESTS+="|CurlTransportPeer|WebSocket|SubscriptionPush|PlayerSubscriptionsPeer"
 TSAN_TESTS+="|EventPeer|OfferPeer|LeaderboardPeer|WarningPeer|UpdateDataPeer"
-TSAN_TESTS+="|ServiceCommandsPeer|InterstitialPeer)"
+TSAN_TESTS+="|ServiceCommandsPeer|InterstitialPeer"
+TSAN_TESTS+="|DLC|Both/DownloadsTest|UrlSessionDownload|CurlDownload)"
 # Forks once it is the process's only thread, which ThreadSanitizer's own background thread never
 # lets it be.
 TSAN_SKIP="^PlinthSave\.KilledMidSaveLeavesWholeCopies$"

@@ -27,11 +27,13 @@
 #include "Nimbrel/Commands/SyncFirebaseConfig.h"
 #include "Nimbrel/Commands/Unsubscribe.h"
 #include "Nimbrel/Commands/UpdateDLC.h"
+#include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Modules/BaseModule.h"
+#include "Nimbrel/Modules/DLC.h"
 #include "Nimbrel/Modules/Event.h"
 #include "Nimbrel/Modules/Interstitial.h"
 #include "Nimbrel/Modules/Leaderboard.h"
@@ -262,8 +264,8 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
     curl_global_init(CURL_GLOBAL_ALL);
     m_Manager = this;
     m_Listener = listener;
-    // TODO(content): the content context joins after the settings when its class lands.
     m_Settings = new Context::Settings(nullptr);
+    m_DLC = new Context::DLC(nullptr);
     m_Utils = new Utils::Utils(nullptr, platform);
     m_Session = new Context::Session(nullptr, m_Holder);
     m_SubscriptionManager = new Subscriptions::SubscriptionManager(nullptr);
@@ -283,6 +285,7 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
     for (Modules::BaseModule* module : m_Modules)
         module->Setup(this);
     m_Settings->Setup(this);
+    m_DLC->Setup(this);
     m_Utils->Setup(this);
     m_Session->Setup(this);
     m_Console->Setup(this);
@@ -298,6 +301,7 @@ Manager::Manager(ManagerListener* listener, Platform::IPlatform& platform) : Obj
         },
         false);
     m_StartListeners.Add([this] { m_Settings->Load(); }, false);
+    m_StartListeners.Add([this] { m_DLC->Start(); }, false);
     m_StartListeners.Add(
         [this] {
             for (Modules::BaseModule* module : m_Modules)
@@ -328,6 +332,8 @@ void Manager::RegisterModules()
         const std::string slot = name;
         if (slot == "UpdateData")
             m_Modules.push_back(new Modules::UpdateData(nullptr));
+        else if (slot == "DLC")
+            m_Modules.push_back(new Modules::DLC(nullptr));
         else if (slot == "Event")
             m_Modules.push_back(new Modules::Event(nullptr));
         else if (slot == "Leaderboard")
@@ -351,7 +357,9 @@ Manager::~Manager()
 {
     Plugins::HarbrookId::HarbrookIdViewController::instance().terminate();
     m_Started = false;
-    // The request threads call into the session's sender: they end before it goes.
+    // Downloads report to the content context, and the request threads call into the session's
+    // sender: all of them end before those go.
+    Utils::Utils::CancelAllTransfers();
     m_Utils->WaitForTransfers();
     delete m_Session;
     m_Session = nullptr;
@@ -370,6 +378,9 @@ Manager::~Manager()
     m_PreOpenBuilder = nullptr;
     delete m_Holder;
     m_Holder = nullptr;
+    // Before the platform services: the content context's unpacking threads read the storage path.
+    delete m_DLC;
+    m_DLC = nullptr;
     delete m_Utils;
     m_Utils = nullptr;
     delete m_Settings;

@@ -3,6 +3,7 @@
 
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Context/Blob.h"
+#include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionData.h"
 #include "Nimbrel/Context/Settings.h"
@@ -85,7 +86,11 @@ RequestData& RequestBuilder::Build(RequestSender*)
         }
         data["sess"] = std::move(sess);
     }
-    // TODO(content): "cid" from the content list once the content context exists.
+    if (GetDLC() != nullptr) {
+        const std::string cid = GetDLC()->GetCid();
+        if (!cid.empty())
+            data["cid"] = cid;
+    }
     if (settings != nullptr && settings->IsSandbox())
         data["sandbox"] = true;
     if (!m_PlayerId.empty())

@@ -302,10 +302,15 @@ int Utils::RemoveFile(const std::string& path)
 
 uint64_t Utils::GetFreeDiskSpace() const
 {
+    return GetFreeDiskSpace(GetStoragePath());
+}
+
+uint64_t Utils::GetFreeDiskSpace(const std::string& path)
+{
     struct statvfs info
     {
     };
-    if (::statvfs(GetStoragePath().c_str(), &info) != 0)
+    if (::statvfs(path.c_str(), &info) != 0)
         return 0;
     return static_cast<uint64_t>(info.f_bavail) * static_cast<uint64_t>(info.f_frsize);
 }
@@ -333,6 +338,11 @@ std::string Utils::GetSHA1(const void* bytes, size_t length)
     uint8_t digest[SHA1_DIGEST_SIZE];
     sha1_digest(&context, sizeof digest, digest);
     return LowerHex(digest, sizeof digest);
+}
+
+void Utils::PostWork(std::function<void()> job, uint64_t delayMs)
+{
+    m_WorkQueue->Post(std::move(job), delayMs);
 }
 
 uint64_t Utils::GetUptime() const

@@ -35,6 +35,7 @@ class IPlatform;
 namespace Utils
 {
 class BackgroundTask;
+class DownloadListenerI;
 class PingDelegate;
 class Request;
 class UtilsHelper;
@@ -99,12 +100,37 @@ public:
     static int RemoveFile(const std::string& path);
     // Bytes available on the file system of the storage path; 0 when it cannot be queried.
     uint64_t GetFreeDiskSpace() const;
+    // The same for the file system that holds the path. Any thread.
+    static uint64_t GetFreeDiskSpace(const std::string& path);
     // 32 lower-case hex digits of the file below the storage path; "" when it cannot be opened.
     std::string GetFileMD5(const std::string& relativePath) const;
     // The same on the work queue; the callback runs at the manager's next update.
     void GetFileMD5Async(const std::string& relativePath, std::function<void(const std::string&)> callback);
     // 40 lower-case hex digits. Any thread.
     static std::string GetSHA1(const void* bytes, size_t length);
+
+    // Runs the job on the work queue once the monotonic clock has moved on by delayMs. Any thread.
+    void PostWork(std::function<void()> job, uint64_t delayMs);
+
+    // Content downloads into the file at relativePath below the storage path, each under a new id
+    // from the one download counter; the listener (not owned, may be null for the curl download)
+    // hears of each id exactly once. Main thread.
+    //
+    // The resumable download: bytes go to the file followed by ".tmp", a later download of the same
+    // path asks only for the bytes still missing, and the finished file replaces the final one. All
+    // such downloads of the process share one download thread, at most 15 connections per host; the
+    // listener is called on that thread, and the progress goes to the current client's content
+    // context. Every failure is reported to the listener; the id is always positive.
+    int32_t DownloadFile(DownloadListenerI* listener, const std::string& url, const std::string& relativePath,
+                         uint64_t expectedSize);
+    // The download on a worker thread of its own among the transfers (WaitForTransfers ends it),
+    // appending to the file itself; progress in twentieths to the content context, the outcome to the
+    // listener at the manager's next update. A failed file is deleted when there is a listener.
+    int32_t DownloadFileCurl(DownloadListenerI* listener, const std::string& url,
+                             const std::string& relativePath, uint64_t expectedSize);
+    // Cancels every ping and every resumable download of the process and blocks until the download
+    // thread has let go of all of them; a cancelled download reports OnFail (Other). Main thread.
+    static void CancelAllTransfers();
 
     // Milliseconds since the device started; 0 when unknown. Any thread.
     uint64_t GetUptime() const;
@@ -224,6 +250,8 @@ private:
                        int32_t code);
     bool IsCurrentRequest(Request* request, const std::weak_ptr<Request*>& token);
     void FinishTransfer(Transfer* transfer);
+    struct CurlDownload;
+    void RunCurlDownload(Transfer* transfer, const CurlDownload& download);
 
     // Guards the two thread lists and the current request.
     mutable std::mutex m_TransferMutex;
@@ -231,6 +259,7 @@ private:
     std::list<std::unique_ptr<Transfer>> m_RunningTransfers;
     std::list<std::unique_ptr<Transfer>> m_FinishedTransfers;
     std::atomic<bool> m_AbortTransfers{false};
+    std::atomic<int32_t> m_DownloadCounter{0};
     // Last, so that it stops (and its jobs end) before anything they use goes.
     std::unique_ptr<WorkQueue> m_WorkQueue;
 };

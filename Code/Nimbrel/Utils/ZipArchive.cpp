@@ -1,0 +1,393 @@
+// The extraction queue and the archive walk. The walk reads the archive's blocks in order from the
+// start, each introduced by a four-byte signature; all numbers are little-endian:
+//   local file header "PK\3\4": method u16 at 8, flags u16 at 6, compressed size u32 at 18,
+//     uncompressed size u32 at 22, name length u16 at 26, extra length u16 at 28, the name at 30,
+//     then the extra field, then the entry's data;
+//   central directory header "PK\1\2": 46 bytes, then name, extra field and comment (u16 lengths at
+//     28, 30 and 32);
+//   data descriptor "PK\7\10": 16 bytes;
+//   end of central directory "PK\5\6": ends the walk.
+#include "Nimbrel/Utils/ZipArchive.h"
+
+#include "Nimbrel/Object.h"
+#include "Nimbrel/Utils/Utils.h"
+#include "Plinth/Plinth.h"
+#include "Plinth/Thread.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace Nimbrel
+{
+namespace Utils
+{
+namespace
+{
+constexpr uint32_t kLocalHeader = 0x04034b50;
+constexpr uint32_t kCentralHeader = 0x02014b50;
+constexpr uint32_t kEndOfCentralDirectory = 0x06054b50;
+constexpr uint32_t kDataDescriptor = 0x08074b50;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr uint64_t kDataDescriptorSize = 16;
+constexpr size_t kBlockSize = 1024;
+constexpr size_t kChunkSize = 16384;
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
+// The sizes of the local header are zero then, and follow the data in a descriptor.
+constexpr uint16_t kFlagDataDescriptor = 1u << 3;
+
+uint16_t ReadU16(const unsigned char* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+uint32_t ReadU32(const unsigned char* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// Every backslash becomes "/", and runs of "/" become one.
+std::string NormalisePath(const std::string& path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\')
+            c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/')
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+struct File
+{
+    explicit File(FILE* opened) : file(opened) {}
+    ~File() { Close(); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    void Close()
+    {
+        if (file != nullptr)
+            std::fclose(file);
+        file = nullptr;
+    }
+    FILE* file;
+};
+
+bool SeekTo(FILE* file, uint64_t offset)
+{
+    return offset <= static_cast<uint64_t>(std::numeric_limits<off_t>::max()) &&
+           fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+// One walk over one archive.
+class Walk
+{
+public:
+    Walk(FILE* archive, uint64_t size, std::string folder, uint64_t room)
+        : m_Archive(archive), m_Size(size), m_Folder(std::move(folder)), m_Room(room), m_In(kChunkSize),
+          m_Out(kChunkSize)
+    {}
+
+    ZipArchive::Result Run(uint64_t& extracted)
+    {
+        unsigned char block[kBlockSize];
+        uint64_t offset = 0;
+        while (offset < m_Size) {
+            if (!SeekTo(m_Archive, offset))
+                return ZipArchive::ReadFailed;
+            const size_t read = std::fread(block, 1, sizeof block, m_Archive);
+            // A signature or a header cut off by the end of the file is as good as none read.
+            if (read < 4)
+                return ZipArchive::ReadFailed;
+            const uint32_t signature = ReadU32(block);
+            if (signature == kEndOfCentralDirectory)
+                break;
+            if (signature == kCentralHeader) {
+                if (read < kCentralHeaderSize)
+                    return ZipArchive::ReadFailed;
+                offset += kCentralHeaderSize + uint64_t(ReadU16(block + 28)) + ReadU16(block + 30) +
+                          ReadU16(block + 32);
+            } else if (signature == kDataDescriptor) {
+                offset += kDataDescriptorSize;
+            } else if (signature == kLocalHeader) {
+                if (read < kLocalHeaderSize)
+                    return ZipArchive::ReadFailed;
+                const ZipArchive::Result result = ExtractEntry(block, offset);
+                if (result != ZipArchive::Extracted)
+                    return result;
+                ++extracted;
+            } else {
+                return ZipArchive::NothingExtracted;
+            }
+        }
+        return ZipArchive::Extracted;
+    }
+
+private:
+    ZipArchive::Result ExtractEntry(const unsigned char* header, uint64_t& offset)
+    {
+        const uint16_t flags = ReadU16(header + 6);
+        const uint16_t method = ReadU16(header + 8);
+        const uint32_t compressedSize = ReadU32(header + 18);
+        const uint32_t uncompressedSize = ReadU32(header + 22);
+        const uint16_t nameLength = ReadU16(header + 26);
+        const uint16_t extraLength = ReadU16(header + 28);
+        const uint64_t dataStart = offset + kLocalHeaderSize + nameLength + extraLength;
+        if (dataStart > m_Size)
+            return ZipArchive::ReadFailed;
+        std::string name(nameLength, '\0');
+        if (!SeekTo(m_Archive, offset + kLocalHeaderSize) ||
+            std::fread(name.data(), 1, name.size(), m_Archive) != name.size())
+            return ZipArchive::ReadFailed;
+        if (!ZipArchive::IsContainedName(name))
+            return ZipArchive::CannotCreate;
+        // Checked before the output is made, so that such an entry leaves nothing behind.
+        if (method != kMethodStored && method != kMethodDeflated)
+            return ZipArchive::CopyFailed;
+        if (method == kMethodStored && compressedSize > m_Size - dataStart)
+            return ZipArchive::CopyFailed;
+        File output(std::fopen(NormalisePath(m_Folder + "/" + name).c_str(), "wb"));
+        if (output.file == nullptr)
+            return ZipArchive::CannotCreate;
+        if (!SeekTo(m_Archive, dataStart))
+            return ZipArchive::CopyFailed;
+        if (method == kMethodStored) {
+            const ZipArchive::Result result = Copy(output.file, compressedSize);
+            if (result != ZipArchive::Extracted)
+                return result;
+            offset = dataStart + compressedSize;
+        } else {
+            // Only a header with a data descriptor leaves the size open.
+            const uint64_t bound =
+                (flags & kFlagDataDescriptor) != 0 ? m_Room : std::min<uint64_t>(m_Room, uncompressedSize);
+            uint64_t consumed = 0;
+            const ZipArchive::Result result = Inflate(output.file, bound, consumed);
+            if (result != ZipArchive::Extracted)
+                return result;
+            offset = dataStart + consumed;
+        }
+        output.Close();
+        return ZipArchive::Extracted;
+    }
+
+    ZipArchive::Result Copy(FILE* output, uint64_t size)
+    {
+        while (size > 0) {
+            const size_t piece = static_cast<size_t>(std::min<uint64_t>(size, kChunkSize));
+            const size_t read = std::fread(m_In.data(), 1, piece, m_Archive);
+            if (read == 0 || std::fwrite(m_In.data(), 1, read, output) != read)
+                return ZipArchive::CopyFailed;
+            size -= read;
+        }
+        return ZipArchive::Extracted;
+    }
+
+    ZipArchive::Result Inflate(FILE* output, uint64_t bound, uint64_t& consumed)
+    {
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return ZipArchive::CopyFailed;
+        ZipArchive::Result result = ZipArchive::Extracted;
+        uint64_t produced = 0;
+        int status = Z_OK;
+        while (status != Z_STREAM_END && result == ZipArchive::Extracted) {
+            if (stream.avail_in == 0) {
+                const size_t read = std::fread(m_In.data(), 1, m_In.size(), m_Archive);
+                if (read == 0) {
+                    result = ZipArchive::CopyFailed;
+                    break;
+                }
+                stream.next_in = m_In.data();
+                stream.avail_in = static_cast<uInt>(read);
+            }
+            do {
+                stream.next_out = m_Out.data();
+                stream.avail_out = static_cast<uInt>(m_Out.size());
+                status = inflate(&stream, Z_NO_FLUSH);
+                if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+                    result = ZipArchive::CopyFailed;
+                    break;
+                }
+                const size_t have = m_Out.size() - stream.avail_out;
+                // A stream that inflates past its entry's size or the room left is cut off here,
+                // before its surplus reaches the disk.
+                if (have > bound - produced) {
+                    result = ZipArchive::CopyFailed;
+                    break;
+                }
+                if (std::fwrite(m_Out.data(), 1, have, output) != have) {
+                    result = ZipArchive::WriteFailed;
+                    break;
+                }
+                produced += have;
+            } while (stream.avail_out == 0 && status != Z_STREAM_END);
+        }
+        consumed = stream.total_in;
+        inflateEnd(&stream);
+        m_Room -= std::min(m_Room, produced);
+        return result;
+    }
+
+    FILE* m_Archive;
+    uint64_t m_Size;
+    std::string m_Folder;
+    uint64_t m_Room;
+    std::vector<unsigned char> m_In;
+    std::vector<unsigned char> m_Out;
+};
+}
+
+ZipArchive::ZipArchive() : m_Alive(std::make_shared<bool>(true)) {}
+
+ZipArchive::~ZipArchive()
+{
+    m_Alive.reset();
+    for (ZipArchiverRequest* request : m_Requests) {
+        if (request->thread && request->thread->joinable())
+            request->thread->join();
+        delete request;
+    }
+    m_Requests.clear();
+}
+
+size_t ZipArchive::GetStartedCount() const
+{
+    return static_cast<size_t>(
+        std::count_if(m_Requests.begin(), m_Requests.end(),
+                      [](const ZipArchiverRequest* request) { return request->started; }));
+}
+
+bool ZipArchive::IsContainedName(const std::string& name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos || name[0] == '/' || name[0] == '\\')
+        return false;
+    const unsigned char first = static_cast<unsigned char>(name[0]);
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
+        return false;
+    size_t begin = 0;
+    while (begin <= name.size()) {
+        size_t end = name.find_first_of("/\\", begin);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(begin, end - begin, "..") == 0)
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+ZipArchive::Result ZipArchive::Extract(const Object* owner, const std::string& archivePath,
+                                       const std::string& destination, bool deleteAfter)
+{
+    PLINTH_ASSERT(owner != nullptr && owner->GetUtils() != nullptr);
+    const std::string storage = owner->GetUtils()->GetStoragePath();
+    return Extract(storage, archivePath, destination, deleteAfter,
+                   Utils::GetFreeDiskSpace(NormalisePath(storage + "/" + destination)));
+}
+
+ZipArchive::Result ZipArchive::Extract(const std::string& storagePath, const std::string& archivePath,
+                                       const std::string& destination, bool deleteAfter, uint64_t room)
+{
+    const std::string path = NormalisePath(storagePath + "/" + archivePath);
+    File archive(std::fopen(path.c_str(), "rb"));
+    if (archive.file == nullptr || fseeko(archive.file, 0, SEEK_END) != 0)
+        return CannotOpen;
+    const off_t size = ftello(archive.file);
+    if (size < 0)
+        return CannotOpen;
+    uint64_t extracted = 0;
+    Walk walk(archive.file, static_cast<uint64_t>(size), storagePath + "/" + destination, room);
+    const Result result = walk.Run(extracted);
+    if (result != Extracted)
+        return result;
+    if (deleteAfter) {
+        archive.Close();
+        if (std::remove(path.c_str()) != 0)
+            return CannotRemove;
+    }
+    return extracted > 0 ? Extracted : NothingExtracted;
+}
+
+void ZipArchiverRequest::Execute()
+{
+    started = true;
+    // The settings and the queue belong to the update thread: the folder and the queue's life are
+    // taken here, not on the worker.
+    const std::string storagePath = owner->GetUtils()->GetStoragePath();
+    const std::weak_ptr<bool> alive = queue->m_Alive;
+    thread = std::make_unique<std::thread>([this, storagePath, alive] { Run(storagePath, alive); });
+}
+
+void ZipArchiverRequest::Run(const std::string& storagePath, const std::weak_ptr<bool>& alive)
+{
+    ZipArchive::Result result = ZipArchive::CopyFailed;
+    try {
+        const std::string folder = NormalisePath(storagePath + "/" + destination);
+        result = ZipArchive::Extract(storagePath, archivePath, destination, deleteAfter,
+                                     Utils::GetFreeDiskSpace(folder));
+    } catch (...) {
+        // Nothing may end the process from a worker; an allocation that failed is a failed walk.
+    }
+    // Once dispatched, the update thread may delete this job at any moment.
+    owner->Dispatch([this, result, alive](Object*) {
+        if (alive.expired())
+            return;
+        thread->join();
+        thread.reset();
+        if (completion)
+            completion(result);
+        FinishZipArchiverRequest(*queue, this);
+    });
+    // Whoever waits for the result may pump the update now. The job itself may be gone already.
+    Plinth::WakeWaiters();
+}
+
+void AddZipArchiverRequest(ZipArchive& queue, Object* owner, const std::string& archivePath,
+                           const std::string& destination, bool deleteAfter,
+                           std::function<void(ZipArchive::Result)> completion)
+{
+    PLINTH_ASSERT(owner != nullptr && owner->GetUtils() != nullptr);
+    auto* request = new ZipArchiverRequest;
+    request->archivePath = archivePath;
+    request->destination = destination;
+    request->deleteAfter = deleteAfter;
+    request->owner = owner;
+    request->completion = std::move(completion);
+    request->queue = &queue;
+    queue.m_Requests.push_back(request);
+    if (queue.m_Requests.size() <= ZipArchive::kMaxStarted)
+        request->Execute();
+}
+
+void FinishZipArchiverRequest(ZipArchive& queue, ZipArchiverRequest* request)
+{
+    const auto entry = std::find(queue.m_Requests.begin(), queue.m_Requests.end(), request);
+    if (entry == queue.m_Requests.end())
+        return;
+    queue.m_Requests.erase(entry);
+    if (request->thread && request->thread->joinable())
+        request->thread->join();
+    delete request;
+    size_t started = queue.GetStartedCount();
+    for (ZipArchiverRequest* waiting : queue.m_Requests) {
+        if (started >= ZipArchive::kMaxStarted)
+            break;
+        if (!waiting->started) {
+            waiting->Execute();
+            ++started;
+        }
+    }
+}
+}
+}

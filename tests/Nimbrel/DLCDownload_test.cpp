@@ -1,0 +1,241 @@
+// Downloads of content-list entries against content servers of their own on loopback: the servers of
+// the list in turn, the refusals, bounded retries while paused, coalesced progress, and a package
+// that is unpacked and verified before its finish is reported.
+#include "DownloadFixture.h"
+#include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Utils/Utils.h"
+#include "support/ZipWriter.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Nimbrel::Context::DLC;
+using Nimbrel::Context::DLCFile;
+using Error = Nimbrel::Utils::DownloadListener::Error;
+using nlohmann::json;
+using ServicesPeer::Fault;
+using ServicesPeer::FaultKind;
+
+constexpr const char* kName = "f.zip";
+constexpr const char* kPath = "/content/f.zip";
+const std::string kPayload = "the unpacked content of f";
+
+// A package holding the one file "f".
+std::string Package(const std::string& payload)
+{
+    return TestSupport::WriteZip({TestSupport::ZipEntry::Deflated("f", payload)});
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+class DLCDownloadTest : public TestSupport::DownloadFixture
+{
+protected:
+    // Hosts serving the package, or its wrong twin; the list names them in order.
+    void ServeHosts(const std::vector<bool>& right, const json& entry = json::object())
+    {
+        std::vector<std::string> href;
+        for (size_t i = 0; i < right.size(); ++i) {
+            AddHost();
+            Serve(i, kName, Package(right[i] ? kPayload : kPayload + " but wrong"));
+            href.push_back(HostName(i));
+        }
+        StartClient();
+        // Downloads then carry the player the session opened for.
+        ASSERT_TRUE(PumpUntilOpened());
+        json file = {{"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(kPayload)}, {"s", 100}};
+        file.update(entry);
+        ASSERT_TRUE(Content().ParseDLC({{"cid", "c"}, {"href", href}, {"files", {{kName, file}}}}, false));
+    }
+    void Fail(size_t host, FaultKind kind, int status = 0, int times = 1)
+    {
+        Fault fault = Fault::OnPath(kPath, kind).Times(times);
+        if (status != 0)
+            fault.WithStatus(status);
+        ASSERT_TRUE(Host(host).ScriptFault(fault));
+    }
+    size_t Requests(size_t host) { return Host(host).GetJournal().downloads.size(); }
+    DLCFile& Entry() { return *Content().FindFile(kName); }
+    std::string Unpacked() { return TestSupport::ReadFile(storage.Path() + "DLC/f"); }
+
+    TestSupport::RecordingDownloadListener game;
+};
+
+TEST_F(DLCDownloadTest, ServersAreTriedInTurnUntilOneServes)
+{
+    ServeHosts({true, true, true});
+    Fail(0, FaultKind::Status, 500);
+    Fail(1, FaultKind::Status, 503);
+    ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+    EXPECT_TRUE(Entry().IsDownloading());
+    EXPECT_EQ(Content().Download(&game, kName, false), DLC::AlreadyDownloading);
+    ASSERT_TRUE(PumpUntilEnds(game, 1));
+    const auto ends = game.Ends();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].kind, "finish");
+    EXPECT_EQ(ends[0].file, &Entry());
+    EXPECT_FALSE(Entry().IsDownloading());
+    EXPECT_EQ(Unpacked(), kPayload);
+    EXPECT_FALSE(Exists(storage.Path() + "DLC/f.zip"));
+    EXPECT_EQ(Requests(0), 1u);
+    EXPECT_EQ(Requests(1), 1u);
+    EXPECT_EQ(Requests(2), 1u);
+    EXPECT_EQ(Host(2).GetJournal().downloads[0].player, Session().GetPlayerId(true));
+}
+
+TEST_F(DLCDownloadTest, AllServersFailingEndsWithEndOfServers)
+{
+    ServeHosts({true, true, true});
+    for (size_t host = 0; host < 3; ++host)
+        Fail(host, FaultKind::Status, 500);
+    ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+    ASSERT_TRUE(PumpUntilEnds(game, 1));
+    const auto ends = game.Ends();
+    EXPECT_EQ(ends[0].kind, "fail");
+    EXPECT_EQ(ends[0].error, Error::Other);
+    EXPECT_EQ(ends[0].status, DLC::EndOfServers);
+    // A transfer's failure is told with the download's copy of the entry.
+    EXPECT_NE(ends[0].file, &Entry());
+    EXPECT_FALSE(Entry().IsDownloading());
+    for (size_t host = 0; host < 3; ++host)
+        EXPECT_EQ(Requests(host), 1u);
+}
+
+TEST_F(DLCDownloadTest, RefusalsStartNothing)
+{
+    ServeHosts({true});
+    ASSERT_TRUE(Content().ParseDLC({{"cid", "d"},
+                                    {"href", json::array()},
+                                    {"files",
+                                     {{kName, {{"p", "content"}}},
+                                      {"big.zip", {{"p", "content"}, {"s", 1}, {"su", int64_t(1) << 62}}}}}},
+                                   false));
+    EXPECT_EQ(Content().Download(&game, "absent.zip", false), DLC::FileNotFound);
+    EXPECT_EQ(Content().Download(&game, kName, false), DLC::ServersNotExist);
+    EXPECT_FALSE(Entry().IsDownloading());
+    EXPECT_EQ(Content().Download(&game, "big.zip", false), DLC::NotEnoughSpace);
+    EXPECT_FALSE(Content().FindFile("big.zip")->IsDownloading());
+    Client().Update(0.016f);
+    EXPECT_TRUE(game.calls.empty());
+    EXPECT_EQ(Requests(0), 0u);
+}
+
+TEST_F(DLCDownloadTest, TooLittleRoomIsTriedAnywayWithForce)
+{
+    ServeHosts({true}, {{"s", int64_t(1) << 62}, {"su", int64_t(1) << 62}});
+    EXPECT_EQ(Content().Download(&game, kName, false), DLC::NotEnoughSpace);
+    ASSERT_EQ(Content().Download(&game, kName, true), DLC::OK);
+    ASSERT_TRUE(PumpUntilEnds(game, 1));
+    EXPECT_EQ(game.Ends()[0].kind, "fail");
+    EXPECT_EQ(game.Ends()[0].error, Error::FileError);
+    EXPECT_EQ(game.Ends()[0].status, DLC::EndOfServers);
+    // The forced download checks the room itself before it asks the server.
+    EXPECT_EQ(Requests(0), 0u);
+}
+
+TEST_F(DLCDownloadTest, EntryNotFromTheListIsNotRetried)
+{
+    ServeHosts({true, true});
+    Nimbrel::Context::Server own("127.0.0.1", Host(0).Port(), 3);
+    auto* file = new DLCFile(&Content(), "own.zip", "content");
+    file->SetServer(&own);
+    Content().AddFile(file);
+    ASSERT_TRUE(Host(0).ScriptFault(Fault::OnPath("/content/own.zip", FaultKind::Status).WithStatus(500)));
+    ASSERT_EQ(Content().Download(&game, "own.zip", false), DLC::OK);
+    ASSERT_TRUE(PumpUntilEnds(game, 1));
+    EXPECT_EQ(game.Ends()[0].kind, "fail");
+    EXPECT_EQ(game.Ends()[0].status, DLC::EndOfServers);
+    ASSERT_EQ(Requests(0), 1u);
+    EXPECT_EQ(Host(0).GetJournal().downloads[0].path, "/content/own.zip");
+    EXPECT_EQ(Requests(1), 0u);
+}
+
+TEST_F(DLCDownloadTest, RetriesWhilePausedAreBounded)
+{
+    ServeHosts({true});
+    Fail(0, FaultKind::CloseWithoutReply, 0, -1);
+    Client().OnPause();
+    ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+    // The retries wait for the client's clock, which each frame moves on.
+    ASSERT_TRUE(PumpFrames([&] { return !game.Ends().empty(); }, 250));
+    EXPECT_EQ(Requests(0), 1u + DLC::kPausedRetries);
+    EXPECT_EQ(game.Ends()[0].kind, "fail");
+    EXPECT_EQ(game.Ends()[0].error, Error::ConnectionFailed);
+    EXPECT_EQ(game.Ends()[0].status, DLC::EndOfServers);
+    Client().OnResume();
+}
+
+TEST_F(DLCDownloadTest, ProgressIsCoalescedAndNeverAfterTheFinish)
+{
+    ServeHosts({true});
+    ASSERT_TRUE(Host(0).ScriptFault(Fault::OnPath(kPath, FaultKind::Hold)));
+    ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+    ASSERT_TRUE(
+        Host(0).WaitFor([](const ServicesPeer::Journal& journal) { return !journal.downloads.empty(); },
+                        std::chrono::seconds(30)));
+    // The client's first download has id 1.
+    Content().SetProgress(1, 10, 100);
+    Content().SetProgress(1, 20, 100);
+    Content().SetProgress(1, 30, 100);
+    Client().Update(0.016f);
+    Client().Update(0.016f);
+    ASSERT_EQ(game.calls.size(), 1u);
+    EXPECT_EQ(game.calls[0].kind, "progress");
+    EXPECT_EQ(game.calls[0].done, 30u);
+    EXPECT_EQ(game.calls[0].total, 100u);
+    Content().SetProgress(1, 30, 100);
+    Client().Update(0.016f);
+    EXPECT_EQ(game.calls.size(), 1u);
+
+    Host(0).Release();
+    ASSERT_TRUE(PumpUntilEnds(game, 1));
+    Content().SetProgress(1, 99, 100);
+    Client().Update(0.016f);
+    Client().Update(0.016f);
+    ASSERT_EQ(game.calls.back().kind, "finish");
+}
+
+TEST_F(DLCDownloadTest, MismatchRemovesTheArchiveAndTriesTheNextServer)
+{
+    ServeHosts({false, true});
+    ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+    ASSERT_TRUE(PumpUntilEnds(game, 1));
+    EXPECT_EQ(game.Ends()[0].kind, "finish");
+    EXPECT_EQ(Requests(0), 1u);
+    EXPECT_EQ(Requests(1), 1u);
+    EXPECT_EQ(Unpacked(), kPayload);
+}
+
+TEST_F(DLCDownloadTest, MismatchAtTheLastServerFailsAsUnknown)
+{
+    ServeHosts({false, false});
+    ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+    ASSERT_TRUE(PumpUntilEnds(game, 1));
+    const auto end = game.Ends()[0];
+    EXPECT_EQ(end.kind, "fail");
+    EXPECT_EQ(end.error, Error::Other);
+    EXPECT_EQ(end.status, DLC::Unknown);
+    EXPECT_EQ(end.file, &Entry());
+    EXPECT_FALSE(Entry().IsDownloading());
+    EXPECT_FALSE(Exists(storage.Path() + "DLC/f.zip"));
+}
+
+TEST_F(DLCDownloadTest, PackageListedWithoutHashFailsItsCheck)
+{
+    ServeHosts({true}, {{"h", ""}});
+    ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+    ASSERT_TRUE(PumpUntilEnds(game, 1));
+    EXPECT_EQ(game.Ends()[0].kind, "fail");
+    EXPECT_EQ(game.Ends()[0].status, DLC::Unknown);
+}
+}

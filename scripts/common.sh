@@ -25,7 +25,7 @@ TSAN_TESTS+="|LoadingScreen|Screens/LoadingScreenGL|SaveModule|Application|Audio
 TSAN_TESTS+="|Feature|FontResource|DictionaryResource|SystemDictionary|ServicesPeer"
 TSAN_TESTS+="|BlobTest|CallbackList|CodecTest|ManagerTest|RequestTest|ResponseDataTest|UtilsTest"
 TSAN_TESTS+="|HttpTransport|RequestSender|Session|BackgroundRun|ConnectionProber|Pings|UtilsHelper|Resolver"
-TSAN_TESTS+="|CurlTransportPeer|WebSocket|SubscriptionPush|PlayerSubscriptionsPeer)"
+TSAN_TESTS+="|CurlTransportPeer|WebSocket|SubscriptionPush|PlayerSubscriptionsPeer|ZipArchive|CdnData)"
 # Forks once it is the process's only thread, which ThreadSanitizer's own background thread never
 # lets it be.
 TSAN_SKIP="^PlinthSave\.KilledMidSaveLeavesWholeCopies$"

@@ -124,7 +124,7 @@ TEST_F(CdnDataTest, AReplyIsCachedForItsMaxAgeAndAnsweredAtOnceWithinIt)
         {"max-age after another directive", "public, max-age=600", 600},
         {"no max-age", "no-cache", 0},
         {"a max-age without a number", "max-age=soon", 0},
-        {"a max-age of nothing", "max-age=0", 0},
+        {"a max-age of zero", "max-age=0", 0},
     };
     int round = 0;
     for (const Case& test : cases) {

@@ -28,7 +28,7 @@ TSAN_TESTS+="|HttpTransport|RequestSender|Session|BackgroundRun|ConnectionProber
 TSAN_TESTS+="|CurlTransportPeer|WebSocket|SubscriptionPush|PlayerSubscriptionsPeer"
 TSAN_TESTS+="|EventPeer|OfferPeer|LeaderboardPeer|WarningPeer|UpdateDataPeer"
 TSAN_TESTS+="|ServiceCommandsPeer|InterstitialPeer"
-TSAN_TESTS+="|DLC|Both/DownloadsTest|UrlSessionDownload|CurlDownload)"
+TSAN_TESTS+="|DLC|Both/DownloadsTest|UrlSessionDownload|CurlDownload|ZipArchive|CdnData)"
 # Forks once it is the process's only thread, which ThreadSanitizer's own background thread never
 # lets it be.
 TSAN_SKIP="^PlinthSave\.KilledMidSaveLeavesWholeCopies$"

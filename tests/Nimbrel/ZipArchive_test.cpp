@@ -333,6 +333,21 @@ TEST_F(ZipArchiveTest, DestroyingTheQueueWaitsForItsWorkersAndRunsNoCompletion)
     EXPECT_EQ(completions, 0);
 }
 
+TEST_F(ZipArchiveTest, ACompletionMayDestroyTheQueue)
+{
+    WriteArchive(WriteZip({ZipEntry::Deflated("file.txt", "content")}));
+    auto queue = std::make_unique<ZipArchive>();
+    std::optional<ZipArchive::Result> result;
+    AddZipArchiverRequest(*queue, Client().GetUtils(), kArchive, kDestination, false,
+                          [&](ZipArchive::Result outcome) {
+                              result = outcome;
+                              queue.reset();
+                          });
+    ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, ZipArchive::Extracted);
+    EXPECT_EQ(queue, nullptr);
+}
+
 TEST(ZipArchiveNames, ContainedNames)
 {
     struct Case

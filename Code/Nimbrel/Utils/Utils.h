@@ -217,6 +217,31 @@ public:
     // time-out while the manager runs and as a cancel once it stops.
     static int32_t GetFailureCode(int32_t status, bool managerStarted);
 
+    // CDN documents: the JSON document of a key's CDN address with the parameters appended, cached
+    // in the stored strings for as long as the reply's "max-age" allows. The callback gets null and
+    // the document, or an error text and a null document. A fresh cached copy answers before
+    // GetCDNData returns; everything else answers at a later update. Main thread.
+    using CDNCallback = std::function<void(const char* error, const nlohmann::json& document)>;
+    // The parameters are an object of texts, appended unencoded in key order.
+    void GetCDNData(const std::string& key, const nlohmann::json& parameters, CDNCallback callback);
+    void GetCDNData(const std::string& key, const nlohmann::json& parameters, bool forceNetwork,
+                    CDNCallback callback);
+    // Hands a finished fetch (error null on success) to the next update, which parses and caches it.
+    // The CDN worker's last step. Any thread.
+    void HandleCDNResponse(const char* error, const CDNCallback& callback, const std::string& headers,
+                           const std::string& body, const std::string& key, const std::string& id);
+    // Drops expired, malformed and surplus index entries and the one of that id, with their bodies.
+    void PruneCDNCache(const std::string& key, const std::string& dropId);
+
+    static constexpr const char* kCDNCachePrefix = "Nimbrel::CDNCACHE";
+    static constexpr const char* kCDNSeparator = "::";
+    static constexpr const char* kCDNFailedText = "Failed to get data";
+    static constexpr const char* kCDNCurlErrorText = "Curl returned error";
+    static constexpr const char* kCDNHttpErrorText = "HTTP error";
+    static constexpr const char* kCDNInvalidDataText = "Received invalid data: ";
+    // A CDN that does not answer a connection within this many seconds fails the fetch.
+    static constexpr long kCDNConnectTimeoutSeconds = 15;
+
     static constexpr const char* kDeviceIdItem = "VADI";
     static constexpr const char* kContentFolder = "DLC";
     static constexpr uint64_t kAttributionPollMs = 100;
@@ -260,6 +285,10 @@ private:
     std::list<std::unique_ptr<Transfer>> m_FinishedTransfers;
     std::atomic<bool> m_AbortTransfers{false};
     std::atomic<int32_t> m_DownloadCounter{0};
+    void RunCDNTransfer(Transfer* transfer, const std::string& key, const std::string& url,
+                        const CDNCallback& callback, const std::string& id);
+    // The CDN cache index, held as a pointer so that this header needs no JSON; main thread only.
+    std::shared_ptr<nlohmann::json> m_CDNCacheIndex;
     // Last, so that it stops (and its jobs end) before anything they use goes.
     std::unique_ptr<WorkQueue> m_WorkQueue;
 };

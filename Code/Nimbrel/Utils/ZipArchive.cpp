@@ -345,9 +345,12 @@ void ZipArchiverRequest::Run(const std::string& storagePath, const std::weak_ptr
             return;
         thread->join();
         thread.reset();
-        if (completion)
-            completion(result);
-        FinishZipArchiverRequest(*queue, this);
+        // Taken out of the job: a completion that destroys the queue deletes the job under it.
+        const std::function<void(ZipArchive::Result)> done = std::move(completion);
+        if (done)
+            done(result);
+        if (!alive.expired())
+            FinishZipArchiverRequest(*queue, this);
     });
     // Whoever waits for the result may pump the update now. The job itself may be gone already.
     Plinth::WakeWaiters();

@@ -2,6 +2,7 @@
 // clearing, the active record, the stored pair and its restore, with replies as the response builder
 // builds them and a round trip against the local peer.
 #include "Nimbrel/Commands/OpenSession.h"
+#include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Modules/Interstitial.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "PeerFixture.h"
@@ -215,6 +216,35 @@ TEST_F(InterstitialTest, TheActiveRecordIsClosedBeforeItGoesAndFollowsItsIdOther
               (std::vector<std::string>{"updated b", "visible a no", "state a 0", "removed a"}));
     EXPECT_EQ(module.GetActive(), nullptr);
     EXPECT_EQ(module.GetWebView().GetHideCount(), 1);
+}
+
+TEST_F(InterstitialTest, ThePageLoadsFromTheContentListsServersInTurn)
+{
+    using View = Nimbrel::Utils::IWebView;
+    ASSERT_TRUE(manager.GetDLC()->ParseDLC(
+        {{"cid", "c"}, {"href", {"http://one.test", "http://two.test/"}}, {"files", json::object()}}, false));
+    Apply({Entry("a", "appa", "i/a"), Entry("b", "appb", "/i/b")});
+    Nimbrel::Utils::WebView& view = module.GetWebView();
+    // What the platform view reports for an address: it starts, then ends as given.
+    const auto report = [&](const std::string& address, View::LoadUrlState end) {
+        view.GetLoadUrlListeners().Fire(address, View::Started);
+        view.GetLoadUrlListeners().Fire(address, end);
+    };
+
+    module.GetFactory()->Find("a")->Load();
+    ASSERT_EQ(view.GetLoads(), std::vector<std::string>{"http://one.test/i/a"});
+    report("http://one.test/i/a", View::Failed);
+    ASSERT_EQ(view.GetLoads().back(), "http://two.test/i/a");
+    report("http://two.test/i/a", View::Finished);
+    EXPECT_EQ(module.GetFactory()->Find("a")->GetState(), Record::State::Loaded);
+
+    module.GetFactory()->Find("b")->Load();
+    ASSERT_EQ(view.GetLoads().back(), "http://one.test/i/b");
+    report("http://one.test/i/b", View::FinishedWithError);
+    ASSERT_EQ(view.GetLoads().back(), "http://two.test//i/b");
+    report("http://two.test//i/b", View::Failed);
+    EXPECT_EQ(module.GetFactory()->Find("b")->GetState(), Record::State::Failed);
+    EXPECT_EQ(view.GetLoads().size(), 4u);
 }
 
 TEST_F(InterstitialTest, MalformedEntriesAreSkippedWithALogLineAndTheRestApplies)

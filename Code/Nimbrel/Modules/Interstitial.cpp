@@ -3,6 +3,7 @@
 #include "Nimbrel/Modules/Interstitial.h"
 
 #include "Nimbrel/Commands/OpenSession.h"
+#include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
 #include "Nimbrel/Utils/BaseConsole.h"
@@ -335,9 +336,7 @@ bool Interstitial::IsActive(Record* record)
 
 std::vector<std::string> Interstitial::GetDownloadServers() const
 {
-    // TODO(content): the download servers of the content context, once it lands; until then no page
-    // has a server and a load ends Failed.
-    return {};
+    return GetDLC() != nullptr ? GetDLC()->GetServers() : std::vector<std::string>();
 }
 
 void Interstitial::Report(const char* operation, const std::string& what) const

@@ -160,8 +160,6 @@ const CommandEntry kCommands[] = {
 const char* const kAdsCommands[] = {"ss", "fp", "pl", "invite", "appsWall", "err", "DLC"};
 // The chat's channels, after the two impersonation channels; their own classes come with the chat.
 const char* const kChatSubscriptions[] = {"discover-player-rooms", "watch-room"};
-const char* const kModules[] = {"UpdateData", "DLC",    "Event",   "Leaderboard", "Message",
-                                "Offer",      "Reward", "Warning", "Interstitial"};
 
 Commands::BaseCommand* MakeCommand(const CommandEntry& entry)
 {
@@ -327,30 +325,11 @@ void Manager::RegisterCommands()
 
 void Manager::RegisterModules()
 {
-    // Until a module's own class lands, a base module with its name holds the slot.
-    for (const char* name : kModules) {
-        const std::string slot = name;
-        if (slot == "UpdateData")
-            m_Modules.push_back(new Modules::UpdateData(nullptr));
-        else if (slot == "DLC")
-            m_Modules.push_back(new Modules::DLC(nullptr));
-        else if (slot == "Event")
-            m_Modules.push_back(new Modules::Event(nullptr));
-        else if (slot == "Leaderboard")
-            m_Modules.push_back(new Modules::Leaderboard(nullptr));
-        else if (slot == "Message")
-            m_Modules.push_back(new Modules::Message(nullptr));
-        else if (slot == "Offer")
-            m_Modules.push_back(new Modules::Offer(nullptr));
-        else if (slot == "Reward")
-            m_Modules.push_back(new Modules::Reward(nullptr));
-        else if (slot == "Interstitial")
-            m_Modules.push_back(new Modules::Interstitial(nullptr));
-        else if (slot == "Warning")
-            m_Modules.push_back(new Modules::Warning(nullptr));
-        else
-            m_Modules.push_back(new Modules::BaseModule(nullptr, name));
-    }
+    // Every reply reaches the modules in this order.
+    m_Modules = {
+        new Modules::UpdateData(nullptr),  new Modules::DLC(nullptr),     new Modules::Event(nullptr),
+        new Modules::Leaderboard(nullptr), new Modules::Message(nullptr), new Modules::Offer(nullptr),
+        new Modules::Reward(nullptr),      new Modules::Warning(nullptr), new Modules::Interstitial(nullptr)};
 }
 
 Manager::~Manager()
@@ -470,7 +449,8 @@ int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, vo
 {
     Context::Session& session = *m_Session;
     if (session.IsReopenPending()) {
-        GetConsole()->Log(Utils::BaseConsole::Error, "Manager::Send('<red>Cannot send, reopen pending..</>')");
+        GetConsole()->Log(Utils::BaseConsole::Error,
+                          "Manager::Send('<red>Cannot send, reopen pending..</>')");
         return 0;
     }
     const nlohmann::json* payload = data.is_object() ? &data : nullptr;
@@ -489,7 +469,8 @@ int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, vo
             batch = new Utils::RequestBuilder(this, 0.0f);
         batch->AddCommand(command, payload, listener);
         m_Holder->AddBuilder(batch);
-        if (m_OpenedOnce && std::find(m_HeldBuilders.begin(), m_HeldBuilders.end(), batch) == m_HeldBuilders.end())
+        if (m_OpenedOnce &&
+            std::find(m_HeldBuilders.begin(), m_HeldBuilders.end(), batch) == m_HeldBuilders.end())
             m_HeldBuilders.push_back(batch);
         if (limit != 0 && batch->GetCommandCount() >= static_cast<size_t>(limit))
             batch = m_OpenedOnce ? nullptr : new Utils::RequestBuilder(this, 0.0f);
@@ -557,7 +538,8 @@ Utils::RequestBuilder* Manager::GetCurrentRequestBuilder()
     if (batch == nullptr)
         batch = new Utils::RequestBuilder(this, 0.0f);
     m_Holder->AddBuilder(batch);
-    if (m_OpenedOnce && std::find(m_HeldBuilders.begin(), m_HeldBuilders.end(), batch) == m_HeldBuilders.end())
+    if (m_OpenedOnce &&
+        std::find(m_HeldBuilders.begin(), m_HeldBuilders.end(), batch) == m_HeldBuilders.end())
         m_HeldBuilders.push_back(batch);
     return batch;
 }

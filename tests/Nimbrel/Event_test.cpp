@@ -1,13 +1,10 @@
 // Events from replies, plain or complex, and "handle-event" as it waits in the batch and as the peer
 // receives it.
 #include "DataPeerFixture.h"
+#include "ModuleFixture.h"
 #include "Nimbrel/Commands/HandleEvent.h"
 #include "Nimbrel/Context/ComplexEvent.h"
 #include "Nimbrel/Modules/Event.h"
-#include "Nimbrel/Utils/BaseConsole.h"
-#include "Nimbrel/Utils/RequestBuilder.h"
-#include "Nimbrel/Utils/RequestBuildersHolder.h"
-#include "ReplyFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,38 +19,15 @@ using Nimbrel::Context::ComplexEvent;
 using Nimbrel::Context::Event;
 using nlohmann::json;
 
-class EventTest : public TestSupport::ReplyFixture
+class EventTest : public TestSupport::ModuleFixture<Nimbrel::Modules::Event>
 {
 protected:
-    EventTest() : events(*manager.GetModule<Nimbrel::Modules::Event>())
-    {
-        manager.GetConsole()->SetLogCallback([this](int, const std::string& line) {
-            if (line.find("Event skipped") != std::string::npos)
-                skipped.push_back(line);
-            return true;
-        });
-    }
-    ~EventTest() override { manager.GetConsole()->SetLogCallback(nullptr); }
+    EventTest() : ModuleFixture("Event skipped") {}
 
-    void Process(const json& list)
-    {
-        auto request = Batch(1);
-        Reply(*request, {{"status", "ok"}, {"data", {{"events", list}}}})->Process();
-    }
+    void Process(const json& list) { ProcessData({{"events", list}}); }
     Event* Find(const std::string& id) { return events.GetFactory()->Find(id); }
-    std::vector<std::pair<std::string, json>> Waiting()
-    {
-        std::vector<std::pair<std::string, json>> waiting;
-        for (Nimbrel::Utils::RequestBuilder* builder : manager.GetRequestBuildersHolder().GetBuilders(true)) {
-            Nimbrel::Utils::RequestData& data = builder->GetRequestData();
-            for (size_t i = 0; i < data.GetCommands().size(); ++i)
-                waiting.emplace_back(data.GetCommands()[i]->GetName(), data.GetPayloads()[i]);
-        }
-        return waiting;
-    }
 
-    Nimbrel::Modules::Event& events;
-    std::vector<std::string> skipped;
+    Nimbrel::Modules::Event& events = tested;
 };
 
 TEST_F(EventTest, EntriesBecomePlainOrComplexEvents)

@@ -2,10 +2,9 @@
 // entries, the change id in requests, and the stored list that a relaunch brings back or, when only
 // half of it or a damaged one is stored, does not.
 #include "DataPeerFixture.h"
+#include "ModuleFixture.h"
 #include "Nimbrel/Context/LimitedLeaderboard.h"
 #include "Nimbrel/Modules/Leaderboard.h"
-#include "Nimbrel/Utils/BaseConsole.h"
-#include "ReplyFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,33 +35,14 @@ std::vector<std::string> Ids(const Nimbrel::Modules::Leaderboard& module)
     return ids;
 }
 
-class LeaderboardTest : public TestSupport::ReplyFixture
+class LeaderboardTest : public TestSupport::ModuleFixture<Nimbrel::Modules::Leaderboard>
 {
 protected:
-    LeaderboardTest() : boards(*manager.GetModule<Nimbrel::Modules::Leaderboard>())
-    {
-        manager.GetConsole()->SetLogCallback([this](int, const std::string& line) {
-            if (line.find("Leaderboard skipped") != std::string::npos)
-                skipped.push_back(line);
-            return true;
-        });
-    }
-    ~LeaderboardTest() override { manager.GetConsole()->SetLogCallback(nullptr); }
+    LeaderboardTest() : ModuleFixture("Leaderboard skipped") {}
 
-    void Process(const json& data)
-    {
-        auto request = Batch(1);
-        Reply(*request, {{"status", "ok"}, {"data", data}})->Process();
-    }
-    json RequestData()
-    {
-        json data = json::object();
-        boards.OnBuildRequest(data);
-        return data;
-    }
+    void Process(const json& data) { ProcessData(data); }
 
-    Nimbrel::Modules::Leaderboard& boards;
-    std::vector<std::string> skipped;
+    Nimbrel::Modules::Leaderboard& boards = tested;
 };
 
 TEST_F(LeaderboardTest, EachKindOfReplyDecidesBoardsChangeIdAndStore)

@@ -1,9 +1,8 @@
 // Offers from replies with their content id: the five kinds of reply, the fields of an offer, the
 // content id in requests, the stored list brought back by a relaunch and a damaged stored list.
 #include "DataPeerFixture.h"
+#include "ModuleFixture.h"
 #include "Nimbrel/Modules/Offer.h"
-#include "Nimbrel/Utils/BaseConsole.h"
-#include "ReplyFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,34 +30,14 @@ std::vector<std::string> Ids(const Nimbrel::Modules::Offer& module)
     return ids;
 }
 
-class OfferTest : public TestSupport::ReplyFixture
+class OfferTest : public TestSupport::ModuleFixture<Nimbrel::Modules::Offer>
 {
 protected:
-    OfferTest() : offers(*manager.GetModule<Nimbrel::Modules::Offer>())
-    {
-        manager.GetConsole()->SetLogCallback([this](int, const std::string& line) {
-            if (line.find("Offer skipped") != std::string::npos)
-                skipped.push_back(line);
-            return true;
-        });
-    }
-    ~OfferTest() override { manager.GetConsole()->SetLogCallback(nullptr); }
+    OfferTest() : ModuleFixture("Offer skipped") {}
 
-    void Process(const json& data)
-    {
-        auto request = Batch(1);
-        Reply(*request, {{"status", "ok"}, {"data", data}})->Process();
-    }
-    // The request data the module writes into.
-    json RequestData()
-    {
-        json data = json::object();
-        offers.OnBuildRequest(data);
-        return data;
-    }
+    void Process(const json& data) { ProcessData(data); }
 
-    Nimbrel::Modules::Offer& offers;
-    std::vector<std::string> skipped;
+    Nimbrel::Modules::Offer& offers = tested;
 };
 
 TEST_F(OfferTest, EachKindOfReplyDecidesOffersContentIdAndStore)

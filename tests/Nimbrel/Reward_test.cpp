@@ -1,11 +1,8 @@
 // Rewards from replies, daily or plain, and their claims as they wait in the batch before the session.
+#include "ModuleFixture.h"
 #include "Nimbrel/Commands/ClaimReward.h"
 #include "Nimbrel/Context/DailyReward.h"
 #include "Nimbrel/Modules/Reward.h"
-#include "Nimbrel/Utils/BaseConsole.h"
-#include "Nimbrel/Utils/RequestBuilder.h"
-#include "Nimbrel/Utils/RequestBuildersHolder.h"
-#include "ReplyFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,39 +18,15 @@ using Nimbrel::Context::DailyReward;
 using Nimbrel::Context::Reward;
 using nlohmann::json;
 
-class RewardTest : public TestSupport::ReplyFixture
+class RewardTest : public TestSupport::ModuleFixture<Nimbrel::Modules::Reward>
 {
 protected:
-    RewardTest() : rewards(*manager.GetModule<Nimbrel::Modules::Reward>())
-    {
-        manager.GetConsole()->SetLogCallback([this](int, const std::string& line) {
-            if (line.find("Reward skipped") != std::string::npos)
-                skipped.push_back(line);
-            return true;
-        });
-    }
-    ~RewardTest() override { manager.GetConsole()->SetLogCallback(nullptr); }
+    RewardTest() : ModuleFixture("Reward skipped") {}
 
-    void Process(const json& list)
-    {
-        auto request = Batch(1);
-        Reply(*request, {{"status", "ok"}, {"data", {{"rewards", list}}}})->Process();
-    }
+    void Process(const json& list) { ProcessData({{"rewards", list}}); }
     Reward* Find(const std::string& id) { return rewards.GetFactory()->Find(id); }
-    // Name and payload of every command waiting for the session, in batch order.
-    std::vector<std::pair<std::string, json>> Waiting()
-    {
-        std::vector<std::pair<std::string, json>> waiting;
-        for (Nimbrel::Utils::RequestBuilder* builder : manager.GetRequestBuildersHolder().GetBuilders(true)) {
-            Nimbrel::Utils::RequestData& data = builder->GetRequestData();
-            for (size_t i = 0; i < data.GetCommands().size(); ++i)
-                waiting.emplace_back(data.GetCommands()[i]->GetName(), data.GetPayloads()[i]);
-        }
-        return waiting;
-    }
 
-    Nimbrel::Modules::Reward& rewards;
-    std::vector<std::string> skipped;
+    Nimbrel::Modules::Reward& rewards = tested;
 };
 
 TEST_F(RewardTest, EntriesBecomeDailyOrPlainRewards)

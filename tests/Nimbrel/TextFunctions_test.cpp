@@ -64,6 +64,23 @@ TEST(TextFunctions, NormalizePathLeavesOneSlashForEveryRun)
     }
 }
 
+TEST(TextFunctions, ContainedPathsStayBelowTheirFolder)
+{
+    struct Case
+    {
+        std::string name;
+        bool contained;
+    };
+    const Case cases[] = {
+        {"file.txt", true},  {"a/b/c.lua", true}, {"a\\b.txt", true}, {"a..b", true},
+        {"./x", true},       {"..", false},       {"../x", false},    {"a/../x", false},
+        {"a\\..\\x", false}, {"a/..", false},     {"/x", false},      {"\\x", false},
+        {"C:x", false},      {"z:/x", false},     {"", false},        {std::string("a\0b", 3), false},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(IsContainedPath(test.name), test.contained) << test.name;
+}
+
 TEST(TextFunctions, UrlEncodingAndDecoding)
 {
     EXPECT_EQ(UrlEncode(" "), "%20");

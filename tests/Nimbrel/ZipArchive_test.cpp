@@ -347,21 +347,4 @@ TEST_F(ZipArchiveTest, ACompletionMayDestroyTheQueue)
     EXPECT_EQ(*result, ZipArchive::Extracted);
     EXPECT_EQ(queue, nullptr);
 }
-
-TEST(ZipArchiveNames, ContainedNames)
-{
-    struct Case
-    {
-        std::string name;
-        bool contained;
-    };
-    const Case cases[] = {
-        {"file.txt", true},  {"a/b/c.lua", true}, {"a\\b.txt", true}, {"a..b", true},
-        {"./x", true},       {"..", false},       {"../x", false},    {"a/../x", false},
-        {"a\\..\\x", false}, {"a/..", false},     {"/x", false},      {"\\x", false},
-        {"C:x", false},      {"z:/x", false},     {"", false},        {std::string("a\0b", 3), false},
-    };
-    for (const Case& test : cases)
-        EXPECT_EQ(ZipArchive::IsContainedName(test.name), test.contained) << test.name;
-}
 }

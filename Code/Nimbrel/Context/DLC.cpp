@@ -9,6 +9,7 @@
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/ManagerListener.h"
 #include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/ZipArchive.h"
 
@@ -25,19 +26,18 @@ namespace
 constexpr const char* kContentFolder = "DLC/";
 constexpr const char* kPackageSuffix = ".zip";
 
-// Every "\" becomes "/" and every run of "/" one.
-std::string NormaliseSeparators(const std::string& path)
+// Where a name of the list lives below the storage folder: "DLC/" + name, normalised.
+std::string ContentPath(const std::string& name)
 {
-    std::string normalised;
-    normalised.reserve(path.size());
-    for (char c : path) {
-        if (c == '\\')
-            c = '/';
-        if (c == '/' && !normalised.empty() && normalised.back() == '/')
-            continue;
-        normalised += c;
-    }
-    return normalised;
+    std::string path = kContentFolder + name;
+    Utils::NormalizePath(path);
+    return path;
+}
+
+// Whether the entry's name and server folder both stay inside the content folder.
+bool HasSafePaths(const DLCFile& entry)
+{
+    return DLC::IsSafeName(entry.GetName()) && (entry.GetPath().empty() || DLC::IsSafeName(entry.GetPath()));
 }
 
 bool IsPackage(const std::string& name)
@@ -131,7 +131,7 @@ bool DLC::ParseDLC(const nlohmann::json& list, bool fromStore)
         m_Servers.push_back(server.get<std::string>());
     for (const auto& [name, value] : list["files"].items()) {
         auto entry = std::make_unique<DLCFile>(this, name, value);
-        if (!IsSafeName(name) || (!entry->GetPath().empty() && !IsSafeName(entry->GetPath()))) {
+        if (!HasSafePaths(*entry)) {
             if (Console(*this) != nullptr)
                 Console(*this)->Log(Utils::BaseConsole::Warning,
                                     "DLC::ParseDLC('<red>%s</>', '<red>Unsafe file path dropped</>')",
@@ -176,7 +176,7 @@ void DLC::AddFile(DLCFile* file)
 
 std::string DLC::GetLocalPath(const std::string& name)
 {
-    std::string path = NormaliseSeparators(kContentFolder + name);
+    std::string path = ContentPath(name);
     if (IsPackage(path))
         path.resize(path.size() - std::char_traits<char>::length(kPackageSuffix));
     return path;
@@ -184,27 +184,16 @@ std::string DLC::GetLocalPath(const std::string& name)
 
 bool DLC::IsSafeName(const std::string& name)
 {
-    if (name.empty() || name.find('\0') != std::string::npos || name[0] == '/' || name[0] == '\\')
+    if (!Utils::IsContainedPath(name))
         return false;
-    // A drive letter would make the path absolute on some systems.
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        return false;
-    // Without ".." and "." segments and a leading separator, the normalised path stays below the
-    // content folder and is not the folder itself.
-    const std::string normalised = NormaliseSeparators(name);
-    size_t begin = 0;
-    bool named = false;
-    while (begin <= normalised.size()) {
-        const size_t end = std::min(normalised.find('/', begin), normalised.size());
-        const std::string segment = normalised.substr(begin, end - begin);
-        if (segment == "..")
-            return false;
+    // A name of nothing but "." parts would be the content folder itself.
+    std::string normalised = name;
+    Utils::NormalizePath(normalised);
+    for (const std::string& segment : Utils::Split(normalised, "/")) {
         if (!segment.empty() && segment != ".")
-            named = true;
-        begin = end + 1;
+            return true;
     }
-    return named;
+    return false;
 }
 
 bool DLC::Check(const char* name)
@@ -284,7 +273,7 @@ DLC::Result DLC::Download(Utils::DownloadListener* listener, const char* name, b
     if (entry == nullptr)
         return refuse(FileNotFound, "DLC::Result::FileNotFound");
     // Entries the game adds are checked here, list entries when the list was read.
-    if (!IsSafeName(entry->GetName()) || (!entry->GetPath().empty() && !IsSafeName(entry->GetPath())))
+    if (!HasSafePaths(*entry))
         return refuse(Unknown, "Unsafe file path");
     if (entry->IsDownloading())
         return refuse(AlreadyDownloading, "DLC::Result::AlreadyDownloading");
@@ -475,8 +464,7 @@ void DLC::OnTransferFinished(int id)
     // No progress reaches the listener after the transfer has ended.
     info->progressToken.reset();
     std::weak_ptr<DLC*> life = m_Life;
-    Utils::AddZipArchiverRequest(*m_ZipArchive, this,
-                                 NormaliseSeparators(kContentFolder + info->entry->GetName()), kContentFolder,
+    Utils::AddZipArchiverRequest(*m_ZipArchive, this, ContentPath(info->entry->GetName()), kContentFolder,
                                  true, [life, info](Utils::ZipArchive::Result result) {
                                      if (std::shared_ptr<DLC*> self = life.lock())
                                          (*self)->OnUnpacked(info, static_cast<int32_t>(result));
@@ -521,7 +509,7 @@ void DLC::OnVerificationFailed(const std::shared_ptr<DownloadInfo>& info)
 {
     const std::string name = info->entry->GetName();
     if (GetUtils() != nullptr)
-        Utils::Utils::RemoveFile(GetUtils()->GetStoragePath() + NormaliseSeparators(kContentFolder + name));
+        Utils::Utils::RemoveFile(GetUtils()->GetStoragePath() + ContentPath(name));
     DLCFile* entry = FindFile(name.c_str());
     // A new list dropped the entry: the listener still hears that its download ended, of the copy.
     if (entry == nullptr) {

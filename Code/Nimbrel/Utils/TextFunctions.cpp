@@ -1,6 +1,8 @@
 // The client's byte-string functions.
 #include "Nimbrel/Utils/TextFunctions.h"
 
+#include "Plinth/PxVFS/Volume_FopenDir.h"
+
 namespace Nimbrel
 {
 namespace Utils
@@ -44,6 +46,12 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
         at += to.size();
     }
+}
+
+bool IsContainedPath(const std::string& path)
+{
+    return !path.empty() && path.find('\0') == std::string::npos &&
+           Plinth::VirtualFileSystem::Volume::IsSafeRelativePath(path.c_str());
 }
 
 void NormalizePath(std::string& path)

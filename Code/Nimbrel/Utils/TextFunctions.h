@@ -18,6 +18,9 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 // Backslashes become slashes and every run of slashes one slash.
 void NormalizePath(std::string& path);
+// Whether a relative path that outside data names stays inside the folder it is joined to: not
+// empty, no NUL, no leading separator, no drive letter and no ".." part ("\" separates as "/" does).
+bool IsContainedPath(const std::string& path);
 // ASCII letters and digits unchanged; every other byte as "%" and two upper-case hexadecimal digits.
 std::string UrlEncode(const std::string& text);
 // "%" and two hexadecimal digits (either case) become the byte; everything else, "+" included, is

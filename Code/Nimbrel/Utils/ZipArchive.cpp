@@ -10,6 +10,7 @@
 #include "Nimbrel/Utils/ZipArchive.h"
 
 #include "Nimbrel/Object.h"
+#include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/Thread.h"
@@ -53,19 +54,12 @@ uint32_t ReadU32(const unsigned char* bytes)
            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-// Every backslash becomes "/", and runs of "/" become one.
-std::string NormalisePath(const std::string& path)
+// folder + "/" + name, normalised.
+std::string JoinPath(const std::string& folder, const std::string& name)
 {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        if (c == '\\')
-            c = '/';
-        if (c == '/' && !out.empty() && out.back() == '/')
-            continue;
-        out.push_back(c);
-    }
-    return out;
+    std::string path = folder + "/" + name;
+    NormalizePath(path);
+    return path;
 }
 
 struct File
@@ -149,14 +143,14 @@ private:
         if (!SeekTo(m_Archive, offset + kLocalHeaderSize) ||
             std::fread(name.data(), 1, name.size(), m_Archive) != name.size())
             return ZipArchive::ReadFailed;
-        if (!ZipArchive::IsContainedName(name))
+        if (!IsContainedPath(name))
             return ZipArchive::CannotCreate;
         // Checked before the output is made, so that such an entry leaves nothing behind.
         if (method != kMethodStored && method != kMethodDeflated)
             return ZipArchive::CopyFailed;
         if (method == kMethodStored && compressedSize > m_Size - dataStart)
             return ZipArchive::CopyFailed;
-        File output(std::fopen(NormalisePath(m_Folder + "/" + name).c_str(), "wb"));
+        File output(std::fopen(JoinPath(m_Folder, name).c_str(), "wb"));
         if (output.file == nullptr)
             return ZipArchive::CannotCreate;
         if (!SeekTo(m_Archive, dataStart))
@@ -267,39 +261,19 @@ size_t ZipArchive::GetStartedCount() const
                       [](const ZipArchiverRequest* request) { return request->started; }));
 }
 
-bool ZipArchive::IsContainedName(const std::string& name)
-{
-    if (name.empty() || name.find('\0') != std::string::npos || name[0] == '/' || name[0] == '\\')
-        return false;
-    const unsigned char first = static_cast<unsigned char>(name[0]);
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
-        return false;
-    size_t begin = 0;
-    while (begin <= name.size()) {
-        size_t end = name.find_first_of("/\\", begin);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(begin, end - begin, "..") == 0)
-            return false;
-        begin = end + 1;
-    }
-    return true;
-}
-
 ZipArchive::Result ZipArchive::Extract(const Object* owner, const std::string& archivePath,
                                        const std::string& destination, bool deleteAfter)
 {
     PLINTH_ASSERT(owner != nullptr && owner->GetUtils() != nullptr);
     const std::string storage = owner->GetUtils()->GetStoragePath();
     return Extract(storage, archivePath, destination, deleteAfter,
-                   Utils::GetFreeDiskSpace(NormalisePath(storage + "/" + destination)));
+                   Utils::GetFreeDiskSpace(JoinPath(storage, destination)));
 }
 
 ZipArchive::Result ZipArchive::Extract(const std::string& storagePath, const std::string& archivePath,
                                        const std::string& destination, bool deleteAfter, uint64_t room)
 {
-    const std::string path = NormalisePath(storagePath + "/" + archivePath);
+    const std::string path = JoinPath(storagePath, archivePath);
     File archive(std::fopen(path.c_str(), "rb"));
     if (archive.file == nullptr || fseeko(archive.file, 0, SEEK_END) != 0)
         return CannotOpen;
@@ -333,7 +307,7 @@ void ZipArchiverRequest::Run(const std::string& storagePath, const std::weak_ptr
 {
     ZipArchive::Result result = ZipArchive::CopyFailed;
     try {
-        const std::string folder = NormalisePath(storagePath + "/" + destination);
+        const std::string folder = JoinPath(storagePath, destination);
         result = ZipArchive::Extract(storagePath, archivePath, destination, deleteAfter,
                                      Utils::GetFreeDiskSpace(folder));
     } catch (...) {

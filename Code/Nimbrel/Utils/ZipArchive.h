@@ -73,10 +73,6 @@ public:
     static Result Extract(const std::string& storagePath, const std::string& archivePath,
                           const std::string& destination, bool deleteAfter, uint64_t room);
 
-    // Whether an entry name from an archive stays below the folder it is written to: not empty, no
-    // NUL, no leading "/" or "\", no drive letter and no ".." part ("\" counts as a separator).
-    static bool IsContainedName(const std::string& name);
-
 private:
     friend struct ZipArchiverRequest;
     friend void AddZipArchiverRequest(ZipArchive&, Object*, const std::string&, const std::string&, bool,

@@ -144,12 +144,14 @@ TEST_F(DLCTest, ListsOfTheWrongShapeChangeNothing)
     EXPECT_TRUE(Content().GetServers().empty());
 }
 
-TEST_F(DLCTest, NamesThatLeaveTheContentFolderAreDropped)
+TEST_F(DLCTest, NamesThatLeaveTheContentFolderOrNameAFolderAreDropped)
 {
     Client();
     CaptureLog();
-    const char* unsafe[] = {"../x.zip",     "/x.zip", "\\x.zip", "C:x.zip", "a/../../x.zip",
-                            "a\\..\\x.zip", "..",     ".",       ""};
+    const char* unsafe[] = {"../x.zip", "/x.zip", "\\x.zip", "C:x.zip", "a/../../x.zip", "a\\..\\x.zip", "..",
+                            ".", "",
+                            // Their checked files would be folders.
+                            ".zip", "a/.zip", "a/", "a/."};
     json files = {{"ok/inside.zip", json::object()},
                   {"fine.zip", {{"p", "packs/2"}}},
                   {"up.zip", {{"p", "../up"}}},

@@ -34,10 +34,16 @@ std::string ContentPath(const std::string& name)
     return path;
 }
 
-// Whether the entry's name and server folder both stay inside the content folder.
+// Whether the entry's name and server folder both stay inside the content folder, and the name's
+// checked file is a file there: a trailing separator, or a package named only ".zip", would make it
+// a folder.
 bool HasSafePaths(const DLCFile& entry)
 {
-    return DLC::IsSafeName(entry.GetName()) && (entry.GetPath().empty() || DLC::IsSafeName(entry.GetPath()));
+    if (!DLC::IsSafeName(entry.GetName()) || (!entry.GetPath().empty() && !DLC::IsSafeName(entry.GetPath())))
+        return false;
+    const std::string local = DLC::GetLocalPath(entry.GetName());
+    const std::string last = local.substr(local.rfind('/') + 1);
+    return !last.empty() && last != ".";
 }
 
 bool IsPackage(const std::string& name)

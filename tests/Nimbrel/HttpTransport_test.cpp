@@ -136,16 +136,23 @@ TEST(HttpTransportHeaders, HeaderValueOfTheFirstLineOfThatName)
     EXPECT_EQ(Headers::GetHeaderValue(headers, "Cache"), "");
 }
 
-TEST(HttpTransportHeaders, AppendersAddEveryByteAndCountThem)
+TEST(HttpTransportHeaders, AppendersAddEveryByteAndCountThemWithinTheirBound)
 {
     char data[] = "ab\0cd";
     std::vector<char> bytes{'x'};
     std::string text = "y";
-    EXPECT_EQ(Headers::AppendBytes(data, 1, 5, &bytes), 5u);
-    EXPECT_EQ(Headers::AppendText(data, 5, 1, &text), 5u);
-    EXPECT_EQ(Headers::AppendText(data, 2, 1, &text), 2u);
+    Headers::BoundedBytes byteSink{&bytes, 6};
+    Headers::BoundedText textSink{&text, 8};
+    EXPECT_EQ(Headers::AppendBytesWithin(data, 1, 5, &byteSink), 5u);
+    EXPECT_EQ(Headers::AppendTextWithin(data, 5, 1, &textSink), 5u);
+    EXPECT_EQ(Headers::AppendTextWithin(data, 2, 1, &textSink), 2u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("xab\0cd", 6));
     EXPECT_EQ(text, std::string("yab\0cdab", 8));
+    // Full: a further byte is refused and nothing is appended.
+    EXPECT_EQ(Headers::AppendBytesWithin(data, 1, 1, &byteSink), 0u);
+    EXPECT_EQ(Headers::AppendTextWithin(data, 1, 1, &textSink), 0u);
+    EXPECT_EQ(bytes.size(), 6u);
+    EXPECT_EQ(text.size(), 8u);
 }
 
 TEST(HttpTransportStatus, TransferResultAndHttpStatusGiveOneStatus)

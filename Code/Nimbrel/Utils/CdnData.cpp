@@ -27,23 +27,6 @@ namespace
 {
 using json = nlohmann::json;
 
-// A reply text and its bound: a write past it returns a short count, which fails the transfer.
-struct TextSink
-{
-    std::string* text;
-    size_t limit;
-};
-
-size_t WriteText(char* data, size_t size, size_t count, void* sink)
-{
-    const TextSink& reply = *static_cast<const TextSink*>(sink);
-    size_t bytes = 0;
-    if (__builtin_mul_overflow(size, count, &bytes) || reply.text->size() > reply.limit ||
-        bytes > reply.limit - reply.text->size())
-        return 0;
-    return AppendText(data, size, count, reply.text);
-}
-
 // A shutdown stops a fetch whatever it has received.
 int OnProgress(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
@@ -180,8 +163,8 @@ void Utils::RunCDNTransfer(Transfer* transfer, const std::string& key, const std
             const Context::Settings* settings = GetSettings();
             std::string body;
             std::string headers;
-            TextSink bodySink{&body, settings != nullptr ? settings->GetMaxReplyBytes() : 0u};
-            TextSink headerSink{&headers, settings != nullptr ? settings->GetMaxReplyHeaderBytes() : 0u};
+            BoundedText bodySink{&body, settings != nullptr ? settings->GetMaxReplyBytes() : 0u};
+            BoundedText headerSink{&headers, settings != nullptr ? settings->GetMaxReplyHeaderBytes() : 0u};
             const long lowSpeedSeconds = std::max<long>(
                 1, static_cast<long>(
                        (uint64_t(settings != nullptr ? settings->GetLowSpeedTimeout() : 0u) + 999) / 1000));
@@ -189,9 +172,9 @@ void Utils::RunCDNTransfer(Transfer* transfer, const std::string& key, const std
             curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
             curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-            curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteText);
+            curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendTextWithin);
             curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bodySink);
-            curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &WriteText);
+            curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &AppendTextWithin);
             curl_easy_setopt(handle, CURLOPT_HEADERDATA, &headerSink);
             curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kCDNConnectTimeoutSeconds);
             curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -30,24 +30,6 @@ constexpr const char* kEmptyHeadersText = "Post(Nimbrel::Utils::Request) got emp
 constexpr int32_t kStatusOk = 200;
 constexpr uint64_t kNsPerMs = 1000000u;
 
-// One reply buffer and its bound. A write past the bound returns a short count, which makes the
-// library fail the transfer (23): an oversized reply is never handed on as an answer.
-struct ReplySink
-{
-    std::vector<char>* buffer;
-    size_t limit;
-};
-
-size_t WriteReply(char* data, size_t size, size_t count, void* sink)
-{
-    const ReplySink& reply = *static_cast<const ReplySink*>(sink);
-    size_t bytes = 0;
-    if (__builtin_mul_overflow(size, count, &bytes) || reply.buffer->size() > reply.limit ||
-        bytes > reply.limit - reply.buffer->size())
-        return 0;
-    return AppendBytes(data, size, count, reply.buffer);
-}
-
 struct ProgressContext
 {
     Request* request;
@@ -165,8 +147,8 @@ TransferRecord Utils::PostRequest(Request& request)
                 }
                 transfer.headers = appended;
             }
-            ReplySink bodySink{&record.body, settings->GetMaxReplyBytes()};
-            ReplySink headerSink{&record.headers, settings->GetMaxReplyHeaderBytes()};
+            BoundedBytes bodySink{&record.body, settings->GetMaxReplyBytes()};
+            BoundedBytes headerSink{&record.headers, settings->GetMaxReplyHeaderBytes()};
             ProgressContext progress{&request, &m_AbortTransfers};
             // Only a stalled reply ends by time here; a slow one is the sender's to cancel.
             const long lowSpeedSeconds =
@@ -183,9 +165,9 @@ TransferRecord Utils::PostRequest(Request& request)
                 curl_easy_setopt(handle, CURLOPT_POST, 1L);
                 curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body);
                 curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
-                curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteReply);
+                curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBytesWithin);
                 curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bodySink);
-                curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &WriteReply);
+                curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &AppendBytesWithin);
                 curl_easy_setopt(handle, CURLOPT_HEADERDATA, &headerSink);
                 curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
                 curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);

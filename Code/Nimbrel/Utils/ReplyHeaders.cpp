@@ -1,8 +1,6 @@
 // Write sinks and reply-header parsing.
 #include "Nimbrel/Utils/ReplyHeaders.h"
 
-#include <vector>
-
 namespace Nimbrel
 {
 namespace Utils
@@ -70,16 +68,26 @@ template <typename Buffer> size_t Append(const char* data, size_t size, size_t c
     }
     return bytes;
 }
+
+template <typename Bounded>
+size_t AppendWithin(const char* data, size_t size, size_t count, const Bounded& sink)
+{
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(size, count, &bytes) || sink.buffer->size() > sink.limit ||
+        bytes > sink.limit - sink.buffer->size())
+        return 0;
+    return Append(data, size, count, sink.buffer);
+}
 }
 
-size_t AppendBytes(char* data, size_t size, size_t count, void* buffer)
+size_t AppendBytesWithin(char* data, size_t size, size_t count, void* sink)
 {
-    return Append(data, size, count, static_cast<std::vector<char>*>(buffer));
+    return AppendWithin(data, size, count, *static_cast<const BoundedBytes*>(sink));
 }
 
-size_t AppendText(char* data, size_t size, size_t count, void* text)
+size_t AppendTextWithin(char* data, size_t size, size_t count, void* sink)
 {
-    return Append(data, size, count, static_cast<std::string*>(text));
+    return AppendWithin(data, size, count, *static_cast<const BoundedText*>(sink));
 }
 
 std::string NextHeaderLine(const std::string& text, size_t& position)

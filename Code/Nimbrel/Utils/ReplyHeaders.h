@@ -8,15 +8,30 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Nimbrel
 {
 namespace Utils
 {
+// A buffer with the most bytes it may hold, for the write callbacks below.
+struct BoundedBytes
+{
+    std::vector<char>* buffer;
+    size_t limit;
+};
+struct BoundedText
+{
+    std::string* buffer;
+    size_t limit;
+};
 // Write callbacks with the library's signature: append size×count bytes to the std::vector<char>
-// (AppendBytes) or std::string (AppendText) that buffer points to, and return that count.
-size_t AppendBytes(char* data, size_t size, size_t count, void* buffer);
-size_t AppendText(char* data, size_t size, size_t count, void* text);
+// (AppendBytesWithin) or std::string (AppendTextWithin) of the BoundedBytes or BoundedText that sink
+// points to, and return that count. A write that would take the buffer past its limit appends
+// nothing and returns 0, which makes the library fail the transfer (23), so an oversized reply is
+// never handed on as an answer.
+size_t AppendBytesWithin(char* data, size_t size, size_t count, void* sink);
+size_t AppendTextWithin(char* data, size_t size, size_t count, void* sink);
 
 // The next non-empty line from position; lines end at CR or at LF. The position moves past the line
 // break, or to the end after the last line. "" once the text is used up.

@@ -179,6 +179,19 @@ TEST_F(UrlSessionDownload, EndingShortOfTheTargetFailsAndKeepsTheBytes)
     EXPECT_EQ(journal.downloads[0].player, Session().GetPlayerId(true));
 }
 
+TEST_F(UrlSessionDownload, AReplyLongerThanTheTargetIsTakenWhole)
+{
+    // Long enough to arrive in many writes: the reply's length raises the target, so the file does
+    // not end at the first write past the size the caller expected.
+    const std::string big = Pattern(1 << 20);
+    Serve(0, "big.bin", big);
+    Client().GetUtils()->DownloadFile(&recording, "http://" + HostName(0) + "/content/big.bin",
+                                      "/DLC/big.bin", 1024);
+    ASSERT_TRUE(PumpFrames([&] { return recording.Count() >= 1; }));
+    EXPECT_TRUE(recording.Outcomes()[0].finished);
+    EXPECT_TRUE(TestSupport::ReadFile(storage.Path() + "DLC/big.bin") == big);
+}
+
 TEST_F(UrlSessionDownload, CancelAllEndsHeldDownloadsAtOnce)
 {
     ASSERT_TRUE(Host(0).ScriptFault(Fault::OnPath("/content/pack.bin", FaultKind::Hold).Times(2)));

@@ -13,11 +13,11 @@
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/DownloadListener.h"
+#include "Nimbrel/Utils/ReplyHeaders.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -327,17 +327,12 @@ public:
                 return bytes;
             return OnResponse(request) ? bytes : 0;
         }
-        const size_t colon = line.find(':');
-        if (colon != std::string::npos) {
-            std::string name = line.substr(0, colon);
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (name == "content-length") {
-                char* end = nullptr;
-                const long long length = std::strtoll(line.c_str() + colon + 1, &end, 10);
-                if (end != line.c_str() + colon + 1 && length >= 0)
-                    request.contentLength = length;
-            }
+        const std::string value = GetHeaderValue(line, "Content-Length");
+        if (!value.empty()) {
+            char* end = nullptr;
+            const long long length = std::strtoll(value.c_str(), &end, 10);
+            if (end != value.c_str() && length >= 0)
+                request.contentLength = length;
         }
         return bytes;
     }

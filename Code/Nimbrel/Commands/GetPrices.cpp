@@ -2,6 +2,7 @@
 
 #include "Nimbrel/Context/EntryReaders.h"
 #include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
 
@@ -16,11 +17,6 @@ namespace Commands
 namespace
 {
 const char* const kInfoNames[] = {"name", "product_id", "price", "default", "code"};
-
-std::string Compact(const nlohmann::json& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 uint64_t ReadDecimal(const std::string& text)
 {
@@ -93,7 +89,7 @@ void GetPrices::UpdatePrices(uint64_t updateTime)
         [this, updateTime](Utils::ResponseData* response) {
             const nlohmann::json& result = response->GetResult(-1);
             if (Utils::Utils* store = GetUtils()) {
-                store->SetStoredString(kPricesKey, Compact(result));
+                store->SetStoredString(kPricesKey, Utils::CompactText(result));
                 store->SetStoredString(kCacheTimeKey, std::to_string(updateTime));
                 store->SetStoredString(kQueryKey, GetQueryKey());
             }

@@ -5,6 +5,7 @@
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
@@ -32,9 +33,8 @@ int ReportLogs::Send(const nlohmann::json& data, void* listener, bool now)
         [this, kept, listener, now](Utils::InternetConnectionState state,
                                     Utils::InternetConnectionSpeed speed) {
             Context::Blob* log = AddLog(kDiagnosticsName, true, false);
-            const std::string text =
-                BuildDiagnostics(static_cast<uint32_t>(state), static_cast<uint32_t>(speed))
-                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            const std::string text = Utils::CompactText(
+                BuildDiagnostics(static_cast<uint32_t>(state), static_cast<uint32_t>(speed)));
             log->Update(text.data(), text.size());
             BaseCommand::Send(*kept, listener, now);
         },

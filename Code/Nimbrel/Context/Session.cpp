@@ -10,6 +10,7 @@
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/BackgroundTask.h"
 #include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
 #include "Nimbrel/Utils/RequestSender.h"
@@ -172,7 +173,8 @@ void Session::ScheduleReopenAfterStateChange(bool clear)
                     return;
                 Session& self = **again;
                 self.m_ReopenPending = false;
-                self.GetConsole()->Log(Utils::BaseConsole::Warning, "Session::Reopen('<red>Try reopen again..</>')");
+                self.GetConsole()->Log(Utils::BaseConsole::Warning,
+                                       "Session::Reopen('<red>Try reopen again..</>')");
                 self.Reopen(clear);
             });
         },
@@ -228,7 +230,8 @@ bool Session::Send(uint64_t delayMs, bool forced)
         return false;
     }
     if (IsSuspended()) {
-        GetConsole()->Log(Utils::BaseConsole::Warning, "Session::Send('<red>Cannot send. Session suspended</>')");
+        GetConsole()->Log(Utils::BaseConsole::Warning,
+                          "Session::Send('<red>Cannot send. Session suspended</>')");
         return false;
     }
     if (delayMs == 0)
@@ -341,8 +344,7 @@ void Session::SetEnvironment(int32_t environment)
 
 void Session::SetPlayerSubscriptions(const nlohmann::json& subscriptions, bool fromStorage)
 {
-    GetUtils()->SetStoredString(kSubscriptionsKey,
-                                subscriptions.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    GetUtils()->SetStoredString(kSubscriptionsKey, Utils::CompactText(subscriptions));
     if (!subscriptions.is_object()) {
         GetConsole()->Log(Utils::BaseConsole::Warning,
                           "Session::SetPlayerSubscriptions('<red>not an object</>', '%s')",

@@ -7,11 +7,12 @@
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionState.h"
-#include "Nimbrel/Utils/RequestChannels.h"
-#include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Utils/Codec.h"
+#include "Nimbrel/Utils/JsonText.h"
+#include "Nimbrel/Utils/RequestChannels.h"
+#include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Plinth/Plinth.h"
 
@@ -38,11 +39,6 @@ constexpr const char* kTokenKey = "Nimbrel::TOKEN";
 constexpr const char* kNickPendingKey = "nickChangePending";
 constexpr const char* kIdStatePrefix = "Nimbrel::IDSTATE::";
 const char* const kIdNames[] = {"PID", "DID", "FBID", "AID", "APID", "GID", "CID", "HID", "HBID"};
-
-std::string Compact(const nlohmann::json& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 // The first option element as an unsigned 8-bit number; false when it is not a number.
 bool FirstOption(const nlohmann::json& options, uint8_t& bits)
@@ -363,7 +359,7 @@ void Settings::SetSandbox(bool value, bool force)
 
 void Settings::SetClientOptions(const nlohmann::json& options)
 {
-    const std::string text = Compact(options);
+    const std::string text = Utils::CompactText(options);
     {
         std::lock_guard<std::mutex> lock(m_SharedMutex);
         *m_ClientOptions = options;
@@ -540,7 +536,8 @@ nlohmann::json Settings::ToJson() const
         servers[std::to_string(server->GetType())] = server->GetUrl();
     report["servers"] = servers;
     const Server* session = GetSession() != nullptr ? GetSession()->GetServer() : nullptr;
-    report["srv"] = session != nullptr ? json{{"addr", session->GetUrl()}, {"type", session->GetType()}} : json();
+    report["srv"] =
+        session != nullptr ? json{{"addr", session->GetUrl()}, {"type", session->GetType()}} : json();
     json ids = json::object();
     for (IdKind kind : {PID, DID, FBID, AID, APID, GID, HID, HBID})
         ids[std::to_string(static_cast<int>(kind))] = static_cast<int>(GetIdState(kind));

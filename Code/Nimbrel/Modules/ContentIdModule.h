@@ -11,6 +11,7 @@
 
 #include "Nimbrel/Modules/FactoryDataModule.h"
 #include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
 
@@ -66,8 +67,7 @@ public:
             // A decoded reply may hold text that is not UTF-8 (MessagePack checks none); the stored
             // copy must stay JSON that parses.
             if (list != data.end())
-                utils->SetStoredString(m_ListStoreKey,
-                                       list->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                utils->SetStoredString(m_ListStoreKey, Utils::CompactText(*list));
         }
         utils->SetStoredString(m_ContentStoreKey, m_ContentId);
     }

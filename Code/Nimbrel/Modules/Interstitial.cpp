@@ -7,6 +7,7 @@
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
 #include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
 
@@ -26,11 +27,6 @@ Utils::WebView::Options PageOptions()
     options.mediaWithoutGesture = true;
     // TODO(presentation): the action-link filter joins with the page actions.
     return options;
-}
-
-std::string Compact(const nlohmann::json& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 const std::string* Text(const nlohmann::json& entry, const char* key)
@@ -193,8 +189,8 @@ void Interstitial::ApplyPendingInterstitials(Object*)
     m_Applying = false;
     m_ActiveIdAtApply.clear();
     if (Utils::Utils* utils = GetUtils()) {
-        utils->SetStoredString(kDataKey, Compact(m_Pending));
-        utils->SetStoredString(kAppsKey, Compact(nlohmann::json(m_InstalledApps)));
+        utils->SetStoredString(kDataKey, Utils::CompactText(m_Pending));
+        utils->SetStoredString(kAppsKey, Utils::CompactText(nlohmann::json(m_InstalledApps)));
     }
     m_Pending = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "Nimbrel/Utils/RequestChannel.h"
 
 #include "Nimbrel/Object.h"
+#include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Plinth/Plinth.h"
 
@@ -12,12 +13,6 @@ namespace Utils
 {
 namespace
 {
-// Compact, UTF-8 as it is; bytes that are not UTF-8 are replaced rather than thrown on.
-std::string StoredText(const nlohmann::json& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 nlohmann::json LoadArray(const std::string& text)
 {
     if (text.empty())
@@ -92,8 +87,8 @@ nlohmann::json RequestChannel::GetSent() const
 void RequestChannel::Save()
 {
     Utils& utils = *m_Owner->GetUtils();
-    utils.SetStoredString(m_Name, StoredText(*m_Sent));
-    utils.SetStoredString(GetPendingKey(), StoredText(*m_Pending));
+    utils.SetStoredString(m_Name, CompactText(*m_Sent));
+    utils.SetStoredString(GetPendingKey(), CompactText(*m_Pending));
 }
 }
 }

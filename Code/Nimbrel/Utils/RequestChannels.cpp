@@ -4,6 +4,7 @@
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Object.h"
 #include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
@@ -19,11 +20,6 @@ namespace Utils
 namespace
 {
 constexpr const char* kEventsBlobName = "evnt";
-
-std::string Compact(const nlohmann::json& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 const std::string* TextMember(const nlohmann::json& item, const char* key)
 {
@@ -84,7 +80,7 @@ void RequestChannels::AddEvent(nlohmann::json fields)
 {
     const uint64_t now = m_Owner->GetUtils()->GetHelper()->GetTimestamp(false);
     fields.insert(fields.begin(), now);
-    m_Events.Add(std::to_string(now), Compact(fields));
+    m_Events.Add(std::to_string(now), CompactText(fields));
 }
 
 void RequestChannels::AddPlayerData(const std::string& key, const std::string& value)
@@ -107,7 +103,7 @@ std::string RequestChannels::EventsText(const nlohmann::json& batch)
                 texts.push_back(*key + "," + *value);
         }
     }
-    return Compact(texts);
+    return CompactText(texts);
 }
 
 void RequestChannels::AttachEvents(RequestData& request)
@@ -218,7 +214,7 @@ void RequestChannels::RecordFailure(int32_t code, const std::string& message)
     while (errors.size() >= kErrorCacheSize)
         errors.erase(errors.begin());
     errors.push_back({{"error", message}, {"code", code}, {"ts", utils.GetHelper()->GetTimestamp(false)}});
-    utils.SetStoredString(kErrorCacheKey, Compact(errors));
+    utils.SetStoredString(kErrorCacheKey, CompactText(errors));
 }
 
 nlohmann::json RequestChannels::GetReportData(uint64_t averageDurationMs) const

@@ -2,6 +2,7 @@
 #include "Nimbrel/Utils/RequestData.h"
 
 #include "Nimbrel/Commands/BaseCommand.h"
+#include "Nimbrel/Utils/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,7 @@ namespace Utils
 nlohmann::json RoundTrip(const nlohmann::json& payload)
 {
     // A typed name can hold bytes that are not UTF-8; throwing here would leave the send path.
-    const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string text = CompactText(payload);
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     return parsed.is_discarded() ? payload : parsed;
 }

@@ -4,6 +4,7 @@
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
 #include "Nimbrel/Utils/RequestData.h"
@@ -242,7 +243,7 @@ void StateSaver::WriteState(const std::string& commandText)
 
 void StateSaver::StoreDocument(const std::string& key, const json& document)
 {
-    const std::string text = document.dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string text = CompactText(document);
     GetUtils()->SetStoredString(key, EncodeBase64(text));
 }
 

@@ -340,27 +340,14 @@ TEST_F(ServiceCommandsReplyTest, ARegistrationAnswerMarksTheLeaderboardItNames)
 class ServiceCommandsPeerTest : public TestSupport::PeerFixture
 {
 protected:
-    // Frames 100 ms of the wall clock apart, each once the prober's workers have finished, so that
-    // every frame may judge a probe cycle; a request in flight is waited for.
+    // A request in flight is waited for before each frame.
     [[nodiscard]] bool ProbedUntil(const std::function<bool()>& done)
     {
-        for (int frame = 0; frame < 2000; ++frame) {
-            const Nimbrel::Utils::ConnectionProber* prober = Client().GetUtils()->GetHelper()->GetProber();
-            if (prober != nullptr && !TestSupport::WaitFor([&] {
-                    return prober->GetFinishedWorkerCount() == prober->GetWorkerCount();
-                }))
-                return false;
-            platform.wallClockMs += 100;
-            Client().Update(0.016f);
-            if (done())
-                return true;
+        return PeerFixture::ProbedUntil(done, 0.016f, [&] {
             Nimbrel::Utils::RequestSender* sender = Session().GetRequestSender();
-            if (sender != nullptr && sender->IsBusy() &&
-                !TestSupport::WaitFor([&] { return !sender->IsBusy() || Session().HasQueuedResponses(); }))
-                return false;
-        }
-        ADD_FAILURE() << "the awaited client state did not come";
-        return false;
+            return sender == nullptr || !sender->IsBusy() ||
+                   TestSupport::WaitFor([&] { return !sender->IsBusy() || Session().HasQueuedResponses(); });
+        });
     }
     static std::vector<ServicesPeer::CommandRecord> Named(const ServicesPeer::Journal& journal,
                                                           const std::string& name)

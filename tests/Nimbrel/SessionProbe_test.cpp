@@ -64,25 +64,10 @@ protected:
         }));
     }
     Nimbrel::Utils::UtilsHelper& Helper() { return *Client().GetUtils()->GetHelper(); }
-    // Frames 100 ms of the wall clock apart, each once the prober's workers and the transfers have
-    // finished, so that every frame may judge a cycle.
+    // The transfers are waited for before each frame, too.
     [[nodiscard]] bool ProbedUntil(const std::function<bool()>& done)
     {
-        for (int frame = 0; frame < 1000; ++frame) {
-            const Nimbrel::Utils::ConnectionProber* prober = Helper().GetProber();
-            if (prober != nullptr && !TestSupport::WaitFor([&] {
-                    return prober->GetFinishedWorkerCount() == prober->GetWorkerCount();
-                }))
-                return false;
-            if (!TransfersEnded())
-                return false;
-            platform.wallClockMs += 100;
-            Client().Update(0.016f);
-            if (done())
-                return true;
-        }
-        ADD_FAILURE() << "no probe cycle came to the awaited end";
-        return false;
+        return PeerFixture::ProbedUntil(done, 0.016f, [&] { return TransfersEnded(); });
     }
     [[nodiscard]] bool TransfersEnded()
     {

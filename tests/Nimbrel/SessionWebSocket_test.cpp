@@ -393,7 +393,8 @@ TEST_F(SessionWebSocketTest, ATimeOutFailsAsForcedWithTheNetworkUpAndAsNoConnect
         if (!test.reachable)
             platform.reachability = 0;
         AdvanceClock(1001);
-        ASSERT_TRUE(PumpUntil([&] { return !failures.empty(); }));
+        // With the check, the failure waits for a probe cycle to be judged.
+        ASSERT_TRUE(ProbedUntil([&] { return !failures.empty(); }));
         EXPECT_EQ(failures.front().code, test.code);
         EXPECT_EQ(failures.front().message, test.message);
         EXPECT_EQ(Socket().GetPendingCount(), 0u) << "the timed-out request stayed pending";
@@ -406,7 +407,12 @@ TEST_F(SessionWebSocketTest, ATimeOutFailsAsForcedWithTheNetworkUpAndAsNoConnect
         EXPECT_TRUE(
             peer.WaitFor([checks](const ServicesPeer::Journal& journal) { return Probes(journal) >= checks; },
                          kPeerLimit));
-        EXPECT_EQ(Probes(Journal()), checks);
+        if (test.check) {
+            // The failure itself checks again, as every failed request does with the check on.
+            EXPECT_LE(Probes(Journal()), checks + 1);
+        } else {
+            EXPECT_EQ(Probes(Journal()), checks);
+        }
         peer.Release();
     }
 }

@@ -243,23 +243,6 @@ protected:
                                             {"127.0.0.1", TestSupport::ClosedPort()},
                                             {"127.0.0.1", TestSupport::ClosedPort()}});
     }
-    // Frames 100 ms of the wall clock apart, each once the prober's workers have finished.
-    [[nodiscard]] bool CycleUntil(const std::function<bool()>& done)
-    {
-        for (int frame = 0; frame < 100; ++frame) {
-            const Nimbrel::Utils::ConnectionProber* prober = H().GetProber();
-            if (prober != nullptr && !TestSupport::WaitFor([&] {
-                    return prober->GetFinishedWorkerCount() == prober->GetWorkerCount();
-                }))
-                return false;
-            platform.wallClockMs += 100;
-            Client().Update(0.1f);
-            if (done())
-                return true;
-        }
-        ADD_FAILURE() << "no cycle came to the awaited end";
-        return false;
-    }
 
     std::vector<std::pair<InternetConnectionState, InternetConnectionSpeed>> heard;
 };
@@ -279,7 +262,7 @@ TEST_F(UtilsHelperProbeTest, WithoutAServerNothingStartsAndTheCallbackWaitsForTh
     EXPECT_TRUE(heard.empty());
 
     ASSERT_TRUE(H().ProbeConnection(nullptr, 5000, 300, 800));
-    ASSERT_TRUE(CycleUntil([&] { return !heard.empty(); }));
+    ASSERT_TRUE(ProbedUntil([&] { return !heard.empty(); }, 0.1f));
     const std::vector<std::pair<InternetConnectionState, InternetConnectionSpeed>> expected{
         {InternetConnectionState::Connected, InternetConnectionSpeed::Fast}};
     EXPECT_EQ(heard, expected);
@@ -295,7 +278,7 @@ TEST_F(UtilsHelperProbeTest, WithoutAServerNothingStartsAndTheCallbackWaitsForTh
 
     // One-shot: the next cycle tells nobody.
     ASSERT_TRUE(H().ProbeConnection(nullptr, 5000, 300, 800));
-    ASSERT_TRUE(CycleUntil([&] { return !H().GetProber()->IsCycleInProgress(); }));
+    ASSERT_TRUE(ProbedUntil([&] { return !H().GetProber()->IsCycleInProgress(); }, 0.1f));
     EXPECT_EQ(heard.size(), 1u);
 }
 
@@ -313,7 +296,7 @@ TEST_F(UtilsHelperProbeTest, ACycleWithoutAConnectionDisconnectsAndGivesNoSpeed)
         H().ProbeConnection([this](InternetConnectionState state,
                                    InternetConnectionSpeed speed) { heard.emplace_back(state, speed); },
                             5000, 300, 800));
-    ASSERT_TRUE(CycleUntil([&] { return !heard.empty(); }));
+    ASSERT_TRUE(ProbedUntil([&] { return !heard.empty(); }, 0.1f));
     const std::vector<std::pair<InternetConnectionState, InternetConnectionSpeed>> expected{
         {InternetConnectionState::Disconnected, InternetConnectionSpeed::None}};
     EXPECT_EQ(heard, expected);

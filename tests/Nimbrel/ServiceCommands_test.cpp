@@ -471,3 +471,18 @@ TEST_F(ServiceCommandsPeerTest, TheOpenSessionPriceTimeAsksOnceThenTheCacheAnswe
     EXPECT_EQ(prices->GetPriceList()[0].name, "Gems");
 }
 }
+
+TEST_F(ServiceCommandsPeerTest, AnAnswerToARemoteNotificationGoesToTheServerAndALocalOneStaysHere)
+{
+    StartClient();
+    ASSERT_TRUE(PumpUntilOpened());
+    Nimbrel::Utils::UtilsHelper::NotificationListeners& listeners =
+        Client().GetUtils()->GetHelper()->GetNotificationListeners();
+    // The local one goes first: had it been sent, it would reach the peer before the remote one.
+    listeners.Fire("local-1", "open", true);
+    listeners.Fire("m1", "close", false);
+    ASSERT_TRUE(PumpUntil([&] { return !Named(Journal(), "handle-msg").empty(); }));
+    const std::vector<ServicesPeer::CommandRecord> sent = Named(Journal(), "handle-msg");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(json::parse(sent[0].payload), json::parse(R"({"mid":"m1","type":"push","action":"close"})"));
+}

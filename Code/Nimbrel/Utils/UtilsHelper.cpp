@@ -1,6 +1,7 @@
 // The network state and the server clock.
 #include "Nimbrel/Utils/UtilsHelper.h"
 
+#include "Nimbrel/Commands/HandleMessage.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionData.h"
@@ -144,8 +145,15 @@ void UtilsHelper::Init()
     auto check = [this, manager] { m_Owner->CheckInternetConnection(manager->IsPaused()); };
     m_ResumeToken = manager->GetResumeListeners().AddWeak(check, false);
     m_PauseToken = manager->GetPauseListeners().AddWeak(check, false);
-    // TODO(commands): a remote notification's action goes to HandleMessage::SendPush once the
-    // message-handling command lands; local ones are ignored.
+    // Answers to remote notifications go back to the server; local ones are the game's own.
+    m_NotificationToken = m_NotificationListeners.AddWeak(
+        [manager](const std::string& mid, const std::string& action, bool local) {
+            if (local)
+                return;
+            if (auto* handle = manager->GetCommand<Commands::HandleMessage>())
+                handle->SendPush(mid, action);
+        },
+        false);
 }
 
 void UtilsHelper::OnInternetConnectionChecked(InternetConnectionState state)

@@ -154,6 +154,7 @@ private:
     std::shared_ptr<std::function<void()>> m_ResumeToken;
     std::shared_ptr<std::function<void(float)>> m_TickToken;
     std::shared_ptr<std::function<void(float)>> m_BackgroundTickToken;
+    std::shared_ptr<NotificationListeners::Callback> m_NotificationToken;
 };
 
 // Minutes of a "%z" text such as "-0330"; 0 for a text of another shape.

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +25,6 @@ using ServicesPeer::Fault;
 using ServicesPeer::FaultKind;
 
 constexpr const char* kProbe = "x-probe";
-constexpr std::chrono::milliseconds kFrameWait{50};
 constexpr int kProbeFrames = 400;
 
 class SessionProbeTest : public TestSupport::PeerFixture
@@ -90,14 +88,18 @@ protected:
         if (!peer.ScriptFault(Fault::OnCommand(kProbe, FaultKind::Status).WithStatus(503)))
             return false;
         probe->Send(true);
-        // Frames go on until the peer has it: a refresh due meanwhile may go first.
+        // Frames go on until the peer has it: a refresh due meanwhile may go first. No frame runs
+        // while a transfer is out, so that the probe cycle a failure starts waits for the test's next
+        // update, whatever the test changes first.
         bool seen = false;
         for (int frame = 0; frame < kProbeFrames && !seen; ++frame) {
             Client().Update(0.5f);
-            seen = peer.WaitFor(&SessionProbeTest::HoldsProbe, kFrameWait);
+            if (!TransfersEnded())
+                return false;
+            seen = HoldsProbe(Journal());
         }
         EXPECT_TRUE(seen) << "the peer did not get the probe command";
-        return seen && TransfersEnded();
+        return seen;
     }
 
     std::unique_ptr<Nimbrel::Commands::BaseCommand> probe;

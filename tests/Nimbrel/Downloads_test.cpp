@@ -37,11 +37,13 @@ struct Downloader
     bool resumable; // the URL session's kind: bytes gather in a ".tmp" file
 };
 
-class DownloadsTest : public TestSupport::DownloadFixture, public ::testing::WithParamInterface<Downloader>
+// One package of `size` bytes on the first content host, and a client opened against the peer.
+class ServedPackFixture : public TestSupport::DownloadFixture
 {
 protected:
-    static constexpr size_t kSize = 256 * 1024;
     static constexpr const char* kTarget = "/DLC/pack.bin";
+
+    explicit ServedPackFixture(size_t size) : content(Pattern(size)) {}
 
     void SetUp() override
     {
@@ -54,6 +56,18 @@ protected:
 
     std::string Url() const { return "http://" + HostName(0) + "/content/pack.bin"; }
     std::string FinalPath() const { return storage.Path() + "DLC/pack.bin"; }
+
+    const std::string content;
+    TestSupport::RecordingDownloads recording;
+};
+
+class DownloadsTest : public ServedPackFixture, public ::testing::WithParamInterface<Downloader>
+{
+protected:
+    static constexpr size_t kSize = 256 * 1024;
+
+    DownloadsTest() : ServedPackFixture(kSize) {}
+
     // Where the bytes of an unfinished download wait.
     std::string PartialPath() const { return FinalPath() + (GetParam().resumable ? ".tmp" : ""); }
 
@@ -75,9 +89,6 @@ protected:
             fault.WithStatus(status);
         ASSERT_TRUE(Host(0).ScriptFault(fault));
     }
-
-    const std::string content = Pattern(kSize);
-    TestSupport::RecordingDownloads recording;
 };
 
 TEST_P(DownloadsTest, CutTransferResumesWithARange)
@@ -145,25 +156,12 @@ INSTANTIATE_TEST_SUITE_P(Both, DownloadsTest,
                          ::testing::Values(Downloader{"UrlSession", true}, Downloader{"Curl", false}),
                          [](const ::testing::TestParamInfo<Downloader>& info) { return info.param.name; });
 
-class UrlSessionDownload : public TestSupport::DownloadFixture
+class UrlSessionDownload : public ServedPackFixture
 {
 protected:
-    void SetUp() override
-    {
-        DownloadFixture::SetUp();
-        AddHost();
-        Serve(0, "pack.bin", content);
-        StartClient();
-        ASSERT_TRUE(PumpUntilOpened());
-    }
-    int Start(uint64_t size)
-    {
-        return Client().GetUtils()->DownloadFile(&recording, "http://" + HostName(0) + "/content/pack.bin",
-                                                 "/DLC/pack.bin", size);
-    }
+    UrlSessionDownload() : ServedPackFixture(4096) {}
 
-    const std::string content = Pattern(4096);
-    TestSupport::RecordingDownloads recording;
+    int Start(uint64_t size) { return Client().GetUtils()->DownloadFile(&recording, Url(), kTarget, size); }
 };
 
 TEST_F(UrlSessionDownload, EndingShortOfTheTargetFailsAndKeepsTheBytes)

@@ -66,9 +66,7 @@ ZipEntry ZipEntry::Stored(const std::string& name, const std::string& plain)
 
 ZipEntry ZipEntry::Deflated(const std::string& name, const std::string& plain)
 {
-    ZipEntry entry;
-    entry.name = name;
-    entry.plain = plain;
+    ZipEntry entry = Stored(name, plain);
     entry.method = 8;
     return entry;
 }

@@ -134,18 +134,9 @@ void Utils::GetCDNData(const std::string& key, const nlohmann::json& parameters,
         }
     }
     std::lock_guard<std::mutex> lock(m_TransferMutex);
-    // Listed before it starts and started under the lock, so that even a worker that ends at once
-    // finds its entry.
-    m_RunningTransfers.push_back(std::make_unique<Transfer>());
-    Transfer* transfer = m_RunningTransfers.back().get();
-    try {
-        transfer->thread = std::thread([this, transfer, key, url, callback = std::move(callback), id] {
-            RunCDNTransfer(transfer, key, url, callback, id);
-        });
-    } catch (...) {
-        m_RunningTransfers.pop_back();
-        throw;
-    }
+    StartTransferLocked([this, key, url, callback = std::move(callback), id](Transfer* transfer) {
+        RunCDNTransfer(transfer, key, url, callback, id);
+    });
 }
 
 void Utils::RunCDNTransfer(Transfer* transfer, const std::string& key, const std::string& url,

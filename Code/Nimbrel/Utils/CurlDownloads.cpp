@@ -151,12 +151,9 @@ int32_t Utils::DownloadFileCurl(DownloadListenerI* listener, const std::string& 
     download.listener = listener;
 
     std::lock_guard<std::mutex> lock(m_TransferMutex);
-    m_RunningTransfers.push_back(std::make_unique<Transfer>());
-    Transfer* transfer = m_RunningTransfers.back().get();
     try {
-        transfer->thread = std::thread([this, transfer, download] { RunCurlDownload(transfer, download); });
+        StartTransferLocked([this, download](Transfer* transfer) { RunCurlDownload(transfer, download); });
     } catch (...) {
-        m_RunningTransfers.pop_back();
         return -1;
     }
     return download.id;

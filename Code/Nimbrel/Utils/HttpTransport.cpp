@@ -100,18 +100,22 @@ void Utils::Send(Request* request)
     const std::weak_ptr<Request*> token = request->GetToken();
     std::lock_guard<std::mutex> lock(m_TransferMutex);
     m_CurrentRequest = token;
-    // Listed before it starts and started under the lock, so that even a worker that ends at once
-    // finds its entry.
+    Transfer* transfer =
+        StartTransferLocked([this, request, token](Transfer* self) { RunTransfer(self, request, token); });
+    request->SetThread(&transfer->thread);
+}
+
+Utils::Transfer* Utils::StartTransferLocked(std::function<void(Transfer*)> work)
+{
     m_RunningTransfers.push_back(std::make_unique<Transfer>());
     Transfer* transfer = m_RunningTransfers.back().get();
     try {
-        transfer->thread =
-            std::thread([this, transfer, request, token] { RunTransfer(transfer, request, token); });
+        transfer->thread = std::thread([transfer, work = std::move(work)] { work(transfer); });
     } catch (...) {
         m_RunningTransfers.pop_back();
         throw;
     }
-    request->SetThread(&transfer->thread);
+    return transfer;
 }
 
 void Utils::Cancel(Request*) {}

@@ -274,6 +274,9 @@ private:
     void ReportFailure(Request* request, const std::weak_ptr<Request*>& token, const TransferRecord& record,
                        int32_t code);
     bool IsCurrentRequest(Request* request, const std::weak_ptr<Request*>& token);
+    // Lists a transfer and starts its worker, with the transfer lock held by the caller, so that even a
+    // worker that ends at once finds its entry; what the thread's start throws leaves nothing listed.
+    Transfer* StartTransferLocked(std::function<void(Transfer*)> work);
     void FinishTransfer(Transfer* transfer);
     struct CurlDownload;
     void RunCurlDownload(Transfer* transfer, const CurlDownload& download);

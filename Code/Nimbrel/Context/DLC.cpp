@@ -57,11 +57,6 @@ bool IsTextArray(const nlohmann::json& value)
     return value.is_array() && std::all_of(value.begin(), value.end(),
                                            [](const nlohmann::json& item) { return item.is_string(); });
 }
-
-Utils::BaseConsole* Console(const Object& object)
-{
-    return object.GetConsole();
-}
 }
 
 // One transfer of a list entry: a copy of the entry taken when it started, the game's listener, the
@@ -122,9 +117,9 @@ bool DLC::ParseDLC(const nlohmann::json& list, bool fromStore)
     // The whole list is looked at before the old one goes: a list of the wrong shape changes nothing.
     if (!list.is_object() || !list.contains("cid") || !list.contains("files") || !list.contains("href") ||
         !list["cid"].is_string() || !IsTextArray(list["href"]) || !list["files"].is_object()) {
-        if (Console(*this) != nullptr)
-            Console(*this)->Log(Utils::BaseConsole::Warning,
-                                "DLC::ParseDLC Failed('<red>json parse error</>')");
+        if (GetConsole() != nullptr)
+            GetConsole()->Log(Utils::BaseConsole::Warning,
+                              "DLC::ParseDLC Failed('<red>json parse error</>')");
         return false;
     }
     m_Files.clear();
@@ -138,10 +133,10 @@ bool DLC::ParseDLC(const nlohmann::json& list, bool fromStore)
     for (const auto& [name, value] : list["files"].items()) {
         auto entry = std::make_unique<DLCFile>(this, name, value);
         if (!HasSafePaths(*entry)) {
-            if (Console(*this) != nullptr)
-                Console(*this)->Log(Utils::BaseConsole::Warning,
-                                    "DLC::ParseDLC('<red>%s</>', '<red>Unsafe file path dropped</>')",
-                                    name.c_str());
+            if (GetConsole() != nullptr)
+                GetConsole()->Log(Utils::BaseConsole::Warning,
+                                  "DLC::ParseDLC('<red>%s</>', '<red>Unsafe file path dropped</>')",
+                                  name.c_str());
             continue;
         }
         m_Files[name] = std::move(entry);
@@ -206,10 +201,10 @@ bool DLC::Check(const char* name)
 {
     DLCFile* entry = FindFile(name);
     if (entry == nullptr) {
-        if (Console(*this) != nullptr)
-            Console(*this)->Log(Utils::BaseConsole::Warning,
-                                "DLC::Check('<green>%s</>', '<red>File not found</>')",
-                                name != nullptr ? name : "");
+        if (GetConsole() != nullptr)
+            GetConsole()->Log(Utils::BaseConsole::Warning,
+                              "DLC::Check('<green>%s</>', '<red>File not found</>')",
+                              name != nullptr ? name : "");
         return false;
     }
     // A package carries scripts: without a hash it is never taken as intact.
@@ -222,10 +217,10 @@ void DLC::CheckAsync(const char* name, CheckCallback callback)
 {
     DLCFile* entry = FindFile(name);
     if (entry == nullptr) {
-        if (Console(*this) != nullptr)
-            Console(*this)->Log(Utils::BaseConsole::Warning,
-                                "DLC::CheckAsync('<green>%s</>', '<red>File not found</>')",
-                                name != nullptr ? name : "");
+        if (GetConsole() != nullptr)
+            GetConsole()->Log(Utils::BaseConsole::Warning,
+                              "DLC::CheckAsync('<green>%s</>', '<red>File not found</>')",
+                              name != nullptr ? name : "");
         callback(nullptr, false);
         return;
     }
@@ -243,8 +238,8 @@ void DLC::CheckAsync(const char* name, CheckCallback callback)
                 return;
             DLCFile* found = (*self)->FindFile(fileName.c_str());
             if (found == nullptr) {
-                if (Console(**self) != nullptr)
-                    Console(**self)->Log(
+                if ((*self)->GetConsole() != nullptr)
+                    (*self)->GetConsole()->Log(
                         Utils::BaseConsole::Warning,
                         "DLC::CheckAsync('<green>%s</>', '<red>File not found after check async</>')",
                         fileName.c_str());
@@ -271,9 +266,9 @@ DLC::Result DLC::Download(Utils::DownloadListener* listener, const char* name, b
     const char* shown = name != nullptr ? name : "";
     DLCFile* entry = FindFile(name);
     const auto refuse = [this, shown](Result result, const char* text) {
-        if (Console(*this) != nullptr)
-            Console(*this)->Log(Utils::BaseConsole::Warning,
-                                "DLC::Download('<red>failed</>', '%s', '<red>%s</>')", shown, text);
+        if (GetConsole() != nullptr)
+            GetConsole()->Log(Utils::BaseConsole::Warning,
+                              "DLC::Download('<red>failed</>', '%s', '<red>%s</>')", shown, text);
         return result;
     };
     if (entry == nullptr)
@@ -298,8 +293,8 @@ DLC::Result DLC::StartDownload(const DLCFile& entry, Utils::DownloadListener* li
     const bool cdn = entry.UsesContentServers();
     if (cdn && index >= static_cast<int>(m_Servers.size())) {
         const bool none = m_Servers.empty();
-        if (Console(*this) != nullptr)
-            Console(*this)->Log(
+        if (GetConsole() != nullptr)
+            GetConsole()->Log(
                 Utils::BaseConsole::Warning, "DLC::Download('<red>failed</>', '<red>%s</>', '<red>%s</>')",
                 entry.GetName().c_str(), none ? "DLC::Result::ServersNotExist" : "DLC::Result::EndOfServers");
         return none ? ServersNotExist : EndOfServers;

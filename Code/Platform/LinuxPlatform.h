@@ -107,7 +107,6 @@ private:
     int m_FrameHeight = 0;
     bool m_FrameDrawn = false;
     std::atomic<char*> m_PendingFatal{nullptr};
-    float m_FixedNow = 0.0f;
     bool m_ActivityIndicator = false;
 };
 }

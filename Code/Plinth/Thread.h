@@ -140,7 +140,7 @@ private:
     std::atomic<pthread_t> m_Handle{};
     std::atomic<bool> m_HasHandle{false};
     char m_Name[32] = {};
-    uint32_t m_RequestedStackSize;
+    [[maybe_unused]] uint32_t m_RequestedStackSize;
 };
 
 // A plain non-recursive mutex: locking it twice on one thread deadlocks.

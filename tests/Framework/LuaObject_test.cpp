@@ -162,7 +162,9 @@ TEST_F(LuaObjectTest, AssignmentReleasesTheTargetAndCopiesOnlyAValue)
     target = value;
     EXPECT_EQ(LiveRefs(), before + 2);
     EXPECT_TRUE(PushesSameAs(target, value));
-    target = target;
+    // Through a reference, so that the compiler sees no self-assignment to warn of.
+    const LuaObject& self = target;
+    target = self;
     EXPECT_TRUE(PushesSameAs(target, value));
 }
 

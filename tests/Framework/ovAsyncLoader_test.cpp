@@ -247,7 +247,14 @@ protected:
         return TestSupport::WaitFor([&] {
             worker.ProcessLoaded();
             worker.ClearFinished();
-            return done();
+            if (done())
+                return true;
+            // The finishing step gives way while the worker holds the lists for a moment, and the
+            // worker wakes no one when it lets go without work: while loaded resources wait, look
+            // again at once rather than wait for a wake that may not come.
+            if (worker.HasWorkForMainThread() && !worker.IsIdle())
+                TestSupport::Announce();
+            return false;
         });
     }
 };

@@ -325,7 +325,13 @@ TEST_F(SceneManager, ARenderNodeDrawsItsRenderersInOrder)
     EXPECT_EQ(Frame(), "first second");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+// g++ names the address sanitizer with a macro, clang with a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKYHAUL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SKYHAUL_ADDRESS_SANITIZER)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
                                                          void (*)(const volatile void*));
 

@@ -166,7 +166,7 @@ TEST_F(LeaderboardPeerTest, ARelaunchRestoresTheBoardsAndSendsTheChangeId)
 
 TEST_F(LeaderboardPeerTest, HalfAStoreOrADamagedListRestoresNothing)
 {
-    const json list = {Board("daily")};
+    const json list = json::array({Board("daily")});
     Configure({{"lboards", {{"lcid", "l1"}, {"list", list}}}});
     struct Case
     {

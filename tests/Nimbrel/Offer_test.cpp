@@ -163,7 +163,7 @@ TEST_F(OfferPeerTest, ARelaunchRestoresTheListAndSendsItsContentId)
 
 TEST_F(OfferPeerTest, ADamagedStoredListRestoresNothingAndTheReplyBringsTheList)
 {
-    const json list = {OfferEntry("o1")};
+    const json list = json::array({OfferEntry("o1")});
     Configure({{"offers", {{"ocid", "v1"}, {"list", list}}}});
     for (const char* damaged : {R"([{"oid":)", R"({"oid":"o1"})", "null"}) {
         SCOPED_TRACE(damaged);

@@ -197,7 +197,11 @@ TEST(CString, FormatCutsAt1023Characters)
 
     EXPECT_STREQ(CString::Format("%s", "").CStr(), "");
     const char* noFormat = nullptr;
+    // A null format is what this case shows.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     EXPECT_STREQ(CString::Format(noFormat).CStr(), "(null)");
+#pragma GCC diagnostic pop
 }
 
 TEST(CString, CombiningOperators)

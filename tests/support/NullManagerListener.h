@@ -3,7 +3,7 @@
 
 #include "Nimbrel/ManagerListener.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace TestSupport
 {

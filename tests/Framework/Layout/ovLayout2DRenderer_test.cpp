@@ -156,10 +156,11 @@ TEST_F(LayoutRendering, RendererWithoutLayoutDrawsNothingAndSetLayoutTakesEffect
 
 TEST_F(LayoutRendering, RegisterReplacesOnlyThatCollectionsRenderer)
 {
-    CLayout2DRenderer second(m_Scene.get());
+    // Before the renderer, which sets them when it goes.
     bool firstDeleted = false;
     bool otherDeleted = false;
     bool replacementDeleted = false;
+    CLayout2DRenderer second(m_Scene.get());
     m_Renderer->GetRendererCollection()->Register(4, new RecordingRenderer(log, "first:", &firstDeleted));
     second.GetRendererCollection()->Register(4, new RecordingRenderer(log, "other:", &otherDeleted));
     Add("text", 4);

@@ -132,7 +132,7 @@ private:
     CStagedData<std::unique_ptr<Layout::CLayout2D>> m_Layout;
     CAppContext* m_Context;
     CEventDispatcher* m_Dispatcher;
-    Layout::CPropertyLoaderCollection* m_PropertyLoaders;
+    [[maybe_unused]] Layout::CPropertyLoaderCollection* m_PropertyLoaders;
     Layout::CObjectLoaderCollection* m_ObjectLoaders;
     Layout::ShaderHelperFactory* m_ShaderHelperFactory;
     std::atomic<bool> m_Destroying{false};

@@ -15,20 +15,40 @@ configure() {
     fi
 }
 
-# The suites whose tests start threads (workers, the background loader, the loading screen, the
-# save threads, concurrent archive reads, the application's hooks, the audio tickers, fonts and
-# dictionaries loaded in the background, the services peer's I/O thread, the client's work queue,
-# request threads, codec and blob buffers, the session against the peer): what ./test --tsan runs.
-TSAN_TESTS="^(Thread|Mutex|WaitUntil|Timer|FatalError|ExitDeathTest|UpdateDeathTest|Multiview|PlinthSave"
-TSAN_TESTS+="|IndexVersions/Pk2Volume|PxVFS|VFS|AsyncLoader|ResourceManager|ResourceRef|ScriptResource"
-TSAN_TESTS+="|LoadingScreen|Screens/LoadingScreenGL|SaveModule|Application|AudioOutput|SoundModule|StreamedSound"
-TSAN_TESTS+="|Feature|FontResource|DictionaryResource|SystemDictionary|ServicesPeer"
-TSAN_TESTS+="|BlobTest|CallbackList|CodecTest|ManagerTest|RequestTest|ResponseDataTest|UtilsTest"
-TSAN_TESTS+="|HttpTransport|RequestSender|Session|BackgroundRun|ConnectionProber|Pings|UtilsHelper|Resolver"
-TSAN_TESTS+="|CurlTransportPeer|WebSocket|SubscriptionPush|PlayerSubscriptionsPeer"
-TSAN_TESTS+="|EventPeer|OfferPeer|LeaderboardPeer|WarningPeer|UpdateDataPeer"
-TSAN_TESTS+="|ServiceCommandsPeer|InterstitialPeer"
-TSAN_TESTS+="|DLC|Both/DownloadsTest|UrlSessionDownload|CurlDownload|ZipArchive|CdnData)"
-# Forks once it is the process's only thread, which ThreadSanitizer's own background thread never
-# lets it be.
-TSAN_SKIP="^PlinthSave\.KilledMidSaveLeavesWholeCopies$"
+# configure_with COMPILER BUILD_DIR CMAKE_ARGS...: a build folder of that compiler (clang or gcc); one
+# made by the other compiler is configured anew.
+configure_with() {
+    local compiler="$1" dir="$2"; shift 2
+    local cc=gcc cxx=g++
+    if [ "$compiler" = clang ]; then cc=clang; cxx=clang++; fi
+    if [ -f "$dir/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$cxx\$" "$dir/CMakeCache.txt"; then
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles" "$dir/build.ninja"
+    fi
+    CC="$cc" CXX="$cxx" configure "$dir" "$@"
+}
+
+# The test configuration: Debug with AddressSanitizer and UndefinedBehaviorSanitizer, built with clang
+# so that the libFuzzer harnesses link from the same libraries as the tests, in unity batches.
+configure_tests() {
+    configure_with clang "$1" -DCMAKE_BUILD_TYPE=Debug -DSKYHAUL_SANITIZE=ON -DSKYHAUL_FUZZ=ON \
+        -DSKYHAUL_WERROR=ON -DSKYHAUL_TESTS=ON -DSKYHAUL_UNITY=ON
+}
+
+# The ThreadSanitizer configuration: the threaded suites alone.
+configure_tsan() {
+    configure_with gcc "$1" -DCMAKE_BUILD_TYPE=Debug -DSKYHAUL_TSAN=ON -DSKYHAUL_WERROR=ON -DSKYHAUL_TESTS=ON \
+        -DSKYHAUL_UNITY=ON
+}
+
+# phase NAME COMMAND...: runs the command; with SKYHAUL_TIMINGS set, adds "NAME<tab>seconds" to that
+# file, for the timing table of .ci/run.
+phase() {
+    local name="$1"; shift
+    local start status=0
+    start="$(date +%s)"
+    "$@" || status=$?
+    if [ -n "${SKYHAUL_TIMINGS:-}" ]; then
+        printf '%s\t%s\n' "$name" "$(( $(date +%s) - start ))" >>"$SKYHAUL_TIMINGS"
+    fi
+    return "$status"
+}

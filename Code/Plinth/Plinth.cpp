@@ -205,16 +205,15 @@ void SetFatalLocation(const char* file, int line)
 
 const char* SourcePath(const char* file)
 {
-    static const size_t rootLength = std::strlen(SKYHAUL_SOURCE_ROOT);
-    if (std::strncmp(file, SKYHAUL_SOURCE_ROOT, rootLength) == 0) {
-        file += rootLength;
-    } else {
-        // ccache's base directory turns source paths into paths relative to the build folder.
-        while (std::strncmp(file, "../", 3) == 0 || std::strncmp(file, "./", 2) == 0)
-            file += file[1] == '/' ? 2 : 3;
-        if (std::strncmp(file, kCodeFolder, std::strlen(kCodeFolder)) == 0)
-            file += std::strlen(kCodeFolder);
-    }
+    // The compiler sees sources relative to the checkout, relative to the build folder under
+    // ccache's base directory, or through a batch file of the build folder that includes them by a
+    // path that climbs back to the checkout: what follows the last climb is relative to it.
+    for (const char* climb = std::strstr(file, "../"); climb; climb = std::strstr(file, "../"))
+        file = climb + 3;
+    while (std::strncmp(file, "./", 2) == 0)
+        file += 2;
+    if (std::strncmp(file, kCodeFolder, std::strlen(kCodeFolder)) == 0)
+        file += std::strlen(kCodeFolder);
     // One buffer per thread is enough: the path is read by the next FatalError only.
     thread_local char path[512];
     std::snprintf(path, sizeof(path), "%s", file);

@@ -1,6 +1,7 @@
-# skyhaul_frame_scene(<target>): builds the whole-frame scene into <target>: its set-up code, the
-# layout and resource list generated into the build tree, and where the target finds them, the packed
-# data volumes, the scene's script and the reference engine's scene.
+# skyhaul_frame_scene(<target> [RELATIVE_TO <folder>]): builds the whole-frame scene into <target>: its
+# set-up code, the layout and resource list generated into the build tree, and where the target finds
+# them, the packed data volumes, the scene's script and the reference engine's scene: absolute paths, or
+# relative to the folder the target runs in, which keeps the checkout's path off its compile lines.
 set(SKYHAUL_FRAME_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(skyhaul_frame_scene target)
     set(out ${CMAKE_BINARY_DIR}/frame_scene)
@@ -23,10 +24,20 @@ function(skyhaul_frame_scene target)
     target_include_directories(${target} PRIVATE ${SKYHAUL_FRAME_DIR}/.. ${CMAKE_SOURCE_DIR}/tests)
     find_package(SDL2 REQUIRED)
     target_link_libraries(${target} PRIVATE orvane plinth SDL2::SDL2)
-    target_compile_definitions(${target} PRIVATE
-        SKYHAUL_FRAME_VFS_DIR="${CMAKE_BINARY_DIR}/VFS/"
-        SKYHAUL_FRAME_SCENE_DIR="${out}/"
-        SKYHAUL_FRAME_SCRIPT="${SKYHAUL_FRAME_DIR}/Frame.lua"
-        SKYHAUL_FRAME_REFERENCE_DIR="${SKYHAUL_FRAME_DIR}/reference")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "RELATIVE_TO" "")
+    set(paths VFS_DIR ${CMAKE_BINARY_DIR}/VFS/ SCENE_DIR ${out}/ SCRIPT ${SKYHAUL_FRAME_DIR}/Frame.lua
+        REFERENCE_DIR ${SKYHAUL_FRAME_DIR}/reference)
+    while(paths)
+        list(POP_FRONT paths name path)
+        if(arg_RELATIVE_TO)
+            file(RELATIVE_PATH relative ${arg_RELATIVE_TO} ${path})
+            string(REGEX REPLACE "/$" "" relative "${relative}")
+            if(path MATCHES "/$")
+                set(relative "${relative}/")
+            endif()
+            set(path "${relative}")
+        endif()
+        target_compile_definitions(${target} PRIVATE SKYHAUL_FRAME_${name}="${path}")
+    endwhile()
     add_dependencies(${target} frame_scene pack_data)
 endfunction()

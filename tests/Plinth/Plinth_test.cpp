@@ -269,11 +269,13 @@ TEST(SourcePath, DropsTheSourceFolderAndTheExtension)
         const char* file;
         const char* path;
     } cases[] = {
-        {SKYHAUL_SOURCE_ROOT "Framework/Core/Application/ovProjectSettings.cpp",
-         "Framework/Core/Application/ovProjectSettings"},
+        // Relative to the checkout, as the compiler's prefix map leaves them.
+        {"Code/Framework/Core/Application/ovProjectSettings.cpp", "Framework/Core/Application/ovProjectSettings"},
         // Relative to a build folder, as compilers see sources under ccache's base directory.
         {"../../Code/Plinth/PxVM_Texture.cpp", "Plinth/PxVM_Texture"},
         {"./Code/Plinth/Plinth.h", "Plinth/Plinth"},
+        // Through a batch file of a unity build.
+        {"Code/Plinth/unity/plinth/../../../../../Code/Plinth/CString.cpp", "Plinth/CString"},
         {"Plinth/Thread.cpp", "Plinth/Thread"},
         {"../tests/Plinth/Plinth_test.cpp", "tests/Plinth/Plinth_test"},
     };

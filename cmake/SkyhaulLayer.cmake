@@ -1,5 +1,5 @@
 option(SKYHAUL_UNITY "Compile layers and test executables in batches of sources, one compiler run each" OFF)
-set(SKYHAUL_UNITY_BATCH 8 CACHE STRING "Sources per batch when SKYHAUL_UNITY is on")
+set(SKYHAUL_UNITY_BATCH 16 CACHE STRING "Sources per batch when SKYHAUL_UNITY is on")
 # Sources that compile on their own even in a unity build: their file-local names clash with those of
 # another source of the same target. A clash shows as a redefinition in a batch file; rename the
 # names, or list the file here (its path relative to the checkout).

@@ -11,11 +11,19 @@ if(SKYHAUL_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-subobject-linkage)
 endif()
 
-# skyhaul_unity_sources(<target> <variable> <sources>...): the sources for the target; with SKYHAUL_UNITY
-# on, the C++ ones go in batches, each a generated file that includes them by their path relative to
-# it, so that a clone elsewhere generates the same files and reuses the compiler cache. A batch holds
-# sources of one folder only, so that a new source regroups its own folder's batches alone.
-# Writes the batch gathered so far (only when its text changed, so that nothing rebuilds for nothing).
+# skyhaul_relative_path(<variable> <folder> <path>): the path relative to the folder, ending in "/"
+# when the path does.
+function(skyhaul_relative_path variable folder path)
+    file(RELATIVE_PATH relative ${folder} ${path})
+    string(REGEX REPLACE "/$" "" relative "${relative}")
+    if(path MATCHES "/$")
+        string(APPEND relative "/")
+    endif()
+    set(${variable} "${relative}" PARENT_SCOPE)
+endfunction()
+
+# Writes the unity batch gathered so far (only when its text changed, so that nothing rebuilds for
+# nothing).
 macro(skyhaul_unity_flush)
     file(CONFIGURE OUTPUT ${dir}/batch${index}.cpp CONTENT "${content}" @ONLY)
     list(APPEND result ${dir}/batch${index}.cpp)
@@ -24,6 +32,10 @@ macro(skyhaul_unity_flush)
     set(count 0)
 endmacro()
 
+# skyhaul_unity_sources(<target> <variable> <sources>...): the sources for the target; with SKYHAUL_UNITY
+# on, the C++ ones go in batches, each a generated file that includes them by their path relative to
+# it, so that a clone elsewhere generates the same files and reuses the compiler cache. A batch holds
+# sources of one folder only, so that a new source regroups its own folder's batches alone.
 function(skyhaul_unity_sources target variable)
     if(NOT SKYHAUL_UNITY)
         set(${variable} ${ARGN} PARENT_SCOPE)
@@ -79,25 +91,24 @@ cmake_host_system_information(RESULT skyhaul_cores QUERY NUMBER_OF_LOGICAL_CORES
 math(EXPR skyhaul_default_shards "${skyhaul_cores} * 2")
 set(SKYHAUL_TEST_SHARDS ${skyhaul_default_shards} CACHE STRING "Shards (processes) per test executable")
 
-# Whether the test file holds a suite named by SKYHAUL_THREADED_SUITES (each name matches the suites
-# that begin with it; "Prefix/Suite" names a parameterised suite by its instantiation).
-function(skyhaul_threaded_test_file file result)
-    set(names "")
-    foreach(name ${SKYHAUL_THREADED_SUITES})
-        string(REGEX REPLACE "^.*/" "" name "${name}")
-        list(APPEND names "${name}")
-    endforeach()
+# The test files among the given ones that hold a suite named by SKYHAUL_THREADED_SUITES (each name
+# matches the suites that begin with it; "Prefix/Suite" names a parameterised suite by its
+# instantiation).
+function(skyhaul_threaded_test_files variable)
+    list(TRANSFORM SKYHAUL_THREADED_SUITES REPLACE "^.*/" "" OUTPUT_VARIABLE names)
     list(JOIN names "|" alternatives)
-    file(STRINGS ${file} suites REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
-    set(found FALSE)
-    foreach(line ${suites})
-        string(REGEX REPLACE "^[A-Z_]+\\(([A-Za-z0-9_]*).*" "\\1" suite "${line}")
-        if(suite MATCHES "^(${alternatives})")
-            set(found TRUE)
-            break()
-        endif()
+    set(threaded "")
+    foreach(file ${ARGN})
+        file(STRINGS ${file} suites REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+        foreach(line ${suites})
+            string(REGEX REPLACE "^[A-Z_]+\\(([A-Za-z0-9_]*).*" "\\1" suite "${line}")
+            if(suite MATCHES "^(${alternatives})")
+                list(APPEND threaded ${file})
+                break()
+            endif()
+        endforeach()
     endforeach()
-    set(${result} ${found} PARENT_SCOPE)
+    set(${variable} ${threaded} PARENT_SCOPE)
 endfunction()
 
 # One GoogleTest executable per layer, made of every *_test.cpp below a folder (under ThreadSanitizer,
@@ -106,14 +117,7 @@ endfunction()
 function(skyhaul_test_executable target folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp)
     if(SKYHAUL_TSAN)
-        set(threaded "")
-        foreach(file ${sources})
-            skyhaul_threaded_test_file(${file} is_threaded)
-            if(is_threaded)
-                list(APPEND threaded ${file})
-            endif()
-        endforeach()
-        set(sources ${threaded})
+        skyhaul_threaded_test_files(sources ${sources})
     endif()
     skyhaul_unity_sources(${target} compiled ${sources})
     add_executable(${target} ${compiled} ${CMAKE_SOURCE_DIR}/tests/sanitizer/SanitizerOptions.cpp

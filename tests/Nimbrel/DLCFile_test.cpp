@@ -105,9 +105,10 @@ TEST_F(DLCFileSpace, RoomIsTheStorageVolumesFreeSpace)
     Nimbrel::Context::DLC* owner = Client().GetDLC();
     const uint64_t free = Client().GetUtils()->GetFreeDiskSpace();
     ASSERT_GT(free, 0u);
-    const int64_t beyond = free >= uint64_t(std::numeric_limits<int64_t>::max())
-                               ? std::numeric_limits<int64_t>::max()
-                               : int64_t(free) + 1;
+    // Other test processes free files meanwhile, so "beyond" keeps a wide margin.
+    constexpr uint64_t margin = uint64_t(1) << 40;
+    const uint64_t most = uint64_t(std::numeric_limits<int64_t>::max());
+    const int64_t beyond = free >= most - margin ? int64_t(most) : int64_t(free + margin);
     EXPECT_TRUE(DLCFile(owner, "a", json{{"s", 500}}).HasEnoughSpace());
     EXPECT_FALSE(DLCFile(owner, "b", json{{"s", 1}, {"su", beyond}}).HasEnoughSpace());
     EXPECT_FALSE(DLCFile(owner, "c", json{{"s", beyond}, {"su", 0}}).HasEnoughSpace());

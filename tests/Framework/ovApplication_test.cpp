@@ -275,9 +275,12 @@ TEST(ApplicationDeathTest, StartStateLoadsTheMainSlotAndWritesAFreshOneBeforeHan
     TestSupport::TempDir dir;
     EXPECT_EXIT(
         {
-            // Enough frames for the save threads whatever the machine's speed.
-            World w(3000);
+            // The run ends at the hand-over; the frame count only bounds a start state that hangs.
+            World w(5000000);
             w.platform.SetSavePath(dir.Path());
+            w.platform.EndWhen([&w, after = 0]() mutable {
+                return w.app->GetCurrentStateId() == w.a && ++after > 10;
+            });
             CAS_Start* start = w.app->GetStartState();
             start->SetFlags(START_FLAG_CLEAN_SAVE_IF_NEEDED);
             start->SetStartupState(static_cast<int32_t>(w.a), "", -1.0f);

@@ -31,6 +31,8 @@ bool ScriptedPlatform::PumpEvents()
 {
     ++m_Pumps;
     g_Now += m_Step;
+    if (m_EndWhen && m_EndWhen())
+        return false;
     return m_FramesLeft-- > 0;
 }
 }

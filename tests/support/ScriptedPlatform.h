@@ -4,6 +4,7 @@
 
 #include "Plinth/PlinthPlatform.h"
 
+#include <functional>
 #include <string>
 
 namespace TestSupport
@@ -25,6 +26,8 @@ public:
     void SetCanDraw(bool canDraw) { m_CanDraw = canDraw; }
     void SetStep(float step) { m_Step = step; }
     int GetPumpCount() const { return m_Pumps; }
+    // Ends the run at the first pump that finds done true, before the frames run out.
+    void EndWhen(std::function<bool()> done) { m_EndWhen = std::move(done); }
 
 private:
     static float Now();
@@ -34,5 +37,6 @@ private:
     bool m_CanDraw;
     int m_Pumps = 0;
     std::string m_SavePath;
+    std::function<bool()> m_EndWhen;
 };
 }

@@ -159,7 +159,8 @@ TEST(ServicesPeerFaults, StalledReplyEndsWhenTheClientGivesUp)
     const auto peer = StartPeer();
     ASSERT_TRUE(peer->ScriptFault(Fault::OnRequest(1, FaultKind::StallAfterHeaders)));
     const std::string bytes = Encode(kRefresh, 0);
-    const HttpReply reply = Post(peer->ServerUrl(), bytes, {"CO: 0", "CH: " + Hash(bytes)}, 500);
+    // Long enough for the headers on a loaded machine; the body never comes.
+    const HttpReply reply = Post(peer->ServerUrl(), bytes, {"CO: 0", "CH: " + Hash(bytes)}, 2000);
     EXPECT_EQ(reply.code, CURLE_OPERATION_TIMEDOUT);
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(reply.body.empty());

@@ -456,24 +456,31 @@ int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, vo
     const nlohmann::json* payload = data.is_object() ? &data : nullptr;
     const int32_t limit = m_Settings->GetMaxCommandsPerBatch();
     bool sendAtOnce = false;
-    if (session.GetState() == Context::SessionState::Opened) {
-        Utils::RequestBuilder* batch = session.GetRequestBuilder();
-        batch->AddCommand(command, payload, listener);
-        sendAtOnce = (!now && limit != 0 && batch->GetCommandCount() >= static_cast<size_t>(limit)) ||
-                     command->GetName() == "close-session";
-    } else {
-        // Before the first open, and while a session that was open is not open now, commands wait
-        // in the holder for the next open rather than being lost.
-        Utils::RequestBuilder*& batch = m_OpenedOnce ? m_HeldBuilder : m_PreOpenBuilder;
-        if (batch == nullptr)
-            batch = new Utils::RequestBuilder(this, 0.0f);
-        batch->AddCommand(command, payload, listener);
-        m_Holder->AddBuilder(batch);
-        if (m_OpenedOnce &&
-            std::find(m_HeldBuilders.begin(), m_HeldBuilders.end(), batch) == m_HeldBuilders.end())
-            m_HeldBuilders.push_back(batch);
-        if (limit != 0 && batch->GetCommandCount() >= static_cast<size_t>(limit))
-            batch = m_OpenedOnce ? nullptr : new Utils::RequestBuilder(this, 0.0f);
+    try {
+        if (session.GetState() == Context::SessionState::Opened) {
+            Utils::RequestBuilder* batch = session.GetRequestBuilder();
+            batch->AddCommand(command, payload, listener);
+            sendAtOnce = (!now && limit != 0 && batch->GetCommandCount() >= static_cast<size_t>(limit)) ||
+                         command->GetName() == "close-session";
+        } else {
+            // Before the first open, and while a session that was open is not open now, commands wait
+            // in the holder for the next open rather than being lost.
+            Utils::RequestBuilder*& batch = m_OpenedOnce ? m_HeldBuilder : m_PreOpenBuilder;
+            if (batch == nullptr)
+                batch = new Utils::RequestBuilder(this, 0.0f);
+            batch->AddCommand(command, payload, listener);
+            m_Holder->AddBuilder(batch);
+            if (m_OpenedOnce &&
+                std::find(m_HeldBuilders.begin(), m_HeldBuilders.end(), batch) == m_HeldBuilders.end())
+                m_HeldBuilders.push_back(batch);
+            if (limit != 0 && batch->GetCommandCount() >= static_cast<size_t>(limit))
+                batch = m_OpenedOnce ? nullptr : new Utils::RequestBuilder(this, 0.0f);
+        }
+    } catch (const nlohmann::json::type_error& error) {
+        // Nothing was added: the server must never get the payload altered.
+        GetConsole()->Log(Utils::BaseConsole::Error, "Manager::Send('<red>%s: %s</>')", command->GetName().c_str(),
+                          error.what());
+        return 0;
     }
     Utils::RequestSender* sender = session.GetRequestSender();
     // Not while restoring: a save then would erase the stored documents not yet restored.

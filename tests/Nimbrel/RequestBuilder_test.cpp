@@ -84,14 +84,25 @@ TEST_F(RequestBuilderTest, DataThatIsNotAnObjectLetsTheCommandBuildItsOwn)
     EXPECT_EQ(other.GetRequestData().GetPayloads(), json::array({json::object()}));
 }
 
-TEST_F(RequestBuilderTest, TextThatIsNotUtf8IsSentWithTheReplacementCharacter)
+TEST_F(RequestBuilderTest, TextThatIsNotUtf8IsRefusedAndTheBatchKeepsWhatItHad)
 {
-    BaseCommand command(&Client(), "upd-player-profile", 0);
+    BaseCommand command(&Client(), "upd-player-profile", 1);
     RequestBuilder builder(&Client(), 0.0f);
-    const json payload{{"name", "Ann\xc3"}};
-    ASSERT_NO_THROW(builder.AddCommand(&command, &payload, nullptr));
-    EXPECT_EQ(builder.GetRequestData().GetPayloads()[0]["name"], "Ann\xef\xbf\xbd");
-    EXPECT_NO_THROW(Body(builder).dump());
+    const json good{{"name", "Ann"}};
+    builder.AddCommand(&command, &good, nullptr);
+    for (const json& bad : {json{{"name", "Ann\xc3"}}, json{{"list", json::array({"ok", "\xff"})}}}) {
+        EXPECT_THROW(builder.AddCommand(&command, &bad, nullptr), json::type_error);
+    }
+    EXPECT_EQ(builder.GetRequestData().GetPayloads(), json::array({good}));
+    EXPECT_NO_THROW(builder.GetRequestData().ValidatePayloads());
+
+    // Through the manager the command fails with a clear error and nothing is queued.
+    const json bad{{"name", "Ann\xc3"}};
+    EXPECT_EQ(Client().Send(&command, bad, nullptr, false), 0);
+    EXPECT_NE(platform.Log().find("Nimbrel::ERROR Manager::Send('upd-player-profile: "), std::string::npos)
+        << platform.Log();
+    for (RequestBuilder* held : Client().GetRequestBuildersHolder().GetBuilders(true))
+        EXPECT_EQ(held->GetCommandCount(), 0u);
 }
 
 TEST_F(RequestBuilderTest, BodyMembersByBatch)

@@ -2,7 +2,6 @@
 #include "Nimbrel/Utils/RequestData.h"
 
 #include "Nimbrel/Commands/BaseCommand.h"
-#include "Nimbrel/Utils/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +11,8 @@ namespace Utils
 {
 nlohmann::json RoundTrip(const nlohmann::json& payload)
 {
-    // A typed name can hold bytes that are not UTF-8; throwing here would leave the send path.
-    const std::string text = CompactText(payload);
+    // Strict: text that is not UTF-8 raises the library's type_error rather than going out altered.
+    const std::string text = payload.dump();
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     return parsed.is_discarded() ? payload : parsed;
 }

@@ -31,10 +31,10 @@ public:
     RequestData& operator=(const RequestData&) = delete;
 
     // A payload that is not a JSON object is replaced by the command's BuildData. A command that
-    // allows no duplicates loses its earlier entry (the same object, not the same name). Text that
-    // is not UTF-8 is kept with the replacement character.
+    // allows no duplicates loses its earlier entry (the same object, not the same name). A payload
+    // holding text that is not UTF-8 raises nlohmann::json::type_error and adds nothing.
     void AddCommand(Commands::BaseCommand* command, const nlohmann::json* payload, void* userData);
-    // Round-trips every payload through its text, as AddCommand does for one.
+    // Round-trips every payload through its text, as AddCommand does for one; raises as it does.
     void ValidatePayloads();
     bool HasRestorableCommands() const;
     void RemoveNonRestorableCommands();
@@ -60,7 +60,8 @@ private:
     std::atomic<uint64_t> m_SendTime{0};
 };
 
-// The payload as the wire will carry it: its text parsed back, invalid UTF-8 replaced.
+// The payload as the wire will carry it: its text parsed back. Text that is not UTF-8 raises
+// nlohmann::json::type_error.
 nlohmann::json RoundTrip(const nlohmann::json& payload);
 }
 }

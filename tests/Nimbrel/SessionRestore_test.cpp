@@ -23,6 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <poll.h>
+#include <random>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -150,8 +154,7 @@ void PrintTo(const RefusedCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class SessionRestoreRefusedTest : public TestSupport::PeerFixture,
-                                  public ::testing::WithParamInterface<RefusedCase>
+class SessionRestoreFixture : public TestSupport::PeerFixture
 {
 protected:
     void TearDown() override
@@ -185,6 +188,49 @@ protected:
 private:
     std::vector<std::unique_ptr<BaseCommand>> m_Commands;
 };
+
+class SessionRestoreRefusedTest : public SessionRestoreFixture,
+                                  public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+class SessionGivenUpTest : public SessionRestoreFixture
+{
+};
+
+TEST_F(SessionGivenUpTest, RestorableCommandsOfAGivenUpBatchGoOutOnceInTheNextSession)
+{
+    Prepare().GetSettings()->SetRetryCount(0);
+    StartClient();
+    ASSERT_TRUE(PumpUntilOpened());
+    ASSERT_TRUE(PumpUntilSettled());
+    const int firstOpen = LastOpen(Journal());
+    ASSERT_TRUE(peer.ScriptFault(
+        ServicesPeer::Fault::OnCommand(kCommand, ServicesPeer::FaultKind::Status).WithStatus(503)));
+    SendNumbered(MakeCommand(kPlainCommand, 0), 0, 1, false);
+    SendNumbered(MakeCommand(kCommand, 1), 0, 3);
+
+    // The client runs on: the refused batch is given up, the session reopens with a new player
+    // state, and the kept commands go out in it.
+    ASSERT_TRUE(PumpUntil([&] {
+        return Applied(Journal(), kCommand).size() == 3 && Sender().GetState() == RequestSender::Idle &&
+               !Session().HasQueuedResponses();
+    }));
+    ServicesPeer::Journal journal = Journal();
+    EXPECT_GT(LastOpen(journal), firstOpen);
+    EXPECT_EQ(Applied(journal, kCommand), Range(0, 3));
+    EXPECT_EQ(Applied(journal, kPlainCommand), std::vector<int>());
+    EXPECT_TRUE(NothingStored(platform));
+
+    // Confirmed: a restart sends none of them again.
+    Restart();
+    StartClient();
+    ASSERT_TRUE(PumpUntilOpened());
+    ASSERT_TRUE(PumpUntilSettled());
+    journal = Journal();
+    EXPECT_EQ(Applied(journal, kCommand), Range(0, 3));
+    EXPECT_EQ(Repeats(journal), 0);
+}
 
 TEST_P(SessionRestoreRefusedTest, ARestartSendsWhatThePeerRefusedOnce)
 {
@@ -270,9 +316,27 @@ public:
     void SetStoredString(const std::string& key, const std::string& value) override
     {
         m_Disk.SetStoredString(key, value);
+        Written();
     }
     std::string GetStoredString(const std::string& key) override { return m_Disk.GetStoredString(key); }
-    void RemoveStoredString(const std::string& key) override { m_Disk.RemoveStoredString(key); }
+    void RemoveStoredString(const std::string& key) override
+    {
+        m_Disk.RemoveStoredString(key);
+        Written();
+    }
+    void SetStoredStrings(const std::map<std::string, std::string>& values) override
+    {
+        m_Disk.SetStoredStrings(values);
+        Written();
+    }
+
+    // From now on, the process kills itself right after the given write of the stored strings (1
+    // for the next one).
+    void KillAtWrite(int write)
+    {
+        m_Writes = 0;
+        m_KillAtWrite = write;
+    }
     void SetProtectedString(const std::string& key, const std::string& value) override
     {
         m_Disk.SetProtectedString(key, value);
@@ -281,6 +345,12 @@ public:
     void RemoveProtectedString(const std::string& key) override { m_Disk.RemoveProtectedString(key); }
 
 private:
+    void Written()
+    {
+        if (++m_Writes == m_KillAtWrite)
+            raise(SIGKILL);
+    }
+
     static Nimbrel::Platform::LinuxPlatform::Config ConfigFor(const std::string& folder)
     {
         Nimbrel::Platform::LinuxPlatform::Config config;
@@ -291,6 +361,8 @@ private:
     }
 
     Nimbrel::Platform::LinuxPlatform m_Disk;
+    std::atomic<int> m_Writes{0};
+    std::atomic<int> m_KillAtWrite{0};
 };
 
 // Notes each command the client sent.
@@ -349,6 +421,13 @@ public:
     {
         return PumpUntil([&] { return Session().GetState() == Nimbrel::Context::SessionState::Opened; });
     }
+    // Frames that do not wait for a request in flight.
+    void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            m_Manager->Update(0.016f);
+    }
+    RequestSender& Sender() { return *Session().GetRequestSender(); }
     bool PumpUntilIdle()
     {
         return PumpUntil([&] {
@@ -388,8 +467,9 @@ constexpr int kChildMarkerFd = 3;
 constexpr unsigned kChildLimitSeconds = 60;
 
 // Child modes: "queue" opens a session, queues the commands and then blocks ("queue"), keeps
-// running ("queue-run") or runs until their reply was processed and then blocks ("queue-answer");
-// "restore" starts on what is stored and keeps running.
+// running ("queue-run"), runs until their reply was processed and then blocks ("queue-answer"), or
+// queues as many again behind the first batch once it is in flight and then blocks
+// ("queue-behind"); "restore" starts on what is stored and keeps running.
 [[noreturn]] void BlockUntilKilled()
 {
     for (;;)
@@ -423,6 +503,14 @@ TEST(SessionRestoreChild, RunsTheClientUntilKilled)
     WriteMarker('q');
     if (mode == "queue")
         BlockUntilKilled();
+    if (mode == "queue-behind") {
+        // The first batch goes out and is held by the peer; a second is queued behind it.
+        ASSERT_TRUE(client.PumpUntil([&] { return client.Sender().IsBusy(); }));
+        SendNumbered(client.Command(), count, count);
+        client.Frames(5);
+        WriteMarker('b');
+        BlockUntilKilled();
+    }
     if (mode == "queue-answer") {
         ASSERT_TRUE(client.PumpUntilIdle());
         WriteMarker('a');
@@ -448,6 +536,10 @@ struct KilledCase
     std::vector<ChildRun> runs;
     // Restored requests that the peer had answered before, answered again and not applied.
     int repeats;
+    // Commands the runs queued in all; 0 for commands.
+    int queued = 0;
+    // The gateway refuses the first restored request once with a 503.
+    bool refuseRestored = false;
 };
 
 void PrintTo(const KilledCase& c, std::ostream* out)
@@ -539,7 +631,7 @@ TEST_P(SessionRestoreKilledTest, EveryCommandReachesThePeerOnceAfterTheRestart)
     for (const ChildRun& run : c.runs) {
         SCOPED_TRACE(run.mode);
         const int heldBefore = HeldCount(Journal());
-        if (run.marker == 0) {
+        if (run.marker == 0 || std::string(run.mode) == "queue-behind") {
             const int number = static_cast<int>(Journal().requests.size()) + run.heldRequest;
             ASSERT_TRUE(peer.ScriptFault(
                 run.heldRequest != 0
@@ -563,14 +655,23 @@ TEST_P(SessionRestoreKilledTest, EveryCommandReachesThePeerOnceAfterTheRestart)
                              << TestSupport::ReadFile(ChildLog());
     }
 
+    const size_t before = Journal().requests.size();
+    if (c.refuseRestored) {
+        ASSERT_TRUE(peer.ScriptFault(
+            ServicesPeer::Fault::OnCommand(kCommand, ServicesPeer::FaultKind::Status).WithStatus(503)));
+    }
     DiskClient client(m_Dir.Path(), peer.Port(), kHashKey);
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.PumpUntilOpened());
     ASSERT_TRUE(client.PumpUntilSettled());
     const ServicesPeer::Journal journal = Journal();
     EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
-    EXPECT_EQ(Applied(journal, kCommand), Range(0, c.commands));
+    EXPECT_EQ(Applied(journal, kCommand), Range(0, c.queued != 0 ? c.queued : c.commands));
     EXPECT_EQ(Repeats(journal), c.repeats);
+    if (c.refuseRestored) {
+        ASSERT_GT(journal.requests.size(), before);
+        EXPECT_EQ(journal.requests[before].status, 503);
+    }
     ExpectIndexed(journal);
     EXPECT_TRUE(NothingStored(client.platform));
 }
@@ -583,6 +684,166 @@ INSTANTIATE_TEST_SUITE_P(
                       // The restored request is the first of its run.
                       KilledCase{"AppliedWhileRestoring", 3, {{"queue", 'q', 0}, {"restore", 0, 1}}, 1},
                       // The first chunk is confirmed while restoring, the second applied unanswered.
-                      KilledCase{"SecondChunkWhileRestoring", 25, {{"queue", 'q', 0}, {"restore", 0, 2}}, 2}),
+                      KilledCase{"SecondChunkWhileRestoring", 25, {{"queue", 'q', 0}, {"restore", 0, 2}}, 2},
+                      // Applied with its reply held while the next batch was queued: each goes
+                      // again under its own index, the first as the repeat it is.
+                      KilledCase{"InFlightWhileTheNextIsQueued", 3, {{"queue-behind", 'b', 0}}, 1, 6},
+                      // The restored request meets a refusal and goes again until it is confirmed.
+                      KilledCase{"RestoredRequestRefusedOnce", 3, {{"queue", 'q', 0}}, 0, 0, true}),
     [](const ::testing::TestParamInfo<KilledCase>& info) { return std::string(info.param.name); });
+}
+
+namespace
+{
+// ---- Kills at every write and at random moments, in children made by fork ----
+
+// The client runs in a child made by fork: no new program, so that hundreds of runs stay cheap. The
+// child reports each number whose Send returned, a byte each, on the pipe.
+class QueuedCommandsKillTest : public TestSupport::PeerFixture
+{
+protected:
+    struct Run
+    {
+        std::vector<int> reported;
+        bool killed = false;
+    };
+
+    // The child: a client on the folder opens a session, then queues count numbered commands from
+    // first in two batches and runs until idle; it kills itself at that write after the open, if any.
+    pid_t Fork(const std::string& folder, int first, int count, int killAtWrite, int* readFd)
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return -1;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            alarm(kChildLimitSeconds);
+            DiskClient client(folder, peer.Port(), kHashKey);
+            if (!client.Start() || !client.PumpUntilOpened() || !client.PumpUntilSettled())
+                _exit(1);
+            client.platform.KillAtWrite(killAtWrite);
+            for (int n = first; n < first + count; ++n) {
+                client.Command().Send(json{{"n", n}}, n == first + count / 2 - 1 || n == first + count - 1);
+                const unsigned char offset = static_cast<unsigned char>(n - first);
+                if (write(fds[1], &offset, 1) != 1)
+                    _exit(3);
+            }
+            _exit(client.PumpUntilIdle() ? 0 : 1);
+        }
+        close(fds[1]);
+        *readFd = fds[0];
+        return pid;
+    }
+
+    // Waits for the child, killing it once waitMs have passed when given; the numbers it reported.
+    Run Finish(pid_t pid, int fd, int first, int waitMs = -1)
+    {
+        Run run;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            int timeout = -1;
+            if (waitMs >= 0) {
+                timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               deadline - std::chrono::steady_clock::now())
+                                               .count());
+                if (timeout <= 0)
+                    break;
+            }
+            pollfd event{fd, POLLIN, 0};
+            if (poll(&event, 1, timeout) <= 0)
+                continue;
+            unsigned char offset = 0;
+            if (read(fd, &offset, 1) != 1)
+                break;
+            run.reported.push_back(first + offset);
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        unsigned char offset = 0;
+        while (read(fd, &offset, 1) == 1)
+            run.reported.push_back(first + offset);
+        close(fd);
+        run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        EXPECT_TRUE(run.killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
+        return run;
+    }
+
+    // A new client over the folder sends what was left.
+    [[nodiscard]] bool Restart(const std::string& folder)
+    {
+        DiskClient client(folder, peer.Port(), kHashKey);
+        return client.Start() && client.PumpUntilOpened() && client.PumpUntilSettled();
+    }
+
+    // Every reported number applied once; one more whose Send was under way at the kill may be.
+    void ExpectAppliedOnce(const std::vector<int>& applied, const std::vector<std::pair<int, Run>>& runs)
+    {
+        std::vector<int> expected;
+        std::vector<int> maybe;
+        for (const auto& [first, run] : runs) {
+            expected.insert(expected.end(), run.reported.begin(), run.reported.end());
+            if (run.killed)
+                maybe.push_back(run.reported.empty() ? first : run.reported.back() + 1);
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<int> extra;
+        std::set_difference(applied.begin(), applied.end(), expected.begin(), expected.end(),
+                            std::back_inserter(extra));
+        std::vector<int> missing;
+        std::set_difference(expected.begin(), expected.end(), applied.begin(), applied.end(),
+                            std::back_inserter(missing));
+        EXPECT_TRUE(std::adjacent_find(applied.begin(), applied.end()) == applied.end()) << "applied twice";
+        EXPECT_TRUE(missing.empty()) << "lost: " << testing::PrintToString(missing);
+        for (int n : extra)
+            EXPECT_NE(std::find(maybe.begin(), maybe.end(), n), maybe.end()) << "never queued: " << n;
+    }
+
+    static constexpr int kCount = 6;
+};
+
+TEST_F(QueuedCommandsKillTest, AKillAfterAnyWriteLosesNothingAndAppliesNothingTwice)
+{
+    std::vector<std::pair<int, Run>> runs;
+    bool finished = false;
+    for (int write = 1; !finished && write < 400; ++write) {
+        SCOPED_TRACE("killed after write " + std::to_string(write));
+        const TestSupport::TempDir dir;
+        const int first = write * 10;
+        int fd = -1;
+        const pid_t pid = Fork(dir.Path(), first, kCount, write, &fd);
+        ASSERT_GT(pid, 0);
+        Run run = Finish(pid, fd, first);
+        finished = !run.killed;
+        runs.emplace_back(first, std::move(run));
+        ASSERT_TRUE(Restart(dir.Path()));
+    }
+    EXPECT_TRUE(finished) << "the run never ended without a kill";
+    const ServicesPeer::Journal journal = Journal();
+    EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
+    ExpectAppliedOnce(Applied(journal, kCommand), runs);
+}
+
+TEST_F(QueuedCommandsKillTest, TwoHundredRandomKillsLoseNothingAndApplyNothingTwice)
+{
+    // Each round starts on what the last one left, queues and sends, and is killed at a random
+    // moment; one restart at the end sends the rest.
+    const TestSupport::TempDir dir;
+    std::mt19937 random(44);
+    std::uniform_int_distribution<int> moment(0, 120);
+    std::vector<std::pair<int, Run>> runs;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int first = round * 10;
+        int fd = -1;
+        const pid_t pid = Fork(dir.Path(), first, kCount, 0, &fd);
+        ASSERT_GT(pid, 0);
+        runs.emplace_back(first, Finish(pid, fd, first, moment(random)));
+    }
+    ASSERT_TRUE(Restart(dir.Path()));
+    const ServicesPeer::Journal journal = Journal();
+    EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
+    ExpectAppliedOnce(Applied(journal, kCommand), runs);
+}
 }

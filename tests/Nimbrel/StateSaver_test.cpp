@@ -6,6 +6,7 @@
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
 #include "Nimbrel/Utils/RequestData.h"
+#include "Nimbrel/Utils/SavedRequest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,18 +25,25 @@ namespace
 class FakeHost : public StateSaver::Host
 {
 public:
-    std::vector<RequestBuilder*> SnapshotQueue() override { return queue; }
+    std::vector<Nimbrel::Utils::SavedRequest> SnapshotRequests() override
+    {
+        std::vector<Nimbrel::Utils::SavedRequest> requests;
+        for (RequestBuilder* builder : queue) {
+            requests.push_back(Nimbrel::Utils::SavedRequest::From(*builder, builder == inFlight));
+            auto it = blobs.find(builder);
+            if (it != blobs.end())
+                requests.back().blobs = it->second;
+        }
+        return requests;
+    }
     void Enqueue(RequestBuilder* builder) override { restored.emplace_back(builder); }
     std::string GetPlayerId() override { return playerId; }
     SessionFigures GetSessionFigures() override { return figures; }
     bool IsRestoring() override { return restoring; }
-    std::map<std::string, std::string> GetBlobTexts(RequestBuilder& builder) override
-    {
-        auto it = blobs.find(&builder);
-        return it != blobs.end() ? it->second : std::map<std::string, std::string>();
-    }
 
     std::vector<RequestBuilder*> queue;
+    // Listed in the queue too: the request that went out.
+    RequestBuilder* inFlight = nullptr;
     std::vector<std::unique_ptr<RequestBuilder>> restored;
     std::string playerId = "p1";
     SessionFigures figures;
@@ -168,6 +176,42 @@ TEST_F(StateSaverTest, LongQueuesAreStoredInChunksAndNoStaleChunkStays)
     EXPECT_EQ(Stored(StateSaver::ChunkKey(0))["ccd"].size(), 20u);
     EXPECT_EQ(Stored(StateSaver::ChunkKey(1))["cmd"], "c20:c21:c22:c23:c24");
     EXPECT_EQ(platform.GetStoredString(StateSaver::ChunkKey(2)), "");
+}
+
+TEST_F(StateSaverTest, ARequestThatWentOutIsStoredFirstWithItsOwnSessionAndIndex)
+{
+    RequestBuilder* sent = Queued({Command("a", true), Command("b", false)});
+    sent->GetRequestData().GetBody()["data"] = {{"sess", {{"sid", "s0"}}}, {"ri", 7}, {"pid", "p0"}};
+    sent->GetRequestData().SetSendTime(1);
+    host.inFlight = sent;
+    Queued({Command("c", false)});
+    Saver().Save();
+    EXPECT_EQ(platform.GetStoredString(StateSaver::kStateKey), "");
+    EXPECT_EQ(Stored(StateSaver::ChunkKey(0)), json::parse(R"({"cmd": "sc#a:b", "pid": "p0",
+        "ccd": [{"i": 0}, {"i": 1}], "blobs": {}, "sess": {"sid": "s0"}, "ri": 7})"));
+    EXPECT_EQ(Stored(StateSaver::ChunkKey(1)), json::parse(R"({"cmd": "c", "pid": "p1", "ccd": [{"i": 0}],
+        "blobs": {}})"));
+
+    NewSaver();
+    Saver().Restore(nullptr);
+    ASSERT_EQ(host.restored.size(), 1u);
+    const json first = host.restored[0]->Build(nullptr).GetBody();
+    EXPECT_EQ(first["cmd"], "a:b");
+    EXPECT_EQ(first["data"]["ri"], 7);
+    EXPECT_EQ(first["data"]["sess"], json({{"sid", "s0"}}));
+    Saver().GetRestoreContinuation()();
+    ASSERT_EQ(host.restored.size(), 2u);
+    const json second = host.restored[1]->Build(nullptr).GetBody();
+    EXPECT_EQ(second["cmd"], "c");
+    EXPECT_FALSE(second["data"].contains("ri"));
+
+    // Once it is confirmed the rest fits one document, and the chunks go in the same write.
+    host.queue.erase(host.queue.begin());
+    host.inFlight = nullptr;
+    Saver().Save();
+    EXPECT_EQ(Stored(StateSaver::kStateKey)["cmd"], "c");
+    EXPECT_EQ(platform.GetStoredString(StateSaver::ChunkKey(0)), "");
+    EXPECT_EQ(platform.GetStoredString(StateSaver::ChunkKey(1)), "");
 }
 
 TEST_F(StateSaverTest, RestoreLoadsOneChunkPerContinuationThenFinishes)

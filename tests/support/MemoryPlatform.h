@@ -36,6 +36,12 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         stored.erase(key);
     }
+    void SetStoredStrings(const std::map<std::string, std::string>& values) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (const auto& [key, value] : values)
+            stored[key] = value;
+    }
     void SetProtectedString(const std::string& key, const std::string& value) override
     {
         std::lock_guard<std::mutex> lock(m_Mutex);

@@ -62,9 +62,12 @@ bool Error::IsSessionError() const
 
 bool Error::IsRetryable() const
 {
-    if (GetSessionState(*this) != SessionState::Opened)
-        return false;
-    switch (m_Code) {
+    return GetSessionState(*this) == SessionState::Opened && IsRetryableCode(m_Code);
+}
+
+bool Error::IsRetryableCode(int32_t code)
+{
+    switch (code) {
     case NoRequestBuilder:
     case Timeout:
     case NoInternetConnection:

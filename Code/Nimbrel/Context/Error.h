@@ -50,6 +50,8 @@ public:
     bool IsSessionError() const;
     // Whether a failed batch may go out again: only while the session is open.
     bool IsRetryable() const;
+    // The codes that a later attempt may mend (0, 8, 9, 10, 11 and 13), whatever the session's state.
+    static bool IsRetryableCode(int32_t code);
     // A device-side failure to reach the service (codes 8 to 13 of domain "internal").
     bool IsNetworkError() const;
 

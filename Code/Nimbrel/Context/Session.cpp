@@ -111,6 +111,9 @@ bool Session::Start(Server* server)
 
 void Session::OnRestored()
 {
+    // Every stored request was answered or refused for good: what stays stored is written before the
+    // open resets the request index, which the stored requests would otherwise go out with again.
+    m_RequestSender->GetStateSaver().Save();
     StartOpen();
     m_RequestSenderListeners.Fire(m_RequestSender.get());
     const std::string stored = GetUtils()->GetStoredString(kSubscriptionsKey);

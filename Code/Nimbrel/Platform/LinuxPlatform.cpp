@@ -200,6 +200,14 @@ void LinuxPlatform::SetStoredString(const std::string& key, const std::string& v
     Write(StoredPath(), m_Stored, kStoredMode);
 }
 
+void LinuxPlatform::SetStoredStrings(const std::map<std::string, std::string>& values)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const auto& [key, value] : values)
+        m_Stored[key] = value;
+    Write(StoredPath(), m_Stored, kStoredMode);
+}
+
 std::string LinuxPlatform::GetStoredString(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -43,6 +43,7 @@ public:
     void SetStoredString(const std::string& key, const std::string& value) override;
     std::string GetStoredString(const std::string& key) override;
     void RemoveStoredString(const std::string& key) override;
+    void SetStoredStrings(const std::map<std::string, std::string>& values) override;
     void SetProtectedString(const std::string& key, const std::string& value) override;
     std::string GetProtectedString(const std::string& key) override;
     void RemoveProtectedString(const std::string& key) override;

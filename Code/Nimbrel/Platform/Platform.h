@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace Nimbrel
@@ -24,6 +25,13 @@ public:
     virtual void SetStoredString(const std::string& key, const std::string& value) = 0;
     virtual std::string GetStoredString(const std::string& key) = 0;
     virtual void RemoveStoredString(const std::string& key) = 0;
+    // Several keys in one write ("" empties a key): a platform that stores them in one file gives
+    // all of them or none after a crash; the default writes them one by one.
+    virtual void SetStoredStrings(const std::map<std::string, std::string>& values)
+    {
+        for (const auto& [key, value] : values)
+            SetStoredString(key, value);
+    }
 
     // The protected credential store (the keychain on the phone). Get gives "" when nothing is kept.
     virtual void SetProtectedString(const std::string& key, const std::string& value) = 0;

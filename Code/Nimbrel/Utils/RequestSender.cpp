@@ -18,6 +18,7 @@
 #include "Nimbrel/Utils/RequestChannels.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/RequestTransport.h"
+#include "Nimbrel/Utils/SavedRequest.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Plinth/Thread.h"
@@ -71,6 +72,14 @@ RequestSender::RequestSender(const Object* owner, Context::Server* server, Reque
         manager->GetBackgroundUpdateListeners().AddWeak([this](float dt) { BackgroundUpdate(dt); }, false));
     StateSaver::Host& host = *this;
     m_StateSaver = std::make_unique<StateSaver>(this, holder, host);
+    m_StateSaver->SetRestoreFailureHandler(
+        [this](RequestBuilder* builder, int32_t code, const std::string&) { return RetryRestored(*builder, code); });
+    m_Registrations.push_back(GetSession()->GetStateListeners().AddWeak(
+        [this](Context::SessionState state) {
+            if (state == Context::SessionState::Opened)
+                QueueGivenUp();
+        },
+        false));
     m_Registrations.push_back(manager->GetPauseListeners().AddWeak([this] { m_PauseStamp = Now(); }, false));
     m_Registrations.push_back(GetUtils()->GetHelper()->GetConnectionListeners().AddWeak(
         [this](bool connected) { OnConnectionStateChanged(connected); }, false));
@@ -80,6 +89,8 @@ RequestSender::RequestSender(const Object* owner, Context::Server* server, Reque
 RequestSender::~RequestSender()
 {
     m_Registrations.clear();
+    // What a reply thread asked to keep is written before the builders go.
+    m_StateSaver->OnUpdate();
     m_StateSaver.reset();
     // The WebSocket keeps a plain pointer to a request it has sent until the reply comes.
     CancelEnvelope();
@@ -89,6 +100,9 @@ RequestSender::~RequestSender()
         delete builder;
     if (m_CurrentBuilder != nullptr && !IsQueuedLocked(m_CurrentBuilder))
         delete m_CurrentBuilder;
+    for (RequestBuilder* builder : m_GivenUp)
+        delete builder;
+    m_GivenUp.clear();
     m_Queue.clear();
     m_CurrentBuilder = nullptr;
 }
@@ -265,6 +279,9 @@ void RequestSender::Update(float dt)
 {
     if (m_Updating.exchange(true))
         return;
+    // A save that a reply thread asked for lands before the next send: that send may reuse an index
+    // the stored state still gives to the answered request.
+    m_StateSaver->OnUpdate();
     CheckPendingRequests(dt);
     m_StateSaver->OnUpdate();
     m_Updating = false;
@@ -304,7 +321,7 @@ bool RequestSender::CheckPendingRequests(float dt)
             }
         }
         if (dropped)
-            m_StateSaver->RequestSave(0);
+            SaveState();
         return false;
     }
 
@@ -427,6 +444,8 @@ bool RequestSender::CheckPendingRequests(float dt)
     m_Request->SetBody(std::move(body), length);
     SetState(Sending);
     m_Transport->Send(m_Request.get());
+    // Kept with the session and index it went out with, at the end of this update.
+    m_StateSaver->RequestSave(1);
     return true;
 }
 
@@ -514,22 +533,16 @@ void RequestSender::Success(const nlohmann::json& reply)
     {
         std::lock_guard<std::mutex> lock(m_QueueMutex);
         current = m_CurrentBuilder;
-        // A builder retried after a 9 is still listed: the save below must not keep it.
+        // A builder retried after a 9 is still listed.
         if (current != nullptr)
             RemoveFromQueueLocked(current);
     }
-    // Saved and counted while the builder is still in flight, so that the main thread sends the
-    // next request only after: before, it went out with the answered one's index, which the
-    // server answers as a repeat without applying it, and the save could miss it.
+    // Made outside the lock: a response locks itself. Out of the queue, the builder is no one
+    // else's to delete.
     ResponseBuilder* response = nullptr;
-    if (current != nullptr && !restoring) {
-        // Outside the lock: a save walks the queue through it, and a response locks itself. Out of
-        // the queue, the builder is no one else's to delete.
-        m_StateSaver->SetDropRestorable(true);
-        m_StateSaver->Save();
-        m_StateSaver->SetDropRestorable(false);
+    if (current != nullptr && !restoring)
         response = NewResponse()->BuildFromReply(current->GetRequestData(), reply);
-    }
+    bool answered = false;
     {
         std::lock_guard<std::mutex> lock(m_QueueMutex);
         // With the reply's outcome, so that no send-loop pass sees the one without the other.
@@ -544,11 +557,13 @@ void RequestSender::Success(const nlohmann::json& reply)
             delete response;
             response = nullptr;
         } else {
-            // While restoring, the stored documents stay as they are until the restore ends, and
-            // so does the stored index they go out with: a later run resends each with the same
-            // index, which the server knows as a repeat when it had answered it.
+            // Counted before the answered request leaves the stored state: a kill in between
+            // leaves it stored under its own index, which the server answers as a repeat, and the
+            // next request gets a new one. While restoring, the stored index stays with the
+            // stored documents, so that a later run sends each with the same index again.
             GetSession()->GetSessionData()->NextRequestIndex(!restoring);
             if (restoring) {
+                m_RestoreRetries = 0;
                 StateSaver* saver = m_StateSaver.get();
                 Dispatch([saver](Object*) {
                     if (std::function<void()> next = saver->GetRestoreContinuation())
@@ -560,8 +575,11 @@ void RequestSender::Success(const nlohmann::json& reply)
             }
             delete current;
             m_CurrentBuilder = nullptr;
+            answered = true;
         }
     }
+    if (answered && !restoring)
+        SaveState();
     SetStateByQueue();
 }
 
@@ -629,17 +647,14 @@ void RequestSender::Failed(int32_t code, const std::string& message)
             current->SetDelay(kRestoreRetryDelay);
             const int result = handler ? handler(current, code, Error::kInternalDomain) : 0;
             if (result == 1) {
-                Dispatch([this, current](Object*) {
-                    {
-                        std::lock_guard<std::mutex> again(m_QueueMutex);
-                        if (m_CurrentBuilder == current)
-                            m_CurrentBuilder = nullptr;
-                    }
-                    AddRequestBuilder(current);
-                });
+                // Nothing is in flight from now on; the builder goes back to the queue on the main
+                // thread.
+                m_CurrentBuilder = nullptr;
+                Dispatch([this, current](Object*) { AddRequestBuilder(current); });
                 return;
             }
             if (result == 0) {
+                m_RestoreRetries = 0;
                 StateSaver* saver = m_StateSaver.get();
                 Context::SessionData* data = GetSession()->GetSessionData();
                 Dispatch([saver, data](Object*) {
@@ -669,17 +684,14 @@ void RequestSender::Failed(int32_t code, const std::string& message)
         }
         if (giveUp) {
             RequestData& data = current->GetRequestData();
-            const bool restorable = data.HasRestorableCommands();
-            // The save reads the commands, not the body, so the builder is not built again here.
-            if (restorable)
-                data.RemoveNonRestorableCommands();
             RemoveFromQueueLocked(current);
-            // The restorable commands survive through the saved state, written without the lock
-            // below: a save walks the queue through the lock.
-            if (restorable)
+            // The restorable commands wait for the next session; the server never confirmed them.
+            if (data.HasRestorableCommands()) {
+                data.RemoveNonRestorableCommands();
                 m_GivenUp.push_back(current);
-            else
+            } else {
                 delete current;
+            }
             m_CurrentBuilder = nullptr;
         }
     }
@@ -687,14 +699,61 @@ void RequestSender::Failed(int32_t code, const std::string& message)
         // The session changes state on the main thread only.
         Dispatch([](Object* manager) { manager->GetSession()->Reopen(true); });
     }
-    if (giveUp) {
-        m_StateSaver->RequestSave(0);
-        std::lock_guard<std::mutex> lock(m_QueueMutex);
-        for (RequestBuilder* builder : m_GivenUp)
-            delete builder;
-        m_GivenUp.clear();
-    }
+    if (giveUp)
+        SaveState();
     SetStateByQueue();
+}
+
+void RequestSender::SaveState()
+{
+    m_StateSaver->RequestSave(std::this_thread::get_id() == m_MainThread ? 0 : 1);
+}
+
+int RequestSender::RetryRestored(RequestBuilder& builder, int32_t code)
+{
+    // Called with the queue mutex held.
+    if (Error::IsRetryableCode(code)) {
+        ++m_RestoreRetries;
+        builder.SetDelay(GetManager()->IsPaused()
+                             ? 0.0f
+                             : std::min(kRetryDelayStep * static_cast<float>(m_RestoreRetries), kMaxRetryDelay));
+        builder.SetLastFailure(code);
+        return 1;
+    }
+    m_RestoreRetries = 0;
+    if (GetConsole() != nullptr)
+        GetConsole()->Log(BaseConsole::Error,
+                          "RequestSender::Failed('<red>Restored request refused with code %d; dropped</>')", code);
+    return 0;
+}
+
+void RequestSender::QueueGivenUp()
+{
+    std::vector<RequestBuilder*> givenUp;
+    {
+        std::lock_guard<std::mutex> lock(m_QueueMutex);
+        givenUp.swap(m_GivenUp);
+    }
+    const std::string playerId = GetSession()->GetPlayerId(false);
+    for (RequestBuilder* old : givenUp) {
+        if (!old->GetPlayerId().empty() && old->GetPlayerId() != playerId) {
+            if (GetConsole() != nullptr)
+                GetConsole()->Log(BaseConsole::Warning,
+                                  "RequestSender::QueueGivenUp('<yellow>Commands of another player dropped</>')");
+            delete old;
+            continue;
+        }
+        // A new request: its last send, failure and delay were the given-up batch's.
+        auto* batch = new RequestBuilder(this, 0.0f);
+        RequestData& data = old->GetRequestData();
+        const std::vector<void*> userData = data.GetUserData();
+        for (size_t i = 0; i < data.GetCommands().size() && i < data.GetPayloads().size(); ++i)
+            batch->AddCommand(data.GetCommands()[i], &data.GetPayloads()[i], i < userData.size() ? userData[i] : nullptr);
+        for (const auto& [blob, text] : old->GetBlobTable())
+            batch->AddBlob(blob, -1);
+        delete old;
+        AddRequestBuilder(batch);
+    }
 }
 
 void RequestSender::OnConnectionStateChanged(bool connected)
@@ -782,12 +841,19 @@ void RequestSender::SetDelay(int64_t delay)
         GetSession()->GetSessionConnection()->SetRequestDelay(static_cast<uint64_t>(delay));
 }
 
-std::vector<RequestBuilder*> RequestSender::SnapshotQueue()
+std::vector<SavedRequest> RequestSender::SnapshotRequests()
 {
     std::lock_guard<std::mutex> lock(m_QueueMutex);
-    std::vector<RequestBuilder*> builders(m_Queue.begin(), m_Queue.end());
-    builders.insert(builders.end(), m_GivenUp.begin(), m_GivenUp.end());
-    return builders;
+    std::vector<SavedRequest> requests;
+    if (m_CurrentBuilder != nullptr)
+        requests.push_back(SavedRequest::From(*m_CurrentBuilder, true));
+    for (RequestBuilder* builder : m_Queue) {
+        if (builder != m_CurrentBuilder)
+            requests.push_back(SavedRequest::From(*builder, builder->GetRequestData().GetSendTime() != 0));
+    }
+    for (RequestBuilder* builder : m_GivenUp)
+        requests.push_back(SavedRequest::From(*builder, false));
+    return requests;
 }
 
 void RequestSender::Enqueue(RequestBuilder* builder)
@@ -820,14 +886,6 @@ StateSaver::Host::SessionFigures RequestSender::GetSessionFigures()
 bool RequestSender::IsRestoring()
 {
     return GetSession()->GetState() == Context::SessionState::Restoring;
-}
-
-std::map<std::string, std::string> RequestSender::GetBlobTexts(RequestBuilder& builder)
-{
-    std::map<std::string, std::string> texts;
-    for (const auto& [blob, text] : builder.GetBlobTable())
-        texts[blob->GetName()] = text;
-    return texts;
 }
 }
 }

@@ -135,12 +135,20 @@ public:
 
 private:
     // StateSaver::Host
-    std::vector<RequestBuilder*> SnapshotQueue() override;
+    std::vector<SavedRequest> SnapshotRequests() override;
     void Enqueue(RequestBuilder* builder) override;
     std::string GetPlayerId() override;
     SessionFigures GetSessionFigures() override;
     bool IsRestoring() override;
-    std::map<std::string, std::string> GetBlobTexts(RequestBuilder& builder) override;
+    // Saves at once on the main thread; from a transport thread at the next update, before the next
+    // send, so that a save reads the builders on the thread that changes them.
+    void SaveState();
+    // The restore failure handler: a restored request that a later attempt may get through is
+    // queued again with the delays of any retry; one the server refuses for good is dropped.
+    int RetryRestored(RequestBuilder& builder, int32_t code);
+    // The commands of given-up batches that were kept go out once the next session is open, as a
+    // batch of their own for the player they were made for.
+    void QueueGivenUp();
 
     void CreateRequest();
     // Main thread: the network state refreshes at once; elsewhere its listeners hear on the main
@@ -187,8 +195,11 @@ private:
     uint64_t m_ConnectWaitStart = 0;
     // A timed-out request over the WebSocket with "cicp" on waits for one connection check.
     std::atomic<bool> m_CheckingTimeout{false};
-    // Given-up builders whose restorable commands the next save must still see.
+    // Given-up builders, cut to their restorable commands, waiting for the next open session; owned
+    // and guarded by the queue mutex.
     std::vector<RequestBuilder*> m_GivenUp;
+    // Retries of the restored request in flight; guarded by the queue mutex.
+    int32_t m_RestoreRetries = 0;
     std::thread::id m_MainThread;
     std::vector<std::shared_ptr<void>> m_Registrations;
 };

@@ -30,8 +30,16 @@ RequestData& RestorableRequestBuilder::Build(RequestSender* sender)
     else
         data.erase("pid");
     auto sess = saved.find("sess");
-    if (sess != saved.end())
+    if (sess != saved.end() && sess->is_object())
         data["sess"] = *sess;
+    else if (sess != saved.end())
+        data.erase("sess");
+    // A request that went out before goes again with its own index: the server then knows it.
+    auto index = saved.find("ri");
+    if (index != saved.end() && index->is_number_unsigned() && index->get<uint64_t>() != 0)
+        data["ri"] = *index;
+    else if (index != saved.end())
+        data.erase("ri");
     auto ccd = saved.find("ccd");
     request.GetPayloads() = ccd != saved.end() && ccd->is_array() ? *ccd : nlohmann::json::array();
     auto blobs = saved.find("blobs");

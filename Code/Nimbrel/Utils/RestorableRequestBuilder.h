@@ -1,5 +1,6 @@
 // Rebuilds a request that the state saver stored in an earlier run: the saved "cmd", "pid", "sess",
-// "blobs" and "ccd" go out with the current rest of the body. It holds no command objects.
+// "blobs" and "ccd", and the saved "ri" of a request that went out before, go out with the current
+// rest of the body. It holds no command objects.
 #pragma once
 
 #include "Nimbrel/Utils/RequestBuilder.h"

@@ -9,6 +9,7 @@
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/RestorableRequestBuilder.h"
+#include "Nimbrel/Utils/SavedRequest.h"
 #include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
 
@@ -59,6 +60,9 @@ bool IsUsableDocument(const json& document)
         return false;
     if (sess != document.end() && !sess->is_object() && !sess->is_null())
         return false;
+    auto index = document.find("ri");
+    if (index != document.end() && !index->is_number_unsigned())
+        return false;
     return Split(cmd->get<std::string>(), ":").size() == ccd->size();
 }
 }
@@ -68,6 +72,15 @@ struct StateSaver::Collected
     json ccd = json::array();
     json blobs = json::object();
     std::string commands;
+
+    // Blobs waiting with no command travel with a refresh.
+    void Finish()
+    {
+        if (!blobs.empty() && commands.empty()) {
+            commands = "refresh";
+            ccd = json::array({json::object()});
+        }
+    }
 };
 
 std::string EncodeBase64(const void* bytes, size_t length)
@@ -151,100 +164,152 @@ void StateSaver::OnUpdate()
 
 void StateSaver::Save()
 {
-    // Clear takes the mutex itself, and the mutex is not recursive.
-    Clear();
     std::lock_guard<std::mutex> lock(m_Mutex);
-    Collected collected;
-    for (RequestBuilder* builder : m_Holder.GetBuilders(true))
-        AppendCommands(collected, *builder, true);
-    for (RequestBuilder* builder : m_Host.SnapshotQueue())
-        AppendCommands(collected, *builder, false);
-    if (!collected.blobs.empty() && collected.commands.empty()) {
-        collected.commands = "refresh";
-        collected.ccd = json::array({json::object()});
+    std::vector<SavedRequest> sent;
+    std::vector<SavedRequest> waiting;
+    for (SavedRequest& request : m_Host.SnapshotRequests())
+        (request.sent ? sent : waiting).push_back(std::move(request));
+    // The session has no player id while it reopens: the commands keep the one they were made for.
+    std::string playerId = m_Host.GetPlayerId();
+    for (size_t i = 0; playerId.empty() && i < sent.size() + waiting.size(); ++i)
+        playerId = (i < sent.size() ? sent[i] : waiting[i - sent.size()]).playerId;
+
+    std::vector<json> documents;
+    Collected all;
+    for (const SavedRequest& request : sent) {
+        Collected own;
+        AppendCommands(own, request, false);
+        AppendCommands(all, request, false);
+        own.Finish();
+        json document = json::object();
+        document["cmd"] = own.commands;
+        document["pid"] = request.playerId.empty() ? playerId : request.playerId;
+        document["ccd"] = std::move(own.ccd);
+        document["blobs"] = std::move(own.blobs);
+        document["sess"] = request.sess;
+        document["ri"] = request.index;
+        if (!own.commands.empty())
+            documents.push_back(std::move(document));
     }
-    const std::string playerId = m_Host.GetPlayerId();
-    if (!collected.commands.empty() && !playerId.empty()) {
-        const Host::SessionFigures figures = m_Host.GetSessionFigures();
-        json sess = json::object();
-        if (!figures.sid.empty()) {
-            sess["sid"] = figures.sid;
-            if (figures.playTimeMs != 0) {
-                sess["t"] = static_cast<double>(figures.playTimeMs);
-                sess["p"] = figures.pauses;
-            }
+    Collected merged;
+    for (RequestBuilder* builder : m_Holder.GetBuilders(true)) {
+        const SavedRequest request = SavedRequest::From(*builder, false);
+        AppendCommands(merged, request, true);
+        AppendCommands(all, request, true);
+    }
+    for (const SavedRequest& request : waiting) {
+        AppendCommands(merged, request, false);
+        AppendCommands(all, request, false);
+    }
+    merged.Finish();
+    const Host::SessionFigures figures = m_Host.GetSessionFigures();
+    json sess = json::object();
+    if (!figures.sid.empty()) {
+        sess["sid"] = figures.sid;
+        if (figures.playTimeMs != 0) {
+            sess["t"] = static_cast<double>(figures.playTimeMs);
+            sess["p"] = figures.pauses;
         }
-        json& state = *m_State;
-        state = json::object();
-        state["cmd"] = collected.commands;
+    }
+    if (!merged.commands.empty()) {
+        json state = json::object();
+        state["cmd"] = merged.commands;
         state["pid"] = playerId;
-        state["ccd"] = std::move(collected.ccd);
-        state["blobs"] = std::move(collected.blobs);
+        state["ccd"] = std::move(merged.ccd);
+        state["blobs"] = std::move(merged.blobs);
+        if (!sess.empty())
+            state["sess"] = sess;
+        for (json& document : SplitState(state))
+            documents.push_back(std::move(document));
+    }
+    all.Finish();
+    json& state = *m_State;
+    state = json::object();
+    if (documents.empty() || playerId.empty() || !WriteDocuments(documents)) {
+        EraseLocked();
+    } else {
+        // Everything kept, for Clear to carry the restorable commands over.
+        state["cmd"] = all.commands;
+        state["pid"] = playerId;
+        state["ccd"] = std::move(all.ccd);
+        state["blobs"] = std::move(all.blobs);
         if (!sess.empty())
             state["sess"] = std::move(sess);
-        WriteState(collected.commands);
-    } else {
-        EraseLocked();
     }
     m_SavePending = false;
 }
 
-void StateSaver::AppendCommands(Collected& collected, RequestBuilder& builder, bool restorableOnly) const
+void StateSaver::AppendCommands(Collected& collected, const SavedRequest& request, bool restorableOnly) const
 {
-    RequestData& request = builder.GetRequestData();
-    const std::vector<Commands::BaseCommand*>& commands = request.GetCommands();
-    const json& payloads = request.GetPayloads();
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const Commands::BaseCommand* command = commands[i];
+    for (size_t i = 0; i < request.commands.size(); ++i) {
+        const Commands::BaseCommand* command = request.commands[i];
         if (restorableOnly && command->IsRestorable() == 0)
             continue;
         if (m_Excluded.count(command) != 0)
             continue;
-        collected.ccd.push_back(i < payloads.size() ? payloads[i] : json::object());
+        collected.ccd.push_back(i < request.payloads.size() ? request.payloads[i] : json::object());
         if (!collected.commands.empty())
             collected.commands += ":";
         if (command->IsRestorable() != 0)
             collected.commands += kRestorablePrefix;
         collected.commands += command->GetName();
     }
-    for (const auto& [name, text] : m_Host.GetBlobTexts(builder))
+    for (const auto& [name, text] : request.blobs)
         collected.blobs[name] = text;
 }
 
-void StateSaver::WriteState(const std::string& commandText)
+int32_t StateSaver::ChunkSize() const
 {
     const Context::Settings* settings = GetSettings();
-    const int32_t size = settings != nullptr ? settings->GetMaxSavedCommands() : 0;
-    if (size < 1)
-        return;
-    const std::vector<std::string> names = Split(commandText, ":");
-    const json& state = *m_State;
-    if (names.size() <= static_cast<size_t>(size)) {
-        StoreDocument(kStateKey, state);
-        return;
-    }
-    const json& ccd = state["ccd"];
-    const json sess = state.contains("sess") ? state["sess"] : json();
-    GetUtils()->SetStoredString(kStateKey, "");
-    for (size_t chunk = 0, begin = 0; begin < names.size(); ++chunk, begin += static_cast<size_t>(size)) {
-        const size_t end = std::min(names.size(), begin + static_cast<size_t>(size));
-        json document = json::object();
-        document["cmd"] = Join(names, begin, end);
-        document["pid"] = state["pid"];
-        document["ccd"] = json::array();
-        for (size_t i = begin; i < end && i < ccd.size(); ++i)
-            document["ccd"].push_back(ccd[i]);
-        document["sess"] = sess;
-        if (chunk == 0)
-            document["blobs"] = state["blobs"];
-        StoreDocument(ChunkKey(static_cast<int>(chunk)), document);
-    }
+    return settings != nullptr ? settings->GetMaxSavedCommands() : 0;
 }
 
-void StateSaver::StoreDocument(const std::string& key, const json& document)
+std::vector<json> StateSaver::SplitState(const json& state) const
 {
-    const std::string text = CompactText(document);
-    GetUtils()->SetStoredString(key, EncodeBase64(text));
+    const size_t size = static_cast<size_t>(std::max(ChunkSize(), 1));
+    const std::vector<std::string> names = Split(state["cmd"].get<std::string>(), ":");
+    if (names.size() <= size)
+        return {state};
+    const json& ccd = state["ccd"];
+    const json sess = state.contains("sess") ? state["sess"] : json();
+    std::vector<json> chunks;
+    for (size_t begin = 0; begin < names.size(); begin += size) {
+        const size_t end = std::min(names.size(), begin + size);
+        json chunk = json::object();
+        chunk["cmd"] = Join(names, begin, end);
+        chunk["pid"] = state["pid"];
+        chunk["ccd"] = json::array();
+        for (size_t i = begin; i < end && i < ccd.size(); ++i)
+            chunk["ccd"].push_back(ccd[i]);
+        chunk["sess"] = sess;
+        if (begin == 0)
+            chunk["blobs"] = state["blobs"];
+        chunks.push_back(std::move(chunk));
+    }
+    return chunks;
+}
+
+bool StateSaver::WriteDocuments(const std::vector<json>& documents)
+{
+    if (ChunkSize() < 1)
+        return false;
+    Utils& utils = *GetUtils();
+    std::map<std::string, std::string> values;
+    // One document that fits a chunk goes under the state key; several go one per chunk key.
+    const bool single = documents.size() == 1 &&
+                        Split(documents[0]["cmd"].get<std::string>(), ":").size() <= static_cast<size_t>(ChunkSize());
+    values[kStateKey] = single ? EncodeBase64(CompactText(documents[0])) : std::string();
+    const size_t chunks = single ? 0 : documents.size();
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+        values[ChunkKey(static_cast<int>(chunk))] = EncodeBase64(CompactText(documents[chunk]));
+    for (int chunk = static_cast<int>(chunks);; ++chunk) {
+        const std::string key = ChunkKey(chunk);
+        if (utils.GetStoredString(key).empty())
+            break;
+        values[key] = std::string();
+    }
+    utils.SetStoredStrings(values);
+    return true;
 }
 
 void StateSaver::Clear()
@@ -255,7 +320,6 @@ void StateSaver::Clear()
 
 void StateSaver::ClearLocked()
 {
-    EraseLocked();
     json& state = *m_State;
     if (!m_DropRestorable && IsUsableDocument(state)) {
         const std::vector<std::string> names = Split(state["cmd"].get<std::string>(), ":");
@@ -276,9 +340,13 @@ void StateSaver::ClearLocked()
                 kept["sess"] = state["sess"];
             kept["blobs"] = json::object();
             state = std::move(kept);
-            WriteState(commands);
+            if (WriteDocuments(SplitState(state))) {
+                state = json::object();
+                return;
+            }
         }
     }
+    EraseLocked();
     state = json::object();
 }
 
@@ -291,13 +359,14 @@ void StateSaver::EraseStoredState()
 void StateSaver::EraseLocked()
 {
     Utils& utils = *GetUtils();
-    utils.SetStoredString(kStateKey, "");
+    std::map<std::string, std::string> values{{kStateKey, std::string()}};
     for (int chunk = 0;; ++chunk) {
         const std::string key = ChunkKey(chunk);
         if (utils.GetStoredString(key).empty())
             break;
-        utils.SetStoredString(key, "");
+        values[key] = std::string();
     }
+    utils.SetStoredStrings(values);
 }
 
 bool StateSaver::LoadState(const std::string& key)

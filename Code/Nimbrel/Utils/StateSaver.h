@@ -6,14 +6,22 @@
 //
 // Document: {"cmd": wire names joined by ":" (restorable ones with "sc#"), "pid": player id,
 // "ccd": one payload per name, "blobs": {name: data text} (the first chunk only),
-// "sess": {"sid", "t" ms, "p" pauses} or null}.
+// "sess": {"sid", "t" ms, "p" pauses} or null, "ri": the request index, for a request that went
+// out}. A request that went out (the one in flight, or one waiting for a retry) is a document of
+// its own, stored before the others with the session and index of its last send: its resend after
+// a restart is then the server's repeat of it, never of another request, and the commands queued
+// behind it go out in requests of their own.
+//
+// Every save replaces what is stored in one write of the platform's stored strings, stale chunks
+// emptied in the same write, so that a kill leaves the old state or the new one whole.
 //
 // Stored documents are outside input: text that is not Base64 or not JSON, or a document whose
 // members have the wrong types or whose "cmd" names and "ccd" elements differ in number, restores
 // nothing and is overwritten by the next save.
 //
-// Threads: every operation runs under the saver's mutex, from the sender's update, its reply handling
-// or its failure handling on a transport thread. The host's calls are made under that mutex.
+// Threads: every operation runs under the saver's mutex. The sender saves on the thread that changes
+// the builders (the main thread, or the background loop while paused); the host's snapshot copies
+// its requests under its own lock.
 #pragma once
 
 #include "Nimbrel/Object.h"
@@ -40,6 +48,7 @@ namespace Utils
 {
 class RequestBuilder;
 class RequestBuildersHolder;
+struct SavedRequest;
 
 class StateSaver : public Object
 {
@@ -55,16 +64,16 @@ public:
             int32_t pauses = 0;
         };
         virtual ~Host() = default;
-        // The builders of the sender's queue, in queue order, copied under the sender's own lock.
-        virtual std::vector<RequestBuilder*> SnapshotQueue() = 0;
+        // Every request the sender holds that the server has not confirmed, copied under the
+        // sender's own lock: the one in flight first, then the queue in order, then given-up
+        // commands waiting for the next session.
+        virtual std::vector<SavedRequest> SnapshotRequests() = 0;
         // Appends a restored request to the sender's queue, which takes ownership.
         virtual void Enqueue(RequestBuilder* builder) = 0;
         // The session's player id ("" when it has none; never the stored one), figures and state.
         virtual std::string GetPlayerId() = 0;
         virtual SessionFigures GetSessionFigures() = 0;
         virtual bool IsRestoring() = 0;
-        // The data text of each blob waiting in the builder, by blob name.
-        virtual std::map<std::string, std::string> GetBlobTexts(RequestBuilder& builder) = 0;
     };
 
     // Both must outlive the saver. The excluded commands are taken from the owner's manager.
@@ -103,9 +112,12 @@ private:
     void ClearLocked();
     void EraseLocked();
     bool LoadLocked(const std::string& key);
-    void AppendCommands(Collected& collected, RequestBuilder& builder, bool restorableOnly) const;
-    void WriteState(const std::string& commandText);
-    void StoreDocument(const std::string& key, const nlohmann::json& document);
+    void AppendCommands(Collected& collected, const SavedRequest& request, bool restorableOnly) const;
+    // The documents of a merged state: the state itself when it fits one chunk, else its chunks.
+    std::vector<nlohmann::json> SplitState(const nlohmann::json& state) const;
+    // Stores the documents in one write; false (nothing written) when the chunk size is below 1.
+    bool WriteDocuments(const std::vector<nlohmann::json>& documents);
+    int32_t ChunkSize() const;
 
     RequestBuildersHolder& m_Holder;
     Host& m_Host;

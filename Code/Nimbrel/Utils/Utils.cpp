@@ -132,6 +132,11 @@ void Utils::SetStoredString(const std::string& key, const std::string& value)
     m_Platform.SetStoredString(key, value);
 }
 
+void Utils::SetStoredStrings(const std::map<std::string, std::string>& values)
+{
+    m_Platform.SetStoredStrings(values);
+}
+
 std::string Utils::GetStoredString(const std::string& key) const
 {
     return m_Platform.GetStoredString(key);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +60,7 @@ public:
 
     // The platform's persistent strings; storing replaces an older value; "" when nothing is stored.
     void SetStoredString(const std::string& key, const std::string& value);
+    void SetStoredStrings(const std::map<std::string, std::string>& values);
     std::string GetStoredString(const std::string& key) const;
     void RemoveStoredString(const std::string& key);
 

@@ -7,6 +7,7 @@
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
 #include "Nimbrel/Utils/RequestData.h"
+#include "Nimbrel/Utils/SavedRequest.h"
 #include "Nimbrel/Utils/StateSaver.h"
 #include "support/MemoryPlatform.h"
 #include "support/NullManagerListener.h"
@@ -30,12 +31,11 @@ using Nimbrel::Utils::StateSaver;
 class Host : public StateSaver::Host
 {
 public:
-    std::vector<RequestBuilder*> SnapshotQueue() override { return {}; }
+    std::vector<Nimbrel::Utils::SavedRequest> SnapshotRequests() override { return {}; }
     void Enqueue(RequestBuilder* builder) override { restored.emplace_back(builder); }
     std::string GetPlayerId() override { return "p"; }
     SessionFigures GetSessionFigures() override { return {"s", 10, 1}; }
     bool IsRestoring() override { return false; }
-    std::map<std::string, std::string> GetBlobTexts(RequestBuilder&) override { return {}; }
 
     std::vector<std::unique_ptr<RequestBuilder>> restored;
 };

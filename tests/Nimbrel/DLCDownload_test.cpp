@@ -2,7 +2,9 @@
 // the list in turn, the refusals, bounded retries while paused, coalesced progress, and a package
 // that is unpacked and verified before its finish is reported.
 #include "DownloadFixture.h"
+#include "LoopbackPorts.h"
 #include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "support/ZipWriter.h"
 
@@ -10,6 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,7 +49,6 @@ protected:
     // Hosts serving the package, or its wrong twin; the list names them in order.
     void ServeHosts(const std::vector<bool>& right, const json& entry = json::object())
     {
-        std::vector<std::string> href;
         for (size_t i = 0; i < right.size(); ++i) {
             AddHost();
             Serve(i, kName, Package(right[i] ? kPayload : kPayload + " but wrong"));
@@ -53,9 +57,13 @@ protected:
         StartClient();
         // Downloads then carry the player the session opened for.
         ASSERT_TRUE(PumpUntilOpened());
-        json file = {{"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(kPayload)}, {"s", 100}};
+        json file = ListEntry();
         file.update(entry);
         ASSERT_TRUE(Content().ParseDLC({{"cid", "c"}, {"href", href}, {"files", {{kName, file}}}}, false));
+    }
+    static json ListEntry()
+    {
+        return {{"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(kPayload)}, {"s", 100}};
     }
     void Fail(size_t host, FaultKind kind, int status = 0, int times = 1)
     {
@@ -69,6 +77,7 @@ protected:
     std::string Unpacked() { return TestSupport::ReadFile(storage.Path() + "DLC/f"); }
 
     TestSupport::RecordingDownloadListener game;
+    std::vector<std::string> href;
 };
 
 TEST_F(DLCDownloadTest, ServersAreTriedInTurnUntilOneServes)
@@ -146,7 +155,7 @@ TEST_F(DLCDownloadTest, TooLittleRoomIsTriedAnywayWithForce)
 TEST_F(DLCDownloadTest, EntryNotFromTheListIsNotRetried)
 {
     ServeHosts({true, true});
-    Nimbrel::Context::Server own("127.0.0.1", Host(0).Port(), 3);
+    Nimbrel::Context::Server own(HostName(0), 0, 3);
     auto* file = new DLCFile(&Content(), "own.zip", "content");
     file->SetServer(&own);
     Content().AddFile(file);
@@ -238,4 +247,120 @@ TEST_F(DLCDownloadTest, PackageListedWithoutHashFailsItsCheck)
     EXPECT_EQ(game.Ends()[0].kind, "fail");
     EXPECT_EQ(game.Ends()[0].status, DLC::Unknown);
 }
+
+// One download over two hosts that both serve the package, and what it meets on its way.
+enum class Twist
+{
+    // The entry has a server of its own, whose host text names the port; its port setting names a
+    // closed one.
+    OwnServerNamingItsPort,
+    // The unpacked file's place is a device that is always full.
+    NoRoomToUnpack,
+    // A new list drops the entry while it downloads.
+    EntryDropped,
+};
+
+struct DownloadEnd
+{
+    const char* name;
+    Twist twist;
+    // Downloads asked of each host.
+    std::vector<size_t> requests;
+    // What the game hears at the end, of the list's entry; nothing when empty.
+    std::optional<TestSupport::RecordingDownloadListener::Call> end;
+};
+
+void PrintTo(const DownloadEnd& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
+class DLCDownloadEndTest : public DLCDownloadTest, public ::testing::WithParamInterface<DownloadEnd>
+{
+protected:
+    // Starts the download with the twist in place.
+    void Start(Twist twist)
+    {
+        switch (twist) {
+        case Twist::OwnServerNamingItsPort: {
+            m_Own = std::make_unique<Nimbrel::Context::Server>(HostName(1), TestSupport::ClosedPort(), 3);
+            json entry = ListEntry();
+            entry["cdn"] = false;
+            auto* file = new DLCFile(&Content(), kName, entry);
+            file->SetServer(m_Own.get());
+            Content().AddFile(file);
+            break;
+        }
+        case Twist::NoRoomToUnpack: {
+            // The package's file is not the one the list checks, so that a walk taking the failed
+            // write for a success ends in a mismatch instead of a read of the endless device.
+            for (size_t host = 0; host < 2; ++host)
+                Serve(host, kName, TestSupport::WriteZip({TestSupport::ZipEntry::Deflated("g", kPayload)}));
+            std::filesystem::create_directories(storage.Path() + "DLC");
+            std::filesystem::create_symlink("/dev/full", storage.Path() + "DLC/g");
+            break;
+        }
+        case Twist::EntryDropped:
+            Client().GetConsole()->SetLogLevel(2);
+            Client().GetConsole()->SetLogCallback([this](int, const std::string& line) {
+                log += line + "\n";
+                return true;
+            });
+            break;
+        }
+        ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+        if (twist == Twist::EntryDropped) {
+            ASSERT_TRUE(Content().ParseDLC({{"cid", "d"}, {"href", href}, {"files", json::object()}}, false));
+        }
+    }
+    [[nodiscard]] bool AwaitEnd(Twist twist)
+    {
+        if (twist != Twist::EntryDropped)
+            return PumpUntilEnds(game, 1);
+        // The failed check is handled in the same step that logs the entry's absence.
+        return PumpFrames(
+            [&] { return log.find("DLC::CheckAsync('f.zip', 'File not found')") != std::string::npos; });
+    }
+
+    std::string log;
+
+private:
+    std::unique_ptr<Nimbrel::Context::Server> m_Own;
+};
+
+TEST_P(DLCDownloadEndTest, EndsAsTheTwistDemands)
+{
+    const DownloadEnd& test = GetParam();
+    ServeHosts({true, true});
+    Start(test.twist);
+    ASSERT_TRUE(AwaitEnd(test.twist));
+    const auto ends = game.Ends();
+    if (!test.end) {
+        EXPECT_EQ(ends.size(), 0u);
+    } else {
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].kind, test.end->kind);
+        EXPECT_EQ(ends[0].status, test.end->status);
+        EXPECT_EQ(ends[0].error, test.end->error);
+        EXPECT_EQ(ends[0].file, &Entry());
+        EXPECT_FALSE(ends[0].downloading);
+    }
+    for (size_t host = 0; host < test.requests.size(); ++host)
+        EXPECT_EQ(Requests(host), test.requests[host]) << host;
+}
+
+using GameCall = TestSupport::RecordingDownloadListener::Call;
+
+INSTANTIATE_TEST_SUITE_P(
+    DLCDownloads, DLCDownloadEndTest,
+    ::testing::Values(DownloadEnd{"OwnServerNamingItsPort",
+                                  Twist::OwnServerNamingItsPort,
+                                  {0, 1},
+                                  GameCall{"finish", kName, Error::Other, 0, 0, DLC::None}},
+                      DownloadEnd{"NoRoomToUnpack",
+                                  Twist::NoRoomToUnpack,
+                                  {1, 0},
+                                  GameCall{"fail", kName, Error::FileError, 0, 0, DLC::NotEnoughSpace}},
+                      DownloadEnd{"EntryDropped", Twist::EntryDropped, {1, 0}, std::nullopt}),
+    [](const ::testing::TestParamInfo<DownloadEnd>& info) { return info.param.name; });
 }

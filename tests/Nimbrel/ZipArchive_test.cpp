@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -235,7 +236,7 @@ TEST_F(ZipArchiveTest, ABombEndsAtTheSizeItsHeaderGives)
     EXPECT_TRUE(fs::exists(Storage() + kArchive));
 }
 
-TEST_F(ZipArchiveTest, InflatedOutputStopsAtTheRoomLeft)
+TEST_F(ZipArchiveTest, OutputStopsAtTheRoomLeftAsAtAFullDisk)
 {
     // With a data descriptor the header gives no size: only the room bounds the stream.
     ZipEntry open = ZipEntry::Bomb("open.bin", uint64_t(64) << 20, 0);
@@ -248,13 +249,17 @@ TEST_F(ZipArchiveTest, InflatedOutputStopsAtTheRoomLeft)
         ZipArchive::Result result;
     };
     const Case cases[] = {
-        {"a stream without a size", {open}, 1u << 20, ZipArchive::CopyFailed},
-        {"two entries that fit one by one but not together",
+        {"a stream without a size", {open}, 1u << 20, ZipArchive::WriteFailed},
+        {"two deflated entries that fit one by one but not together",
          {ZipEntry::Deflated("a.bin", Pattern(30000)), ZipEntry::Deflated("b.bin", Pattern(30000))},
          50000,
-         ZipArchive::CopyFailed},
+         ZipArchive::WriteFailed},
+        {"two stored entries that fit one by one but not together",
+         {ZipEntry::Stored("a.bin", Pattern(30000)), ZipEntry::Stored("b.bin", Pattern(30000))},
+         50000,
+         ZipArchive::WriteFailed},
         {"two entries that fit",
-         {ZipEntry::Deflated("a.bin", Pattern(30000)), ZipEntry::Deflated("b.bin", Pattern(30000))},
+         {ZipEntry::Deflated("a.bin", Pattern(30000)), ZipEntry::Stored("b.bin", Pattern(30000))},
          60000,
          ZipArchive::Extracted},
     };
@@ -262,11 +267,33 @@ TEST_F(ZipArchiveTest, InflatedOutputStopsAtTheRoomLeft)
         SCOPED_TRACE(test.name);
         fs::remove_all(Storage() + "DLC");
         WriteArchive(WriteZip(test.entries));
-        EXPECT_EQ(ZipArchive::Extract(Storage(), kArchive, kDestination, false, test.room), test.result);
+        EXPECT_EQ(ZipArchive::Extract(Storage(), kArchive, kDestination, true, test.room), test.result);
         uint64_t written = 0;
         for (const auto& [path, bytes] : ReadTree(Storage() + kDestination))
             written += bytes.size();
         EXPECT_LE(written, test.room);
+        EXPECT_EQ(fs::exists(Storage() + kArchive), test.result != ZipArchive::Extracted);
+    }
+}
+
+TEST_F(ZipArchiveTest, AWriteToAFullDiskFailsTheWrite)
+{
+    // A small entry fails only when its buffered bytes are flushed, a large one in the write itself.
+    const ZipEntry cases[] = {
+        ZipEntry::Stored("full.bin", "small"),
+        ZipEntry::Deflated("full.bin", "small"),
+        ZipEntry::Stored("full.bin", Pattern(40000)),
+        ZipEntry::Deflated("full.bin", Pattern(40000)),
+    };
+    for (const ZipEntry& entry : cases) {
+        SCOPED_TRACE(std::to_string(entry.plain.size()) + (entry.method == 0 ? " stored" : " deflated"));
+        fs::remove_all(Storage() + "DLC");
+        WriteArchive(WriteZip({entry}));
+        fs::create_symlink("/dev/full", Storage() + kDestination + "/full.bin");
+        EXPECT_EQ(ZipArchive::Extract(Storage(), kArchive, kDestination, true,
+                                      std::numeric_limits<uint64_t>::max()),
+                  ZipArchive::WriteFailed);
+        EXPECT_TRUE(fs::exists(Storage() + kArchive));
     }
 }
 

@@ -304,11 +304,8 @@ DLC::Result DLC::StartDownload(const DLCFile& entry, Utils::DownloadListener* li
                                : (GetSession() != nullptr ? GetSession()->GetServer() : nullptr);
     if (!cdn && server == nullptr)
         return EndOfServers;
-    // A server of the entry's own is reached on its port, as the session reaches it; the list's
-    // servers name theirs in the host text.
-    std::string host = cdn ? m_Servers[static_cast<size_t>(index)] : server->GetHost();
-    if (!cdn && server->GetPort() != 0)
-        host += ":" + std::to_string(server->GetPort());
+    // No port is added: a content server names its own in the host text.
+    const std::string host = cdn ? m_Servers[static_cast<size_t>(index)] : server->GetHost();
     const std::string scheme = server != nullptr && server->IsSecure() ? "https" : "http";
     std::string url = host;
     if (url.compare(0, scheme.size(), scheme) != 0)
@@ -512,14 +509,9 @@ void DLC::OnVerificationFailed(const std::shared_ptr<DownloadInfo>& info)
     if (GetUtils() != nullptr)
         Utils::Utils::RemoveFile(GetUtils()->GetStoragePath() + ContentPath(name));
     DLCFile* entry = FindFile(name.c_str());
-    // A new list dropped the entry: the listener still hears that its download ended, of the copy.
-    if (entry == nullptr) {
-        if (info->listener != nullptr) {
-            info->entry->SetStatus(Unknown);
-            info->listener->OnFail(info->entry.get(), Utils::DownloadListener::Other);
-        }
+    // A new list dropped the entry, and the game's concern with the file went with it.
+    if (entry == nullptr)
         return;
-    }
     Result result = EndOfServers;
     if (entry->UsesContentServers() && entry->GetServer() == nullptr)
         result = StartDownload(*entry, info->listener, info->serverIndex + 1, false);

@@ -86,7 +86,8 @@ public:
     const std::map<std::string, std::unique_ptr<DLCFile>>& GetFiles() const { return m_Files; }
 
     // Starts the download of a list entry. OK once a transfer has started; every later outcome
-    // reaches the listener (which may be null, and must outlive the download).
+    // reaches the listener (which may be null, and must outlive the download), except that of an
+    // unpacked file whose entry a new list dropped before its check: that download ends untold.
     Result Download(Utils::DownloadListener* listener, const char* name, bool force);
     // The downloaders' progress, from any thread; reaches the listener at most once per update.
     void SetProgress(int id, uint64_t done, uint64_t total);

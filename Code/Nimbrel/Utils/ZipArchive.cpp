@@ -68,11 +68,12 @@ struct File
     ~File() { Close(); }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
-    void Close()
+    // False when the buffered bytes could not be written.
+    bool Close()
     {
-        if (file != nullptr)
-            std::fclose(file);
+        const bool closed = file == nullptr || std::fclose(file) == 0;
         file = nullptr;
+        return closed;
     }
     FILE* file;
 };
@@ -150,6 +151,12 @@ private:
             return ZipArchive::CopyFailed;
         if (method == kMethodStored && compressedSize > m_Size - dataStart)
             return ZipArchive::CopyFailed;
+        // Only a header with a data descriptor leaves the size open.
+        const bool sized = method == kMethodStored || (flags & kFlagDataDescriptor) == 0;
+        const uint64_t size = method == kMethodStored ? compressedSize : uncompressedSize;
+        // An entry that says it needs more than the room left would only fill the disk first.
+        if (sized && size > m_Room)
+            return ZipArchive::WriteFailed;
         File output(std::fopen(JoinPath(m_Folder, name).c_str(), "wb"));
         if (output.file == nullptr)
             return ZipArchive::CannotCreate;
@@ -161,32 +168,36 @@ private:
                 return result;
             offset = dataStart + compressedSize;
         } else {
-            // Only a header with a data descriptor leaves the size open.
-            const uint64_t bound =
-                (flags & kFlagDataDescriptor) != 0 ? m_Room : std::min<uint64_t>(m_Room, uncompressedSize);
             uint64_t consumed = 0;
-            const ZipArchive::Result result = Inflate(output.file, bound, consumed);
+            const ZipArchive::Result result =
+                Inflate(output.file, sized ? size : std::numeric_limits<uint64_t>::max(), consumed);
             if (result != ZipArchive::Extracted)
                 return result;
             offset = dataStart + consumed;
         }
-        output.Close();
-        return ZipArchive::Extracted;
+        // A full disk may show only when the buffered bytes are flushed.
+        return output.Close() ? ZipArchive::Extracted : ZipArchive::WriteFailed;
     }
 
+    // Output that could not be written in full is a lack of room whatever the method: the caller
+    // tells the game at once instead of fetching the same bytes again.
     ZipArchive::Result Copy(FILE* output, uint64_t size)
     {
         while (size > 0) {
             const size_t piece = static_cast<size_t>(std::min<uint64_t>(size, kChunkSize));
             const size_t read = std::fread(m_In.data(), 1, piece, m_Archive);
-            if (read == 0 || std::fwrite(m_In.data(), 1, read, output) != read)
+            if (read == 0)
                 return ZipArchive::CopyFailed;
+            if (std::fwrite(m_In.data(), 1, read, output) != read)
+                return ZipArchive::WriteFailed;
+            m_Room -= std::min<uint64_t>(m_Room, read);
             size -= read;
         }
         return ZipArchive::Extracted;
     }
 
-    ZipArchive::Result Inflate(FILE* output, uint64_t bound, uint64_t& consumed)
+    // sizeBound: the entry's size from its header, past which the stream is not what it claims.
+    ZipArchive::Result Inflate(FILE* output, uint64_t sizeBound, uint64_t& consumed)
     {
         z_stream stream{};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
@@ -215,8 +226,12 @@ private:
                 const size_t have = m_Out.size() - stream.avail_out;
                 // A stream that inflates past its entry's size or the room left is cut off here,
                 // before its surplus reaches the disk.
-                if (have > bound - produced) {
+                if (have > sizeBound - produced) {
                     result = ZipArchive::CopyFailed;
+                    break;
+                }
+                if (have > m_Room - produced) {
+                    result = ZipArchive::WriteFailed;
                     break;
                 }
                 if (std::fwrite(m_Out.data(), 1, have, output) != have) {

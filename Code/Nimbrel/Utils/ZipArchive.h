@@ -5,7 +5,8 @@
 //
 // Archives are outside input. An entry name that could leave the destination folder ends the walk
 // before anything is written for it, a header that runs past the end of the file gives ReadFailed,
-// and an entry's output is bounded by the size its header gives and by the room on the disk.
+// and an entry's output is bounded by the size its header gives (CopyFailed past it) and by the room
+// on the disk (WriteFailed, as a full disk gives).
 //
 // Threads: the queue, its jobs and the completions belong to the update thread; only the walk runs on
 // the workers, and it touches nothing but its own files.
@@ -37,8 +38,8 @@ public:
         CannotOpen = 1,
         // The walk ended but the archive could not be removed.
         CannotRemove = 2,
-        // A stored entry ran past the end, inflating failed other than by a write, an entry's output
-        // went past its bound, or the entry's method is neither stored nor deflated.
+        // A stored entry ran past the end, inflating failed other than by a write, an inflated entry
+        // went past the size its header gives, or the entry's method is neither stored nor deflated.
         CopyFailed = 3,
         // No entry was extracted, or a block without a known signature was met.
         NothingExtracted = 4,
@@ -46,7 +47,8 @@ public:
         ReadFailed = 5,
         // An output file could not be created, or an entry name could leave the destination.
         CannotCreate = 6,
-        // A write failed while inflating.
+        // An entry's output was not written in full: a write or the final flush failed, or the entry
+        // needs more than the room left on the disk. Either method.
         WriteFailed = 7,
     };
 

@@ -182,7 +182,7 @@ public:
     void PingHosts(std::function<void(bool)> callback);
     // Cancels every ping in flight in the process; a cancelled ping never reports. Any thread.
     static void CancelPings();
-    // Pings this object started whose threads still run.
+    // Pings this object started whose requests still run.
     size_t GetRunningPingCount() const;
 
     Platform::IPlatform& GetPlatform() const { return m_Platform; }
@@ -250,9 +250,9 @@ public:
 private:
     void PollAttributionOnQueue();
     void RunBackgroundTask(BackgroundTask* task);
-    // Joins the pings whose threads have ended.
+    // Lets go of the pings whose requests have ended.
     void SweepPings();
-    // Cancels this object's pings and joins their threads.
+    // Cancels this object's pings and waits until their requests have ended.
     void EndPings();
 
     Platform::IPlatform& m_Platform;

@@ -202,7 +202,8 @@ public:
     TransferRecord PostRequest(Request& request);
     // 40 lower-case hex digits of SHA-1 over the settings' hash key followed by the bytes. Any thread.
     std::string ComputeContentHash(const void* bytes, size_t length) const;
-    // Detaches and deletes the worker threads that have finished.
+    // Joins and deletes the worker threads that have finished: each is past its last step, so this
+    // never waits for a transfer.
     void SweepFinishedTransfers();
     // Aborts every running transfer, whatever it has received, waits until no worker runs, then
     // sweeps.

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -150,6 +152,27 @@ TEST_P(DownloadsTest, NotFoundReportsOtherAndDropsThePartialFile)
     EXPECT_EQ(recording.Outcomes()[0].error, Error::Other);
     EXPECT_FALSE(Exists(PartialPath()));
     EXPECT_FALSE(Exists(FinalPath()));
+}
+
+TEST_P(DownloadsTest, DestroyingTheClientMidDownloadEndsItBeforeTheListenerGoes)
+{
+    Fail(FaultKind::Hold);
+    // Goes with this body: a thread that called it after the shutdown would touch freed memory.
+    TestSupport::RecordingDownloads listener;
+    Start(&listener);
+    ASSERT_TRUE(
+        Host(0).WaitFor([](const ServicesPeer::Journal& journal) { return journal.downloads.size() == 1; },
+                        std::chrono::seconds(30)));
+    TestSupport::ReturnsWithin([this] { ResetClient(); });
+    // The URL session reports its cancel before the shutdown returns; the curl download's abort at
+    // the shutdown is silent.
+    const std::vector<TestSupport::RecordingDownloads::Outcome> outcomes = listener.Outcomes();
+    ASSERT_EQ(outcomes.size(), GetParam().resumable ? 1u : 0u);
+    if (!outcomes.empty()) {
+        EXPECT_FALSE(outcomes[0].finished);
+        EXPECT_EQ(outcomes[0].error, Error::Other);
+    }
+    Host(0).Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, DownloadsTest,

@@ -521,4 +521,27 @@ TEST_F(HttpTransportTest, WaitForTransfersAbortsWhatRunsAndThenSendsAsUsual)
     ASSERT_TRUE(next.done.Wait());
     EXPECT_TRUE(next.succeeded);
 }
+
+TEST_F(HttpTransportTest, DestroyingTheClientMidTransferEndsTheWorkerFirst)
+{
+    // Held before any reply byte, and stalled after the headers, where a cancel no longer stops it.
+    for (const FaultKind kind : {FaultKind::Hold, FaultKind::StallAfterHeaders}) {
+        SCOPED_TRACE(ServicesPeer::FaultName(kind));
+        utils = Client().GetUtils();
+        Client().GetSettings()->SetKey(kKey);
+        Connect();
+        const size_t seen = peer.GetJournal().requests.size();
+        ASSERT_TRUE(peer.ScriptFault(Fault::Next(kind)));
+        Outcome& outcome = Sent();
+        ASSERT_TRUE(PeerSaw(seen + 1));
+        TestSupport::ReturnsWithin([this] { ResetClient(); });
+        // Told once before the shutdown returned, and nothing of the transfer runs any more: the
+        // request and what its listeners write to may go at once.
+        EXPECT_TRUE(outcome.done.IsOpen());
+        EXPECT_EQ(outcome.Calls(), 1);
+        EXPECT_EQ(outcome.code, Error::RequestCanceled);
+        outcome.request.reset();
+        peer.Release();
+    }
+}
 }

@@ -3,6 +3,8 @@
 // Everything binds 127.0.0.1 only.
 #pragma once
 
+#include "support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -48,6 +50,20 @@ public:
     std::string Url(const std::string& path = "/") const
     {
         return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+    }
+
+    // Waits for the next connection in the accept queue, then takes it and closes it unanswered, so
+    // that its client fails at once. False when none came.
+    [[nodiscard]] bool DropNextConnection()
+    {
+        pollfd queued{m_Fd, POLLIN, 0};
+        if (::poll(&queued, 1, static_cast<int>(kWaitLimit * 1000)) != 1)
+            return false;
+        const int taken = ::accept4(m_Fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (taken < 0)
+            return false;
+        ::close(taken);
+        return true;
     }
 
 protected:

@@ -1,6 +1,6 @@
 // The connectivity pings against the local peer and loopback ports that refuse or never answer: the
-// first answer wins, every failure reports once, request ids count on across calls, and cancelled or
-// shut-down pings stay silent.
+// first answer wins, every failure reports once, request ids count on across calls, cancelled or
+// shut-down pings stay silent, and a ping that only the table holds ends without touching freed memory.
 #include "Nimbrel/Utils/PingDelegate.h"
 #include "Nimbrel/Utils/Utils.h"
 
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,5 +181,27 @@ TEST_F(PingsTest, AManagerThatIsNotStartedHearsNothing)
     EXPECT_TRUE(Logged().front().answered);
     Client().Update(0.0f);
     EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(PingsTest, APingThatOnlyTheTableHoldsEndsWithoutTouchingFreedMemory)
+{
+    TestSupport::LoopbackListener dropping;
+    auto reported = std::make_shared<TestSupport::Latch>();
+    // An allocation of its own, freed with the ping although the test keeps a weak reference.
+    std::shared_ptr<PingDelegate> ping(new PingDelegate(platform));
+    ping->SetCallback([reported](bool answered) {
+        EXPECT_FALSE(answered);
+        reported->Open();
+    });
+    ping->Ping(dropping.Url());
+    const std::weak_ptr<PingDelegate> alive = ping;
+    ping.reset();
+    ASSERT_FALSE(alive.expired());
+    // The failure is delivered where the request runs, and the table lets go of the ping there while
+    // the request still unwinds.
+    ASSERT_TRUE(dropping.DropNextConnection());
+    ASSERT_TRUE(reported->Wait());
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return alive.expired(); }));
+    EXPECT_EQ(PingDelegate::GetTableSize(), 0u);
 }
 }

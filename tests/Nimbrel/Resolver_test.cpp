@@ -2,6 +2,8 @@
 // time), what a lookup publishes, and the conversion of getaddrinfo's list. Lookups are replaced, so
 // no test asks a name server; the wall clock is the in-memory platform's, set by hand.
 #include "ClientFixture.h"
+#include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/Resolver.h"
 #include "support/Wait.h"
 
@@ -22,6 +24,7 @@ namespace
 {
 using Nimbrel::Utils::Resolver;
 using Addresses = std::vector<std::string>;
+using Nimbrel::Context::Server;
 
 constexpr const char* kHost = "services.test";
 constexpr uint64_t kTimeToLive = 60;
@@ -189,28 +192,58 @@ TEST_F(ResolverTest, NoLookupStartsWhileAThreadIsHeld)
     EXPECT_EQ(answers.Calls(), 1u);
 }
 
-TEST_F(ResolverTest, ResolverDestroyedMidLookupLeavesTheThreadToFinishAlone)
+// A lookup that waits for its gate, and a token that goes when the last copy of the lookup does: the
+// one that ran, once the pool has let go of it.
+struct GatedLookup
 {
-    // Goes when the last copy of the lookup does, which is the detached thread's.
     struct Token
     {
         ~Token() { TestSupport::Announce(); }
     };
-    auto token = std::make_shared<Token>();
-    const std::weak_ptr<Token> threadDone = token;
-    auto gate = std::make_shared<TestSupport::Latch>();
-    Resolver::SetLookup([token, gate](const std::string&) {
-        EXPECT_TRUE(gate->Wait());
-        return Addresses{"127.0.0.1"};
-    });
-    token.reset();
-    std::unique_ptr<Resolver> resolver = MakeResolver();
-    Resolver::SetLookup({});
-    resolver->GetAddresses();
-    resolver.reset();
-    EXPECT_FALSE(threadDone.expired());
-    gate->Open();
-    EXPECT_TRUE(TestSupport::WaitFor([&] { return threadDone.expired(); }));
+
+    GatedLookup()
+    {
+        auto token = std::make_shared<Token>();
+        ended = token;
+        Resolver::SetLookup([token, asked = asked, gate = gate](const std::string&) {
+            asked->Open();
+            EXPECT_TRUE(gate->Wait());
+            return Addresses{"127.0.0.1"};
+        });
+    }
+
+    std::shared_ptr<TestSupport::Latch> asked = std::make_shared<TestSupport::Latch>();
+    std::shared_ptr<TestSupport::Latch> gate = std::make_shared<TestSupport::Latch>();
+    std::weak_ptr<Token> ended;
+};
+
+TEST_F(ResolverTest, DestroyingTheOwnerMidLookupLeavesTheLookupToEndAlone)
+{
+    // The resolver itself, and the client whose WebSocket holds one.
+    for (const bool wholeClient : {false, true}) {
+        SCOPED_TRACE(wholeClient ? "client" : "resolver");
+        GatedLookup lookup;
+        std::unique_ptr<Resolver> resolver;
+        Server server("127.0.0.1", 1, 3);
+        if (wholeClient) {
+            Client().GetSettings()->SetWebSocketEnabled(true);
+            ASSERT_TRUE(Client().Start(&server));
+            Client().Update(0.016f);
+        } else {
+            resolver = MakeResolver();
+            resolver->GetAddresses();
+        }
+        ASSERT_TRUE(lookup.asked->Wait());
+        // Only the running lookup holds a copy from here on.
+        Resolver::SetLookup({});
+        TestSupport::ReturnsWithin([&] {
+            resolver.reset();
+            ResetClient();
+        });
+        EXPECT_FALSE(lookup.ended.expired());
+        lookup.gate->Open();
+        EXPECT_TRUE(TestSupport::WaitFor([&] { return lookup.ended.expired(); }));
+    }
 }
 
 TEST(Resolver, AddressTextsKeepsIPv6AndIPv4InOrderAndSkipsOtherFamilies)

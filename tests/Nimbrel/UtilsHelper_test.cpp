@@ -320,6 +320,29 @@ TEST_F(UtilsHelperProbeTest, BackgroundUpdatesJudgeTheCycleToo)
     EXPECT_EQ(prober.GetState(), InternetConnectionState::Connected);
 }
 
+TEST_F(UtilsHelperProbeTest, DestroyingTheClientMidProbeWaitsForNoConnect)
+{
+    TestSupport::HangingPort hanging;
+    Prepare();
+    // The server takes the first target's place; the hanging connect would last the whole time-out.
+    Client().GetUtils()->SetProbeHosts({{"127.0.0.1", TestSupport::ClosedPort()},
+                                        {"127.0.0.1", hanging.Port()},
+                                        {"127.0.0.1", TestSupport::ClosedPort()}});
+    StartClient();
+    ASSERT_TRUE(PumpUntilOpened());
+    // Far beyond what the shutdown is allowed: one that waited for the hanging connect would fail.
+    constexpr int kHangingTimeoutMs = static_cast<int>(TestSupport::kWaitLimit * 1000) * 4;
+    bool told = false;
+    ASSERT_TRUE(
+        H().ProbeConnection([&told](InternetConnectionState, InternetConnectionSpeed) { told = true; },
+                            kHangingTimeoutMs, 300, 800));
+    const Nimbrel::Utils::ConnectionProber& prober = *H().GetProber();
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return prober.GetFinishedWorkerCount() == 2; }));
+    ASSERT_EQ(prober.GetWorkerCount(), 3u);
+    TestSupport::ReturnsWithin([this] { ResetClient(); });
+    EXPECT_FALSE(told);
+}
+
 TEST_F(UtilsHelperProbeTest, APingCycleEndsWithItsResultAndChangesNothingElse)
 {
     const auto pingLines = [this] {

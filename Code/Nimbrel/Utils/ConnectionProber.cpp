@@ -1,6 +1,7 @@
 // Probe cycles over non-blocking TCP connects, judged on the manager's ticks.
 #include "Nimbrel/Utils/ConnectionProber.h"
 
+#include "Nimbrel/Utils/WorkerPool.h"
 #include "Plinth/Thread.h"
 
 #include <algorithm>
@@ -37,17 +38,16 @@ struct ConnectionProber::Worker
         : host(target.first), port(target.second), start(startMs), timeout(timeoutMs)
     {}
 
-    std::thread thread;
     const std::string host;
     const int32_t port;
-    // On the prober's clock; the thread measures its own time-out and connect time on the steady
+    // On the prober's clock; the worker measures its own time-out and connect time on the steady
     // clock, since it may outlive whatever the prober's clock reads.
     const int64_t start;
     std::atomic<uint64_t> timeout;
     std::atomic<uint64_t> connectTime{0};
     std::atomic<bool> done{false};
     std::atomic<bool> connected{false};
-    // Set when the prober goes: the thread stops at its next look instead of at its time-out.
+    // Set when the prober goes: the worker stops at its next look instead of at its time-out.
     std::atomic<bool> abandoned{false};
     bool stale = false;
 };
@@ -115,16 +115,8 @@ ConnectionProber::ConnectionProber(const std::vector<Target>& targets, Clock clo
 ConnectionProber::~ConnectionProber()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    for (const std::shared_ptr<Worker>& worker : m_Workers) {
-        if (!worker->thread.joinable())
-            continue;
-        if (worker->done.load()) {
-            worker->thread.join();
-        } else {
-            worker->abandoned.store(true);
-            worker->thread.detach();
-        }
-    }
+    for (const std::shared_ptr<Worker>& worker : m_Workers)
+        worker->abandoned.store(true);
     m_Workers.clear();
 }
 
@@ -167,7 +159,7 @@ bool ConnectionProber::StartRound(const std::string& host, int32_t port)
         else
             m_Targets.emplace_back(host, port);
     }
-    // Workers that still hang from earlier cycles hold their threads; past this many, wait for them.
+    // Workers that still hang from earlier cycles hold threads of the pool; past this many, wait for them.
     if (m_Workers.size() >= kWorkersPerTarget * m_Targets.size())
         return false;
     if (m_CycleInProgress)
@@ -179,7 +171,7 @@ bool ConnectionProber::StartRound(const std::string& host, int32_t port)
         auto worker = std::make_shared<Worker>(target, now, m_Timeout);
         m_Workers.push_back(worker);
         try {
-            worker->thread = std::thread(&ConnectionProber::RunWorker, worker);
+            WorkerPool::Get().Post([worker] { RunWorker(worker); });
         } catch (...) {
             // A worker that cannot start counts as a target that did not connect.
             worker->done.store(true);
@@ -289,8 +281,6 @@ void ConnectionProber::Sweep(int64_t now)
     for (auto it = m_Workers.begin(); it != m_Workers.end();) {
         Worker& worker = **it;
         if (worker.done.load()) {
-            if (worker.thread.joinable())
-                worker.thread.join();
             it = m_Workers.erase(it);
             continue;
         }

@@ -1,12 +1,14 @@
-// The client's own internet check: a probe cycle opens one TCP connection per target, each on a worker
-// thread of its own, and measures only the set-up (nothing is sent; the socket closes once connected).
-// Ticks judge the cycle once every worker has finished or timed out: Connected when any target
-// connected, with the average connect time sorted into a speed class, told to the listeners.
+// The client's own internet check: a probe cycle opens one TCP connection per target, each worker on a
+// thread of the process's worker pool, and measures only the set-up (nothing is sent; the socket
+// closes once connected). Ticks judge the cycle once every worker has finished or timed out: Connected
+// when any target connected, with the average connect time sorted into a speed class, told to the
+// listeners.
 //
 // Threads: StartRound, Tick and the getters may be called from the main thread and from the
 // background-update loop; one lock guards the prober, and the listeners are told outside it. A worker
-// thread writes only its own record, which it shares with the prober, so a worker that the destructor
-// leaves behind touches nothing freed and ends by itself within its time-out.
+// writes only its own record, which it shares with the prober. A worker's name lookup cannot be
+// interrupted, so the destructor waits for none: a worker left behind touches nothing freed, stops
+// its connect at its next look and ends in the pool.
 #pragma once
 
 #include "Nimbrel/Utils/UtilsHelper.h"
@@ -17,7 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,7 +48,7 @@ public:
 
     // The clock times the cycles and the ticks; it is called only where the prober is called.
     ConnectionProber(const std::vector<Target>& targets, Clock clock);
-    // Deletes the workers that are done and leaves the others to end by themselves.
+    // Lets go of every worker; those still running stop at their next look.
     ~ConnectionProber();
     ConnectionProber(const ConnectionProber&) = delete;
     ConnectionProber& operator=(const ConnectionProber&) = delete;
@@ -105,7 +106,7 @@ private:
         InternetConnectionSpeed speed = InternetConnectionSpeed::None;
     };
 
-    // The worker thread's whole work; it touches nothing but the record it keeps alive.
+    // A worker's whole work; it touches nothing but the record it keeps alive.
     static void RunWorker(std::shared_ptr<Worker> worker);
     bool IsTimedOut(const Worker& worker, int64_t now) const;
     Report Evaluate(int64_t now);

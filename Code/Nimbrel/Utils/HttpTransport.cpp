@@ -325,9 +325,10 @@ void Utils::SweepFinishedTransfers()
     std::lock_guard<std::mutex> lock(m_TransferMutex);
     while (!m_FinishedTransfers.empty()) {
         std::thread& thread = m_FinishedTransfers.front()->thread;
-        // A cancel may have joined it already.
+        // Its last step listed it here, and it takes no lock of this object after that: the join only
+        // waits for it to return. A cancel may have joined it already.
         if (thread.joinable())
-            thread.detach();
+            thread.join();
         m_FinishedTransfers.pop_front();
     }
 }

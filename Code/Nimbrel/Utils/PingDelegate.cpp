@@ -2,6 +2,7 @@
 #include "Nimbrel/Utils/PingDelegate.h"
 
 #include "Nimbrel/Platform/Platform.h"
+#include "Nimbrel/Utils/WorkerPool.h"
 #include "Plinth/Thread.h"
 
 #include <curl/curl.h>
@@ -39,32 +40,27 @@ int OnPingProgress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off
 
 PingDelegate::PingDelegate(Platform::IPlatform& platform) : m_Platform(platform) {}
 
-PingDelegate::~PingDelegate()
-{
-    if (m_Thread.joinable()) {
-        if (m_Thread.get_id() == std::this_thread::get_id())
-            m_Thread.detach();
-        else
-            m_Thread.join();
-    }
-    if (m_Multi != nullptr)
-        curl_multi_cleanup(static_cast<CURLM*>(m_Multi));
-}
+PingDelegate::~PingDelegate() = default;
 
 void PingDelegate::Ping(const std::string& url)
 {
-    // Before the ping can be found in the table, where a cancel may wake it.
-    m_Multi = curl_multi_init();
+    {
+        // Before the ping can be found in the table, where a cancel may wake it.
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Multi = curl_multi_init();
+    }
+    std::shared_ptr<PingDelegate> self = shared_from_this();
     {
         PingTable& table = Table();
         std::lock_guard<std::mutex> lock(table.mutex);
         const int32_t id = table.nextRequestId++;
         m_RequestID.store(id);
-        table.pings[id] = shared_from_this();
+        table.pings[id] = self;
     }
     try {
-        m_Thread = std::thread([this, url] { Run(url); });
+        WorkerPool::Get().Post([self, url] { self->Run(url); });
     } catch (...) {
+        ReleaseMulti();
         m_Done.store(true);
         Finish(false);
     }
@@ -73,6 +69,7 @@ void PingDelegate::Ping(const std::string& url)
 void PingDelegate::Run(const std::string& url)
 {
     const int result = Perform(url);
+    ReleaseMulti();
     if (!m_Cancelled.load()) {
         const bool answered = result == CURLE_OK;
         const char* line = answered ? "PingDelegate::Did Finish: " : "PingDelegate::Did Fail: ";
@@ -83,9 +80,21 @@ void PingDelegate::Run(const std::string& url)
     Plinth::WakeWaiters();
 }
 
+void PingDelegate::ReleaseMulti()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Multi != nullptr)
+        curl_multi_cleanup(static_cast<CURLM*>(m_Multi));
+    m_Multi = nullptr;
+}
+
 int PingDelegate::Perform(const std::string& url)
 {
-    CURLM* multi = static_cast<CURLM*>(m_Multi);
+    CURLM* multi = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        multi = static_cast<CURLM*>(m_Multi);
+    }
     CURL* easy = curl_easy_init();
     if (multi == nullptr || easy == nullptr) {
         curl_easy_cleanup(easy);
@@ -135,10 +144,8 @@ void PingDelegate::Finish(bool result)
 void PingDelegate::Cancel()
 {
     m_Cancelled.store(true);
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Callback = nullptr;
-    }
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Callback = nullptr;
     if (m_Multi != nullptr)
         curl_multi_wakeup(static_cast<CURLM*>(m_Multi));
 }
@@ -150,12 +157,6 @@ void PingDelegate::Leave()
     const auto entry = table.pings.find(m_RequestID.load());
     if (entry != table.pings.end() && entry->second.get() == this)
         table.pings.erase(entry);
-}
-
-void PingDelegate::Join()
-{
-    if (m_Thread.joinable())
-        m_Thread.join();
 }
 
 void PingDelegate::SetCallback(Callback callback)

@@ -4,6 +4,7 @@
 
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/PingDelegate.h"
+#include "Plinth/Thread.h"
 
 #include <algorithm>
 #include <mutex>
@@ -78,17 +79,10 @@ void Utils::CancelPings()
 
 void Utils::SweepPings()
 {
-    std::vector<std::shared_ptr<PingDelegate>> finished;
-    {
-        std::lock_guard<std::mutex> lock(m_PingMutex);
-        const auto ended =
-            std::stable_partition(m_Pings.begin(), m_Pings.end(),
-                                  [](const std::shared_ptr<PingDelegate>& ping) { return !ping->IsDone(); });
-        finished.assign(ended, m_Pings.end());
-        m_Pings.erase(ended, m_Pings.end());
-    }
-    for (const std::shared_ptr<PingDelegate>& ping : finished)
-        ping->Join();
+    std::lock_guard<std::mutex> lock(m_PingMutex);
+    m_Pings.erase(std::remove_if(m_Pings.begin(), m_Pings.end(),
+                                 [](const std::shared_ptr<PingDelegate>& ping) { return ping->IsDone(); }),
+                  m_Pings.end());
 }
 
 void Utils::EndPings()
@@ -102,8 +96,11 @@ void Utils::EndPings()
         ping->Cancel();
         ping->Leave();
     }
-    for (const std::shared_ptr<PingDelegate>& ping : pings)
-        ping->Join();
+    // A cancel wakes the request's wait, so this ends as soon as the requests have let go.
+    Plinth::WaitUntil([&pings] {
+        return std::all_of(pings.begin(), pings.end(),
+                           [](const std::shared_ptr<PingDelegate>& ping) { return ping->IsDone(); });
+    });
 }
 
 size_t Utils::GetRunningPingCount() const

@@ -1,9 +1,10 @@
-// The services host's addresses, looked up on a thread of their own and kept for a time to live.
+// The services host's addresses, looked up on the worker pool and kept for a time to live.
 #include "Nimbrel/Utils/Resolver.h"
 
 #include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Nimbrel/Utils/WorkerPool.h"
 #include "Plinth/Thread.h"
 
 #include <arpa/inet.h>
@@ -75,7 +76,7 @@ std::vector<std::string> Resolver::GetAddresses()
     const int64_t now = NowSeconds();
     const int64_t resolvedAt = m_Shared->resolvedAt.load();
     // Unsigned, so a clock set back before the last lookup counts as stale rather than fresh for ever.
-    const bool due = !m_Thread && static_cast<uint64_t>(now - resolvedAt) > m_TimeToLive &&
+    const bool due = !m_Looking && static_cast<uint64_t>(now - resolvedAt) > m_TimeToLive &&
                      now - m_LastAttempt >= kAttemptSpacing;
     if (due) {
         m_LastAttempt = now;
@@ -88,7 +89,9 @@ std::vector<std::string> Resolver::GetAddresses()
         if (console)
             console->Log(BaseConsole::Trace, "Resolver: looking up %s", m_Shared->host.c_str());
         try {
-            m_Thread = std::make_unique<std::thread>(&Resolver::ResolveThread, m_Shared, m_Lookup, now);
+            WorkerPool::Get().Post(
+                [shared = m_Shared, lookup = m_Lookup, now] { ResolveThread(shared, lookup, now); });
+            m_Looking = true;
         } catch (const std::system_error& error) {
             m_Shared->busy.store(false);
             throw std::system_error(error.code(), "thread constructor failed");
@@ -100,12 +103,12 @@ std::vector<std::string> Resolver::GetAddresses()
 
 bool Resolver::HasFinishedThread() const
 {
-    return m_Thread && !m_Shared->busy.load(std::memory_order_acquire);
+    return m_Looking && !m_Shared->busy.load(std::memory_order_acquire);
 }
 
 void Resolver::DetachThread()
 {
-    if (!m_Thread)
+    if (!m_Looking)
         return;
     if (HasFinishedThread()) {
         BaseConsole* console = *m_Console;
@@ -117,13 +120,11 @@ void Resolver::DetachThread()
         if (empty && console)
             console->Log(BaseConsole::Warning, "Resolver: no address for %s", m_Shared->host.c_str());
     }
-    if (m_Thread->joinable())
-        m_Thread->detach();
-    m_Thread.reset();
+    m_Looking = false;
 }
 
-// The list is published with the time the lookup started: the thread reads no clock of the client,
-// whose platform may be gone before a detached lookup ends.
+// The list is published with the time the lookup started: the lookup reads no clock of the client,
+// whose platform may be gone before a lookup left behind ends.
 void Resolver::ResolveThread(std::shared_ptr<SharedData> shared, Lookup lookup, int64_t startedAt)
 {
     std::vector<std::string> addresses = lookup(shared->host);

@@ -1,10 +1,11 @@
 // Turns the services host into numeric addresses for the WebSocket without blocking its tick: each
-// lookup runs on a thread of its own, its list is kept for a time to live, and lookups start at least
-// kAttemptSpacing seconds apart. The caller polls GetAddresses, which answers at once with the list
-// current then.
+// lookup runs on a thread of the process's worker pool, its list is kept for a time to live, and
+// lookups start at least kAttemptSpacing seconds apart. The caller polls GetAddresses, which answers at
+// once with the list current then.
 //
-// Threads: the operations run on the caller's thread (the WebSocket's tick). The lookup thread touches
-// only the shared data, which it keeps alive by itself, so destroying the resolver mid-lookup is safe.
+// Threads: the operations run on the caller's thread (the WebSocket's tick). Nothing can interrupt a
+// lookup, so none is waited for: it touches only the shared data, which it keeps alive by itself, and
+// a resolver destroyed mid-lookup leaves it to end in the pool.
 #pragma once
 
 #include "Nimbrel/Object.h"
@@ -15,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct addrinfo;
@@ -37,10 +37,11 @@ public:
     ~Resolver() override;
 
     // A copy of the current list, after starting a lookup when one is due. Throws std::system_error
-    // "thread constructor failed" when the lookup thread cannot start.
+    // "thread constructor failed" when no thread can take the lookup.
     std::vector<std::string> GetAddresses();
-    // A thread is held and has published its result.
+    // A lookup is held and has published its result.
     bool HasFinishedThread() const;
+    // Lets go of the lookup held, finished or not; the next one may then start.
     void DetachThread();
     // The WebSocket's Connect lets the next GetAddresses look up again at once.
     void ResetLastAttempt() { m_LastAttempt = 0; }
@@ -66,12 +67,13 @@ public:
     };
 
 private:
-    // The lookup thread's whole work; it touches nothing but the shared data it keeps alive.
+    // The lookup's whole work; it touches nothing but the shared data it keeps alive.
     static void ResolveThread(std::shared_ptr<SharedData> shared, Lookup lookup, int64_t startedAt);
     // Seconds since 1970 from the platform's wall clock, which tests set by hand.
     int64_t NowSeconds() const;
 
-    std::unique_ptr<std::thread> m_Thread;
+    // A lookup was started and not let go since.
+    bool m_Looking = false;
     uint64_t m_TimeToLive;
     int64_t m_LastAttempt = 0;
     std::shared_ptr<SharedData> m_Shared;

@@ -5,8 +5,9 @@
 // target size is reached.
 //
 // The thread runs while downloads are in its table and ends when the table is empty; the next
-// download starts it again. Its state lives for the rest of the process, so that a download still
-// being let go never meets a destroyed lock.
+// download joins the ended thread and starts a new one, and CancelAllTransfers joins it. Its state
+// lives for the rest of the process, so that a download still being let go never meets a destroyed
+// lock.
 #include "Nimbrel/Utils/Utils.h"
 
 #include "Nimbrel/Context/DLC.h"
@@ -123,23 +124,33 @@ public:
             curl_multi_wakeup(m_Multi);
             return;
         }
+        JoinEndedLocked();
         m_Multi = curl_multi_init();
         curl_multi_setopt(m_Multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
         m_Running = true;
-        std::thread([this] { Run(); }).detach();
+        m_Thread = std::thread([this] { Run(); });
     }
 
     void CancelAll()
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
-        if (!m_Running)
-            return;
-        m_CancelAll = true;
-        curl_multi_wakeup(m_Multi);
-        m_Idle.wait(lock, [this] { return !m_Running; });
+        if (m_Running) {
+            m_CancelAll = true;
+            curl_multi_wakeup(m_Multi);
+            m_Idle.wait(lock, [this] { return !m_Running; });
+        }
+        JoinEndedLocked();
     }
 
 private:
+    // Not running any more, the thread takes no lock after its last one: the join waits only for it
+    // to return.
+    void JoinEndedLocked()
+    {
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
     void Run()
     {
         CURLM* multi = nullptr;
@@ -371,6 +382,7 @@ private:
     bool m_Running = false;
     bool m_CancelAll = false;
     uint64_t m_LastTask = 0;
+    std::thread m_Thread;
 };
 }
 

@@ -184,7 +184,7 @@ public:
     void PingHosts(std::function<void(bool)> callback);
     // Cancels every ping in flight in the process; a cancelled ping never reports. Any thread.
     static void CancelPings();
-    // Pings this object started whose threads still run.
+    // Pings this object started whose requests still run.
     size_t GetRunningPingCount() const;
 
     Platform::IPlatform& GetPlatform() const { return m_Platform; }
@@ -204,7 +204,8 @@ public:
     TransferRecord PostRequest(Request& request);
     // 40 lower-case hex digits of SHA-1 over the settings' hash key followed by the bytes. Any thread.
     std::string ComputeContentHash(const void* bytes, size_t length) const;
-    // Detaches and deletes the worker threads that have finished.
+    // Joins and deletes the worker threads that have finished: each is past its last step, so this
+    // never waits for a transfer.
     void SweepFinishedTransfers();
     // Aborts every running transfer, whatever it has received, waits until no worker runs, then
     // sweeps.
@@ -252,9 +253,9 @@ public:
 private:
     void PollAttributionOnQueue();
     void RunBackgroundTask(BackgroundTask* task);
-    // Joins the pings whose threads have ended.
+    // Lets go of the pings whose requests have ended.
     void SweepPings();
-    // Cancels this object's pings and joins their threads.
+    // Cancels this object's pings and waits until their requests have ended.
     void EndPings();
 
     Platform::IPlatform& m_Platform;

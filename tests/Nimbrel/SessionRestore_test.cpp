@@ -37,7 +37,9 @@
 #include <memory>
 #include <ostream>
 #include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -220,7 +222,8 @@ TEST_F(SessionGivenUpTest, RestorableCommandsOfAGivenUpBatchGoOutOnceInTheNextSe
     EXPECT_GT(LastOpen(journal), firstOpen);
     EXPECT_EQ(Applied(journal, kCommand), Range(0, 3));
     EXPECT_EQ(Applied(journal, kPlainCommand), std::vector<int>());
-    EXPECT_TRUE(NothingStored(platform));
+    // A save asked for on the reply's thread lands at the next frame.
+    EXPECT_TRUE(PumpUntil([&] { return NothingStored(platform); }));
 
     // Confirmed: a restart sends none of them again.
     Restart();
@@ -292,7 +295,8 @@ TEST_P(SessionRestoreRefusedTest, ARestartSendsWhatThePeerRefusedOnce)
     for (int left = c.restorable; left > 0; left -= 20)
         chunks.push_back(std::min(left, 20));
     EXPECT_EQ(restored, chunks);
-    EXPECT_TRUE(NothingStored(platform));
+    // A save asked for on the reply's thread lands at the next frame.
+    EXPECT_TRUE(PumpUntil([&] { return NothingStored(platform); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -520,6 +524,44 @@ TEST(SessionRestoreChild, RunsTheClientUntilKilled)
     BlockUntilKilled();
 }
 
+// The test binary again, running only the tests the filter names, with the variables added to the
+// environment (the parent's gtest settings stay its own); its fd 3 is the write end of the pipe
+// whose read end *readFd gets, its output goes to the log.
+pid_t SpawnSelf(const std::string& tests, const std::map<std::string, std::string>& added,
+                const std::string& log, int* readFd)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "GTEST_", 6) != 0)
+            variables.emplace_back(*entry);
+    }
+    for (const auto& [name, value] : added)
+        variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string exe = "/proc/self/exe";
+    std::string filter = "--gtest_filter=" + tests;
+    char* argv[] = {exe.data(), filter.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kChildMarkerFd);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    *readFd = fds[0];
+    return pid;
+}
+
 struct ChildRun
 {
     const char* mode;
@@ -551,43 +593,15 @@ class SessionRestoreKilledTest : public TestSupport::PeerFixture,
                                  public ::testing::WithParamInterface<KilledCase>
 {
 protected:
-    // The test binary again, running only the child test; the parent's gtest settings stay its own.
     pid_t Spawn(const ChildRun& run, int count, int* markerFd)
     {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return -1;
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (std::strncmp(*entry, "GTEST_", 6) != 0)
-                variables.emplace_back(*entry);
-        }
-        variables.push_back(std::string(kChildFolder) + "=" + m_Dir.Path());
-        variables.push_back(std::string(kChildPort) + "=" + std::to_string(peer.Port()));
-        variables.push_back(std::string(kChildMode) + "=" + run.mode);
-        variables.push_back(std::string(kChildCount) + "=" + std::to_string(count));
-        variables.push_back(std::string(kChildKey) + "=" + kHashKey);
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        std::string exe = "/proc/self/exe";
-        std::string filter = "--gtest_filter=SessionRestoreChild.*";
-        char* argv[] = {exe.data(), filter.data(), nullptr};
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], kChildMarkerFd);
-        const std::string log = ChildLog();
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        *markerFd = fds[0];
-        return pid;
+        return SpawnSelf("SessionRestoreChild.*",
+                         {{kChildFolder, m_Dir.Path()},
+                          {kChildPort, std::to_string(peer.Port())},
+                          {kChildMode, run.mode},
+                          {kChildCount, std::to_string(count)},
+                          {kChildKey, kHashKey}},
+                         ChildLog(), markerFd);
     }
 
     // Until the child writes the marker; false when it ended first (its time limit included).
@@ -673,7 +687,7 @@ TEST_P(SessionRestoreKilledTest, EveryCommandReachesThePeerOnceAfterTheRestart)
         EXPECT_EQ(journal.requests[before].status, 503);
     }
     ExpectIndexed(journal);
-    EXPECT_TRUE(NothingStored(client.platform));
+    EXPECT_TRUE(client.PumpUntil([&] { return NothingStored(client.platform); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -697,34 +711,53 @@ namespace
 {
 // ---- Kills at every write and at random moments, in children made by fork ----
 
-// The client runs in a child made by fork: no new program, so that hundreds of runs stay cheap. The
-// child reports each number whose Send returned, a byte each, on the pipe.
-class QueuedCommandsKillTest : public TestSupport::PeerFixture
-{
-protected:
-    struct Run
-    {
-        std::vector<int> reported;
-        bool killed = false;
-    };
+// The rounds run in a process of their own that starts no thread: it forks a child for every client
+// run, which a fork from the test process with its peer's threads running could deadlock, and forks
+// stay cheap where hundreds of runs of a new program would not be. Each client run reports every
+// number whose Send returned, a byte each; the rounds process reports each round as a line "first
+// killed numbers..." on its fd 3.
+constexpr const char* kRoundsMode = "SKYHAUL_KILL_ROUNDS_MODE";
+constexpr const char* kRoundsFolder = "SKYHAUL_KILL_ROUNDS_FOLDER";
+constexpr const char* kRoundsPort = "SKYHAUL_KILL_ROUNDS_PORT";
+constexpr const char* kRoundsKey = "SKYHAUL_KILL_ROUNDS_KEY";
+constexpr int kRoundCommands = 6;
+constexpr int kRandomRounds = 200;
+// The longest wait before a random kill, ms.
+constexpr int kLatestKillMs = 120;
+constexpr unsigned kRoundsLimitSeconds = 600;
 
-    // The child: a client on the folder opens a session, then queues count numbered commands from
-    // first in two batches and runs until idle; it kills itself at that write after the open, if any.
-    pid_t Fork(const std::string& folder, int first, int count, int killAtWrite, int* readFd)
+struct Round
+{
+    int first = 0;
+    bool killed = false;
+    std::vector<int> reported;
+};
+
+class KillRounds
+{
+public:
+    KillRounds(uint16_t port, std::string key) : m_Port(port), m_Key(std::move(key)) {}
+
+    // A client on the folder opens a session, queues the numbered commands from first in two
+    // batches and runs until idle; after the open it kills itself at the given write, if any, and
+    // its parent kills it once waitMs have passed, if given.
+    Round Run(const std::string& folder, int first, int killAtWrite, int waitMs = -1)
     {
+        Round round;
+        round.first = first;
         int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return -1;
+        if (pipe(fds) != 0)
+            _exit(4);
         const pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            alarm(kChildLimitSeconds);
-            DiskClient client(folder, peer.Port(), kHashKey);
+            DiskClient client(folder, m_Port, m_Key);
             if (!client.Start() || !client.PumpUntilOpened() || !client.PumpUntilSettled())
                 _exit(1);
             client.platform.KillAtWrite(killAtWrite);
-            for (int n = first; n < first + count; ++n) {
-                client.Command().Send(json{{"n", n}}, n == first + count / 2 - 1 || n == first + count - 1);
+            for (int n = first; n < first + kRoundCommands; ++n) {
+                const bool last = n == first + kRoundCommands / 2 - 1 || n == first + kRoundCommands - 1;
+                client.Command().Send(json{{"n", n}}, last);
                 const unsigned char offset = static_cast<unsigned char>(n - first);
                 if (write(fds[1], &offset, 1) != 1)
                     _exit(3);
@@ -732,61 +765,176 @@ protected:
             _exit(client.PumpUntilIdle() ? 0 : 1);
         }
         close(fds[1]);
-        *readFd = fds[0];
-        return pid;
-    }
-
-    // Waits for the child, killing it once waitMs have passed when given; the numbers it reported.
-    Run Finish(pid_t pid, int fd, int first, int waitMs = -1)
-    {
-        Run run;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         for (;;) {
             int timeout = -1;
             if (waitMs >= 0) {
-                timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               deadline - std::chrono::steady_clock::now())
-                                               .count());
+                timeout = static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                        .count());
                 if (timeout <= 0)
                     break;
             }
-            pollfd event{fd, POLLIN, 0};
-            if (poll(&event, 1, timeout) <= 0)
+            pollfd event{fds[0], POLLIN, 0};
+            const int ready = poll(&event, 1, timeout);
+            if (ready < 0 && errno == EINTR)
                 continue;
-            unsigned char offset = 0;
-            if (read(fd, &offset, 1) != 1)
+            if (ready <= 0)
                 break;
-            run.reported.push_back(first + offset);
+            unsigned char offset = 0;
+            const ssize_t got = read(fds[0], &offset, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got != 1)
+                break;
+            round.reported.push_back(first + offset);
         }
         kill(pid, SIGKILL);
+        const int status = Reap(pid);
+        unsigned char offset = 0;
+        while (read(fds[0], &offset, 1) == 1)
+            round.reported.push_back(first + offset);
+        close(fds[0]);
+        round.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (!round.killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            _exit(5);
+        return round;
+    }
+
+    // A new client over the folder sends what was left and ends once nothing is stored.
+    void Restart(const std::string& folder)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            DiskClient client(folder, m_Port, m_Key);
+            _exit(client.Start() && client.PumpUntilOpened() && client.PumpUntilSettled() &&
+                          client.PumpUntil([&] { return NothingStored(client.platform); })
+                      ? 0
+                      : 1);
+        }
+        const int status = Reap(pid);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            _exit(6);
+    }
+
+    static void Report(const Round& round)
+    {
+        std::string line = std::to_string(round.first) + (round.killed ? " 1" : " 0");
+        for (int n : round.reported)
+            line += " " + std::to_string(n);
+        line += "\n";
+        if (write(kChildMarkerFd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            _exit(3);
+    }
+
+private:
+    static int Reap(pid_t pid)
+    {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR)
+                _exit(7);
+        }
+        return status;
+    }
+
+    uint16_t m_Port;
+    std::string m_Key;
+};
+
+TEST(QueuedCommandsKillRounds, RunsTheRounds)
+{
+    const char* mode = std::getenv(kRoundsMode);
+    if (mode == nullptr)
+        GTEST_SKIP() << "the rounds of QueuedCommandsKillTest";
+    alarm(kRoundsLimitSeconds);
+    const std::string folder = std::getenv(kRoundsFolder);
+    KillRounds rounds(static_cast<uint16_t>(std::atoi(std::getenv(kRoundsPort))), std::getenv(kRoundsKey));
+    if (std::string(mode) == "writes") {
+        // A new folder each round, killed after one more write than the last, until a run ends
+        // without reaching its write.
+        for (int write = 1; write < 400; ++write) {
+            const std::string own = folder + "w" + std::to_string(write) + "/";
+            ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+            const Round round = rounds.Run(own, write * 10, write);
+            KillRounds::Report(round);
+            rounds.Restart(own);
+            if (!round.killed)
+                return;
+        }
+        FAIL() << "every run met its write";
+    }
+    // One folder: each round starts on what the last one left and is killed at a random moment.
+    std::mt19937 random(44);
+    std::uniform_int_distribution<int> moment(0, kLatestKillMs);
+    for (int round = 0; round < kRandomRounds; ++round)
+        KillRounds::Report(rounds.Run(folder, round * 10, 0, moment(random)));
+    rounds.Restart(folder);
+}
+
+class QueuedCommandsKillTest : public TestSupport::PeerFixture
+{
+protected:
+    // Runs the rounds in their own process; the rounds it reported.
+    std::vector<Round> RunRounds(const char* mode)
+    {
+        int fd = -1;
+        const std::string log = m_Dir.Path() + "rounds.log";
+        const pid_t pid = SpawnSelf("QueuedCommandsKillRounds.*",
+                                    {{kRoundsMode, mode},
+                                     {kRoundsFolder, m_Dir.Path()},
+                                     {kRoundsPort, std::to_string(peer.Port())},
+                                     {kRoundsKey, kHashKey}},
+                                    log, &fd);
+        std::vector<Round> rounds;
+        if (pid < 0) {
+            ADD_FAILURE() << "no rounds process";
+            return rounds;
+        }
+        std::string text;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        close(fd);
         int status = 0;
         EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        unsigned char offset = 0;
-        while (read(fd, &offset, 1) == 1)
-            run.reported.push_back(first + offset);
-        close(fd);
-        run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        EXPECT_TRUE(run.killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
-        return run;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "status " << status << "; its output:\n"
+            << TestSupport::ReadFile(log);
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            Round round;
+            int killed = 0;
+            fields >> round.first >> killed;
+            round.killed = killed != 0;
+            for (int n = 0; fields >> n;)
+                round.reported.push_back(n);
+            rounds.push_back(std::move(round));
+        }
+        return rounds;
     }
 
-    // A new client over the folder sends what was left.
-    [[nodiscard]] bool Restart(const std::string& folder)
-    {
-        DiskClient client(folder, peer.Port(), kHashKey);
-        return client.Start() && client.PumpUntilOpened() && client.PumpUntilSettled();
-    }
-
-    // Every reported number applied once; one more whose Send was under way at the kill may be.
-    void ExpectAppliedOnce(const std::vector<int>& applied, const std::vector<std::pair<int, Run>>& runs)
+    // Every reported number applied once; one more, whose Send was under way at a kill, may be.
+    static void ExpectAppliedOnce(const std::vector<int>& applied, const std::vector<Round>& rounds)
     {
         std::vector<int> expected;
         std::vector<int> maybe;
-        for (const auto& [first, run] : runs) {
-            expected.insert(expected.end(), run.reported.begin(), run.reported.end());
-            if (run.killed)
-                maybe.push_back(run.reported.empty() ? first : run.reported.back() + 1);
+        std::string summary;
+        for (const Round& round : rounds) {
+            expected.insert(expected.end(), round.reported.begin(), round.reported.end());
+            if (round.killed)
+                maybe.push_back(round.reported.empty() ? round.first : round.reported.back() + 1);
+            summary += std::to_string(round.first) + (round.killed ? " killed: " : " ended: ") +
+                       testing::PrintToString(round.reported) + "\n";
         }
+        SCOPED_TRACE("applied: " + testing::PrintToString(applied) + "\nrounds:\n" + summary);
         std::sort(expected.begin(), expected.end());
         std::vector<int> extra;
         std::set_difference(applied.begin(), applied.end(), expected.begin(), expected.end(),
@@ -800,50 +948,26 @@ protected:
             EXPECT_NE(std::find(maybe.begin(), maybe.end(), n), maybe.end()) << "never queued: " << n;
     }
 
-    static constexpr int kCount = 6;
+    const TestSupport::TempDir m_Dir;
 };
 
 TEST_F(QueuedCommandsKillTest, AKillAfterAnyWriteLosesNothingAndAppliesNothingTwice)
 {
-    std::vector<std::pair<int, Run>> runs;
-    bool finished = false;
-    for (int write = 1; !finished && write < 400; ++write) {
-        SCOPED_TRACE("killed after write " + std::to_string(write));
-        const TestSupport::TempDir dir;
-        const int first = write * 10;
-        int fd = -1;
-        const pid_t pid = Fork(dir.Path(), first, kCount, write, &fd);
-        ASSERT_GT(pid, 0);
-        Run run = Finish(pid, fd, first);
-        finished = !run.killed;
-        runs.emplace_back(first, std::move(run));
-        ASSERT_TRUE(Restart(dir.Path()));
-    }
-    EXPECT_TRUE(finished) << "the run never ended without a kill";
+    const std::vector<Round> rounds = RunRounds("writes");
+    ASSERT_FALSE(rounds.empty());
+    EXPECT_FALSE(rounds.back().killed) << "every run met its write";
+    EXPECT_GT(rounds.size(), 2u);
     const ServicesPeer::Journal journal = Journal();
     EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
-    ExpectAppliedOnce(Applied(journal, kCommand), runs);
+    ExpectAppliedOnce(Applied(journal, kCommand), rounds);
 }
 
 TEST_F(QueuedCommandsKillTest, TwoHundredRandomKillsLoseNothingAndApplyNothingTwice)
 {
-    // Each round starts on what the last one left, queues and sends, and is killed at a random
-    // moment; one restart at the end sends the rest.
-    const TestSupport::TempDir dir;
-    std::mt19937 random(44);
-    std::uniform_int_distribution<int> moment(0, 120);
-    std::vector<std::pair<int, Run>> runs;
-    for (int round = 0; round < 200; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const int first = round * 10;
-        int fd = -1;
-        const pid_t pid = Fork(dir.Path(), first, kCount, 0, &fd);
-        ASSERT_GT(pid, 0);
-        runs.emplace_back(first, Finish(pid, fd, first, moment(random)));
-    }
-    ASSERT_TRUE(Restart(dir.Path()));
+    const std::vector<Round> rounds = RunRounds("random");
+    ASSERT_EQ(rounds.size(), static_cast<size_t>(kRandomRounds));
     const ServicesPeer::Journal journal = Journal();
     EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
-    ExpectAppliedOnce(Applied(journal, kCommand), runs);
+    ExpectAppliedOnce(Applied(journal, kCommand), rounds);
 }
 }

@@ -722,8 +722,9 @@ constexpr const char* kRoundsPort = "SKYHAUL_KILL_ROUNDS_PORT";
 constexpr const char* kRoundsKey = "SKYHAUL_KILL_ROUNDS_KEY";
 constexpr int kRoundCommands = 6;
 constexpr int kRandomRounds = 200;
-// The longest wait before a random kill, ms.
-constexpr int kLatestKillMs = 120;
+// The longest wait before a random kill, ms after the round's first command: its requests go out
+// and are answered within it.
+constexpr int kLatestKillMs = 40;
 constexpr unsigned kRoundsLimitSeconds = 600;
 
 struct Round
@@ -740,7 +741,7 @@ public:
 
     // A client on the folder opens a session, queues the numbered commands from first in two
     // batches and runs until idle; after the open it kills itself at the given write, if any, and
-    // its parent kills it once waitMs have passed, if given.
+    // its parent kills it once waitMs have passed since its first command was queued, if given.
     Round Run(const std::string& folder, int first, int killAtWrite, int waitMs = -1)
     {
         Round round;
@@ -752,7 +753,7 @@ public:
         if (pid == 0) {
             close(fds[0]);
             DiskClient client(folder, m_Port, m_Key);
-            if (!client.Start() || !client.PumpUntilOpened() || !client.PumpUntilSettled())
+            if (!client.Start() || !client.PumpUntilOpened())
                 _exit(1);
             client.platform.KillAtWrite(killAtWrite);
             for (int n = first; n < first + kRoundCommands; ++n) {
@@ -765,10 +766,10 @@ public:
             _exit(client.PumpUntilIdle() ? 0 : 1);
         }
         close(fds[1]);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        auto deadline = std::chrono::steady_clock::time_point::max();
         for (;;) {
             int timeout = -1;
-            if (waitMs >= 0) {
+            if (deadline != std::chrono::steady_clock::time_point::max()) {
                 timeout = static_cast<int>(
                     std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
                         .count());
@@ -787,6 +788,8 @@ public:
                 continue;
             if (got != 1)
                 break;
+            if (round.reported.empty() && waitMs >= 0)
+                deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
             round.reported.push_back(first + offset);
         }
         kill(pid, SIGKILL);
@@ -864,7 +867,8 @@ TEST(QueuedCommandsKillRounds, RunsTheRounds)
         }
         FAIL() << "every run met its write";
     }
-    // One folder: each round starts on what the last one left and is killed at a random moment.
+    // One folder: each round starts on what the last one left and is killed at a random moment of its
+    // sending.
     std::mt19937 random(44);
     std::uniform_int_distribution<int> moment(0, kLatestKillMs);
     for (int round = 0; round < kRandomRounds; ++round)

@@ -134,7 +134,7 @@ TEST_F(StateSaverTest, OneBatchIsOneDocumentWithRestorableNamesMarked)
     Saver().Save();
     const json stored = Stored(StateSaver::kStateKey);
     EXPECT_EQ(stored, json::parse(R"({"cmd": "sc#complete-task:upd-tasks", "pid": "p1",
-        "ccd": [{"i": 0}, {"i": 1}], "blobs": {}, "sess": {"sid": "s1", "t": 1500.0, "p": 2}})"));
+        "ccd": [{"i": 0}, {"i": 1}], "blobs": {}, "sess": {"sid": "s1", "t": 1500.0, "p": 2}, "ri": 0})"));
     EXPECT_TRUE(platform.GetStoredString(StateSaver::ChunkKey(0)).empty());
 
     // Without play time "sess" has the id only; without a session id there is none.
@@ -184,15 +184,18 @@ TEST_F(StateSaverTest, ARequestThatWentOutIsStoredFirstWithItsOwnSessionAndIndex
     sent->GetRequestData().GetBody()["data"] = {{"sess", {{"sid", "s0"}}}, {"ri", 7}, {"pid", "p0"}};
     sent->GetRequestData().SetSendTime(1);
     host.inFlight = sent;
+    host.figures = {"s0", 0, 0, 7, false};
     Queued({Command("c", false)});
     Saver().Save();
     EXPECT_EQ(platform.GetStoredString(StateSaver::kStateKey), "");
     EXPECT_EQ(Stored(StateSaver::ChunkKey(0)), json::parse(R"({"cmd": "sc#a:b", "pid": "p0",
         "ccd": [{"i": 0}, {"i": 1}], "blobs": {}, "sess": {"sid": "s0"}, "ri": 7})"));
+    // What never went out takes the index after the one in flight.
     EXPECT_EQ(Stored(StateSaver::ChunkKey(1)), json::parse(R"({"cmd": "c", "pid": "p1", "ccd": [{"i": 0}],
-        "blobs": {}})"));
+        "blobs": {}, "sess": {"sid": "s0"}, "ri": 8})"));
 
     NewSaver();
+    host.figures = {"s9", 0, 0, 3, false};
     Saver().Restore(nullptr);
     ASSERT_EQ(host.restored.size(), 1u);
     const json first = host.restored[0]->Build(nullptr).GetBody();
@@ -203,15 +206,28 @@ TEST_F(StateSaverTest, ARequestThatWentOutIsStoredFirstWithItsOwnSessionAndIndex
     ASSERT_EQ(host.restored.size(), 2u);
     const json second = host.restored[1]->Build(nullptr).GetBody();
     EXPECT_EQ(second["cmd"], "c");
-    EXPECT_FALSE(second["data"].contains("ri"));
+    EXPECT_EQ(second["data"]["ri"], 8);
 
     // Once it is confirmed the rest fits one document, and the chunks go in the same write.
     host.queue.erase(host.queue.begin());
     host.inFlight = nullptr;
+    host.figures = {"s0", 0, 0, 8, false};
     Saver().Save();
-    EXPECT_EQ(Stored(StateSaver::kStateKey)["cmd"], "c");
+    EXPECT_EQ(Stored(StateSaver::kStateKey)["ri"], 8);
     EXPECT_EQ(platform.GetStoredString(StateSaver::ChunkKey(0)), "");
     EXPECT_EQ(platform.GetStoredString(StateSaver::ChunkKey(1)), "");
+
+    // While an open is on its way the last session's id and a restarted index would name requests
+    // it answered: the commands go without either.
+    host.figures = {"s0", 0, 0, 0, true};
+    Saver().Save();
+    EXPECT_TRUE(Stored(StateSaver::kStateKey)["sess"].is_null());
+    NewSaver();
+    Saver().Restore(nullptr);
+    ASSERT_EQ(host.restored.size(), 1u);
+    const json data = host.restored[0]->Build(nullptr).GetBody()["data"];
+    EXPECT_FALSE(data.contains("ri"));
+    EXPECT_FALSE(data.contains("sess"));
 }
 
 TEST_F(StateSaverTest, RestoreLoadsOneChunkPerContinuationThenFinishes)
@@ -301,7 +317,7 @@ TEST_F(StateSaverTest, BlobsWithoutCommandsTravelWithARefresh)
     host.blobs[batch] = {{"profile", "abc"}, {"progress", "null"}};
     Saver().Save();
     EXPECT_EQ(Stored(StateSaver::kStateKey), json::parse(R"({"cmd": "refresh", "pid": "p1", "ccd": [{}],
-        "blobs": {"profile": "abc", "progress": "null"}})"));
+        "blobs": {"profile": "abc", "progress": "null"}, "ri": 0})"));
     NewSaver();
     Saver().Restore(nullptr);
     ASSERT_EQ(host.restored.size(), 1u);

@@ -443,9 +443,11 @@ bool RequestSender::CheckPendingRequests(float dt)
     m_Request->SetCodec(codec);
     m_Request->SetBody(std::move(body), length);
     SetState(Sending);
+    // Stored with the session and index it goes out with before the server can see it: stored as
+    // waiting, with the batches behind it, it would go out again under this index after a kill, and
+    // the server would answer all of them as this request's repeat.
+    m_StateSaver->RequestSave(0);
     m_Transport->Send(m_Request.get());
-    // Kept with the session and index it went out with, at the end of this update.
-    m_StateSaver->RequestSave(1);
     return true;
 }
 
@@ -879,7 +881,9 @@ StateSaver::Host::SessionFigures RequestSender::GetSessionFigures()
     if (data != nullptr) {
         figures.sid = data->GetSid();
         figures.pauses = data->GetPauseCount();
+        figures.index = data->GetRequestIndex();
     }
+    figures.opening = GetSession()->GetState() == Context::SessionState::Connecting;
     return figures;
 }
 

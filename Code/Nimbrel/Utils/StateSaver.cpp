@@ -191,6 +191,15 @@ void StateSaver::Save()
         if (!own.commands.empty())
             documents.push_back(std::move(document));
     }
+    const Host::SessionFigures figures = m_Host.GetSessionFigures();
+    // The first index after every one the session used: the requests that went out under its id.
+    uint64_t next = figures.index;
+    for (const SavedRequest& request : sent) {
+        const auto sid = request.sess.is_object() ? request.sess.find("sid") : request.sess.end();
+        const bool same = sid != request.sess.end() && sid->is_string() && *sid == figures.sid;
+        if (same && request.index >= next)
+            next = request.index + 1;
+    }
     Collected merged;
     for (RequestBuilder* builder : m_Holder.GetBuilders(true)) {
         const SavedRequest request = SavedRequest::From(*builder, false);
@@ -202,7 +211,6 @@ void StateSaver::Save()
         AppendCommands(all, request, false);
     }
     merged.Finish();
-    const Host::SessionFigures figures = m_Host.GetSessionFigures();
     json sess = json::object();
     if (!figures.sid.empty()) {
         sess["sid"] = figures.sid;
@@ -219,8 +227,15 @@ void StateSaver::Save()
         state["blobs"] = std::move(merged.blobs);
         if (!sess.empty())
             state["sess"] = sess;
-        for (json& document : SplitState(state))
+        for (json& document : SplitState(state)) {
+            if (figures.opening) {
+                document["sess"] = nullptr;
+                document["ri"] = 0;
+            } else {
+                document["ri"] = next++;
+            }
             documents.push_back(std::move(document));
+        }
     }
     all.Finish();
     json& state = *m_State;

@@ -6,11 +6,13 @@
 //
 // Document: {"cmd": wire names joined by ":" (restorable ones with "sc#"), "pid": player id,
 // "ccd": one payload per name, "blobs": {name: data text} (the first chunk only),
-// "sess": {"sid", "t" ms, "p" pauses} or null, "ri": the request index, for a request that went
-// out}. A request that went out (the one in flight, or one waiting for a retry) is a document of
-// its own, stored before the others with the session and index of its last send: its resend after
-// a restart is then the server's repeat of it, never of another request, and the commands queued
-// behind it go out in requests of their own.
+// "sess": {"sid", "t" ms, "p" pauses} or null, "ri": the request index it goes out with}. A request
+// that went out (the one in flight, or one waiting for a retry) is a document of its own, stored
+// before the others with the session and index of its last send: its resend after a restart is then
+// the server's repeat of it, never of another request. The documents of commands that never went
+// out take the indices after every one the session has used, one each, so that a restart sends
+// them the same way however often it is killed, and none is taken for a repeat; while an open is
+// on its way they go without a session, as the open's own id and index are not known yet.
 //
 // Every save replaces what is stored in one write of the platform's stored strings, stale chunks
 // emptied in the same write, so that a kill leaves the old state or the new one whole.
@@ -62,6 +64,10 @@ public:
             std::string sid;
             uint64_t playTimeMs = 0;
             int32_t pauses = 0;
+            // The index the next request of the session goes out with.
+            uint64_t index = 0;
+            // An open is on its way: the index restarted, and the id is the last session's.
+            bool opening = false;
         };
         virtual ~Host() = default;
         // Every request the sender holds that the server has not confirmed, copied under the

@@ -228,6 +228,8 @@ public:
     bool Run() override
     {
         ++steps;
+        // The test waits on the count: wake it, or it sleeps out its limit.
+        TestSupport::Announce();
         return CAsyncLoader::Run();
     }
     std::atomic<int> steps{0};

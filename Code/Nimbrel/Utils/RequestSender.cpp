@@ -630,9 +630,12 @@ void RequestSender::Failed(int32_t code, const std::string& message)
         SetStateByQueue();
         return;
     }
-    // Made outside the queue lock: a response locks itself.
+    // Made outside the queue lock: a response locks itself, and the saver's lock comes before the
+    // queue's (a save walks the queue).
     ResponseBuilder* response =
         restoring ? nullptr : NewResponse()->BuildFailure(current->GetRequestData(), code, message);
+    const StateSaver::RestoreFailureHandler handler =
+        restoring ? m_StateSaver->GetRestoreFailureHandler() : StateSaver::RestoreFailureHandler();
     bool giveUp = false;
     {
         std::unique_lock<std::mutex> lock(m_QueueMutex);
@@ -644,8 +647,6 @@ void RequestSender::Failed(int32_t code, const std::string& message)
             return;
         }
         if (restoring) {
-            StateSaver::RestoreFailureHandler handler =
-                m_StateSaver->GetRestoreFailureHandler();
             current->SetDelay(kRestoreRetryDelay);
             const int result = handler ? handler(current, code, Error::kInternalDomain) : 0;
             if (result == 1) {

@@ -631,7 +631,8 @@ TEST_F(SessionBatchingTest, ABlobAddedOnceTheSessionStartedIsSavedWithTheState)
     Command("a").Send(true);
     ASSERT_TRUE(PumpUntilRequests(from + 1));
     EXPECT_EQ(Body(from)["data"]["blobs"], (json{{"prog", blob.GetDataText()}}));
-    EXPECT_TRUE(storedState().is_null());
+    // Confirmed: once its reply is processed and the save it asked for has landed, nothing stays.
+    EXPECT_TRUE(PumpUntil([&] { return storedState().is_null(); }));
 
     Client().GetSettings()->AddBlob(&blob);
     const std::string more = "level 8";

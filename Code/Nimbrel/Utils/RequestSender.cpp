@@ -279,9 +279,6 @@ void RequestSender::Update(float dt)
 {
     if (m_Updating.exchange(true))
         return;
-    // A save that a reply thread asked for lands before the next send: that send may reuse an index
-    // the stored state still gives to the answered request.
-    m_StateSaver->OnUpdate();
     CheckPendingRequests(dt);
     m_StateSaver->OnUpdate();
     m_Updating = false;
@@ -445,7 +442,8 @@ bool RequestSender::CheckPendingRequests(float dt)
     SetState(Sending);
     // Stored with the session and index it goes out with before the server can see it: stored as
     // waiting, with the batches behind it, it would go out again under this index after a kill, and
-    // the server would answer all of them as this request's repeat.
+    // the server would answer all of them as this request's repeat. This save also lands one that a
+    // reply thread asked for, before the index it stored can be reused.
     m_StateSaver->RequestSave(0);
     m_Transport->Send(m_Request.get());
     return true;

@@ -165,40 +165,42 @@ void StateSaver::OnUpdate()
 void StateSaver::Save()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    std::vector<SavedRequest> sent;
-    std::vector<SavedRequest> waiting;
-    for (SavedRequest& request : m_Host.SnapshotRequests())
-        (request.sent ? sent : waiting).push_back(std::move(request));
+    const Host::SessionFigures figures = m_Host.GetSessionFigures();
     // The session has no player id while it reopens: the commands keep the one they were made for.
     std::string playerId = m_Host.GetPlayerId();
-    for (size_t i = 0; playerId.empty() && i < sent.size() + waiting.size(); ++i)
-        playerId = (i < sent.size() ? sent[i] : waiting[i - sent.size()]).playerId;
-
+    // The first index after every one the session used: the requests that went out under its id.
+    uint64_t next = figures.index;
     std::vector<json> documents;
     Collected all;
-    for (const SavedRequest& request : sent) {
+    std::vector<SavedRequest> waiting;
+    for (SavedRequest& request : m_Host.SnapshotRequests()) {
+        if (playerId.empty())
+            playerId = request.playerId;
+        if (!request.sent) {
+            waiting.push_back(std::move(request));
+            continue;
+        }
+        const auto sid = request.sess.is_object() ? request.sess.find("sid") : request.sess.end();
+        if (sid != request.sess.end() && sid->is_string() && *sid == figures.sid && request.index >= next)
+            next = request.index + 1;
         Collected own;
         AppendCommands(own, request, false);
         AppendCommands(all, request, false);
         own.Finish();
+        if (own.commands.empty())
+            continue;
         json document = json::object();
         document["cmd"] = own.commands;
-        document["pid"] = request.playerId.empty() ? playerId : request.playerId;
+        document["pid"] = request.playerId;
         document["ccd"] = std::move(own.ccd);
         document["blobs"] = std::move(own.blobs);
         document["sess"] = request.sess;
         document["ri"] = request.index;
-        if (!own.commands.empty())
-            documents.push_back(std::move(document));
+        documents.push_back(std::move(document));
     }
-    const Host::SessionFigures figures = m_Host.GetSessionFigures();
-    // The first index after every one the session used: the requests that went out under its id.
-    uint64_t next = figures.index;
-    for (const SavedRequest& request : sent) {
-        const auto sid = request.sess.is_object() ? request.sess.find("sid") : request.sess.end();
-        const bool same = sid != request.sess.end() && sid->is_string() && *sid == figures.sid;
-        if (same && request.index >= next)
-            next = request.index + 1;
+    for (json& document : documents) {
+        if (document["pid"] == "")
+            document["pid"] = playerId;
     }
     Collected merged;
     for (RequestBuilder* builder : m_Holder.GetBuilders(true)) {

@@ -1,6 +1,7 @@
 // Drawing and measuring Spine animation instances on Mesa: one draw per run of slots with the same
 // blend mode and page, the blend function each draw runs with, placement and scale of the drawn
-// vertices, pixels, slot geometry, bounds, and attachments larger than the world-vertex scratch.
+// vertices, pixels, the image a region shows whether its page stores it turned or not, slot geometry,
+// bounds, and attachments larger than the world-vertex scratch.
 #include "Framework/SpineFixture.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Sdk/Spine/SpineSkeleton.h"
@@ -39,7 +40,7 @@ TEST_F(SpineRender, SlotsAlternatingBetweenTwoPagesDrawOncePerChangeOfPage)
         EXPECT_EQ(Draws()[i].indices.size(), 6 * quads[i]);
     }
     // Indices of the second quad of a batch follow its own four vertices.
-    EXPECT_EQ(Draws()[0].indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    EXPECT_EQ(Draws()[0].indices, (std::vector<uint16_t>{1, 2, 3, 3, 0, 1, 5, 6, 7, 7, 4, 5}));
 }
 
 TEST_F(SpineRender, AnAdditiveSlotBetweenNormalOnesGivesThreeDrawsWithTheirOwnBlending)
@@ -116,6 +117,64 @@ TEST_F(SpineRender, DrawnPixelsFollowTheCombinedMatrixAndBlendModes)
     ASSERT_EQ(Draws().size(), 2u);
     EXPECT_EQ(Pixel(kScreen * 3 / 4, kScreen / 2), TestSupport::Rgba(255, 255, 0));
     EXPECT_EQ(Pixel(kScreen / 4, kScreen / 2), TestSupport::Rgba(0, 0, 0));
+}
+
+// A 4 x 4 page in four colours (red top-left, green top-right, blue bottom-left, white bottom-right)
+// and one region over all of it, drawn over the whole screen. Stored turned, the image's top runs up
+// the page's left side, so its upper-left corner is the page's blue one.
+TEST_F(SpineRender, ARegionDrawsItsImageUprightWhetherItsPageStoresItTurnedOrNot)
+{
+    TestSupport::SBmpFields fields;
+    fields.width = 4;
+    fields.height = 4;
+    fields.bitsPerPixel = 32;
+    // R, G, B by [top][right]; rows go bottom first, each pixel B, G, R, A.
+    const int colours[2][2][3] = {{{0, 0, 255}, {255, 255, 255}}, {{255, 0, 0}, {0, 255, 0}}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int* rgb = colours[y >= 2][x >= 2];
+            fields.rows += TestSupport::Bytes({rgb[2], rgb[1], rgb[0], 255});
+        }
+    m_Dir.WriteFile("Spine/quads.bmp", TestSupport::BmpFile(fields));
+    const std::string json = FlatSkeleton({{"a", "image", "normal"}});
+    const struct
+    {
+        const char* rotate;
+        uint32_t upperLeft, upperRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {"false", TestSupport::Rgba(255, 0, 0), TestSupport::Rgba(0, 255, 0), TestSupport::Rgba(0, 0, 255),
+         TestSupport::Rgba(255, 255, 255)},
+        {"true", TestSupport::Rgba(0, 0, 255), TestSupport::Rgba(255, 0, 0), TestSupport::Rgba(255, 255, 255),
+         TestSupport::Rgba(0, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("rotate: ") + c.rotate);
+        const std::string name = std::string("Quads_") + c.rotate;
+        m_Dir.WriteFile("Spine/" + name + ".json", json);
+        m_Dir.WriteFile("Spine/" + name + ".atlas",
+                        std::string("\nquads.bmp\nsize: 4,4\nformat: RGBA8888\nfilter: Nearest,Nearest\n"
+                                    "repeat: none\nimage\n  rotate: ") +
+                            c.rotate +
+                            "\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n");
+        const std::string skeleton = "Spine/" + name + ".json";
+        const std::string atlas = "Spine/" + name + ".atlas";
+        CSpineAnimation animation(skeleton.c_str(), atlas.c_str(), static_cast<int32_t>(m_Group), false, true,
+                                  &m_Shader->Manager());
+        ASSERT_TRUE(animation.HasSkeletonData());
+        // Reference height 20: a skeleton unit is a tenth of clip space, and the 20-unit region on body
+        // (10 right of the skeleton) spans it once the skeleton moves 10 to the left.
+        animation.SetReferenceSize(20, 20);
+        animation.SetPosition(Vector2{-1.0f, 0.0f});
+        animation.SetViewMatrix(Plinth::M4::MakeIdentity());
+        animation.Update(0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        animation.Render();
+        // Pixel rows count up from the bottom.
+        EXPECT_EQ(Pixel(kScreen / 4, kScreen * 3 / 4), c.upperLeft);
+        EXPECT_EQ(Pixel(kScreen * 3 / 4, kScreen * 3 / 4), c.upperRight);
+        EXPECT_EQ(Pixel(kScreen / 4, kScreen / 4), c.bottomLeft);
+        EXPECT_EQ(Pixel(kScreen * 3 / 4, kScreen / 4), c.bottomRight);
+    }
 }
 
 TEST_F(SpineRender, SlotGeometryOfARegionAndOfAMesh)

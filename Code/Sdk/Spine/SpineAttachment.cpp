@@ -10,12 +10,13 @@ namespace Spine
 {
 namespace
 {
+// Float offsets in the runtime's world-vertex order: hosts triangulate region quads by corner index.
 enum Corner
 {
-    kBottomLeft = 0,
-    kUpperLeft = 2,
-    kUpperRight = 4,
-    kBottomRight = 6
+    kBottomRight = 0,
+    kBottomLeft = 2,
+    kUpperLeft = 4,
+    kUpperRight = 6
 };
 
 void SetCorner(float* values, Corner corner, float x, float y)
@@ -50,15 +51,15 @@ void RegionAttachment::SetUVs(float u, float v, float u2, float v2, bool rotate)
     // A rotated region lies turned a quarter counter-clockwise on the page: its upper-left
     // corner is at the page rectangle's bottom-left.
     if (rotate) {
-        SetCorner(uvs, kUpperLeft, u, v2);
-        SetCorner(uvs, kUpperRight, u, v);
         SetCorner(uvs, kBottomRight, u2, v);
         SetCorner(uvs, kBottomLeft, u2, v2);
+        SetCorner(uvs, kUpperLeft, u, v2);
+        SetCorner(uvs, kUpperRight, u, v);
     } else {
+        SetCorner(uvs, kBottomRight, u2, v2);
         SetCorner(uvs, kBottomLeft, u, v2);
         SetCorner(uvs, kUpperLeft, u, v);
         SetCorner(uvs, kUpperRight, u2, v);
-        SetCorner(uvs, kBottomRight, u2, v2);
     }
 }
 
@@ -79,10 +80,10 @@ void RegionAttachment::UpdateOffset()
     auto place = [&](Corner corner, float localX, float localY) {
         SetCorner(offset, corner, localX * cosine - localY * sine + x, localX * sine + localY * cosine + y);
     };
+    place(kBottomRight, right, bottom);
     place(kBottomLeft, left, bottom);
     place(kUpperLeft, left, top);
     place(kUpperRight, right, top);
-    place(kBottomRight, right, bottom);
 }
 
 void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* worldVertices, int start,

@@ -39,8 +39,8 @@ using AttachmentPtr = std::shared_ptr<Attachment>;
 class RegionAttachment : public Attachment
 {
 public:
-    // Corner order of offset, uvs and the world vertices: bottom-left, upper-left, upper-right,
-    // bottom-right, as x, y pairs.
+    // Corner order of offset, uvs and the world vertices, the runtime's: bottom-right, bottom-left,
+    // upper-left, upper-right, as x, y pairs; each corner's UV sits at its offset's index.
     static constexpr int kCornerFloats = 8;
 
     explicit RegionAttachment(std::string name);

@@ -1,5 +1,6 @@
 #include "Sdk/Spine/SpineAttachment.h"
 
+#include "Sdk/Spine/SpineAtlas.h"
 #include "Sdk/Spine/SpineSkeleton.h"
 #include "Sdk/Spine/SpineSkeletonJson.h"
 #include "Sdk/Spine/SpineSkin.h"
@@ -76,12 +77,48 @@ TEST_F(SpineVertexAttachmentTest, UnweightedVerticesFollowTheSlotBoneAndDeformRe
     EXPECT_EQ(mesh.uvs, mesh.regionUVs);
 }
 
-TEST(SpineRegionAttachment, TurnedRegionUVsRunUpThePageRectanglesLeftSide)
+// A 4 x 2 region stored turned on its page (u 0.25..0.75, v 0.5..1), placed 1 right of the bone
+// "right" (at (10, 0), turned 90 degrees), so world = (10 - local y, local x). Its corners come in the
+// runtime's order, each with its own page UV: the image's top runs up the page rectangle's left side.
+TEST(SpineRegionAttachment, TurnedRegionCornersComeInRuntimeOrderWithTheirOwnUVs)
 {
+    SkeletonJson json(nullptr);
+    auto data = json.ReadSkeletonDataFile(SKYHAUL_SPINE_TEST_DATA "weighted-mesh.json");
+    ASSERT_TRUE(data) << json.GetError();
+    Skeleton skeleton(*data);
+    skeleton.UpdateWorldTransform();
+    AtlasRegion atlasRegion;
+    atlasRegion.u = 0.25f;
+    atlasRegion.v = 0.5f;
+    atlasRegion.u2 = 0.75f;
+    atlasRegion.v2 = 1;
+    atlasRegion.width = atlasRegion.originalWidth = 4;
+    atlasRegion.height = atlasRegion.originalHeight = 2;
+    atlasRegion.rotate = true;
     RegionAttachment region("r");
-    region.SetUVs(0.25f, 0.5f, 0.75f, 1, true);
-    // Bottom-left, upper-left, upper-right, bottom-right.
-    EXPECT_EQ(std::vector<float>(region.uvs, region.uvs + 8),
-              (std::vector<float>{0.75f, 1, 0.25f, 1, 0.25f, 0.5f, 0.75f, 0.5f}));
+    region.x = 1;
+    region.width = 4;
+    region.height = 2;
+    region.SetRegion(&atlasRegion);
+    float world[8];
+    region.ComputeWorldVertices(*skeleton.FindBone("right"), world, 0, 2);
+
+    const struct
+    {
+        const char* corner;
+        float x, y, u, v;
+    } corners[] = {
+        {"bottom-right", 11, 3, 0.75f, 0.5f},
+        {"bottom-left", 11, -1, 0.75f, 1},
+        {"upper-left", 9, -1, 0.25f, 1},
+        {"upper-right", 9, 3, 0.25f, 0.5f},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(corners[i].corner);
+        EXPECT_NEAR(world[2 * i], corners[i].x, 1e-5f);
+        EXPECT_NEAR(world[2 * i + 1], corners[i].y, 1e-5f);
+        EXPECT_FLOAT_EQ(region.uvs[2 * i], corners[i].u);
+        EXPECT_FLOAT_EQ(region.uvs[2 * i + 1], corners[i].v);
+    }
 }
 }

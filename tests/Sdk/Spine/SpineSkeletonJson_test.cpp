@@ -102,11 +102,11 @@ TEST(SpineSkeletonJson, ReadsEveryAttachmentKindWithItsAtlasRegion)
     const auto& region = As<RegionAttachment>(slot.GetAttachment(), AttachmentType::Region);
     EXPECT_EQ(region.region, atlas->FindRegion("head"));
     EXPECT_FLOAT_EQ(region.color.a, 128.f / 255);
-    ExpectFloats(region.offset, {8, -7, -4, -7, -4, 9, 8, 9});
-    ExpectFloats(region.uvs, {0, 0.1875f, 0, 0, 0.25f, 0, 0.25f, 0.1875f});
+    ExpectFloats(region.offset, {8, 9, 8, -7, -4, -7, -4, 9});
+    ExpectFloats(region.uvs, {0.25f, 0.1875f, 0, 0.1875f, 0, 0, 0.25f, 0});
     float world[8];
     region.ComputeWorldVertices(slot.bone, world, 0, 2);
-    ExpectFloats(world, {17, 8, 17, -4, 1, -4, 1, 8});
+    ExpectFloats(world, {1, 8, 17, 8, 17, -4, 1, -4});
 
     // The mesh's region is turned on its page: its top runs up the left side.
     const auto& mesh = As<MeshAttachment>(skeleton.FindSlot("mesh")->GetAttachment(), AttachmentType::Mesh);
@@ -160,8 +160,8 @@ TEST(SpineSkeletonJson, WithoutAnAtlasUVsSpanTheWholeImageAndScaleApplies)
     const auto& region = As<RegionAttachment>(skin.GetAttachment(0, "head"), AttachmentType::Region);
     EXPECT_EQ(region.region, nullptr);
     // 40 x 24 centred on (4, 2), turned 90 degrees.
-    ExpectFloats(region.offset, {16, -18, -8, -18, -8, 22, 16, 22});
-    ExpectFloats(region.uvs, {0, 1, 0, 0, 1, 0, 1, 1});
+    ExpectFloats(region.offset, {16, 22, 16, -18, -8, -18, -8, 22});
+    ExpectFloats(region.uvs, {1, 1, 0, 1, 0, 0, 1, 0});
     const auto& mesh = As<MeshAttachment>(skin.GetAttachment(1, "mesh"), AttachmentType::Mesh);
     EXPECT_EQ(mesh.uvs, mesh.regionUVs);
     EXPECT_FLOAT_EQ(mesh.vertices[4], 16);

@@ -29,7 +29,9 @@ constexpr float kRadiansToDegrees = 57.295776f;
 constexpr float kPi = 3.1415927f;
 constexpr float kBoundsStep = 0.01f;
 constexpr int kBoundsMaxSteps = 36000;
-constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+// Corners bottom-right, bottom-left, upper-left, upper-right: the quad splits along bottom-left to
+// upper-right, both triangles turning clockwise with y up.
+constexpr uint16_t kQuadIndices[6] = {1, 2, 3, 3, 0, 1};
 // 16-bit indices reach this many vertices per draw.
 constexpr size_t kMaxBatchVertices = size_t(std::numeric_limits<uint16_t>::max()) + 1;
 

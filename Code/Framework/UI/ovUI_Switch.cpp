@@ -28,6 +28,7 @@ void Switch::SetChangeListener(Listener* listener)
 void Switch::Reset()
 {
     Control::Reset();
+    m_Dragging = false;
     RecomputeKnob();
 }
 
@@ -72,6 +73,8 @@ void Switch::HandleInput(CMappedInput& input)
         SetState(StateHover, true);
         return;
     }
+    // The drag outlives leaving the area, since the lift comes a frame after the last move and only the
+    // release decides a swipe. A press outside starts another gesture: this one's release went elsewhere.
     if (release && m_Dragging) {
         const float dx = release->x - m_PressX;
         const bool turnOn = !m_On && dx > kSwipeThreshold;
@@ -82,8 +85,10 @@ void Switch::HandleInput(CMappedInput& input)
             Toggle(turnOn);
             input.ConsumePointer(m_InputIds->Release);
         }
+        m_Dragging = false;
+    } else if (input.GetPointer(m_InputIds->Press)) {
+        m_Dragging = false;
     }
-    m_Dragging = false;
     m_Pressed = false;
 }
 

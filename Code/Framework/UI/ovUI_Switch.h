@@ -18,7 +18,7 @@ public:
     Switch();
     ~Switch() override;
 
-    // Base reset, then the knob placed for the present knob position.
+    // Base reset, then any drag dropped and the knob placed for the present knob position.
     void Reset() override;
     void HandleInput(CMappedInput& input) override;
     // Toggles on a drag past the threshold, slides the knob and moves the state objects to it.

@@ -1,7 +1,7 @@
 // The four engine controls driven by touches through the view controller and the input system: the
 // button's states and action for presses and releases inside and outside its area, the check box and
-// switch toggling, the switch's knob slide and swipe thresholds, and the slider's value, knob and
-// fill while dragging. The control base's sorting of objects is shown on the same skins.
+// switch toggling, the switch's knob slide and its taps and swipes frame by frame, and the slider's
+// value, knob and fill while dragging. The control base's sorting of objects is shown on the same skins.
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovSpriteObject.h"
 #include "Framework/UI/UIFixture.h"
@@ -250,40 +250,113 @@ TEST_F(Controls, SwitchTogglesOnATapAndSlidesItsKnobInATenthOfASecond)
     EXPECT_EQ(seen, std::vector<bool>{true});
 }
 
-TEST_F(Controls, SwitchSwipeTogglesOnlyPastATenth)
+// Frame by frame, the records the touch buffer hands the switch (a lift arrives as a release alone,
+// a frame after the last move), each frame followed by the update. The switch's area spans x -1.2 to
+// 1.2 and y -0.2 to 0.2.
+TEST_F(Controls, SwitchTapsAndSwipesFrameByFrame)
 {
     UI::Switch* music = Get<UI::Switch>("Music");
+    using Frame = std::vector<std::pair<int32_t, Plinth::V2>>;
+    const auto down = [](float x, float y = 0.0f) {
+        return Frame{{kPointerAction, {x, y}}, {kPressAction, {x, y}}};
+    };
+    const auto move = [](float x, float y = 0.0f) { return Frame{{kPointerAction, {x, y}}}; };
+    const auto lift = [](float x) { return Frame{{kReleaseAction, {x, 0.0f}}}; };
+    // Runs the frames; whether the last frame's release is still there for later handlers.
+    const auto run = [&](const std::vector<Frame>& frames) {
+        bool releaseLeft = false;
+        for (const Frame& frame : frames) {
+            CMappedInput input;
+            for (const auto& [action, position] : frame)
+                input.AddPointer(action, position);
+            music->HandleInput(input);
+            music->Update(0.016f);
+            releaseLeft = input.GetPointer(kReleaseAction) != nullptr;
+        }
+        return releaseLeft;
+    };
     struct Case
     {
-        float dx;
-        bool on;
+        const char* name;
+        bool startOn;
+        std::vector<Frame> frames;
+        std::vector<bool> changes;
+        bool pressed;
+        bool releaseLeft;
     };
-    for (const Case& c : {Case{0.1f, false}, Case{0.1001f, true}}) {
-        SCOPED_TRACE(c.dx);
+    const Case cases[] = {
+        {"a tap toggles and leaves the release to later handlers",
+         false,
+         {down(0), lift(0)},
+         {true},
+         false,
+         true},
+        {"a drag of exactly 0.1 does not toggle", false, {down(0), move(0.1f)}, {}, true, false},
+        {"a drag of 0.1001 toggles before the lift, which stays",
+         false,
+         {down(0), move(0.1001f), lift(0.1001f)},
+         {true},
+         false,
+         true},
+        {"out of the area and released in the same frame, leftwards while on",
+         true,
+         {down(0.5f), Frame{{kPointerAction, {-1.5f, 0.0f}}, {kReleaseAction, {-1.5f, 0.0f}}}},
+         {false},
+         false,
+         false},
+        {"out of the area with the lift a frame after the move",
+         false,
+         {down(0), move(1.5f), lift(1.5f)},
+         {true},
+         false,
+         false},
+        {"while on, a swipe to the right leaves it and its release alone",
+         true,
+         {down(0), move(1.5f), lift(1.5f)},
+         {},
+         false,
+         true},
+        {"out and back in before a lift inside: leaving ended the press",
+         false,
+         {down(0), move(0, 0.5f), move(0), lift(0)},
+         {},
+         false,
+         true},
+        {"out, back in and out again before the lift",
+         false,
+         {down(0), move(1.5f), move(0.05f), move(1.5f), lift(1.5f)},
+         {true},
+         false,
+         false},
+        {"a press elsewhere ends a drag whose lift went to another handler",
+         false,
+         {down(0), move(1.5f), down(1.6f), lift(1.9f)},
+         {},
+         false,
+         true},
+    };
+    std::vector<bool> seen;
+    music->SetChangeListener(new Changes<bool>(&seen));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (music->IsOn() != c.startOn)
+            run({down(0), lift(0)});
         m_Unit.Deactivate(false);
         m_Unit.Activate(false);
-        CMappedInput press;
-        press.AddPointer(kPointerAction, Plinth::V2{0.0f, 0.0f});
-        press.AddPointer(kPressAction, Plinth::V2{0.0f, 0.0f});
-        music->HandleInput(press);
-        CMappedInput drag;
-        drag.AddPointer(kPointerAction, Plinth::V2{c.dx, 0.0f});
-        music->HandleInput(drag);
-        music->Update(0.016f);
-        EXPECT_EQ(music->IsOn(), c.on);
-        EXPECT_EQ(music->IsPressed(), !c.on) << "a toggle by drag ends the press";
+        seen.clear();
+        EXPECT_EQ(run(c.frames), c.releaseLeft);
+        EXPECT_EQ(seen, c.changes);
+        EXPECT_EQ(music->IsOn(), c.changes.empty() ? c.startOn : c.changes.back());
+        EXPECT_EQ(music->IsPressed(), c.pressed);
     }
-    // Dragged out of the area and released there, leftwards, while on: off.
-    CMappedInput press;
-    press.AddPointer(kPointerAction, Plinth::V2{0.5f, 0.0f});
-    press.AddPointer(kPressAction, Plinth::V2{0.5f, 0.0f});
-    music->HandleInput(press);
-    CMappedInput out;
-    out.AddPointer(kPointerAction, Plinth::V2{-1.5f, 0.0f});
-    out.AddPointer(kReleaseAction, Plinth::V2{-1.5f, 0.0f});
-    music->HandleInput(out);
+
+    // Hiding and showing the unit between the move and the lift drops the drag.
+    ASSERT_FALSE(music->IsOn());
+    run({down(0), move(1.5f)});
+    m_Unit.Deactivate(false);
+    m_Unit.Activate(false);
+    EXPECT_TRUE(run({lift(1.5f)}));
     EXPECT_FALSE(music->IsOn());
-    EXPECT_EQ(out.GetPointer(kReleaseAction), nullptr) << "a swipe's release is the switch's";
 }
 
 TEST_F(Controls, SliderFollowsTheDragAlongItsTrackWithinItsLimits)

@@ -477,7 +477,7 @@ void VectorFontData::Rasterize(const VectorGlyph& glyph, uint8_t* buffer, uint32
                 add(p0, f1 - f0);
                 continue;
             }
-            // The first pixel is covered from its quarter f0 to its right edge: 4 - f0 quarters.
+            // Quarters f0 to 3 are inside, so 4 - f0: a span starting on a pixel's left edge fills it whole.
             add(p0, kSubSamples - f0);
             for (uint32_t p = p0 + 1; p < p1 && p < width; ++p)
                 add(p, kSubSamples);

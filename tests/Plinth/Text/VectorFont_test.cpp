@@ -194,7 +194,7 @@ TEST(VectorFontData, CoverageCountsTheQuartersOfEachPixelOnEverySubScanline)
         float right;
         uint8_t row[4];
     } cases[] = {
-        {"edges on pixel boundaries", 1.0f, 3.0f, {0, 255, 255, 0}},
+        {"edges on pixel boundaries: the fully covered first pixel stays 255", 1.0f, 3.0f, {0, 255, 255, 0}},
         {"from the middle of a pixel", 1.5f, 3.0f, {0, 128, 255, 0}},
         {"to the middle of a pixel", 1.0f, 2.5f, {0, 255, 128, 0}},
         {"inside one pixel", 1.25f, 1.75f, {0, 128, 0, 0}},

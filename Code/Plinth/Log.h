@@ -9,7 +9,12 @@ using LogSink = void (*)(const char* line, void* user);
 
 // Formats one line (cut to kLogLineSize - 1 characters) and hands it to the sink.
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Installs a sink; null restores stderr. Returns the previous sink and its user pointer.
+// The program's own output that belongs on standard output (the data and save paths, the fatal
+// report, the game-services socket's messages): formatted as Log does and handed to the installed
+// sink, or written to stdout when none is installed.
+void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Installs a sink; null restores the defaults (stderr for Log, stdout for Print). Returns the
+// previous sink and its user pointer.
 void SetLogSink(LogSink sink, void* user, LogSink* previous = nullptr, void** previousUser = nullptr);
 
 // Room for a whole fatal message with its source location.

@@ -1,7 +1,8 @@
 // Forwarders to the installed platform, and the null platform used until one is installed.
 #include "Plinth/PlinthPlatform.h"
 
-#include <cstdio>
+#include "Plinth/Log.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -27,8 +28,7 @@ CNullPlatform::~CNullPlatform()
 
 void CNullPlatform::ShowFatalError(const char* file, int line, const char* message)
 {
-    std::printf("%s:%d %s\n", file, line, message);
-    std::fflush(stdout);
+    Plinth::Print("%s:%d %s\n", file, line, message);
 }
 
 const char* CNullPlatform::GetKeyboardText()

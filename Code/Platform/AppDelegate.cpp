@@ -71,7 +71,7 @@ OrientationInfo DetectOrientations(const std::vector<std::string>& entries)
     const std::string& first = entries.front();
     info.portrait =
         first == "UIInterfaceOrientationPortrait" || first == "UIInterfaceOrientationPortraitUpsideDown";
-    std::printf("Detected %s\n", info.portrait ? "portrait" : "landscape");
+    Plinth::Log("Detected %s\n", info.portrait ? "portrait" : "landscape");
     if (first == "UIInterfaceOrientationPortrait")
         info.angle = 0;
     else if (first == "UIInterfaceOrientationLandscapeLeft")
@@ -209,7 +209,7 @@ int Main(int argc, char** argv, GameMainFunction gameMain)
         Plinth::Log("%s\n", error.c_str());
         return 2;
     }
-    std::printf("IOS Version: %s\n", settings.osVersion.c_str());
+    Plinth::Log("IOS Version: %s\n", settings.osVersion.c_str());
     SetOSVersion(ParseOSVersion(settings.osVersion.c_str()));
     std::unique_ptr<AppDelegate> delegate =
         GetOSVersion() < 70000 ? std::make_unique<AppDelegate6>() : std::make_unique<AppDelegate>();

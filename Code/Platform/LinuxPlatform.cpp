@@ -167,7 +167,7 @@ LinuxPlatform::LinuxPlatform(const LaunchSettings& settings, AppDelegate& delega
         if (tag != "C" && tag != "POSIX" && !tag.empty())
             std::snprintf(m_Language, sizeof(m_Language), "%s", tag.c_str());
     }
-    std::printf("lang:%s\n", m_Language);
+    Plinth::Log("lang:%s\n", m_Language);
 
     if (!settings.inputScript.empty()) {
         std::string source;
@@ -199,7 +199,7 @@ bool LinuxPlatform::Launch()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::printf("Failed to init gl context\n");
+        Plinth::Log("Failed to init gl context\n");
         Plinth::Log("SDL: %s\n", SDL_GetError());
         return false;
     }
@@ -219,7 +219,7 @@ bool LinuxPlatform::Launch()
     if (m_Window)
         m_Context = SDL_GL_CreateContext(m_Window);
     if (!m_Context) {
-        std::printf("Failed to init gl context\n");
+        Plinth::Log("Failed to init gl context\n");
         Plinth::Log("SDL: %s\n", SDL_GetError());
         return false;
     }
@@ -227,9 +227,9 @@ bool LinuxPlatform::Launch()
     int minor = 0;
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
-    std::printf("EAGL %d.%d\n", major, minor);
+    Plinth::Log("EAGL %d.%d\n", major, minor);
     if (SDL_GL_MakeCurrent(m_Window, m_Context) != 0) {
-        std::printf("Failed to switch gl context\n");
+        Plinth::Log("Failed to switch gl context\n");
         return false;
     }
     // A window presents at the display's rate, as the phone's view does; headless frames run free.
@@ -251,10 +251,10 @@ void LinuxPlatform::SetupBuffers()
     // The window's own framebuffer is the system framebuffer: 0.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Plinth::Render::SetBackBufferSize(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
-    std::printf("Render buffer %d x %d\n", w, h);
+    Plinth::Log("Render buffer %d x %d\n", w, h);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        std::printf("Failed to make complete framebuffer object %x\n", status);
+        Plinth::Log("Failed to make complete framebuffer object %x\n", status);
 }
 
 const uint8_t* LinuxPlatform::GetSplashPixels(uint32_t* width, uint32_t* height) const
@@ -274,10 +274,10 @@ void LinuxPlatform::LoadLaunchImage()
     int channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!pixels) {
-        std::printf("Failed to detect splash screen\n");
+        Plinth::Log("Failed to detect splash screen\n");
         return;
     }
-    std::printf("Splash: %s\n", "Default.png");
+    Plinth::Log("Splash: %s\n", "Default.png");
     // Textures take their rows bottom first; the file stores them top first.
     const size_t row = static_cast<size_t>(w) * 4;
     m_SplashPixels.resize(row * static_cast<size_t>(h));
@@ -469,8 +469,7 @@ bool LinuxPlatform::PumpEvents()
 
 void LinuxPlatform::ShowFatalError(const char* file, int line, const char* message)
 {
-    std::printf("%s:%d %s\n", file, line, message);
-    std::fflush(stdout);
+    Plinth::Print("%s:%d %s\n", file, line, message);
     char text[Plinth::kFatalMessageSize + 600];
     std::snprintf(text, sizeof(text), "%s:%d %s", file, line, message);
     // Without a recorded main thread the caller may be the process's first thread, which must not end.
@@ -590,7 +589,7 @@ void LinuxPlatform::AcquireGLContext()
     if (!m_Context || SDL_GL_GetCurrentContext() == m_Context)
         return;
     if (SDL_GL_MakeCurrent(m_Window, m_Context) != 0)
-        std::printf(":(\n");
+        Plinth::Log(":(\n");
 }
 
 void LinuxPlatform::ReleaseGLContext()
@@ -612,7 +611,7 @@ const char* LinuxPlatform::GetResourcePath()
             m_ResourcePath += '/';
         if (m_ResourcePath.size() > kMaxPathLength)
             m_ResourcePath.resize(kMaxPathLength);
-        std::printf("Game data:%s\n", m_ResourcePath.c_str());
+        Plinth::Print("Game data:%s\n", m_ResourcePath.c_str());
     }
     return m_ResourcePath.c_str();
 }
@@ -631,7 +630,7 @@ const char* LinuxPlatform::GetSavePath()
         if (path.size() > kMaxPathLength || !MakeDirs(path))
             PLINTH_FATAL("Failed to create dir");
         m_SavePath = path;
-        std::printf("Save:%s\n", m_SavePath.c_str());
+        Plinth::Print("Save:%s\n", m_SavePath.c_str());
     }
     return m_SavePath.c_str();
 }
@@ -681,7 +680,7 @@ int LinuxPlatform::ShowMessageDialog(const char* title, const char* message, con
     int result = -1;
     if (m_Headless || !m_Window) {
         result = m_Settings.dialogAnswer;
-        std::printf("Dialog \"%s\": %s\n", title ? title : "", message ? message : "");
+        Plinth::Log("Dialog \"%s\": %s\n", title ? title : "", message ? message : "");
     } else {
         std::vector<SDL_MessageBoxButtonData> data(count);
         for (unsigned i = 0; i < count; ++i)
@@ -693,27 +692,27 @@ int LinuxPlatform::ShowMessageDialog(const char* title, const char* message, con
         if (SDL_ShowMessageBox(&box, &result) != 0)
             result = 0;
     }
-    std::printf("Dialog returned %d\n", result);
+    Plinth::Log("Dialog returned %d\n", result);
     return result;
 }
 
 void LinuxPlatform::ShowActivityIndicator(int style, float x, float y)
 {
     m_ActivityIndicator = true;
-    std::printf("Activity indicator %d at (%g, %g)\n", style, x, y);
+    Plinth::Log("Activity indicator %d at (%g, %g)\n", style, x, y);
 }
 
 void LinuxPlatform::HideActivityIndicator()
 {
     if (m_ActivityIndicator)
-        std::printf("Activity indicator hidden\n");
+        Plinth::Log("Activity indicator hidden\n");
     m_ActivityIndicator = false;
 }
 
 void LinuxPlatform::OpenLink(const char* url)
 {
     if (m_Headless) {
-        std::printf("OpenLink: %s\n", url ? url : "");
+        Plinth::Log("OpenLink: %s\n", url ? url : "");
         return;
     }
     if (url && SDL_OpenURL(url) != 0)

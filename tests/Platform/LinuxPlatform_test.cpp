@@ -12,6 +12,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "support/AudioOutput.h"
+#include "support/LogCapture.h"
 #include "support/MusicFile.h"
 #include "support/TempDir.h"
 
@@ -123,9 +124,22 @@ TEST_F(HeadlessPlatform, DialogsTakeTheScriptedAnswerWithoutBlocking)
     settings.dialogAnswer = 1;
     Start(settings);
     const char* buttons[] = {"OK", "Retry"};
-    testing::internal::CaptureStdout();
+    TestSupport::LogCapture log;
     EXPECT_EQ(Plinth::Platform::ShowMessageDialog("Save", "Could not save", buttons, 2), 1);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Dialog returned 1"), std::string::npos);
+    EXPECT_EQ(log.Text(), "Dialog \"Save\": Could not save\nDialog returned 1\n");
+}
+
+TEST_F(HeadlessPlatform, LaunchLinesAndHeadlessLinksReachTheInstalledLogSink)
+{
+    LaunchSettings settings;
+    settings.dataDir = m_Dir.Path();
+    TestSupport::LogCapture log;
+    Start(settings);
+    EXPECT_TRUE(log.Contains("\nRender buffer 64 x 36\n")) << log.Text();
+    EXPECT_TRUE(log.Contains("\nGame data:" + m_Dir.Path() + "\n")) << log.Text();
+    log.Take();
+    Plinth::Platform::OpenLink("https://example.com/a");
+    EXPECT_EQ(log.Take(), "OpenLink: https://example.com/a\n");
 }
 
 TEST_F(HeadlessPlatform, InactiveApplicationDrawsNothing)

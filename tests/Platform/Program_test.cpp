@@ -346,6 +346,7 @@ TEST(Program, TerminationSignalEndsTheRunCleanly)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
         close(out[0]);
         execl(SKYHAUL_PROGRAM, SKYHAUL_PROGRAM, "--headless", static_cast<char*>(nullptr));
         _exit(127);

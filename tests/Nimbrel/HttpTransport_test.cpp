@@ -20,6 +20,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -301,14 +302,19 @@ protected:
     // listeners write to still live, since a worker may still be inside a listener list it called.
     void TearDown() override { ResetClient(); }
 
-    Outcome& Sent()
+    std::unique_ptr<Request> NewRequest()
     {
-        Outcome& outcome = exchanges.emplace_back();
-        outcome.request = std::make_unique<Request>(&Client(), server.get());
+        auto request = std::make_unique<Request>(&Client(), server.get());
         const size_t length = std::strlen(kBody);
         auto bytes = std::make_unique<char[]>(length);
         std::memcpy(bytes.get(), kBody, length);
-        outcome.request->SetBody(std::move(bytes), static_cast<uint32_t>(length));
+        request->SetBody(std::move(bytes), static_cast<uint32_t>(length));
+        return request;
+    }
+    Outcome& Sent()
+    {
+        Outcome& outcome = exchanges.emplace_back();
+        outcome.request = NewRequest();
         outcome.Listen();
         utils->Send(outcome.request.get());
         return outcome;
@@ -501,6 +507,19 @@ TEST_F(HttpTransportTest, OnlyTheRequestSentLastCallsBack)
     EXPECT_EQ(utils->GetFinishedTransferCount(), 2u);
     utils->SweepFinishedTransfers();
     EXPECT_EQ(utils->GetFinishedTransferCount(), 0u);
+}
+
+TEST_F(HttpTransportTest, AListenerThatThrowsIsLoggedAndTheWorkerStillEnds)
+{
+    Connect();
+    const std::unique_ptr<Request> request = NewRequest();
+    request->GetSuccessListeners().Add(
+        [](const char*, uint32_t, const std::string&) { throw std::runtime_error("listener broke"); }, false);
+    utils->Send(request.get());
+    ASSERT_TRUE(TransfersEnded());
+    EXPECT_NE(platform.Log().find("HTTP reply report failed: listener broke"), std::string::npos)
+        << platform.Log();
+    EXPECT_EQ(utils->GetFinishedTransferCount(), 1u);
 }
 
 TEST_F(HttpTransportTest, WaitForTransfersAbortsWhatRunsAndThenSendsAsUsual)

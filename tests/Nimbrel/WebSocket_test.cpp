@@ -5,6 +5,7 @@
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/Request.h"
 #include "WebSocketFixture.h"
+#include "support/LogCapture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,14 +49,19 @@ TEST_F(WebSocketMessageTest, PushFramesReachTheListOfTheirNameOrTheUnhandledList
         std::string payload;
         uint32_t maxBytes; // the settings' bound; 0 keeps the default
         std::vector<Delivery> delivered;
+        const char* said = ""; // the socket's own message
     } cases[] = {
         {"a listed name", std::string("push\x05sub-1") + R"({"n":1})", 0, {{"list", R"({"n":1})"}}},
         {"a name without a list", "push\x01x[1,2]", 0, {{"x", "[1,2]"}}},
         {"an empty name", std::string("push\x00{}", 7), 0, {{"", "{}"}}},
         {"a name longer than the frame", "push\x09sub-1{}", 0, {}},
-        {"no body", "push\x05sub-1", 0, {}},
-        {"a body that is not JSON", "push\x01x{oops", 0, {}},
-        {"a body above the bound", "push\x01x[1,2,3,4,5]", 8, {}},
+        {"no body", "push\x05sub-1", 0, {}, "push dropped: its body is not JSON text\n"},
+        {"a body that is not JSON", "push\x01x{oops", 0, {}, "push dropped: its body is not JSON text\n"},
+        {"a body above the bound",
+         "push\x01x[1,2,3,4,5]",
+         8,
+         {},
+         "push dropped: its body of 11 bytes is too large\n"},
         {"a body at the bound", "push\x01x[1,2,3]", 7, {{"x", "[1,2,3]"}}},
         {"only the tag", "push", 0, {}},
         {"less than a tag", "pus", 0, {}},
@@ -74,8 +80,10 @@ TEST_F(WebSocketMessageTest, PushFramesReachTheListOfTheirNameOrTheUnhandledList
         socket.GetUnhandledPushListeners().Add(
             [&](const std::string& name, const json& value) { delivered.emplace_back(name, value.dump()); },
             false);
+        TestSupport::LogCapture log;
         socket.OnMessage(test.payload.data(), test.payload.size());
         EXPECT_EQ(delivered, test.delivered);
+        EXPECT_EQ(log.Text(), test.said);
     }
 }
 

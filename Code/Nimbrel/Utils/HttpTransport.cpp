@@ -10,14 +10,16 @@
 #include "Nimbrel/Utils/ReplyHeaders.h"
 #include "Nimbrel/Utils/Request.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
+#include "Plinth/Log.h"
 #include "Plinth/Thread.h"
 
 #include <curl/curl.h>
 #include <nettle/sha1.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <exception>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace Nimbrel
@@ -72,6 +74,23 @@ struct EasyTransfer
     curl_slist* headers = nullptr;
 };
 
+// Called inside a catch block on a transfer's worker, where the exception must end.
+void LogHandledException(Utils& utils, const char* what) noexcept
+{
+    try {
+        std::string reason;
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            reason = e.what();
+        } catch (...) {
+            reason = "an exception of unknown type";
+        }
+        utils.PrintLog(what + reason);
+    } catch (...) {
+        // The log itself failed: there is nowhere left to tell it.
+    }
+}
 }
 
 uint64_t Utils::GetMonotonicMs() const
@@ -183,7 +202,7 @@ TransferRecord Utils::PostRequest(Request& request)
     record.status = GetTransferStatus(result, httpCode);
     const std::string headers(record.headers.begin(), record.headers.end());
     if (headers.empty() && httpCode == 200)
-        std::printf("%s%ld; curlCode=%d\n", kEmptyHeadersText, httpCode, result);
+        Plinth::Print("%s%ld; curlCode=%d\n", kEmptyHeadersText, httpCode, result);
     if (!FindContentHash(headers, record.contentHash))
         record.contentHash = headers;
     return record;
@@ -246,11 +265,13 @@ void Utils::RunTransfer(Transfer* transfer, Request* request, const std::weak_pt
     try {
         record = PostRequest(*request);
     } catch (...) {
+        LogHandledException(*this, "HTTP post failed: ");
         record = TransferRecord();
     }
     try {
         ReportTransfer(request, token, record);
     } catch (...) {
+        LogHandledException(*this, "HTTP reply report failed: ");
     }
     FinishTransfer(transfer);
 }

@@ -10,13 +10,13 @@
 #include "Nimbrel/Utils/Request.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/WebSocket_private.h"
+#include "Plinth/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <system_error>
 
 namespace Nimbrel
@@ -38,10 +38,11 @@ constexpr size_t kPushHeaderLength = kTagLength + 1;
 constexpr size_t kUrlSize = 256;
 constexpr const char* kBadConnection = "Bad Connection";
 
-// The socket's own messages go to standard output, beside the library's access log.
+// The socket's own messages belong on standard output, beside the library's access log, not in
+// the game-services console.
 void Say(const std::string& line)
 {
-    std::cout << line << '\n';
+    Plinth::Print("%s", line.c_str());
 }
 }
 

@@ -29,6 +29,10 @@ constexpr uint32_t kThreadStackSize = 1024;
 constexpr int kCopyCount = 2;
 constexpr const char* kDefaultCloudKey = "common";
 constexpr const char* kTempSuffix = ".tmp";
+// A copy that no load can use is kept beside the copies under its name and this suffix, then a number
+// from 2 when an earlier one holds the name.
+constexpr const char* kMovedAsideSuffix = ".mismatch";
+constexpr int kMaxMovedAsideNames = 100;
 constexpr uint64_t kMaxImageSize = uint64_t{CPlinthSave::kHeaderSize} + CPlinthSave::kMaxPayloadSize;
 
 struct FreeDeleter
@@ -455,12 +459,13 @@ bool CPlinthSave::CSaveTask::Run()
         int result;
         {
             std::lock_guard<std::mutex> files(s.fileMutex);
+            // Each copy is written whatever became of the other, so a copy that keeps failing does not
+            // keep new progress from the other one; the first failure is the one reported.
             Plinth::DebugPrintf("Save 1st copy\n");
-            result = WriteCopy(job.slot, 0, job.image.get(), size);
-            if (result == SAVE_WRITTEN) {
-                Plinth::DebugPrintf("Save 2nd copy\n");
-                result = WriteCopy(job.slot, 1, job.image.get(), size);
-            }
+            const int first = WriteCopy(job.slot, 0, job.image.get(), size);
+            Plinth::DebugPrintf("Save 2nd copy\n");
+            const int second = WriteCopy(job.slot, 1, job.image.get(), size);
+            result = first != SAVE_WRITTEN ? first : second;
             // A pending conflict keeps the cloud image as it is until its handler has taken it.
             if (result == SAVE_WRITTEN && job.cloud && s.CloudOn() && !s.conflictPending)
                 Plinth::Platform::CloudStoreSetData(job.slot->cloudKey.c_str(), job.image.release(),
@@ -735,7 +740,15 @@ struct CopyImage
     size_t size = 0;
     uint32_t length = 0;
     CopyState state = CopyState::Missing;
+    std::string path;
+    timespec modified{};
 };
+
+bool WrittenAfter(const CopyImage& a, const CopyImage& b)
+{
+    return a.modified.tv_sec != b.modified.tv_sec ? a.modified.tv_sec > b.modified.tv_sec
+                                                  : a.modified.tv_nsec > b.modified.tv_nsec;
+}
 
 // Only a file that is not there counts as missing: one that exists but cannot be read is a failure,
 // so that the caller never takes it for a first start and replaces it.
@@ -744,6 +757,8 @@ void ReadCopyFile(const char* fileName, int copy, CopyImage& out)
     char path[CPlinthSave::kMaxPathSize];
     // A path too long for the buffer names no file that could exist.
     const bool named = FormatCopyPath(fileName, copy, path);
+    if (named)
+        out.path = path;
     const int fd = named ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     if (fd < 0) {
         if (!named || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) {
@@ -770,6 +785,7 @@ void ReadCopyFile(const char* fileName, int copy, CopyImage& out)
         out.state = CopyState::Corrupt;
     } else {
         out.size = static_cast<size_t>(info.st_size);
+        out.modified = info.st_mtim;
         // Rounded up to whole words, as the word pass of the hash reads them.
         const size_t capacity = (out.size + 3) & ~size_t{3};
         out.buffer.reset(static_cast<uint8_t*>(std::calloc(capacity, 1)));
@@ -802,6 +818,53 @@ void ReadCopyFile(const char* fileName, int copy, CopyImage& out)
     if (out.state != CopyState::Intact)
         Plinth::DebugPrintf("%s%d load failed: %d\n", fileName, copy, static_cast<int>(out.state));
 }
+
+// Renames the copy, unchanged, to a name no earlier moved-aside copy holds. False (errno set) when it
+// stays where it is.
+bool MoveAside(const std::string& path, std::string& aside)
+{
+    for (int n = 1; n <= kMaxMovedAsideNames; ++n) {
+        aside = path + kMovedAsideSuffix + (n > 1 ? std::to_string(n) : std::string());
+        struct stat info
+        {
+        };
+        if (lstat(aside.c_str(), &info) == 0)
+            continue;
+        if (errno != ENOENT || std::rename(path.c_str(), aside.c_str()) != 0)
+            return false;
+        SyncDirectoryOf(path.c_str());
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// No intact copy has the wanted length, so none can be loaded, and the save of fresh defaults that
+// follows would replace them: every copy there is goes aside untouched. One that cannot be moved
+// counts as unreadable, which keeps saves from replacing it.
+void MoveCopiesAside(const char* fileName, CopyImage (&copies)[kCopyCount], uint32_t wantedLength)
+{
+    for (int c = 0; c < kCopyCount; ++c) {
+        CopyImage& copy = copies[c];
+        if (copy.state != CopyState::Intact && copy.state != CopyState::Corrupt)
+            continue;
+        std::string aside;
+        if (!MoveAside(copy.path, aside)) {
+            Plinth::Log("Save %s%d: no copy has the slot's %u bytes, and this one cannot be moved aside to "
+                        "%s: %s; saves of the slot are refused\n",
+                        fileName, c, wantedLength, aside.c_str(), std::strerror(errno));
+            copy.state = CopyState::Unreadable;
+        } else if (copy.state == CopyState::Intact) {
+            Plinth::Log("Save %s%d: its %u bytes are not the slot's %u; moved aside to %s\n", fileName, c,
+                        copy.length, wantedLength, aside.c_str());
+            copy.state = CopyState::Corrupt;
+        } else {
+            Plinth::Log("Save %s%d: damaged, and no copy has the slot's %u bytes; moved aside to %s\n",
+                        fileName, c, wantedLength, aside.c_str());
+        }
+        copy.buffer.reset();
+    }
+}
 }
 
 int CPlinthSave::ReadSlot(CSlot* slot, uint8_t** image, uint32_t* payloadLength, uint32_t wantedLength)
@@ -830,9 +893,15 @@ int CPlinthSave::ReadSlot(CSlot* slot, uint8_t** image, uint32_t* payloadLength,
         return intact(c) && (wantedLength == kAnyLength || copies[c].length == wantedLength);
     };
 
-    // Copy 0 wins whenever it is intact and fits; a copy that fits wins over one that does not.
-    int reference = fits(0) ? 0 : fits(1) ? 1 : intact(0) ? 0 : intact(1) ? 1 : -1;
+    // A save writes both copies, but one that failed keeps what it held, so of two that fit the one
+    // written last has the newest progress. Equal times come from one save cut between its copies,
+    // where copy 0, written first, is the newer.
+    int reference = fits(0) ? 0 : fits(1) ? 1 : -1;
+    if (fits(0) && fits(1) && WrittenAfter(copies[1], copies[0]))
+        reference = 1;
     if (reference < 0) {
+        if (intact(0) || intact(1))
+            MoveCopiesAside(name, copies, wantedLength);
         const auto any = [&](CopyState state) {
             return copies[0].state == state || copies[1].state == state;
         };
@@ -845,7 +914,8 @@ int CPlinthSave::ReadSlot(CSlot* slot, uint8_t** image, uint32_t* payloadLength,
     slot->unreadable = false;
 
     const int other = 1 - reference;
-    if (!intact(other) || (fits(reference) && !fits(other))) {
+    // The reference fits, so a copy of another length is never the source of a repair.
+    if (!fits(other)) {
         // The decoded image scrambled again is the reference's file as it was read.
         const CopyImage& ref = copies[reference];
         Bytes raw = AllocateBytes(ref.size);

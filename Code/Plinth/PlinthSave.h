@@ -9,7 +9,8 @@
 //     12  n   payload, each byte i XORed with byte (i & 3) of check value 1 and byte (i % 11) of
 //             the scramble key
 // Each copy is written to "<file>.tmp", flushed to disk and renamed over the file, copy 0 before
-// copy 1, so a process killed during a save leaves every copy either old or new, never cut.
+// copy 1, so a process killed during a save leaves every copy either old or new, never cut. Each copy
+// is written even when the other fails; of two intact copies a load takes the one written last.
 //
 // One save worker and one load worker are started on first use and wait for work until the
 // process ends. Every step they take (a report handed to the listener, a job or load finished, a
@@ -96,7 +97,7 @@ public:
     // While a cloud conflict is pending the copies are written but the cloud image is not.
     static void Save(CSlot* slot, const void* data, uint32_t length, void* userData);
     // Hands the slot to the load worker; false (and no report) while a load runs. With a wanted
-    // length, an intact copy of that payload length is preferred over an intact one of another.
+    // length only an intact copy of that payload length is loaded (see ReadSlot).
     static bool Load(CSlot* slot, uint32_t wantedLength = kAnyLength);
 
     // Set when a comparison with the cloud found local and cloud data differing. While it is set the
@@ -120,10 +121,15 @@ public:
     // Checks a copy image and unscrambles its payload in place. On success the payload starts at
     // image + kHeaderSize. The image is left scrambled when the length or check value 2 is wrong.
     static bool Decode(uint8_t* image, size_t size, uint8_t** payload, uint32_t* payloadLength);
-    // Reads both copies under the file lock, restoring a damaged or missing one from the intact
-    // one; with a wanted length, the intact copy of that length is taken (and the other one restored
-    // from it) when there is one. For LOAD_OK, *image is a malloc'd decoded image (payload at
-    // image + kHeaderSize) that the caller frees; otherwise null. Returns an ELoadStatus.
+    // Reads both copies under the file lock and takes the intact one, or of two intact ones the one
+    // written last (copy 0 on equal file times), restoring the other from it when it is damaged or
+    // missing. With a wanted length only a copy of that payload length is taken, and the other is
+    // restored from it when its length differs. When copies are intact but none has the wanted
+    // length, every copy there is is renamed aside unchanged ("<copy file>.mismatch", then
+    // ".mismatch2" and on) and the result is LOAD_CORRUPT, so a fresh save replaces nothing; a copy
+    // that cannot be moved makes it LOAD_READ_FAILED. For LOAD_OK, *image is a malloc'd decoded
+    // image (payload at image + kHeaderSize) that the caller frees; otherwise null. Returns an
+    // ELoadStatus.
     static int ReadSlot(CSlot* slot, uint8_t** image, uint32_t* payloadLength,
                         uint32_t wantedLength = kAnyLength);
 

@@ -12,6 +12,7 @@
 #include "Framework/Core/Application/ovLogoConfig.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Plinth/DrawingGL.h"
+#include "Plinth/PlinthSave.h"
 #include "Plinth/SimpleGeometry.h"
 #include "support/HeadlessGL.h"
 #include "support/Require.h"
@@ -126,8 +127,8 @@ TEST(StartStateDeathTest, AnUnwritableSaveFolderOnAFirstStartHandsOverOnceTheFai
             // In the system dictionary's words.
             REQUIRE(platform.Dialogs() ==
                     "Error/Your progress could not be saved: the save file could not be created./Retry ");
-            // Two copies read, one creation tried: the failed save is not started again each frame.
-            REQUIRE(platform.WorkerAsks() == 3);
+            // Two copies read, one save tried on both: the failed save is not started again each frame.
+            REQUIRE(platform.WorkerAsks() == 4);
             REQUIRE(CSaveModule::GetInstance()->IsSaveFailing());
             std::filesystem::remove_all(dir.Path());
             std::fprintf(stderr, "handed over\n");
@@ -153,6 +154,38 @@ TEST(StartStateDeathTest, UnreadableCopiesAreNotReplacedByAFreshSave)
             REQUIRE(platform.WorkerAsks() == 2);
             REQUIRE(std::filesystem::is_directory(dir.Path() + "0.save"));
             REQUIRE(std::filesystem::is_directory(dir.Path() + "1.save"));
+            std::filesystem::remove_all(dir.Path());
+            std::fprintf(stderr, "handed over\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "handed over");
+}
+
+// Copies that an older build wrote with another length: the game starts from the slot's defaults,
+// saved in their place, and the player's copies are kept aside as they were.
+TEST(StartStateDeathTest, CopiesOfAnotherLengthAreKeptAsideAndTheGameStartsFromDefaults)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestSupport::TempDir dir;
+            StartPlatform platform;
+            platform.SetSaveDir(dir.Path());
+            const char older[12] = "older build";
+            CPlinthSave::Save(CPlinthSave::GetDefaultSlot(), older, sizeof older, nullptr);
+            for (uint64_t seen = 0; CPlinthSave::IsBusy(); seen = CPlinthSave::GetChangeCount())
+                REQUIRE(CPlinthSave::WaitForChange(seen, 20.0f));
+            const std::string copy0 = TestSupport::ReadFile(dir.Path() + "0.save");
+            const std::string copy1 = TestSupport::ReadFile(dir.Path() + "1.save");
+            REQUIRE(copy0.size() == 12 + sizeof older);
+
+            RunStart(platform, dir.Path());
+            REQUIRE(platform.Dialogs() ==
+                    "Error/Your saved progress is damaged and could not be loaded./OK ");
+            REQUIRE(TestSupport::ReadFile(dir.Path() + "0.save.mismatch") == copy0);
+            REQUIRE(TestSupport::ReadFile(dir.Path() + "1.save.mismatch") == copy1);
+            REQUIRE(TestSupport::ReadFile(dir.Path() + "0.save").size() == 12 + 16);
+            REQUIRE(TestSupport::ReadFile(dir.Path() + "1.save").size() == 12 + 16);
             std::filesystem::remove_all(dir.Path());
             std::fprintf(stderr, "handed over\n");
             std::_Exit(0);

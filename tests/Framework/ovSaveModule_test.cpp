@@ -427,17 +427,18 @@ TEST_F(SaveModule, ASaveThatKeepsFailingIsRetriedAtTheClocksPaceAndShownOnce)
     m_Module.RegisterSlot("failing", sizeof(Record), new RecordIniter);
     m_Module.SaveSlot("failing", nullptr);
     ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
-    EXPECT_EQ(m_Platform.WorkerAsks(), 1);
+    // Each attempt tries both copies.
+    EXPECT_EQ(m_Platform.WorkerAsks(), 2);
 
     // However often the module is updated, the clock alone starts a retry.
     for (int i = 0; i < 200; ++i)
         m_Module.Update();
     ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
-    EXPECT_EQ(m_Platform.WorkerAsks(), 1);
+    EXPECT_EQ(m_Platform.WorkerAsks(), 2);
 
     for (int step = 0; step < 10; ++step)
         AdvanceClock(CSaveModule::kRetryInterval / 2);
-    EXPECT_EQ(m_Platform.WorkerAsks(), 1 + 5);
+    EXPECT_EQ(m_Platform.WorkerAsks(), 2 * (1 + 5));
     EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/SAVE_FAILEDPATH/RETRY"});
     EXPECT_TRUE(m_Module.IsSaveFailing());
     EXPECT_TRUE(m_Module.IsIdle());
@@ -456,8 +457,8 @@ TEST_F(SaveModule, SavesOfTwoSlotsAtOnceAreReportedToTheirOwnSlots)
         ASSERT_TRUE(m_Module.IsSlotLoadFinishedEmpty(name));
     }
 
-    // One directory request for the failing copy of "A/x", two for the copies of "B".
-    m_Platform.Allow(3);
+    // Two directory requests for the failing copies of "A/x", two for the copies of "B".
+    m_Platform.Allow(4);
     m_Module.SaveSlot("A/x", nullptr);
     m_Module.SaveSlot("B", nullptr);
     m_Module.SaveSlot("Z", nullptr);
@@ -527,13 +528,14 @@ void CopyToStart(void* buffer, uint32_t size, const void* data, uint32_t length)
     g_ConverterCall = {size, length};
     std::memcpy(buffer, data, length < size ? length : size);
 }
+using Converter = FunctionFunction<void, void*, uint32_t, const void*, uint32_t>;
 }
 
 TEST_F(SaveModule, ShorterLoadedDataGoesThroughTheConverter)
 {
     SaveRecordAs("grown", sizeof(Record) - 4, 77);
     m_Module.RegisterSlot("grown", sizeof(Record), new RecordIniter);
-    const FunctionFunction<void, void*, uint32_t, const void*, uint32_t> converter(&CopyToStart);
+    const Converter converter(&CopyToStart);
     m_Module.SetDataConverter(&converter);
     ASSERT_TRUE(m_Module.LoadSlot("grown"));
     ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
@@ -562,6 +564,59 @@ TEST_F(SaveModule, WithoutAConverterTheCopyOfTheSlotsLengthIsLoadedAndTheOtherRe
         EXPECT_FALSE(m_Module.IsSlotLoadFinishedEmpty("sized"));
         EXPECT_EQ(ReadFile(CopyPath("sized", staleCopy)), current);
     }
+}
+
+// The failure is shown and retried as ever, but the other copy holds the new progress meanwhile.
+TEST_F(SaveModule, ACopyBlockedByAFolderLetsTheOtherTakeNewProgress)
+{
+    m_Module.RegisterSlot("main", sizeof(Record), new RecordIniter);
+    m_Module.SaveSlot("main", nullptr);
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    std::filesystem::remove(CopyPath("main", 0));
+    std::filesystem::create_directory(CopyPath("main", 0));
+
+    RecordOf(m_Module, "main").coins = 4321;
+    m_Module.SaveSlot("main", nullptr);
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/SAVE_FAILEDSIZE/RETRY"});
+    EXPECT_TRUE(m_Module.IsSaveFailing());
+
+    CSaveModule next;
+    StartNextModule(next);
+    next.RegisterSlot("main", sizeof(Record), new RecordIniter);
+    ASSERT_TRUE(next.LoadSlot("main"));
+    ASSERT_TRUE(next.WaitUntilIdle(kTimeLimitSeconds));
+    EXPECT_EQ(RecordOf(next, "main").coins, 4321);
+    next.Shutdown();
+}
+
+// Copies of another length with no converter: the game starts from the defaults as for a corrupt
+// slot, and the player's copies are kept aside as they were.
+TEST_F(SaveModule, NoCopyOfTheSlotsLengthKeepsTheCopiesAsideAndTheDefaultsInPlace)
+{
+    SaveRecordAs("sized", sizeof(Record) - 4, 77);
+    const std::string copies[2] = {ReadFile(CopyPath("sized", 0)), ReadFile(CopyPath("sized", 1))};
+    m_Module.RegisterSlot("sized", sizeof(Record), new RecordIniter);
+    ASSERT_TRUE(m_Module.LoadSlot("sized"));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    EXPECT_EQ(RecordOf(m_Module, "sized").coins, 250);
+    EXPECT_TRUE(m_Module.IsSlotLoadFinishedEmpty("sized"));
+    EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/LOAD_CORRUPT/OK"});
+
+    // Play goes on and is saved; the next start loads it without another box.
+    RecordOf(m_Module, "sized").coins = 300;
+    m_Module.SaveSlot("sized", nullptr);
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    CSaveModule next;
+    StartNextModule(next);
+    next.RegisterSlot("sized", sizeof(Record), new RecordIniter);
+    ASSERT_TRUE(next.LoadSlot("sized"));
+    ASSERT_TRUE(next.WaitUntilIdle(kTimeLimitSeconds));
+    EXPECT_EQ(RecordOf(next, "sized").coins, 300);
+    EXPECT_EQ(m_Platform.Dialogs().size(), 1u);
+    for (int copy = 0; copy < 2; ++copy)
+        EXPECT_EQ(ReadFile(CopyPath("sized", copy) + ".mismatch"), copies[copy]);
+    next.Shutdown();
 }
 
 TEST_F(SaveModule, RegisteringAgainReplacesTheBufferWithFreshDefaults)
@@ -606,12 +661,15 @@ TEST_F(SaveModule, FatalMisuse)
             m_Module.SaveSlot("queried", nullptr);
         },
         "Unknown save slot \"queried\"");
-    // Only when no copy has the slot's length.
+    // Data of another length with no converter to take it: the converter went while the load ran.
     EXPECT_DEATH(
         {
             SaveRecordAs("sized", sizeof(Record) - 4, 1);
             m_Module.RegisterSlot("sized", sizeof(Record), nullptr);
+            const Converter converter(&CopyToStart);
+            m_Module.SetDataConverter(&converter);
             m_Module.LoadSlot("sized");
+            m_Module.SetDataConverter(nullptr);
             m_Module.WaitUntilIdle(kTimeLimitSeconds);
         },
         "Data size mismatch!");

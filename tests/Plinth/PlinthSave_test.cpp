@@ -550,14 +550,16 @@ TEST_F(PlinthSave, ALoadPrefersTheIntactCopyOfTheWantedLength)
     const Case cases[] = {
         {8, "longer!!", longImage, longImage},
         {5, "short", shortImage, shortImage},
-        // No copy fits: copy 0 is taken as it is and nothing is rewritten.
-        {12, "short", shortImage, longImage},
+        // Both fit and were written at the same time: copy 0 is taken and nothing is rewritten.
         {CPlinthSave::kAnyLength, "short", shortImage, longImage},
     };
+    const auto sameTime = std::filesystem::file_time_type::clock::now();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wanted);
         WriteBytes(CopyPath("sized", 0), shortImage);
         WriteBytes(CopyPath("sized", 1), longImage);
+        for (int copy = 0; copy < 2; ++copy)
+            std::filesystem::last_write_time(CopyPath("sized", copy), sameTime);
         const auto [status, data] = LoadAndWait(slot, c.wanted);
         EXPECT_EQ(status, CPlinthSave::LOAD_OK);
         EXPECT_EQ(data, c.payload);
@@ -630,7 +632,129 @@ TEST_F(PlinthSave, DestroyingAMiddleSlotKeepsTheSlotsAroundItQueued)
     EXPECT_EQ(m_Recorder.WaitForFinalSave(Tag(3)), CPlinthSave::SAVE_WRITTEN);
 }
 
-TEST_F(PlinthSave, FailingToCreateACopyReportsItAndSkipsTheSecondCopy)
+// Copies that no load can use would be replaced by the fresh save that follows, so they are kept
+// aside as they were, and nothing is restored from a copy of another length.
+TEST_F(PlinthSave, WhenNoIntactCopyHasTheWantedLengthEveryCopyIsMovedAsideUntouched)
+{
+    CPlinthSave::CSlot* slot = MakeSlot("misfit");
+    ASSERT_EQ(SaveAndWait(slot, "short", Tag(1)), CPlinthSave::SAVE_WRITTEN);
+    const std::string shortImage = ReadFile(CopyPath("misfit", 0));
+    ASSERT_EQ(SaveAndWait(slot, "longer!!", Tag(2)), CPlinthSave::SAVE_WRITTEN);
+    const std::string longImage = ReadFile(CopyPath("misfit", 0));
+    std::string corrupt = longImage;
+    corrupt[14] ^= 0x01;
+
+    struct Case
+    {
+        const char* name;
+        // Empty: no such copy.
+        std::string copies[2];
+    };
+    // The missing copy comes last, as it leaves no name taken for the rounds after it.
+    const Case cases[] = {
+        {"two of other lengths", {shortImage, longImage}},
+        {"corrupt beside another length", {corrupt, shortImage}},
+        {"another length beside corrupt", {longImage, corrupt}},
+        {"another length beside none", {"", longImage}},
+    };
+    std::vector<std::pair<std::string, std::string>> kept;
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        for (int copy = 0; copy < 2; ++copy) {
+            if (c.copies[copy].empty())
+                std::filesystem::remove(CopyPath("misfit", copy));
+            else
+                WriteBytes(CopyPath("misfit", copy), c.copies[copy]);
+        }
+        TestSupport::LogCapture log;
+        EXPECT_EQ(LoadAndWait(slot, 12).first, CPlinthSave::LOAD_CORRUPT);
+        for (int copy = 0; copy < 2; ++copy) {
+            EXPECT_FALSE(std::filesystem::exists(CopyPath("misfit", copy)));
+            if (c.copies[copy].empty())
+                continue;
+            // An earlier round's name is taken, so this one gets the next.
+            const std::string aside =
+                CopyPath("misfit", copy) + ".mismatch" + (round > 1 ? std::to_string(round) : "");
+            EXPECT_EQ(ReadFile(aside), c.copies[copy]) << aside;
+            EXPECT_TRUE(log.Contains("moved aside to " + aside)) << log.Text();
+            kept.emplace_back(aside, c.copies[copy]);
+        }
+    }
+    // A fresh save replaces nothing that was kept.
+    ASSERT_EQ(SaveAndWait(slot, "fresh bytes!", Tag(3)), CPlinthSave::SAVE_WRITTEN);
+    EXPECT_EQ(LoadAndWait(slot, 12).second, "fresh bytes!");
+    for (const auto& [aside, bytes] : kept)
+        EXPECT_EQ(ReadFile(aside), bytes) << aside;
+}
+
+// A copy that cannot be moved aside stays where it is, and saves are refused so none replaces it.
+TEST_F(PlinthSave, ACopyThatCannotBeMovedAsideIsKeptInPlaceAndSavesAreRefused)
+{
+    CPlinthSave::CSlot* slot = MakeSlot("crowded");
+    ASSERT_EQ(SaveAndWait(slot, "short", Tag(1)), CPlinthSave::SAVE_WRITTEN);
+    const std::string image = ReadFile(CopyPath("crowded", 0));
+    m_Dir.WriteFile("crowded0.save.mismatch", "taken");
+    for (int n = 2; n <= 100; ++n)
+        m_Dir.WriteFile("crowded0.save.mismatch" + std::to_string(n), "taken");
+
+    TestSupport::LogCapture log;
+    EXPECT_EQ(LoadAndWait(slot, 12).first, CPlinthSave::LOAD_READ_FAILED);
+    EXPECT_TRUE(log.Contains("Save crowded0: no copy has the slot's 12 bytes, and this one cannot be moved "
+                             "aside to " +
+                             CopyPath("crowded", 0) +
+                             ".mismatch100: File exists; saves of the slot are refused"))
+        << log.Text();
+    EXPECT_EQ(SaveAndWait(slot, "fresh bytes!", Tag(2)), CPlinthSave::SAVE_REFUSED);
+    EXPECT_EQ(ReadFile(CopyPath("crowded", 0)), image);
+    EXPECT_EQ(ReadFile(CopyPath("crowded", 1) + ".mismatch"), image);
+    EXPECT_EQ(ReadFile(CopyPath("crowded", 0) + ".mismatch"), "taken");
+}
+
+// A folder at a copy's path refuses the rename over it; one at its temporary file refuses the
+// creation and leaves the old copy there, intact. The other copy still takes the new progress, and
+// a fresh start loads it.
+TEST_F(PlinthSave, ACopyThatCannotBeWrittenDoesNotKeepNewProgressFromTheOther)
+{
+    struct Case
+    {
+        int blocked;
+        const char* blocker;
+        int status;
+    };
+    const Case cases[] = {
+        {0, "", CPlinthSave::SAVE_WRITE_FAILED},
+        {0, ".tmp", CPlinthSave::SAVE_CREATE_FAILED},
+        {1, "", CPlinthSave::SAVE_WRITE_FAILED},
+        {1, ".tmp", CPlinthSave::SAVE_CREATE_FAILED},
+    };
+    int tag = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("copy " + std::to_string(c.blocked) + ", folder at \"" + c.blocker + "\"");
+        const std::string name = "blocked" + std::to_string(&c - cases);
+        CPlinthSave::CSlot* slot = MakeSlot(name.c_str());
+        ASSERT_EQ(SaveAndWait(slot, "old progress", Tag(++tag)), CPlinthSave::SAVE_WRITTEN);
+        const std::string path = CopyPath(name.c_str(), c.blocked);
+        // Saved an hour before the new progress.
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::hours(1));
+        if (*c.blocker == '\0')
+            std::filesystem::remove(path);
+        std::filesystem::create_directory(path + c.blocker);
+
+        EXPECT_EQ(SaveAndWait(slot, "new progress", Tag(++tag)), c.status);
+        CPlinthSave::DestroySlot(slot);
+        m_Slots.pop_back();
+        slot = MakeSlot(name.c_str());
+        const auto [status, data] = LoadAndWait(slot);
+        EXPECT_EQ(status, CPlinthSave::LOAD_OK);
+        EXPECT_EQ(data, "new progress");
+        EXPECT_TRUE(std::filesystem::is_directory(path + c.blocker));
+    }
+}
+
+TEST_F(PlinthSave, FailingToCreateTheCopiesIsReportedAndMakesNoFolder)
 {
     CPlinthSave::CSlot* slot = MakeSlot("nodir/slot");
     EXPECT_EQ(SaveAndWait(slot, "data", Tag(1)), CPlinthSave::SAVE_CREATE_FAILED);

@@ -377,7 +377,8 @@ void CSaveModule::ApplyLoadStatus(Slot& slot, const LoadStatusData& entry)
         } else if (m_Converter) {
             m_Converter->Call(slot.buffer.get(), slot.size, entry.data.data(), length);
         } else {
-            // The service prefers a copy of the slot's length, so no copy had it.
+            // Without a converter the service loads only a copy of the slot's length, so the converter
+            // was removed while this load ran.
             PLINTH_FATAL("Data size mismatch!");
         }
         slot.loaded = true;

@@ -134,8 +134,9 @@ public:
     // A failed save was shown to the player and no save has been written since: the module retries
     // it every kRetryInterval while it is idle, nobody needs to wait for it.
     bool IsSaveFailing() const { return m_FailureShown; }
-    // Stores a clone of the converter; null removes it. Without one, a load prefers the copy whose
-    // length is the slot's.
+    // Stores a clone of the converter; null removes it. Without one, a load takes only a copy whose
+    // length is the slot's; when no copy has it, the copies are moved aside, the damaged-save box
+    // shows and the slot keeps its defaults, as for a corrupt slot.
     void SetDataConverter(const DataConverter* converter);
     // Hands the cloud conflicts found so far to their handler and lets the cloud image be written
     // again. Until then local saves go on but the cloud image is kept as it was.

@@ -230,6 +230,18 @@ protected:
     {
         return m_Dir.Path() + name + std::to_string(copy) + ".save";
     }
+    // A fresh start: the next module loads the slot; returns the coins it finds.
+    int32_t CoinsAtNextStart(const char* name)
+    {
+        CSaveModule next;
+        StartNextModule(next);
+        next.RegisterSlot(name, sizeof(Record), new RecordIniter);
+        EXPECT_TRUE(next.LoadSlot(name));
+        EXPECT_TRUE(next.WaitUntilIdle(kTimeLimitSeconds));
+        const int32_t coins = RecordOf(next, name).coins;
+        next.Shutdown();
+        return coins;
+    }
     // Moves the retry clock on and lets the module act on it.
     void AdvanceClock(float seconds)
     {
@@ -375,13 +387,7 @@ TEST_F(SaveModule, QuickSavesDropTheMiddleOneAndTheSlotStaysSavingUntilAllAreRep
 
     m_Platform.Allow(SavePlatform::kUnlimited);
     ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
-    CSaveModule next;
-    StartNextModule(next);
-    next.RegisterSlot("quick", sizeof(Record), new RecordIniter);
-    ASSERT_TRUE(next.LoadSlot("quick"));
-    ASSERT_TRUE(next.WaitUntilIdle(kTimeLimitSeconds));
-    EXPECT_EQ(RecordOf(next, "quick").coins, 3);
-    next.Shutdown();
+    EXPECT_EQ(CoinsAtNextStart("quick"), 3);
 }
 
 TEST_F(SaveModule, OneUpdateTakesOneReportForEachBusySlot)
@@ -580,14 +586,7 @@ TEST_F(SaveModule, ACopyBlockedByAFolderLetsTheOtherTakeNewProgress)
     ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/SAVE_FAILEDSIZE/RETRY"});
     EXPECT_TRUE(m_Module.IsSaveFailing());
-
-    CSaveModule next;
-    StartNextModule(next);
-    next.RegisterSlot("main", sizeof(Record), new RecordIniter);
-    ASSERT_TRUE(next.LoadSlot("main"));
-    ASSERT_TRUE(next.WaitUntilIdle(kTimeLimitSeconds));
-    EXPECT_EQ(RecordOf(next, "main").coins, 4321);
-    next.Shutdown();
+    EXPECT_EQ(CoinsAtNextStart("main"), 4321);
 }
 
 // Copies of another length with no converter: the game starts from the defaults as for a corrupt
@@ -607,16 +606,10 @@ TEST_F(SaveModule, NoCopyOfTheSlotsLengthKeepsTheCopiesAsideAndTheDefaultsInPlac
     RecordOf(m_Module, "sized").coins = 300;
     m_Module.SaveSlot("sized", nullptr);
     ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
-    CSaveModule next;
-    StartNextModule(next);
-    next.RegisterSlot("sized", sizeof(Record), new RecordIniter);
-    ASSERT_TRUE(next.LoadSlot("sized"));
-    ASSERT_TRUE(next.WaitUntilIdle(kTimeLimitSeconds));
-    EXPECT_EQ(RecordOf(next, "sized").coins, 300);
+    EXPECT_EQ(CoinsAtNextStart("sized"), 300);
     EXPECT_EQ(m_Platform.Dialogs().size(), 1u);
     for (int copy = 0; copy < 2; ++copy)
         EXPECT_EQ(ReadFile(CopyPath("sized", copy) + ".mismatch"), copies[copy]);
-    next.Shutdown();
 }
 
 TEST_F(SaveModule, RegisteringAgainReplacesTheBufferWithFreshDefaults)

@@ -270,6 +270,12 @@ protected:
         EXPECT_GE(status, 0) << "the save was never reported";
         return status;
     }
+    // The copy file that a save of the payload writes.
+    std::string SavedImage(CPlinthSave::CSlot* slot, const std::string& payload, void* userData)
+    {
+        EXPECT_EQ(SaveAndWait(slot, payload, userData), CPlinthSave::SAVE_WRITTEN);
+        return ReadFile(CopyPath(CPlinthSave::GetSlotName(slot), 0));
+    }
     // The status and payload of the next load of the slot.
     std::pair<int, std::string> LoadAndWait(CPlinthSave::CSlot* slot,
                                             uint32_t wantedLength = CPlinthSave::kAnyLength)
@@ -534,10 +540,8 @@ TEST_F(PlinthSave, ACopyLargerThanTheFormatAllowsIsRefusedUnread)
 TEST_F(PlinthSave, ALoadPrefersTheIntactCopyOfTheWantedLength)
 {
     CPlinthSave::CSlot* slot = MakeSlot("sized");
-    ASSERT_EQ(SaveAndWait(slot, "short", Tag(1)), CPlinthSave::SAVE_WRITTEN);
-    const std::string shortImage = ReadFile(CopyPath("sized", 0));
-    ASSERT_EQ(SaveAndWait(slot, "longer!!", Tag(2)), CPlinthSave::SAVE_WRITTEN);
-    const std::string longImage = ReadFile(CopyPath("sized", 0));
+    const std::string shortImage = SavedImage(slot, "short", Tag(1));
+    const std::string longImage = SavedImage(slot, "longer!!", Tag(2));
 
     struct Case
     {
@@ -637,10 +641,8 @@ TEST_F(PlinthSave, DestroyingAMiddleSlotKeepsTheSlotsAroundItQueued)
 TEST_F(PlinthSave, WhenNoIntactCopyHasTheWantedLengthEveryCopyIsMovedAsideUntouched)
 {
     CPlinthSave::CSlot* slot = MakeSlot("misfit");
-    ASSERT_EQ(SaveAndWait(slot, "short", Tag(1)), CPlinthSave::SAVE_WRITTEN);
-    const std::string shortImage = ReadFile(CopyPath("misfit", 0));
-    ASSERT_EQ(SaveAndWait(slot, "longer!!", Tag(2)), CPlinthSave::SAVE_WRITTEN);
-    const std::string longImage = ReadFile(CopyPath("misfit", 0));
+    const std::string shortImage = SavedImage(slot, "short", Tag(1));
+    const std::string longImage = SavedImage(slot, "longer!!", Tag(2));
     std::string corrupt = longImage;
     corrupt[14] ^= 0x01;
 

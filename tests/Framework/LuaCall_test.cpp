@@ -4,13 +4,12 @@
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "LuaScriptFixture.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 using namespace Orvane;
 
@@ -43,44 +42,12 @@ namespace
 {
 using CallTest::CTarget;
 
-class LuaCallTest : public ::testing::Test
+class LuaCallTest : public LuaScriptFixture
 {
 protected:
-    void SetUp() override
-    {
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const FunctionMember<void, LuaCallTest, const char*, const LuaObject*> callback(
-            this, &LuaCallTest::OnError);
-        LuaState::SetErrorCallback(&callback);
-    }
-
-    void TearDown() override
-    {
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-    }
-
-    void OnError(const char* message, const LuaObject* function)
-    {
-        m_Errors.push_back(message);
-        m_Functions.push_back(function);
-    }
-
-    lua_State* L() const { return m_State->m_Interpreter; }
-
-    LuaObject Eval(const std::string& expression)
-    {
-        EXPECT_EQ(m_State->RunString(("return " + expression).c_str(), "eval", 1), 0);
-        return LuaObject(m_State.get(), -1, true);
-    }
+    LuaCallTest() : LuaScriptFixture("call") {}
 
     LuaObject Global(const char* name) { return m_State->GetGlobals()->GetField(name); }
-
-    std::unique_ptr<LuaState> m_State;
-    std::vector<std::string> m_Errors;
-    std::vector<const LuaObject*> m_Functions;
 };
 
 const char* const kController = R"(
@@ -150,7 +117,7 @@ TEST_F(LuaCallTest, FailuresReachTheErrorCallbackWithTheFunctionObject)
     EXPECT_NE((fail.Call<LuaObject>(self)), 0);
     ASSERT_EQ(m_Errors.size(), 1u);
     EXPECT_EQ(m_Errors[0], "controller failed");
-    EXPECT_EQ(m_Functions[0], &fail);
+    EXPECT_EQ(m_ErrorFunctions[0], &fail);
 
     EXPECT_EQ((fail.CallForInt<LuaObject, int>(self, 1)), 0);
     ASSERT_EQ(lua_gettop(L()), 2);
@@ -166,7 +133,7 @@ TEST_F(LuaCallTest, CallingThroughAnInvalidObjectReportsCallingNil)
     EXPECT_NE((nothing.Call<LuaObject, int>(self, 1)), 0);
     ASSERT_EQ(m_Errors.size(), 1u);
     EXPECT_NE(m_Errors[0].find("attempt to call a nil value"), std::string::npos) << m_Errors[0];
-    EXPECT_EQ(m_Functions[0], &nothing);
+    EXPECT_EQ(m_ErrorFunctions[0], &nothing);
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 
@@ -227,9 +194,9 @@ TEST_F(LuaCallTest, BindingErrorsTravelToTheCallbackOfTheCallThatRanTheScript)
     EXPECT_NE(cast.Call(self, &target), 0);
     ASSERT_EQ(m_Errors.size(), 2u);
     EXPECT_EQ(m_Errors[0], "Lua parameter mismatch: parameter number 1, expected of type \"float\"");
-    EXPECT_EQ(m_Functions[0], &poke);
+    EXPECT_EQ(m_ErrorFunctions[0], &poke);
     EXPECT_EQ(m_Errors[1], "[string \"eval\"]:1: Failed to cast table");
-    EXPECT_EQ(m_Functions[1], &cast);
+    EXPECT_EQ(m_ErrorFunctions[1], &cast);
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 

@@ -2,50 +2,27 @@
 // state id, the field readers with defaults, field writes and shallow copies.
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "LuaScriptFixture.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace Orvane;
 
 namespace
 {
-class LuaObjectTest : public ::testing::Test
+class LuaObjectTest : public LuaScriptFixture
 {
 protected:
-    void SetUp() override
-    {
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const FunctionMember<void, LuaObjectTest, const char*, const LuaObject*> callback(
-            this, &LuaObjectTest::OnError);
-        LuaState::SetErrorCallback(&callback);
-    }
+    LuaObjectTest() : LuaScriptFixture("object") {}
 
     void TearDown() override
     {
         EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-    }
-
-    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
-
-    lua_State* L() const { return m_State->m_Interpreter; }
-
-    // A Lua value from an expression, e.g. Eval("{1, 2}").
-    LuaObject Eval(const std::string& expression)
-    {
-        const int top = lua_gettop(L());
-        EXPECT_EQ(m_State->RunString(("return " + expression).c_str(), "eval", 1), 0);
-        LuaObject value(m_State.get(), -1, true);
-        EXPECT_EQ(lua_gettop(L()), top);
-        return value;
+        LuaScriptFixture::TearDown();
     }
 
     // Live references in the registry (slots past the predefined ones that hold no free-list link).
@@ -69,9 +46,6 @@ protected:
         lua_pop(L(), 2);
         return same;
     }
-
-    std::unique_ptr<LuaState> m_State;
-    std::vector<std::string> m_Errors;
 };
 
 TEST_F(LuaObjectTest, DefaultObjectIsInvalidAndPushesNil)

@@ -1,6 +1,6 @@
-// A fixture with one Lua state whose errors are collected, for tests that drive exposed classes from
-// scripts. Subclasses publish their objects in SetUp after this one's and drop them in TearDown
-// before it.
+// A Lua state whose errors are collected, for tests that drive exposed classes from scripts. It lays
+// over any fixture (LuaScriptsOn<ResourceFiles>), or over a plain test as LuaScriptFixture. Subclasses
+// publish their objects in SetUp after this one's and drop them in TearDown before it.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovFunction.h"
@@ -15,21 +15,26 @@
 #include <string>
 #include <vector>
 
-class LuaScriptFixture : public ::testing::Test
+template <class Base> class LuaScriptsOn : public Base
 {
 public:
     // Chunk name the scripts run under; it shows in error positions as [string "name"].
-    explicit LuaScriptFixture(const char* chunkName) : m_ChunkName(chunkName) {}
+    explicit LuaScriptsOn(const char* chunkName) : m_ChunkName(chunkName) {}
 
-    void OnError(const char* message, const Orvane::LuaObject*) { m_Errors.push_back(message); }
+    void OnError(const char* message, const Orvane::LuaObject* function)
+    {
+        m_Errors.push_back(message);
+        m_ErrorFunctions.push_back(function);
+    }
 
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         Orvane::LuaState::SetCurrentId(1);
         m_State = std::make_unique<Orvane::LuaState>(true);
-        const Orvane::FunctionMember<void, LuaScriptFixture, const char*, const Orvane::LuaObject*> callback(
-            this, &LuaScriptFixture::OnError);
+        const Orvane::FunctionMember<void, LuaScriptsOn, const char*, const Orvane::LuaObject*> callback(
+            this, &LuaScriptsOn::OnError);
         Orvane::LuaState::SetErrorCallback(&callback);
     }
 
@@ -38,6 +43,7 @@ protected:
         m_State.reset();
         Orvane::LuaState::SetCurrent(nullptr);
         Orvane::LuaState::SetCurrentId(0);
+        Base::TearDown();
     }
 
     lua_State* L() const { return m_State->m_Interpreter; }
@@ -74,9 +80,32 @@ protected:
         return message;
     }
 
+    // A Lua value from an expression, e.g. Eval("{1, 2}"); the stack is left as it was.
+    Orvane::LuaObject Eval(const std::string& expression)
+    {
+        const int top = lua_gettop(L());
+        EXPECT_EQ(m_State->RunString(("return " + expression).c_str(), "eval", 1), 0);
+        Orvane::LuaObject value(m_State.get(), -1, true);
+        EXPECT_EQ(lua_gettop(L()), top);
+        return value;
+    }
+
+    // An integer global; 0 while unset.
+    lua_Integer GlobalInteger(const char* name) const
+    {
+        lua_getglobal(L(), name);
+        const lua_Integer value = lua_tointegerx(L(), -1, nullptr);
+        lua_pop(L(), 1);
+        return value;
+    }
+
     std::unique_ptr<Orvane::LuaState> m_State;
     std::vector<std::string> m_Errors;
+    // The function each error came from, where the call had one, in the order of m_Errors.
+    std::vector<const Orvane::LuaObject*> m_ErrorFunctions;
 
 private:
     std::string m_ChunkName;
 };
+
+using LuaScriptFixture = LuaScriptsOn<::testing::Test>;

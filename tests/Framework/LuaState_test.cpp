@@ -2,6 +2,7 @@
 // current state's callback or the fatal path, the current-state statics, and the stack guards.
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "LuaScriptFixture.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
@@ -14,42 +15,10 @@ using namespace Orvane;
 
 namespace
 {
-struct ErrorSink
-{
-    std::vector<std::string> messages;
-    std::vector<const LuaObject*> functions;
-
-    void OnError(const char* message, const LuaObject* function)
-    {
-        messages.push_back(message);
-        functions.push_back(function);
-    }
-};
-
-using SinkCallback = FunctionMember<void, ErrorSink, const char*, const LuaObject*>;
-
-class LuaStateTest : public ::testing::Test
+class LuaStateTest : public LuaScriptFixture
 {
 protected:
-    void SetUp() override
-    {
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const SinkCallback callback(&m_Sink, &ErrorSink::OnError);
-        LuaState::SetErrorCallback(&callback);
-    }
-
-    void TearDown() override
-    {
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-    }
-
-    lua_State* L() const { return m_State->m_Interpreter; }
-
-    std::unique_ptr<LuaState> m_State;
-    ErrorSink m_Sink;
+    LuaStateTest() : LuaScriptFixture("state") {}
 };
 
 TEST_F(LuaStateTest, FromLuaStateFindsTheOwningState)
@@ -89,14 +58,14 @@ TEST_F(LuaStateTest, RunStringReportsErrorsWithTheChunkNameAndRestoresTheStack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        m_Sink.messages.clear();
-        m_Sink.functions.clear();
+        m_Errors.clear();
+        m_ErrorFunctions.clear();
         lua_pushinteger(L(), 1);
         lua_pushinteger(L(), 2);
         EXPECT_NE(m_State->RunString(c.source, "Scripts/Broken.lua", 0), 0);
-        ASSERT_EQ(m_Sink.messages.size(), 1u);
-        EXPECT_EQ(m_Sink.messages[0], c.expected);
-        EXPECT_EQ(m_Sink.functions[0], nullptr);
+        ASSERT_EQ(m_Errors.size(), 1u);
+        EXPECT_EQ(m_Errors[0], c.expected);
+        EXPECT_EQ(m_ErrorFunctions[0], nullptr);
         EXPECT_EQ(lua_gettop(L()), 2);
         EXPECT_EQ(lua_tointeger(L(), 2), 2);
         lua_settop(L(), 0);
@@ -117,7 +86,7 @@ TEST_F(LuaStateTest, RunStringKeepsExactlyTheRequestedResults)
 
     ASSERT_EQ(m_State->RunString("return 7", "results", 0), 0);
     EXPECT_EQ(lua_gettop(L()), 0);
-    EXPECT_TRUE(m_Sink.messages.empty());
+    EXPECT_TRUE(m_Errors.empty());
 }
 
 TEST_F(LuaStateTest, CompileLeavesTheFunctionWithoutRunningIt)
@@ -130,10 +99,10 @@ TEST_F(LuaStateTest, CompileLeavesTheFunctionWithoutRunningIt)
     EXPECT_EQ(m_State->GetGlobals()->GetInt("ran", -1), 1);
 
     EXPECT_NE(m_State->Compile("local = 1", "Bad.lua"), 0);
-    ASSERT_EQ(m_Sink.messages.size(), 1u);
+    ASSERT_EQ(m_Errors.size(), 1u);
     const std::string suffix = " (in Bad.lua)";
-    ASSERT_GT(m_Sink.messages[0].size(), suffix.size());
-    EXPECT_EQ(m_Sink.messages[0].substr(m_Sink.messages[0].size() - suffix.size()), suffix);
+    ASSERT_GT(m_Errors[0].size(), suffix.size());
+    EXPECT_EQ(m_Errors[0].substr(m_Errors[0].size() - suffix.size()), suffix);
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 
@@ -155,8 +124,8 @@ TEST_F(LuaStateTest, PrecompiledChunksRunWhenAllowedAndTheirSizeIsGiven)
     constexpr auto kPrecompiled = LuaState::ChunkMode::TextOrPrecompiled;
     EXPECT_NE(
         m_State->RunString(bytecode.c_str(), "Precompiled.luac", 0, LuaState::kTextLength, kPrecompiled), 0);
-    ASSERT_EQ(m_Sink.messages.size(), 1u);
-    EXPECT_NE(m_Sink.messages[0].find("truncated"), std::string::npos) << m_Sink.messages[0];
+    ASSERT_EQ(m_Errors.size(), 1u);
+    EXPECT_NE(m_Errors[0].find("truncated"), std::string::npos) << m_Errors[0];
     EXPECT_EQ(m_State->GetGlobals()->GetInt("answer", 0), 0);
 
     EXPECT_EQ(m_State->RunString(bytecode.c_str(), "Precompiled.luac", 0, bytecode.size(), kPrecompiled), 0);
@@ -166,12 +135,12 @@ TEST_F(LuaStateTest, PrecompiledChunksRunWhenAllowedAndTheirSizeIsGiven)
     lua_settop(L(), 0);
 
     // Text only unless asked: the chunk is refused before the interpreter reads it.
-    m_Sink.messages.clear();
+    m_Errors.clear();
     lua_pushinteger(L(), 1);
     EXPECT_NE(m_State->RunString(bytecode.c_str(), "Downloaded.luac", 0, bytecode.size()), 0);
     EXPECT_NE(m_State->Compile(bytecode.c_str(), "Downloaded.luac", bytecode.size()), 0);
     const std::string refused = std::string(LuaState::kPrecompiledRefused) + " (in Downloaded.luac)";
-    EXPECT_EQ(m_Sink.messages, std::vector<std::string>({refused, refused}));
+    EXPECT_EQ(m_Errors, std::vector<std::string>({refused, refused}));
     EXPECT_EQ(lua_gettop(L()), 1);
     lua_settop(L(), 0);
 }

@@ -1,9 +1,8 @@
 // Script resources: the kind's folder and extension, plain and ".z" sources, ExecuteOnLoad running the
 // script once its load has finished on the main thread (also after a background load), and sources that
 // cannot be read.
-#include "Framework/Core/Script/Lua/ovLuaObject.h"
-#include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
+#include "LuaScriptFixture.h"
 #include "ResourceFileFixture.h"
 #include "ResourceTestKind.h"
 
@@ -15,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 using namespace Orvane;
 using namespace ResourceTest;
@@ -32,42 +30,27 @@ int NoteThread(lua_State*)
     return 0;
 }
 
-class ScriptResource : public ResourceFiles
+class ScriptResource : public LuaScriptsOn<ResourceFiles>
 {
 protected:
+    ScriptResource() : LuaScriptsOn("resource") {}
+
     void SetUp() override
     {
-        ResourceFiles::SetUp();
+        LuaScriptsOn::SetUp();
         loader = new CResourceScript::CLoader();
         manager.AddLoader(loader);
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const FunctionMember<void, ScriptResource, const char*, const LuaObject*> callback(
-            this, &ScriptResource::OnError);
-        LuaState::SetErrorCallback(&callback);
-        lua_register(m_State->m_Interpreter, "note_thread", NoteThread);
+        lua_register(L(), "note_thread", NoteThread);
         g_RunThread = std::thread::id();
     }
     void TearDown() override
     {
         // Scripts go before the Lua state they ran in.
         m_Owner.reset();
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-        ResourceFiles::TearDown();
+        LuaScriptsOn::TearDown();
     }
 
-    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
-
-    lua_Integer Runs() const
-    {
-        lua_State* l = m_State->m_Interpreter;
-        lua_getglobal(l, "runs");
-        const lua_Integer runs = lua_tointegerx(l, -1, nullptr);
-        lua_pop(l, 1);
-        return runs;
-    }
+    lua_Integer Runs() const { return GlobalInteger("runs"); }
 
     CResourceScript* Make(const char* name, const char* fileName, const char* entry, bool explicitDir = false)
     {
@@ -78,8 +61,6 @@ protected:
     }
 
     CResourceScript::CLoader* loader = nullptr;
-    std::unique_ptr<LuaState> m_State;
-    std::vector<std::string> m_Errors;
 };
 
 TEST_F(ScriptResource, PathUsesTheScriptsFolderUnlessTheDirectoryIsExplicit)
@@ -110,8 +91,8 @@ TEST_F(ScriptResource, ExecuteOnLoadRunsTheScriptOnceWhenItsLoadFinishes)
     int index = 0;
     for (const ExecuteCase& c : cases) {
         SCOPED_TRACE(c.entry);
-        lua_pushnil(m_State->m_Interpreter);
-        lua_setglobal(m_State->m_Interpreter, "runs");
+        lua_pushnil(L());
+        lua_setglobal(L(), "runs");
         const std::string name = "Script:Case" + std::to_string(index++);
         CResourceScript* script = Make(name.c_str(), c.file, c.entry);
         EXPECT_TRUE(script->Load());

@@ -1,9 +1,8 @@
 // Script objects: sources from the virtual file system, ".z" files, native files and precompiled
 // chunks (run only from installed data); running once unless forced; errors reported under the chunk
 // name; loads that fail keeping the previous source; compiling without running.
-#include "Framework/Core/Script/Lua/ovLuaObject.h"
-#include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/ovScript.h"
+#include "LuaScriptFixture.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "support/TempDir.h"
@@ -16,7 +15,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
 using TestSupport::Deflate;
 using TestSupport::SizeField;
@@ -47,46 +45,31 @@ std::string Precompile(const std::string& source)
 
 const char* const kCounting = "runs = (runs or 0) + 1";
 
-class Script : public ::testing::Test
+class Script : public LuaScriptFixture
 {
 protected:
+    Script() : LuaScriptFixture("script") {}
+
     void SetUp() override
     {
+        LuaScriptFixture::SetUp();
         VFS::Mount(&m_Volume, VFS::kMountFront);
         CScript::AddInstalledVolume(&m_Volume);
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const FunctionMember<void, Script, const char*, const LuaObject*> callback(this, &Script::OnError);
-        LuaState::SetErrorCallback(&callback);
     }
 
     void TearDown() override
     {
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
         CScript::RemoveInstalledVolume(&m_Volume);
         VFS::Unmount(&m_Volume);
+        LuaScriptFixture::TearDown();
     }
-
-    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
-
-    lua_State* L() const { return m_State->m_Interpreter; }
 
     // The global "runs" that counting scripts increase; 0 while unset.
-    lua_Integer Runs() const
-    {
-        lua_getglobal(L(), "runs");
-        const lua_Integer runs = lua_tointegerx(L(), -1, nullptr);
-        lua_pop(L(), 1);
-        return runs;
-    }
+    lua_Integer Runs() const { return GlobalInteger("runs"); }
 
     // The installed data.
     TestSupport::TempDir m_Dir;
     CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
-    std::unique_ptr<LuaState> m_State;
-    std::vector<std::string> m_Errors;
 };
 
 enum class Source

@@ -2,70 +2,36 @@
 // the track where scripts queue animations), script event functions with the tables they receive,
 // single start functions, and the slot-geometry table.
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
+#include "Framework/LuaScriptFixture.h"
 #include "Framework/SpineFixture.h"
 #include "Sdk/Spine/SpineAnimationState.h"
 #include "support/LogCapture.h"
 
-#include <lua5.3/lua.hpp>
-
+#include <memory>
 #include <string>
-#include <vector>
 
 using namespace SpineTest;
-using Orvane::LuaState;
 
 namespace
 {
-class SpineScript : public SpineScene
+class SpineScript : public LuaScriptsOn<SpineScene>
 {
-public:
-    void OnError(const char* message, const Orvane::LuaObject*) { m_Errors.push_back(message); }
-
 protected:
+    SpineScript() : LuaScriptsOn("spine") {}
+
     void SetUp() override
     {
-        SpineScene::SetUp();
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const Orvane::FunctionMember<void, SpineScript, const char*, const Orvane::LuaObject*> callback(
-            this, &SpineScript::OnError);
-        LuaState::SetErrorCallback(&callback);
+        LuaScriptsOn::SetUp();
         m_Animation = MakeHero();
-        Orvane::LuaExposed<CSpineAnimation>::Push(L(), m_Animation.get());
-        lua_setglobal(L(), "anim");
+        SetGlobal("anim", m_Animation.get());
     }
     void TearDown() override
     {
         // The instance releases its script records while the state still exists.
         m_Animation.reset();
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-        SpineScene::TearDown();
+        LuaScriptsOn::TearDown();
     }
 
-    lua_State* L() const { return m_State->m_Interpreter; }
-
-    void Run(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_EQ(m_State->RunString(script, "spine", 0), 0);
-        for (size_t i = before; i < m_Errors.size(); ++i)
-            ADD_FAILURE() << m_Errors[i];
-        EXPECT_EQ(lua_gettop(L()), 0);
-    }
-
-    // The message of a script that must fail.
-    std::string Fail(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_NE(m_State->RunString(script, "spine", 0), 0) << script;
-        EXPECT_EQ(lua_gettop(L()), 0);
-        return m_Errors.size() == before + 1 ? m_Errors.back() : "<no single error>";
-    }
-
-    std::unique_ptr<LuaState> m_State;
-    std::vector<std::string> m_Errors;
     std::unique_ptr<CSpineAnimation> m_Animation;
 };
 

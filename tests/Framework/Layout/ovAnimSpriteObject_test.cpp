@@ -6,12 +6,14 @@
 #include "Framework/Layout/SpriteTextureFixture.h"
 #include "Framework/Layout/ovAnimSpriteObject.h"
 #include "Framework/Layout/ovAnimSpriteRenderer.h"
+#include "Framework/LuaScriptFixture.h"
 #include "Framework/ResourceFileFixture.h"
 #include "Framework/Resources/TexAnim/ovTextureAnimation.h"
 #include "Plinth/PxR_RenderState.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace LayoutTest;
 
@@ -170,32 +172,22 @@ TEST_F(AnimSprites, AResourceDeletedFirstIsForgotten)
     EXPECT_FALSE(object->ResourcesAvailable());
 }
 
-class AnimSpriteScripts : public AnimSprites
+class AnimSpriteScripts : public LuaScriptsOn<AnimSprites>
 {
 protected:
-    void SetUp() override
-    {
-        AnimSprites::SetUp();
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-    }
+    AnimSpriteScripts() : LuaScriptsOn("anim") {}
+
     void TearDown() override
     {
         m_Objects.clear();
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-        AnimSprites::TearDown();
+        LuaScriptsOn::TearDown();
     }
     void Publish(const char* name, std::unique_ptr<CAnimSpriteObject> object)
     {
-        LuaExposed<CAnimSpriteObject>::Push(m_State->m_Interpreter, object.get());
-        lua_setglobal(m_State->m_Interpreter, name);
+        SetGlobal(name, object.get());
         m_Objects.push_back(std::move(object));
     }
-    void Run(const char* script) { EXPECT_EQ(m_State->RunString(script, "anim", 0), 0) << script; }
 
-    std::unique_ptr<LuaState> m_State;
     std::vector<std::unique_ptr<CAnimSpriteObject>> m_Objects;
 };
 

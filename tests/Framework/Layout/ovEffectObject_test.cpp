@@ -1,15 +1,16 @@
 // The layout effect object: binding its emitter, autoplay with its delay, looping, sharing one
 // emitter name between objects, and its script methods.
-#include "Framework/EffectFixture.h"
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Particles/ovEffectEmitter.h"
 #include "Framework/Core/Particles/ovEffectFile.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/EffectFixture.h"
 #include "Framework/Layout/ovEffectObject.h"
 #include "Framework/Layout/ovIObjectLoader.h"
 #include "Framework/Layout/ovObjectLoaderCollection.h"
 #include "Framework/Layout/ovProperty.h"
+#include "Framework/LuaScriptFixture.h"
 
 #include <memory>
 
@@ -167,37 +168,22 @@ TEST_F(EffectObjects, PlacementFollowsTheObjectAndTheFilesReferenceSize)
     EXPECT_NEAR(xy[0], -10.0f * 1600.0f / 960.0f, 1e-3f);
 }
 
-class EffectObjectScripts : public EffectObjects
+class EffectObjectScripts : public LuaScriptsOn<EffectObjects>
 {
 protected:
-    void SetUp() override
-    {
-        EffectObjects::SetUp();
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-    }
+    EffectObjectScripts() : LuaScriptsOn("effect") {}
+
     void TearDown() override
     {
         m_Objects.clear();
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-        EffectObjects::TearDown();
+        LuaScriptsOn::TearDown();
     }
-    void Publish(const char* name, CEffectObject* object)
-    {
-        LuaExposed<CEffectObject>::Push(m_State->m_Interpreter, object);
-        lua_setglobal(m_State->m_Interpreter, name);
-    }
-    void Run(const char* script) { EXPECT_EQ(m_State->RunString(script, "effect", 0), 0) << script; }
-
-    std::unique_ptr<LuaState> m_State;
 };
 
 TEST_F(EffectObjectScripts, MethodsDriveTheEmitter)
 {
     CEffectObject* object = Make({});
-    Publish("fx", object);
+    SetGlobal("fx", object);
     Run("assert(getmetatable(fx).__type == 'Orvane::Layout::CEffectObject')\n"
         "local base = fx:GetBaseObject()\n"
         "assert(getmetatable(base).__type == 'Orvane::Layout::IObject' and rawequal(base, "
@@ -223,7 +209,7 @@ TEST_F(EffectObjectScripts, MethodsDriveTheEmitter)
 
 TEST_F(EffectObjectScripts, WithoutEmitterEveryMethodGivesZeroOrFalse)
 {
-    Publish("fx", Make({{"Autoplay", true}}, 0.0f, "Nothing"));
+    SetGlobal("fx", Make({{"Autoplay", true}}, 0.0f, "Nothing"));
     Run("for _, name in ipairs({'EmitterStart', 'EmitterStop', 'EmitterKill', 'EmitterRestart', "
         "'EmitterPause',\n"
         "                       'EmitterResume'}) do fx[name](fx) end\n"

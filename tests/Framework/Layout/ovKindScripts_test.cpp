@@ -11,12 +11,12 @@
 #include "Framework/Layout/ovSpriteGeometry.h"
 #include "Framework/Layout/ovSpriteObject.h"
 #include "Framework/Layout/ovUserObject.h"
+#include "Framework/LuaScriptFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace Orvane;
 using namespace Orvane::Layout;
@@ -36,20 +36,11 @@ public:
     void RebindResource() override {}
 };
 
-class KindScripts : public testing::Test
+class KindScripts : public LuaScriptFixture
 {
-public:
-    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
-
 protected:
-    void SetUp() override
-    {
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const FunctionMember<void, KindScripts, const char*, const LuaObject*> callback(
-            this, &KindScripts::OnError);
-        LuaState::SetErrorCallback(&callback);
-    }
+    KindScripts() : LuaScriptFixture("kinds") {}
+
     void TearDown() override
     {
         m_Atlas.reset();
@@ -58,26 +49,9 @@ protected:
         m_Sprite.reset();
         m_Dummy.reset();
         m_User.reset();
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
+        LuaScriptFixture::TearDown();
     }
-    template <class C> void Publish(const char* name, C* object)
-    {
-        LuaExposed<C>::Push(m_State->m_Interpreter, object);
-        lua_setglobal(m_State->m_Interpreter, name);
-    }
-    void Run(const char* script) { EXPECT_EQ(m_State->RunString(script, "kinds", 0), 0) << script; }
-    // The one error the script raised.
-    std::string Fail(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_NE(m_State->RunString(script, "kinds", 0), 0) << script;
-        return m_Errors.size() == before + 1 ? m_Errors.back() : "<no single error>";
-    }
-    std::vector<std::string> m_Errors;
 
-    std::unique_ptr<LuaState> m_State;
     std::unique_ptr<ImageFromAtlas> m_Atlas = std::make_unique<ImageFromAtlas>();
     std::unique_ptr<ImageFromTexture> m_Texture = std::make_unique<ImageFromTexture>();
     std::unique_ptr<MemoryImage> m_Memory = std::make_unique<MemoryImage>();
@@ -88,9 +62,9 @@ protected:
 
 TEST_F(KindScripts, GetThisReachesTheKindsHandleAndGetBaseObjectComesBack)
 {
-    Publish<ImageSource>("atlas", m_Atlas.get());
-    Publish<ImageSource>("texture", m_Texture.get());
-    Publish<ImageSource>("memory", m_Memory.get());
+    SetGlobal<ImageSource>("atlas", m_Atlas.get());
+    SetGlobal<ImageSource>("texture", m_Texture.get());
+    SetGlobal<ImageSource>("memory", m_Memory.get());
     Run("assert(getmetatable(atlas).__type == 'Orvane::Layout::ImageSource')\n"
         "assert(atlas:GetTypeID() == 1 and texture:GetTypeID() == 0 and memory:GetTypeID() == 2)\n"
         "local kind = atlas:GetThis()\n"
@@ -105,10 +79,10 @@ TEST_F(KindScripts, GetThisReachesTheKindsHandleAndGetBaseObjectComesBack)
 
 TEST_F(KindScripts, EachKindsTableLeadsToTheBaseHandle)
 {
-    Publish<CSpriteObject>("sprite", m_Sprite.get());
-    Publish<CDummyObject>("dummy", m_Dummy.get());
-    Publish<CUserObject>("user", m_User.get());
-    Publish<IObject>("spriteBase", m_Sprite.get());
+    SetGlobal<CSpriteObject>("sprite", m_Sprite.get());
+    SetGlobal<CDummyObject>("dummy", m_Dummy.get());
+    SetGlobal<CUserObject>("user", m_User.get());
+    SetGlobal<IObject>("spriteBase", m_Sprite.get());
     Run("assert(getmetatable(sprite).__type == 'Orvane::Layout::CSpriteObject')\n"
         "assert(getmetatable(dummy).__type == 'Orvane::Layout::CDummyObject')\n"
         "assert(getmetatable(user).__type == 'Orvane::Layout::CUserObject')\n"
@@ -129,10 +103,10 @@ TEST_F(KindScripts, ArgumentsAndSelfOfTheKindsAreChecked)
     CAnimSpriteObject anim(nullptr);
     CEffectObject effect(nullptr);
     CSoundObject sound(nullptr);
-    Publish<CAnimSpriteObject>("anim", &anim);
-    Publish<CEffectObject>("effect", &effect);
-    Publish<CSoundObject>("sound", &sound);
-    Publish<CSpriteObject>("sprite", m_Sprite.get());
+    SetGlobal<CAnimSpriteObject>("anim", &anim);
+    SetGlobal<CEffectObject>("effect", &effect);
+    SetGlobal<CSoundObject>("sound", &sound);
+    SetGlobal<CSpriteObject>("sprite", m_Sprite.get());
     struct Case
     {
         const char* script;

@@ -6,12 +6,12 @@
 #include "Framework/Layout/LayoutFileFixture.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovSceneObject.h"
+#include "Framework/LuaScriptFixture.h"
 
 #include <lua5.3/lua.hpp>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace LayoutTest;
 
@@ -23,50 +23,10 @@ const char* const kOuter = R"(<Layout><Version>1.8</Version><Objects>
     <Object Type="Layout2D" Name="Embed"><Properties>
         <Asset Type="Asset">Layout2D:Inner</Asset></Properties></Object></Objects></Layout>)";
 
-class SceneScripts : public LayoutFiles
+class SceneScripts : public LuaScriptsOn<LayoutFiles>
 {
-public:
-    void OnError(const char* message, const Orvane::LuaObject*) { m_Errors.push_back(message); }
-
 protected:
-    void SetUp() override
-    {
-        LayoutFiles::SetUp();
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const FunctionMember<void, SceneScripts, const char*, const LuaObject*> callback(
-            this, &SceneScripts::OnError);
-        LuaState::SetErrorCallback(&callback);
-    }
-    void TearDown() override
-    {
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-        LayoutFiles::TearDown();
-    }
-    template <class C> void Publish(const char* name, C* object)
-    {
-        LuaExposed<C>::Push(m_State->m_Interpreter, object);
-        lua_setglobal(m_State->m_Interpreter, name);
-    }
-    void Run(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_EQ(m_State->RunString(script, "scenes", 0), 0) << script;
-        for (size_t i = before; i < m_Errors.size(); ++i)
-            ADD_FAILURE() << m_Errors[i];
-    }
-    // The one error the script raised.
-    std::string Fail(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_NE(m_State->RunString(script, "scenes", 0), 0) << script;
-        return m_Errors.size() == before + 1 ? m_Errors.back() : "<no single error>";
-    }
-
-    std::unique_ptr<LuaState> m_State;
-    std::vector<std::string> m_Errors;
+    SceneScripts() : LuaScriptsOn("scenes") {}
 };
 
 TEST_F(SceneScripts, TheSceneObjectGivesItsEmbeddedSceneWhileTheLayoutIsLoaded)
@@ -76,8 +36,8 @@ TEST_F(SceneScripts, TheSceneObjectGivesItsEmbeddedSceneWhileTheLayoutIsLoaded)
     CResourceLayout2D* outer = LoadLayout("Layout2D:Outer", "Outer", kOuter);
     auto* scene = dynamic_cast<CSceneObject*>(outer->GetLayout()->GetObject(0));
     ASSERT_NE(scene, nullptr);
-    Publish<CSceneObject>("scene", scene);
-    Publish<IObject>("base", scene);
+    SetGlobal<CSceneObject>("scene", scene);
+    SetGlobal<IObject>("base", scene);
     Run("assert(getmetatable(scene).__type == 'Orvane::Layout::CSceneObject')\n"
         "assert(rawequal(scene:GetBaseObject(), base) and rawequal(scene:GetBaseObject(), base))\n"
         "assert(scene:GetLayout() == nil)\n");
@@ -100,9 +60,9 @@ TEST_F(SceneScripts, TheContainerComesBackToItsBaseHandleAndSelfIsChecked)
 {
     CContainerObject container(nullptr);
     CSceneObject scene(nullptr);
-    Publish<CContainerObject>("box", &container);
-    Publish<IObject>("base", &container);
-    Publish<CSceneObject>("scene", &scene);
+    SetGlobal<CContainerObject>("box", &container);
+    SetGlobal<IObject>("base", &container);
+    SetGlobal<CSceneObject>("scene", &scene);
     Run("assert(getmetatable(box).__type == 'Orvane::Layout::CContainerObject')\n"
         "assert(rawequal(box:GetBaseObject(), base))\n"
         "assert(box.SetVisible == nil, 'the kind view has only its own methods')\n"

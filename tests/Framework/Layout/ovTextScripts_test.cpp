@@ -6,56 +6,30 @@
 #include "Framework/Layout/ovPhraseText.h"
 #include "Framework/Layout/ovPlainText.h"
 #include "Framework/Layout/ovTextObject.h"
+#include "Framework/LuaScriptFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace Orvane;
 using namespace Orvane::Layout;
 
 namespace
 {
-class TextScripts : public testing::Test
+class TextScripts : public LuaScriptFixture
 {
-public:
-    void OnError(const char* message, const LuaObject*) { m_Errors.push_back(message); }
-
 protected:
-    void SetUp() override
-    {
-        LuaState::SetCurrentId(1);
-        m_State = std::make_unique<LuaState>(true);
-        const FunctionMember<void, TextScripts, const char*, const LuaObject*> callback(
-            this, &TextScripts::OnError);
-        LuaState::SetErrorCallback(&callback);
-    }
+    TextScripts() : LuaScriptFixture("texts") {}
+
     void TearDown() override
     {
         m_Text.reset();
         m_Phrase.reset();
-        m_State.reset();
-        LuaState::SetCurrent(nullptr);
-        LuaState::SetCurrentId(0);
-    }
-    template <class C> void Publish(const char* name, C* object)
-    {
-        LuaExposed<C>::Push(m_State->m_Interpreter, object);
-        lua_setglobal(m_State->m_Interpreter, name);
-    }
-    void Run(const char* script) { EXPECT_EQ(m_State->RunString(script, "texts", 0), 0) << script; }
-    // The one error the script raised.
-    std::string Fail(const char* script)
-    {
-        const size_t before = m_Errors.size();
-        EXPECT_NE(m_State->RunString(script, "texts", 0), 0) << script;
-        return m_Errors.size() == before + 1 ? m_Errors.back() : "<no single error>";
+        LuaScriptFixture::TearDown();
     }
 
-    std::unique_ptr<LuaState> m_State;
-    std::vector<std::string> m_Errors;
     std::unique_ptr<CTextObject> m_Text = std::make_unique<CTextObject>(nullptr);
     std::unique_ptr<CPhraseText> m_Phrase = std::make_unique<CPhraseText>();
 };
@@ -64,7 +38,7 @@ TEST_F(TextScripts, SourcesAreReachedFromTheTextObjectAndSetFromScripts)
 {
     auto* plain = new CPlainText("Hello");
     m_Text->SetTextSource(plain);
-    Publish<CTextObject>("text", m_Text.get());
+    SetGlobal<CTextObject>("text", m_Text.get());
     Run("assert(getmetatable(text).__type == 'Orvane::Layout::CTextObject')\n"
         "assert(getmetatable(text:GetBaseObject()).__type == 'Orvane::Layout::IObject')\n"
         "local source = text:GetTextSource()\n"
@@ -78,7 +52,7 @@ TEST_F(TextScripts, SourcesAreReachedFromTheTextObjectAndSetFromScripts)
     EXPECT_STREQ(m_Text->GetText(), "World");
     EXPECT_FALSE(m_Text->IsLayoutValid()) << "the script's text reached the object";
 
-    Publish<ITextSource>("phrase", m_Phrase.get());
+    SetGlobal<ITextSource>("phrase", m_Phrase.get());
     Run("assert(phrase:GetTypeID() == 1 and phrase:GetText() == nil)\n"
         "local kind = phrase:GetThis()\n"
         "assert(getmetatable(kind).__type == 'Orvane::Layout::CPhraseText')\n"
@@ -96,8 +70,8 @@ TEST_F(TextScripts, ArgumentsAreCheckedAndAReplacedSourceIsNoLongerReached)
 {
     auto* plain = new CPlainText("Hello");
     m_Text->SetTextSource(plain);
-    Publish<CTextObject>("text", m_Text.get());
-    Publish<ITextSource>("phrase", m_Phrase.get());
+    SetGlobal<CTextObject>("text", m_Text.get());
+    SetGlobal<ITextSource>("phrase", m_Phrase.get());
     Run("old = text:GetTextSource()\n"
         "kind = old:GetThis()\n"
         "kind:SetText(12.5)\n"

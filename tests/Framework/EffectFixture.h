@@ -24,14 +24,6 @@ namespace EffectTest
 {
 using namespace Orvane;
 
-inline const char* const kPixelSource = R"(#version 300 es
-precision mediump float;
-in vec4 v_Color;
-in vec2 v_TexCoord;
-uniform sampler2D paramTexture;
-out vec4 o_Color;
-void main() { o_Color = texture(paramTexture, v_TexCoord) * v_Color; })";
-
 // One particle every 100 ms flying right at 100 units per second for 1 s; births stop at 300 ms.
 inline const char* const kLineEffect = R"(ptk 1
 texture Spark.png
@@ -59,7 +51,7 @@ protected:
         manager.AddLoader(shaders);
         RegisterBuiltinShaderInterfaces(*shaders);
         m_Dir.WriteFile("Shaders/Simple.vert", ShaderTest::kVertexSource);
-        m_Dir.WriteFile("Shaders/Simple.frag", kPixelSource);
+        m_Dir.WriteFile("Shaders/Simple.frag", ShaderTest::kTexturedPixelSource);
         m_Dir.WriteFile("Shaders/Simple.shcfg", "<Shader><CompiledShader Path=\"Simple.bin\"/>"
                                                 "<VertexShader Path=\"Simple.vert\"/>"
                                                 "<PixelShader Path=\"Simple.frag\"/>"

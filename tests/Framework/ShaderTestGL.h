@@ -1,6 +1,7 @@
-// What the shader tests share: a GL ES context on Mesa, stand-in textures (a GL texture name and
-// video-memory flags, answered by an installed binding query), the textured vertex of the engine
-// layout, and readers of GL state (bound textures, texture parameters, uniform values).
+// What the shader tests share: a GL ES context on Mesa, stage sources over the engine's textured
+// vertex, stand-in textures (a GL texture name and video-memory flags, answered by an installed
+// binding query), the textured vertex itself, and readers of GL state (bound textures, texture
+// parameters, uniform values).
 #pragma once
 
 #include "Plinth/DrawingGL.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ShaderTest
@@ -33,6 +35,38 @@ void main()
     v_TexCoord = a_TexCoord;
     gl_Position = paramMatrix * vec4(a_Position, 1.0);
 })";
+
+// A pixel stage that draws its texture tinted by the vertex colour.
+inline const char* const kTexturedPixelSource = R"(#version 300 es
+precision mediump float;
+in vec4 v_Color;
+in vec2 v_TexCoord;
+uniform sampler2D paramTexture;
+out vec4 o_Color;
+void main() { o_Color = texture(paramTexture, v_TexCoord) * v_Color; })";
+
+// A pixel stage that reads every uniform it declares and the texture coordinates, so that none is
+// optimised away. Nothing here looks at the pixels.
+inline std::string PixelSource(const std::vector<const char*>& samplers,
+                               const std::vector<const char*>& floats, bool colour)
+{
+    std::string declarations;
+    std::string body = "    vec4 c = v_Color + vec4(v_TexCoord, 0.0, 0.0);\n";
+    for (const char* name : samplers) {
+        declarations += std::string("uniform sampler2D ") + name + ";\n";
+        body += std::string("    c *= texture(") + name + ", v_TexCoord);\n";
+    }
+    for (const char* name : floats) {
+        declarations += std::string("uniform float ") + name + ";\n";
+        body += std::string("    c.a *= ") + name + ";\n";
+    }
+    if (colour) {
+        declarations += "uniform vec4 paramColor;\n";
+        body += "    c *= paramColor;\n";
+    }
+    return "#version 300 es\nprecision highp float;\nin vec4 v_Color;\nin vec2 v_TexCoord;\n" + declarations +
+           "out vec4 o_Color;\nvoid main()\n{\n" + body + "    o_Color = c;\n}\n";
+}
 using Texture = const Plinth::VideoMemory::CTextureBase*;
 
 constexpr int kSize = 16;

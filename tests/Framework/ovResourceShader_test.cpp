@@ -20,14 +20,6 @@ using namespace ShaderTest;
 
 namespace
 {
-const char* const kPixelSource = R"(#version 300 es
-precision mediump float;
-in vec4 v_Color;
-in vec2 v_TexCoord;
-uniform sampler2D paramTexture;
-out vec4 o_Color;
-void main() { o_Color = texture(paramTexture, v_TexCoord) * v_Color; })";
-
 std::string Config(const char* className, const char* vertex = "Tex.vert", const char* pixel = "Tex.frag")
 {
     return std::string("<AnyRoot>\n  <ShaderInterface ClassName=\"") + className + "\"/>\n" +
@@ -45,7 +37,7 @@ protected:
         manager.AddLoader(m_Loader);
         RegisterBuiltinShaderInterfaces(*m_Loader);
         Write("Shaders/Tex.vert", kVertexSource);
-        Write("Shaders/Tex.frag", kPixelSource);
+        Write("Shaders/Tex.frag", kTexturedPixelSource);
     }
     void TearDown() override
     {

@@ -21,29 +21,6 @@ using namespace ShaderTest;
 
 namespace
 {
-// A pixel stage that reads every uniform it is given and the texture coordinates, so that all of
-// them stay active. Nothing here looks at the pixels.
-std::string PixelSource(const std::vector<const char*>& samplers, const std::vector<const char*>& floats,
-                        bool colour)
-{
-    std::string declarations;
-    std::string body = "    vec4 c = v_Color + vec4(v_TexCoord, 0.0, 0.0);\n";
-    for (const char* name : samplers) {
-        declarations += std::string("uniform sampler2D ") + name + ";\n";
-        body += std::string("    c *= texture(") + name + ", v_TexCoord);\n";
-    }
-    for (const char* name : floats) {
-        declarations += std::string("uniform float ") + name + ";\n";
-        body += std::string("    c.a *= ") + name + ";\n";
-    }
-    if (colour) {
-        declarations += "uniform vec4 paramColor;\n";
-        body += "    c *= paramColor;\n";
-    }
-    return "#version 300 es\nprecision highp float;\nin vec4 v_Color;\nin vec2 v_TexCoord;\n" + declarations +
-           "out vec4 o_Color;\nvoid main()\n{\n" + body + "    o_Color = c;\n}\n";
-}
-
 class ShaderInterfaces : public testing::Test
 {
 protected:

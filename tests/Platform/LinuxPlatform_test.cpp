@@ -14,12 +14,15 @@
 #include "support/AudioOutput.h"
 #include "support/LogCapture.h"
 #include "support/MusicFile.h"
+#include "support/PngFile.h"
 #include "support/TempDir.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <utility>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -88,9 +91,15 @@ TEST_F(HeadlessPlatform, WritesTheLastDrawnFrameWhenTheRunEnds)
     Plinth::Render::Clear(true, true, true, true);
     Plinth::Render::EndFrame();
     EXPECT_FALSE(Plinth::Platform::PumpEvents());
-    const std::string png = TestSupport::ReadFile(settings.screenshot);
-    ASSERT_GT(png.size(), 8u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    TestSupport::SPngPicture shot;
+    std::string error;
+    ASSERT_TRUE(TestSupport::ReadPng(settings.screenshot, &shot, &error)) << error;
+    ASSERT_EQ(shot.width, 64u);
+    ASSERT_EQ(shot.height, 36u);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {63u, 0u}, {0u, 35u}, {63u, 35u}, {32u, 18u}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        EXPECT_EQ(shot.At(x, y), 0x0000FFFFu) << std::hex << shot.At(x, y);
+    }
 }
 
 TEST_F(HeadlessPlatform, ScriptedInputReachesTheTouchBufferAndTheKeyboard)

@@ -1,4 +1,5 @@
 // The whole program, run headless as a person without a display would run it.
+#include "support/PngFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,33 @@ TEST(Program, RunsHeadlessForTheRequestedFramesAndWritesTheLastOne)
 {
     TestSupport::TempDir dir;
     const std::string png = dir.Path() + "out.png";
-    const Result r = RunProgram("--frames 3 --fixed-step 0.02 --screenshot " + png);
+    // The studio logo fades in over its first 0.3 s (15 frames).
+    const Result r = RunProgram("--frames 20 --fixed-step 0.02 --screenshot " + png +
+                                " " SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Render buffer 1280 x 720"), std::string::npos) << r.output;
-    const std::string bytes = TestSupport::ReadFile(png);
-    ASSERT_GT(bytes.size(), 8u);
-    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    TestSupport::SPngPicture shot;
+    std::string error;
+    ASSERT_TRUE(TestSupport::ReadPng(png, &shot, &error)) << error;
+    ASSERT_EQ(shot.width, 1280u);
+    ASSERT_EQ(shot.height, 720u);
+    // The logo screen's background in the corners and the logo's white ring at full brightness, which
+    // an earlier frame shows dimmed.
+    const struct
+    {
+        uint32_t x;
+        uint32_t y;
+        uint32_t rgba;
+    } samples[] = {
+        {0, 0, 0x101830FF},
+        {1279, 719, 0x101830FF},
+        {640, 258, 0xFFFFFFFF},
+        {540, 355, 0xFFFFFFFF},
+    };
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(testing::Message() << sample.x << ", " << sample.y);
+        EXPECT_EQ(shot.At(sample.x, sample.y), sample.rgba) << std::hex << shot.At(sample.x, sample.y);
+    }
 }
 
 TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)

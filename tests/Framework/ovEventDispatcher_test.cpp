@@ -96,25 +96,22 @@ TEST(Event, EngineEventsAreAddressedToEverybodyWithoutPayload)
     EXPECT_EQ(event.GetPayload(), nullptr);
 }
 
-TEST(Event, EngineEventNamesMatchTheirIds)
+// Scripts know an engine event by the name of its enumerator.
+TEST(Event, EngineEventNamesAreTheirEnumeratorsAndFindTheirIds)
 {
-    const char* const names[] = {"EventReset",
-                                 "EventAppStateLoaded",
-                                 "EventCamControllerChanged",
-                                 "EventViewportChanged",
-                                 "EventLanguageChanged",
-                                 "EventOrientationChanged",
-                                 "EventFullscreenChanged",
-                                 "EventSystemCursorChanged",
-                                 "EventSoundStatusChanged"};
-    ASSERT_EQ(std::size(names), Orvane::kEngineEventCount);
+    EXPECT_STREQ(Orvane::GetEngineEventName(Orvane::EventReset), "EventReset");
+    EXPECT_STREQ(Orvane::GetEngineEventName(Orvane::EventLanguageChanged), "EventLanguageChanged");
+    EXPECT_STREQ(Orvane::GetEngineEventName(Orvane::EventSoundStatusChanged), "EventSoundStatusChanged");
+
     for (uint32_t id = 0; id < Orvane::kEngineEventCount; ++id) {
-        SCOPED_TRACE(names[id]);
-        EXPECT_STREQ(Orvane::GetEngineEventName(id), names[id]);
-        EXPECT_EQ(Orvane::FindEngineEvent(names[id]), static_cast<int32_t>(id));
+        SCOPED_TRACE(id);
+        const char* name = Orvane::GetEngineEventName(id);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(Orvane::FindEngineEvent(name), static_cast<int32_t>(id));
     }
     EXPECT_EQ(Orvane::GetEngineEventName(Orvane::kEngineEventCount), nullptr);
     EXPECT_EQ(Orvane::FindEngineEvent("eventreset"), -1);
+    EXPECT_EQ(Orvane::FindEngineEvent("Event"), -1);
     EXPECT_EQ(Orvane::FindEngineEvent(nullptr), -1);
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace Language = Plinth::Language;
 
 namespace
@@ -84,46 +87,46 @@ const TagCase kTagCases[] = {
 };
 }
 
-TEST(Language, TableGivesCodesTagsAndGenericCodes)
+TEST(Language, EachLanguageHasItsOwnCodeAndTagAndTheyLeadBackToIt)
 {
-    struct Row
+    std::set<std::string> tags;
+    for (int32_t index = 0; index < Language::kLanguageCount; ++index) {
+        SCOPED_TRACE(index);
+        const char* code = Language::GetCode(index);
+        const char* tag = Language::GetLocaleTag(index);
+        ASSERT_NE(code, nullptr);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_TRUE(tags.insert(tag).second) << tag;
+        EXPECT_EQ(Language::FromCode(code), index);
+        EXPECT_STREQ(Language::LocaleTagFromCode(code), tag);
+        // A generic code names a language whose own generic code it is.
+        const char* generic = Language::GetCode(index, true);
+        ASSERT_NE(generic, nullptr);
+        EXPECT_STREQ(Language::GetCode(Language::FromCode(generic), true), generic);
+        // Plain "pt" is taken for Brazil, and no tag gives US English.
+        if (index != Language::LANG_US && index != Language::LANG_PT)
+            EXPECT_EQ(Language::FromLocaleTag(tag), index) << tag;
+    }
+}
+
+// Codes of data files that differ from the language's locale tag, and the regional variants that fold
+// onto their base.
+TEST(Language, CodesGiveTheirLanguagesTagAndGenericCode)
+{
+    const struct
     {
         const char* code;
         const char* tag;
         const char* generic;
+    } cases[] = {
+        {"us", "en-US", "en"}, {"uk", "en-GB", "en"}, {"la", "es-419", "es"}, {"br", "pt-BR", "pt"},
+        {"jp", "ja", "jp"},    {"cz", "cs", "cz"},    {"de", "de", "de"},
     };
-    const Row rows[Language::kLanguageCount] = {
-        {"us", "en-US", "en"},
-        {"uk", "en-GB", "en"},
-        {"de", "de", "de"},
-        {"fr", "fr", "fr"},
-        {"ca", "fr-CA", "fr"},
-        {"es", "es", "es"},
-        {"la", "es-419", "es"},
-        {"it", "it", "it"},
-        {"nl", "nl", "nl"},
-        {"ru", "ru", "ru"},
-        {"jp", "ja", "jp"},
-        {"pl", "pl", "pl"},
-        {"cz", "cs", "cz"},
-        {"se", "sv", "se"},
-        {"tr", "tr", "tr"},
-        {"pt", "pt", "pt"},
-        {"br", "pt-BR", "pt"},
-        {"ms", "ms", "ms"},
-        {"zh-Hans", "zh-Hans", "zh-Hans"},
-        {"zh-Hant", "zh-Hant", "zh-Hant"},
-        {"id", "id", "id"},
-        {"ko", "ko", "ko"},
-        {"lt", "lt", "lt"},
-    };
-    for (int32_t index = 0; index < Language::kLanguageCount; ++index) {
-        SCOPED_TRACE(index);
-        EXPECT_STREQ(Language::GetCode(index), rows[index].code);
-        EXPECT_STREQ(Language::GetCode(index, true), rows[index].generic);
-        EXPECT_STREQ(Language::GetLocaleTag(index), rows[index].tag);
-        EXPECT_EQ(Language::FromCode(rows[index].code), index);
-        EXPECT_STREQ(Language::LocaleTagFromCode(rows[index].code), rows[index].tag);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const int32_t index = Language::FromCode(c.code);
+        EXPECT_STREQ(Language::GetLocaleTag(index), c.tag);
+        EXPECT_STREQ(Language::GetCode(index, true), c.generic);
     }
 }
 

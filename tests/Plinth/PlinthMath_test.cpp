@@ -1,10 +1,13 @@
 // Matrix factories and products (row vectors: point x A x B applies A first), the fused
-// accumulation order of the product, rotations, and the 8-bit / float colour conversions.
+// accumulation order of the product, rotations, the 8-bit / float colour conversions and the named colours.
 #include "Plinth/PlinthMath.h"
+
+#include "Plinth/TextView/NamedColors.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 using Plinth::M2;
@@ -259,25 +262,28 @@ TEST(PlinthMathRGBA, ToVector4DividesBy255)
     }
 }
 
-TEST(PlinthMathRGBA, NamedColours)
+// The colour constants are the CSS colours of their names, save green: CSS green is half intensity,
+// the constant is CSS's full-intensity "lime".
+TEST(PlinthMathRGBA, NamedColoursAreTheirCssNamesakes)
 {
-    struct Named
+    Plinth::Text::NamedColors css;
+    css.Fill();
+    const auto bytes = [](const RGBA& c) {
+        return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+    };
+    const struct
     {
-        const char* name;
         const RGBA& colour;
-        RGBA expected;
+        const char* cssName;
+    } colours[] = {
+        {RGBA::White, "white"}, {RGBA::Red, "red"},     {RGBA::Green, "lime"},
+        {RGBA::Blue, "blue"},   {RGBA::Black, "black"},
     };
-    const Named colours[] = {
-        {"White", RGBA::White, {255, 255, 255, 255}}, {"Red", RGBA::Red, {255, 0, 0, 255}},
-        {"Green", RGBA::Green, {0, 255, 0, 255}},     {"Blue", RGBA::Blue, {0, 0, 255, 255}},
-        {"Black", RGBA::Black, {0, 0, 0, 255}},
-    };
-    for (const Named& c : colours) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.expected.r, c.colour.r);
-        EXPECT_EQ(c.expected.g, c.colour.g);
-        EXPECT_EQ(c.expected.b, c.colour.b);
-        EXPECT_EQ(c.expected.a, c.colour.a);
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.cssName);
+        RGBA named;
+        ASSERT_TRUE(css.Find(c.cssName, named));
+        EXPECT_EQ(bytes(c.colour), bytes(named));
     }
     EXPECT_EQ(4u, sizeof(RGBA));
 }

@@ -22,14 +22,29 @@ void CResourceLoader::ReportForeignParams(const CString& name) const
                 name.CStr());
 }
 
+CString CResourceLoader::MakeResourceDirectory(const CResourceParams& params) const
+{
+    CString directory = m_RootPath;
+    directory += m_CurrentDirectory;
+    if (!params.explicitDir)
+        directory += m_Folder;
+    return directory;
+}
+
 CString CResourceLoader::MakeResourcePath(const CString& fileName, const CResourceParams& params) const
 {
-    CString path = m_RootPath;
-    path += m_CurrentDirectory;
+    return MakeResourceDirectory(params) + fileName + m_Extension;
+}
+
+CString CResourceLoader::MakeFileListPath(const char* kind, const CString& fileName,
+                                          const CResourceParams& params) const
+{
+    CString dotted = m_CurrentDirectory;
     if (!params.explicitDir)
-        path += m_Folder;
-    path += fileName;
-    path += m_Extension;
-    return path;
+        dotted += m_Folder;
+    dotted += fileName;
+    dotted.Replace('\\', '.');
+    dotted.Replace('/', '.');
+    return m_RootPath + "AssetFiles/" + kind + "-" + dotted + ".filelist";
 }
 }

@@ -40,9 +40,14 @@ public:
     // Depth searched for that element: -1 the whole tree, 0 the root only, n the root and n levels.
     virtual int32_t GetChildListMode(const char* path);
 
-    // Root path + current directory + (the folder unless params.explicitDir) + file name + extension,
-    // joined as written: no separator is added and none is changed.
+    // Root path + current directory + (the folder unless params.explicitDir), joined as written: no
+    // separator is added and none is changed.
+    CString MakeResourceDirectory(const CResourceParams& params) const;
+    // That directory + file name + extension.
     CString MakeResourcePath(const CString& fileName, const CResourceParams& params) const;
+    // Root path + "AssetFiles/" + kind + "-" + (current directory + (the folder unless
+    // params.explicitDir) + file name, every '\\' and '/' turned into '.') + ".filelist".
+    CString MakeFileListPath(const char* kind, const CString& fileName, const CResourceParams& params) const;
 
     void SetRootPath(const CString& path) { m_RootPath = path; }
     const CString& GetRootPath() const { return m_RootPath; }

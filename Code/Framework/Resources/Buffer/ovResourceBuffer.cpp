@@ -58,24 +58,9 @@ CResourceBuffer::CLoader::CLoader()
     SetTypeName("Buffer");
 }
 
-CResourceBase* CResourceBuffer::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                     const tinyxml2::XMLElement* element, bool explicitDir)
+void CResourceBuffer::CLoader::ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const
 {
-    CParams params;
-    params.explicitDir = explicitDir;
     params.zipped = IsXmlAttributeTrue(element, "Zipped");
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceBuffer::CLoader::Create(const CString&, const CString& fileName,
-                                                const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceBuffer(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
 }
 
 CResourceBuffer::CResourceBuffer(const CString& path, const CParams& params, CResourceManager* manager)

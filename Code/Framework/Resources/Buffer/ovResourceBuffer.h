@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -33,14 +33,13 @@ public:
     };
 
     // Kind "Buffer", no folder, no extension: the file name is used as written.
-    class CLoader : public CResourceLoader
+    class CLoader : public CPlainKindLoader<CResourceBuffer, CParams>
     {
     public:
         CLoader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
+
+    private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const override;
     };
 
     CResourceBuffer(const CString& path, const CParams& params, CResourceManager* manager);

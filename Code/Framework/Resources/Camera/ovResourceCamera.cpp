@@ -15,25 +15,6 @@ CResourceCamera::CLoader::CLoader()
     SetExtension(".cam");
 }
 
-CResourceBase* CResourceCamera::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                     const tinyxml2::XMLElement*, bool explicitDir)
-{
-    CParams params;
-    params.explicitDir = explicitDir;
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceCamera::CLoader::Create(const CString&, const CString& fileName,
-                                                const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceCamera(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
-}
-
 CResourceCamera::CResourceCamera(const CString& path, const CParams& params, CResourceManager* manager)
     : CResourceBase(path, manager), m_Params(params)
 {}

@@ -4,7 +4,7 @@
 
 #include "Framework/Resources/Camera/ovCameraSpline.h"
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -23,14 +23,10 @@ public:
     };
 
     // Kind "Camera", folder "Cameras\\", extension ".cam".
-    class CLoader : public CResourceLoader
+    class CLoader : public CPlainKindLoader<CResourceCamera, CParams>
     {
     public:
         CLoader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
     };
 
     CResourceCamera(const CString& path, const CParams& params, CResourceManager* manager);

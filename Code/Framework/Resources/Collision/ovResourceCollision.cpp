@@ -12,25 +12,6 @@ CResourceCollision::CLoader::CLoader()
     SetExtension(".bct");
 }
 
-CResourceBase* CResourceCollision::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                        const tinyxml2::XMLElement*, bool explicitDir)
-{
-    CParams params;
-    params.explicitDir = explicitDir;
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceCollision::CLoader::Create(const CString&, const CString& fileName,
-                                                   const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceCollision(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
-}
-
 CResourceCollision::CResourceCollision(const CString& path, const CParams& params, CResourceManager* manager)
     : CResourceBase(path, manager), m_Params(params)
 {}

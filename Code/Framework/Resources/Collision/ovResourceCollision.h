@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 #include "Plinth/ColTree.h"
@@ -23,14 +23,10 @@ public:
     };
 
     // Kind "Collision", folder "Collision\\", extension ".bct".
-    class CLoader : public CResourceLoader
+    class CLoader : public CPlainKindLoader<CResourceCollision, CParams>
     {
     public:
         CLoader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
     };
 
     CResourceCollision(const CString& path, const CParams& params, CResourceManager* manager);

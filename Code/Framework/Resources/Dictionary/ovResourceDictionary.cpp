@@ -12,7 +12,8 @@
 namespace Orvane
 {
 CResourceDictionary::Loader::Loader(CAppContext* context, CEventDispatcher* dispatcher)
-    : m_Context(context), m_Dispatcher(dispatcher), m_Preprocessor(std::make_unique<TextPreprocessor>())
+    : CResourceKindLoader(ELoggedName::Name), m_Context(context), m_Dispatcher(dispatcher),
+      m_Preprocessor(std::make_unique<TextPreprocessor>())
 {
     SetTypeName(kKindName);
     SetFolder("Dictionaries\\");
@@ -21,26 +22,17 @@ CResourceDictionary::Loader::Loader(CAppContext* context, CEventDispatcher* disp
 
 CResourceDictionary::Loader::~Loader() = default;
 
-CResourceBase* CResourceDictionary::Loader::ParseParams(const CString& name, const CString& fileName,
-                                                        const tinyxml2::XMLElement* element, bool explicitDir)
+void CResourceDictionary::Loader::ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const
 {
-    Params params;
-    params.explicitDir = explicitDir;
     params.loadAllLanguages = IsXmlAttributeTrue(element, "LoadAllLanguages");
     params.zipped = IsXmlAttributeTrue(element, "Zipped");
-    return Create(name, fileName, params);
 }
 
-CResourceBase* CResourceDictionary::Loader::Create(const CString& name, const CString& fileName,
-                                                   const CResourceParams& params)
+CResourceDictionary* CResourceDictionary::Loader::NewResource(const CString&, const CString& fileName,
+                                                              const Params& params)
 {
-    const Params* own = OwnParams<Params>(params, name);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceDictionary(MakeResourcePath(fileName, *own), *own, GetManager(), m_Context,
-                                             m_Dispatcher, m_Preprocessor.get());
-    resource->SetTypeName(GetTypeName());
-    return resource;
+    return new CResourceDictionary(MakeResourcePath(fileName, params), params, GetManager(), m_Context,
+                                   m_Dispatcher, m_Preprocessor.get());
 }
 
 CResourceDictionary::CResourceDictionary(const CString& path, const Params& params, CResourceManager* manager,

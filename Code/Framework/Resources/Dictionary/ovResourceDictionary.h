@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -34,21 +34,20 @@ public:
     };
 
     // Kind "Dictionary", folder "Dictionaries\\", extension ".dix".
-    class Loader : public CResourceLoader
+    class Loader : public CResourceKindLoader<CResourceDictionary, Params>
     {
     public:
         // The application's context and dispatcher, not owned (either may be null).
         Loader(CAppContext* context, CEventDispatcher* dispatcher);
         ~Loader() override;
 
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
-
         const TextPreprocessor* GetPreprocessor() const { return m_Preprocessor.get(); }
 
     private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const override;
+        CResourceDictionary* NewResource(const CString& name, const CString& fileName,
+                                         const Params& params) override;
+
         CAppContext* m_Context;
         CEventDispatcher* m_Dispatcher;
         std::unique_ptr<TextPreprocessor> m_Preprocessor;

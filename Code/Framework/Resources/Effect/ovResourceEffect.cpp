@@ -99,31 +99,17 @@ CResourceEffect::CLoader::~CLoader()
     }
 }
 
-CResourceBase* CResourceEffect::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                     const tinyxml2::XMLElement* element, bool explicitDir)
+void CResourceEffect::CLoader::ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const
 {
-    CParams params;
-    params.explicitDir = explicitDir;
     params.generateMipmap = IsXmlAttributeTrue(element, "GenerateMipmap");
     params.zipped = IsXmlAttributeTrue(element, "Zipped");
-    return Create(name, fileName, params);
 }
 
-CResourceBase* CResourceEffect::CLoader::Create(const CString&, const CString& fileName,
-                                                const CResourceParams& params)
+CResourceEffect* CResourceEffect::CLoader::NewResource(const CString&, const CString& fileName,
+                                                       const CParams& params)
 {
-    const CParams* own = OwnParams<CParams>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceEffect(MakeResourcePath(fileName, *own), *own, GetManager(), this);
-    resource->SetTypeName(GetTypeName());
-    std::string dotted = std::string(GetCurrentDirectory().CStr()) +
-                         (own->explicitDir ? "" : GetFolder().CStr()) + fileName.CStr();
-    std::replace(dotted.begin(), dotted.end(), '\\', '.');
-    std::replace(dotted.begin(), dotted.end(), '/', '.');
-    const std::string fileList =
-        std::string(GetRootPath().CStr()) + "AssetFiles/Effect-" + dotted + ".filelist";
-    resource->SetFileListPath(fileList.c_str());
+    auto* resource = new CResourceEffect(MakeResourcePath(fileName, params), params, GetManager(), this);
+    resource->SetFileListPath(MakeFileListPath(kKindName, fileName, params).CStr());
     return resource;
 }
 

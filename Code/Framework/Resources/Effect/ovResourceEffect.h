@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Plinth/CString.h"
 #include "Plinth/MD5.h"
 
@@ -72,23 +72,23 @@ public:
 
     // Kind "Effect", no folder, extension ".ptc". Sets the kit's axis orientation (0) and its global
     // time scale (1.0). Files still loaded when it goes are deleted with it.
-    class CLoader : public CResourceLoader
+    class CLoader : public CResourceKindLoader<CResourceEffect, CParams>
     {
     public:
         explicit CLoader(uint32_t textureGroup);
         ~CLoader() override;
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        // The path by the common rule; the file-list path root + "AssetFiles/Effect-" + the dotted
-        // directory and name + ".filelist".
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
 
         uint32_t GetTextureGroup() const { return m_TextureGroup; }
         DataCache& GetDataCache() { return m_Cache; }
         FileList& GetFileList() { return m_Files; }
 
     private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const override;
+        // The path by the common rule; the file-list path root + "AssetFiles/Effect-" + the dotted
+        // directory and name + ".filelist".
+        CResourceEffect* NewResource(const CString& name, const CString& fileName,
+                                     const CParams& params) override;
+
         uint32_t m_TextureGroup;
         DataCache m_Cache;
         FileList m_Files;

@@ -51,8 +51,9 @@ Plinth::Font::FontRegistry* FontRegistryOrNull()
 }
 
 CResourceFont::Loader::Loader(uint32_t groupId)
-    : m_GroupId(groupId), m_Cache(std::make_unique<BitmapFontCache>()),
-      m_Binder(std::make_unique<ImageBinder>()), m_Context(std::make_unique<AttributeContext>())
+    : CResourceKindLoader(ELoggedName::Name), m_GroupId(groupId),
+      m_Cache(std::make_unique<BitmapFontCache>()), m_Binder(std::make_unique<ImageBinder>()),
+      m_Context(std::make_unique<AttributeContext>())
 {
     SetTypeName(kKindName);
     SetFolder("Fonts\\");
@@ -61,11 +62,8 @@ CResourceFont::Loader::Loader(uint32_t groupId)
 
 CResourceFont::Loader::~Loader() = default;
 
-CResourceBase* CResourceFont::Loader::ParseParams(const CString& name, const CString& fileName,
-                                                  const tinyxml2::XMLElement* element, bool explicitDir)
+void CResourceFont::Loader::ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const
 {
-    Params params;
-    params.explicitDir = explicitDir;
     if (element != nullptr) {
         if (element->Attribute("BindImages") != nullptr)
             params.bindImages = IsXmlAttributeTrue(element, "BindImages");
@@ -81,24 +79,14 @@ CResourceBase* CResourceFont::Loader::ParseParams(const CString& name, const CSt
                 params.faceFiles[face] = file;
         }
     }
-    return Create(name, fileName, params);
 }
 
-CResourceBase* CResourceFont::Loader::Create(const CString& name, const CString& fileName,
-                                             const CResourceParams& params)
+CResourceFont* CResourceFont::Loader::NewResource(const CString&, const CString& fileName,
+                                                  const Params& params)
 {
-    const Params* own = OwnParams<Params>(params, name);
-    if (own == nullptr)
-        return nullptr;
-    CString directory = GetRootPath();
-    directory += GetCurrentDirectory();
-    if (!own->explicitDir)
-        directory += GetFolder();
-    const CString path = directory + fileName + kExtension;
-    auto* resource = new CResourceFont(path, directory, *own, GetManager(), m_GroupId, m_Cache.get(),
-                                       m_Binder.get(), m_Context.get());
-    resource->SetTypeName(GetTypeName());
-    return resource;
+    const CString directory = MakeResourceDirectory(params);
+    return new CResourceFont(directory + fileName + kExtension, directory, params, GetManager(), m_GroupId,
+                             m_Cache.get(), m_Binder.get(), m_Context.get());
 }
 
 CResourceFont::CResourceFont(const CString& path, const CString& directory, const Params& params,

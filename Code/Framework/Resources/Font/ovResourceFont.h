@@ -14,7 +14,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Plinth/CString.h"
 
 #include <atomic>
@@ -88,17 +88,12 @@ public:
 
     // Kind "Font", folder "Fonts\\", extension ".fnt". Owns the bitmap-font cache, the image binder and
     // the attribute context that every font resource it makes shares; they live as long as it.
-    class Loader : public CResourceLoader
+    class Loader : public CResourceKindLoader<CResourceFont, Params>
     {
     public:
         // Bitmap fonts make their textures in this texture group.
         explicit Loader(uint32_t groupId);
         ~Loader() override;
-
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
 
         uint32_t GetGroupId() const { return m_GroupId; }
         BitmapFontCache* GetBitmapFontCache() const { return m_Cache.get(); }
@@ -106,6 +101,10 @@ public:
         AttributeContext* GetAttributeContext() const { return m_Context.get(); }
 
     private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const override;
+        CResourceFont* NewResource(const CString& name, const CString& fileName,
+                                   const Params& params) override;
+
         uint32_t m_GroupId;
         std::unique_ptr<BitmapFontCache> m_Cache;
         std::unique_ptr<ImageBinder> m_Binder;

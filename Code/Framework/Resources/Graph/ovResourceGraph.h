@@ -4,7 +4,7 @@
 
 #include "Framework/Resources/Graph/ovGraph.h"
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -24,14 +24,10 @@ public:
     };
 
     // Kind "Graph", folder "Graphs\\", extension ".gra".
-    class CLoader : public CResourceLoader
+    class CLoader : public CPlainKindLoader<CResourceGraph, CParams>
     {
     public:
         CLoader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
     };
 
     CResourceGraph(const CString& path, const CParams& params, CResourceManager* manager);

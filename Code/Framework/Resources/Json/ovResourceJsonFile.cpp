@@ -31,24 +31,9 @@ ResourceJsonFile::Loader::Loader()
     SetExtension(".json");
 }
 
-CResourceBase* ResourceJsonFile::Loader::ParseParams(const CString& name, const CString& fileName,
-                                                     const tinyxml2::XMLElement* element, bool explicitDir)
+void ResourceJsonFile::Loader::ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const
 {
-    Params params;
-    params.explicitDir = explicitDir;
     params.zipped = IsXmlAttributeTrue(element, "Zipped");
-    return Create(name, fileName, params);
-}
-
-CResourceBase* ResourceJsonFile::Loader::Create(const CString&, const CString& fileName,
-                                                const CResourceParams& params)
-{
-    const Params* own = OwnParams<Params>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new ResourceJsonFile(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
 }
 
 ResourceJsonFile::ResourceJsonFile(const CString& path, const Params& params, CResourceManager* manager)

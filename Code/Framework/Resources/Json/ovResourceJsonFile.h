@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -26,14 +26,13 @@ public:
     };
 
     // Kind "JsonFile", no folder, extension ".json".
-    class Loader : public CResourceLoader
+    class Loader : public CPlainKindLoader<ResourceJsonFile, Params>
     {
     public:
         Loader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
+
+    private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const override;
     };
 
     ResourceJsonFile(const CString& path, const Params& params, CResourceManager* manager);

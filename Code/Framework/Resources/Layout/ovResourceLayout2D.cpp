@@ -107,7 +107,7 @@ void SeekTable(VFS::CFile* file, const char* path, const char* what, uint32_t of
 }
 
 CResourceLayout2D::CLoader::CLoader(CAppContext* context, CEventDispatcher* dispatcher)
-    : m_Context(context), m_Dispatcher(dispatcher),
+    : CResourceKindLoader(ELoggedName::Name), m_Context(context), m_Dispatcher(dispatcher),
       m_PropertyLoaders(std::make_unique<Layout::CPropertyLoaderCollection>()),
       m_ObjectLoaders(std::make_unique<Layout::CObjectLoaderCollection>()),
       m_ShaderHelperFactory(std::make_unique<Layout::ShaderHelperFactory>())
@@ -119,25 +119,12 @@ CResourceLayout2D::CLoader::CLoader(CAppContext* context, CEventDispatcher* disp
 
 CResourceLayout2D::CLoader::~CLoader() = default;
 
-CResourceBase* CResourceLayout2D::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                       const tinyxml2::XMLElement*, bool explicitDir)
+CResourceLayout2D* CResourceLayout2D::CLoader::NewResource(const CString&, const CString& fileName,
+                                                           const CParams& params)
 {
-    CParams params;
-    params.explicitDir = explicitDir;
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceLayout2D::CLoader::Create(const CString& name, const CString& fileName,
-                                                  const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, name);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource =
-        new CResourceLayout2D(MakeResourcePath(fileName, *own), *own, GetManager(), m_Context, m_Dispatcher,
-                              m_PropertyLoaders.get(), m_ObjectLoaders.get(), m_ShaderHelperFactory.get());
-    resource->SetTypeName(GetTypeName());
-    return resource;
+    return new CResourceLayout2D(MakeResourcePath(fileName, params), params, GetManager(), m_Context,
+                                 m_Dispatcher, m_PropertyLoaders.get(), m_ObjectLoaders.get(),
+                                 m_ShaderHelperFactory.get());
 }
 
 const char* CResourceLayout2D::CLoader::GetChildListStart(const char*)

@@ -24,7 +24,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -61,18 +61,13 @@ public:
     // Kind "Layout2D", no folder, extension ".2dl". Owns the property loaders, object loaders and
     // shader-helper factory that every layout resource of the manager shares; they are only read
     // after construction, also by loads on the loader's thread.
-    class CLoader : public CResourceLoader
+    class CLoader : public CResourceKindLoader<CResourceLayout2D, CParams>
     {
     public:
         // The context and dispatcher of the application (either may be null in tests).
         CLoader(CAppContext* context, CEventDispatcher* dispatcher);
         ~CLoader() override;
 
-        // The entry's attributes are not read.
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
         // "Resources", at the root or one level below it.
         const char* GetChildListStart(const char* path) override;
         int32_t GetChildListMode(const char* path) override;
@@ -82,6 +77,9 @@ public:
         Layout::ShaderHelperFactory* GetShaderHelperFactory() const { return m_ShaderHelperFactory.get(); }
 
     private:
+        CResourceLayout2D* NewResource(const CString& name, const CString& fileName,
+                                       const CParams& params) override;
+
         CAppContext* m_Context;
         CEventDispatcher* m_Dispatcher;
         std::unique_ptr<Layout::CPropertyLoaderCollection> m_PropertyLoaders;

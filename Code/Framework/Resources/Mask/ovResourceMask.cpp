@@ -12,25 +12,6 @@ CResourceMask::CLoader::CLoader()
     SetExtension(".msk");
 }
 
-CResourceBase* CResourceMask::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                   const tinyxml2::XMLElement*, bool explicitDir)
-{
-    CParams params;
-    params.explicitDir = explicitDir;
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceMask::CLoader::Create(const CString&, const CString& fileName,
-                                              const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceMask(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
-}
-
 CResourceMask::CResourceMask(const CString& path, const CParams& params, CResourceManager* manager)
     : CResourceBase(path, manager), m_Params(params)
 {}

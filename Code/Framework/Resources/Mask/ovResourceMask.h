@@ -3,7 +3,7 @@
 
 #include "Framework/Resources/Mask/ovTextureMask.h"
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -23,14 +23,10 @@ public:
     };
 
     // Kind "Mask", folder "Masks\\", extension ".msk".
-    class CLoader : public CResourceLoader
+    class CLoader : public CPlainKindLoader<CResourceMask, CParams>
     {
     public:
         CLoader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
     };
 
     CResourceMask(const CString& path, const CParams& params, CResourceManager* manager);

@@ -35,25 +35,6 @@ CResourceDescriptorList::Loader::Loader(CResourceManager* manager)
     SetManager(manager);
 }
 
-CResourceBase* CResourceDescriptorList::Loader::ParseParams(const CString& name, const CString& fileName,
-                                                            const tinyxml2::XMLElement*, bool explicitDir)
-{
-    Params params;
-    params.explicitDir = explicitDir;
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceDescriptorList::Loader::Create(const CString&, const CString& fileName,
-                                                       const CResourceParams& params)
-{
-    const Params* own = OwnParams<Params>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceDescriptorList(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
-}
-
 CResourceDescriptorList::CResourceDescriptorList(const CString& path, const Params& params,
                                                  CResourceManager* manager)
     : CResourceBase(path, manager), m_Params(params)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -23,14 +23,10 @@ public:
     };
 
     // Kind "ResourceList", no folder, extension ".res"; the child list starts at the root element.
-    class Loader : public CResourceLoader
+    class Loader : public CPlainKindLoader<CResourceDescriptorList, Params>
     {
     public:
         explicit Loader(CResourceManager* manager);
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
     };
 
     CResourceDescriptorList(const CString& path, const Params& params, CResourceManager* manager);

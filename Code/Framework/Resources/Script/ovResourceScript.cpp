@@ -20,25 +20,10 @@ CResourceScript::CLoader::CLoader()
     SetExtension(".lua");
 }
 
-CResourceBase* CResourceScript::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                     const tinyxml2::XMLElement* element, bool explicitDir)
+void CResourceScript::CLoader::ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const
 {
-    CParams params;
-    params.explicitDir = explicitDir;
     params.executeOnLoad = IsXmlAttributeTrue(element, "ExecuteOnLoad");
     params.zipped = IsXmlAttributeTrue(element, "Zipped");
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceScript::CLoader::Create(const CString&, const CString& fileName,
-                                                const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceScript(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
 }
 
 CResourceScript::CResourceScript(const CString& path, const CParams& params, CResourceManager* manager)

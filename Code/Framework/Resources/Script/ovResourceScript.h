@@ -5,7 +5,7 @@
 
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -27,14 +27,13 @@ public:
     };
 
     // Kind "Script", folder "Scripts\\", extension ".lua".
-    class CLoader : public CResourceLoader
+    class CLoader : public CPlainKindLoader<CResourceScript, CParams>
     {
     public:
         CLoader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
+
+    private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const override;
     };
 
     CResourceScript(const CString& path, const CParams& params, CResourceManager* manager);

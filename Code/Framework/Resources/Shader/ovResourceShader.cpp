@@ -74,25 +74,12 @@ const IShaderInterface* CResourceShader::CLoader::FindShaderInterface(const char
     return found ? *found : nullptr;
 }
 
-CResourceBase* CResourceShader::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                     const tinyxml2::XMLElement*, bool explicitDir)
+CResourceShader* CResourceShader::CLoader::NewResource(const CString&, const CString& fileName,
+                                                       const CParams& params)
 {
-    CParams params;
-    params.explicitDir = explicitDir;
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceShader::CLoader::Create(const CString&, const CString& fileName,
-                                                const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    const CString path = MakeResourcePath(fileName, *own);
+    const CString path = MakeResourcePath(fileName, params);
     const CString directory = path.Mid(0, static_cast<uint32_t>(DirectoryLength(path)));
-    auto* resource = new CResourceShader(path, directory, *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
+    return new CResourceShader(path, directory, params, GetManager());
 }
 
 CResourceShader::CResourceShader(const CString& path, const CString& shaderDirectory, const CParams& params,

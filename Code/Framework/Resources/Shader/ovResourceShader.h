@@ -17,7 +17,7 @@
 
 #include "Framework/Core/ovNameTable.h"
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Plinth/CString.h"
 
 #include <atomic>
@@ -40,7 +40,7 @@ public:
     // Kind "Shader", folder "Shaders\\", extension ".shcfg". Holds the registry of shader-interface
     // prototypes, filled on the main thread at start-up and only read afterwards (also by loads on
     // the background loader's thread).
-    class CLoader : public CResourceLoader
+    class CLoader : public CResourceKindLoader<CResourceShader, CParams>
     {
     public:
         CLoader();
@@ -53,15 +53,12 @@ public:
         // The first prototype registered under the name (ASCII case ignored), or null.
         const IShaderInterface* FindShaderInterface(const char* className) const;
 
-        // The entry's attributes are not read.
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
+    private:
         // The resource's path is the loaders' common one; its shader directory is that path up to
         // and including the last separator.
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
+        CResourceShader* NewResource(const CString& name, const CString& fileName,
+                                     const CParams& params) override;
 
-    private:
         CNameTable<IShaderInterface*> m_Interfaces;
     };
 

@@ -15,25 +15,10 @@ CResourceSound::Loader::Loader()
     SetFolder("Sounds\\");
 }
 
-CResourceBase* CResourceSound::Loader::ParseParams(const CString& name, const CString& fileName,
-                                                   const tinyxml2::XMLElement* element, bool explicitDir)
+void CResourceSound::Loader::ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const
 {
-    Params params;
-    params.explicitDir = explicitDir;
     params.looped = IsXmlAttributeTrue(element, "Looped");
     params.streamed = IsXmlAttributeTrue(element, "Streamed");
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceSound::Loader::Create(const CString&, const CString& fileName,
-                                              const CResourceParams& params)
-{
-    const Params* own = OwnParams<Params>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceSound(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
 }
 
 CResourceSound::CResourceSound(const CString& path, const Params& params, CResourceManager* manager)

@@ -5,7 +5,7 @@
 
 #include "Framework/Core/Sound/ovSoundData.h"
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -29,14 +29,13 @@ public:
     };
 
     // Kind "Sound", folder "Sounds\\", no extension.
-    class Loader : public CResourceLoader
+    class Loader : public CPlainKindLoader<CResourceSound, Params>
     {
     public:
         Loader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
+
+    private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const override;
     };
 
     CResourceSound(const CString& path, const Params& params, CResourceManager* manager);

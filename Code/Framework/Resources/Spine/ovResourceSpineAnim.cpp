@@ -15,8 +15,6 @@ namespace
 {
 constexpr const char* kFolder = "SpineAnims\\";
 constexpr const char* kExtension = ".json";
-constexpr const char* kFileListPrefix = "AssetFiles/SpineAnim-";
-constexpr const char* kFileListSuffix = ".filelist";
 constexpr const char* kZippedSuffix = ".z";
 
 // Leading blanks, a sign, then digits up to the first other character; no digits give 0.
@@ -26,41 +24,26 @@ int32_t DecimalOf(const char* text)
 }
 }
 
-CResourceSpineAnim::CLoader::CLoader(int32_t textureGroup) : m_TextureGroup(textureGroup)
+CResourceSpineAnim::CLoader::CLoader(int32_t textureGroup)
+    : CResourceKindLoader(ELoggedName::Name), m_TextureGroup(textureGroup)
 {
     SetTypeName(kKindName);
     SetFolder(kFolder);
     SetExtension(kExtension);
 }
 
-CResourceBase* CResourceSpineAnim::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                        const tinyxml2::XMLElement* element, bool explicitDir)
+void CResourceSpineAnim::CLoader::ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const
 {
-    CParams params;
-    params.explicitDir = explicitDir;
     params.generateMipmap = IsXmlAttributeTrue(element, "GenerateMipmap");
     params.zipped = IsXmlAttributeTrue(element, "Zipped");
-    return Create(name, fileName, params);
 }
 
-CResourceBase* CResourceSpineAnim::CLoader::Create(const CString& name, const CString& fileName,
-                                                   const CResourceParams& params)
+CResourceSpineAnim* CResourceSpineAnim::CLoader::NewResource(const CString&, const CString& fileName,
+                                                             const CParams& params)
 {
-    const CParams* own = OwnParams<CParams>(params, name);
-    if (own == nullptr)
-        return nullptr;
     auto* resource =
-        new CResourceSpineAnim(MakeResourcePath(fileName, *own), m_TextureGroup, *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-
-    std::string dotted = std::string(GetCurrentDirectory().CStr()) +
-                         (own->explicitDir ? "" : GetFolder().CStr()) + fileName.CStr();
-    for (char& c : dotted)
-        if (c == '\\' || c == '/')
-            c = '.';
-    const std::string fileList =
-        std::string(GetRootPath().CStr()) + kFileListPrefix + dotted + kFileListSuffix;
-    resource->SetFileListPath(fileList.c_str());
+        new CResourceSpineAnim(MakeResourcePath(fileName, params), m_TextureGroup, params, GetManager());
+    resource->SetFileListPath(MakeFileListPath(kKindName, fileName, params).CStr());
     return resource;
 }
 

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -45,23 +45,23 @@ public:
 
     // Kind "SpineAnim", folder "SpineAnims\\", extension ".json". Page textures are acquired for the
     // loader's texture group.
-    class CLoader : public CResourceLoader
+    class CLoader : public CResourceKindLoader<CResourceSpineAnim, CParams>
     {
     public:
         explicit CLoader(int32_t textureGroup);
 
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        // Also gives the resource its file-list path: root, "AssetFiles/SpineAnim-", then the
-        // current directory, the folder (unless explicitDir) and the file name with every '\\' and
-        // '/' turned into '.', then ".filelist".
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
         const char* GetChildListStart(const char* path) override;
         int32_t GetChildListMode(const char* path) override;
         int32_t GetTextureGroup() const { return m_TextureGroup; }
 
     private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const override;
+        // Also gives the resource its file-list path: root, "AssetFiles/SpineAnim-", then the
+        // current directory, the folder (unless explicitDir) and the file name with every '\\' and
+        // '/' turned into '.', then ".filelist".
+        CResourceSpineAnim* NewResource(const CString& name, const CString& fileName,
+                                        const CParams& params) override;
+
         int32_t m_TextureGroup;
     };
 

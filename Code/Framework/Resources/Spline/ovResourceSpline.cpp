@@ -12,25 +12,6 @@ CResourceSpline::CLoader::CLoader()
     SetExtension(".spl");
 }
 
-CResourceBase* CResourceSpline::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                     const tinyxml2::XMLElement*, bool explicitDir)
-{
-    CParams params;
-    params.explicitDir = explicitDir;
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceSpline::CLoader::Create(const CString&, const CString& fileName,
-                                                const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceSpline(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
-}
-
 CResourceSpline::CResourceSpline(const CString& path, const CParams& params, CResourceManager* manager)
     : CResourceBase(path, manager), m_Params(params)
 {}

@@ -3,7 +3,7 @@
 
 #include "Framework/Resources/Spline/ovSpline.h"
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -21,14 +21,10 @@ public:
     };
 
     // Kind "Spline", folder "Splines\\", extension ".spl".
-    class CLoader : public CResourceLoader
+    class CLoader : public CPlainKindLoader<CResourceSpline, CParams>
     {
     public:
         CLoader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
     };
 
     CResourceSpline(const CString& path, const CParams& params, CResourceManager* manager);

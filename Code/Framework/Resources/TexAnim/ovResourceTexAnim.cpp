@@ -42,30 +42,11 @@ const char* FrameTextureName(const tinyxml2::XMLElement* frame)
 }
 }
 
-CResourceTexAnim::CLoader::CLoader()
+CResourceTexAnim::CLoader::CLoader() : CPlainKindLoader(ELoggedName::Name)
 {
     SetFolder(kFolder);
     SetExtension(kExtension);
     SetTypeName(kKindName);
-}
-
-CResourceBase* CResourceTexAnim::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                      const tinyxml2::XMLElement*, bool explicitDir)
-{
-    CParams params;
-    params.explicitDir = explicitDir;
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceTexAnim::CLoader::Create(const CString& name, const CString& fileName,
-                                                 const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, name);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceTexAnim(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
 }
 
 const char* CResourceTexAnim::CLoader::GetChildListStart(const char*)

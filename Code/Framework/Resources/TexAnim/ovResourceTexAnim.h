@@ -24,7 +24,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -48,15 +48,10 @@ public:
     };
 
     // Kind "TexAnim", folder "TexAnims\\", extension ".tax".
-    class CLoader : public CResourceLoader
+    class CLoader : public CPlainKindLoader<CResourceTexAnim, CParams>
     {
     public:
         CLoader();
-        // The entry's attributes are not read.
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
         // "Resources", at the root or one level below it.
         const char* GetChildListStart(const char* path) override;
         int32_t GetChildListMode(const char* path) override;

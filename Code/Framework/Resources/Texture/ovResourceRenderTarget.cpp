@@ -20,43 +20,36 @@ constexpr const char* kExtension = ".bmp";
 constexpr uint32_t kBytesPerPixel = 4;
 }
 
-CResourceRenderTarget::CLoader::CLoader(uint32_t textureGroup) : m_TextureGroup(textureGroup)
+CResourceRenderTarget::CLoader::CLoader(uint32_t textureGroup)
+    : CResourceKindLoader(ELoggedName::Name), m_TextureGroup(textureGroup)
 {
     SetExtension(kExtension);
     SetTypeName(kKindName);
 }
 
-CResourceBase* CResourceRenderTarget::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                           const tinyxml2::XMLElement* element,
-                                                           bool explicitDir)
+void CResourceRenderTarget::CLoader::ReadAttributes(const tinyxml2::XMLElement* element,
+                                                    CParams& params) const
 {
-    CParams params;
-    params.explicitDir = explicitDir;
     if (element != nullptr) {
         if (const char* width = element->Attribute("Width"))
             params.width = std::atoi(width);
         if (const char* height = element->Attribute("Height"))
             params.height = std::atoi(height);
     }
-    return Create(name, fileName, params);
 }
 
-CResourceBase* CResourceRenderTarget::CLoader::Create(const CString& name, const CString& fileName,
-                                                      const CResourceParams& params)
+CResourceRenderTarget* CResourceRenderTarget::CLoader::NewResource(const CString& name,
+                                                                   const CString& fileName,
+                                                                   const CParams& params)
 {
-    const CParams* own = OwnParams<CParams>(params, name);
-    if (own == nullptr)
-        return nullptr;
-    if (!CResourceTexture::IsValidSizeInMemory(own->width) ||
-        !CResourceTexture::IsValidSizeInMemory(own->height)) {
+    if (!CResourceTexture::IsValidSizeInMemory(params.width) ||
+        !CResourceTexture::IsValidSizeInMemory(params.height)) {
         Plinth::Log("RenderTarget: \"%s\" not created: size %d x %d is not within 1..%d\n", name.CStr(),
-                    own->width, own->height, CResourceTexture::kMaxSizeInMemory);
+                    params.width, params.height, CResourceTexture::kMaxSizeInMemory);
         return nullptr;
     }
-    auto* resource =
-        new CResourceRenderTarget(MakeResourcePath(fileName, *own), *own, m_TextureGroup, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
+    return new CResourceRenderTarget(MakeResourcePath(fileName, params), params, m_TextureGroup,
+                                     GetManager());
 }
 
 CResourceRenderTarget::CResourceRenderTarget(const CString& path, const CParams& params,

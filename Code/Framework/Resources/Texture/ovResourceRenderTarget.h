@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Plinth/CString.h"
 
 #include <atomic>
@@ -31,19 +31,18 @@ public:
     };
 
     // Kind "RenderTarget", no folder, extension ".bmp".
-    class CLoader : public CResourceLoader
+    class CLoader : public CResourceKindLoader<CResourceRenderTarget, CParams>
     {
     public:
         explicit CLoader(uint32_t textureGroup);
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        // Null, logged, when the record is of another kind or a size is outside
-        // 1..CResourceTexture::kMaxSizeInMemory.
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
         uint32_t GetTextureGroup() const { return m_TextureGroup; }
 
     private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const override;
+        // Null, logged, when a size is outside 1..CResourceTexture::kMaxSizeInMemory.
+        CResourceRenderTarget* NewResource(const CString& name, const CString& fileName,
+                                           const CParams& params) override;
+
         uint32_t m_TextureGroup;
     };
 

@@ -46,17 +46,15 @@ const char* ExtensionOf(int32_t format)
 }
 }
 
-CResourceTexture::CLoader::CLoader(uint32_t textureGroup) : m_TextureGroup(textureGroup)
+CResourceTexture::CLoader::CLoader(uint32_t textureGroup)
+    : CResourceKindLoader(ELoggedName::Name), m_TextureGroup(textureGroup)
 {
     SetFolder(kFolder);
     SetTypeName(kKindName);
 }
 
-CResourceBase* CResourceTexture::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                      const tinyxml2::XMLElement* element, bool explicitDir)
+void CResourceTexture::CLoader::ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const
 {
-    CParams params;
-    params.explicitDir = explicitDir;
     if (element != nullptr) {
         const char* decompress = element->Attribute("Decompress");
         params.decompress = decompress == nullptr || std::strcmp(decompress, "False") != 0;
@@ -76,36 +74,25 @@ CResourceBase* CResourceTexture::CLoader::ParseParams(const CString& name, const
         if (const char* height = element->Attribute("HeightInMemory"))
             params.heightInMemory = std::atoi(height);
     }
-    return Create(name, fileName, params);
 }
 
-CResourceBase* CResourceTexture::CLoader::Create(const CString& name, const CString& fileName,
-                                                 const CResourceParams& params)
+CResourceTexture* CResourceTexture::CLoader::NewResource(const CString& name, const CString& fileName,
+                                                         const CParams& params)
 {
-    const CParams* own = OwnParams<CParams>(params, name);
-    if (own == nullptr)
-        return nullptr;
     // The sizes come from resource lists; an in-memory image allocates width x height x 4 bytes.
-    if ((own->renderTarget || own->fromMemory) &&
-        (!IsValidSizeInMemory(own->widthInMemory) || !IsValidSizeInMemory(own->heightInMemory))) {
+    if ((params.renderTarget || params.fromMemory) &&
+        (!IsValidSizeInMemory(params.widthInMemory) || !IsValidSizeInMemory(params.heightInMemory))) {
         Plinth::Log("Texture: \"%s\" not created: size %d x %d is not within 1..%d\n", name.CStr(),
-                    own->widthInMemory, own->heightInMemory, kMaxSizeInMemory);
+                    params.widthInMemory, params.heightInMemory, kMaxSizeInMemory);
         return nullptr;
     }
 
-    CString directory = GetRootPath();
-    directory += GetCurrentDirectory();
-    if (!own->explicitDir)
-        directory += GetFolder();
-    const char* extension = ExtensionOf(own->format);
-    CResourceTexture* resource;
-    if (own->reference)
-        resource = new CResourceTexture(fileName + extension, directory, *own, m_TextureGroup, GetManager());
-    else
-        resource = new CResourceTexture(directory + fileName + extension, CString(), *own, m_TextureGroup,
-                                        GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
+    const CString directory = MakeResourceDirectory(params);
+    const char* extension = ExtensionOf(params.format);
+    if (params.reference)
+        return new CResourceTexture(fileName + extension, directory, params, m_TextureGroup, GetManager());
+    return new CResourceTexture(directory + fileName + extension, CString(), params, m_TextureGroup,
+                                GetManager());
 }
 
 CResourceTexture::CResourceTexture(const CString& path, const CString& directory, const CParams& params,

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Plinth/CString.h"
 
 #include <atomic>
@@ -60,19 +60,18 @@ public:
     };
 
     // Kind "Texture", folder "Textures\\", no extension of its own (the Format gives it).
-    class CLoader : public CResourceLoader
+    class CLoader : public CResourceKindLoader<CResourceTexture, CParams>
     {
     public:
         explicit CLoader(uint32_t textureGroup);
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        // Null, logged, when the record is of another kind or a render target or in-memory image
-        // has a size outside 1..kMaxSizeInMemory.
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
         uint32_t GetTextureGroup() const { return m_TextureGroup; }
 
     private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const override;
+        // Null, logged, when a render target or in-memory image has a size outside 1..kMaxSizeInMemory.
+        CResourceTexture* NewResource(const CString& name, const CString& fileName,
+                                      const CParams& params) override;
+
         uint32_t m_TextureGroup;
     };
 

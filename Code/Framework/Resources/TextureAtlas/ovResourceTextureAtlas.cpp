@@ -14,32 +14,23 @@ namespace
 constexpr const char* kExtension = ".atlas";
 }
 
-CResourceTextureAtlas::Loader::Loader(uint32_t textureGroup) : m_TextureGroup(textureGroup)
+CResourceTextureAtlas::Loader::Loader(uint32_t textureGroup)
+    : CResourceKindLoader(ELoggedName::Name), m_TextureGroup(textureGroup)
 {
     SetExtension(kExtension);
     SetTypeName(kKindName);
 }
 
-CResourceBase* CResourceTextureAtlas::Loader::ParseParams(const CString& name, const CString& fileName,
-                                                          const tinyxml2::XMLElement* element,
-                                                          bool explicitDir)
+void CResourceTextureAtlas::Loader::ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const
 {
-    Params params;
-    params.explicitDir = explicitDir;
     params.generateMipmaps = IsXmlAttributeTrue(element, "GenerateMipmap");
-    return Create(name, fileName, params);
 }
 
-CResourceBase* CResourceTextureAtlas::Loader::Create(const CString& name, const CString& fileName,
-                                                     const CResourceParams& params)
+CResourceTextureAtlas* CResourceTextureAtlas::Loader::NewResource(const CString&, const CString& fileName,
+                                                                  const Params& params)
 {
-    const Params* own = OwnParams<Params>(params, name);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource =
-        new CResourceTextureAtlas(MakeResourcePath(fileName, *own), *own, m_TextureGroup, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
+    return new CResourceTextureAtlas(MakeResourcePath(fileName, params), params, m_TextureGroup,
+                                     GetManager());
 }
 
 CResourceTextureAtlas::CResourceTextureAtlas(const CString& path, const Params& params, uint32_t textureGroup,

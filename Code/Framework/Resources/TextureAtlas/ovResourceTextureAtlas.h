@@ -11,7 +11,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -35,17 +35,17 @@ public:
     };
 
     // Kind "TextureAtlas", no folder, extension ".atlas".
-    class Loader : public CResourceLoader
+    class Loader : public CResourceKindLoader<CResourceTextureAtlas, Params>
     {
     public:
         explicit Loader(uint32_t textureGroup);
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
         uint32_t GetTextureGroup() const { return m_TextureGroup; }
 
     private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, Params& params) const override;
+        CResourceTextureAtlas* NewResource(const CString& name, const CString& fileName,
+                                           const Params& params) override;
+
         uint32_t m_TextureGroup;
     };
 

@@ -17,24 +17,9 @@ CResourceXmlFile::CLoader::CLoader()
     SetExtension(".xml");
 }
 
-CResourceBase* CResourceXmlFile::CLoader::ParseParams(const CString& name, const CString& fileName,
-                                                      const tinyxml2::XMLElement* element, bool explicitDir)
+void CResourceXmlFile::CLoader::ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const
 {
-    CParams params;
-    params.explicitDir = explicitDir;
     params.zipped = IsXmlAttributeTrue(element, "Zipped");
-    return Create(name, fileName, params);
-}
-
-CResourceBase* CResourceXmlFile::CLoader::Create(const CString&, const CString& fileName,
-                                                 const CResourceParams& params)
-{
-    const CParams* own = OwnParams<CParams>(params, fileName);
-    if (own == nullptr)
-        return nullptr;
-    auto* resource = new CResourceXmlFile(MakeResourcePath(fileName, *own), *own, GetManager());
-    resource->SetTypeName(GetTypeName());
-    return resource;
 }
 
 CResourceXmlFile::CResourceXmlFile(const CString& path, const CParams& params, CResourceManager* manager)

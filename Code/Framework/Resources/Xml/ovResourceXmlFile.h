@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Framework/Resources/ovResourceBase.h"
-#include "Framework/Resources/ovResourceLoader.h"
+#include "Framework/Resources/ovResourceKindLoader.h"
 #include "Framework/Resources/ovStagedData.h"
 #include "Plinth/CString.h"
 
@@ -28,14 +28,13 @@ public:
     };
 
     // Kind "XmlFile", no folder, extension ".xml".
-    class CLoader : public CResourceLoader
+    class CLoader : public CPlainKindLoader<CResourceXmlFile, CParams>
     {
     public:
         CLoader();
-        CResourceBase* ParseParams(const CString& name, const CString& fileName,
-                                   const tinyxml2::XMLElement* element, bool explicitDir) override;
-        CResourceBase* Create(const CString& name, const CString& fileName,
-                              const CResourceParams& params) override;
+
+    private:
+        void ReadAttributes(const tinyxml2::XMLElement* element, CParams& params) const override;
     };
 
     CResourceXmlFile(const CString& path, const CParams& params, CResourceManager* manager);

@@ -1,4 +1,4 @@
-// Decoded pictures, the decoders' size limit and whole-file reads.
+// Decoded pictures, the decoders' size limit, whole-file reads and the loads built on them.
 #include "Plinth/PxVM_Image.h"
 
 #include "Plinth/Plinth.h"
@@ -106,5 +106,17 @@ bool ReadImageFile(const char* path, std::vector<uint8_t>& bytes)
 void RefuseImage(const char* path, const std::string& problem)
 {
     PLINTH_FATAL("Cannot decode \"%s\": %s", path, problem.c_str());
+}
+
+CDataRGBA* LoadImageFile(const char* path, bool mipmaps, const ImageDecoder& decode)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadImageFile(path, bytes))
+        PLINTH_FATAL("No such file: %s", path);
+    CDecodedImage image;
+    std::string problem;
+    if (!decode(bytes.data(), bytes.size(), image, problem))
+        RefuseImage(path, problem);
+    return image.TakeData(mipmaps);
 }
 }

@@ -1,10 +1,12 @@
 // What the image decoders share: decoded RGBA pictures on their way to pixel data, the size limit
 // every decoder checks before allocating for a file's picture, the vertical flip of decoders that
-// deliver the top row first, and the whole-file read their loaders start with.
+// deliver the top row first, the whole-file read their loaders start with, and the load of the loaders
+// whose file must be there and be whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,4 +61,12 @@ bool IsImageSizeAllowed(int64_t width, int64_t height, std::string* problem = nu
 
 // The fatal end of a load whose file is damaged: "Cannot decode \"path\": problem".
 [[noreturn]] void RefuseImage(const char* path, const std::string& problem);
+
+// A decoder of a whole file held in memory: false, with the reason in problem, when it refuses the data.
+using ImageDecoder =
+    std::function<bool(const uint8_t* bytes, size_t count, CDecodedImage& image, std::string& problem)>;
+
+// Reads the whole file, decodes it and hands its picture over as RGBA data with mipmaps as asked. Fatal
+// "No such file: %s" when no volume has the file; a refusal is fatal through RefuseImage.
+CDataRGBA* LoadImageFile(const char* path, bool mipmaps, const ImageDecoder& decode);
 }

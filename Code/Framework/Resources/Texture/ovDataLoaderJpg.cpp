@@ -6,8 +6,6 @@
 #include "Plinth/PxVM_Data.h"
 #include "Plinth/PxVM_Image.h"
 
-#include <vector>
-
 namespace Orvane
 {
 namespace VM = Plinth::VideoMemory;
@@ -16,16 +14,13 @@ CDataLoaderJpg::CDataLoaderJpg(const CJpegDecoder* decoder) : CDataLoader("JPG")
 
 VM::CData* CDataLoaderJpg::Load(const char* path, bool mipmaps)
 {
-    std::vector<uint8_t> bytes;
-    if (!VM::ReadImageFile(path, bytes))
-        PLINTH_FATAL("No such file: %s", path);
-    if (bytes.empty())
-        PLINTH_FATAL("File \"%s\" is empty!", path);
-    VM::CDecodedImage image;
-    std::string problem;
-    if (!Decode(bytes.data(), bytes.size(), image, problem))
-        VM::RefuseImage(path, problem);
-    return image.TakeData(mipmaps);
+    return VM::LoadImageFile(
+        path, mipmaps,
+        [this, path](const uint8_t* bytes, size_t count, VM::CDecodedImage& image, std::string& problem) {
+            if (count == 0)
+                PLINTH_FATAL("File \"%s\" is empty!", path);
+            return Decode(bytes, count, image, problem);
+        });
 }
 
 bool CDataLoaderJpg::Decode(const uint8_t* bytes, size_t count, VM::CDecodedImage& image,

@@ -4,7 +4,6 @@
 
 #include "Framework/Resources/Texture/ovJpegDecoder.h"
 #include "Framework/Resources/Texture/ovMemoryInflate.h"
-#include "Plinth/Plinth.h"
 #include "Plinth/PxVM_Data.h"
 #include "Plinth/PxVM_Image.h"
 
@@ -53,14 +52,9 @@ CDataLoaderJpt::CDataLoaderJpt(const CJpegDecoder* decoder) : CDataLoader("JPT")
 
 VM::CData* CDataLoaderJpt::Load(const char* path, bool mipmaps)
 {
-    std::vector<uint8_t> bytes;
-    if (!VM::ReadImageFile(path, bytes))
-        PLINTH_FATAL("No such file: %s", path);
-    VM::CDecodedImage image;
-    std::string problem;
-    if (!Decode(bytes.data(), bytes.size(), image, problem))
-        VM::RefuseImage(path, problem);
-    return image.TakeData(mipmaps);
+    return VM::LoadImageFile(path, mipmaps,
+                             [this](const uint8_t* bytes, size_t count, VM::CDecodedImage& image,
+                                    std::string& problem) { return Decode(bytes, count, image, problem); });
 }
 
 bool CDataLoaderJpt::Decode(const uint8_t* bytes, size_t count, VM::CDecodedImage& image,

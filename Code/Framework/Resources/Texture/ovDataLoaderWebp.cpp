@@ -1,14 +1,12 @@
 // The WebP data loader.
 #include "Framework/Resources/Texture/ovDataLoaderWebp.h"
 
-#include "Plinth/Plinth.h"
 #include "Plinth/PxVM_Data.h"
 #include "Plinth/PxVM_Image.h"
 
 #include <webp/decode.h>
 
 #include <cstring>
-#include <vector>
 
 namespace Orvane
 {
@@ -18,14 +16,7 @@ CDataLoaderWebp::CDataLoaderWebp() : CDataLoader("WEBP") {}
 
 VM::CData* CDataLoaderWebp::Load(const char* path, bool mipmaps)
 {
-    std::vector<uint8_t> bytes;
-    if (!VM::ReadImageFile(path, bytes))
-        PLINTH_FATAL("No such file: %s", path);
-    VM::CDecodedImage image;
-    std::string problem;
-    if (!Decode(bytes.data(), bytes.size(), image, problem))
-        VM::RefuseImage(path, problem);
-    return image.TakeData(mipmaps);
+    return VM::LoadImageFile(path, mipmaps, &CDataLoaderWebp::Decode);
 }
 
 bool CDataLoaderWebp::Decode(const uint8_t* bytes, size_t count, VM::CDecodedImage& image,

@@ -2,6 +2,7 @@
 // follow, and the box query.
 #include "Plinth/ColTree.h"
 
+#include "Plinth/ByteReader.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PxVFS/PxVFS.h"
@@ -12,6 +13,9 @@
 namespace
 {
 namespace VFS = Plinth::VirtualFileSystem;
+using Plinth::LoadF32;
+using Plinth::LoadU16;
+using Plinth::LoadU32;
 
 constexpr char kMagic[] = "BCT ";
 constexpr size_t kMagicSize = 4;
@@ -26,19 +30,6 @@ struct FileCloser
     VFS::CFile* file;
     ~FileCloser() { VFS::Close(file); }
 };
-
-uint32_t LoadU32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-float LoadF32(const uint8_t* bytes)
-{
-    const uint32_t bits = LoadU32(bytes);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 CColTree::Box LoadBox(const uint8_t* bytes)
 {
@@ -79,7 +70,7 @@ public:
     {
         uint8_t bytes[2] = {};
         Bytes(bytes, 2);
-        return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+        return LoadU16(bytes);
     }
     uint32_t U32()
     {

@@ -1,6 +1,7 @@
 // The save service: copy-file encoding, the save and load workers, and the cloud comparison.
 #include "Plinth/PlinthSave.h"
 
+#include "Plinth/ByteReader.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
@@ -48,10 +49,7 @@ Bytes AllocateBytes(size_t size)
     return bytes;
 }
 
-uint32_t ReadLE32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
+using Plinth::LoadU32;
 
 void WriteLE32(uint8_t* p, uint32_t v)
 {
@@ -649,7 +647,7 @@ uint32_t CPlinthSave::Hash(const void* bytes, size_t n)
     uint32_t w = 0;
     const size_t words = n / 4;
     for (size_t i = 0; i < words; ++i)
-        w ^= ReadLE32(p + 4 * i);
+        w ^= LoadU32(p + 4 * i);
     for (size_t i = words * 4; i < n; ++i)
         w ^= p[i];
     const uint32_t v = w ^ a ^ static_cast<uint32_t>(n);
@@ -671,17 +669,17 @@ bool CPlinthSave::Decode(uint8_t* image, size_t size, uint8_t** payload, uint32_
         Plinth::DebugPrintf("Too short\n");
         return false;
     }
-    const uint32_t length = ReadLE32(image);
+    const uint32_t length = LoadU32(image);
     if (uint64_t{size} - kHeaderSize != length) {
         Plinth::DebugPrintf("Length doesn't match header\n");
         return false;
     }
-    if (Hash(image + 8, size - 8) != ReadLE32(image + 4)) {
+    if (Hash(image + 8, size - 8) != LoadU32(image + 4)) {
         Plinth::DebugPrintf("Hash2 doesn't match header\n");
         return false;
     }
     Scramble(image, length);
-    if (Hash(image + kHeaderSize, length) != ReadLE32(image + 8)) {
+    if (Hash(image + kHeaderSize, length) != LoadU32(image + 8)) {
         Plinth::DebugPrintf("Hash1 doesn't match header\n");
         return false;
     }

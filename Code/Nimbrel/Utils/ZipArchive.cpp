@@ -12,6 +12,7 @@
 #include "Nimbrel/Object.h"
 #include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/ByteReader.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/Thread.h"
 
@@ -43,16 +44,8 @@ constexpr uint16_t kMethodDeflated = 8;
 // The sizes of the local header are zero then, and follow the data in a descriptor.
 constexpr uint16_t kFlagDataDescriptor = 1u << 3;
 
-uint16_t ReadU16(const unsigned char* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-uint32_t ReadU32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
+using Plinth::LoadU16;
+using Plinth::LoadU32;
 
 // folder + "/" + name, normalised.
 std::string JoinPath(const std::string& folder, const std::string& name)
@@ -104,14 +97,14 @@ public:
             // A signature or a header cut off by the end of the file is as good as none read.
             if (read < 4)
                 return ZipArchive::ReadFailed;
-            const uint32_t signature = ReadU32(block);
+            const uint32_t signature = LoadU32(block);
             if (signature == kEndOfCentralDirectory)
                 break;
             if (signature == kCentralHeader) {
                 if (read < kCentralHeaderSize)
                     return ZipArchive::ReadFailed;
-                offset += kCentralHeaderSize + uint64_t(ReadU16(block + 28)) + ReadU16(block + 30) +
-                          ReadU16(block + 32);
+                offset += kCentralHeaderSize + uint64_t(LoadU16(block + 28)) + LoadU16(block + 30) +
+                          LoadU16(block + 32);
             } else if (signature == kDataDescriptor) {
                 offset += kDataDescriptorSize;
             } else if (signature == kLocalHeader) {
@@ -131,12 +124,12 @@ public:
 private:
     ZipArchive::Result ExtractEntry(const unsigned char* header, uint64_t& offset)
     {
-        const uint16_t flags = ReadU16(header + 6);
-        const uint16_t method = ReadU16(header + 8);
-        const uint32_t compressedSize = ReadU32(header + 18);
-        const uint32_t uncompressedSize = ReadU32(header + 22);
-        const uint16_t nameLength = ReadU16(header + 26);
-        const uint16_t extraLength = ReadU16(header + 28);
+        const uint16_t flags = LoadU16(header + 6);
+        const uint16_t method = LoadU16(header + 8);
+        const uint32_t compressedSize = LoadU32(header + 18);
+        const uint32_t uncompressedSize = LoadU32(header + 22);
+        const uint16_t nameLength = LoadU16(header + 26);
+        const uint16_t extraLength = LoadU16(header + 28);
         const uint64_t dataStart = offset + kLocalHeaderSize + nameLength + extraLength;
         if (dataStart > m_Size)
             return ZipArchive::ReadFailed;

@@ -18,6 +18,7 @@
 // data files: with several, bits 30 and up pick the data file and bits 0-29 the position in it.
 #include "Plinth/PxVFS/Volume_Pkf.h"
 
+#include "Plinth/ByteReader.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 
@@ -46,16 +47,6 @@ struct KeyTable
 
 const KeyTable g_KeyTable;
 
-uint32_t ReadU16(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // A varint of at most maxBits bits at pos, which moves past it. False when it runs past the end,
 // has more groups than maxBits needs, or overflows.
 bool ReadVarint(const uint8_t* bytes, size_t size, size_t& pos, unsigned maxBits, uint64_t& value)
@@ -82,16 +73,16 @@ bool ReadPayload(const uint8_t* bytes, size_t size, unsigned version, size_t& po
     if (version == 256) {
         if (size - pos < 8)
             return false;
-        offset = ReadU32(bytes + pos);
-        fileSize = ReadU32(bytes + pos + 4);
+        offset = LoadU32(bytes + pos);
+        fileSize = LoadU32(bytes + pos + 4);
         pos += 8;
         return true;
     }
     if (version <= 258) {
         if (size - pos < 12)
             return false;
-        offset = uint64_t(ReadU32(bytes + pos)) | uint64_t(ReadU32(bytes + pos + 4)) << 32;
-        fileSize = ReadU32(bytes + pos + 8);
+        offset = uint64_t(LoadU32(bytes + pos)) | uint64_t(LoadU32(bytes + pos + 4)) << 32;
+        fileSize = LoadU32(bytes + pos + 8);
         pos += 12;
         return true;
     }
@@ -256,27 +247,27 @@ bool CPkf::LoadIndex(void* bytes, size_t size, CString* error)
     if (size > kMaxIndexSize)
         return fail(CString::Format("index is larger than %zu bytes", kMaxIndexSize));
     const uint8_t* b = m_Index;
-    m_Version = static_cast<uint16_t>(ReadU16(b));
+    m_Version = static_cast<uint16_t>(LoadU16(b));
     m_HeaderExtra = UINT32_MAX;
     if (m_Version < 256)
         return fail(CString::Format("version %u is not supported", unsigned(m_Version)));
     if (m_Version == 256) {
         if (size < 4)
             return fail("header is truncated");
-        m_Tree = ReadU16(b + 2);
+        m_Tree = LoadU16(b + 2);
         m_DataFileCount = 1;
         m_Extensions = 4;
     } else if (m_Version == 257) {
         if (size < 5)
             return fail("header is truncated");
         m_DataFileCount = b[2];
-        m_Tree = ReadU16(b + 3);
+        m_Tree = LoadU16(b + 3);
         m_Extensions = 5;
     } else {
         if (size < 9)
             return fail("header is truncated");
-        m_Tree = ReadU16(b + 2);
-        m_HeaderExtra = ReadU32(b + 4);
+        m_Tree = LoadU16(b + 2);
+        m_HeaderExtra = LoadU32(b + 4);
         m_DataFileCount = b[8];
         m_Extensions = 9;
     }

@@ -2,6 +2,7 @@
 // every table, block and count is checked against what the file holds before it is used.
 #include "Framework/Resources/Graph/ovGraph.h"
 
+#include "Plinth/ByteReader.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/PxVFS.h"
 
@@ -18,6 +19,8 @@ namespace Orvane
 namespace
 {
 namespace VFS = Plinth::VirtualFileSystem;
+using Plinth::LoadF32;
+using Plinth::LoadU32;
 
 constexpr size_t kMagicSize = 8;
 constexpr char kGraphMagic[] = "Graph   ";
@@ -34,19 +37,6 @@ constexpr size_t kNodeMemory = 40;
 constexpr size_t kNodeLinkMemory = 24;
 constexpr size_t kLinkMemory = 40;
 
-uint32_t LoadU32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-float LoadF32(const uint8_t* bytes)
-{
-    const uint32_t bits = LoadU32(bytes);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 bool EndsWith(const std::string& text, const char* suffix)
 {
     const size_t length = std::strlen(suffix);
@@ -55,10 +45,13 @@ bool EndsWith(const std::string& text, const char* suffix)
 }
 
 // The bytes of one file and a read position; every take is checked against what is left.
-class CGraph::CReader
+class CGraph::CReader : public Plinth::CByteReader
 {
 public:
     explicit CReader(const char* path) : m_Path(path ? path : "(null)") {}
+    // The read position runs over the bytes the reader holds.
+    CReader(const CReader&) = delete;
+    CReader& operator=(const CReader&) = delete;
 
     // False, logged, when the file is missing or too large to read at once.
     bool Open()
@@ -78,34 +71,10 @@ public:
         VFS::Close(file);
         if (!fits)
             return Fail("%u bytes are more than one read takes", size);
+        CByteReader::operator=(CByteReader(m_Bytes.data(), m_Bytes.size()));
         return true;
     }
 
-    size_t Size() const { return m_Bytes.size(); }
-    size_t Left() const { return m_Bytes.size() - m_Position; }
-    // Null when fewer than `count` bytes are left; the position moves past them otherwise.
-    const uint8_t* Take(uint64_t count)
-    {
-        if (count > Left())
-            return nullptr;
-        const uint8_t* at = m_Bytes.data() + m_Position;
-        m_Position += size_t(count);
-        return at;
-    }
-    bool Seek(uint64_t offset)
-    {
-        if (offset > m_Bytes.size())
-            return false;
-        m_Position = size_t(offset);
-        return true;
-    }
-    bool ReadU32(uint32_t& value)
-    {
-        const uint8_t* at = Take(4);
-        if (at)
-            value = LoadU32(at);
-        return at != nullptr;
-    }
     // A u32 length, then that many bytes.
     bool ReadBlock(CUserData& block)
     {
@@ -120,7 +89,7 @@ public:
     }
     // A count no larger than the file: nodes and links without bytes of their own cannot make a
     // small file allocate without bound.
-    bool CountFits(uint32_t count) const { return count <= m_Bytes.size(); }
+    bool CountFits(uint32_t count) const { return count <= GetSize(); }
 
     bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
@@ -138,7 +107,6 @@ public:
 private:
     std::string m_Path;
     std::vector<uint8_t> m_Bytes;
-    size_t m_Position = 0;
 };
 
 CGraph::CUserData::CUserData(const uint8_t* bytes, uint32_t size) : m_Size(size)
@@ -229,13 +197,13 @@ bool CGraph::ReadGraph(CReader& reader)
 {
     const uint8_t* magic = reader.Take(kMagicSize);
     if (!magic)
-        return reader.Fail("%zu bytes, shorter than its magic", reader.Size());
+        return reader.Fail("%zu bytes, shorter than its magic", reader.GetSize());
     if (std::memcmp(magic, kGraphMagic, kMagicSize) != 0)
         return true;
     reader.Seek(0);
     const uint8_t* header = reader.Take(kGraphHeaderSize);
     if (!header)
-        return reader.Fail("%zu bytes, shorter than its %u-byte header", reader.Size(), kGraphHeaderSize);
+        return reader.Fail("%zu bytes, shorter than its %u-byte header", reader.GetSize(), kGraphHeaderSize);
     const uint32_t nodeCount = LoadU32(header + 12);
     const uint32_t linkCount = LoadU32(header + 16);
     const uint32_t skip = LoadU32(header + 20);
@@ -245,15 +213,15 @@ bool CGraph::ReadGraph(CReader& reader)
     const uint32_t linkTable = LoadU32(header + 40);
     if (!reader.CountFits(nodeCount) || !reader.CountFits(linkCount))
         return reader.Fail("%u nodes and %u links are more than its %zu bytes hold", nodeCount, linkCount,
-                           reader.Size());
+                           reader.GetSize());
     const uint64_t nodeRecord = uint64_t(skip) + nodeDataSize;
     const uint64_t linkRecord = uint64_t(kGraphLinkFields) + linkDataSize;
-    if (uint64_t(nodeTable) + nodeRecord * nodeCount > reader.Size() ||
-        uint64_t(linkTable) + linkRecord * linkCount > reader.Size())
+    if (uint64_t(nodeTable) + nodeRecord * nodeCount > reader.GetSize() ||
+        uint64_t(linkTable) + linkRecord * linkCount > reader.GetSize())
         return reader.Fail("its node table (%u x %llu bytes at %u) or link table (%u x %llu bytes at %u) "
                            "runs past its end (%zu bytes)",
                            nodeCount, static_cast<unsigned long long>(nodeRecord), nodeTable, linkCount,
-                           static_cast<unsigned long long>(linkRecord), linkTable, reader.Size());
+                           static_cast<unsigned long long>(linkRecord), linkTable, reader.GetSize());
 
     m_Nodes.resize(nodeCount);
     reader.Seek(nodeTable);
@@ -280,13 +248,13 @@ bool CGraph::ReadAStar(CReader& reader)
 {
     const uint8_t* magic = reader.Take(kMagicSize);
     if (!magic)
-        return reader.Fail("%zu bytes, shorter than its magic", reader.Size());
+        return reader.Fail("%zu bytes, shorter than its magic", reader.GetSize());
     if (std::memcmp(magic, kAStarMagic, kMagicSize) != 0)
         return true;
     reader.Seek(0);
     const uint8_t* header = reader.Take(kAStarHeaderSize);
     if (!header)
-        return reader.Fail("%zu bytes, shorter than its %u-byte header", reader.Size(), kAStarHeaderSize);
+        return reader.Fail("%zu bytes, shorter than its %u-byte header", reader.GetSize(), kAStarHeaderSize);
     const uint32_t dataOffset = LoadU32(header + 12);
     const uint32_t version = LoadU32(header + 16);
     const uint32_t nodeCount = LoadU32(header + 20);
@@ -294,10 +262,10 @@ bool CGraph::ReadAStar(CReader& reader)
     if (version != 1 && version != 2)
         return true;
     if (!reader.Seek(dataOffset))
-        return reader.Fail("its data offset %u lies past its end (%zu bytes)", dataOffset, reader.Size());
+        return reader.Fail("its data offset %u lies past its end (%zu bytes)", dataOffset, reader.GetSize());
     const auto shortData = [&reader](const char* what) { return reader.Fail("it ends inside %s", what); };
     if (!reader.CountFits(nodeCount))
-        return reader.Fail("%u nodes are more than its %zu bytes hold", nodeCount, reader.Size());
+        return reader.Fail("%u nodes are more than its %zu bytes hold", nodeCount, reader.GetSize());
 
     if (!reader.ReadBlock(m_HeaderBlock1))
         return shortData("header block 1");
@@ -311,7 +279,7 @@ bool CGraph::ReadAStar(CReader& reader)
         if (!reader.ReadBlock(m_HeaderBlock2))
             return shortData("header block 2");
         const uint64_t linkRecord = 8 + kAStarLinkDataSize;
-        if (linkRecord * linkCount > reader.Left())
+        if (linkRecord * linkCount > reader.GetLeft())
             return shortData("the links");
         m_Links.reserve(linkCount);
         for (uint32_t i = 0; i < linkCount; ++i) {
@@ -333,7 +301,7 @@ bool CGraph::ReadAStar(CReader& reader)
             return shortData("a node's record");
         m_Nodes[i].m_UserData = CUserData(data, kAStarNodeDataSize);
         const uint64_t linkRecord = 4 + kAStarLinkDataSize;
-        if (linkRecord * links > reader.Left())
+        if (linkRecord * links > reader.GetLeft())
             return shortData("a node's links");
         for (uint32_t k = 0; k < links; ++k) {
             const uint8_t* fields = reader.Take(linkRecord);

@@ -1,6 +1,7 @@
 // The hit-test mask: its file reader and the cell lookups.
 #include "Framework/Resources/Mask/ovTextureMask.h"
 
+#include "Plinth/ByteReader.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/PxVFS.h"
 
@@ -11,6 +12,7 @@ namespace Orvane
 namespace
 {
 namespace VFS = Plinth::VirtualFileSystem;
+using Plinth::LoadU32;
 
 constexpr uint32_t kFormatOneBit = 1u;
 constexpr uint8_t kSetBitValue = 255;
@@ -20,11 +22,6 @@ struct FileCloser
     VFS::CFile* file;
     ~FileCloser() { VFS::Close(file); }
 };
-
-uint32_t LoadU32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
 
 // The position 0 .. cells of a coordinate inside [-half, half]; -1 outside (NaN included).
 int64_t CellAlong(float delta, float extent, int32_t cells)

@@ -1,13 +1,13 @@
 // The spline file reader and the curve evaluations.
 #include "Framework/Resources/Spline/ovSpline.h"
 
+#include "Plinth/ByteReader.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PxVFS/PxVFS.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace Orvane
@@ -15,6 +15,7 @@ namespace Orvane
 namespace
 {
 namespace VFS = Plinth::VirtualFileSystem;
+using Plinth::LoadF32;
 using Plinth::V4;
 
 // The header string is kept to this many bytes, its 0 included; the rest is skipped.
@@ -65,16 +66,7 @@ uint32_t ReadU32(VFS::CFile* file)
 {
     uint8_t bytes[4] = {};
     VFS::Read(file, bytes, 4, true);
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-float LoadF32(const uint8_t* bytes)
-{
-    const uint32_t bits =
-        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return Plinth::LoadU32(bytes);
 }
 
 uint32_t BytesLeft(VFS::CFile* file)

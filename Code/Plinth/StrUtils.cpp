@@ -153,6 +153,17 @@ const char* Utf8ToWide(const char* input, int32_t* output, size_t count)
     return DecodeUtf8(input, output, count);
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 const uint32_t* WideToUtf8(const uint32_t* input, char* output, size_t size)
 {
     return EncodeUtf8(input, output, size);

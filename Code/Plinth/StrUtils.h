@@ -1,5 +1,5 @@
-// C-string and UTF-8 routines over plain buffers. Heap results come from malloc and are freed
-// by the caller with free.
+// C-string, hexadecimal-digit and UTF-8 routines over plain buffers. Heap results come from malloc
+// and are freed by the caller with free.
 #pragma once
 
 #include <cstdarg>
@@ -17,6 +17,9 @@ int VSPrintF(char* buffer, size_t size, const char* format, va_list args);
 char* StrDup(const char* text);
 // A malloc'd copy of the 32-bit characters and their 0 terminator; null for a null text.
 uint32_t* WStrDup(const uint32_t* text);
+
+// The value 0..15 of an ASCII hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char c);
 
 // Decodes UTF-8 into at most count - 1 characters and a 0 terminator (nothing is written when
 // count is 0). Continuation bytes are not validated. Stops at a 0 character (stored; the result

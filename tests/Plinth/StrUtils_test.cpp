@@ -80,6 +80,24 @@ TEST(StrUtils, WStrDupCopiesUpToTheTerminator)
     EXPECT_EQ(Plinth::StrUtils::WStrDup(nullptr), nullptr);
 }
 
+TEST(StrUtils, HexDigitValueTakesBothCasesAndNothingBesideThem)
+{
+    // Each digit range with its neighbours on both sides, and bytes above ASCII.
+    const struct
+    {
+        char c;
+        int value;
+    } cases[] = {
+        {'0', 0},  {'5', 5},  {'9', 9},  {'a', 10},  {'c', 12}, {'f', 15},        {'A', 10},
+        {'C', 12}, {'F', 15}, {'/', -1}, {':', -1},  {'`', -1}, {'g', -1},        {'@', -1},
+        {'G', -1}, {'x', -1}, {' ', -1}, {'\0', -1}, {'-', -1}, {char(0xB9), -1}, {char(0xE6), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("character ") + std::to_string(static_cast<unsigned char>(c.c)));
+        EXPECT_EQ(Plinth::StrUtils::HexDigitValue(c.c), c.value);
+    }
+}
+
 TEST(StrUtils, Utf8ToWideDecodesAndStops)
 {
     const uint32_t kUnwritten = 0xDEADBEEFu;

@@ -2,25 +2,12 @@
 #include "Nimbrel/Utils/TextFunctions.h"
 
 #include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "Plinth/StrUtils.h"
 
 namespace Nimbrel
 {
 namespace Utils
 {
-namespace
-{
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-}
-
 std::vector<std::string> Split(const std::string& text, const std::string& separator)
 {
     std::vector<std::string> pieces;
@@ -95,8 +82,8 @@ std::string UrlDecode(const std::string& text, bool& error)
             out += text[i];
             continue;
         }
-        const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        const int high = i + 1 < text.size() ? Plinth::StrUtils::HexDigitValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? Plinth::StrUtils::HexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0) {
             error = true;
             return std::string();

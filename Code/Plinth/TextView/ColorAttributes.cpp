@@ -2,6 +2,7 @@
 #include "Plinth/TextView/ColorAttributes.h"
 
 #include "Plinth/Plinth.h"
+#include "Plinth/StrUtils.h"
 #include "Plinth/TextView/AttributeErrors_private.h"
 #include "Plinth/TextView/LayoutSettings.h"
 #include "Plinth/TextView/NamedColors.h"
@@ -25,17 +26,6 @@ constexpr size_t kShadowColorLimit = 63;
 constexpr size_t kGradientArgumentLimit = 63;
 constexpr int kMaxShadowSpaces = 3;
 constexpr int kMaxAlpha = 255;
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Reads a length from begin that must end exactly at end; its unit must be known.
 enum class LengthResult
@@ -107,8 +97,8 @@ bool ParseColor(const char* text, size_t length, RGBA& colour)
             return false;
         uint8_t channels[4] = {0, 0, 0, 255};
         for (size_t i = 0; i < (length - 1) / 2; ++i) {
-            const int high = HexDigit(text[1 + 2 * i]);
-            const int low = HexDigit(text[2 + 2 * i]);
+            const int high = StrUtils::HexDigitValue(text[1 + 2 * i]);
+            const int low = StrUtils::HexDigitValue(text[2 + 2 * i]);
             if (high < 0 || low < 0)
                 return false;
             channels[i] = static_cast<uint8_t>(high * 16 + low);

@@ -2,7 +2,8 @@
 // text full of tags costs one copy per registered tag, never one per occurrence.
 #include "Framework/Resources/Dictionary/ovTextPreprocessor.h"
 
-#include <cctype>
+#include "Plinth/StrUtils.h"
+
 #include <cstddef>
 
 namespace Orvane
@@ -17,11 +18,10 @@ bool ParseHex(const std::string& text, size_t begin, size_t end, unsigned long* 
         return false;
     unsigned long result = 0;
     for (size_t i = begin; i < end; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!std::isxdigit(c))
+        const int digit = Plinth::StrUtils::HexDigitValue(text[i]);
+        if (digit < 0)
             return false;
-        result =
-            result * 16 + static_cast<unsigned long>(std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
+        result = result * 16 + static_cast<unsigned long>(digit);
     }
     *value = result;
     return true;

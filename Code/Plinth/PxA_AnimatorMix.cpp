@@ -95,6 +95,33 @@ bool CAnimatorMix::ReadChildCount(CCheckedReader& in, uint32_t minChildBytes, ui
     return true;
 }
 
+bool CAnimatorMix::ReadFlagFile(uint16_t version, VirtualFileSystem::CFile* file, const char* directory,
+                                uint32_t minChildBytes, SMixParts& parts, bool* synchronised,
+                                std::string* error, const ChildRecordReader& readRecord)
+{
+    if (!CheckVersion(version, error))
+        return false;
+    CCheckedReader in(file);
+    uint8_t flag = 0;
+    uint32_t count = 0;
+    if (!in.U8(&flag)) {
+        *error = "no header";
+        return false;
+    }
+    *synchronised = flag != 0;
+    if (!ReadChildCount(in, minChildBytes, &count, error))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        float staticWeight = 0.0f;
+        CAnimator* child = nullptr;
+        if (!readRecord(in, &staticWeight) || !ReadChild(in, directory, parts.names, &child, error))
+            return false;
+        parts.staticWeights.push_back(staticWeight);
+        parts.children.push_back(child);
+    }
+    return true;
+}
+
 bool CAnimatorMix::ReadChild(CCheckedReader& in, const char* directory, NamedParamList* names,
                              CAnimator** child, std::string* error)
 {

@@ -7,6 +7,7 @@
 #include "Plinth/PxA_Animator.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace Plinth::Animation
 {
 class CCheckedReader;
+struct SMixParts;
 
 // The float parameter a player reads its weight from: a prototype of the animator's table is
 // instantiated in the player's table (unless that table has the name already), a parameter is used
@@ -88,6 +90,14 @@ protected:
                                   std::string* error);
     // A version other than 0x0100 is refused with "Unsupported version 0x%X".
     static bool CheckVersion(uint16_t version, std::string* error);
+    // A child's own fields, its static weight among them; false after setting *error.
+    using ChildRecordReader = std::function<bool(CCheckedReader& in, float* staticWeight)>;
+    // The files whose header is the u8 synchronised flag alone: the version check, the flag ("no
+    // header" when the file ends first) and the child count, then for each child its record and its
+    // chunk, whose static weight and animator go to parts.
+    static bool ReadFlagFile(uint16_t version, VirtualFileSystem::CFile* file, const char* directory,
+                             uint32_t minChildBytes, SMixParts& parts, bool* synchronised, std::string* error,
+                             const ChildRecordReader& readRecord);
 
 private:
     uint8_t m_Synchronised;

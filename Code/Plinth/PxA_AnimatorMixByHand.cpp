@@ -15,39 +15,26 @@ constexpr uint32_t kMinChildBytes = 4 + 1 + 4 + 5;
 CAnimator* CAnimatorMixByHand::Create(uint16_t version, VirtualFileSystem::CFile* file, const char* directory,
                                       NamedParamList* names, std::string* error)
 {
-    if (!CheckVersion(version, error))
-        return nullptr;
-    CCheckedReader in(file);
     SMixParts parts(names);
-    uint8_t synchronised = 0;
-    uint32_t count = 0;
-    if (!in.U8(&synchronised)) {
-        *error = "no header";
-        return nullptr;
-    }
-    if (!ReadChildCount(in, kMinChildBytes, &count, error))
-        return nullptr;
     std::vector<float> initialWeights;
     std::vector<CNamedParamBase*> entries;
-    for (uint32_t i = 0; i < count; ++i) {
+    const auto readRecord = [&](CCheckedReader& in, float* staticWeight) {
         float initial = 0.0f;
-        float staticWeight = 0.0f;
         CNamedParamBase* entry = nullptr;
-        CAnimator* child = nullptr;
         if (!in.F32(&initial) || !ReadParameterName(in, *parts.names, &entry, error) ||
-            !in.F32(&staticWeight)) {
+            !in.F32(staticWeight)) {
             if (error->empty() || in.Failed())
                 *error = "a child record is cut short";
-            return nullptr;
+            return false;
         }
-        if (!ReadChild(in, directory, parts.names, &child, error))
-            return nullptr;
         initialWeights.push_back(initial);
         entries.push_back(entry);
-        parts.staticWeights.push_back(staticWeight);
-        parts.children.push_back(child);
-    }
-    return new CAnimatorMixByHand(parts, synchronised != 0, std::move(initialWeights), std::move(entries));
+        return true;
+    };
+    bool synchronised = false;
+    if (!ReadFlagFile(version, file, directory, kMinChildBytes, parts, &synchronised, error, readRecord))
+        return nullptr;
+    return new CAnimatorMixByHand(parts, synchronised, std::move(initialWeights), std::move(entries));
 }
 
 CAnimatorMixByHand::CAnimatorMixByHand(SMixParts& parts, bool synchronised, std::vector<float> initialWeights,

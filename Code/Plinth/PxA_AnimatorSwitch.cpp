@@ -17,37 +17,24 @@ constexpr uint32_t kMinChildBytes = 1 + 4 + 4 + 5;
 CAnimator* CAnimatorSwitch::Create(uint16_t version, VirtualFileSystem::CFile* file, const char* directory,
                                    NamedParamList* names, std::string* error)
 {
-    if (!CheckVersion(version, error))
-        return nullptr;
-    CCheckedReader in(file);
     SMixParts parts(names);
-    uint8_t synchronised = 0;
-    uint32_t count = 0;
-    if (!in.U8(&synchronised)) {
-        *error = "no header";
-        return nullptr;
-    }
-    if (!ReadChildCount(in, kMinChildBytes, &count, error))
-        return nullptr;
     std::vector<std::string> childNames;
     std::vector<uint32_t> values;
-    for (uint32_t i = 0; i < count; ++i) {
+    const auto readRecord = [&](CCheckedReader& in, float* staticWeight) {
         char name[kChildNameSize];
         uint32_t value = 0;
-        float staticWeight = 0.0f;
-        CAnimator* child = nullptr;
-        if (!in.String(name, kChildNameSize) || !in.U32(&value) || !in.F32(&staticWeight)) {
+        if (!in.String(name, kChildNameSize) || !in.U32(&value) || !in.F32(staticWeight)) {
             *error = "a child record is cut short";
-            return nullptr;
+            return false;
         }
-        if (!ReadChild(in, directory, parts.names, &child, error))
-            return nullptr;
         childNames.emplace_back(name);
         values.push_back(value);
-        parts.staticWeights.push_back(staticWeight);
-        parts.children.push_back(child);
-    }
-    return new CAnimatorSwitch(parts, synchronised != 0, std::move(childNames), std::move(values));
+        return true;
+    };
+    bool synchronised = false;
+    if (!ReadFlagFile(version, file, directory, kMinChildBytes, parts, &synchronised, error, readRecord))
+        return nullptr;
+    return new CAnimatorSwitch(parts, synchronised, std::move(childNames), std::move(values));
 }
 
 CAnimatorSwitch::CAnimatorSwitch(SMixParts& parts, bool synchronised, std::vector<std::string> names,

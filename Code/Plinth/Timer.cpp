@@ -23,12 +23,6 @@ std::atomic<float> g_FrameBase{0.0f};
 std::atomic<float> g_FrameTime{0.0f};
 std::atomic<float> g_FrameDelta{0.0f};
 std::atomic<ExternalClock> g_ExternalClock{nullptr};
-
-float FrameClockNow()
-{
-    const ExternalClock clock = g_ExternalClock.load();
-    return clock ? clock() : GetSeconds();
-}
 }
 
 uint64_t GetTicksPerSecond()
@@ -76,14 +70,14 @@ void Sleep(float seconds)
 
 void ResetFrameTime()
 {
-    g_FrameBase = FrameClockNow();
+    g_FrameBase = GetSourceSeconds();
     g_FrameTime = 0.0f;
     g_FrameDelta = 0.0f;
 }
 
 void UpdateFrameTime()
 {
-    const float now = FrameClockNow();
+    const float now = GetSourceSeconds();
     const float old = g_FrameTime.load();
     const float time = now - g_FrameBase.load();
     g_FrameTime = time;
@@ -114,5 +108,11 @@ float GetFrameDelta()
 void SetExternalClock(ExternalClock clock)
 {
     g_ExternalClock = clock;
+}
+
+float GetSourceSeconds()
+{
+    const ExternalClock clock = g_ExternalClock.load();
+    return clock ? clock() : GetSeconds();
 }
 }

@@ -27,4 +27,7 @@ float GetFrameDelta();
 // be safe to call from any thread. The frame clock's values may be read on any thread.
 using ExternalClock = float (*)();
 void SetExternalClock(ExternalClock clock);
+// The frame clock's source now: the external clock's value when one is set, else GetSeconds. Any
+// thread.
+float GetSourceSeconds();
 }

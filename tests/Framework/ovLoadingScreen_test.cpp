@@ -54,10 +54,12 @@ constexpr float kFramePeriod = 1.0f / CLoadScreen::kFrameRate;
 
 using TestSupport::WaitFor;
 
-// KeepAlive draws once a frame period has passed on the wall clock, which tests cannot move.
-void LetAFramePeriodPass()
+// The frame clock's source, on which KeepAlive measures its period.
+std::atomic<float> g_Clock{0.0f};
+
+float TestClock()
 {
-    Plinth::Timer::Sleep(1.5f * kFramePeriod);
+    return g_Clock.load();
 }
 
 // A platform over one real GL context whose acquire and release make it current and not current
@@ -339,7 +341,17 @@ INSTANTIATE_TEST_SUITE_P(Screens, LoadingScreenGL,
 class LoadingScreenBracket : public LoadingScreenGL
 {
 protected:
-    void SetUp() override { Start(128, 128); }
+    void SetUp() override
+    {
+        g_Clock.store(0.0f);
+        Plinth::Timer::SetExternalClock(&TestClock);
+        Start(128, 128);
+    }
+    void TearDown() override
+    {
+        LoadingScreenGL::TearDown();
+        Plinth::Timer::SetExternalClock(nullptr);
+    }
 };
 
 TEST_F(LoadingScreenBracket, ReleaseWithoutAcquireLeavesTheCountAtZero)
@@ -419,11 +431,14 @@ TEST_F(LoadingScreenBracket, KeepAliveDrawsOnTheCallingThreadOncePerFramePeriod)
     CLoadScreen::SetCurrent(new CLoadingScreen());
     CLoadScreen* screen = CLoadScreen::GetCurrent();
 
-    // The first call starts the period, a call within it draws nothing, one after it draws.
+    // The first call starts the period, calls within it draw nothing, the first one after it draws.
     CLoadScreen::KeepAlive();
     CLoadScreen::KeepAlive();
     EXPECT_EQ(screen->GetFrameCount(), 0);
-    LetAFramePeriodPass();
+    g_Clock.store(0.9f * kFramePeriod);
+    CLoadScreen::KeepAlive();
+    EXPECT_EQ(screen->GetFrameCount(), 0);
+    g_Clock.store(kFramePeriod);
     CLoadScreen::KeepAlive();
     ASSERT_EQ(screen->GetFrameCount(), 1);
     pthread_t presenter{};
@@ -433,9 +448,12 @@ TEST_F(LoadingScreenBracket, KeepAliveDrawsOnTheCallingThreadOncePerFramePeriod)
     // Given up again for the loading thread.
     EXPECT_FALSE(m_Platform->IsCurrentHere());
 
-    // Inside a bracket nothing is drawn, however long the period.
+    // The frame began a new period. Inside a bracket nothing is drawn, however long it lasts.
+    g_Clock.store(1.9f * kFramePeriod);
+    CLoadScreen::KeepAlive();
+    EXPECT_EQ(screen->GetFrameCount(), 1);
     Plinth::OpenGL::AcquireContext();
-    LetAFramePeriodPass();
+    g_Clock.store(10.0f);
     CLoadScreen::KeepAlive();
     EXPECT_EQ(screen->GetFrameCount(), 1);
     EXPECT_TRUE(m_Platform->IsCurrentHere());
@@ -461,8 +479,9 @@ TEST_F(LoadingScreenBracket, BaseDrawsBackdropAndDotsOrTheCustomFrame)
         auto* screen = new PlainScreen(c.custom);
         CLoadScreen::SetCurrent(screen);
         screen->SetProgress(3.0f);
+        g_Clock.store(0.0f);
         CLoadScreen::KeepAlive();
-        LetAFramePeriodPass();
+        g_Clock.store(kFramePeriod);
         CLoadScreen::KeepAlive();
         ASSERT_EQ(screen->GetFrameCount(), 1);
         const Frame frame = LastFrame();

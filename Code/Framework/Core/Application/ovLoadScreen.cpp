@@ -222,7 +222,7 @@ void CLoadScreen::KeepAlive()
         return;
     CLoadScreen* screen = g_Current.load();
     if (screen && g_Users.load() <= 0) {
-        const float now = Plinth::Timer::GetSeconds();
+        const float now = Plinth::Timer::GetSourceSeconds();
         if (screen->m_KeepAliveStart < 0.0f) {
             screen->m_KeepAliveStart = now;
         } else if (now - screen->m_KeepAliveStart >= kFramePeriod) {

@@ -64,8 +64,8 @@ public:
 
     // Called by the virtual file system at every file open and close: when a loading screen is
     // current, no frame is being drawn and no render-context bracket is open, and at least one
-    // frame period has passed since the first call of the period, draws one frame on the calling
-    // thread. Any thread.
+    // frame period of the frame clock's source (an external clock when one is set) has passed since
+    // the first call of the period, draws one frame on the calling thread. Any thread.
     static void KeepAlive();
 
     int32_t GetFrameCount() const { return m_FrameCount.load(); }

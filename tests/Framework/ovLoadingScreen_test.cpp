@@ -6,7 +6,13 @@
 // built-in dot image. The application installs the bracket as the engine's GL-access hooks.
 #include "Framework/Core/Application/ovLoadingScreen.h"
 
+#include "Framework/Core/Application/ovAS_Start.h"
+#include "Framework/Core/Application/ovAppConfig.h"
 #include "Framework/Core/Application/ovApplication.h"
+#include "Framework/Core/Application/ovApplicationState.h"
+#include "Platform/AppDelegate.h"
+#include "Platform/LaunchSettings.h"
+#include "Platform/LinuxPlatform.h"
 #include "Plinth/Language.h"
 #include "Plinth/Multiview_private.h"
 #include "Plinth/Plinth.h"
@@ -32,6 +38,7 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -684,5 +691,123 @@ TEST(LoadingScreenApplicationDeathTest, ApplicationInstallsTheRenderContextBrack
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(CountThroughTheApplicationsHooks(), testing::ExitedWithCode(0), "users 2 0");
+}
+
+// Where the main thread is when the failure comes while the loading thread draws.
+enum class FailurePlace
+{
+    // In a synchronous load, as a damaged texture of a state's resources fails.
+    Load,
+    // In a load inside a render-context bracket: the loading thread waits for the context.
+    LoadInBracket,
+    // In a frame that KeepAlive draws on the main thread, which then holds the loading-screen mutex.
+    KeepAliveFrame,
+    // In showing a second loading screen, which looks at the current one under the mutex.
+    SecondScreen,
+};
+
+// The engine's loading screen, failing in a frame drawn anywhere but on its thread.
+class FailsOffItsThreadScreen : public CLoadingScreen
+{
+public:
+    ~FailsOffItsThreadScreen() override { Stop(); }
+
+protected:
+    void Draw() override
+    {
+        if (!IsCurrentThread())
+            PLINTH_FATAL("cannot draw the loading screen here");
+        CLoadingScreen::Draw();
+    }
+};
+
+class FailingState : public Orvane::IApplicationState
+{
+public:
+    FailingState(Orvane::CApplication* app, FailurePlace place)
+        : IApplicationState(app, app->GetConfig()), m_Place(place)
+    {}
+    void Prepare(const char*) override
+    {
+        const CLoadScreen* screen = CLoadScreen::GetCurrent();
+        (void)WaitFor([&] { return screen->GetFrameCount() >= 2; });
+        if (m_Place == FailurePlace::KeepAliveFrame) {
+            // Each look moves the clock a period on; a look that finds the loading thread drawing
+            // waits for its next release of the mutex.
+            (void)WaitFor([] {
+                g_Clock.store(g_Clock.load() + 1.0f);
+                CLoadScreen::KeepAlive();
+                return false;
+            });
+        }
+        if (m_Place == FailurePlace::SecondScreen)
+            CLoadScreen::SetCurrent(new CLoadingScreen());
+        if (m_Place == FailurePlace::LoadInBracket)
+            Plinth::OpenGL::AcquireContext();
+        VM::SetTextureRoot("");
+        VM::LoadTexture(0, "Broken.mpt", false);
+        std::fprintf(stderr, "the load went on\n");
+    }
+    void Enter() override {}
+    void Leave() override {}
+    void HandleInput(float) override {}
+    void Update(float) override {}
+
+private:
+    FailurePlace m_Place;
+};
+
+// On the program's own platform, whose window and GL context go when the process ends.
+void FailBehindTheLoadingScreen(const std::string& dataDir, FailurePlace place)
+{
+    // A run whose end hangs is ended by the alarm instead of hanging the test.
+    alarm(300);
+    Plinth::SetExitOnFatalError(true);
+    Plinth::Timer::SetExternalClock(&TestClock);
+    setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
+    Platform::LaunchSettings settings;
+    settings.headless = true;
+    settings.dataDir = SKYHAUL_TEST_RESOURCE_DIR;
+    static Platform::AppDelegate delegate;
+    if (!Platform::LinuxPlatform::Create(settings, delegate).Launch())
+        std::_Exit(3);
+    static char arg0[] = "test";
+    static char* argv[] = {arg0, nullptr};
+    auto* app = new Orvane::CApplication(1, argv);
+    app->GetConfig()->AddVolume(Orvane::MOUNT_PKF, "VFS/Shader", nullptr);
+    app->GetConfig()->AddVolume(Orvane::MOUNT_DIR, dataDir.c_str(), nullptr);
+    static CLoading<FailsOffItsThreadScreen> loading;
+    const uint32_t failing = app->AddState("Failing", new FailingState(app, place), &loading, false);
+    app->GetStartState()->SetStartupState(static_cast<int32_t>(failing), "", -1.0f);
+    app->Init();
+    app->Run();
+    std::fprintf(stderr, "the run ended\n");
+}
+
+TEST(LoadingScreenApplicationDeathTest, AFatalErrorBehindTheLoadingScreenEndsWithTheFatalStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestSupport::TempDir dir;
+    dir.WriteFile("Broken.mpt", "not a texture");
+    const struct
+    {
+        FailurePlace place;
+        const char* message;
+    } cases[] = {
+        {FailurePlace::Load, "\\): Not a MPT\n+$"},
+        {FailurePlace::LoadInBracket, "\\): Not a MPT\n+$"},
+        {FailurePlace::KeepAliveFrame, "\\): cannot draw the loading screen here\n+$"},
+        {FailurePlace::SecondScreen, "\\): A loading screen is already shown\n+$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.place));
+        // A loading thread that went on drawing while the engine and the platform went failed in some
+        // runs only, on a signal or in a second fatal error; one waiting for the mutex hung the end.
+        for (int run = 0; run < 5; ++run) {
+            SCOPED_TRACE(run);
+            EXPECT_EXIT(FailBehindTheLoadingScreen(dir.Path(), c.place),
+                        testing::ExitedWithCode(Plinth::kFatalExitStatus), c.message);
+        }
+    }
 }
 }

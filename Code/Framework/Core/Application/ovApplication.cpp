@@ -737,6 +737,12 @@ void CApplication::OnExit()
     }
     if (CSoundModule* sound = CSoundModule::GetInstance())
         sound->StopTicker();
+    // The engine's GL state, then the platform's window and GL context, go with the process: the
+    // loading thread must have stopped drawing with them. After the loader, whose thread may hold the
+    // context in a bracket. Only without a main thread can the screen's own thread get here, and it
+    // cannot join itself.
+    if (CLoadScreen* screen = CLoadScreen::GetCurrent(); screen && !screen->IsCurrentThread())
+        CLoadScreen::StopCurrent();
     if (CSaveModule* saves = CSaveModule::GetInstance())
         FinishSaves(saves);
 }

@@ -51,22 +51,38 @@ bool BypassesCount()
     return current && current->IsCurrentThread();
 }
 
-// Holds the loading-screen mutex when it was free.
-class TryLockScope
+// Holds the loading-screen mutex for the scope: waits for it, takes it only when free, or adopts it
+// from the caller. The loading thread waits for the mutex in a wait that Stop can end, so letting it
+// go wakes the waits.
+class LoadScreenLock
 {
 public:
-    TryLockScope() : m_Locked(LoadScreenMutex().TryLock()) {}
-    ~TryLockScope()
+    enum Mode
     {
-        if (m_Locked)
-            LoadScreenMutex().Unlock();
+        kWait,
+        kTry,
+        kHeld,
+    };
+
+    explicit LoadScreenLock(Mode mode = kWait)
+    {
+        if (mode == kWait)
+            LoadScreenMutex().Lock();
+        m_Locked = mode != kTry || LoadScreenMutex().TryLock();
     }
-    TryLockScope(const TryLockScope&) = delete;
-    TryLockScope& operator=(const TryLockScope&) = delete;
+    ~LoadScreenLock()
+    {
+        if (!m_Locked)
+            return;
+        LoadScreenMutex().Unlock();
+        Plinth::WakeWaiters();
+    }
+    LoadScreenLock(const LoadScreenLock&) = delete;
+    LoadScreenLock& operator=(const LoadScreenLock&) = delete;
     bool IsLocked() const { return m_Locked; }
 
 private:
-    bool m_Locked;
+    bool m_Locked = false;
 };
 }
 
@@ -87,12 +103,14 @@ CLoadScreen::~CLoadScreen()
 
 bool CLoadScreen::Run()
 {
-    // While GL work elsewhere holds the render context, the thread waits for its last release.
-    if (!WaitWhileRunning([] { return g_Users.load() <= 0; }))
+    // While GL work elsewhere holds the render context, the thread waits for its last release. It
+    // waits for the mutex the same way: a fatal error may end the process on a thread that holds it,
+    // and the exit path must still be able to stop this thread.
+    if (!WaitWhileRunning([] { return g_Users.load() <= 0 && LoadScreenMutex().TryLock(); }))
         return true;
     bool drawn = false;
     {
-        CMutexLock lock(LoadScreenMutex());
+        LoadScreenLock lock(LoadScreenLock::kHeld);
         if (g_Users.load() <= 0)
             drawn = DrawFrameLocked();
     }
@@ -139,7 +157,7 @@ bool CLoadScreen::DrawFrameLocked()
 void CLoadScreen::Start()
 {
     {
-        CMutexLock lock(LoadScreenMutex());
+        LoadScreenLock lock;
         if (g_Users.load() <= 0)
             ::ReleaseGLContext();
     }
@@ -157,10 +175,16 @@ CLoadScreen* CLoadScreen::GetCurrent()
 
 void CLoadScreen::SetCurrent(CLoadScreen* screen)
 {
-    CMutexLock lock(LoadScreenMutex());
-    if (screen && g_Current.load() && g_Current.load() != screen)
+    bool shown = false;
+    {
+        LoadScreenLock lock;
+        shown = screen && g_Current.load() && g_Current.load() != screen;
+        if (!shown)
+            g_Current.store(screen);
+    }
+    // Raised with the mutex let go, which the shown screen's thread takes before the exit path stops it.
+    if (shown)
         PLINTH_FATAL("A loading screen is already shown");
-    g_Current.store(screen);
 }
 
 void CLoadScreen::StopCurrent()
@@ -172,7 +196,9 @@ void CLoadScreen::StopCurrent()
         PLINTH_FATAL("The loading screen cannot stop itself");
     screen->Stop();
     {
-        CMutexLock lock(LoadScreenMutex());
+        // On the exit path of a fatal error raised in a frame that this thread draws, it holds the
+        // mutex already.
+        LoadScreenLock lock(t_InFrame ? LoadScreenLock::kHeld : LoadScreenLock::kWait);
         g_Current.store(nullptr);
     }
     ::AcquireGLContext();
@@ -183,7 +209,7 @@ void CLoadScreen::AcquireRenderContext()
 {
     if (BypassesCount())
         return;
-    CMutexLock lock(LoadScreenMutex());
+    LoadScreenLock lock;
     g_Users.store(g_Users.load() + 1);
 }
 
@@ -191,20 +217,14 @@ void CLoadScreen::ReleaseRenderContext()
 {
     if (BypassesCount())
         return;
-    bool last = false;
-    {
-        CMutexLock lock(LoadScreenMutex());
-        const int32_t users = g_Users.load();
-        g_Users.store(users < 2 ? 0 : users - 1);
-        last = g_Users.load() == 0;
-        // Given up before the mutex is let go: the loading thread takes the context as soon as it
-        // may draw again. An inner bracket keeps it, as its outer bracket goes on with GL work.
-        if (last && g_Current.load())
-            ::ReleaseGLContext();
-    }
-    // The loading thread waits for the count to reach 0.
-    if (last)
-        Plinth::WakeWaiters();
+    // Letting the mutex go wakes the loading thread, which waits for the count to reach 0.
+    LoadScreenLock lock;
+    const int32_t users = g_Users.load();
+    g_Users.store(users < 2 ? 0 : users - 1);
+    // Given up before the mutex is let go: the loading thread takes the context as soon as it may
+    // draw again. An inner bracket keeps it, as its outer bracket goes on with GL work.
+    if (g_Users.load() == 0 && g_Current.load())
+        ::ReleaseGLContext();
 }
 
 int32_t CLoadScreen::GetRenderContextUsers()
@@ -217,7 +237,7 @@ void CLoadScreen::KeepAlive()
     if (BypassesCount() || !g_Current.load())
         return;
     // A frame in progress means the screen is alive already.
-    TryLockScope lock;
+    LoadScreenLock lock(LoadScreenLock::kTry);
     if (!lock.IsLocked())
         return;
     CLoadScreen* screen = g_Current.load();

@@ -116,13 +116,23 @@ bool ReadWholeFile(const std::string& path, std::string& contents, std::string& 
     return !failed;
 }
 
-bool MakeDirs(const std::string& path)
+// False with the folder that could not be made and the system's reason; something else in a
+// folder's place is refused too.
+bool MakeDirs(const std::string& path, std::string& failed, int& reason)
 {
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
             const std::string part = path.substr(0, i);
-            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-                return false;
+            struct stat info;
+            if (mkdir(part.c_str(), 0700) == 0)
+                continue;
+            reason = errno;
+            if (reason == EEXIST && stat(part.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                continue;
+            if (reason == EEXIST)
+                reason = ENOTDIR;
+            failed = part;
+            return false;
         }
     }
     return true;
@@ -627,8 +637,10 @@ const char* LinuxPlatform::GetSavePath()
         else
             base = "/tmp";
         const std::string path = base + "/" + kMakerFolder + "/" + kAppName + "/";
-        if (path.size() > kMaxPathLength || !MakeDirs(path))
-            PLINTH_FATAL("Failed to create dir");
+        std::string failed = path;
+        int reason = ENAMETOOLONG;
+        if (path.size() > kMaxPathLength || !MakeDirs(path, failed, reason))
+            PLINTH_FATAL("Failed to create dir %s: %s", failed.c_str(), std::strerror(reason));
         m_SavePath = path;
         Plinth::Print("Save:%s\n", m_SavePath.c_str());
     }

@@ -216,6 +216,18 @@ TEST_F(HeadlessPlatform, SavePathIsUnderTheDataHome)
     unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(HeadlessPlatform, ASavePathThatCannotBeMadeNamesTheFolderAndTheReason)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A file stands where the data home's folder would go.
+    const std::string blocked = m_Dir.WriteFile("blocked", "");
+    setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    Start(LaunchSettings());
+    // The child makes its own folders, so only the path's end is known here.
+    EXPECT_DEATH(Plinth::Platform::GetSavePath(), "Failed to create dir /.*/blocked: Not a directory");
+    unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(HeadlessPlatform, CapturesTheLaunchImageFromTheDataFolder)
 {
     const unsigned char pixels[2 * 2 * 4] = {255, 0, 0,   255, 0,   255, 0,   255,

@@ -12,6 +12,7 @@
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -732,6 +733,37 @@ TEST(Pk2VolumeIndex, TheGamesOwnArchivesFailFatally)
     EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "File not found .*Arc\\.P00");
     dir.WriteFile("Arc.PK2", Header(1, {"TXT"}) + Leaf("..\\X\x01", 0, 1) + '\0');
     EXPECT_DEATH(CVolumePkf_Ios volume(base.c_str()), "Damaged archive index .*unsafe name");
+}
+
+TEST(Pk2VolumeIndex, AFifoOrADeviceInPlaceOfAnArchiveFileIsRefusedWithoutWaiting)
+{
+    TestSupport::TempDir dir;
+    const std::string index = Header(1, {"TXT"}) + Leaf("A\x01", 0, 5) + '\0';
+    ASSERT_EQ(mkfifo((dir.Path() + "Pipe.PK2").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir.Path() + "Zero.PK2").c_str()), 0);
+    dir.WriteFile("Data.PK2", index);
+    ASSERT_EQ(mkfifo((dir.Path() + "Data.P00").c_str(), 0600), 0);
+    const struct
+    {
+        const char* name;
+        std::string base;
+        std::string file;
+    } cases[] = {
+        {"FIFO index", dir.Path() + "Pipe", dir.Path() + "Pipe.PK2"},
+        {"device index", dir.Path() + "Zero", dir.Path() + "Zero.PK2"},
+        {"FIFO data file", dir.Path() + "Data", dir.Path() + "Data.P00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString error;
+        CVolumePkf_Ios* volume = nullptr;
+        // Opened for reading, a FIFO waits for a writer that never comes.
+        TestSupport::ReturnsWithin([&] { volume = CVolumePkf_Ios::TryCreate(c.base.c_str(), &error); });
+        EXPECT_EQ(volume, nullptr);
+        delete volume;
+        EXPECT_EQ(std::string(error.CStr()), "File " + c.file + " is not a regular file");
+        EXPECT_DEATH(CVolumePkf_Ios volume(c.base.c_str()), "File .* is not a regular file");
+    }
 }
 
 TEST(Pk2VolumeIndex, ADataFileShortenedAfterMountingIsFatalOnRead)

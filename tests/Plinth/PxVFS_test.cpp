@@ -11,6 +11,7 @@
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -645,12 +646,15 @@ TEST_F(VFSDirectoryVolume, PathsThatLeaveTheRootAreRefused)
     VFS::Unmount(&volume);
 }
 
-TEST_F(VFSDirectoryVolume, DirectoriesAndOverlongPathsAreNotOpened)
+TEST_F(VFSDirectoryVolume, DirectoriesFifosAndOverlongPathsAreNotOpened)
 {
     m_Dir.WriteFile("root/sub/x", "x");
+    ASSERT_EQ(mkfifo((m_Dir.Path() + "root/pipe").c_str(), 0600), 0);
     CVolumeDir_Ios volume("root");
     VFS::Mount(&volume, VFS::kMountFront);
     EXPECT_EQ(VFS::Open("sub"), nullptr);
+    // Opened for reading, a FIFO waits for a writer that never comes.
+    TestSupport::ReturnsWithin([] { EXPECT_EQ(VFS::Open("pipe"), nullptr); });
 
     // A relative path one byte over the device limit: cut to the limit it would name "f.txt".
     const size_t room = VFS::Volume::CFopenDir::kMaxDevicePathLength - (m_Dir.Path().size() + 5);
@@ -747,7 +751,7 @@ TEST(VFSReadWholeFile, ReadsTheDeviceFileAndItsSize)
     EXPECT_EQ(size, 0u);
     std::free(bytes);
     EXPECT_DEATH(VFS::ReadWholeFile((dir.Path() + "missing.bin").c_str()), "File .*missing\\.bin not found");
-    EXPECT_DEATH(VFS::ReadWholeFile(dir.Path().c_str()), "File .* not found");
+    EXPECT_DEATH(VFS::ReadWholeFile(dir.Path().c_str()), "File .* is not a regular file");
 }
 
 TEST(VFSDataDirectory, SetPathEndsTheTextWithOneBackslash)

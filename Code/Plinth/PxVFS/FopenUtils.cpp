@@ -5,7 +5,9 @@
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@ enum class ReadResult
 {
     Ok,
     Missing,
+    NotRegular,
     Unreadable,
     TooLarge,
 };
@@ -27,29 +30,26 @@ ReadResult ReadAll(const char* devicePath, size_t maxSize, void** bytesOut, size
 {
     *bytesOut = nullptr;
     *sizeOut = 0;
-    FILE* stream = std::fopen(devicePath, "rb");
-    if (!stream)
+    int descriptor = -1;
+    uint64_t fileSize = 0;
+    switch (OpenRegularFile(devicePath, &descriptor, &fileSize)) {
+    case OpenResult::Ok:
+        break;
+    case OpenResult::Missing:
         return ReadResult::Missing;
-    struct stat info;
-    // A directory opens under stdio on this platform but cannot be read.
-    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(stream);
-        return ReadResult::Missing;
+    case OpenResult::NotRegular:
+        return ReadResult::NotRegular;
     }
-    if (fseeko(stream, 0, SEEK_END) != 0) {
-        std::fclose(stream);
-        return ReadResult::Unreadable;
-    }
-    const off_t end = ftello(stream);
-    if (end < 0 || fseeko(stream, 0, SEEK_SET) != 0) {
-        std::fclose(stream);
-        return ReadResult::Unreadable;
-    }
-    if (static_cast<unsigned long long>(end) > maxSize) {
-        std::fclose(stream);
+    if (fileSize > maxSize) {
+        close(descriptor);
         return ReadResult::TooLarge;
     }
-    const size_t size = static_cast<size_t>(end);
+    FILE* stream = fdopen(descriptor, "rb");
+    if (!stream) {
+        close(descriptor);
+        return ReadResult::Unreadable;
+    }
+    const size_t size = static_cast<size_t>(fileSize);
     void* bytes = std::malloc(size + 1);
     if (!bytes) {
         std::fclose(stream);
@@ -66,6 +66,26 @@ ReadResult ReadAll(const char* devicePath, size_t maxSize, void** bytesOut, size
     *sizeOut = size;
     return ReadResult::Ok;
 }
+}
+
+OpenResult OpenRegularFile(const char* devicePath, int* descriptor, uint64_t* size)
+{
+    *descriptor = -1;
+    *size = 0;
+    // Without O_NONBLOCK the open of a FIFO waits for a writer.
+    const int opened = open(devicePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0)
+        return OpenResult::Missing;
+    struct stat info;
+    if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(opened);
+        return OpenResult::NotRegular;
+    }
+    // Reads of a regular file never wait; the flag goes so that nothing downstream sees it.
+    fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+    *descriptor = opened;
+    *size = static_cast<uint64_t>(info.st_size);
+    return OpenResult::Ok;
 }
 
 void ResolveDataPath(const char* path, char (&resolved)[kResolvedPathSize])
@@ -89,6 +109,8 @@ void* ReadWholeFile(const char* devicePath, size_t* sizeOut)
         break;
     case ReadResult::Missing:
         PLINTH_FATAL("File %s not found", devicePath);
+    case ReadResult::NotRegular:
+        PLINTH_FATAL("File %s is not a regular file", devicePath);
     case ReadResult::Unreadable:
     case ReadResult::TooLarge:
         PLINTH_FATAL("Failed to read \"%s\"", devicePath);
@@ -106,6 +128,8 @@ void* TryReadWholeFile(const char* devicePath, size_t maxSize, size_t* sizeOut, 
     if (result != ReadResult::Ok && error) {
         if (result == ReadResult::Missing)
             *error = CString::Format("File %s not found", devicePath);
+        else if (result == ReadResult::NotRegular)
+            *error = CString::Format("File %s is not a regular file", devicePath);
         else if (result == ReadResult::TooLarge)
             *error = CString::Format("File %s is larger than %zu bytes", devicePath, maxSize);
         else

@@ -6,7 +6,7 @@
 #include "Plinth/StrUtils.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -113,17 +113,16 @@ bool CFopenDir::Open(const char* path, FileState& state)
             *c = to;
     }
 
-    FILE* stream = std::fopen(devicePath, "rb");
-    if (!stream)
+    int descriptor = -1;
+    uint64_t size = 0;
+    if (OpenRegularFile(devicePath, &descriptor, &size) != OpenResult::Ok)
         return false;
-    struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) || fseeko(stream, 0, SEEK_END) != 0) {
-        std::fclose(stream);
+    FILE* stream = fdopen(descriptor, "rb");
+    if (!stream) {
+        close(descriptor);
         return false;
     }
-    DirState s{stream, 0, ftello(stream)};
-    fseeko(stream, 0, SEEK_SET);
-    state.Set(s);
+    state.Set(DirState{stream, 0, static_cast<int64_t>(size)});
     return true;
 }
 

@@ -9,8 +9,6 @@
 #include "Plinth/Plinth.h"
 #include "Plinth/StrUtils.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,17 +79,16 @@ bool CFopenPkf::OpenDataFiles(const char* indexPath, CString* error)
         // The index name ends in "K2": the data files put their number there.
         name[length - 2] = static_cast<char>('0' + i / 10);
         name[length - 1] = static_cast<char>('0' + i % 10);
-        const int descriptor = open(name, O_RDONLY | O_CLOEXEC);
-        struct stat info;
-        if (descriptor < 0 || fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-            if (descriptor >= 0)
-                close(descriptor);
-            if (error)
+        int descriptor = -1;
+        const OpenResult opened = OpenRegularFile(name, &descriptor, &sizes[i]);
+        if (opened != OpenResult::Ok) {
+            if (error && opened == OpenResult::NotRegular)
+                *error = CString::Format("File %s is not a regular file", name);
+            else if (error)
                 *error = CString::Format("File not found %s", name);
             return false;
         }
         m_Descriptors[m_OpenDataFiles++] = descriptor;
-        sizes[i] = static_cast<uint64_t>(info.st_size);
     }
     SetDataFileSizes(sizes);
     return true;

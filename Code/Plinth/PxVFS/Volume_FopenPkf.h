@@ -26,8 +26,8 @@ protected:
     CFopenPkf() = default;
 
     // Opens the data files named after the index file (".PK2" becomes ".P00", ".P01", ...) and
-    // passes their sizes to SetDataFileSizes. False with the reason in *error ("File not found %s")
-    // when one is missing.
+    // passes their sizes to SetDataFileSizes. False with the reason in *error when one is missing
+    // ("File not found %s") or is not a regular file ("File %s is not a regular file").
     bool OpenDataFiles(const char* indexPath, CString* error);
 
 private:
@@ -45,13 +45,14 @@ class CVolumePkf_Ios : public Plinth::VirtualFileSystem::Volume::CFopenPkf
 {
 public:
     // For the game's own archives: a missing index is fatal "File %s not found", a missing data
-    // file "File not found %s", a damaged index "Damaged archive index %s: %s".
+    // file "File not found %s", an index or data file that is not a regular file (a FIFO, a device)
+    // "File %s is not a regular file", a damaged index "Damaged archive index %s: %s".
     explicit CVolumePkf_Ios(const char* path);
     ~CVolumePkf_Ios() override;
 
     // For archives from outside the game (downloaded packages): null when the archive cannot be
-    // mounted (missing index or data file, damaged index). The reason goes to stderr once and, when
-    // error is given, into it.
+    // mounted (missing or irregular index or data file, damaged index). The reason goes to stderr
+    // once and, when error is given, into it.
     static CVolumePkf_Ios* TryCreate(const char* path, CString* error = nullptr);
 
     const char* GetName() const override { return m_Name; }

@@ -2,11 +2,11 @@
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/Request.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -31,8 +31,8 @@ protected:
     RequestTest() : server("peer.local", 0, 3), request(&Client(), &server) {}
 
     // Stands in for the transfer library on a worker thread: starts a transfer, lets the record
-    // receive the given header bytes, then asks the progress callback until it aborts or the reply
-    // would have ended, and ends the transfer.
+    // receive the given header bytes, then asks the progress callback again whenever a cancel or the
+    // test wakes it, until it aborts or the reply ends, and ends the transfer.
     void StartTransfer(const char* headers)
     {
         std::promise<void> started;
@@ -43,11 +43,10 @@ protected:
             record.headers.assign(headers, headers + std::strlen(headers));
             int result = Request::OnTransferProgress(&request, 0, 0, 0, 0);
             started.set_value();
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (result == 0 && !replyEnds && std::chrono::steady_clock::now() < end) {
-                std::this_thread::yield();
+            (void)TestSupport::WaitFor([&] {
                 result = Request::OnTransferProgress(&request, 0, 0, 0, 0);
-            }
+                return result != 0 || replyEnds;
+            });
             lastProgress = result;
             request.SetTransfer(nullptr);
             finished = true;
@@ -55,9 +54,14 @@ protected:
         request.SetThread(&worker);
         running.wait();
     }
-    void TearDown() override
+    void EndTheReply()
     {
         replyEnds = true;
+        TestSupport::Announce();
+    }
+    void TearDown() override
+    {
+        EndTheReply();
         if (worker.joinable())
             worker.join();
     }
@@ -112,7 +116,7 @@ TEST_F(RequestTest, CancelAfterTheFirstReplyByteLetsTheRequestRunToItsEnd)
 {
     StartTransfer("HTTP/1.1 200 OK\r\n");
     EXPECT_FALSE(request.Cancel());
-    replyEnds = true;
+    EndTheReply();
     worker.join();
     EXPECT_EQ(lastProgress, 0);
 }

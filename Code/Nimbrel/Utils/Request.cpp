@@ -3,6 +3,7 @@
 
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/Thread.h"
 
 #include <curl/curl.h>
 
@@ -86,6 +87,8 @@ bool Request::Cancel()
         m_StopRequested = true;
         thread = m_Thread;
     }
+    // A transfer that waits for something to happen looks at the stop flag again.
+    Plinth::WakeWaiters();
     // The worker must not wait for itself.
     if (thread != nullptr && thread->joinable() && thread->get_id() != std::this_thread::get_id())
         thread->join();

@@ -167,6 +167,51 @@ TEST_F(LuaObjectTest, ReferencesAreKeptPerStateId)
     EXPECT_EQ(LiveRefs(), before + 1);
 }
 
+TEST_F(LuaObjectTest, OneObjectHoldsAReferenceForEachOfSeveralIds)
+{
+    const int before = LiveRefs();
+    auto tagged = [this](int id) {
+        LuaState::SetCurrentId(id);
+        return Eval("{ id = " + std::to_string(id) + " }");
+    };
+    auto tagUnder = [](const LuaObject& object, int id) {
+        LuaState::SetCurrentId(id);
+        return object.GetInt("id", 0);
+    };
+
+    LuaObject object;
+    for (int id = 1; id <= 3; ++id)
+        object = tagged(id);
+    EXPECT_EQ(LiveRefs(), before + 3);
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_EQ(tagUnder(object, id), id);
+
+    // Moving out id 1, then id 2, leaves the others as they were; a new id 1 value takes its own slot.
+    LuaState::SetCurrentId(1);
+    const LuaObject movedOne(std::move(object));
+    LuaState::SetCurrentId(2);
+    {
+        const LuaObject movedTwo(std::move(object));
+        EXPECT_EQ(movedTwo.GetInt("id", 0), 2);
+    }
+    EXPECT_FALSE(object.IsValid());
+    EXPECT_EQ(tagUnder(object, 3), 3);
+    EXPECT_EQ(tagUnder(movedOne, 1), 1);
+    object = tagged(4);
+    LuaState::SetCurrentId(1);
+    EXPECT_FALSE(object.IsValid());
+    EXPECT_EQ(tagUnder(object, 4), 4);
+    EXPECT_EQ(tagUnder(object, 3), 3);
+    EXPECT_EQ(LiveRefs(), before + 3);
+
+    for (int id : {3, 4}) {
+        LuaState::SetCurrentId(id);
+        object = LuaObject();
+    }
+    LuaState::SetCurrentId(1);
+    EXPECT_EQ(LiveRefs(), before + 1);
+}
+
 TEST_F(LuaObjectTest, TypedReadersConvertOrFallBackToTheDefault)
 {
     const LuaObject table =

@@ -16,8 +16,6 @@ namespace Orvane
 {
 namespace
 {
-constexpr int32_t kNoRef = -1;
-
 // A registry reference to the value at a slot (LUA_REFNIL, which is kNoRef, for nil); with remove the
 // slot is taken off the stack. luaL_ref may raise (memory).
 int32_t TakeRef(lua_State* thread, int index, bool remove)
@@ -67,22 +65,18 @@ int PopInteger(lua_State* interpreter)
 
 using LuaDetail::CurrentInterpreter;
 
-LuaObject::LuaObject()
-{
-    m_Refs.emplace(LuaState::GetCurrentId(), kNoRef);
-}
+LuaObject::LuaObject() = default;
 
 LuaObject::LuaObject(LuaState* state, int index, bool remove) : LuaObject(state->m_Interpreter, index, remove)
 {
     PLINTH_ASSERT(state == LuaState::GetCurrent());
 }
 
-// The reference is taken while the initialiser's arguments are evaluated, before the map exists.
 LuaObject::LuaObject(lua_State* thread, int index, bool remove)
-    : m_Refs{{LuaState::GetCurrentId(), TakeRef(thread, index, remove)}}
+    : m_Ref{LuaState::GetCurrentId(), TakeRef(thread, index, remove)}
 {}
 
-LuaObject::LuaObject(Adopt, int32_t ref) : m_Refs{{LuaState::GetCurrentId(), ref}} {}
+LuaObject::LuaObject(Adopt, int32_t ref) : m_Ref{LuaState::GetCurrentId(), ref} {}
 
 LuaObject LuaObject::FromReference(int32_t ref)
 {
@@ -94,14 +88,9 @@ LuaObject::LuaObject(const LuaObject& other) : LuaObject()
     *this = other;
 }
 
-LuaObject::LuaObject(LuaObject&& other) noexcept : LuaObject()
-{
-    const auto it = other.m_Refs.find(LuaState::GetCurrentId());
-    if (it != other.m_Refs.end()) {
-        m_Refs[it->first] = it->second;
-        other.m_Refs.erase(it);
-    }
-}
+LuaObject::LuaObject(LuaObject&& other) noexcept
+    : m_Ref{LuaState::GetCurrentId(), other.Detach(LuaState::GetCurrentId())}
+{}
 
 LuaObject& LuaObject::operator=(const LuaObject& other)
 {
@@ -112,7 +101,7 @@ LuaObject& LuaObject::operator=(const LuaObject& other)
     if (ref != kNoRef) {
         lua_State* interpreter = CurrentInterpreter();
         lua_rawgeti(interpreter, LUA_REGISTRYINDEX, ref);
-        m_Refs[LuaState::GetCurrentId()] = luaL_ref(interpreter, LUA_REGISTRYINDEX);
+        Store(LuaState::GetCurrentId(), luaL_ref(interpreter, LUA_REGISTRYINDEX));
     }
     return *this;
 }
@@ -122,11 +111,8 @@ LuaObject& LuaObject::operator=(LuaObject&& other) noexcept
     if (this == &other)
         return *this;
     Release();
-    const auto it = other.m_Refs.find(LuaState::GetCurrentId());
-    if (it != other.m_Refs.end()) {
-        m_Refs[it->first] = it->second;
-        other.m_Refs.erase(it);
-    }
+    const int32_t id = LuaState::GetCurrentId();
+    Store(id, other.Detach(id));
     return *this;
 }
 
@@ -135,25 +121,62 @@ LuaObject::~LuaObject()
     Release();
 }
 
+int32_t LuaObject::RefFor(int32_t id) const
+{
+    if (m_Ref.id == id && m_Ref.ref != kNoRef)
+        return m_Ref.ref;
+    for (const IdRef& entry : m_MoreRefs)
+        if (entry.id == id)
+            return entry.ref;
+    return kNoRef;
+}
+
+int32_t LuaObject::Detach(int32_t id)
+{
+    if (m_Ref.id == id && m_Ref.ref != kNoRef) {
+        const int32_t ref = m_Ref.ref;
+        m_Ref.ref = kNoRef;
+        return ref;
+    }
+    for (IdRef& entry : m_MoreRefs) {
+        if (entry.id == id) {
+            const int32_t ref = entry.ref;
+            entry = m_MoreRefs.back();
+            m_MoreRefs.pop_back();
+            return ref;
+        }
+    }
+    return kNoRef;
+}
+
+// Only ever called for an id this object holds nothing for.
+void LuaObject::Store(int32_t id, int32_t ref)
+{
+    if (ref == kNoRef)
+        return;
+    if (m_Ref.ref == kNoRef)
+        m_Ref = IdRef{id, ref};
+    else
+        m_MoreRefs.push_back(IdRef{id, ref});
+}
+
 int32_t LuaObject::CurrentRef() const
 {
-    const auto it = m_Refs.find(LuaState::GetCurrentId());
-    return it == m_Refs.end() ? kNoRef : it->second;
+    return RefFor(LuaState::GetCurrentId());
 }
 
 void LuaObject::Release()
 {
-    const auto it = m_Refs.find(LuaState::GetCurrentId());
-    if (it == m_Refs.end() || it->second == kNoRef)
+    const int32_t ref = Detach(LuaState::GetCurrentId());
+    if (ref == kNoRef)
         return;
     // The slot is cleared rather than handed to luaL_unref, which may add its free-list key to the
     // registry: that allocates and so can raise, and a release runs in destructors. luaL_ref takes
     // cleared slots again, as it takes any slot past the registry's border.
     if (LuaState* state = LuaState::GetCurrent()) {
         lua_pushnil(state->m_Interpreter);
-        lua_rawseti(state->m_Interpreter, LUA_REGISTRYINDEX, it->second);
+        lua_rawseti(state->m_Interpreter, LUA_REGISTRYINDEX, ref);
     }
-    m_Refs.erase(it);
 }
 
 void LuaObject::Push() const

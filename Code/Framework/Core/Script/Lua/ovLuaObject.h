@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 struct lua_State;
 
@@ -74,13 +74,27 @@ public:
     void ReleaseSelf();
 
 private:
+    static constexpr int32_t kNoRef = -1;
+
     struct Adopt
     {
+    };
+    struct IdRef
+    {
+        int32_t id;
+        int32_t ref;
     };
     LuaObject(Adopt, int32_t ref);
     void Release();
     int32_t CurrentRef() const;
+    // The reference held for an id (kNoRef for none); Detach also drops it from this object.
+    int32_t RefFor(int32_t id) const;
+    int32_t Detach(int32_t id);
+    void Store(int32_t id, int32_t ref);
 
-    std::unordered_map<int32_t, int32_t> m_Refs;
+    // Nearly every object lives in one state only: that id's reference is held in place, so that making
+    // and reading an object touch no heap. Further ids go to m_MoreRefs. A slot holding kNoRef is free.
+    IdRef m_Ref{0, kNoRef};
+    std::vector<IdRef> m_MoreRefs;
 };
 }

@@ -306,8 +306,8 @@ int LuaObject::Call(int argCount, int resultCount) const
     LuaState* state = LuaState::GetCurrent();
     PLINTH_ASSERT(state != nullptr);
     lua_State* interpreter = state->m_Interpreter;
-    const int functionIndex = lua_gettop(interpreter) - argCount;
     const int top = lua_gettop(interpreter);
+    const int functionIndex = top - argCount;
 
     int handlerIndex = 0;
     const LuaCFunction* handler = LuaState::GetErrorHandler();

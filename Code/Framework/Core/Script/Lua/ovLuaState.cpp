@@ -191,11 +191,6 @@ void LuaState::SetMessageHandler(LuaCFunction handler)
         s_Current->m_MessageHandler = handler;
 }
 
-LuaCFunction* LuaState::GetErrorHandler()
-{
-    return s_Current ? &s_Current->m_MessageHandler : nullptr;
-}
-
 LuaStackGuard::LuaStackGuard(LuaState* state) : LuaStackGuard(state->m_Interpreter) {}
 
 LuaStackGuard::LuaStackGuard(lua_State* interpreter) : m_State(interpreter), m_Top(lua_gettop(interpreter)) {}

@@ -78,7 +78,7 @@ public:
     static PrintCallback* GetPrintCallback();
     static void SetMessageHandler(LuaCFunction handler);
     // The address of the current state's message-handler slot (null when there is no current state).
-    static LuaCFunction* GetErrorHandler();
+    static LuaCFunction* GetErrorHandler() { return s_Current ? &s_Current->m_MessageHandler : nullptr; }
 
 private:
     int Load(const char* source, const char* chunkName, std::size_t size, ChunkMode mode);

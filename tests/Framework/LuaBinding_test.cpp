@@ -618,6 +618,28 @@ TEST_F(LuaBindingTest, EditedMetatablesCannotPassOneObjectOffAsAnother)
     EXPECT_EQ(m_Gadget->m_Pokes, 0);
 }
 
+TEST_F(LuaBindingTest, EveryCastReadsTheTypeNameOfTheMetatable)
+{
+    // The class's own "__type" renamed turns its handles away until it is restored; what a script does to
+    // the registry through the debug library does not change what a cast reads.
+    Run("w:SetScale(2)\n"
+        "local mt = getmetatable(w)\n"
+        "mt.__type = 'BindingTest::Other'\n"
+        "w:SetScale(3)\n"
+        "assert(select('#', w:GetScale()) == 0)\n"
+        "mt.__type = 'BindingTest::CWidget'\n"
+        "assert(w:GetScale() == 2)\n"
+        "local registry = debug.getregistry()\n"
+        "for key, value in pairs(registry) do\n"
+        "    if value == '__type' then registry[key] = 5 end\n"
+        "end\n"
+        "w:SetScale(4)\n"
+        "mt.__type = 'BindingTest::Other'\n"
+        "assert(select('#', w:GetScale()) == 0)\n"
+        "w:SetScale(5)");
+    EXPECT_FLOAT_EQ(m_Widget->m_Scale, 4);
+}
+
 TEST_F(LuaBindingTest, HandleOfADestroyedObjectRaisesALuaError)
 {
     Run("keep = w; getScale = w.GetScale");

@@ -57,10 +57,12 @@ struct LuaClassDef
     // Deletes the object of an owning handle; null when the class cannot be deleted from here.
     void (*destroy)(void* object) = nullptr;
     const void* typeTag = nullptr;
-    // The metatable last recognised as this class's and the metatable generation it was seen in; saves
-    // the registry lookups of a cast while no metatable has been dropped.
+    // The metatable last recognised as this class's, the metatable generation it was seen in and the
+    // registry reference of the key "__type" in its state; saves the registry lookups of a cast and the
+    // interning of the key while no metatable has been dropped.
     mutable const void* seenMetatable = nullptr;
     mutable std::uint32_t seenGeneration = 0;
+    mutable int seenTypeKey = 0;
 };
 
 enum class LuaValueKind
@@ -160,15 +162,26 @@ template <typename F, bool kSecondWordZero = false> F LoadWords(lua_State* inter
 }
 }
 
+namespace LuaDetail
+{
+// Every cast needs the description, and GetLuaClassDef is out of line in the binding file.
+template <typename C> const LuaClassDef& ClassDefOf()
+{
+    static const LuaClassDef& def = C::GetLuaClassDef();
+    return def;
+}
+}
+
 template <typename C> bool LuaIsType(lua_State* interpreter, int index)
 {
-    return LuaDetail::MatchHandle(interpreter, index, std::remove_const_t<C>::GetLuaClassDef()) != nullptr;
+    return LuaDetail::MatchHandle(interpreter, index, LuaDetail::ClassDefOf<std::remove_const_t<C>>()) !=
+           nullptr;
 }
 
 template <typename C> C* LuaCastTable(lua_State* interpreter, int index)
 {
     return static_cast<C*>(
-        LuaDetail::MatchHandle(interpreter, index, std::remove_const_t<C>::GetLuaClassDef()));
+        LuaDetail::MatchHandle(interpreter, index, LuaDetail::ClassDefOf<std::remove_const_t<C>>()));
 }
 
 // Argument checking and reading by parameter type: Check accepts the value at a stack index, Get reads
@@ -604,7 +617,7 @@ int CallAndPush(lua_State* l, typename T::Arguments& pre, Invoke&& invoke)
 {
     using R = typename T::Result;
     T::Anchor(l, pre);
-    const int top = lua_gettop(l);
+    const int top = LuaDebugTop(l);
     if constexpr (std::is_void_v<R>) {
         Protected(l, [&pre, &invoke]() {
             T::Apply(pre, std::forward<Invoke>(invoke));

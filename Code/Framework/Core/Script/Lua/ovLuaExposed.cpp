@@ -19,19 +19,26 @@ namespace
 {
 // Registry key of the table that maps each class metatable made here to its class description. Its keys
 // are weak, and scripts cannot reach the registry, so a table that a script builds or edits never maps.
+// Under kTypeKeySlot it holds the registry reference of the string "__type", which a cast pushes from
+// the registry's array instead of interning the text again on every call.
 const char kMetatableClasses = 0;
+constexpr lua_Integer kTypeKeySlot = 1;
 
 // Starts at 1 so that a description that has seen nothing never matches.
 std::uint32_t g_MetatableGeneration = 1;
 
-// The description of the class whose metatable is at the top of the stack, or null.
-const LuaClassDef* ClassOfMetatable(lua_State* l)
+// The description of the class whose metatable is at the top of the stack, or null; typeKey gets the
+// state's reference of "__type".
+const LuaClassDef* ClassOfMetatable(lua_State* l, int& typeKey)
 {
     const LuaClassDef* def = nullptr;
     if (lua_rawgetp(l, LUA_REGISTRYINDEX, &kMetatableClasses) == LUA_TTABLE) {
         lua_pushvalue(l, -2);
         if (lua_rawget(l, -2) == LUA_TLIGHTUSERDATA)
             def = static_cast<const LuaClassDef*>(lua_touserdata(l, -1));
+        lua_pop(l, 1);
+        lua_rawgeti(l, -1, kTypeKeySlot);
+        typeKey = static_cast<int>(lua_tointegerx(l, -1, nullptr));
         lua_pop(l, 1);
     }
     lua_pop(l, 1);
@@ -45,10 +52,12 @@ bool IsClassMetatable(lua_State* l, const LuaClassDef& def)
     const void* metatable = lua_topointer(l, -1);
     if (metatable == def.seenMetatable && def.seenGeneration == g_MetatableGeneration)
         return true;
-    if (ClassOfMetatable(l) != &def)
+    int typeKey = 0;
+    if (ClassOfMetatable(l, typeKey) != &def)
         return false;
     def.seenMetatable = metatable;
     def.seenGeneration = g_MetatableGeneration;
+    def.seenTypeKey = typeKey;
     return true;
 }
 
@@ -62,6 +71,9 @@ void SetClassOfMetatable(lua_State* l, const LuaClassDef& def)
         lua_pushstring(l, "k");
         lua_setfield(l, -2, "__mode");
         lua_setmetatable(l, -2);
+        lua_pushstring(l, "__type");
+        lua_pushinteger(l, luaL_ref(l, LUA_REGISTRYINDEX));
+        lua_rawseti(l, -2, kTypeKeySlot);
         lua_pushvalue(l, -1);
         lua_rawsetp(l, LUA_REGISTRYINDEX, &kMetatableClasses);
     }
@@ -171,26 +183,34 @@ void AdvanceMetatableGeneration()
         g_MetatableGeneration = 1;
 }
 
+// Every bound call casts its self here, so each step is the cheapest call that decides it.
 void* MatchHandle(lua_State* l, int index, const LuaClassDef& def)
 {
     const int slot = index > 0 ? index : lua_absindex(l, index);
-    const int type = lua_type(l, slot);
-    if ((type != LUA_TUSERDATA && type != LUA_TLIGHTUSERDATA) || !lua_getmetatable(l, slot)) {
+    // Null for every value but a userdata, and for a light userdata holding null, told apart by its type.
+    void* block = lua_touserdata(l, slot);
+    if (!lua_getmetatable(l, slot) || (!block && lua_type(l, slot) != LUA_TLIGHTUSERDATA)) {
         luaL_error(l, "Failed to cast table");
         return nullptr;
     }
-    const int top = lua_gettop(l) - 1;
-    if (type != LUA_TUSERDATA || lua_rawlen(l, slot) != sizeof(Handle) || !IsClassMetatable(l, def)) {
+    const int top = LuaDebugTop(l) - 1;
+    // A light userdata has length 0, so only a full userdata of a handle's size gets past this.
+    if (lua_rawlen(l, slot) != sizeof(Handle) || !IsClassMetatable(l, def)) {
         lua_pop(l, 1);
         return nullptr;
     }
-    lua_pushstring(l, "__type");
+    // The debug library lets a script replace what the reference holds: without a string there the key's
+    // text is used, and any other string only reads another field of this class's own metatable.
+    if (lua_rawgeti(l, LUA_REGISTRYINDEX, def.seenTypeKey) != LUA_TSTRING) {
+        lua_pop(l, 1);
+        lua_pushstring(l, "__type");
+    }
     std::size_t length = 0;
     const char* name = lua_rawget(l, -2) == LUA_TSTRING ? lua_tolstring(l, -1, &length) : nullptr;
     const bool match = name && length == def.name.size() && std::memcmp(name, def.name.data(), length) == 0;
     lua_pop(l, 2);
     LuaCheckStack(l, top, 0);
-    return match ? static_cast<Handle*>(lua_touserdata(l, slot))->object : nullptr;
+    return match ? static_cast<Handle*>(block)->object : nullptr;
 }
 
 int RaiseParameterMismatch(lua_State* l, std::size_t number, const char* typeText)

@@ -208,5 +208,10 @@ void LuaCheckStack(lua_State* interpreter, int savedTop, int expectedDelta)
     if (top != savedTop + expectedDelta)
         PLINTH_FATAL("Lua stack unbalanced: top %d, expected %d", top, savedTop + expectedDelta);
 }
+
+int LuaDebugTop(lua_State* interpreter)
+{
+    return lua_gettop(interpreter);
+}
 #endif
 }

@@ -121,9 +121,15 @@ private:
 // expectedDelta. Release builds: nothing. A plain call rather than a scope object: a Lua error longjmps
 // over C++ destructors, so the check goes after the last call that can raise and is simply not reached
 // when one does.
+// LuaDebugTop gives the stack top for a later LuaCheckStack; release builds do not read it.
 #ifndef NDEBUG
 void LuaCheckStack(lua_State* interpreter, int savedTop, int expectedDelta);
+int LuaDebugTop(lua_State* interpreter);
 #else
 inline void LuaCheckStack(lua_State*, int, int) {}
+inline int LuaDebugTop(lua_State*)
+{
+    return 0;
+}
 #endif
 }

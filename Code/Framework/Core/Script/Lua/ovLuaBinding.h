@@ -162,16 +162,6 @@ template <typename F, bool kSecondWordZero = false> F LoadWords(lua_State* inter
 }
 }
 
-namespace LuaDetail
-{
-// Every cast needs the description, and GetLuaClassDef is out of line in the binding file.
-template <typename C> const LuaClassDef& ClassDefOf()
-{
-    static const LuaClassDef& def = C::GetLuaClassDef();
-    return def;
-}
-}
-
 template <typename C> bool LuaIsType(lua_State* interpreter, int index)
 {
     return LuaDetail::MatchHandle(interpreter, index, LuaDetail::ClassDefOf<std::remove_const_t<C>>()) !=

@@ -26,6 +26,16 @@ template <typename C> struct LuaTypeTag
     static inline const char kId = 0;
 };
 
+namespace LuaDetail
+{
+// Every cast and push needs the description, and GetLuaClassDef is out of line in the binding file.
+template <typename C> const LuaClassDef& ClassDefOf()
+{
+    static const LuaClassDef& def = C::GetLuaClassDef();
+    return def;
+}
+}
+
 // Pushes the object's handle for the current state id, creating it (and the class metatable) on first
 // use; a null object pushes nil. typeTag is checked against the class the definition was built for.
 void LuaPushExposed(lua_State* interpreter, void* object, LuaObject* self, const LuaClassDef& def,
@@ -42,7 +52,7 @@ public:
                       "an exposed class derives from LuaExposed<itself>");
         LuaPushExposed(interpreter, object,
                        object ? &static_cast<LuaExposed<C>*>(object)->m_LuaSelf : nullptr,
-                       C::GetLuaClassDef(), &LuaTypeTag<C>::kId);
+                       LuaDetail::ClassDefOf<C>(), &LuaTypeTag<C>::kId);
     }
     static void RegisterMetatable(lua_State* interpreter)
     {

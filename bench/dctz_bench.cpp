@@ -4,9 +4,10 @@
 // (4:2:0 chroma, as the JPEG has). Both read their file and produce RGBA 8888; the JPEG quality is the
 // one whose file size comes closest to the DCTZ file's. Each side's output is checked against the
 // picture once (PSNR of the three colour channels) so that the two stay comparable in quality. The
-// portable block kernel is measured too, and so is zlib alone inflating the DCTZ stream from memory:
-// the part of the decode that no kernel of ours can shorten.
+// portable block kernel is measured too, and so is the decoder's inflater alone inflating the DCTZ
+// stream from memory: the part of the decode that no kernel of ours can shorten.
 #include "Plinth/PlinthVideoMemory.h"
+#include "Plinth/PxVFS/InflateReader.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVM_DCTZ_private.h"
@@ -16,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -174,10 +174,9 @@ bool DctzPass()
 bool InflatePass()
 {
     std::vector<uint8_t> out(g_InflatedSize);
-    uLongf size = static_cast<uLongf>(out.size());
-    return uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(g_DctzStream.data()),
-                      static_cast<uLong>(g_DctzStream.size())) == Z_OK &&
-           size == g_InflatedSize;
+    const VFS::SInflated inflated =
+        VFS::InflateBuffer(g_DctzStream.data(), g_DctzStream.size(), out.data(), out.size());
+    return inflated.ended && inflated.size == g_InflatedSize;
 }
 
 void DctzAgainstJpeg(benchmark::State& state, DCTZ::EKernel kernel)
@@ -272,7 +271,7 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
         }
-        benchmark::RegisterBenchmark("zlib_inflate_alone_vs_libjpeg_turbo",
+        benchmark::RegisterBenchmark("inflate_alone_vs_libjpeg_turbo",
                                      [](benchmark::State& state) { Paired(state, JpegPass, InflatePass); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
@@ -289,8 +288,8 @@ int main(int argc, char** argv)
             reporter.PrintPairedRatio(label.c_str(),
                                       std::string("dctz_") + KernelName(kernel) + "_vs_libjpeg_turbo");
         }
-        reporter.PrintPairedRatio("zlib inflate of the DCTZ stream / libjpeg_turbo",
-                                  "zlib_inflate_alone_vs_libjpeg_turbo");
+        reporter.PrintPairedRatio("inflate of the DCTZ stream / libjpeg_turbo",
+                                  "inflate_alone_vs_libjpeg_turbo");
     }
     VFS::Unmount(&volume);
     std::error_code ec;

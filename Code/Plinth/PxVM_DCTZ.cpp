@@ -1,10 +1,11 @@
 // DCTZ decoding. File layout: u32 magic "DCTZ", then the body of PxVM_DCTZFormat.h.
 //
-// Memory per image: the RGBA output, one buffer for the stored values of a plane (W x H values, one or
-// two bytes each), one for the decoded luma and chroma planes and, with a block map, one byte per
-// block. The planes are composed into the output row by row, each output row written once; alpha
-// blocks then go straight into their byte of the output pixels. Each block's values, dequantised
-// terms and transform stages stay on the stack.
+// The stream runs to the end of the body and is inflated whole before any plane is decoded. Memory per
+// image: the RGBA output, the compressed stream while it is inflated, the inflated stream (room for
+// every block coded), one buffer for the decoded luma and chroma planes, 7 W bytes of scratch rows for
+// the composition and, with a block map, one byte per block. The planes are composed into the output
+// row by row, each output row written once; alpha blocks then go straight into their byte of the
+// output pixels. Each block's values, dequantised terms and transform stages stay on the stack.
 #include "Plinth/PxVM_DCTZ.h"
 
 #include "Plinth/Log.h"
@@ -29,6 +30,7 @@ namespace
 {
 constexpr uint32_t kBytesPerPixel = 4;
 constexpr uint8_t kOpaque = 255;
+constexpr size_t kComposeScratchRows = 7;
 
 struct SFree
 {
@@ -165,12 +167,10 @@ public:
 
     CData* Decode(bool mipmaps)
     {
-        if (!ReadHeader(m_In, &m_Header) || !CheckStreamLength() || !Allocate())
+        if (!ReadHeader(m_In, &m_Header) || !CheckStreamLength() || !Allocate() || !InflateStream() ||
+            !DecodeStream())
             return nullptr;
-        VFS::CInflateReader stream(m_In.GetFile());
-        if (!DecodeStream(stream))
-            return nullptr;
-        if (!stream.Finish()) {
+        if (!m_Inflated.ended || m_Taken != m_Inflated.size) {
             m_Status->Fail(EImageFailure::Damaged, "DCTZ stream does not end with its last plane");
             return nullptr;
         }
@@ -202,57 +202,86 @@ private:
         return CheckExpandable(least, m_In.Remaining(), kMaxInflateRatio, "DCTZ stream", m_Status);
     }
 
-    // The output, the stored values of one plane (also the scratch rows of the composition, which
-    // needs 7 W bytes) and the decoded luma and chroma planes (2 W H bytes but for 8 x 8 images, whose
-    // chroma is not halved).
+    // The most the stream may inflate to: every block coded in colour and, with alpha, in alpha.
+    size_t StreamCapacity() const
+    {
+        size_t most = 2 * ChromaCount() * BytesPerValue() + PixelCount() * BytesPerValue();
+        if (!m_Header.sixteenBit)
+            most += 2 * kTableSize;
+        if (m_Header.hasMap)
+            most += MapBytes(m_Header.width, m_Header.height);
+        if (m_Header.hasAlpha)
+            most += PixelCount() * BytesPerValue();
+        return most;
+    }
+
+    // The output, the inflated stream, the decoded luma and chroma planes (2 W H bytes but for 8 x 8
+    // images, whose chroma is not halved) and the composition's scratch rows.
     bool Allocate()
     {
         m_Output.reset(static_cast<uint8_t*>(std::malloc(PixelCount() * kBytesPerPixel)));
-        m_Stored.reset(static_cast<uint8_t*>(std::malloc(PixelCount() * BytesPerValue())));
+        m_Stream.reset(static_cast<uint8_t*>(std::malloc(StreamCapacity())));
         m_Planes.reset(static_cast<uint8_t*>(std::malloc(PixelCount() + 2 * ChromaCount())));
+        m_Scratch.reset(static_cast<uint8_t*>(std::malloc(kComposeScratchRows * size_t(m_Header.width))));
         if (m_Header.hasMap)
             m_Map.reset(static_cast<uint8_t*>(std::malloc(BlockCount())));
-        if (!m_Output || !m_Stored || !m_Planes || (m_Header.hasMap && !m_Map))
+        if (!m_Output || !m_Stream || !m_Planes || !m_Scratch || (m_Header.hasMap && !m_Map))
             return m_Status->Fail(EImageFailure::NoMemory, "no memory for a DCTZ image of %u x %u",
                                   m_Header.width, m_Header.height);
         return true;
     }
 
-    bool Inflate(VFS::CInflateReader& stream, void* buffer, size_t size, const char* what)
+    bool InflateStream()
     {
-        // Every size here is at most 2 W H <= 2^29 bytes.
-        if (!stream.Read(buffer, static_cast<uint32_t>(size)))
-            return m_Status->Fail(EImageFailure::Damaged, "DCTZ stream ends early or is corrupt in the %s",
-                                  what);
+        const uint32_t size = m_In.Remaining();
+        Buffer compressed(static_cast<uint8_t*>(std::malloc(size ? size : 1)));
+        if (!compressed)
+            return m_Status->Fail(EImageFailure::NoMemory, "no memory for the %u bytes of a DCTZ stream",
+                                  size);
+        if (!m_In.ReadBytes(compressed.get(), size, "DCTZ stream"))
+            return false;
+        m_Inflated = VFS::InflateBuffer(compressed.get(), size, m_Stream.get(), StreamCapacity());
         return true;
     }
 
-    bool DecodeStream(VFS::CInflateReader& stream)
+    // The next size bytes of the inflated stream; null once the stream has ended or turned out corrupt.
+    const uint8_t* Take(size_t size, const char* what)
+    {
+        if (m_Inflated.size - m_Taken < size) {
+            m_Status->Fail(EImageFailure::Damaged, "DCTZ stream ends early or is corrupt in the %s", what);
+            return nullptr;
+        }
+        const uint8_t* bytes = m_Stream.get() + m_Taken;
+        m_Taken += size;
+        return bytes;
+    }
+
+    bool DecodeStream()
     {
         SDequantTables luma;
         SDequantTables chroma;
         if (m_Header.sixteenBit) {
             MakeQualityDequant(m_Header.quality[PlaneY], &luma);
         } else {
-            uint8_t tables[2][kTableSize];
-            if (!Inflate(stream, tables, sizeof(tables), "quantisation tables"))
+            const uint8_t* tables = Take(2 * kTableSize, "quantisation tables");
+            if (!tables)
                 return false;
-            MakeTableDequant(tables[0], &luma);
-            MakeTableDequant(tables[1], &chroma);
+            MakeTableDequant(tables, &luma);
+            MakeTableDequant(tables + kTableSize, &chroma);
         }
 
         uint32_t colourBlocks = static_cast<uint32_t>(BlockCount());
         uint32_t alphaBlocks = colourBlocks;
-        if (m_Header.hasMap && !ReadBlockMap(stream, &colourBlocks, &alphaBlocks))
+        if (m_Header.hasMap && !ReadBlockMap(&colourBlocks, &alphaBlocks))
             return false;
 
         const uint32_t width = m_Header.width;
         uint8_t* lumaPlane = m_Planes.get();
         const SPlaneTarget lumaTarget{width, m_Header.height, m_Map.get(), kMaskColour, lumaPlane, 1, width};
-        if (!Inflate(stream, m_Stored.get(), size_t(colourBlocks) * kBlockSize * BytesPerValue(),
-                     "luma plane"))
+        const uint8_t* stored = Take(size_t(colourBlocks) * kBlockSize * BytesPerValue(), "luma plane");
+        if (!stored)
             return false;
-        DecodePlane(m_Kernels, m_Stored.get(), colourBlocks, m_Header.sixteenBit, luma, lumaTarget);
+        DecodePlane(m_Kernels, stored, colourBlocks, m_Header.sixteenBit, luma, lumaTarget);
 
         const uint32_t cw = ChromaWidth();
         uint8_t* chromaPlanes[2] = {lumaPlane + PixelCount(), lumaPlane + PixelCount() + ChromaCount()};
@@ -260,24 +289,24 @@ private:
         for (int c = 0; c < 2; ++c) {
             if (m_Header.sixteenBit)
                 MakeQualityDequant(m_Header.quality[chromaKinds[c]], &chroma);
-            if (!Inflate(stream, m_Stored.get(), ChromaCount() * BytesPerValue(),
-                         c == 0 ? "Cb plane" : "Cr plane"))
+            stored = Take(ChromaCount() * BytesPerValue(), c == 0 ? "Cb plane" : "Cr plane");
+            if (!stored)
                 return false;
             const SPlaneTarget target{cw, ChromaHeight(), nullptr, 0, chromaPlanes[c], 1, cw};
-            DecodePlane(m_Kernels, m_Stored.get(), static_cast<uint32_t>(ChromaCount() / kBlockSize),
+            DecodePlane(m_Kernels, stored, static_cast<uint32_t>(ChromaCount() / kBlockSize),
                         m_Header.sixteenBit, chroma, target);
         }
         const SPlanes planes{lumaPlane,       chromaPlanes[0],    chromaPlanes[1],    width,
                              m_Header.height, m_Header.usedWidth, m_Header.usedHeight};
-        m_Kernels.compose(planes, m_Output.get(), m_Stored.get());
+        m_Kernels.compose(planes, m_Output.get(), m_Scratch.get());
 
         if (!m_Header.hasAlpha || alphaBlocks == 0)
             return true;
         SDequantTables& alpha = luma;
         if (m_Header.sixteenBit)
             MakeQualityDequant(m_Header.quality[PlaneA], &alpha);
-        if (!Inflate(stream, m_Stored.get(), size_t(alphaBlocks) * kBlockSize * BytesPerValue(),
-                     "alpha plane"))
+        stored = Take(size_t(alphaBlocks) * kBlockSize * BytesPerValue(), "alpha plane");
+        if (!stored)
             return false;
         const SPlaneTarget alphaTarget{width,
                                        m_Header.height,
@@ -286,17 +315,15 @@ private:
                                        m_Output.get() + PlaneA,
                                        kBytesPerPixel,
                                        size_t(width) * kBytesPerPixel};
-        DecodePlane(m_Kernels, m_Stored.get(), alphaBlocks, m_Header.sixteenBit, alpha, alphaTarget);
+        DecodePlane(m_Kernels, stored, alphaBlocks, m_Header.sixteenBit, alpha, alphaTarget);
         return true;
     }
 
     // Unpacks the map into one value per block and counts the colour- and alpha-coded blocks.
-    bool ReadBlockMap(VFS::CInflateReader& stream, uint32_t* colourBlocks, uint32_t* alphaBlocks)
+    bool ReadBlockMap(uint32_t* colourBlocks, uint32_t* alphaBlocks)
     {
-        const uint32_t packedSize = MapBytes(m_Header.width, m_Header.height);
-        // The stored-values buffer is free until the luma plane.
-        uint8_t* packed = m_Stored.get();
-        if (!Inflate(stream, packed, packedSize, "block map"))
+        const uint8_t* packed = Take(MapBytes(m_Header.width, m_Header.height), "block map");
+        if (!packed)
             return false;
         *colourBlocks = 0;
         *alphaBlocks = 0;
@@ -337,8 +364,12 @@ private:
     const SKernels& m_Kernels;
     SHeader m_Header;
     Buffer m_Output;
-    Buffer m_Stored;
+    Buffer m_Stream;
+    VFS::SInflated m_Inflated;
+    // Bytes of the inflated stream the planes have taken.
+    size_t m_Taken = 0;
     Buffer m_Planes;
+    Buffer m_Scratch;
     Buffer m_Map;
 };
 }

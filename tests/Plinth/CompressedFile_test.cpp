@@ -1,5 +1,6 @@
 // ".z" files and the inflate reader over a directory volume: round trips, split reads, and streams
-// that are truncated, corrupt or of another length than their size field says.
+// that are truncated, corrupt or of another length than their size field says; streams inflated
+// whole from memory, and how far their good output goes.
 #include "Plinth/PxVFS/InflateReader.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -170,5 +172,49 @@ TEST_F(CompressedFile, APrefixOfABlockMayBeReadAlone)
     EXPECT_EQ(std::string(bytes, 5), "hello");
     EXPECT_FALSE(reader.Finish());
     VFS::Close(file);
+}
+
+TEST(InflateBuffer, TellsHowFarGoodOutputGoesAndWhetherTheStreamEnded)
+{
+    const std::string plain = Noise(3000, 5);
+    const std::string stream = Deflate(plain);
+    std::string wrongChecksum = stream;
+    wrongChecksum.back() = static_cast<char>(wrongChecksum.back() ^ 1);
+    // Fewer bytes than the whole, where the stream stops depends on the cut.
+    constexpr size_t kShort = SIZE_MAX;
+    const struct
+    {
+        const char* name;
+        std::string input;
+        size_t capacity;
+        size_t size;
+        bool ended;
+    } cases[] = {
+        {"room for all", stream, plain.size(), plain.size(), true},
+        {"more room than it needs", stream, plain.size() + 100, plain.size(), true},
+        {"less room than it needs", stream, plain.size() - 1, plain.size() - 1, false},
+        {"input after its end", stream + "trailing bytes", plain.size(), plain.size(), true},
+        {"two streams back to back", stream + stream, 2 * plain.size(), plain.size(), true},
+        {"its checksum cut", stream.substr(0, stream.size() - 2), plain.size(), plain.size(), false},
+        {"a wrong checksum", wrongChecksum, plain.size(), plain.size(), false},
+        {"cut in the middle", stream.substr(0, stream.size() / 2), plain.size(), kShort, false},
+        {"not zlib at all", std::string(300, 'x'), plain.size(), 0, false},
+        {"no input", "", plain.size(), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string output(c.capacity, '\0');
+        const VFS::SInflated result =
+            VFS::InflateBuffer(c.input.data(), c.input.size(), output.data(), c.capacity);
+        EXPECT_EQ(result.ended, c.ended);
+        if (c.size == kShort) {
+            EXPECT_GT(result.size, 0u);
+            EXPECT_LT(result.size, plain.size());
+        } else {
+            EXPECT_EQ(result.size, c.size);
+        }
+        ASSERT_LE(result.size, plain.size());
+        EXPECT_EQ(output.substr(0, result.size), plain.substr(0, result.size));
+    }
 }
 }

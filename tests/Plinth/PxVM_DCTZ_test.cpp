@@ -550,6 +550,23 @@ TEST_F(DctzFiles, DamagedBodiesAreRefusedWithAMessage)
         longer.stream += FlatBlocks({128});
     std::string corrupt = good;
     corrupt[good.size() / 2] = static_cast<char>(corrupt[good.size() / 2] ^ 0x55);
+    std::string wrongChecksum = good;
+    wrongChecksum.back() = static_cast<char>(wrongChecksum.back() ^ 1);
+    // An 8 x 8 image with a map whose one block is coded in colour and alpha, its stream cut after
+    // `parts` of: tables, map, luma, Cb, Cr and alpha; with more parts, a byte more than it needs.
+    const auto mapped = [](int parts) {
+        const std::string pieces[] = {Table(0) + Table(0), std::string(1, char(DCTZ::kBlockCoded)),
+                                      FlatBlocks({129}),   FlatBlocks({129}),
+                                      FlatBlocks({129}),   FlatBlocks({200})};
+        MptEnc::RawDctz raw;
+        raw.version = kV102;
+        raw.alphaFlag = 1;
+        for (int i = 0; i < parts && i < 6; ++i)
+            raw.stream += pieces[i];
+        if (parts > 6)
+            raw.stream.push_back('\0');
+        return MptEnc::PackDctzBody(raw);
+    };
     const struct
     {
         const char* what;
@@ -572,7 +589,16 @@ TEST_F(DctzFiles, DamagedBodiesAreRefusedWithAMessage)
         {"stream longer than its planes", withHeader(16, 16, 16, 16), "does not end with its last plane"},
         {"no zlib stream", good.substr(0, 14) + std::string(300, '\x5A'),
          "ends early or is corrupt in the quantisation tables"},
+        {"stream with a wrong checksum", wrongChecksum, "DCTZ stream"},
+        {"ends before the map", mapped(1), "ends early or is corrupt in the block map"},
+        {"ends before luma", mapped(2), "ends early or is corrupt in the luma plane"},
+        {"ends before Cb", mapped(3), "ends early or is corrupt in the Cb plane"},
+        {"ends before Cr", mapped(4), "ends early or is corrupt in the Cr plane"},
+        {"ends before alpha", mapped(5), "ends early or is corrupt in the alpha plane"},
+        {"a byte after alpha", mapped(7), "does not end with its last plane"},
     };
+    // The mapped image's stream whole, so that its cut ones fail only for what they lack.
+    ASSERT_NE(LoadBody(mapped(6)), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestSupport::LogCapture log;

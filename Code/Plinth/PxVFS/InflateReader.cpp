@@ -6,8 +6,10 @@
 
 #include "Plinth/PxVFS/PxVFS.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +31,69 @@ void Free(voidpf, voidpf address)
 {
     std::free(address);
 }
+
+struct SFreeDecompressor
+{
+    void operator()(libdeflate_decompressor* decompressor) const
+    {
+        libdeflate_free_decompressor(decompressor);
+    }
+};
+
+// One per thread: making one clears several kilobytes, which every small file would pay again.
+libdeflate_decompressor* ThreadDecompressor()
+{
+    thread_local const std::unique_ptr<libdeflate_decompressor, SFreeDecompressor> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
+// zlib over the whole input, fed in pieces its counters can hold.
+SInflated InflateWithZlib(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity)
+{
+    SInflated result;
+    z_stream z;
+    std::memset(&z, 0, sizeof(z));
+    z.zalloc = Allocate;
+    z.zfree = Free;
+    if (inflateInit_(&z, "1.2.5", static_cast<int>(sizeof(z_stream))) != Z_OK)
+        return result;
+    z.next_in = const_cast<Bytef*>(input);
+    z.next_out = output;
+    size_t inputLeft = inputSize;
+    size_t outputLeft = capacity;
+    // Each Z_OK made progress over the finite buffers; anything else ends the stream or stops it.
+    for (;;) {
+        if (z.avail_in == 0) {
+            z.avail_in = static_cast<uInt>(inputLeft < UINT_MAX ? inputLeft : UINT_MAX);
+            inputLeft -= z.avail_in;
+        }
+        if (z.avail_out == 0) {
+            z.avail_out = static_cast<uInt>(outputLeft < UINT_MAX ? outputLeft : UINT_MAX);
+            outputLeft -= z.avail_out;
+        }
+        const int status = inflate(&z, Z_NO_FLUSH);
+        if (status == Z_OK)
+            continue;
+        result.ended = status == Z_STREAM_END;
+        break;
+    }
+    result.size = capacity - outputLeft - z.avail_out;
+    inflateEnd(&z);
+    return result;
+}
+}
+
+SInflated InflateBuffer(const void* input, size_t inputSize, void* output, size_t capacity)
+{
+    if (libdeflate_decompressor* decompressor = ThreadDecompressor()) {
+        size_t size = 0;
+        if (libdeflate_zlib_decompress(decompressor, input, inputSize, output, capacity, &size) ==
+            LIBDEFLATE_SUCCESS)
+            return SInflated{size, true};
+    }
+    return InflateWithZlib(static_cast<const uint8_t*>(input), inputSize, static_cast<uint8_t*>(output),
+                           capacity);
 }
 
 struct CInflateReader::Stream

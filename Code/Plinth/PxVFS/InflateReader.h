@@ -1,9 +1,11 @@
-// Inflates zlib streams straight from an open file of the virtual file system into the caller's
-// buffer: ".z" files (a u32 little-endian uncompressed size, then a zlib stream) and compressed
-// blocks inside other formats. Input is fetched 256 bytes at a time, so after a Read the file's
-// position may lie beyond the compressed bytes actually used.
+// Inflates zlib streams into the caller's buffer: piece by piece straight from an open file of the
+// virtual file system (".z" files, a u32 little-endian uncompressed size and a zlib stream, and
+// compressed blocks inside other formats), or in one call when the whole stream is in memory. The file
+// reader fetches input 256 bytes at a time, so after a Read the file's position may lie beyond the
+// compressed bytes used.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -39,6 +41,21 @@ private:
     bool m_Failed = false;
     bool m_Ended = false;
 };
+
+// What came out of a zlib stream inflated from memory.
+struct SInflated
+{
+    // Bytes stored in the output, at most the room it has.
+    size_t size = 0;
+    // Whether the stream ended right after those bytes, its checksum intact.
+    bool ended = false;
+};
+
+// Inflates the zlib stream at the start of input into at most capacity bytes of output. An intact
+// stream that fits is inflated in one pass by a whole-buffer inflater; any other is inflated again
+// with zlib, so that the size says how far good output goes. Input after the stream's end is not
+// looked at. Any thread.
+SInflated InflateBuffer(const void* input, size_t inputSize, void* output, size_t capacity);
 
 // Reads a whole ".z" file from the file's current position: the size field, then exactly that many
 // inflated bytes. Returns a malloc'd buffer of size + 1 bytes ending in a 0 byte (the caller frees

@@ -1,11 +1,12 @@
 // DCTZ decoding. File layout: u32 magic "DCTZ", then the body of PxVM_DCTZFormat.h.
 //
-// The stream runs to the end of the body and is inflated whole before any plane is decoded. Memory per
-// image: the RGBA output, the compressed stream while it is inflated, the inflated stream (room for
-// every block coded), one buffer for the decoded luma and chroma planes, 7 W bytes of scratch rows for
-// the composition and, with a block map, one byte per block. The planes are composed into the output
-// row by row, each output row written once; alpha blocks then go straight into their byte of the
-// output pixels. Each block's values, dequantised terms and transform stages stay on the stack.
+// The stream's length is not stored: the rest of the file is read at once and the stream inflated
+// whole before any plane is decoded. Memory per image: the RGBA output, the rest of the file while it
+// is inflated, the inflated stream (room for every block coded), one buffer for the decoded luma and
+// chroma planes, 7 W bytes of scratch rows for the composition and, with a block map, one byte per
+// block. The planes are composed into the output row by row, each output row written once; alpha
+// blocks then go straight into their byte of the output pixels. Each block's values, dequantised terms
+// and transform stages stay on the stack.
 #include "Plinth/PxVM_DCTZ.h"
 
 #include "Plinth/Log.h"
@@ -233,14 +234,9 @@ private:
 
     bool InflateStream()
     {
-        const uint32_t size = m_In.Remaining();
-        Buffer compressed(static_cast<uint8_t*>(std::malloc(size ? size : 1)));
-        if (!compressed)
+        if (!VFS::InflateRestOfFile(m_In.GetFile(), m_Stream.get(), StreamCapacity(), &m_Inflated))
             return m_Status->Fail(EImageFailure::NoMemory, "no memory for the %u bytes of a DCTZ stream",
-                                  size);
-        if (!m_In.ReadBytes(compressed.get(), size, "DCTZ stream"))
-            return false;
-        m_Inflated = VFS::InflateBuffer(compressed.get(), size, m_Stream.get(), StreamCapacity());
+                                  m_In.Remaining());
         return true;
     }
 

@@ -90,6 +90,16 @@ private:
         return buffer;
     }
 
+    // Inflates the zlib stream at the position, which may be followed by other chunks, into at most
+    // capacity bytes; false (the status failed) only without memory for the rest of the file.
+    bool InflateRest(uint8_t* output, size_t capacity, VFS::SInflated* inflated, const char* what)
+    {
+        if (VFS::InflateRestOfFile(m_In.GetFile(), output, capacity, inflated))
+            return true;
+        return m_Status->Fail(EImageFailure::NoMemory, "no memory for the %u bytes of the %s",
+                              m_In.Remaining(), what);
+    }
+
     CData* MakeRGBA(Buffer pixels, uint32_t width, uint32_t height)
     {
         return new CDataRGBA(pixels.release(), true, width, height, width, height, m_Mipmaps);
@@ -107,8 +117,10 @@ private:
         Buffer pixels = Allocate(size, "RGBZ chunk");
         if (!pixels)
             return nullptr;
-        VFS::CInflateReader stream(m_In.GetFile());
-        if (!stream.Read(pixels.get(), static_cast<uint32_t>(size)) || !stream.Finish()) {
+        VFS::SInflated inflated;
+        if (!InflateRest(pixels.get(), size, &inflated, "RGBZ stream"))
+            return nullptr;
+        if (!inflated.ended || inflated.size != size) {
             m_Status->Fail(EImageFailure::Damaged, "RGBZ stream is corrupt or does not hold %u x %u pixels",
                            width, height);
             return nullptr;
@@ -206,14 +218,26 @@ private:
         const uint32_t count = m_Mipmaps ? total : level0;
         if (!CheckExpandable(count, m_In.Remaining(), kMaxInflateRatio, "PVRZ stream", m_Status))
             return nullptr;
-        Buffer bytes = Allocate(count, "PVRZ levels");
+        // Room for the whole chain also without mipmaps, so that the stream inflates in one pass; only
+        // level 0 is kept then.
+        Buffer bytes = Allocate(total, "PVRZ levels");
         if (!bytes)
             return nullptr;
-        VFS::CInflateReader stream(m_In.GetFile());
+        VFS::SInflated inflated;
+        if (!InflateRest(bytes.get(), total, &inflated, "PVRZ stream"))
+            return nullptr;
         // Without mipmaps the stream goes on past level 0, so only a whole chain is checked for its end.
-        if (!stream.Read(bytes.get(), count) || (count == total && !stream.Finish())) {
+        const bool complete =
+            count == total ? inflated.ended && inflated.size == total : inflated.size >= count;
+        if (!complete) {
             m_Status->Fail(EImageFailure::Damaged, "PVRZ stream is corrupt or does not hold %u bytes", total);
             return nullptr;
+        }
+        if (count < total) {
+            if (uint8_t* kept = static_cast<uint8_t*>(std::realloc(bytes.get(), count))) {
+                bytes.release();
+                bytes.reset(kept);
+            }
         }
         return new CDataPVRTC(width, height, usedWidth, usedHeight, m_Mipmaps, variant, bytes.release(),
                               count);

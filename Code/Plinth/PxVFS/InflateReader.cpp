@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace Plinth::VirtualFileSystem
 {
@@ -172,6 +173,23 @@ bool CInflateReader::Finish()
     return true;
 }
 
+bool InflateRestOfFile(CFile* file, void* output, size_t capacity, SInflated* inflated)
+{
+    const uint32_t size = GetSize(file);
+    const uint32_t position = Tell(file);
+    const uint32_t rest = position < size ? size - position : 0;
+    std::unique_ptr<uint8_t[]> input(new (std::nothrow) uint8_t[rest ? rest : 1]);
+    if (!input)
+        return false;
+    for (uint32_t done = 0; done < rest;) {
+        const uint32_t piece = rest - done < uint32_t(INT32_MAX) ? rest - done : uint32_t(INT32_MAX);
+        Read(file, input.get() + done, static_cast<int32_t>(piece), true);
+        done += piece;
+    }
+    *inflated = InflateBuffer(input.get(), rest, output, capacity);
+    return true;
+}
+
 uint8_t* ReadCompressedFile(CFile* file, uint32_t* sizeOut)
 {
     const uint32_t fileSize = GetSize(file);
@@ -187,14 +205,15 @@ uint8_t* ReadCompressedFile(CFile* file, uint32_t* sizeOut)
     const uint64_t compressed = fileSize - position - 4;
     if (size > compressed * kMaxInflateRatio)
         return nullptr;
-    uint8_t* bytes = static_cast<uint8_t*>(std::calloc(size_t(size) + 1, 1));
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(size_t(size) + 1));
     if (!bytes)
         return nullptr;
-    CInflateReader reader(file);
-    if (!reader.Read(bytes, size) || !reader.Finish()) {
+    SInflated inflated;
+    if (!InflateRestOfFile(file, bytes, size, &inflated) || !inflated.ended || inflated.size != size) {
         std::free(bytes);
         return nullptr;
     }
+    bytes[size] = 0;
     if (sizeOut)
         *sizeOut = size;
     return bytes;

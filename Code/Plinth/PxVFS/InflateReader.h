@@ -1,8 +1,8 @@
 // Inflates zlib streams into the caller's buffer: piece by piece straight from an open file of the
-// virtual file system (".z" files, a u32 little-endian uncompressed size and a zlib stream, and
-// compressed blocks inside other formats), or in one call when the whole stream is in memory. The file
-// reader fetches input 256 bytes at a time, so after a Read the file's position may lie beyond the
-// compressed bytes used.
+// virtual file system, or in one call of a whole-buffer inflater once the stream is in memory, which
+// is how ".z" files (a u32 little-endian uncompressed size, then a zlib stream) and the compressed
+// blocks of other formats whose inflated size is known are read. The piecewise reader fetches input
+// 256 bytes at a time, so after a Read the file's position may lie beyond the compressed bytes used.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +56,12 @@ struct SInflated
 // with zlib, so that the size says how far good output goes. Input after the stream's end is not
 // looked at. Any thread.
 SInflated InflateBuffer(const void* input, size_t inputSize, void* output, size_t capacity);
+
+// Reads the file from its position to its end in one read and inflates the zlib stream there with
+// InflateBuffer; the position is then the end of the file. For a stream whose compressed length is
+// not stored: it may be followed by other data, which is read too. False, with nothing read, when
+// there is no memory for the compressed bytes.
+[[nodiscard]] bool InflateRestOfFile(CFile* file, void* output, size_t capacity, SInflated* inflated);
 
 // Reads a whole ".z" file from the file's current position: the size field, then exactly that many
 // inflated bytes. Returns a malloc'd buffer of size + 1 bytes ending in a 0 byte (the caller frees

@@ -278,8 +278,9 @@ void SpriteFontFile::Read(const char* path)
     // One byte more for an odd pixel count, whose last pixel the file leaves out: it stays clear.
     alpha.assign(alphaBytes + 1, 0);
     if (version > 0x201) {
-        VFS::CInflateReader reader(file);
-        if (!reader.Read(alpha.data(), alphaBytes))
+        // The sheet ends the file; what the stream holds past the sheet is not looked at.
+        VFS::SInflated inflated;
+        if (!VFS::InflateRestOfFile(file, alpha.data(), alphaBytes, &inflated) || inflated.size != alphaBytes)
             PLINTH_FATAL("Font file %s: its glyph sheet does not inflate", path);
     } else {
         in.Need(alphaBytes, "glyph sheet");

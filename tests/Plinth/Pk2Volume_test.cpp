@@ -383,7 +383,76 @@ TEST_P(Pk2VolumeDataFiles, SmallReadsAndSeeksOnTwoHandlesOfOneFile)
     VFS::Close(files[1]);
 }
 
+// Seeded small files, stored in this order one after another: together several read-ahead blocks.
+std::vector<Pk2File> SmallFiles(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> sizeOf(1, 3000);
+    std::vector<Pk2File> files;
+    for (int i = 0; i < 80; ++i) {
+        std::string bytes(sizeOf(random), '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        files.push_back({"small/f" + std::to_string(i) + ".bin", bytes});
+    }
+    return files;
+}
+
+TEST_P(Pk2VolumeDataFiles, FilesReadInStoredOrderGiveTheirBytesOnEveryThread)
+{
+    // Small files read one after another come from each thread's read-ahead block; the last one ends
+    // the last data file, so the block there is shorter. Reading backwards reads no block.
+    const std::vector<Pk2File> files = SmallFiles(13);
+    for (const uint64_t maxDataFileSize : {Pk2Writer::kPk2DataFileSpan, uint64_t(20000)}) {
+        SCOPED_TRACE(maxDataFileSize);
+        Pk2Options options;
+        options.version = GetParam();
+        options.maxDataFileSize = maxDataFileSize;
+        MountedArchive archive(files, options);
+        ASSERT_TRUE(archive.IsReady());
+        EXPECT_EQ(archive.Volume().GetDataFileCount() > 1, maxDataFileSize < Pk2Writer::kPk2DataFileSpan);
+        std::vector<int> mismatches(4, 0);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < mismatches.size(); ++t) {
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < 3; ++round) {
+                    for (size_t i = 0; i < files.size(); ++i) {
+                        const Pk2File& f = round == 1 ? files[files.size() - 1 - i] : files[i];
+                        mismatches[t] += ReadPath(f.path.c_str()) != f.bytes;
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(mismatches, std::vector<int>(mismatches.size(), 0));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(IndexVersions, Pk2VolumeDataFiles, ::testing::Values(257u, 258u, 259u));
+
+TEST(Pk2VolumeReadAhead, AVolumeMadeWhereAnotherWasReadsItsOwnBytes)
+{
+    // The first volume's bytes stay in this thread's block after it is gone; the second, made in the
+    // same storage, has other bytes at the same offsets and starts inside that block.
+    TestSupport::TempDir dir;
+    alignas(CVolumePkf_Ios) unsigned char storage[sizeof(CVolumePkf_Ios)];
+    for (const unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        std::vector<Pk2File> files = SmallFiles(seed);
+        for (Pk2File& f : files)
+            f.bytes.resize(100);
+        const std::string path = dir.Path() + "Arc" + std::to_string(seed);
+        std::string error;
+        ASSERT_TRUE(Pk2Writer::WritePk2(path, files, Pk2Options(), &error)) << error;
+        CVolumePkf_Ios* volume = new (storage) CVolumePkf_Ios(path.c_str());
+        VFS::Mount(volume, VFS::kMountFront);
+        for (size_t i = seed == 1 ? 0 : 3; i < 6; ++i)
+            EXPECT_EQ(ReadPath(files[i].path.c_str()), files[i].bytes) << files[i].path;
+        VFS::Unmount(volume);
+        volume->~CVolumePkf_Ios();
+    }
+}
 
 TEST(Pk2VolumeThreads, PackagesMountAndGoWhileThreadsReadAnotherArchive)
 {

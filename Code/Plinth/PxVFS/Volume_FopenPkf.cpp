@@ -2,7 +2,8 @@
 // Volume_Pkf.cpp; the data files hold the bytes of the data space, ".P00" first.
 //
 // State of an open file: the index side's PkfState, then a read-ahead window of the data space
-// (start, length) and its bytes, all inside the file state.
+// (start, length) and its bytes, all inside the file state. Each thread also keeps where its last
+// read of a data file ended and, once it has read on from there, a block of that data file.
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 
 #include "Plinth/Log.h"
@@ -11,10 +12,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace Plinth::VirtualFileSystem::Volume
 {
@@ -43,6 +46,34 @@ void SetWindow(FileState& state, const Window& window)
     std::memcpy(state.Data() + kWindowAt, &window, sizeof(window));
 }
 
+// A thread's read-ahead block: kReadAheadSize bytes of one data file, filled when a small read
+// starts where the thread's previous read of that data file ended. Pieces of kDirectPieceSize and
+// more are read straight into the caller's buffer.
+constexpr uint32_t kReadAheadSize = 32 * 1024;
+constexpr uint32_t kDirectPieceSize = kReadAheadSize / 4;
+
+struct ReadAheadBlock
+{
+    uint64_t m_Start = 0;
+    uint32_t m_Length = 0;
+    uint8_t m_Bytes[kReadAheadSize];
+};
+
+// What one thread last read. Only its own thread touches it, so no read takes a lock; a volume's
+// id is never reused, so nothing of a destroyed volume is taken for another's.
+struct ThreadReads
+{
+    uint64_t m_Volume = 0;
+    unsigned m_DataFile = 0;
+    uint64_t m_LastEnd = 0;
+    // Made on the thread's first read that follows on from its last; its length is 0 while it holds
+    // nothing of m_Volume's data file m_DataFile.
+    std::unique_ptr<ReadAheadBlock> m_Block;
+};
+
+thread_local ThreadReads t_Reads;
+std::atomic<uint64_t> g_NextVolumeId{1};
+
 // pread until the piece is complete; false at the end of the file or on an error.
 bool PreadAll(int descriptor, uint8_t* out, size_t size, uint64_t offset)
 {
@@ -59,6 +90,8 @@ bool PreadAll(int descriptor, uint8_t* out, size_t size, uint64_t offset)
     return true;
 }
 }
+
+CFopenPkf::CFopenPkf() : m_Id(g_NextVolumeId.fetch_add(1, std::memory_order_relaxed)) {}
 
 CFopenPkf::~CFopenPkf()
 {
@@ -148,12 +181,49 @@ bool CFopenPkf::ReadSpace(uint64_t position, uint32_t count, uint8_t* out) const
     if (n < 0)
         PLINTH_FATAL("Increase maxChunks");
     for (int i = 0; i < n; ++i) {
-        const Piece& piece = pieces[i];
-        if (piece.m_DataFile >= m_OpenDataFiles ||
-            !PreadAll(m_Descriptors[piece.m_DataFile], out, piece.m_Size, piece.m_Offset))
+        if (pieces[i].m_DataFile >= m_OpenDataFiles || !ReadPiece(pieces[i], out))
             return false;
-        out += piece.m_Size;
+        out += pieces[i].m_Size;
     }
+    return true;
+}
+
+bool CFopenPkf::ReadPiece(const Piece& piece, uint8_t* out) const
+{
+    ThreadReads& reads = t_Reads;
+    const uint64_t end = piece.m_Offset + piece.m_Size;
+    const bool same = reads.m_Volume == m_Id && reads.m_DataFile == piece.m_DataFile;
+    const bool follows = same && reads.m_LastEnd == piece.m_Offset;
+    if (!same) {
+        reads.m_Volume = m_Id;
+        reads.m_DataFile = piece.m_DataFile;
+        if (reads.m_Block)
+            reads.m_Block->m_Length = 0;
+    }
+    reads.m_LastEnd = end;
+    if (piece.m_Size >= kDirectPieceSize)
+        return PreadAll(m_Descriptors[piece.m_DataFile], out, piece.m_Size, piece.m_Offset);
+    ReadAheadBlock* block = reads.m_Block.get();
+    if (block && piece.m_Offset >= block->m_Start && end <= block->m_Start + block->m_Length) {
+        std::memcpy(out, block->m_Bytes + (piece.m_Offset - block->m_Start), piece.m_Size);
+        return true;
+    }
+    if (!follows)
+        return PreadAll(m_Descriptors[piece.m_DataFile], out, piece.m_Size, piece.m_Offset);
+    if (!block) {
+        reads.m_Block.reset(new ReadAheadBlock);
+        block = reads.m_Block.get();
+    }
+    // Never past the data file's end, which pread would take for a short read.
+    const uint64_t left = GetDataFileSize(piece.m_DataFile) - piece.m_Offset;
+    block->m_Start = piece.m_Offset;
+    block->m_Length = left < kReadAheadSize ? static_cast<uint32_t>(left) : kReadAheadSize;
+    if (block->m_Length < piece.m_Size ||
+        !PreadAll(m_Descriptors[piece.m_DataFile], block->m_Bytes, block->m_Length, piece.m_Offset)) {
+        block->m_Length = 0;
+        return false;
+    }
+    std::memcpy(out, block->m_Bytes, piece.m_Size);
     return true;
 }
 }

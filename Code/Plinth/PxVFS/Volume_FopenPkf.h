@@ -11,7 +11,9 @@ namespace Plinth::VirtualFileSystem::Volume
 // and moves no shared file position, so any number of threads may read files of the archive at
 // once. Each open file buffers a little of what follows its position inside its own state, so that
 // a loader's field-by-field reads cost no system call each; larger reads, and reads that take the
-// rest of the file, go straight into the caller's buffer.
+// rest of the file, go straight into the caller's buffer. A thread whose small reads follow each
+// other through a data file (files stored one after another, read in that order) reads ahead into
+// a block of its own, so that they share one system call.
 class CFopenPkf : public CPkf
 {
 public:
@@ -23,7 +25,7 @@ public:
     int32_t Read(FileState& state, void* buffer, int32_t size) override;
 
 protected:
-    CFopenPkf() = default;
+    CFopenPkf();
 
     // Opens the data files named after the index file (".PK2" becomes ".P00", ".P01", ...) and
     // passes their sizes to SetDataFileSizes. False with the reason in *error when one is missing
@@ -33,7 +35,10 @@ protected:
 private:
     // Reads count bytes of the data space at position; false when a data file yields fewer.
     bool ReadSpace(uint64_t position, uint32_t count, uint8_t* out) const;
+    bool ReadPiece(const Piece& piece, uint8_t* out) const;
 
+    // Names the volume in the threads' read-ahead blocks; never given to another volume.
+    const uint64_t m_Id;
     int* m_Descriptors = nullptr;
     unsigned m_OpenDataFiles = 0;
 };

@@ -84,6 +84,7 @@ protected:
     bool ValidateIndex(CString* error) const;
     // The sizes of the data files (GetDataFileCount of them), against which Open checks ranges.
     void SetDataFileSizes(const uint64_t* sizes);
+    uint64_t GetDataFileSize(unsigned dataFile) const { return m_DataFileSizes[dataFile]; }
     // Splits count bytes at position into pieces per data file; -1 when more than kMaxChunks
     // pieces would be needed.
     int SplitRange(uint64_t position, uint32_t count, Piece (&pieces)[kMaxChunks]) const;

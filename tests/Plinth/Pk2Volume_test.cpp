@@ -431,6 +431,41 @@ TEST_P(Pk2VolumeDataFiles, FilesReadInStoredOrderGiveTheirBytesOnEveryThread)
 
 INSTANTIATE_TEST_SUITE_P(IndexVersions, Pk2VolumeDataFiles, ::testing::Values(257u, 258u, 259u));
 
+TEST(Pk2VolumeReadAhead, AReusedHandleKeepsNoReadAheadOfTheFileBefore)
+{
+    // Two archives with a file at the same offset; the second file is opened on the record the first
+    // one filled its read-ahead window in.
+    TestSupport::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(
+        Pk2Writer::WritePk2(dir.Path() + "X", {{"x.bin", std::string(300, 'x')}}, Pk2Options(), &error))
+        << error;
+    ASSERT_TRUE(
+        Pk2Writer::WritePk2(dir.Path() + "Y", {{"y.bin", std::string(300, 'y')}}, Pk2Options(), &error))
+        << error;
+    CVolumePkf_Ios x((dir.Path() + "X").c_str());
+    CVolumePkf_Ios y((dir.Path() + "Y").c_str());
+    VFS::Mount(&x, VFS::kMountFront);
+    VFS::Mount(&y, VFS::kMountFront);
+    VFS::CFile* first = VFS::Open("x.bin");
+    ASSERT_NE(first, nullptr);
+    char bytes[10];
+    ASSERT_EQ(VFS::Read(first, bytes, 1, true), 1);
+    VFS::Close(first);
+    std::vector<VFS::CFile*> held;
+    for (int i = 0; i < VFS::kMaxOpenFiles - 1; ++i)
+        held.push_back(VFS::Open("x.bin"));
+    VFS::CFile* second = VFS::Open("y.bin");
+    ASSERT_EQ(second, first);
+    ASSERT_EQ(VFS::Read(second, bytes, sizeof(bytes), true), int32_t(sizeof(bytes)));
+    EXPECT_EQ(std::string(bytes, sizeof(bytes)), std::string(sizeof(bytes), 'y'));
+    VFS::Close(second);
+    for (VFS::CFile* file : held)
+        VFS::Close(file);
+    VFS::Unmount(&y);
+    VFS::Unmount(&x);
+}
+
 TEST(Pk2VolumeReadAhead, AVolumeMadeWhereAnotherWasReadsItsOwnBytes)
 {
     // The first volume's bytes stay in this thread's block after it is gone; the second, made in the

@@ -3,6 +3,7 @@
 
 #include "Plinth/Plinth.h"
 
+#include <cstring>
 #include <thread>
 
 namespace Plinth::VirtualFileSystem
@@ -127,7 +128,9 @@ CFile* CFilePool::Acquire(Volume::CBase* volume, const Volume::FileState& state)
     COpenFile* record = &pools.m_Records[handle];
     record->m_Serial = serial;
     record->m_Volume = volume;
-    record->m_State = state;
+    const size_t stateSize = volume->GetOpenStateSize();
+    PLINTH_ASSERT(stateSize <= Volume::FileState::kSize);
+    std::memcpy(record->m_State.Data(), state.Data(), stateSize);
     CFile* file = &pools.m_Handles[handle];
     file->m_Serial.store(serial, std::memory_order_relaxed);
     file->m_Record.store(record, std::memory_order_release);
@@ -146,12 +149,10 @@ bool CFilePool::Release(CFile* file)
     if (!file->m_Record.compare_exchange_strong(record, nullptr, std::memory_order_acq_rel))
         return false;
     Pools& pools = GetPools();
-    Volume::CBase* volume = record->m_Volume;
-    // The volume closes a copy, so the handle can go back to the pool before that system call.
-    Volume::FileState state = record->m_State;
+    // The volume closes the state in the record, which no open can take before the handle is back.
+    record->m_Volume->Close(record->m_State);
     record->m_Volume = nullptr;
     pools.m_FreeHandles.Push(static_cast<uint32_t>(file - pools.m_Handles));
-    volume->Close(state);
     return true;
 }
 

@@ -43,10 +43,11 @@ private:
 class CFilePool
 {
 public:
-    // Takes a handle and its record for a file the volume has opened into state. Fatal "Too many
-    // opened files" when every handle is in use.
+    // Takes a handle and its record for a file the volume has opened into state, of which the
+    // record gets the volume's GetOpenStateSize bytes. Fatal "Too many opened files" when every
+    // handle is in use.
     static CFile* Acquire(Volume::CBase* volume, const Volume::FileState& state);
-    // Returns the handle to the pool and lets the volume close the file; false, doing nothing, when
+    // Lets the volume close the file and returns the handle to the pool; false, doing nothing, when
     // the handle is closed or its record belongs to another open.
     static bool Release(CFile* file);
     // Releases every open handle. Only while no other thread opens or closes files.

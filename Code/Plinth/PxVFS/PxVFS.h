@@ -60,6 +60,9 @@ public:
     virtual const char* GetName() const = 0;
     // Looks the relative path up; on success fills the state and returns true.
     virtual bool Open(const char* path, FileState& state) = 0;
+    // How many leading bytes of the state Open fills: only those are copied into the open file's
+    // record, so that an open writes no more of it than it must.
+    virtual size_t GetOpenStateSize() const { return FileState::kSize; }
     virtual void Close(FileState& state) = 0;
     // Reads up to size bytes at the file's position and advances it; returns the count read
     // (0 for a size of 0 or less, or at the end of the file).

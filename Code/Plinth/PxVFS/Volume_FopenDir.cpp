@@ -126,6 +126,11 @@ bool CFopenDir::Open(const char* path, FileState& state)
     return true;
 }
 
+size_t CFopenDir::GetOpenStateSize() const
+{
+    return sizeof(DirState);
+}
+
 void CFopenDir::Close(FileState& state)
 {
     DirState s = state.Get<DirState>();

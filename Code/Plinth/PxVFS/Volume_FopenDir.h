@@ -28,6 +28,7 @@ public:
     // False as well for a path whose device form would exceed kMaxDevicePathLength bytes and for
     // anything but a regular file.
     bool Open(const char* path, FileState& state) override;
+    size_t GetOpenStateSize() const override;
     void Close(FileState& state) override;
     // A short read that is not at the end of the file is fatal "ferror() %d\n".
     int32_t Read(FileState& state, void* buffer, int32_t size) override;

@@ -136,6 +136,11 @@ bool CFopenPkf::Open(const char* path, FileState& state)
     return true;
 }
 
+size_t CFopenPkf::GetOpenStateSize() const
+{
+    return kWindowBytesAt;
+}
+
 int32_t CFopenPkf::Read(FileState& state, void* buffer, int32_t size)
 {
     PkfState s = state.Get<PkfState>();

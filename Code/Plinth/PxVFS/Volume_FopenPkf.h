@@ -20,6 +20,8 @@ public:
     ~CFopenPkf() override;
 
     bool Open(const char* path, FileState& state) override;
+    // The index side's state and the empty read-ahead window.
+    size_t GetOpenStateSize() const override;
     // Reads up to size bytes (fewer at the end of the file, without error). Fatal "PKF read fail"
     // when a data file yields fewer bytes than its piece needs.
     int32_t Read(FileState& state, void* buffer, int32_t size) override;

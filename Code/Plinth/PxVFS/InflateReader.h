@@ -54,7 +54,9 @@ struct SInflated
 // Inflates the zlib stream at the start of input into at most capacity bytes of output. An intact
 // stream that fits is inflated in one pass by a whole-buffer inflater; any other is inflated again
 // with zlib, so that the size says how far good output goes. Input after the stream's end is not
-// looked at. Any thread.
+// looked at. The whole-buffer inflater passes over a few breaches of the format that zlib refuses
+// (codes the format reserves, surplus code lengths), where the output and its checksum are intact: it
+// takes every stream the piecewise reader takes, and a few more. Any thread.
 SInflated InflateBuffer(const void* input, size_t inputSize, void* output, size_t capacity);
 
 // Reads the file from its position to its end in one read and inflates the zlib stream there with

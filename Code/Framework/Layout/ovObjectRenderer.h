@@ -29,6 +29,11 @@ public:
     void Render() override { Render(m_Object, m_TypeMask); }
     // Draws one object; null draws nothing.
     virtual void Render(IObject* object, uint32_t typeMask) = 0;
+    // The container renderer hands its children to Queue and calls Flush before another renderer
+    // draws and when it is done, so a renderer may hold queued objects back and draw them together,
+    // in the same order. By default Queue draws at once.
+    virtual void Queue(IObject* object, uint32_t typeMask) { Render(object, typeMask); }
+    virtual void Flush() {}
     virtual void SetObject(IObject* object) { m_Object = object; }
     virtual void SetTypeMask(uint32_t typeMask) { m_TypeMask = typeMask; }
 

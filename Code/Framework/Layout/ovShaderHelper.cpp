@@ -6,6 +6,8 @@
 #include "Framework/Resources/Shader/ovResourceShader.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 
+#include <typeinfo>
+
 namespace Orvane::Layout
 {
 namespace
@@ -23,6 +25,23 @@ ShaderHelper::Texture LoadedTexture(const TPropertyValue<CResourceBase*>* proper
         return nullptr;
     auto* resource = dynamic_cast<CResourceTexture*>(property->GetEffectiveStored());
     return resource ? resource->GetTexture() : nullptr;
+}
+
+// A parameter that both lack leaves the shared interface as it was, so it matches too.
+template <typename V> bool SameValue(const TPropertyValue<V>* a, const TPropertyValue<V>* b)
+{
+    return a == b || (a && b && a->GetEffectiveStored() == b->GetEffectiveStored());
+}
+
+bool SameColour(const TPropertyValue<RGBA>* a, const TPropertyValue<RGBA>* b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    const RGBA& x = a->GetEffectiveStored();
+    const RGBA& y = b->GetEffectiveStored();
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
 }
 
 // Each present switch set on every texture the setters name.
@@ -131,6 +150,11 @@ void ShaderHelper::Init(IObject* owner, CResourceShader* resource)
         FindParameters(*m_Owner);
 }
 
+bool ShaderHelper::AppliesAlike(const ShaderHelper& other) const
+{
+    return m_Shader && m_Shader == other.m_Shader && typeid(*this) == typeid(other);
+}
+
 template <class I> void TShaderHelper<I>::ResolveInterface()
 {
     m_Interface = m_Shader ? dynamic_cast<I*>(m_Shader->GetShaderInterface()) : nullptr;
@@ -149,6 +173,11 @@ void ShaderWrapParameters::Find(const IObject& owner)
 {
     u = owner.FindPropertyOf<unsigned char>("UVWrapModeU");
     v = owner.FindPropertyOf<unsigned char>("UVWrapModeV");
+}
+
+bool ShaderWrapParameters::Matches(const ShaderWrapParameters& other) const
+{
+    return SameValue(u, other.u) && SameValue(v, other.v);
 }
 
 void ShaderHelper_VS_mat_PS::FindParameters(const IObject&) {}
@@ -176,6 +205,12 @@ void ShaderHelper_VS_mat_PS_tex::Apply()
         m_Wrap, [&](bool repeat) { target.SetWrapU(repeat); }, [&](bool repeat) { target.SetWrapV(repeat); });
 }
 
+bool ShaderHelper_VS_mat_PS_tex::AppliesAlike(const ShaderHelper& other) const
+{
+    return ShaderHelper::AppliesAlike(other) &&
+           m_Wrap.Matches(static_cast<const ShaderHelper_VS_mat_PS_tex&>(other).m_Wrap);
+}
+
 void ShaderHelper_VS_mat_PS_tex_f::FindParameters(const IObject& owner)
 {
     m_Float = owner.FindPropertyOf<float>(kFloatName);
@@ -194,6 +229,14 @@ void ShaderHelper_VS_mat_PS_tex_f::Apply()
         target.SetFloat(m_Float->GetEffectiveStored());
     ApplyWrap(
         m_Wrap, [&](bool repeat) { target.SetWrapU(repeat); }, [&](bool repeat) { target.SetWrapV(repeat); });
+}
+
+bool ShaderHelper_VS_mat_PS_tex_f::AppliesAlike(const ShaderHelper& other) const
+{
+    if (!ShaderHelper::AppliesAlike(other))
+        return false;
+    const auto& that = static_cast<const ShaderHelper_VS_mat_PS_tex_f&>(other);
+    return SameValue(m_Float, that.m_Float) && m_Wrap.Matches(that.m_Wrap);
 }
 
 template <class I, size_t N> void TShaderHelperFloats<I, N>::FindParameters(const IObject& owner)
@@ -219,6 +262,18 @@ template <class I, size_t N> void TShaderHelperFloats<I, N>::Apply()
         m_Wrap, [&](bool repeat) { target.SetWrapU(repeat); }, [&](bool repeat) { target.SetWrapV(repeat); });
 }
 
+template <class I, size_t N> bool TShaderHelperFloats<I, N>::AppliesAlike(const ShaderHelper& other) const
+{
+    if (!ShaderHelper::AppliesAlike(other))
+        return false;
+    const auto& that = static_cast<const TShaderHelperFloats&>(other);
+    for (size_t i = 0; i < N; ++i) {
+        if (!SameValue(m_Floats[i], that.m_Floats[i]))
+            return false;
+    }
+    return m_Wrap.Matches(that.m_Wrap);
+}
+
 template class TShaderHelperFloats<ShaderInterface_VS_mat_PS_tex_2f, 2>;
 template class TShaderHelperFloats<ShaderInterface_VS_mat_PS_tex_3f, 3>;
 template class TShaderHelperFloats<ShaderInterface_VS_mat_PS_tex_4f, 4>;
@@ -240,6 +295,15 @@ void ShaderHelper_VS_mat_PS_2tex_f::Apply()
     });
 }
 
+bool ShaderHelper_VS_mat_PS_2tex_f::AppliesAlike(const ShaderHelper& other) const
+{
+    if (!ShaderHelper::AppliesAlike(other))
+        return false;
+    const auto& that = static_cast<const ShaderHelper_VS_mat_PS_2tex_f&>(other);
+    return SameValue(m_Float, that.m_Float) && LoadedTexture(m_Texture2) == LoadedTexture(that.m_Texture2) &&
+           m_Wrap.Matches(that.m_Wrap);
+}
+
 void ShaderHelper_VS_mat_PS_2tex_col::FindParameters(const IObject& owner)
 {
     m_Color = owner.FindPropertyOf<RGBA>(kColorName);
@@ -255,6 +319,15 @@ void ShaderHelper_VS_mat_PS_2tex_col::Apply()
         if (m_Color)
             target.SetColor(m_Color->GetEffectiveStored());
     });
+}
+
+bool ShaderHelper_VS_mat_PS_2tex_col::AppliesAlike(const ShaderHelper& other) const
+{
+    if (!ShaderHelper::AppliesAlike(other))
+        return false;
+    const auto& that = static_cast<const ShaderHelper_VS_mat_PS_2tex_col&>(other);
+    return SameColour(m_Color, that.m_Color) && LoadedTexture(m_Texture2) == LoadedTexture(that.m_Texture2) &&
+           m_Wrap.Matches(that.m_Wrap);
 }
 
 ShaderHelper* ShaderHelperFactory::Create(IShaderInterface* shaderInterface) const

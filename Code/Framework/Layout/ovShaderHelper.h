@@ -52,6 +52,11 @@ public:
     virtual void Init(IObject* owner, CResourceShader* resource);
     // Writes everything into the interface; nothing without one.
     virtual void Apply() = 0;
+    // Whether Apply, given the same transform and texture, writes into the same interface what the
+    // other helper's Apply writes, so that objects of both may share one draw: false for a helper of
+    // another kind or shader, without a shader, or with a parameter that one has and the other lacks
+    // or holds at another value.
+    virtual bool AppliesAlike(const ShaderHelper& other) const;
 
     void SetTransform(const Plinth::M4& transform) { m_Transform = transform; }
     // Not owned.
@@ -91,6 +96,7 @@ protected:
 struct ShaderWrapParameters
 {
     void Find(const IObject& owner);
+    bool Matches(const ShaderWrapParameters& other) const;
 
     TPropertyValue<unsigned char>* u = nullptr;
     TPropertyValue<unsigned char>* v = nullptr;
@@ -109,6 +115,7 @@ class ShaderHelper_VS_mat_PS_tex : public TShaderHelper<ShaderInterface_VS_mat_P
 {
 public:
     void Apply() override;
+    bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:
     void FindParameters(const IObject& owner) override;
@@ -121,6 +128,7 @@ class ShaderHelper_VS_mat_PS_tex_f : public TShaderHelper<ShaderInterface_VS_mat
 {
 public:
     void Apply() override;
+    bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:
     void FindParameters(const IObject& owner) override;
@@ -135,6 +143,7 @@ template <class I, size_t N> class TShaderHelperFloats : public TShaderHelper<I>
 {
 public:
     void Apply() override;
+    bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:
     void FindParameters(const IObject& owner) override;
@@ -160,6 +169,7 @@ class ShaderHelper_VS_mat_PS_2tex_f : public TShaderHelper<ShaderInterface_VS_ma
 {
 public:
     void Apply() override;
+    bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:
     void FindParameters(const IObject& owner) override;
@@ -174,6 +184,7 @@ class ShaderHelper_VS_mat_PS_2tex_col : public TShaderHelper<ShaderInterface_VS_
 {
 public:
     void Apply() override;
+    bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:
     void FindParameters(const IObject& owner) override;

@@ -8,7 +8,53 @@
 
 namespace Orvane::Layout
 {
+namespace
+{
+// Every index of a shared draw must fit in 16 bits.
+constexpr size_t kMaxSharedVertices = 65536;
+
+Plinth::M4 ScreenMatrix(const CSpriteObject& sprite)
+{
+    const float aspect = Plinth::Render::GetScreenAspect();
+    Plinth::M4 transform;
+    Plinth::M4::Multiply(transform, sprite.GetLocalMatrix(),
+                         Plinth::M4::MakeScaling(aspect > 0.0f ? 1.0f / aspect : 1.0f, 1.0f, 1.0f));
+    return transform;
+}
+
+// The vertex stage's "paramMatrix * vec4(position, 1)" term by term in its order, so that a sprite
+// lands on the same pixels whether it is drawn alone or in a shared draw.
+sgVertex Place(const Plinth::M4& m, sgVertex vertex)
+{
+    const float x = vertex.x;
+    const float y = vertex.y;
+    const float z = vertex.z;
+    vertex.x = m.m[0] * x + m.m[4] * y + m.m[8] * z + m.m[12];
+    vertex.y = m.m[1] * x + m.m[5] * y + m.m[9] * z + m.m[13];
+    vertex.z = m.m[2] * x + m.m[6] * y + m.m[10] * z + m.m[14];
+    return vertex;
+}
+}
+
 void CSpriteRenderer::Render(IObject* object, uint32_t)
+{
+    Flush();
+    auto* sprite = dynamic_cast<CSpriteObject*>(object);
+    if (!sprite)
+        return;
+    const SpriteGeometry& geometry = sprite->GetGeometry();
+    ShaderHelper* helper = sprite->GetShaderHelper();
+    if (!geometry.texture || !helper)
+        return;
+    helper->SetTransform(ScreenMatrix(*sprite));
+    helper->SetTexture(geometry.texture);
+    helper->Apply();
+    KettleCore::Render::DrawIndexedTriangles(
+        geometry.vertices.data(), static_cast<uint32_t>(geometry.vertices.size()), sizeof(sgVertex),
+        geometry.indices.data(), static_cast<uint32_t>(geometry.indices.size()), helper->GetShader());
+}
+
+void CSpriteRenderer::Queue(IObject* object, uint32_t)
 {
     auto* sprite = dynamic_cast<CSpriteObject*>(object);
     if (!sprite)
@@ -17,15 +63,34 @@ void CSpriteRenderer::Render(IObject* object, uint32_t)
     ShaderHelper* helper = sprite->GetShaderHelper();
     if (!geometry.texture || !helper)
         return;
-    const float aspect = Plinth::Render::GetScreenAspect();
-    Plinth::M4 transform;
-    Plinth::M4::Multiply(transform, sprite->GetLocalMatrix(),
-                         Plinth::M4::MakeScaling(aspect > 0.0f ? 1.0f / aspect : 1.0f, 1.0f, 1.0f));
-    helper->SetTransform(transform);
-    helper->SetTexture(geometry.texture);
-    helper->Apply();
-    KettleCore::Render::DrawIndexedTriangles(
-        geometry.vertices.data(), static_cast<uint32_t>(geometry.vertices.size()), sizeof(sgVertex),
-        geometry.indices.data(), static_cast<uint32_t>(geometry.indices.size()), helper->GetShader());
+    if (!m_Vertices.empty() && (geometry.texture != m_Texture || !helper->AppliesAlike(*m_Helper) ||
+                                m_Vertices.size() + geometry.vertices.size() > kMaxSharedVertices))
+        Flush();
+    if (m_Vertices.empty()) {
+        m_Texture = geometry.texture;
+        m_Helper = helper;
+    }
+    const Plinth::M4 transform = ScreenMatrix(*sprite);
+    const size_t first = m_Vertices.size();
+    for (const sgVertex& vertex : geometry.vertices)
+        m_Vertices.push_back(Place(transform, vertex));
+    for (uint16_t index : geometry.indices)
+        m_Indices.push_back(static_cast<uint16_t>(first + index));
+}
+
+void CSpriteRenderer::Flush()
+{
+    if (m_Vertices.empty())
+        return;
+    m_Helper->SetTransform(Plinth::M4::MakeIdentity());
+    m_Helper->SetTexture(m_Texture);
+    m_Helper->Apply();
+    KettleCore::Render::DrawIndexedTriangles(m_Vertices.data(), static_cast<uint32_t>(m_Vertices.size()),
+                                             sizeof(sgVertex), m_Indices.data(),
+                                             static_cast<uint32_t>(m_Indices.size()), m_Helper->GetShader());
+    m_Vertices.clear();
+    m_Indices.clear();
+    m_Texture = nullptr;
+    m_Helper = nullptr;
 }
 }

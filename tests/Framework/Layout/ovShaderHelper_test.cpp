@@ -17,6 +17,7 @@
 
 #include <tinyxml2.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,16 +52,18 @@ protected:
         VideoMemoryGL::TearDown();
     }
 
-    // A loaded shader resource of the interface class, with a pixel stage using the uniforms.
+    // A loaded shader resource of the interface class, with a pixel stage using the uniforms, named
+    // after the class unless a name is given.
     CResourceShader* Shader(const char* className, const std::vector<const char*>& samplers,
-                            const std::vector<const char*>& floats = {}, bool colour = false)
+                            const std::vector<const char*>& floats = {}, bool colour = false,
+                            const char* ownName = nullptr)
     {
-        const std::string name = className;
+        const std::string name = ownName ? ownName : className;
         m_Dir.WriteFile("Root/Shaders/" + name + ".frag", ShaderTest::PixelSource(samplers, floats, colour));
         m_Dir.WriteFile("Root/Shaders/" + name + ".shcfg",
                         "<Shader><CompiledShader Path=\"x.bin\"/><VertexShader Path=\"Tex.vert\"/>"
                         "<PixelShader Path=\"" +
-                            name + ".frag\"/><ShaderInterface ClassName=\"" + name + "\"/></Shader>");
+                            name + ".frag\"/><ShaderInterface ClassName=\"" + className + "\"/></Shader>");
         const std::string fullName = "Shader:" + name;
         auto* resource = static_cast<CResourceShader*>(
             m_ShaderLoader->ParseParams(fullName.c_str(), name.c_str(), nullptr, false));
@@ -384,4 +387,97 @@ TEST_F(ShaderHelpers, AShaderDeletedUnderItsHelperIsForgotten)
     EXPECT_EQ(helper->GetInterface(), nullptr);
     helper->Apply();
     object.reset();
+}
+
+// Objects whose helpers apply alike may share a draw: the same kind and shader, and every parameter
+// either missing on both or at one value.
+TEST_F(ShaderHelpers, HelpersApplyAlikeOnlyWithTheSameShaderAndParameterValues)
+{
+    using Parameters = void (*)(PropertyCollection&, CResourceBase * texture);
+    struct Case
+    {
+        const char* name;
+        const char* shaderA;
+        const char* shaderB;
+        Parameters a;
+        Parameters b;
+        bool alike;
+    };
+    const Parameters none = [](PropertyCollection&, CResourceBase*) {};
+    const Parameters half = [](PropertyCollection& p, CResourceBase*) {
+        p.Add(new CGenericProperty<float>("ShaderParameter_Float", 0.5f));
+    };
+    const Parameters quarter = [](PropertyCollection& p, CResourceBase*) {
+        p.Add(new CGenericProperty<float>("ShaderParameter_Float", 0.25f));
+    };
+    const Parameters repeatU = [](PropertyCollection& p, CResourceBase*) {
+        p.Add(new CGenericProperty<unsigned char>("UVWrapModeU", 1, PROPERTY_TEXTURE_WRAP));
+    };
+    const Parameters clampU = [](PropertyCollection& p, CResourceBase*) {
+        p.Add(new CGenericProperty<unsigned char>("UVWrapModeU", 0, PROPERTY_TEXTURE_WRAP));
+    };
+    const Parameters third = [](PropertyCollection& p, CResourceBase*) {
+        p.Add(new CGenericProperty<float>("ShaderParameter_Float3", 0.5f));
+    };
+    const Parameters otherThird = [](PropertyCollection& p, CResourceBase*) {
+        p.Add(new CGenericProperty<float>("ShaderParameter_Float3", 0.75f));
+    };
+    const Parameters secondTexture = [](PropertyCollection& p, CResourceBase* texture) {
+        p.Add(new CGenericProperty<CResourceBase*>("ShaderParameter_Texture2", texture));
+    };
+    const Parameters red = [](PropertyCollection& p, CResourceBase*) {
+        p.Add(new CGenericProperty<RGBA>("ShaderParameter_Color", RGBA(255, 0, 0, 255)));
+    };
+    const Parameters blue = [](PropertyCollection& p, CResourceBase*) {
+        p.Add(new CGenericProperty<RGBA>("ShaderParameter_Color", RGBA(0, 0, 255, 255)));
+    };
+    const Case cases[] = {
+        {"one shader, no parameters", "tex", "tex", none, none, true},
+        {"another shader of the kind", "tex", "texOther", none, none, false},
+        {"another kind", "tex", "texFloat", none, none, false},
+        {"one float", "texFloat", "texFloat", half, half, true},
+        {"another float", "texFloat", "texFloat", half, quarter, false},
+        {"a float on one only", "texFloat", "texFloat", half, none, false},
+        {"one wrap", "tex", "tex", repeatU, repeatU, true},
+        {"another wrap", "tex", "tex", repeatU, clampU, false},
+        {"a wrap on one only", "tex", "tex", repeatU, none, false},
+        {"another third float", "tex4f", "tex4f", third, otherThird, false},
+        {"one third float", "tex4f", "tex4f", third, third, true},
+        {"one second texture", "tex2f", "tex2f", secondTexture, secondTexture, true},
+        {"a second texture on one only", "tex2f", "tex2f", secondTexture, none, false},
+        {"another colour", "tex2col", "tex2col", red, blue, false},
+        {"one colour", "tex2col", "tex2col", red, red, true},
+    };
+    const std::map<std::string, CResourceShader*> shaders = {
+        {"tex", Shader("VS_mat_PS_tex", {"paramTexture"})},
+        {"texOther", Shader("VS_mat_PS_tex", {"paramTexture"}, {}, false, "Other")},
+        {"texFloat", Shader("VS_mat_PS_tex_f", {"paramTexture"}, {"paramFloat"})},
+        {"tex4f", Shader("VS_mat_PS_tex_4f", {"paramTexture"},
+                         {"paramFloat1", "paramFloat2", "paramFloat3", "paramFloat4"})},
+        {"tex2f", Shader("VS_mat_PS_2tex_f", {"paramTexture1", "paramTexture2"}, {"paramFloat"})},
+        {"tex2col", Shader("VS_mat_PS_2tex_col", {"paramTexture1", "paramTexture2"}, {}, true)},
+    };
+    CResourceTexture* texture = Texture("Second");
+    const auto make = [&](const char* shader, Parameters parameters) {
+        auto object = std::make_unique<TestObject>(IObject::TypeSprite, nullptr, "object");
+        parameters(*object->GetProperties(), texture);
+        object->SetShaderHelperFactory(&m_Factory);
+        object->SetShader(shaders.at(shader));
+        return object;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto a = make(c.shaderA, c.a);
+        const auto b = make(c.shaderB, c.b);
+        ASSERT_NE(a->GetShaderHelper(), nullptr);
+        ASSERT_NE(b->GetShaderHelper(), nullptr);
+        EXPECT_EQ(a->GetShaderHelper()->AppliesAlike(*b->GetShaderHelper()), c.alike);
+        EXPECT_EQ(b->GetShaderHelper()->AppliesAlike(*a->GetShaderHelper()), c.alike);
+    }
+
+    // Without its shader a helper draws nothing, so it shares no draw, not even with itself.
+    const auto object = make("tex", none);
+    shaders.at("tex")->Unload();
+    ASSERT_NE(object->GetShaderHelper(), nullptr);
+    EXPECT_FALSE(object->GetShaderHelper()->AppliesAlike(*object->GetShaderHelper()));
 }

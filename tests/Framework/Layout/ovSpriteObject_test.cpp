@@ -1,11 +1,14 @@
 // Sprite objects and their image sources over real textures and atlases: padded textures rescaling
 // the coordinates once, atlas regions written corner by corner, sources rebinding and passing their
 // resource's loads and unloads to the sprite, the geometry and matrix from the world transform,
-// copies, and the renderer's pixels.
+// copies, and the renderer's pixels, alone and in shared draws.
 #include "Framework/Core/Render/Shader/ovDrawIndexedTriangles.h"
 #include "Framework/Layout/SpriteTextureFixture.h"
+#include "Framework/Layout/ovContainerObject.h"
+#include "Framework/Layout/ovContainerRenderer.h"
 #include "Framework/Layout/ovImageFromAtlas.h"
 #include "Framework/Layout/ovImageFromTexture.h"
+#include "Framework/Layout/ovObjectRendererCollection.h"
 #include "Framework/Layout/ovPropertyReplacement.h"
 #include "Framework/Layout/ovShaderHelper.h"
 #include "Framework/Layout/ovSpriteObject.h"
@@ -16,8 +19,12 @@
 #include "Sdk/Spine/SpineAtlas.h"
 #include "support/LogCapture.h"
 
+#include <GLES3/gl3.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace LayoutTest;
 
@@ -347,4 +354,158 @@ TEST_F(SpriteDrawing, TheRendererDrawsTheQuadWhereTheMatrixPutsIt)
     EXPECT_EQ(Pixel(48, 52), Rgba(0, 0, 0));
     EXPECT_EQ(Pixel(48, 12), Rgba(0, 0, 0));
 }
+}
+
+namespace
+{
+struct Draw
+{
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint16_t highestIndex;
+};
+
+// Sprites as children of a container, drawn by the container renderer of a renderer collection.
+class SharedSpriteDrawing : public SpriteTextures
+{
+protected:
+    void SetUp() override
+    {
+        SpriteTextures::SetUp();
+        s_Draws = &m_Draws;
+        KettleCore::Render::SetDrawIndexedTrianglesObserver(
+            [](const void*, uint32_t vertexCount, uint32_t, const uint16_t* indices, uint32_t indexCount) {
+                s_Draws->push_back(
+                    Draw{vertexCount, indexCount, *std::max_element(indices, indices + indexCount)});
+            });
+        glDisable(GL_BLEND);
+    }
+    void TearDown() override
+    {
+        KettleCore::Render::SetDrawIndexedTrianglesObserver(nullptr);
+        s_Draws = nullptr;
+        m_Root.reset();
+        SpriteTextures::TearDown();
+    }
+
+    CSpriteObject* Add(CResourceTexture* texture, Vector2 offset, float size, float angle = 0.0f)
+    {
+        auto* sprite = new CSpriteObject(nullptr);
+        m_Root->AddChild(sprite);
+        sprite->SetShaderHelperFactory(&m_Factory);
+        sprite->SetShader(Shader());
+        sprite->SetImageSource(new ImageFromTexture(texture));
+        sprite->FindPropertyOf<Vector2>("Offset")->SetEffectiveStored(offset);
+        sprite->FindPropertyOf<Vector2>("Size")->SetEffectiveStored(Vector2{size, size});
+        sprite->FindPropertyOf<float>("Angle")->SetEffectiveStored(angle);
+        sprite->Refresh();
+        return sprite;
+    }
+    void DrawContainer()
+    {
+        m_Collection.Find(IObject::TypeContainer)->Render(m_Root.get(), IObjectRenderer::kMaskAll);
+    }
+    static std::vector<uint8_t> Screen()
+    {
+        std::vector<uint8_t> pixels(size_t(kScreen) * kScreen * 4);
+        glReadPixels(0, 0, kScreen, kScreen, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    static void Clear()
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    static inline std::vector<Draw>* s_Draws = nullptr;
+    std::vector<Draw> m_Draws;
+    ShaderHelperFactory m_Factory;
+    CObjectRendererCollection m_Collection;
+    std::unique_ptr<CContainerObject> m_Root = std::make_unique<CContainerObject>(nullptr);
+};
+
+std::vector<uint32_t> VertexCounts(const std::vector<Draw>& draws)
+{
+    std::vector<uint32_t> counts;
+    for (const Draw& draw : draws)
+        counts.push_back(draw.vertexCount);
+    return counts;
+}
+}
+
+// Sprites of one texture share a draw until one of another texture comes between them, so each
+// sprite still covers those drawn before it. A hidden sprite draws nothing and splits nothing.
+TEST_F(SharedSpriteDrawing, ConsecutiveSpritesOfOneTextureShareADrawInChildOrder)
+{
+    CResourceTexture* green = Texture("Full");
+    CResourceTexture* red = Texture("Padded");
+    Add(green, Vector2{-0.75f, 0.5f}, 0.5f);
+    Add(red, Vector2{0.75f, -0.75f}, 0.5f)->SetVisible(false);
+    Add(green, Vector2{-0.25f, 0.0f}, 0.5f);
+    Add(red, Vector2{0.0f, 0.0f}, 0.5f);
+    Add(green, Vector2{0.25f, 0.0f}, 0.5f);
+    Clear();
+    DrawContainer();
+    EXPECT_EQ(VertexCounts(m_Draws), (std::vector<uint32_t>{8, 4, 4}));
+    ASSERT_EQ(m_Draws.size(), 3u);
+    EXPECT_EQ(m_Draws[0].indexCount, 12u);
+    EXPECT_EQ(m_Draws[0].highestIndex, 7) << "the second quad's indices follow the first's vertices";
+    EXPECT_EQ(Pixel(8, 48), Rgba(0, 255, 0)) << "first";
+    EXPECT_EQ(Pixel(20, 32), Rgba(0, 255, 0)) << "second";
+    EXPECT_EQ(Pixel(28, 32), Rgba(255, 0, 0)) << "the red one over the second";
+    EXPECT_EQ(Pixel(36, 32), Rgba(0, 255, 0)) << "the last over the red one";
+    EXPECT_EQ(Pixel(56, 8), Rgba(0, 0, 0)) << "hidden";
+}
+
+// The shared draw places each vertex as the shader would have with the sprite's own matrix.
+TEST_F(SharedSpriteDrawing, ASharedDrawCoversThePixelsOfDrawingEachSpriteAlone)
+{
+    CResourceTexture* halves = Texture("Halves");
+    std::vector<CSpriteObject*> sprites;
+    for (int i = 0; i < 24; ++i) {
+        const Vector2 offset{-0.9f + 0.077f * float(i), 0.8f - 0.071f * float(i % 9) * 2.0f};
+        sprites.push_back(Add(halves, offset, 0.13f + 0.031f * float(i % 5), 0.37f * float(i)));
+        if (i % 4 == 1) {
+            sprites.back()->FindPropertyOf<bool>("FlipX")->SetEffectiveStored(true);
+            sprites.back()->Refresh();
+        }
+    }
+    Clear();
+    CSpriteRenderer alone;
+    for (CSpriteObject* sprite : sprites)
+        alone.Render(sprite, IObjectRenderer::kMaskAll);
+    const std::vector<uint8_t> expected = Screen();
+    ASSERT_EQ(m_Draws.size(), sprites.size());
+    m_Draws.clear();
+    Clear();
+    DrawContainer();
+    EXPECT_EQ(m_Draws.size(), 1u);
+    const std::vector<uint8_t> shared = Screen();
+    size_t lit = 0;
+    for (size_t i = 0; i < expected.size(); i += 4)
+        lit += expected[i] || expected[i + 2] ? 1 : 0;
+    EXPECT_GT(lit, 400u) << "the sprites are on screen";
+    EXPECT_TRUE(expected == shared) << "the shared draw moved a pixel";
+}
+
+// Every index of a draw is 16 bits wide: a sprite whose vertices would not fit starts the next draw.
+TEST_F(SharedSpriteDrawing, ASharedDrawEndsBeforeItsIndicesOutgrowSixteenBits)
+{
+    CResourceTexture* green = Texture("Full");
+    constexpr uint32_t kVertices = 30000;
+    std::vector<sgVertex> vertices(kVertices,
+                                   sgVertex(Plinth::V2{0.0f, 0.0f}, Plinth::V2{0.0f, 0.0f}, RGBA::White));
+    vertices[1].x = 0.5f;
+    vertices[kVertices - 1].y = 0.5f;
+    const uint16_t indices[] = {0, 1, kVertices - 1};
+    for (int i = 0; i < 3; ++i) {
+        CSpriteObject* sprite = Add(green, Vector2{0.0f, 0.0f}, 1.0f);
+        sprite->SetMesh(vertices.data(), kVertices, indices, 3);
+        sprite->Refresh();
+    }
+    DrawContainer();
+    EXPECT_EQ(VertexCounts(m_Draws), (std::vector<uint32_t>{2 * kVertices, kVertices}));
+    ASSERT_EQ(m_Draws.size(), 2u);
+    EXPECT_EQ(m_Draws[0].highestIndex, 2 * kVertices - 1);
+    EXPECT_EQ(m_Draws[1].highestIndex, kVertices - 1);
 }

@@ -192,6 +192,9 @@ void CFrameScene::Frame(float step)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     s.renderer->Render();
     sgFlush();
+    // As the engine's headless platform presents: the offscreen swap neither flushes nor waits, so
+    // without the wait the driver would queue frame after frame and draw them when its queue is full.
+    glFinish();
     s.gl->Swap();
 }
 

@@ -32,8 +32,8 @@ public:
 
     // Empty when the scene is ready; otherwise why it is not.
     const std::string& GetError() const { return m_Error; }
-    // One frame: the script's Update with the step, the layout's own update, then the drawing and the
-    // buffer swap.
+    // One frame: the script's Update with the step, the layout's own update, then the drawing, the wait
+    // for the driver to finish it, and the buffer swap.
     void Frame(float step);
     Orvane::Layout::CLayout2D* GetLayout() const;
 

@@ -13,12 +13,15 @@ namespace
 // Every index of a shared draw must fit in 16 bits.
 constexpr size_t kMaxSharedVertices = 65536;
 
+// The local matrix times diag(1 / aspect, 1, 1, 1): only the x column changes, and each of its
+// elements is the one product the full multiplication would round.
 Plinth::M4 ScreenMatrix(const CSpriteObject& sprite)
 {
     const float aspect = Plinth::Render::GetScreenAspect();
-    Plinth::M4 transform;
-    Plinth::M4::Multiply(transform, sprite.GetLocalMatrix(),
-                         Plinth::M4::MakeScaling(aspect > 0.0f ? 1.0f / aspect : 1.0f, 1.0f, 1.0f));
+    const float scale = aspect > 0.0f ? 1.0f / aspect : 1.0f;
+    Plinth::M4 transform = sprite.GetLocalMatrix();
+    for (int row = 0; row < 4; ++row)
+        transform.At(row, 0) *= scale;
     return transform;
 }
 

@@ -25,6 +25,24 @@ Plinth::M4 ScreenMatrix(const CSpriteObject& sprite)
     return transform;
 }
 
+// A sprite draws only with a texture and a shader helper.
+const CSpriteObject* DrawnSprite(IObject* object)
+{
+    const auto* sprite = dynamic_cast<const CSpriteObject*>(object);
+    return sprite && sprite->GetGeometry().texture && sprite->GetShaderHelper() ? sprite : nullptr;
+}
+
+void Draw(ShaderHelper& helper, const Plinth::M4& transform, const Plinth::VideoMemory::CTextureBase* texture,
+          const std::vector<sgVertex>& vertices, const std::vector<uint16_t>& indices)
+{
+    helper.SetTransform(transform);
+    helper.SetTexture(texture);
+    helper.Apply();
+    KettleCore::Render::DrawIndexedTriangles(vertices.data(), static_cast<uint32_t>(vertices.size()),
+                                             sizeof(sgVertex), indices.data(),
+                                             static_cast<uint32_t>(indices.size()), helper.GetShader());
+}
+
 // The vertex stage's "paramMatrix * vec4(position, 1)" term by term in its order, so that a sprite
 // lands on the same pixels whether it is drawn alone or in a shared draw.
 sgVertex Place(const Plinth::M4& m, sgVertex vertex)
@@ -42,30 +60,20 @@ sgVertex Place(const Plinth::M4& m, sgVertex vertex)
 void CSpriteRenderer::Render(IObject* object, uint32_t)
 {
     Flush();
-    auto* sprite = dynamic_cast<CSpriteObject*>(object);
-    if (!sprite)
-        return;
-    const SpriteGeometry& geometry = sprite->GetGeometry();
-    ShaderHelper* helper = sprite->GetShaderHelper();
-    if (!geometry.texture || !helper)
-        return;
-    helper->SetTransform(ScreenMatrix(*sprite));
-    helper->SetTexture(geometry.texture);
-    helper->Apply();
-    KettleCore::Render::DrawIndexedTriangles(
-        geometry.vertices.data(), static_cast<uint32_t>(geometry.vertices.size()), sizeof(sgVertex),
-        geometry.indices.data(), static_cast<uint32_t>(geometry.indices.size()), helper->GetShader());
+    if (const CSpriteObject* sprite = DrawnSprite(object)) {
+        const SpriteGeometry& geometry = sprite->GetGeometry();
+        Draw(*sprite->GetShaderHelper(), ScreenMatrix(*sprite), geometry.texture, geometry.vertices,
+             geometry.indices);
+    }
 }
 
 void CSpriteRenderer::Queue(IObject* object, uint32_t)
 {
-    auto* sprite = dynamic_cast<CSpriteObject*>(object);
+    const CSpriteObject* sprite = DrawnSprite(object);
     if (!sprite)
         return;
     const SpriteGeometry& geometry = sprite->GetGeometry();
     ShaderHelper* helper = sprite->GetShaderHelper();
-    if (!geometry.texture || !helper)
-        return;
     if (!m_Vertices.empty() && (geometry.texture != m_Texture || !helper->AppliesAlike(*m_Helper) ||
                                 m_Vertices.size() + geometry.vertices.size() > kMaxSharedVertices))
         Flush();
@@ -85,12 +93,7 @@ void CSpriteRenderer::Flush()
 {
     if (m_Vertices.empty())
         return;
-    m_Helper->SetTransform(Plinth::M4::MakeIdentity());
-    m_Helper->SetTexture(m_Texture);
-    m_Helper->Apply();
-    KettleCore::Render::DrawIndexedTriangles(m_Vertices.data(), static_cast<uint32_t>(m_Vertices.size()),
-                                             sizeof(sgVertex), m_Indices.data(),
-                                             static_cast<uint32_t>(m_Indices.size()), m_Helper->GetShader());
+    Draw(*m_Helper, Plinth::M4::MakeIdentity(), m_Texture, m_Vertices, m_Indices);
     m_Vertices.clear();
     m_Indices.clear();
     m_Texture = nullptr;

@@ -438,9 +438,15 @@ void IObject::SetShaderHelperFactory(ShaderHelperFactory* factory)
     RebuildShaderHelper();
 }
 
+// Every refresh comes here, and the Shader value seldom changes: the type test is made only for a
+// value not seen last time.
 void IObject::ResolveShader()
 {
-    CResourceShader* shader = dynamic_cast<CResourceShader*>(m_PropShader->GetEffectiveValue());
+    CResourceBase* named = m_PropShader->GetEffectiveValue();
+    if (named == m_ShaderNamed)
+        return;
+    m_ShaderNamed = named;
+    CResourceShader* shader = dynamic_cast<CResourceShader*>(named);
     if (shader == m_ShaderResource)
         return;
     m_ShaderResource = shader;

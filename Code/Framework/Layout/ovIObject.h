@@ -295,6 +295,8 @@ private:
     Transform2D m_ParentTransform;
     uint32_t m_Flags = 0;
     Transform2D m_WorldTransform;
+    // The Shader value m_ShaderResource was resolved from.
+    CResourceBase* m_ShaderNamed = nullptr;
     CResourceShader* m_ShaderResource = nullptr;
     ShaderHelper* m_ShaderHelper = nullptr;
     IObjectRenderer* m_CustomRenderer = nullptr;

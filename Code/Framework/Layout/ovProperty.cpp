@@ -35,17 +35,12 @@ IProperty* IProperty::GetNext() const
     return m_Next;
 }
 
-const IProperty* IProperty::GetLast() const
+const IProperty* IProperty::LastOfChain() const
 {
     const IProperty* last = this;
     while (last->m_Next)
         last = last->m_Next;
     return last;
-}
-
-IProperty* IProperty::GetLast()
-{
-    return const_cast<IProperty*>(static_cast<const IProperty*>(this)->GetLast());
 }
 
 void IProperty::CheckSameStorage(const IProperty& other) const

@@ -93,8 +93,8 @@ public:
     const CString& GetName() const { return m_Name; }
     EPropertyStorage GetStorage() const { return m_Storage; }
     // The property whose own value is the effective one.
-    const IProperty* GetLast() const;
-    IProperty* GetLast();
+    const IProperty* GetLast() const { return m_Next ? LastOfChain() : this; }
+    IProperty* GetLast() { return m_Next ? const_cast<IProperty*>(LastOfChain()) : this; }
 
 protected:
     IProperty(const char* name, int32_t type, EPropertyStorage storage);
@@ -103,6 +103,9 @@ protected:
     void CheckSameStorage(const IProperty& other) const;
 
 private:
+    // Most properties have no override: the walk is kept out of line for the few that do.
+    const IProperty* LastOfChain() const;
+
     CString m_Name;
     int32_t m_Type;
     EPropertyStorage m_Storage;

@@ -6,6 +6,8 @@
 #include "Framework/Layout/ovSpriteObject.h"
 #include "Plinth/PxR_RenderState.h"
 
+#include <typeinfo>
+
 namespace Orvane::Layout
 {
 namespace
@@ -25,10 +27,13 @@ Plinth::M4 ScreenMatrix(const CSpriteObject& sprite)
     return transform;
 }
 
-// A sprite draws only with a texture and a shader helper.
+// A sprite draws only with a texture and a shader helper. Nearly every object queued here is a plain
+// sprite, told by its type alone; the full cast is left for kinds derived from it.
 const CSpriteObject* DrawnSprite(IObject* object)
 {
-    const auto* sprite = dynamic_cast<const CSpriteObject*>(object);
+    const auto* sprite = object && typeid(*object) == typeid(CSpriteObject)
+                             ? static_cast<const CSpriteObject*>(object)
+                             : dynamic_cast<const CSpriteObject*>(object);
     return sprite && sprite->GetGeometry().texture && sprite->GetShaderHelper() ? sprite : nullptr;
 }
 

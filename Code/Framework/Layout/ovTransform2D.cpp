@@ -16,10 +16,13 @@ uint8_t MultiplyChannel(uint8_t a, uint8_t b)
 }
 }
 
+// Most parents are not turned. The cosine of a zero angle is 1 and its sine the zero itself, sign
+// included, so the short way gives the same bits.
 Vector2 Transform2D::Rotate(const Vector2& v, float angle)
 {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
+    const bool still = angle == 0.0f;
+    const float c = still ? 1.0f : std::cos(angle);
+    const float s = still ? angle : std::sin(angle);
     return Vector2{c * v.x + s * v.y, -s * v.x + c * v.y};
 }
 
@@ -31,9 +34,13 @@ Transform2D Transform2D::Compose(const Transform2D& parent, const Transform2D& c
     out.position = Vector2{parent.position.x + turned.x, parent.position.y + turned.y};
     out.scale = Vector2{parent.scale.x * child.scale.x, parent.scale.y * child.scale.y};
     out.angle = parent.angle + child.angle;
-    out.colour = RGBA(
-        MultiplyChannel(parent.colour.r, child.colour.r), MultiplyChannel(parent.colour.g, child.colour.g),
-        MultiplyChannel(parent.colour.b, child.colour.b), MultiplyChannel(parent.colour.a, child.colour.a));
+    // A channel of 255 times any byte gives that byte back through the float round trip.
+    const RGBA& tint = parent.colour;
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255)
+        out.colour = child.colour;
+    else
+        out.colour = RGBA(MultiplyChannel(tint.r, child.colour.r), MultiplyChannel(tint.g, child.colour.g),
+                          MultiplyChannel(tint.b, child.colour.b), MultiplyChannel(tint.a, child.colour.a));
     out.flipX = parent.flipX ^ child.flipX;
     out.flipY = parent.flipY ^ child.flipY;
     return out;

@@ -12,8 +12,7 @@ namespace Orvane::Layout
 {
 namespace
 {
-// Every index of a shared draw must fit in 16 bits.
-constexpr size_t kMaxSharedVertices = 65536;
+static_assert(CSpriteRenderer::kMaxSharedVertices <= 65536, "every index of a shared draw fits in 16 bits");
 
 // The local matrix times diag(1 / aspect, 1, 1, 1): only the x column changes, and each of its
 // elements is the one product the full multiplication would round.

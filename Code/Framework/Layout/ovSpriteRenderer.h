@@ -31,6 +31,11 @@ public:
     void Queue(IObject* object, uint32_t typeMask) override;
     void Flush() override;
 
+    // A shared draw ends before it would pass this many vertices; a sprite with more draws alone.
+    // Larger draws made the software driver refill fresh pages for its vertex buffers on every frame
+    // in some runs, which cost more than the few extra draws.
+    static constexpr size_t kMaxSharedVertices = 4096;
+
 private:
     std::vector<sgVertex> m_Vertices;
     std::vector<uint16_t> m_Indices;

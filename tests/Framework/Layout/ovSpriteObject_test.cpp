@@ -488,24 +488,32 @@ TEST_F(SharedSpriteDrawing, ASharedDrawCoversThePixelsOfDrawingEachSpriteAlone)
     EXPECT_TRUE(expected == shared) << "the shared draw moved a pixel";
 }
 
-// Every index of a draw is 16 bits wide: a sprite whose vertices would not fit starts the next draw.
-TEST_F(SharedSpriteDrawing, ASharedDrawEndsBeforeItsIndicesOutgrowSixteenBits)
+// A shared draw ends before it passes its vertex limit, and a sprite over the limit draws alone, its
+// indices still counted from its own first vertex.
+TEST_F(SharedSpriteDrawing, ASharedDrawEndsBeforeItPassesItsVertexLimit)
 {
     CResourceTexture* green = Texture("Full");
-    constexpr uint32_t kVertices = 30000;
-    std::vector<sgVertex> vertices(kVertices,
-                                   sgVertex(Plinth::V2{0.0f, 0.0f}, Plinth::V2{0.0f, 0.0f}, RGBA::White));
-    vertices[1].x = 0.5f;
-    vertices[kVertices - 1].y = 0.5f;
-    const uint16_t indices[] = {0, 1, kVertices - 1};
-    for (int i = 0; i < 3; ++i) {
+    const auto addMesh = [&](uint32_t count) {
+        std::vector<sgVertex> vertices(count,
+                                       sgVertex(Plinth::V2{0.0f, 0.0f}, Plinth::V2{0.0f, 0.0f}, RGBA::White));
+        vertices[1].x = 0.5f;
+        vertices[count - 1].y = 0.5f;
+        const uint16_t indices[] = {0, 1, static_cast<uint16_t>(count - 1)};
         CSpriteObject* sprite = Add(green, Vector2{0.0f, 0.0f}, 1.0f);
-        sprite->SetMesh(vertices.data(), kVertices, indices, 3);
+        sprite->SetMesh(vertices.data(), count, indices, 3);
         sprite->Refresh();
-    }
+    };
+    constexpr uint32_t kThird = CSpriteRenderer::kMaxSharedVertices / 3;
+    constexpr uint32_t kOver = CSpriteRenderer::kMaxSharedVertices + 1;
+    for (int i = 0; i < 4; ++i)
+        addMesh(kThird);
+    addMesh(kOver);
+    addMesh(kThird);
     DrawContainer();
-    EXPECT_EQ(VertexCounts(m_Draws), (std::vector<uint32_t>{2 * kVertices, kVertices}));
-    ASSERT_EQ(m_Draws.size(), 2u);
-    EXPECT_EQ(m_Draws[0].highestIndex, 2 * kVertices - 1);
-    EXPECT_EQ(m_Draws[1].highestIndex, kVertices - 1);
+    EXPECT_EQ(VertexCounts(m_Draws), (std::vector<uint32_t>{3 * kThird, kThird, kOver, kThird}));
+    ASSERT_EQ(m_Draws.size(), 4u);
+    EXPECT_EQ(m_Draws[0].highestIndex, 3 * kThird - 1);
+    EXPECT_EQ(m_Draws[1].highestIndex, kThird - 1);
+    EXPECT_EQ(m_Draws[2].highestIndex, kOver - 1);
+    EXPECT_EQ(m_Draws[3].highestIndex, kThird - 1);
 }

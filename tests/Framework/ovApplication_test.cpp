@@ -568,7 +568,8 @@ TEST(ApplicationDeathTest, FatalErrorOfAWorkerRunsTheHooksOnTheMainThread)
             std::fprintf(stderr, "the run ended\n");
         },
         testing::ExitedWithCode(Plinth::kFatalExitStatus),
-        "\\([0-9]+\\): worker of state W broke\nhook on main 1: worker of state W broke\n"
+        // The main thread may log more of its frame between the worker's report and the hook.
+        "\\([0-9]+\\): worker of state W broke\n([^\n]*\n)*hook on main 1: worker of state W broke\n"
         // The main thread takes the failure over in its next update or in the join, whichever
         // comes first; it never gets past the join.
         "LOG\\[Prepare:W\\(\\) Enter:W (waits )?\\]");

@@ -22,13 +22,17 @@ void CResourceLoader::ReportForeignParams(const CString& name) const
                 name.CStr());
 }
 
-CString CResourceLoader::MakeResourceDirectory(const CResourceParams& params) const
+CString CResourceLoader::MakeRelativeDirectory(const CResourceParams& params) const
 {
-    CString directory = m_RootPath;
-    directory += m_CurrentDirectory;
+    CString directory = m_CurrentDirectory;
     if (!params.explicitDir)
         directory += m_Folder;
     return directory;
+}
+
+CString CResourceLoader::MakeResourceDirectory(const CResourceParams& params) const
+{
+    return m_RootPath + MakeRelativeDirectory(params);
 }
 
 CString CResourceLoader::MakeResourcePath(const CString& fileName, const CResourceParams& params) const
@@ -39,10 +43,7 @@ CString CResourceLoader::MakeResourcePath(const CString& fileName, const CResour
 CString CResourceLoader::MakeFileListPath(const char* kind, const CString& fileName,
                                           const CResourceParams& params) const
 {
-    CString dotted = m_CurrentDirectory;
-    if (!params.explicitDir)
-        dotted += m_Folder;
-    dotted += fileName;
+    CString dotted = MakeRelativeDirectory(params) + fileName;
     dotted.Replace('\\', '.');
     dotted.Replace('/', '.');
     return m_RootPath + "AssetFiles/" + kind + "-" + dotted + ".filelist";

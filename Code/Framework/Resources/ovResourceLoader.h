@@ -40,8 +40,10 @@ public:
     // Depth searched for that element: -1 the whole tree, 0 the root only, n the root and n levels.
     virtual int32_t GetChildListMode(const char* path);
 
-    // Root path + current directory + (the folder unless params.explicitDir), joined as written: no
-    // separator is added and none is changed.
+    // Current directory + (the folder unless params.explicitDir), joined as written: no separator is
+    // added and none is changed.
+    CString MakeRelativeDirectory(const CResourceParams& params) const;
+    // Root path + that directory.
     CString MakeResourceDirectory(const CResourceParams& params) const;
     // That directory + file name + extension.
     CString MakeResourcePath(const CString& fileName, const CResourceParams& params) const;

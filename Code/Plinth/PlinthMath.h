@@ -151,6 +151,12 @@ struct RGBA
     // Each channel times the float nearest 1/255.
     Vector4 ToVector4() const;
 
+    constexpr bool operator==(const RGBA& other) const
+    {
+        return r == other.r && g == other.g && b == other.b && a == other.a;
+    }
+    constexpr bool operator!=(const RGBA& other) const { return !(*this == other); }
+
     static const RGBA White;
     static const RGBA Red;
     static const RGBA Green;

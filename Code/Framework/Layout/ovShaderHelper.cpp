@@ -33,17 +33,6 @@ template <typename V> bool SameValue(const TPropertyValue<V>* a, const TProperty
     return a == b || (a && b && a->GetEffectiveStored() == b->GetEffectiveStored());
 }
 
-bool SameColour(const TPropertyValue<RGBA>* a, const TPropertyValue<RGBA>* b)
-{
-    if (a == b)
-        return true;
-    if (!a || !b)
-        return false;
-    const RGBA& x = a->GetEffectiveStored();
-    const RGBA& y = b->GetEffectiveStored();
-    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
-}
-
 // Each present switch set on every texture the setters name.
 template <typename SetU, typename SetV> void ApplyWrap(const ShaderWrapParameters& wrap, SetU setU, SetV setV)
 {
@@ -326,7 +315,7 @@ bool ShaderHelper_VS_mat_PS_2tex_col::AppliesAlike(const ShaderHelper& other) co
     if (!ShaderHelper::AppliesAlike(other))
         return false;
     const auto& that = static_cast<const ShaderHelper_VS_mat_PS_2tex_col&>(other);
-    return SameColour(m_Color, that.m_Color) && LoadedTexture(m_Texture2) == LoadedTexture(that.m_Texture2) &&
+    return SameValue(m_Color, that.m_Color) && LoadedTexture(m_Texture2) == LoadedTexture(that.m_Texture2) &&
            m_Wrap.Matches(that.m_Wrap);
 }
 

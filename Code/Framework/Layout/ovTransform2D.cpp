@@ -36,7 +36,7 @@ Transform2D Transform2D::Compose(const Transform2D& parent, const Transform2D& c
     out.angle = parent.angle + child.angle;
     // A channel of 255 times any byte gives that byte back through the float round trip.
     const RGBA& tint = parent.colour;
-    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255)
+    if (tint == RGBA::White)
         out.colour = child.colour;
     else
         out.colour = RGBA(MultiplyChannel(tint.r, child.colour.r), MultiplyChannel(tint.g, child.colour.g),

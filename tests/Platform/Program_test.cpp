@@ -3,9 +3,6 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -81,13 +78,14 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     // The project settings name this script; they are read only when the start-up script asks.
     EXPECT_NE(r.output.find("Project start-up script ran"), std::string::npos) << r.output;
 
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(pixels, nullptr);
+    TestSupport::SPngPicture shot;
+    std::string error;
+    ASSERT_TRUE(TestSupport::ReadPng(png, &shot, &error)) << error;
+    const int width = int(shot.width);
+    const int height = int(shot.height);
     ASSERT_EQ(width, 1280);
     ASSERT_EQ(height, 720);
+    const unsigned char* pixels = shot.rgba.data();
     // Beside the grid, the menu's sample texture (an MPT file of the system volume holding a DCTZ
     // picture of a disc in four coloured quarters with a white ring, on transparent corners) fills the
     // square from normalised x aspect - 0.75 to aspect - 0.15 and y 0.85 down to 0.25.
@@ -179,7 +177,6 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
         else
             ++other;
     }
-    stbi_image_free(pixels);
     EXPECT_GT(grid, 1000);
     EXPECT_GT(skeleton, 2000);
     EXPECT_GT(kinds, 20000);
@@ -197,18 +194,12 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
 // The colour at a pixel of a screenshot, or nothing when it cannot be read.
 std::vector<int> PixelOf(const std::string& png, int x, int y)
 {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
-    if (!pixels || x >= width || y >= height) {
-        stbi_image_free(pixels);
+    TestSupport::SPngPicture shot;
+    std::string error;
+    if (!TestSupport::ReadPng(png, &shot, &error) || x >= int(shot.width) || y >= int(shot.height))
         return {};
-    }
-    const unsigned char* p = pixels + (y * width + x) * 4;
-    std::vector<int> rgb{p[0], p[1], p[2]};
-    stbi_image_free(pixels);
-    return rgb;
+    const unsigned char* p = shot.rgba.data() + (y * int(shot.width) + x) * 4;
+    return std::vector<int>{p[0], p[1], p[2]};
 }
 
 bool Near(const std::vector<int>& rgb, const std::vector<int>& expected, int tolerance)
@@ -450,13 +441,14 @@ struct TextPlace
 
 TextPlace SampleTextOf(const std::string& png)
 {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
+    TestSupport::SPngPicture shot;
+    std::string error;
     TextPlace place;
-    if (!pixels)
+    if (!TestSupport::ReadPng(png, &shot, &error))
         return place;
+    const int width = int(shot.width);
+    const int height = int(shot.height);
+    const unsigned char* pixels = shot.rgba.data();
     long sum = 0;
     for (int y = 0; y < 90 && y < height; ++y)
         for (int x = 560; x < 1005 && x < width; ++x) {
@@ -466,7 +458,6 @@ TextPlace SampleTextOf(const std::string& png)
                 sum += x;
             }
         }
-    stbi_image_free(pixels);
     if (place.pixels > 0)
         place.column = static_cast<double>(sum) / place.pixels;
     return place;
@@ -513,13 +504,14 @@ TEST(Program, TheDebugOverlayShowsTheFrameRateAtTheBottomLeft)
     };
     // Near-white pixels of the counter's box.
     const auto whitePixels = [](const std::string& png) {
-        int width = 0;
-        int height = 0;
-        int channels = 0;
-        unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 4);
-        EXPECT_NE(pixels, nullptr) << png;
-        if (!pixels)
+        TestSupport::SPngPicture shot;
+        std::string error;
+        const bool read = TestSupport::ReadPng(png, &shot, &error);
+        EXPECT_TRUE(read) << error;
+        if (!read)
             return -1;
+        const int width = int(shot.width);
+        const unsigned char* pixels = shot.rgba.data();
         int white = 0;
         for (int y = 640; y < 680; ++y) {
             for (int x = 276; x < 380; ++x) {
@@ -527,7 +519,6 @@ TEST(Program, TheDebugOverlayShowsTheFrameRateAtTheBottomLeft)
                 white += (p[0] > 200 && p[1] > 200 && p[2] > 200) ? 1 : 0;
             }
         }
-        stbi_image_free(pixels);
         return white;
     };
     const int plain = whitePixels(run("plain", false));

@@ -1,7 +1,5 @@
 #include "support/PngFile.h"
 
-#include "support/PixelRows.h"
-
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -21,7 +19,7 @@ bool ReadPng(const std::string& path, SPngPicture* picture, std::string* error)
     }
     picture->width = uint32_t(width);
     picture->height = uint32_t(height);
-    picture->pixels = RgbaPixels(rgba, picture->width, picture->height);
+    picture->rgba.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
     stbi_image_free(rgba);
     return true;
 }

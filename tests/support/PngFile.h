@@ -12,10 +12,15 @@ struct SPngPicture
 {
     uint32_t width = 0;
     uint32_t height = 0;
-    // 0xRRGGBBAA, row by row from the top.
-    std::vector<uint32_t> pixels;
+    // R, G, B, A bytes per pixel, row by row from the top.
+    std::vector<uint8_t> rgba;
 
-    uint32_t At(uint32_t x, uint32_t y) const { return pixels.at(size_t(y) * width + x); }
+    // The pixel as 0xRRGGBBAA.
+    uint32_t At(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = &rgba.at((size_t(y) * width + x) * 4);
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
 };
 
 // The picture in the file, any channel count expanded to RGBA; false, with the decoder's reason in

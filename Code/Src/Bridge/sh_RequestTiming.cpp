@@ -1,0 +1,12 @@
+// Request-timing stand-in.
+#include "Src/Bridge/sh_RequestTiming.h"
+
+#include "Src/StandIn/sh_StandInLog.h"
+
+namespace Skyhaul
+{
+void RequestTiming::MarkAppPaused()
+{
+    StandInLog::Record("RequestTiming::MarkAppPaused()");
+}
+}

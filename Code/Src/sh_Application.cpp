@@ -3,7 +3,7 @@
 
 #include "Platform/AppDelegate.h"
 #include "Plinth/Timer.h"
-#include "Src/Bridge/sh_RequestTiming.h"
+#include "Src/Network/sh_RequestTiming.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
 #include "Src/Platform/sh_StoreGlue.h"
 

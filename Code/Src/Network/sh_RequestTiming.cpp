@@ -1,5 +1,5 @@
 // Request-timing stand-in.
-#include "Src/Bridge/sh_RequestTiming.h"
+#include "Src/Network/sh_RequestTiming.h"
 
 #include "Src/StandIn/sh_StandInLog.h"
 

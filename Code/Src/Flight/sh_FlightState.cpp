@@ -1,0 +1,47 @@
+// The flight state.
+#include "Src/Flight/sh_FlightState.h"
+
+#include "Framework/Core/ovModuleIds.h"
+#include "Src/sh_Application.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_Manager.h"
+#include "Src/sh_StateChanger.h"
+
+namespace Skyhaul
+{
+FlightState::FlightState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context)
+    : Orvane::IApplicationState(application, config), m_GameContext(context)
+{
+    m_RequiredModules = {Orvane::MODULE_ASSET, Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
+                         Orvane::MODULE_RENDER, Orvane::MODULE_SAVE,  Orvane::MODULE_SOUND};
+}
+
+FlightState::~FlightState() = default;
+
+void FlightState::Enter()
+{
+    Manager::OnStateEnterAll(GetStateId());
+    StateChanger::SetCurrentStateId(GetStateId());
+}
+
+void FlightState::Leave()
+{
+    Manager::OnStateLeaveAll(GetStateId());
+    StateChanger::ClearRequest();
+}
+
+void FlightState::OnMappedInput(Orvane::CMappedInput& input)
+{
+    if (m_GameContext)
+        m_GameContext->HandleInput(input, this);
+}
+
+// The flight is built at once for now, so it is ready from its first update.
+void FlightState::Update(float dt)
+{
+    Application::UpdatePauseState();
+    if (m_GameContext)
+        m_GameContext->Update(dt);
+    StateChanger::SetStateReady(true);
+}
+}

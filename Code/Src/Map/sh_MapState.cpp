@@ -1,0 +1,68 @@
+// The map state.
+#include "Src/Map/sh_MapState.h"
+
+#include "Framework/Core/ovModuleIds.h"
+#include "Src/sh_Application.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_Manager.h"
+#include "Src/sh_StateChanger.h"
+
+namespace Skyhaul
+{
+namespace
+{
+bool g_MapRestartPending = false;
+}
+
+MapState::MapState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context)
+    : Orvane::IApplicationState(application, config), m_GameContext(context)
+{
+    m_RequiredModules = {Orvane::MODULE_ASSET, Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
+                         Orvane::MODULE_RENDER, Orvane::MODULE_SAVE,  Orvane::MODULE_SOUND};
+}
+
+MapState::~MapState() = default;
+
+void MapState::Enter()
+{
+    Manager::OnStateEnterAll(GetStateId());
+    StateChanger::SetCurrentStateId(GetStateId());
+}
+
+void MapState::Leave()
+{
+    Manager::OnStateLeaveAll(GetStateId());
+    StateChanger::ClearRequest();
+    if (!g_MapRestartPending)
+        return;
+    g_MapRestartPending = false;
+    delete m_GameContext;
+    m_GameContext = nullptr;
+    if (Application* application = Application::GetInstance())
+        application->Shutdown();
+}
+
+void MapState::OnMappedInput(Orvane::CMappedInput& input)
+{
+    if (m_GameContext)
+        m_GameContext->HandleInput(input, this);
+}
+
+void MapState::Update(float dt)
+{
+    Application::UpdatePauseState();
+    if (m_GameContext)
+        m_GameContext->Update(dt);
+    StateChanger::SetStateReady(true);
+}
+
+void MapState::SetRestartPending(bool pending)
+{
+    g_MapRestartPending = pending;
+}
+
+bool MapState::IsRestartPending()
+{
+    return g_MapRestartPending;
+}
+}

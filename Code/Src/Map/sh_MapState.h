@@ -1,0 +1,30 @@
+// The world map's application state.
+#pragma once
+
+#include "Framework/Core/Application/ovApplicationState.h"
+
+namespace Skyhaul
+{
+class GameContext;
+
+class MapState : public Orvane::IApplicationState
+{
+public:
+    MapState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context);
+    ~MapState() override;
+
+    void Prepare(const char*) override {}
+    void Enter() override;
+    // With a restart pending, deletes the game context and shuts the application's glue down.
+    void Leave() override;
+    void HandleInput(float) override {}
+    void OnMappedInput(Orvane::CMappedInput& input) override;
+    void Update(float dt) override;
+
+    static void SetRestartPending(bool pending);
+    static bool IsRestartPending();
+
+private:
+    GameContext* m_GameContext;
+};
+}

@@ -1,0 +1,39 @@
+// The application state the game starts in. Its constructor creates the game context; entering it
+// reads the UI configuration once and initialises the context.
+#pragma once
+
+#include "Framework/Core/Application/ovApplicationState.h"
+
+namespace Skyhaul
+{
+class GameContext;
+
+class ManagementState : public Orvane::IApplicationState
+{
+public:
+    static constexpr const char* kUIConfigFile = "Config/UI_Config.xml";
+    static constexpr const char* kSyncResourceList = "Config/ResourceList_SyncLoad.res";
+    static constexpr const char* kSyncResourceGroup = "ResourcesSync";
+
+    ManagementState(Orvane::CApplication* application, Orvane::CAppConfig* config, int argc, char** argv);
+    ~ManagementState() override;
+
+    GameContext* GetGameContext() const { return m_GameContext; }
+
+    void Prepare(const char* name) override;
+    void Enter() override;
+    void Leave() override;
+    void HandleInput(float) override {}
+    void OnMappedInput(Orvane::CMappedInput& input) override;
+    void Update(float dt) override;
+
+private:
+    void LoadUIConfig();
+
+    // Not owned: the context outlives the state's switches and is deleted by a restart.
+    GameContext* m_GameContext;
+    bool m_DescriptorsLoaded = false;
+    bool m_UIConfigLoaded = false;
+    bool m_ContextInitialised = false;
+};
+}

@@ -1,0 +1,105 @@
+// The game's root object: creates, owns and drives the game-wide components and the UI manager with
+// the game's unit and control factories and its UI actions. The management state's constructor makes
+// it; the three states hand it their input and call its update every frame. Scripts see it as the
+// "GameContext" table's context and as "RenderObjectHelper". Main thread only.
+#pragma once
+
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace Orvane
+{
+class CInputBindingSet;
+class CMappedInput;
+class IApplicationState;
+class ISceneNode;
+namespace UI
+{
+class ActionParameters;
+class Manager;
+}
+}
+
+namespace Skyhaul
+{
+class Application;
+class StateChanger;
+
+class GameContext : public Orvane::LuaExposed<GameContext>
+{
+public:
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+
+    // The held, pressed and released action ids that Init publishes.
+    struct TouchActionIds
+    {
+        int32_t held = -1;
+        int32_t pressed = -1;
+        int32_t released = -1;
+    };
+
+    static constexpr const char* kScriptName = "Script:CommonScripts.GameContext";
+    static constexpr const char* kScriptTable = "GameContext";
+    static constexpr const char* kDialogResourceList = "Config/ResourceListDialogs.res";
+    static constexpr const char* kDialogResourceGroup = "ResourcesDialogs";
+    static constexpr const char* kUIRenderNodeName = "UI_RenderNode";
+    static constexpr const char* kUIMaterialName = "UI_Material";
+
+    GameContext(int argc, char** argv);
+    ~GameContext();
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+
+    static GameContext* GetInstance();
+    // False until Init ends and again once teardown starts.
+    static bool IsInitialised();
+    static const std::string& GetOccasion();
+    static void SetOccasion(const std::string& occasion);
+
+    // The management state's Enter, after it has loaded the UI configuration.
+    void Init();
+    void Update(float dt);
+    void HandleInput(Orvane::CMappedInput& input, Orvane::IApplicationState* state);
+    // The management state's preparation: requests the dialogs' resource list.
+    void RequestDialogResources();
+
+    void SetApplication(Application* application) { m_Application = application; }
+    Application* GetApplication() const { return m_Application; }
+    StateChanger* GetStateChanger() const { return m_StateChanger.get(); }
+    Orvane::UI::Manager* GetUIManager() const { return m_UIManager.get(); }
+    const TouchActionIds& GetTouchActionIds() const { return m_TouchActionIds; }
+    Orvane::CInputBindingSet* GetInputConditions() const { return m_InputConditions; }
+    Orvane::ISceneNode* GetUIRenderNode() const { return m_UIRenderNode.get(); }
+    bool IsNotificationTouched() const { return m_NotificationTouched; }
+    void SetNotificationTouched(bool touched) { m_NotificationTouched = touched; }
+
+    // The script methods.
+    const char* GetCurrentState() const;
+    static void SetRandomSeed(int32_t seed);
+    static float GetRandomValue();
+    static int32_t GetRandomInRange(int32_t low, int32_t high);
+
+    // A generator output as a value in [0, 1): its top 24 bits, so that no output rounds up to 1.
+    static float ToUnitInterval(uint32_t output);
+    static std::mt19937& GetRandomGenerator();
+
+private:
+    void RegisterActions();
+    void RunScript();
+    void OpenURL(Orvane::UI::ActionParameters* parameters);
+    void OpenPrivacyPolicy(Orvane::UI::ActionParameters* parameters);
+
+    std::unique_ptr<StateChanger> m_StateChanger;
+    std::unique_ptr<Orvane::UI::Manager> m_UIManager;
+    std::unique_ptr<Orvane::ISceneNode> m_UIRenderNode;
+    Application* m_Application = nullptr;
+    TouchActionIds m_TouchActionIds;
+    Orvane::CInputBindingSet* m_InputConditions = nullptr;
+    bool m_NotificationTouched = false;
+    bool m_DialogResourcesRequested = false;
+};
+}

@@ -1,0 +1,28 @@
+// The context of the location the player is in, owned by the game context and replaced when another
+// location is loaded. Entering a location and the location's level data are not built yet. Main thread
+// only.
+#pragma once
+
+#include <cstdint>
+
+namespace Skyhaul
+{
+class LocationContext
+{
+public:
+    explicit LocationContext(int32_t locationNumber) : m_LocationNumber(locationNumber) {}
+    ~LocationContext() = default;
+    LocationContext(const LocationContext&) = delete;
+    LocationContext& operator=(const LocationContext&) = delete;
+
+    int32_t GetLocationNumber() const { return m_LocationNumber; }
+
+    // What the scripts' "LoadLocation" returns. Always 0 for now.
+    int32_t EnterLocation();
+    // The level's value under key (0 the "low" score threshold). Always 0 for now.
+    int32_t GetLevelData(int32_t level, int32_t key) const;
+
+private:
+    int32_t m_LocationNumber;
+};
+}

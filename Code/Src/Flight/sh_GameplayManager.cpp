@@ -1,5 +1,5 @@
 // Gameplay manager.
-#include "Src/Gameplay/sh_GameplayManager.h"
+#include "Src/Flight/sh_GameplayManager.h"
 
 namespace Skyhaul
 {

@@ -1,5 +1,5 @@
 // The gameplay state word answers a mask when any of its bits is set.
-#include "Src/Gameplay/sh_GameplayManager.h"
+#include "Src/Flight/sh_GameplayManager.h"
 
 #include <gtest/gtest.h>
 

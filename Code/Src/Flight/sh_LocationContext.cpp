@@ -1,5 +1,5 @@
 // Location context.
-#include "Src/Gameplay/sh_LocationContext.h"
+#include "Src/Flight/sh_LocationContext.h"
 
 namespace Skyhaul
 {

@@ -28,6 +28,12 @@ StateIds& ChangerStates()
 }
 }
 
+void StateChanger::Init(Application* application)
+{
+    m_Application = application;
+    m_Receiver = application;
+}
+
 void StateChanger::SetManagementStateId(int32_t id)
 {
     ChangerStates().management = id;
@@ -133,14 +139,14 @@ void StateChanger::EnterFlight(Orvane::UI::ActionParameters*)
 void StateChanger::Update(float)
 {
     const StateIds& ids = ChangerStates();
-    if (!m_Application || ids.requested == ids.current || ids.requested == kNoRequest)
+    if (!m_Receiver || ids.requested == ids.current || ids.requested == kNoRequest)
         return;
     if (!m_StartScreen || !m_StartScreen->IsActive())
         return;
     // The queue is cleared first so that a switch queued earlier cannot run before this one.
-    m_Application->HandleEvent(Orvane::CApplicationEvent(Orvane::CApplicationEvent::ClearSequence));
-    m_Application->HandleEvent(Orvane::CApplicationEvent(Orvane::CApplicationEvent::Enqueue, ids.requested, "", -1.0f));
-    m_Application->HandleEvent(Orvane::CApplicationEvent(Orvane::CApplicationEvent::Advance));
+    m_Receiver->HandleEvent(Orvane::CApplicationEvent(Orvane::CApplicationEvent::ClearSequence));
+    m_Receiver->HandleEvent(Orvane::CApplicationEvent(Orvane::CApplicationEvent::Enqueue, ids.requested, "", -1.0f));
+    m_Receiver->HandleEvent(Orvane::CApplicationEvent(Orvane::CApplicationEvent::Advance));
 }
 
 void StateChanger::ResetStates()

@@ -7,6 +7,8 @@
 
 namespace Orvane
 {
+struct CApplicationEvent;
+template <typename TEvent> class CAppEventHandler;
 namespace UI
 {
 class ActionParameters;
@@ -26,8 +28,11 @@ public:
     StateChanger() = default;
     virtual ~StateChanger() = default;
 
-    void Init(Application* application) { m_Application = application; }
+    // The application, which also receives the switch requests.
+    void Init(Application* application);
     Application* GetApplication() const { return m_Application; }
+    // Where the switch requests go; the application unless a test says otherwise.
+    void SetRequestReceiver(Orvane::CAppEventHandler<Orvane::CApplicationEvent>* receiver) { m_Receiver = receiver; }
     void SetStartScreen(Orvane::UI::Unit* startScreen) { m_StartScreen = startScreen; }
 
     static void SetManagementStateId(int32_t id);
@@ -63,6 +68,7 @@ public:
 
 private:
     Application* m_Application = nullptr;
+    Orvane::CAppEventHandler<Orvane::CApplicationEvent>* m_Receiver = nullptr;
     Orvane::UI::Unit* m_StartScreen = nullptr;
 };
 }

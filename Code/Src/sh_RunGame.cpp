@@ -1,0 +1,113 @@
+// Game start-up.
+#include "Src/sh_RunGame.h"
+
+#include "Framework/Core/Application/ovAS_Start.h"
+#include "Framework/Core/Application/ovAS_UISample.h"
+#include "Framework/Core/Application/ovAppConfig.h"
+#include "Plinth/Language.h"
+#include "Plinth/Plinth.h"
+#include "Plinth/PlinthPlatform.h"
+#include "Plinth/PxVM_Data.h"
+#include "Plinth/TextView/GlyphCache.h"
+#include "Plinth/TextView/TextSystem.h"
+#include "Src/Flight/sh_FlightState.h"
+#include "Src/Map/sh_MapState.h"
+#include "Src/Utilities/sh_ManagementState.h"
+#include "Src/sh_Application.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_StateChanger.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace Skyhaul
+{
+namespace
+{
+constexpr uint32_t kVolumeKind = 1;
+constexpr const char* kLanguages[] = {"en", "de", "fr", "es", "it", "ru", "ja", "zh-Hans", "ko"};
+constexpr const char* kFallbackLanguage = "en";
+constexpr uint32_t kFpsLimit = 3;
+constexpr float kAspectMin = 4.0f / 3.0f;
+constexpr float kAspectMax = 13.0f / 6.0f;
+constexpr uint32_t kGlyphCacheSize = 2048;
+
+std::vector<std::string> OfferedLanguages(const Orvane::CAppConfig& config)
+{
+    std::vector<std::string> languages;
+    for (const CString& code : config.GetLanguages())
+        languages.emplace_back(code.CStr());
+    return languages;
+}
+}
+
+std::string ChooseLanguage(const char* systemTag, const std::vector<std::string>& languages)
+{
+    if (systemTag)
+        for (const std::string& language : languages)
+            if (language == systemTag)
+                return language;
+    return kFallbackLanguage;
+}
+
+int RunGame(int argc, char** argv)
+{
+    Plinth::SetExitOnFatalError(true);
+    Plinth::VideoMemory::SetNonPowerOfTwoAllowed(true);
+    Plinth::Platform::SetKeepSplash(true);
+
+    auto* application = new Application(argc, argv);
+    Application::SetInstance(application);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    Orvane::CAppConfig* config = application->GetConfig();
+
+    auto* management = new ManagementState(application, config, argc, argv);
+    const int32_t managementId = static_cast<int32_t>(application->AddState("ManagementState", management, nullptr, false));
+    GameContext* context = management->GetGameContext();
+    context->SetApplication(application);
+    StateChanger* changer = context->GetStateChanger();
+
+    const int32_t mapId = static_cast<int32_t>(
+        application->AddState("MapState", new MapState(application, config, context), nullptr, false));
+    const int32_t flightId = static_cast<int32_t>(
+        application->AddState("FlightState", new FlightState(application, config, context), nullptr, false));
+    // The engine's UI sample stays reachable from the debug menu and its start-up script.
+    application->AddState("UISample", new Orvane::CAS_UISample(application, config), nullptr, true);
+
+    changer->Init(application);
+    StateChanger::SetManagementStateId(managementId);
+    StateChanger::SetMapStateId(mapId);
+    StateChanger::SetFlightStateId(flightId);
+    StateChanger::SetCurrentStateId(managementId);
+
+    config->AddVolume(kVolumeKind, "VFS/Data-iOS", nullptr);
+    config->AddVolume(kVolumeKind, "VFS/Shader", nullptr);
+    for (const char* language : kLanguages)
+        config->AddLanguage(language);
+    config->SetFPSLimit(kFpsLimit);
+    config->SetSystemPointerFlag(true);
+    config->SetAspectRatioMin(kAspectMin);
+    config->SetAspectRatioMax(kAspectMax);
+    config->SetAspectRatioUnlimitedFlag(false);
+
+    const std::string language =
+        ChooseLanguage(Plinth::Language::GetLocaleTag(Plinth::Language::DetectSystemLanguage()),
+                       OfferedLanguages(*config));
+    Orvane::CAS_Start* start = application->GetStartState();
+    start->SetStartupLanguage(language.c_str());
+    Plinth::Language::SetCurrent(Plinth::Language::FromLocaleTag(language.c_str()));
+
+    start->SetStartupState(managementId, "", -1.0f);
+
+    application->Init();
+    if (Plinth::Text::TextSystem* text = Plinth::Text::TextSystem::Instance())
+        if (Plinth::Font::GlyphCache* glyphs = text->PeekGlyphCache())
+            glyphs->Resize(kGlyphCacheSize, kGlyphCacheSize);
+
+    application->Run();
+    // The engine application ends the process as it is deleted.
+    Application::SetInstance(nullptr);
+    delete application;
+    return 0;
+}
+}

@@ -1,0 +1,30 @@
+// The ads-consent bridge's stand-in.
+#include "Src/Ads/sh_PrivacyAdmob.h"
+
+#include "Framework/UI/ovUI_Action.h"
+#include "Src/StandIn/sh_StandInCall.h"
+#include "Src/StandIn/sh_StandInLog.h"
+
+namespace Skyhaul
+{
+PrivacyAdmob::PrivacyAdmob()
+{
+    StandInLog::Record("PrivacyAdmob::PrivacyAdmob()");
+}
+
+PrivacyAdmob::~PrivacyAdmob()
+{
+    StandInLog::Record("PrivacyAdmob::~PrivacyAdmob()");
+}
+
+void PrivacyAdmob::Init()
+{
+    StandInLog::Record("PrivacyAdmob::Init()");
+}
+
+void PrivacyAdmob::ShowGDPRConsent(Orvane::UI::ActionParameters* parameters)
+{
+    StandInLog::Record(
+        StandInCall("PrivacyAdmob::ShowGDPRConsent", parameters ? parameters->GetArguments() : nullptr));
+}
+}

@@ -1,0 +1,116 @@
+// The game-services bridge's stand-in.
+#include "Src/Bridge/sh_Nimbrel_Helper.h"
+
+#include "Src/StandIn/sh_StandInCall.h"
+#include "Src/StandIn/sh_StandInLog.h"
+
+namespace Skyhaul
+{
+namespace
+{
+struct BridgeAnswers
+{
+    bool InternetConnected = false;
+    bool SessionAlive = false;
+    bool PlayerDataReady = false;
+};
+
+BridgeAnswers& CurrentBridgeAnswers()
+{
+    static BridgeAnswers answers;
+    return answers;
+}
+
+Nimbrel_Helper* g_BridgeInstance = nullptr;
+}
+
+Nimbrel_Helper::Nimbrel_Helper()
+{
+    StandInLog::Record("Nimbrel_Helper::Nimbrel_Helper()");
+}
+
+Nimbrel_Helper::~Nimbrel_Helper()
+{
+    StandInLog::Record("Nimbrel_Helper::~Nimbrel_Helper()");
+    if (g_BridgeInstance == this)
+        g_BridgeInstance = nullptr;
+}
+
+Nimbrel_Helper* Nimbrel_Helper::GetInstance()
+{
+    return g_BridgeInstance;
+}
+
+void Nimbrel_Helper::SetInstance(Nimbrel_Helper* instance)
+{
+    g_BridgeInstance = instance;
+}
+
+void Nimbrel_Helper::Init()
+{
+    StandInLog::Record("Nimbrel_Helper::Init()");
+}
+
+void Nimbrel_Helper::Start()
+{
+    StandInLog::Record("Nimbrel_Helper::Start()");
+}
+
+void Nimbrel_Helper::Update(float dt)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::Update", dt));
+}
+
+void Nimbrel_Helper::OnPause()
+{
+    StandInLog::Record("Nimbrel_Helper::OnPause()");
+}
+
+void Nimbrel_Helper::OnResume()
+{
+    StandInLog::Record("Nimbrel_Helper::OnResume()");
+}
+
+void Nimbrel_Helper::OpenSupportPage(const std::string& data)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::OpenSupportPage", data));
+}
+
+bool Nimbrel_Helper::IsInternetConnected() const
+{
+    StandInLog::Record("Nimbrel_Helper::IsInternetConnected()");
+    return CurrentBridgeAnswers().InternetConnected;
+}
+
+bool Nimbrel_Helper::IsSessionAlive() const
+{
+    StandInLog::Record("Nimbrel_Helper::IsSessionAlive()");
+    return CurrentBridgeAnswers().SessionAlive;
+}
+
+bool Nimbrel_Helper::IsPlayerDataReady() const
+{
+    StandInLog::Record("Nimbrel_Helper::IsPlayerDataReady()");
+    return CurrentBridgeAnswers().PlayerDataReady;
+}
+
+void Nimbrel_Helper::SetInternetConnected(bool connected)
+{
+    CurrentBridgeAnswers().InternetConnected = connected;
+}
+
+void Nimbrel_Helper::SetSessionAlive(bool alive)
+{
+    CurrentBridgeAnswers().SessionAlive = alive;
+}
+
+void Nimbrel_Helper::SetPlayerDataReady(bool ready)
+{
+    CurrentBridgeAnswers().PlayerDataReady = ready;
+}
+
+void Nimbrel_Helper::ResetAnswers()
+{
+    CurrentBridgeAnswers() = BridgeAnswers();
+}
+}

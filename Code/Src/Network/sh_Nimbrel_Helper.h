@@ -1,0 +1,39 @@
+// Stand-in for the game-services bridge: records its calls in StandInLog and answers its three
+// conditions (purchase start, offer activation) as a test sets them. No bridge exists unless a test
+// installs one. Main thread only.
+#pragma once
+
+#include <string>
+
+namespace Skyhaul
+{
+class Nimbrel_Helper
+{
+public:
+    Nimbrel_Helper();
+    ~Nimbrel_Helper();
+
+    // Null unless installed; not owned.
+    static Nimbrel_Helper* GetInstance();
+    static void SetInstance(Nimbrel_Helper* instance);
+
+    void Init();
+    void Start();
+    void Update(float dt);
+    void OnPause();
+    void OnResume();
+
+    // Opens the support page with the player's support summary, when the internet is connected.
+    void OpenSupportPage(const std::string& data);
+
+    // False each until set.
+    bool IsInternetConnected() const;
+    bool IsSessionAlive() const;
+    bool IsPlayerDataReady() const;
+    static void SetInternetConnected(bool connected);
+    static void SetSessionAlive(bool alive);
+    static void SetPlayerDataReady(bool ready);
+    // Back to the answers at process start; for tests.
+    static void ResetAnswers();
+};
+}

@@ -1,0 +1,119 @@
+// The tournament manager's stand-in.
+#include "Src/Tournaments/sh_TournamentManager.h"
+
+#include "Src/StandIn/sh_StandInCall.h"
+#include "Src/StandIn/sh_StandInLog.h"
+
+#include <map>
+#include <utility>
+
+namespace Skyhaul
+{
+namespace
+{
+struct TournamentAnswers
+{
+    std::map<std::pair<int, int>, int> States;
+    std::map<std::pair<int, int>, TournamentData> Data;
+    std::map<std::string, int> PlayingLevels;
+    std::map<std::pair<std::string, int>, int> Tokens;
+};
+
+TournamentAnswers& CurrentTournamentAnswers()
+{
+    static TournamentAnswers answers;
+    return answers;
+}
+
+template <typename Map> int TournamentAnswerOrZero(const Map& map, const typename Map::key_type& key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? 0 : found->second;
+}
+
+TournamentManager* g_TournamentManagerInstance = nullptr;
+}
+
+TournamentManager::TournamentManager()
+{
+    StandInLog::Record("TournamentManager::TournamentManager()");
+}
+
+TournamentManager::~TournamentManager()
+{
+    StandInLog::Record("TournamentManager::~TournamentManager()");
+    if (g_TournamentManagerInstance == this)
+        g_TournamentManagerInstance = nullptr;
+}
+
+TournamentManager* TournamentManager::GetInstance()
+{
+    return g_TournamentManagerInstance;
+}
+
+void TournamentManager::SetInstance(TournamentManager* instance)
+{
+    g_TournamentManagerInstance = instance;
+}
+
+void TournamentManager::Init()
+{
+    StandInLog::Record("TournamentManager::Init()");
+}
+
+void TournamentManager::Update(float dt)
+{
+    StandInLog::Record(StandInCall("TournamentManager::Update", dt));
+}
+
+int TournamentManager::GetTournamentState(int location, int type) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::GetTournamentState", location, type));
+    return TournamentAnswerOrZero(CurrentTournamentAnswers().States, {location, type});
+}
+
+const TournamentData* TournamentManager::GetTournamentData(int location, int type) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::GetTournamentData", location, type));
+    const std::map<std::pair<int, int>, TournamentData>& data = CurrentTournamentAnswers().Data;
+    const auto found = data.find({location, type});
+    return found == data.end() ? nullptr : &found->second;
+}
+
+int TournamentManager::GetTournamentPlayingLevel(const std::string& tournamentId) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::GetTournamentPlayingLevel", tournamentId));
+    return TournamentAnswerOrZero(CurrentTournamentAnswers().PlayingLevels, tournamentId);
+}
+
+int TournamentManager::GetTokens(const std::string& tournamentId, int kind) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::GetTokens", tournamentId, kind));
+    return TournamentAnswerOrZero(CurrentTournamentAnswers().Tokens, {tournamentId, kind});
+}
+
+void TournamentManager::SetTournamentState(int location, int type, int state)
+{
+    CurrentTournamentAnswers().States[{location, type}] = state;
+}
+
+void TournamentManager::SetTournamentData(int location, int type, const TournamentData& data)
+{
+    CurrentTournamentAnswers().Data[{location, type}] = data;
+}
+
+void TournamentManager::SetTournamentPlayingLevel(const std::string& tournamentId, int level)
+{
+    CurrentTournamentAnswers().PlayingLevels[tournamentId] = level;
+}
+
+void TournamentManager::SetTokens(const std::string& tournamentId, int kind, int value)
+{
+    CurrentTournamentAnswers().Tokens[{tournamentId, kind}] = value;
+}
+
+void TournamentManager::ResetAnswers()
+{
+    CurrentTournamentAnswers() = TournamentAnswers();
+}
+}

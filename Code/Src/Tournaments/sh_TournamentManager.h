@@ -1,0 +1,50 @@
+// Stand-in for the tournament manager: records its calls, its construction and its destruction in
+// StandInLog, and answers with the tournaments a test sets (none until then). The game context publishes
+// it. Main thread only.
+#pragma once
+
+#include <string>
+
+namespace Skyhaul
+{
+struct TournamentData
+{
+    std::string Id;
+    // The level whose stars the player needs to take part.
+    int RequirementId = 0;
+};
+
+class TournamentManager
+{
+public:
+    static constexpr int kStateRunning = 2;
+    static constexpr int kTokens = 0;
+    static constexpr int kScore = 1;
+
+    TournamentManager();
+    ~TournamentManager();
+
+    // Null until published; cleared when the published one is destroyed.
+    static TournamentManager* GetInstance();
+    static void SetInstance(TournamentManager* instance);
+
+    void Init();
+    void Update(float dt);
+
+    // 0 for a tournament never set.
+    int GetTournamentState(int location, int type) const;
+    // Null for a tournament never set; valid until the answers change.
+    const TournamentData* GetTournamentData(int location, int type) const;
+    // The playing level parsed from a tournament's id; 0 for one never set.
+    int GetTournamentPlayingLevel(const std::string& tournamentId) const;
+    // Kind kTokens or kScore; 0 when absent.
+    int GetTokens(const std::string& tournamentId, int kind) const;
+
+    static void SetTournamentState(int location, int type, int state);
+    static void SetTournamentData(int location, int type, const TournamentData& data);
+    static void SetTournamentPlayingLevel(const std::string& tournamentId, int level);
+    static void SetTokens(const std::string& tournamentId, int kind, int value);
+    // Back to the answers at process start; for tests.
+    static void ResetAnswers();
+};
+}

@@ -1,5 +1,5 @@
 // The game-services bridge's stand-in.
-#include "Src/Bridge/sh_Nimbrel_Helper.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
 
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"

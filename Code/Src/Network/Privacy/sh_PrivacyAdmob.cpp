@@ -1,5 +1,5 @@
 // The ads-consent bridge's stand-in.
-#include "Src/Ads/sh_PrivacyAdmob.h"
+#include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 
 #include "Framework/UI/ovUI_Action.h"
 #include "Src/StandIn/sh_StandInCall.h"

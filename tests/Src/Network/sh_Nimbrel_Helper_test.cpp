@@ -1,6 +1,6 @@
 // The bridge's stand-in: no bridge until one is installed, and each condition answers as set, apart
 // from the others.
-#include "Src/Bridge/sh_Nimbrel_Helper.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
 
 #include <gtest/gtest.h>
 

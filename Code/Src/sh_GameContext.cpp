@@ -12,11 +12,32 @@
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/Script/ovScriptModule.h"
+#include "Framework/Core/Render/ovSceneMaterial.h"
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/Flight/sh_LocationContext.h"
+#include "Src/Map/sh_FuelGenerationManager.h"
+#include "Src/Map/sh_UnlimitedFuelTimer.h"
+#include "Src/Map/sh_ZoomRenderer.h"
+#include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/Offers/sh_OfferManager.h"
+#include "Src/Quests/sh_DailyQuestManager.h"
+#include "Src/Quests/sh_NimbrelEventManager.h"
+#include "Src/Quests/sh_NimbrelRewardManager.h"
+#include "Src/Shop/sh_RefundManager.h"
+#include "Src/Social/sh_FriendsManager.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/sh_PlayerNameFontFallback.h"
+#include "Src/Upgrades/sh_AutoCookerManager.h"
+#include "Src/Upgrades/sh_UpgradeManager.h"
+#include "Src/Utilities/sh_ManageRenderNode.h"
+#include "Src/sh_Manager.h"
 #include "Src/sh_StateChanger.h"
 #include "Src/sh_TouchConditions.h"
 
@@ -26,6 +47,8 @@ namespace Skyhaul
 {
 namespace
 {
+constexpr int32_t kTournamentRunning = 2;
+
 GameContext* g_GameContext = nullptr;
 bool g_GameContextInitialised = false;
 
@@ -50,29 +73,72 @@ Orvane::CScriptManager* CurrentScriptManager()
 }
 
 GameContext::GameContext(int, char**)
-    : m_StateChanger(std::make_unique<StateChanger>()), m_UIManager(std::make_unique<Orvane::UI::Manager>())
+    : m_AchievementManager(std::make_unique<AchievementManager>()),
+      m_FriendsManager(std::make_unique<FriendsManager>()),
+      m_StateChanger(std::make_unique<StateChanger>()),
+      m_OfferManager(std::make_unique<OfferManager>()),
+      m_TournamentManager(std::make_unique<TournamentManager>()),
+      m_ChallengeManager(std::make_unique<ChallengeManager>()),
+      m_FuelGenerationManager(std::make_unique<FuelGenerationManager>()),
+      m_UnlimitedFuelTimer(std::make_unique<UnlimitedFuelTimer>()),
+      m_DailyQuestManager(std::make_unique<DailyQuestManager>()),
+      m_RefundManager(std::make_unique<RefundManager>()),
+      m_UIManager(std::make_unique<Orvane::UI::Manager>()),
+      m_PrivacyAdmob(std::make_unique<PrivacyAdmob>())
 {
     g_GameContext = this;
+    AchievementManager::SetInstance(m_AchievementManager.get());
+
+    OfferManager::SetInstance(m_OfferManager.get());
+    TournamentManager::SetInstance(m_TournamentManager.get());
+    ChallengeManager::SetInstance(m_ChallengeManager.get());
+
+    m_ZoomRenderer = std::make_unique<ZoomRenderer>();
+    ZoomRenderer::SetInstance(m_ZoomRenderer.get());
+    m_TutorialManager = std::make_unique<TutorialManager>();
+    TutorialManager::SetInstance(m_TutorialManager.get());
+
+    Manager::Get<AutoCookerManager>();
+    Manager::Get<NimbrelEventManager>();
+    Manager::Get<NimbrelRewardManager>();
+    Manager::Get<UpgradeManager>();
+
     RegisterActions();
 }
 
 GameContext::~GameContext()
 {
+    Manager::DestroyAll();
     g_GameContextInitialised = false;
+    m_OfferManager->Detach();
     if (Orvane::CInputSystem* input = Orvane::CInputModule::FindInputSystem())
         input->DeleteBindingSet(m_InputConditions);
     m_InputConditions = nullptr;
     UnbindTouchConditions();
+    m_LocationContext.reset();
     if (m_DialogResourcesRequested)
         if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
             resources->ReleaseGroup(kDialogResourceGroup, true, false);
     m_UIRenderNode.reset();
+    m_ZoomRenderer.reset();
+    PlayerNameFontFallback::Clear();
+    m_TutorialManager.reset();
     if (m_UIManager)
         m_UIManager->DestroyAllUnits();
     m_UIManager.reset();
+    m_RefundManager.reset();
+    m_DailyQuestManager.reset();
+    m_UnlimitedFuelTimer.reset();
+    m_FuelGenerationManager.reset();
+    m_ChallengeManager.reset();
+    m_TournamentManager.reset();
+    m_OfferManager.reset();
     m_StateChanger.reset();
+    m_FriendsManager.reset();
+    m_AchievementManager.reset();
     if (g_GameContext == this)
         g_GameContext = nullptr;
+    m_PrivacyAdmob.reset();
 }
 
 GameContext* GameContext::GetInstance()
@@ -113,10 +179,31 @@ void GameContext::Init()
         m_InputConditions = input->NewBindingSet();
         BindTouchConditions(m_InputConditions);
     }
+    PlayerNameFontFallback::Build();
+
     if (Orvane::CScriptManager* scripts = CurrentScriptManager())
         scripts->SetGlobal("RenderObjectHelper", this);
+
+    m_TutorialManager->Init();
+    m_AchievementManager->Init();
+
     RunScript();
+
+    m_OfferManager->Init();
+    m_TournamentManager->Init();
+    m_ChallengeManager->Init();
+    m_FuelGenerationManager->Init();
+    m_UnlimitedFuelTimer->Init();
+    m_DailyQuestManager->Init();
+    m_FriendsManager->Init();
+    m_RefundManager->Init();
+
+    m_UIRenderNode = std::make_unique<ManageRenderNode>(kUIRenderNodeName, m_UIManager.get());
+    m_UIRenderNode->SetMaterial(new Orvane::C2DMaterial(kUIMaterialName));
     m_TouchActionIds = {TOUCH_HELD, TOUCH_PRESSED, TOUCH_RELEASED};
+
+    m_PrivacyAdmob->Init();
+    Manager::InitAll();
     g_GameContextInitialised = true;
 }
 
@@ -142,7 +229,15 @@ void GameContext::RunScript()
 
 void GameContext::Update(float dt)
 {
+    Manager::UpdateAll(dt);
+    m_RefundManager->Update(dt);
+    m_TournamentManager->Update(dt);
+    m_ChallengeManager->Update(dt);
+    m_OfferManager->Update(dt);
+
     m_StateChanger->Update(dt);
+    m_FuelGenerationManager->Update(dt);
+    m_UnlimitedFuelTimer->Update(dt);
 }
 
 void GameContext::HandleInput(Orvane::CMappedInput&, Orvane::IApplicationState*) {}
@@ -156,6 +251,20 @@ void GameContext::RequestDialogResources()
     m_DialogResourcesRequested = true;
 }
 
+LocationContext* GameContext::GetOrCreateLocationContext(int32_t location)
+{
+    if (m_LocationContext && m_LocationContext->GetLocationNumber() != location)
+        m_LocationContext.reset();
+    if (!m_LocationContext)
+        m_LocationContext = std::make_unique<LocationContext>(location);
+    return m_LocationContext.get();
+}
+
+void GameContext::ReleaseLocationContext()
+{
+    m_LocationContext.reset();
+}
+
 const char* GameContext::GetCurrentState() const
 {
     if (StateChanger::IsMapState())
@@ -165,6 +274,47 @@ const char* GameContext::GetCurrentState() const
     if (StateChanger::IsManagementState())
         return "Management";
     return "";
+}
+
+bool GameContext::IsActiveTournamentInLocation(int32_t location) const
+{
+    const TournamentManager* tournaments = TournamentManager::GetInstance();
+    return tournaments && tournaments->GetTournamentState(location, 0) == kTournamentRunning;
+}
+
+bool GameContext::PlayerMeetsTournamentRequirements(int32_t location) const
+{
+    const TournamentManager* tournaments = TournamentManager::GetInstance();
+    if (!tournaments || !tournaments->GetTournamentData(location, 0))
+        return false;
+    // The stars of the requirement level come from the player data, which has not landed yet.
+    return false;
+}
+
+// The names of the location's two tournaments go to the settings object's cache under "skip_trn_menu_"
+// and the index once that cache exists; until then there is nowhere to keep them.
+void GameContext::SkipTournamentMenuOnNextFlight(int32_t) const {}
+
+int32_t GameContext::GetTournamentPlayingLevel(int32_t location) const
+{
+    const TournamentManager* tournaments = TournamentManager::GetInstance();
+    if (!tournaments || tournaments->GetTournamentState(location, 0) != kTournamentRunning)
+        return 0;
+    const TournamentData* tournament = tournaments->GetTournamentData(location, 0);
+    return tournament ? tournaments->GetTournamentPlayingLevel(tournament->Id) : 0;
+}
+
+int32_t GameContext::GetChallengePlayingLevel() const
+{
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    const ChallengeData* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr;
+    return challenge ? challenge->PlayingLevel : -1;
+}
+
+int32_t GameContext::LoadLocation(int32_t location)
+{
+    LocationContext* context = GetOrCreateLocationContext(location);
+    return context ? context->EnterLocation() : 0;
 }
 
 void GameContext::SetRandomSeed(int32_t seed)

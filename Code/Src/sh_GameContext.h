@@ -16,7 +16,6 @@ namespace Orvane
 class CInputBindingSet;
 class CMappedInput;
 class IApplicationState;
-class ISceneNode;
 namespace UI
 {
 class ActionParameters;
@@ -26,8 +25,23 @@ class Manager;
 
 namespace Skyhaul
 {
+class AchievementManager;
 class Application;
+class ChallengeManager;
+class DailyQuestManager;
+class FriendsManager;
+class FuelGenerationManager;
+class LocationContext;
+class GameplayManager;
+class ManageRenderNode;
+class OfferManager;
+class PrivacyAdmob;
+class RefundManager;
 class StateChanger;
+class TournamentManager;
+class TutorialManager;
+class UnlimitedFuelTimer;
+class ZoomRenderer;
 
 class GameContext : public Orvane::LuaExposed<GameContext>
 {
@@ -70,15 +84,32 @@ public:
     void SetApplication(Application* application) { m_Application = application; }
     Application* GetApplication() const { return m_Application; }
     StateChanger* GetStateChanger() const { return m_StateChanger.get(); }
+    FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
+    UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
+    DailyQuestManager* GetDailyQuestManager() const { return m_DailyQuestManager.get(); }
+    RefundManager* GetRefundManager() const { return m_RefundManager.get(); }
+    LocationContext* GetLocationContext() const { return m_LocationContext.get(); }
+    // Set by the flight state while a flight runs.
+    GameplayManager* GetGameplayManager() const { return m_GameplayManager; }
+    void SetGameplayManager(GameplayManager* manager) { m_GameplayManager = manager; }
+    // Keeps the context of the location, replacing one of another location.
+    LocationContext* GetOrCreateLocationContext(int32_t location);
+    void ReleaseLocationContext();
     Orvane::UI::Manager* GetUIManager() const { return m_UIManager.get(); }
     const TouchActionIds& GetTouchActionIds() const { return m_TouchActionIds; }
     Orvane::CInputBindingSet* GetInputConditions() const { return m_InputConditions; }
-    Orvane::ISceneNode* GetUIRenderNode() const { return m_UIRenderNode.get(); }
+    ManageRenderNode* GetUIRenderNode() const { return m_UIRenderNode.get(); }
     bool IsNotificationTouched() const { return m_NotificationTouched; }
     void SetNotificationTouched(bool touched) { m_NotificationTouched = touched; }
 
     // The script methods.
     const char* GetCurrentState() const;
+    bool IsActiveTournamentInLocation(int32_t location) const;
+    bool PlayerMeetsTournamentRequirements(int32_t location) const;
+    void SkipTournamentMenuOnNextFlight(int32_t location) const;
+    int32_t GetTournamentPlayingLevel(int32_t location) const;
+    int32_t GetChallengePlayingLevel() const;
+    int32_t LoadLocation(int32_t location);
     static void SetRandomSeed(int32_t seed);
     static float GetRandomValue();
     static int32_t GetRandomInRange(int32_t low, int32_t high);
@@ -93,9 +124,23 @@ private:
     void OpenURL(Orvane::UI::ActionParameters* parameters);
     void OpenPrivacyPolicy(Orvane::UI::ActionParameters* parameters);
 
+    std::unique_ptr<AchievementManager> m_AchievementManager;
+    std::unique_ptr<FriendsManager> m_FriendsManager;
     std::unique_ptr<StateChanger> m_StateChanger;
+    std::unique_ptr<OfferManager> m_OfferManager;
+    std::unique_ptr<TournamentManager> m_TournamentManager;
+    std::unique_ptr<ChallengeManager> m_ChallengeManager;
+    std::unique_ptr<FuelGenerationManager> m_FuelGenerationManager;
+    std::unique_ptr<UnlimitedFuelTimer> m_UnlimitedFuelTimer;
+    std::unique_ptr<DailyQuestManager> m_DailyQuestManager;
+    std::unique_ptr<RefundManager> m_RefundManager;
     std::unique_ptr<Orvane::UI::Manager> m_UIManager;
-    std::unique_ptr<Orvane::ISceneNode> m_UIRenderNode;
+    std::unique_ptr<PrivacyAdmob> m_PrivacyAdmob;
+    std::unique_ptr<ZoomRenderer> m_ZoomRenderer;
+    std::unique_ptr<TutorialManager> m_TutorialManager;
+    std::unique_ptr<LocationContext> m_LocationContext;
+    GameplayManager* m_GameplayManager = nullptr;
+    std::unique_ptr<ManageRenderNode> m_UIRenderNode;
     Application* m_Application = nullptr;
     TouchActionIds m_TouchActionIds;
     Orvane::CInputBindingSet* m_InputConditions = nullptr;

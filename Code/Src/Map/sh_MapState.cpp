@@ -2,6 +2,7 @@
 #include "Src/Map/sh_MapState.h"
 
 #include "Framework/Core/ovModuleIds.h"
+#include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_Manager.h"

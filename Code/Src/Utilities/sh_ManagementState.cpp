@@ -7,6 +7,7 @@
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Plinth/Plinth.h"
+#include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_StateChanger.h"

@@ -1,0 +1,116 @@
+// The game context's construction, Init, update and teardown orders, seen through the stand-ins of the
+// components that have not landed yet and the managers list.
+#include "Src/sh_GameContext.h"
+
+#include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/sh_Manager.h"
+#include "Src/sh_StateChanger.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Fails unless the log holds the calls in this order, others allowed between them.
+void ExpectInOrder(const std::vector<std::string>& expected)
+{
+    const std::vector<std::string>& calls = Skyhaul::StandInLog::GetCalls();
+    size_t next = 0;
+    for (const std::string& call : calls)
+        if (next < expected.size() && call == expected[next])
+            ++next;
+    EXPECT_EQ(next, expected.size()) << "missing or out of order: "
+                                     << (next < expected.size() ? expected[next] : std::string());
+}
+
+class GameContextOrderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Skyhaul::StateChanger::ResetStates();
+        Skyhaul::StandInLog::Clear();
+    }
+    void TearDown() override
+    {
+        Skyhaul::StateChanger::ResetStates();
+        Skyhaul::TournamentManager::ResetAnswers();
+        Skyhaul::ChallengeManager::ResetAnswers();
+    }
+};
+
+TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
+{
+    auto context = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+    EXPECT_EQ(Skyhaul::GameContext::GetInstance(), context.get());
+    ExpectInOrder({"AchievementManager::AchievementManager()", "FriendsManager::FriendsManager()",
+                   "OfferManager::OfferManager()", "TournamentManager::TournamentManager()",
+                   "ChallengeManager::ChallengeManager()", "DailyQuestManager::DailyQuestManager()",
+                   "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()",
+                   "NimbrelEventManager::NimbrelEventManager()", "NimbrelRewardManager::NimbrelRewardManager()"});
+    ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
+
+    Skyhaul::StandInLog::Clear();
+    EXPECT_FALSE(Skyhaul::GameContext::IsInitialised());
+    context->Init();
+    EXPECT_TRUE(Skyhaul::GameContext::IsInitialised());
+    ExpectInOrder({"AchievementManager::Init()", "OfferManager::Init()", "TournamentManager::Init()",
+                   "ChallengeManager::Init()", "DailyQuestManager::Init()", "FriendsManager::Init()",
+                   "RefundManager::Init()", "PrivacyAdmob::Init()", "NimbrelEventManager::Init()",
+                   "NimbrelRewardManager::Init()"});
+    EXPECT_EQ(context->GetTouchActionIds().held, 49);
+    EXPECT_EQ(context->GetTouchActionIds().pressed, 43);
+    EXPECT_EQ(context->GetTouchActionIds().released, 44);
+
+    Skyhaul::StandInLog::Clear();
+    context->Update(0.5f);
+    ExpectInOrder({"NimbrelEventManager::Update(0.5)", "NimbrelRewardManager::Update(0.5)",
+                   "RefundManager::Update(0.5)", "TournamentManager::Update(0.5)",
+                   "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
+
+    Skyhaul::StandInLog::Clear();
+    context.reset();
+    EXPECT_EQ(Skyhaul::GameContext::GetInstance(), nullptr);
+    EXPECT_FALSE(Skyhaul::GameContext::IsInitialised());
+    EXPECT_TRUE(Skyhaul::Manager::GetList().empty());
+    ExpectInOrder({"NimbrelEventManager::Deinit()", "NimbrelEventManager::~NimbrelEventManager()",
+                   "NimbrelRewardManager::Deinit()", "OfferManager::Detach()",
+                   "AchievementManager::~AchievementManager()", "PrivacyAdmob::~PrivacyAdmob()"});
+}
+
+TEST_F(GameContextOrderTest, LocationContextIsKeptPerLocation)
+{
+    Skyhaul::GameContext context(0, nullptr);
+    Skyhaul::LocationContext* first = context.GetOrCreateLocationContext(1);
+    EXPECT_EQ(context.GetOrCreateLocationContext(1), first);
+    Skyhaul::LocationContext* second = context.GetOrCreateLocationContext(2);
+    EXPECT_EQ(context.GetLocationContext(), second);
+    context.ReleaseLocationContext();
+    context.ReleaseLocationContext();
+    EXPECT_EQ(context.GetLocationContext(), nullptr);
+}
+
+TEST_F(GameContextOrderTest, TournamentAndChallengeAnswersReachTheScriptMethods)
+{
+    Skyhaul::GameContext context(0, nullptr);
+    EXPECT_FALSE(context.IsActiveTournamentInLocation(3));
+    EXPECT_EQ(context.GetTournamentPlayingLevel(3), 0);
+    EXPECT_EQ(context.GetChallengePlayingLevel(), -1);
+
+    Skyhaul::TournamentManager::SetTournamentState(3, 0, 2);
+    EXPECT_TRUE(context.IsActiveTournamentInLocation(3));
+    EXPECT_EQ(context.GetTournamentPlayingLevel(3), 0);
+    Skyhaul::TournamentManager::SetTournamentData(3, 0, {"trn_3_week", 5});
+    Skyhaul::TournamentManager::SetTournamentPlayingLevel("trn_3_week", 12);
+    EXPECT_EQ(context.GetTournamentPlayingLevel(3), 12);
+    EXPECT_FALSE(context.IsActiveTournamentInLocation(4));
+
+    Skyhaul::ChallengeManager::SetCurrentChallenge(Skyhaul::ChallengeData{7});
+    EXPECT_EQ(context.GetChallengePlayingLevel(), 7);
+}
+}

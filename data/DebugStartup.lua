@@ -3,4 +3,4 @@
 -- menu.
 local s = system
 s.AppStart:SetFlags(s.StartStateFlag.ApplyProjectSettings)
-s.AppStart:AddStateToSequence(s.DebugMenu, "DebugMenu", -1)
+s.AppStart:SetStartupState(s.DebugMenu, "DebugMenu", -1)

@@ -1,0 +1,164 @@
+// The notification centre's stand-in.
+#include "Sdk/Notifications/Notifications.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+namespace Notifications
+{
+namespace
+{
+struct NotificationCentre
+{
+    std::mutex mutex;
+    bool ready = false;
+    AuthorizationStatus status = AuthorizationStatus::NotDetermined;
+    std::ofstream journal;
+};
+
+NotificationCentre& TheCentre()
+{
+    static NotificationCentre centre;
+    return centre;
+}
+
+AuthorizationStatus ParseAuthorization(const nlohmann::json& doc)
+{
+    if (!doc.is_object())
+        throw std::invalid_argument("not a JSON object");
+    const std::string name = doc.value("authorization", "notDetermined");
+    static const char* const names[] = {"notDetermined", "denied", "authorized", "provisional"};
+    for (int i = 0; i < 4; ++i)
+        if (name == names[i])
+            return static_cast<AuthorizationStatus>(i);
+    throw std::invalid_argument("unknown authorization \"" + name + "\"");
+}
+
+AuthorizationStatus LoadAuthorization(const std::string& path)
+{
+    if (path.empty())
+        return AuthorizationStatus::NotDetermined;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "Notifications: cannot read the answers file %s; using the defaults\n",
+                     path.c_str());
+        return AuthorizationStatus::NotDetermined;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return ParseAuthorization(nlohmann::json::parse(text.str()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Notifications: the answers file %s is malformed (%s); using the defaults\n",
+                     path.c_str(), e.what());
+        return AuthorizationStatus::NotDetermined;
+    }
+}
+
+void OpenCentreJournal(NotificationCentre& centre, const std::string& path)
+{
+    centre.journal = std::ofstream();
+    if (path.empty())
+        return;
+    centre.journal.open(path, std::ios::binary | std::ios::trunc);
+    if (!centre.journal)
+        std::fprintf(stderr, "Notifications: cannot write the journal %s\n", path.c_str());
+}
+
+std::string CentreEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::unique_lock<std::mutex> LockCentre(NotificationCentre& centre)
+{
+    std::unique_lock<std::mutex> lock(centre.mutex);
+    if (!centre.ready) {
+        centre.ready = true;
+        centre.status = LoadAuthorization(CentreEnv("SKYHAUL_NOTIFICATIONS_ANSWERS"));
+        OpenCentreJournal(centre, CentreEnv("SKYHAUL_NOTIFICATIONS_JOURNAL"));
+    }
+    return lock;
+}
+
+void JournalCentre(NotificationCentre& centre, const nlohmann::ordered_json& line)
+{
+    if (!centre.journal.is_open())
+        return;
+    centre.journal << line.dump() << '\n';
+    centre.journal.flush();
+}
+}
+
+void SetAnswersPath(const std::string& path)
+{
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    centre.status = LoadAuthorization(path);
+}
+
+void SetJournalPath(const std::string& path)
+{
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    OpenCentreJournal(centre, path);
+}
+
+void Reset()
+{
+    NotificationCentre& centre = TheCentre();
+    std::lock_guard<std::mutex> lock(centre.mutex);
+    centre.ready = false;
+    centre.status = AuthorizationStatus::NotDetermined;
+    centre.journal = std::ofstream();
+}
+
+AuthorizationStatus GetAuthorizationStatus()
+{
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    return centre.status;
+}
+
+void AddRequest(const std::string& identifier, const Content& content, double delaySeconds)
+{
+    nlohmann::ordered_json line = {{"call", "AddRequest"},
+                                   {"identifier", identifier},
+                                   {"title", content.title},
+                                   {"body", content.body},
+                                   {"defaultSound", content.defaultSound}};
+    if (!content.attachments.empty()) {
+        nlohmann::ordered_json attachments = nlohmann::ordered_json::array();
+        for (const Attachment& a : content.attachments)
+            attachments.push_back({{"identifier", a.identifier}, {"path", a.path}});
+        line["attachments"] = attachments;
+    }
+    if (!content.userInfo.is_null())
+        line["userInfo"] = nlohmann::ordered_json::parse(content.userInfo.dump());
+    line["badge"] = content.badge;
+    line["delay"] = delaySeconds;
+    line["repeats"] = false;
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    JournalCentre(centre, line);
+}
+
+void RemoveAllPendingRequests()
+{
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    JournalCentre(centre, {{"call", "RemoveAllPendingRequests"}});
+}
+
+void SetBadgeNumber(int number)
+{
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    JournalCentre(centre, {{"call", "SetBadgeNumber"}, {"number", number}});
+}
+}

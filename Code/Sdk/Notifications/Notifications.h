@@ -1,0 +1,58 @@
+// Stand-in for the phone's notification centre: the local reminders the program schedules, the
+// cancelling of those pending, the application's badge number and the answer on the notification
+// permission. Nothing is ever shown; every call goes to a journal of JSON lines, one object per
+// call: {"call": name, arguments...}. Every function may be called from any thread.
+//
+// Answers file, a JSON object whose key is optional:
+//   {"authorization": "notDetermined" | "denied" | "authorized" | "provisional"}
+// Without a file the permission is not determined.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace Notifications
+{
+// The platform's own codes, which callers compare by number.
+enum class AuthorizationStatus
+{
+    NotDetermined = 0,
+    Denied = 1,
+    Authorized = 2,
+    Provisional = 3,
+};
+
+struct Attachment
+{
+    std::string identifier;
+    std::string path;
+};
+
+struct Content
+{
+    std::string title;
+    std::string body;
+    bool defaultSound = false;
+    std::vector<Attachment> attachments;
+    // An object, or null for none.
+    nlohmann::json userInfo;
+    int badge = 0;
+};
+
+// Reads the answers now; an empty path gives the defaults. A file that cannot be read or is
+// malformed logs one line to stderr and gives the defaults.
+void SetAnswersPath(const std::string& path);
+// Starts a new journal at the path, replacing an older file; an empty path writes none.
+void SetJournalPath(const std::string& path);
+// Back to the state at launch: the answers file of SKYHAUL_NOTIFICATIONS_ANSWERS and the journal of
+// SKYHAUL_NOTIFICATIONS_JOURNAL.
+void Reset();
+
+AuthorizationStatus GetAuthorizationStatus();
+// Schedules the content once, delaySeconds from now.
+void AddRequest(const std::string& identifier, const Content& content, double delaySeconds);
+void RemoveAllPendingRequests();
+void SetBadgeNumber(int number);
+}

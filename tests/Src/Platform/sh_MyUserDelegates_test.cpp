@@ -126,20 +126,30 @@ TEST_F(MyUserDelegatesTest, DeletedDelegatesHearNothingQueuedForThem)
     EXPECT_EQ(Store::Pump(), 0u);
 }
 
-TEST_F(MyUserDelegatesTest, BecomingActiveResumesAndClearsTheReminders)
+TEST_F(MyUserDelegatesTest, StartingAndBecomingActiveClearTheRemindersAndRestartTheCounter)
 {
+    m_Delegates->Init();
+    Skyhaul::ScheduleLocalNotification(10, "A", "a", "", "");
+    Skyhaul::ScheduleLocalNotification(10, "B", "b", "", "");
     m_Delegates->appWillResignActive();
     EXPECT_TRUE(Skyhaul::Application::IsInactive());
-    Skyhaul::ScheduleLocalNotification(10, "A", "a", "", "");
     m_Delegates->appDidBecomeActive();
     EXPECT_FALSE(Skyhaul::Application::IsInactive());
-    Skyhaul::ScheduleLocalNotification(10, "B", "b", "", "");
+    Skyhaul::ScheduleLocalNotification(10, "C", "c", "", "");
 
-    const std::vector<json> lines = TestSupport::ReadJsonLines(m_NotificationJournal);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1], json({{"call", "RemoveAllPendingRequests"}}));
-    EXPECT_EQ(lines[2], json({{"call", "SetBadgeNumber"}, {"number", 0}}));
-    EXPECT_EQ(lines[3]["identifier"], "localSHnotification1");
+    std::vector<std::string> calls;
+    for (const json& line : TestSupport::ReadJsonLines(m_NotificationJournal))
+        calls.push_back(line.contains("identifier")
+                            ? line["identifier"].get<std::string>() + " badge " + line["badge"].dump()
+                            : line.dump());
+    const std::vector<std::string> expected = {R"({"call":"RemoveAllPendingRequests"})",
+                                               R"({"call":"SetBadgeNumber","number":0})",
+                                               "localSHnotification1 badge 0",
+                                               "localSHnotification2 badge 1",
+                                               R"({"call":"RemoveAllPendingRequests"})",
+                                               R"({"call":"SetBadgeNumber","number":0})",
+                                               "localSHnotification1 badge 0"};
+    EXPECT_EQ(calls, expected);
 }
 
 TEST_F(MyUserDelegatesTest, OpenedLinksAreLoggedAndTheFirst256Kept)

@@ -94,21 +94,6 @@ TEST_F(NotificationGlueTest, RemindersCarryTheirContentAndCountedBadgesAndIdenti
     EXPECT_EQ(TestSupport::ReadJsonLines(m_Journal), expected);
 }
 
-TEST_F(NotificationGlueTest, ClearingCancelsClearsTheBadgeAndRestartsTheCounter)
-{
-    Skyhaul::ScheduleLocalNotification(10, "A", "a", "", "");
-    Skyhaul::ScheduleLocalNotification(10, "B", "b", "", "");
-    Skyhaul::ClearLocalNotifications();
-    Skyhaul::ScheduleLocalNotification(10, "C", "c", "", "");
-
-    const std::vector<json> lines = TestSupport::ReadJsonLines(m_Journal);
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[2], json({{"call", "RemoveAllPendingRequests"}}));
-    EXPECT_EQ(lines[3], json({{"call", "SetBadgeNumber"}, {"number", 0}}));
-    EXPECT_EQ(lines[4]["identifier"], "localSHnotification1");
-    EXPECT_EQ(lines[4]["badge"], 0);
-}
-
 TEST_F(NotificationGlueTest, PermissionQuestionAnswersFromTheAnswerCachedBefore)
 {
     const struct

@@ -1,0 +1,313 @@
+// The game's data volume as the build packs it, in front of the system volume: the UI configuration's
+// units over the layouts of the dialog group, the buttons of each state's screen and the actions they
+// fire, the scripted click-through's clicks landing on the buttons it means, and the scripts the game
+// context and the map buttons run.
+#include "Framework/Core/Application/ovAppContext.h"
+#include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Script/ovScript.h"
+#include "Framework/LuaScriptFixture.h"
+#include "Framework/Resources/Script/ovResourceScript.h"
+#include "Framework/Resources/Xml/ovXmlDocument.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Framework/UI/UIFixture.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_BasicUnit.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Registry.h"
+#include "Platform/InputScript.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Orvane;
+using Orvane::UI::ActionParameters;
+
+namespace VFS = Plinth::VirtualFileSystem;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr const char* kMapScript = "Scripts\\CommonScripts\\EnterMap.lua";
+
+// What the game's actions were asked, "<action> <acting unit> [<script>]" each.
+std::vector<std::string> g_DataVolumeActions;
+
+void RecordAction(const char* action, const ActionParameters* parameters)
+{
+    const CScript* script = parameters->GetScript();
+    g_DataVolumeActions.push_back(std::string(action) + " " + parameters->GetActiveUnit() +
+                                  (script ? std::string(" ") + script->GetName().CStr() : ""));
+}
+void RecordEnterManagement(ActionParameters* parameters)
+{
+    RecordAction("EnterManagement", parameters);
+}
+void RecordEnterMap(ActionParameters* parameters)
+{
+    RecordAction("EnterMap", parameters);
+}
+void RecordEnterFlight(ActionParameters* parameters)
+{
+    RecordAction("EnterFlight", parameters);
+}
+
+class GameDataVolume : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_DataVolumeActions.clear();
+        VFS::Mount(&m_System, VFS::kMountFront);
+        VFS::Mount(&m_Game, VFS::kMountFront);
+        m_Assets.SetContext(&m_Context, &m_Dispatcher);
+        ASSERT_TRUE(m_Assets.Init());
+        m_Resources = m_Assets.GetResourceManager();
+        // The groups as the management state declares them; the sample's as the UI sample does.
+        const char* const lists[][2] = {{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
+                                        {"Config/ResourceListDialogs.res", "ResourcesDialogs"},
+                                        {"System/Configs/UISample.res", "UISample"}};
+        for (const auto& list : lists) {
+            m_Resources->LoadDescriptors(list[0], list[1]);
+            m_Resources->RequestGroup(list[1], true, false);
+        }
+        m_Resources->LoadSyncRequested();
+
+        // The game context registers its actions before the management state reads the configuration.
+        m_Manager = std::make_unique<UI::Manager>();
+        using Callable = FunctionFunction<void, ActionParameters*>;
+        m_Manager->GetRegistry()->RegisterAction("EnterManagement", Callable(&RecordEnterManagement));
+        m_Manager->GetRegistry()->RegisterAction("EnterMap", Callable(&RecordEnterMap));
+        m_Manager->GetRegistry()->RegisterAction("EnterFlight", Callable(&RecordEnterFlight));
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(LoadXmlDocument("Config/UI_Config.xml", document), tinyxml2::XML_SUCCESS);
+        m_Manager->LoadUnits(document, m_Resources);
+        m_Ids.Pointer = UITest::kPointerAction;
+        m_Ids.Press = UITest::kPressAction;
+        m_Ids.Release = UITest::kReleaseAction;
+    }
+    void TearDown() override
+    {
+        if (m_Manager)
+            m_Manager->DestroyAllUnits();
+        m_Manager.reset();
+        m_Assets.Shutdown();
+        VFS::Unmount(&m_Game);
+        VFS::Unmount(&m_System);
+    }
+
+    UI::BasicUnit* Create(const char* id)
+    {
+        const UI::UnitDescription* description = m_Manager->GetUnitDescription(id);
+        if (!description)
+            return nullptr;
+        return dynamic_cast<UI::BasicUnit*>(m_Manager->CreateUnit(
+            id, description->ResourceID.c_str(), description->Class.c_str(), m_Resources, &m_Ids));
+    }
+
+    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
+    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
+    CEventDispatcher m_Dispatcher;
+    CAppContext m_Context;
+    CAssetModule m_Assets{""};
+    CResourceManager* m_Resources = nullptr;
+    std::unique_ptr<UI::Manager> m_Manager;
+    UI::InputIds m_Ids;
+};
+
+TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDialogGroup)
+{
+    struct Case
+    {
+        const char* id;
+        // Empty for the sample's units, which take the engine's default class.
+        const char* className;
+        bool dialog;
+    };
+    const Case cases[] = {
+        {"StartScreen", "StartScreen", true}, {"HUD_Menu", "HUD_Menu", true}, {"HUD_Map", "HUD_Map", true},
+        {"HUD_Game", "HUD_Game", true},       {"SampleUnit", "", false},      {"SamplePopup", "", false},
+    };
+    const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
+    ASSERT_NE(dialogs, nullptr);
+    EXPECT_EQ(m_Manager->GetUnitDescriptions().size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const UI::UnitDescription* description = m_Manager->GetUnitDescription(c.id);
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(description->Class, c.className);
+        CResourceBase* layout = m_Resources->GetResource(description->ResourceID.c_str());
+        ASSERT_NE(layout, nullptr) << description->ResourceID;
+        EXPECT_TRUE(layout->IsLoaded());
+        EXPECT_EQ(std::count(dialogs->begin(), dialogs->end(), layout), c.dialog ? 1 : 0);
+        // Requesting a dialog layout's tree reaches only layouts with children of their own.
+        if (c.dialog)
+            EXPECT_TRUE(layout->HasChildren());
+        UI::BasicUnit* unit = Create(c.id);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_NE(unit->GetLayout(), nullptr);
+    }
+}
+
+TEST_F(GameDataVolume, EachStateScreenFiresItsButtonsActionsAndTheMapButtonsCarryTheirScript)
+{
+    struct Case
+    {
+        const char* unit;
+        std::map<std::string, std::string> fired;
+    };
+    const std::string mapScript = std::string(" ") + kMapScript;
+    const Case cases[] = {
+        {"HUD_Menu", {{"Map", "EnterMap HUD_Menu" + mapScript}, {"Flight", "EnterFlight HUD_Menu"}}},
+        {"HUD_Map", {{"Back", "EnterManagement HUD_Map"}, {"Flight", "EnterFlight HUD_Map"}}},
+        {"HUD_Game", {{"Back", "EnterManagement HUD_Game"}, {"Map", "EnterMap HUD_Game" + mapScript}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        UI::BasicUnit* unit = Create(c.unit);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->GetControls().size(), unit->GetButtons().size()) << "buttons only";
+        std::map<std::string, std::string> fired;
+        for (const auto& [id, button] : unit->GetButtons()) {
+            g_DataVolumeActions.clear();
+            button->ExecuteAction();
+            fired[id] = g_DataVolumeActions.size() == 1 ? g_DataVolumeActions[0] : "(no single action)";
+        }
+        EXPECT_EQ(fired, c.fired);
+    }
+}
+
+// The clicks of the click-through, driven through the platform's view controller on the window's
+// screen into the unit each one is meant for.
+class ClickThrough : public GameDataVolume
+{
+protected:
+    void SetUp() override
+    {
+        GameDataVolume::SetUp();
+        ResetTouches();
+        Plinth::ScreenMetrics::SetScreenSize(kScreenWidth, kScreenHeight);
+        CInputBindingSet* set = m_Input.NewBindingSet();
+        using Condition = FunctionFunction<bool, Plinth::V2&>;
+        set->AddPointer(UITest::kPointerAction, Condition(&UITest::PointerAt));
+        set->AddPointer(UITest::kPressAction, Condition(&UITest::PressAt));
+        set->AddPointer(UITest::kReleaseAction, Condition(&UITest::ReleaseAt));
+        m_Input.AddListener(FunctionMember<void, ClickThrough, CMappedInput&>(this, &ClickThrough::OnInput));
+    }
+    void TearDown() override
+    {
+        ResetTouches();
+        Plinth::ScreenMetrics::SetScreenSize(0, 0);
+        GameDataVolume::TearDown();
+    }
+    static void ResetTouches()
+    {
+        Plinth::Input::ResetTouches();
+        Plinth::Input::UpdateTouches();
+        Plinth::Input::UpdateTouches();
+    }
+
+    void OnInput(CMappedInput& input)
+    {
+        if (m_Shown)
+            m_Shown->ProcessInput(input);
+    }
+    // The frames as the program pumps them: the frame's scripted touches, the touch buffer's merge, the
+    // input module, then the unit's update. The buffer reports a lift in the frame after the one that
+    // merged it.
+    void Play(const std::vector<Platform::ScriptedEvent>& events, int first, int last)
+    {
+        for (int frame = first; frame <= last; ++frame) {
+            const double time = frame * kFrameTime;
+            for (const Platform::ScriptedEvent& event : events) {
+                if (event.frame != frame)
+                    continue;
+                if (event.kind == Platform::ScriptedEvent::Kind::Down)
+                    m_View.TouchesBegan(event.id, event.x, event.y, time);
+                else if (event.kind == Platform::ScriptedEvent::Kind::Up)
+                    m_View.TouchesEnded(event.id, event.x, event.y, time);
+            }
+            Plinth::Input::UpdateTouches();
+            m_Input.Update(kFrameTime);
+            m_Shown->Update(kFrameTime);
+        }
+    }
+    void Show(const char* id)
+    {
+        m_Shown = Create(id);
+        ASSERT_NE(m_Shown, nullptr);
+        m_Shown->Activate(false);
+        m_Shown->Update(kFrameTime);
+    }
+
+    Platform::ViewController m_View;
+    CInputSystem m_Input;
+    UI::BasicUnit* m_Shown = nullptr;
+};
+
+TEST_F(ClickThrough, PressesMapOnTheManagementScreenThenFlightOnTheMapScreen)
+{
+    const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "ClickThrough.input");
+    ASSERT_FALSE(source.empty());
+    std::vector<Platform::ScriptedEvent> events;
+    std::string error;
+    ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
+    // Each click a down and an up, the first one the tap that skips the studio logo.
+    ASSERT_EQ(events.size(), 6u);
+    for (size_t i = 0; i < events.size(); ++i)
+        ASSERT_EQ(events[i].kind,
+                  i % 2 ? Platform::ScriptedEvent::Kind::Up : Platform::ScriptedEvent::Kind::Down);
+    const struct
+    {
+        const char* unit;
+        std::string fired;
+    } clicks[] = {{"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript},
+                  {"HUD_Map", "EnterFlight HUD_Map"}};
+    for (size_t i = 0; i < std::size(clicks); ++i) {
+        SCOPED_TRACE(clicks[i].unit);
+        Show(clicks[i].unit);
+        g_DataVolumeActions.clear();
+        Play(events, events[2 + 2 * i].frame, events[3 + 2 * i].frame + 1);
+        EXPECT_EQ(g_DataVolumeActions, std::vector<std::string>{clicks[i].fired});
+    }
+}
+
+class GameScripts : public LuaScriptsOn<GameDataVolume>
+{
+protected:
+    GameScripts() : LuaScriptsOn("GameScripts") {}
+
+    CScript* Script(const char* name) const
+    {
+        auto* resource = m_Resources->GetResource<CResourceScript>(name);
+        return resource ? resource->GetScript() : nullptr;
+    }
+};
+
+TEST_F(GameScripts, TheGameContextTableKeepsTheContextItsInitIsGivenAndTheMapScriptRuns)
+{
+    CScript* context = Script("Script:CommonScripts.GameContext");
+    CScript* map = Script("Script:CommonScripts.EnterMap");
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(context->Execute(true), 0);
+    EXPECT_EQ(map->Execute(true), 0);
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+    // As the game context calls it: the function of the table, with the table first.
+    Run("local context = {}\n"
+        "assert(type(GameContext) == 'table' and type(GameContext.Init) == 'function')\n"
+        "GameContext.Init(GameContext, context)\n"
+        "assert(GameContext.context == context)\n");
+}
+}

@@ -18,6 +18,7 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Sdk/Store/Store.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Map/sh_FuelGenerationManager.h"
@@ -230,6 +231,8 @@ void GameContext::RunScript()
 void GameContext::Update(float dt)
 {
     Manager::UpdateAll(dt);
+    // The store's reports reach the game here, on the main thread, ahead of the server manager.
+    Store::Pump();
     m_RefundManager->Update(dt);
     m_TournamentManager->Update(dt);
     m_ChallengeManager->Update(dt);

@@ -1,7 +1,6 @@
 // The basic unit.
 #include "Framework/UI/ovUI_BasicUnit.h"
 
-#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSceneObject.h"
@@ -24,19 +23,6 @@ using Layout::IObject;
 constexpr const char* kPropControl = "UI_Control";
 constexpr const char* kPropObjectId = "UI_ObjectID";
 constexpr const char* kPropAction = "UI_Action";
-constexpr const char* kPropActiveUnit = "UI_Action_ActiveUnit";
-constexpr const char* kPropTargetUnit = "UI_Action_TargetUnit";
-constexpr const char* kPropFade = "UI_Action_Fade";
-constexpr const char* kPropDeactivateParent = "UI_Action_DeactivateParent";
-constexpr const char* kPropDeactivateSiblings = "UI_Action_DeactivateSiblings";
-constexpr const char* kPropScript = "UI_Action_Script";
-constexpr const char* kPropArguments = "UI_Action_Arguments";
-
-CScript* FindScript(CResourceManager* resources, const char* name)
-{
-    auto* resource = resources ? dynamic_cast<IScriptResource*>(resources->GetResource(name)) : nullptr;
-    return resource ? resource->GetScript() : nullptr;
-}
 
 // The control's own copy of the registered action, its parameters filled from the object.
 Action* CopyAction(const IObject* object, const char* unitName, Registry* registry,
@@ -44,23 +30,7 @@ Action* CopyAction(const IObject* object, const char* unitName, Registry* regist
 {
     const Action* registered =
         registry ? registry->FindAction(GetStringPropertyValue(object, kPropAction)) : nullptr;
-    if (!registered)
-        return nullptr;
-    auto* copy = new Action(*registered);
-    ActionParameters* parameters = copy->GetParameters();
-    const char* activeUnit = GetStringPropertyValue(object, kPropActiveUnit);
-    parameters->SetActiveUnit(activeUnit ? activeUnit : unitName);
-    if (const char* target = GetStringPropertyValue(object, kPropTargetUnit))
-        parameters->SetTargetUnit(target);
-    parameters->SetFade(GetBoolPropertyValue(object, kPropFade));
-    parameters->SetDeactivateParent(GetBoolPropertyValue(object, kPropDeactivateParent));
-    parameters->SetDeactivateSiblings(GetBoolPropertyValue(object, kPropDeactivateSiblings));
-    if (const char* scriptName = GetStringPropertyValue(object, kPropScript))
-        if (CScript* script = FindScript(resources, scriptName))
-            parameters->SetScript(script);
-    if (const char* arguments = GetStringPropertyValue(object, kPropArguments))
-        parameters->SetArguments(arguments);
-    return copy;
+    return registered ? CopyObjectAction(*registered, object, unitName, resources) : nullptr;
 }
 }
 

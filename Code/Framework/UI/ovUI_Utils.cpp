@@ -1,12 +1,15 @@
 // Object hit tests and the UI property readers.
 #include "Framework/UI/ovUI_Utils.h"
 
+#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovMaskObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Resources/Mask/ovTextureMask.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovHitQuad.h"
+#include "Framework/UI/ovUI_Action.h"
 
 #include <cmath>
 
@@ -18,6 +21,20 @@ namespace Orvane::UI
 namespace
 {
 using Layout::IObject;
+
+constexpr const char* kActionActiveUnitProperty = "UI_Action_ActiveUnit";
+constexpr const char* kActionTargetUnitProperty = "UI_Action_TargetUnit";
+constexpr const char* kActionFadeProperty = "UI_Action_Fade";
+constexpr const char* kActionDeactivateParentProperty = "UI_Action_DeactivateParent";
+constexpr const char* kActionDeactivateSiblingsProperty = "UI_Action_DeactivateSiblings";
+constexpr const char* kActionScriptProperty = "UI_Action_Script";
+constexpr const char* kActionArgumentsProperty = "UI_Action_Arguments";
+
+CScript* FindActionScript(CResourceManager* resources, const char* name)
+{
+    auto* resource = resources ? dynamic_cast<IScriptResource*>(resources->GetResource(name)) : nullptr;
+    return resource ? resource->GetScript() : nullptr;
+}
 
 const IObject* LinkedObject(const Layout::CGenericProperty<Layout::ObjectLink>* link)
 {
@@ -115,5 +132,25 @@ int32_t GetIntPropertyValue(const IObject* object, const char* name)
     if (const auto* value = object->FindPropertyOf<unsigned int>(name))
         return static_cast<int32_t>(value->GetEffectiveStored());
     return -1;
+}
+
+Action* CopyObjectAction(const Action& prototype, const IObject* object, const char* unitName,
+                         CResourceManager* resources)
+{
+    auto* copy = new Action(prototype);
+    ActionParameters* parameters = copy->GetParameters();
+    const char* activeUnit = GetStringPropertyValue(object, kActionActiveUnitProperty);
+    parameters->SetActiveUnit(activeUnit ? activeUnit : unitName);
+    if (const char* target = GetStringPropertyValue(object, kActionTargetUnitProperty))
+        parameters->SetTargetUnit(target);
+    parameters->SetFade(GetBoolPropertyValue(object, kActionFadeProperty));
+    parameters->SetDeactivateParent(GetBoolPropertyValue(object, kActionDeactivateParentProperty));
+    parameters->SetDeactivateSiblings(GetBoolPropertyValue(object, kActionDeactivateSiblingsProperty));
+    if (const char* scriptName = GetStringPropertyValue(object, kActionScriptProperty))
+        if (CScript* script = FindActionScript(resources, scriptName))
+            parameters->SetScript(script);
+    if (const char* arguments = GetStringPropertyValue(object, kActionArgumentsProperty))
+        parameters->SetArguments(arguments);
+    return copy;
 }
 }

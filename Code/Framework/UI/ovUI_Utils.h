@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+namespace Orvane
+{
+class CResourceManager;
+}
+
 namespace Orvane::Layout
 {
 class CSpineAnimObject;
@@ -15,6 +20,8 @@ class IObject;
 
 namespace Orvane::UI
 {
+class Action;
+
 // Whether the point (layout units) hits the object: its own rectangle (its size, turned by its Angle,
 // centred on its parent-relative position plus the parent's world position), narrowed for a mask
 // object by its loaded texture mask placed on that rectangle (mirrored where its Scale is negative),
@@ -33,4 +40,11 @@ int32_t GetIntPropertyValue(const Layout::IObject* object, const char* name);
 // Loads the object's Spine animation resource at once, on the calling thread (its load, then its
 // finishing step), when it has one that is not loaded. Main thread.
 void LoadSpineResourceNow(Layout::CSpineAnimObject* object);
+
+// A new copy of the prototype (its callable cloned), owned by the caller, whose parameters come from
+// the object's UI_Action_ properties: ActiveUnit or else the unit's name, TargetUnit when present,
+// the three flags always, the script of the named script resource when there is one, Arguments when
+// present.
+Action* CopyObjectAction(const Action& prototype, const Layout::IObject* object, const char* unitName,
+                         CResourceManager* resources);
 }

@@ -1,0 +1,285 @@
+// The dialog manager.
+#include "Src/Dialogs/sh_DialogManager.h"
+
+#include "Framework/Layout/ovLayout2DRenderer.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Registry.h"
+#include "Plinth/Plinth.h"
+#include "Src/Dialogs/sh_StartScreen.h"
+#include "Src/UI/sh_BaseUnit.h"
+
+#include <algorithm>
+
+namespace Skyhaul
+{
+namespace
+{
+DialogManager* g_DialogManagerInstance = nullptr;
+
+using DialogAction = Orvane::FunctionMember<void, DialogManager, Orvane::UI::ActionParameters*>;
+}
+
+DialogManager::DialogManager()
+{
+    if (g_DialogManagerInstance)
+        PLINTH_FATAL("DialogManager: a second instance");
+    g_DialogManagerInstance = this;
+}
+
+DialogManager::~DialogManager()
+{
+    m_StartScreenRenderer.reset();
+    m_StartScreen.reset();
+    g_DialogManagerInstance = nullptr;
+}
+
+DialogManager* DialogManager::GetInstance()
+{
+    return g_DialogManagerInstance;
+}
+
+void DialogManager::SetUIManager(Orvane::UI::Manager* manager)
+{
+    m_UIManager = manager;
+}
+
+void DialogManager::SetManagementStateCheck(Check isManagementState)
+{
+    m_IsManagementState = std::move(isManagementState);
+}
+
+void DialogManager::Init(Orvane::CResourceManager* resources, Orvane::UI::InputIds* inputIds)
+{
+    if (!m_UIManager)
+        PLINTH_FATAL("DialogManager: Init before SetUIManager");
+    m_Resources = resources;
+    m_InputIds = inputIds;
+    Orvane::UI::Registry* registry = m_UIManager->GetRegistry();
+    registry->RegisterAction("ShowStartScreen", DialogAction(this, &DialogManager::ShowStartScreen));
+    registry->RegisterAction("ProceedToStartScreen",
+                             DialogAction(this, &DialogManager::ProceedToStartScreen));
+
+    if (const Orvane::UI::UnitDescription* description = m_UIManager->GetUnitDescription(kStartScreenId)) {
+        Orvane::UI::Registry::UnitFactory* factory = registry->GetUnitFactory(kStartScreenId);
+        std::unique_ptr<Orvane::UI::Unit> unit(factory ? factory->Create() : nullptr);
+        m_StartScreen.reset(dynamic_cast<StartScreen*>(unit.get()));
+        if (!m_StartScreen)
+            PLINTH_FATAL("DialogManager: the unit factory \"%s\" makes no start screen", kStartScreenId);
+        unit.release();
+        m_StartScreen->Init(description->ID.c_str(), description->ResourceID.c_str(), resources, registry,
+                            inputIds);
+        m_StartScreenRenderer = std::make_unique<Orvane::CLayout2DRenderer>(m_StartScreen->GetLayout());
+    }
+    m_StartScreenRequested = !m_StartScreen || m_StartScreen->IsInactive();
+}
+
+StartScreen* DialogManager::GetStartScreen() const
+{
+    return m_StartScreen.get();
+}
+
+void DialogManager::ProceedToStartScreen(Orvane::UI::ActionParameters* parameters)
+{
+    if (m_StartScreen && !m_StartScreen->IsInactive())
+        return;
+    if (parameters)
+        HideUnit(parameters);
+    m_StartScreenRequested = true;
+}
+
+void DialogManager::ShowStartScreen(Orvane::UI::ActionParameters*)
+{
+    if (!m_StartScreen || m_StartScreen->IsInactive())
+        m_StartScreenRequested = true;
+}
+
+bool DialogManager::IsStartScreenShown() const
+{
+    return m_StartScreen && !m_StartScreen->IsInactive();
+}
+
+void DialogManager::Update(float dt)
+{
+    FinishHides(true);
+    if (m_StartScreenRequested && m_StartScreen && m_StartScreen->IsInactive()) {
+        if (!m_IsManagementState)
+            PLINTH_FATAL("DialogManager: no management-state check");
+        m_StartScreen->Activate(!m_IsManagementState());
+        m_StartScreenRequested = false;
+    }
+    if (m_StartScreen)
+        m_StartScreen->Update(dt);
+    if (m_UIManager)
+        m_UIManager->Update(dt);
+}
+
+void DialogManager::ProcessInput(Orvane::CMappedInput& input)
+{
+    if (IsStartScreenShown()) {
+        m_StartScreen->ProcessInput(input);
+        return;
+    }
+    if (!m_UIManager)
+        return;
+    // A unit's control may show or hide units while it takes the input.
+    const std::vector<Orvane::UI::Unit*> shown = m_UIManager->GetShownUnits();
+    for (auto unit = shown.rbegin(); unit != shown.rend(); ++unit) {
+        auto* gameUnit = dynamic_cast<BaseUnit*>(*unit);
+        if (!gameUnit)
+            continue;
+        gameUnit->ProcessInput(input);
+        if (!gameUnit->IsOverlay())
+            break;
+    }
+}
+
+void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
+{
+    if (!parameters || !m_UIManager)
+        return;
+    if (!m_ForceShow && IsStartScreenShown())
+        return;
+    BaseUnit* target = FindOrCreateUnit(parameters->GetTargetUnit());
+    if (!target || !target->IsInactive() || target == m_TopUnit)
+        return;
+    FinishHides(false);
+    Orvane::UI::ActionParameters request(*parameters);
+    const BaseUnit* active = FindUnit(request.GetActiveUnit());
+    if (!active || !active->IsActive())
+        request.SetActiveUnit("");
+    if (!*request.GetActiveUnit() && m_TopUnit)
+        request.SetActiveUnit(m_TopUnit->GetName());
+    m_TopUnit = target;
+    m_UIManager->Overlay(&request);
+}
+
+void DialogManager::SwitchUnit(Orvane::UI::ActionParameters* parameters)
+{
+    if (!parameters || !m_UIManager)
+        return;
+    if (!m_ForceShow && IsStartScreenShown())
+        return;
+    BaseUnit* target = FindOrCreateUnit(parameters->GetTargetUnit());
+    if (!target || target == m_TopUnit)
+        return;
+    FinishHides(false);
+    m_TopUnit = target;
+    m_UIManager->Switch(parameters);
+}
+
+void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
+{
+    if (!parameters)
+        return;
+    BaseUnit* unit = FindUnit(parameters->GetActiveUnit());
+    if (!unit)
+        return;
+    if (unit->IsActive())
+        unit->Deactivate(parameters->GetFade());
+    if (!IsShownByEngine(unit))
+        return;
+    if (std::find(m_Hides.begin(), m_Hides.end(), unit->GetName()) == m_Hides.end())
+        m_Hides.emplace_back(unit->GetName());
+}
+
+void DialogManager::FinishHides(bool onlyFinishedFades)
+{
+    // Finishing a hide may re-activate a covered unit, whose callbacks may hide more.
+    for (size_t i = 0; i < m_Hides.size();) {
+        const BaseUnit* unit = FindUnit(m_Hides[i].c_str());
+        if (onlyFinishedFades && unit && !unit->IsInactive()) {
+            ++i;
+            continue;
+        }
+        const std::string name = m_Hides[i];
+        m_Hides.erase(m_Hides.begin() + static_cast<std::ptrdiff_t>(i));
+        FinishHideUnit(name);
+    }
+}
+
+void DialogManager::FinishHideUnit(const std::string& name)
+{
+    BaseUnit* unit = FindUnit(name.c_str());
+    if (!unit || !IsShownByEngine(unit))
+        return;
+    Orvane::UI::ActionParameters close(name.c_str(), "", false, false, false, nullptr, "", 0);
+    m_UIManager->Close(&close);
+    if (unit == m_TopUnit)
+        PickTopUnit();
+}
+
+void DialogManager::PickTopUnit()
+{
+    m_TopUnit = nullptr;
+    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
+    for (auto unit = shown.rbegin(); unit != shown.rend(); ++unit) {
+        auto* gameUnit = dynamic_cast<BaseUnit*>(*unit);
+        if (gameUnit && !gameUnit->IsInactive()) {
+            m_TopUnit = gameUnit;
+            return;
+        }
+    }
+}
+
+BaseUnit* DialogManager::FindUnit(const char* name) const
+{
+    return m_UIManager ? dynamic_cast<BaseUnit*>(m_UIManager->FindUnit(name)) : nullptr;
+}
+
+BaseUnit* DialogManager::FindOrCreateUnit(const char* name)
+{
+    if (BaseUnit* unit = FindUnit(name))
+        return unit;
+    const Orvane::UI::UnitDescription* description = m_UIManager->GetUnitDescription(name);
+    if (!description)
+        return nullptr;
+    return dynamic_cast<BaseUnit*>(
+        m_UIManager->CreateUnit(description->ID.c_str(), description->ResourceID.c_str(),
+                                description->Class.c_str(), m_Resources, m_InputIds));
+}
+
+bool DialogManager::IsShownByEngine(const BaseUnit* unit) const
+{
+    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
+    return std::find(shown.begin(), shown.end(), unit) != shown.end();
+}
+
+const char* DialogManager::GetTopUnitId() const
+{
+    return m_TopUnit ? m_TopUnit->GetName() : nullptr;
+}
+
+bool DialogManager::IsTopUnitPopup() const
+{
+    return m_TopUnit && m_TopUnit->IsPopup();
+}
+
+int DialogManager::GetActiveUnitCount() const
+{
+    return m_UIManager ? static_cast<int>(m_UIManager->GetShownUnits().size()) : 0;
+}
+
+void DialogManager::OpenShop()
+{
+    Orvane::UI::ActionParameters request(m_TopUnit ? m_TopUnit->GetName() : "", kShopId, true, false, false,
+                                         nullptr, "", 0);
+    ShowUnit(&request);
+}
+
+void DialogManager::ShowInShop(const char* entry)
+{
+    m_ShopEntry = entry ? entry : "";
+    OpenShop();
+}
+
+std::vector<Orvane::CLayout2DRenderer*> DialogManager::GetRenderers() const
+{
+    std::vector<Orvane::CLayout2DRenderer*> renderers;
+    if (m_UIManager)
+        renderers = m_UIManager->GetRenderers();
+    if (m_StartScreenRenderer)
+        renderers.push_back(m_StartScreenRenderer.get());
+    return renderers;
+}
+}

@@ -1,0 +1,128 @@
+// The one object through which the game's screens and popups are shown, switched and hidden. The
+// shown units are the engine UI manager's; this keeps which of them is on top, lets a hidden unit
+// fade out before the engine closes it, and owns the start screen, which lives outside the engine's
+// units: while it is up no other unit is shown and it alone gets the input. The game context
+// constructs it (which publishes it), hands it the UI manager, then calls Init. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvane
+{
+class CLayout2DRenderer;
+class CMappedInput;
+class CResourceManager;
+namespace UI
+{
+class ActionParameters;
+class Manager;
+struct InputIds;
+}
+}
+
+namespace Skyhaul
+{
+class BaseUnit;
+class StartScreen;
+
+class DialogManager
+{
+public:
+    using Check = std::function<bool()>;
+
+    static constexpr const char* kStartScreenId = "StartScreen";
+    static constexpr const char* kShopId = "Shop";
+
+    // Publishes this object as the instance; a second live instance is fatal.
+    DialogManager();
+    // Deletes the start screen and clears the instance.
+    ~DialogManager();
+    DialogManager(const DialogManager&) = delete;
+    DialogManager& operator=(const DialogManager&) = delete;
+
+    // Null before the game context creates it.
+    static DialogManager* GetInstance();
+
+    // Not owned; before Init.
+    void SetUIManager(Orvane::UI::Manager* manager);
+    // Whether the current state is the management state, where the start screen comes up without
+    // fade; the game context wires it to the state changer before the first Update.
+    void SetManagementStateCheck(Check isManagementState);
+
+    // Registers "ShowStartScreen" and "ProceedToStartScreen", creates the start screen with the unit
+    // factory "StartScreen" from the unit description "StartScreen" and requests it. Without that
+    // description there is no start screen. Resources and input ids (not owned) also serve the units
+    // created on first show.
+    void Init(Orvane::CResourceManager* resources, Orvane::UI::InputIds* inputIds);
+
+    // Null before Init or without a description.
+    StartScreen* GetStartScreen() const;
+    // When the start screen is missing or inactive: hides the requesting unit (with parameters) and
+    // requests the start screen.
+    void ProceedToStartScreen(Orvane::UI::ActionParameters* parameters = nullptr);
+    // Requests the start screen when it is missing or inactive.
+    void ShowStartScreen(Orvane::UI::ActionParameters* parameters = nullptr);
+    bool IsStartScreenRequested() const { return m_StartScreenRequested; }
+    // The start screen exists and is not inactive.
+    bool IsStartScreenShown() const;
+
+    // Finishes the hides whose fade-out has ended, activates a requested start screen (with fade
+    // unless in the management state), then updates the start screen and the engine's units.
+    void Update(float dt);
+    // The start screen alone while it is shown; otherwise the top unit, and the units below it only
+    // past overlays.
+    void ProcessInput(Orvane::CMappedInput& input);
+
+    // Shows TargetUnit over the top unit (ActiveUnit, when it names no active unit, becomes the top
+    // unit), creating it from its unit description on first use. Refused while the start screen is
+    // shown unless force-show is set, and for a target that is missing, not inactive or on top.
+    void ShowUnit(Orvane::UI::ActionParameters* parameters);
+    // Starts hiding ActiveUnit; the engine closes it once its fade-out has ended.
+    void HideUnit(Orvane::UI::ActionParameters* parameters);
+    // Replaces ActiveUnit by TargetUnit at the same level; refused like ShowUnit.
+    void SwitchUnit(Orvane::UI::ActionParameters* parameters);
+
+    // The engine's unit of that name when it is a game unit, else null.
+    BaseUnit* FindUnit(const char* name) const;
+    BaseUnit* GetTopUnit() const { return m_TopUnit; }
+    // Null without a top unit.
+    const char* GetTopUnitId() const;
+    bool IsTopUnitPopup() const;
+    // The engine's shown units.
+    int GetActiveUnitCount() const;
+    // While set, ShowUnit and SwitchUnit skip the start-screen check.
+    void SetForceShow(bool forceShow) { m_ForceShow = forceShow; }
+
+    // Shows the "Shop" unit.
+    void OpenShop();
+    // Keeps the entry for the shop, then opens it.
+    void ShowInShop(const char* entry);
+    const std::string& GetShopEntry() const { return m_ShopEntry; }
+
+    // The engine's shown units' renderers, then the start screen's, drawn on top.
+    std::vector<Orvane::CLayout2DRenderer*> GetRenderers() const;
+
+private:
+    BaseUnit* FindOrCreateUnit(const char* name);
+    bool IsShownByEngine(const BaseUnit* unit) const;
+    void FinishHides(bool onlyFinishedFades);
+    void FinishHideUnit(const std::string& name);
+    void PickTopUnit();
+
+    Orvane::UI::Manager* m_UIManager = nullptr;
+    Orvane::CResourceManager* m_Resources = nullptr;
+    Orvane::UI::InputIds* m_InputIds = nullptr;
+    Check m_IsManagementState;
+    BaseUnit* m_TopUnit = nullptr;
+    std::unique_ptr<StartScreen> m_StartScreen;
+    std::unique_ptr<Orvane::CLayout2DRenderer> m_StartScreenRenderer;
+    // Names of the units fading out, oldest first.
+    std::vector<std::string> m_Hides;
+    std::string m_ShopEntry;
+    bool m_StartScreenRequested = false;
+    bool m_ForceShow = false;
+};
+}

@@ -1,0 +1,22 @@
+// The start screen.
+#include "Src/Dialogs/sh_StartScreen.h"
+
+#include "Plinth/Plinth.h"
+
+namespace Skyhaul
+{
+StartScreen::StartScreen() = default;
+StartScreen::~StartScreen() = default;
+
+bool StartScreen::Update(float dt)
+{
+    const bool active = BaseUnit::Update(dt);
+    if (!IsActive())
+        return active;
+    if (!m_Ready)
+        PLINTH_FATAL("StartScreen: no ready check");
+    if (m_Ready())
+        Deactivate(true);
+    return IsActive();
+}
+}

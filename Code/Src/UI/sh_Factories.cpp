@@ -1,0 +1,163 @@
+// The game's unit and control factory tables, in the order the engine registers them. Each row names
+// the registered name, the class it creates and the game class meant for it; rows whose class has
+// not landed yet create the unit base or the stand-in control until their class replaces it.
+#include "Src/UI/sh_Factories.h"
+
+#include "Framework/UI/ovObjectFactory.h"
+#include "Framework/UI/ovUI_Registry.h"
+#include "Src/Dialogs/sh_StartScreen.h"
+#include "Src/UI/sh_BaseUnit.h"
+#include "Src/UI/sh_ChallengeTimer.h"
+#include "Src/UI/sh_StandInControl.h"
+#include "Src/UI/sh_TournamentTimer.h"
+
+// The third argument is the class the row is meant for; it is not compiled.
+#define SKYHAUL_UNIT_ROW(name, Class, Meant)                                                                 \
+    registry.RegisterUnitFactory(name, new Orvane::GenericTypedFactory<Orvane::UI::Unit, Class>())
+#define SKYHAUL_CONTROL_ROW(name, Class, Meant)                                                              \
+    registry.RegisterControlFactory(name, new Orvane::GenericTypedFactory<Orvane::UI::Control, Class>())
+
+namespace Skyhaul
+{
+void RegisterUnitFactories(Orvane::UI::Registry& registry)
+{
+    registry.SetDefaultUnitClass("Base");
+    registry.SetDefaultUnitFactory(new Orvane::GenericTypedFactory<Orvane::UI::Unit, BaseUnit>());
+    SKYHAUL_UNIT_ROW("Achievements", BaseUnit, AchievementsUnit);
+    SKYHAUL_UNIT_ROW("ApparatusUpgradeDialog", BaseUnit, ApparatusUpgradeDialog);
+    SKYHAUL_UNIT_ROW("Shop", BaseUnit, ShopMenu);
+    SKYHAUL_UNIT_ROW("ItemUpgradeDialog", BaseUnit, ItemUpgradeDialog);
+    SKYHAUL_UNIT_ROW("KitchenUpgradeDialog", BaseUnit, KitchenUpgradeDialog);
+    SKYHAUL_UNIT_ROW("LanguageSelectionUnit", BaseUnit, LanguageSelectionUnit);
+    SKYHAUL_UNIT_ROW("PlayerProfileAvatarSelectionUnit", BaseUnit, PlayerProfileAvatarSelectionUnit);
+    SKYHAUL_UNIT_ROW("LevelSelectionUnit", BaseUnit, LevelSelectionUnit);
+    SKYHAUL_UNIT_ROW("LocationCompleted", BaseUnit, LocationCompleted);
+    SKYHAUL_UNIT_ROW("LocationDownload", BaseUnit, LocationDownload);
+    SKYHAUL_UNIT_ROW("LocationStatistics", BaseUnit, LocationStatistics);
+    SKYHAUL_UNIT_ROW("LocationUnlock", BaseUnit, LocationUnlock);
+    SKYHAUL_UNIT_ROW("LocationComingSoonUnit", BaseUnit, LocationComingSoonUnit);
+    SKYHAUL_UNIT_ROW("MapBasicUnit", BaseUnit, MapBasicUnit);
+    SKYHAUL_UNIT_ROW("NavigationButtonsFlight", BaseUnit, NavigationButtonsFlight);
+    SKYHAUL_UNIT_ROW("Options", BaseUnit, Options);
+    SKYHAUL_UNIT_ROW("VideoAds", BaseUnit, VideoAds);
+    SKYHAUL_UNIT_ROW("Pause", BaseUnit, Pause);
+    SKYHAUL_UNIT_ROW("PopupAllLocationsUnlocked", BaseUnit, PopupAllLocationsUnlocked);
+    SKYHAUL_UNIT_ROW("PopupErrMsg", BaseUnit, PopUpErrMsg);
+    SKYHAUL_UNIT_ROW("PopupLocationUnlocked", BaseUnit, PopupLocationUnlocked);
+    SKYHAUL_UNIT_ROW("PopupResourcesAdded", BaseUnit, PopupResourcesAdded);
+    SKYHAUL_UNIT_ROW("PopupTermsOfService", BaseUnit, PopupTermsOfService);
+    SKYHAUL_UNIT_ROW("PopupFuelNotEnough", BaseUnit, PopupNotEnoughFuel);
+    SKYHAUL_UNIT_ROW("PopupCoinsNotEnough", BaseUnit, PopupNotEnoughCoins);
+    SKYHAUL_UNIT_ROW("PopupGemsNotEnough", BaseUnit, PopupNotEnoughGems);
+    SKYHAUL_UNIT_ROW("PopupNotEnoughResources", BaseUnit, BaseUnit);
+    SKYHAUL_UNIT_ROW("PopupCoinsGemsNotEnough", BaseUnit, PopupNotEnoughCoinsGems);
+    SKYHAUL_UNIT_ROW("PopupFinalRank", BaseUnit, PopupFinalRank);
+    SKYHAUL_UNIT_ROW("PopupDailyFinalRank", BaseUnit, PopupDailyFinalRank);
+    SKYHAUL_UNIT_ROW("PresentScreen", BaseUnit, PresentScreen);
+    SKYHAUL_UNIT_ROW("LocationPresentScreen", BaseUnit, LocationPresentScreen);
+    SKYHAUL_UNIT_ROW("RateApp", BaseUnit, RateApp);
+    SKYHAUL_UNIT_ROW("SeatUpgradeDialog", BaseUnit, SeatUpgradeDialog);
+    SKYHAUL_UNIT_ROW("SeatsSelection", BaseUnit, SeatsSelectionDialog);
+    SKYHAUL_UNIT_ROW("StartScreen", StartScreen, StartScreen);
+    SKYHAUL_UNIT_ROW("TaskList", BaseUnit, TaskDialog);
+    SKYHAUL_UNIT_ROW("TournamentBase", BaseUnit, TournamentBase);
+    SKYHAUL_UNIT_ROW("DailyTournamentBase", BaseUnit, DailyTourBase);
+    SKYHAUL_UNIT_ROW("TournamentPopup", BaseUnit, PopupTournament);
+    SKYHAUL_UNIT_ROW("DailyTourEnded", BaseUnit, DailyTourEnded);
+    SKYHAUL_UNIT_ROW("RewardsIncreasedPopup", BaseUnit, PopupRewardsIncreased);
+    SKYHAUL_UNIT_ROW("DailyRewardUnit", BaseUnit, DailyRewardUnit);
+    SKYHAUL_UNIT_ROW("WinScreen", BaseUnit, WinScreen);
+    SKYHAUL_UNIT_ROW("PopupLevelInfo", BaseUnit, PopupLevelInfo);
+    SKYHAUL_UNIT_ROW("PopupLevelInfoChallenge", BaseUnit, PopupLevelInfo);
+    SKYHAUL_UNIT_ROW("PopupChallengeLost", BaseUnit, PopupChallengeResult);
+    SKYHAUL_UNIT_ROW("PopupChallengeWin", BaseUnit, PopupChallengeResult);
+    SKYHAUL_UNIT_ROW("ChallengePopup", BaseUnit, ChallengePopup);
+    SKYHAUL_UNIT_ROW("PopupPiggyBankMain", BaseUnit, PopupPiggyBankMain);
+    SKYHAUL_UNIT_ROW("PiggyPopUp_Page1", BaseUnit, PopupPiggyInfo);
+    SKYHAUL_UNIT_ROW("PiggyPopUp_Page2", BaseUnit, PopupPiggyInfo);
+    SKYHAUL_UNIT_ROW("HBIDPopup", BaseUnit, HBIDPopup);
+    SKYHAUL_UNIT_ROW("PopupPiggyWinscreen", BaseUnit, PopupPiggyWinScreen);
+    SKYHAUL_UNIT_ROW("PopupPiggyBreakOpen", BaseUnit, PopUpPiggyBreakOpen);
+    SKYHAUL_UNIT_ROW("InviteFriends", BaseUnit, InviteFriends);
+    SKYHAUL_UNIT_ROW("DailyQuests", BaseUnit, DailyQuestUnit);
+    SKYHAUL_UNIT_ROW("PopupRefund", BaseUnit, RefundUnit);
+    SKYHAUL_UNIT_ROW("UnlimitedFuelPopup", BaseUnit, PopupUnlimitedFuel);
+    SKYHAUL_UNIT_ROW("PopupInviteFriendsInfo", BaseUnit, InviteFriendsInfoPopup);
+    SKYHAUL_UNIT_ROW("HUD_Map", BaseUnit, HUDUnit);
+    SKYHAUL_UNIT_ROW("HUD_Game", BaseUnit, HUDUnit);
+    SKYHAUL_UNIT_ROW("HUD_Menu", BaseUnit, HUDUnit);
+    SKYHAUL_UNIT_ROW("HUD_Tournament", BaseUnit, HUDUnit);
+    SKYHAUL_UNIT_ROW("HUD_ReplayableTutorials", BaseUnit, HUDUnitReplayableTutorials);
+    SKYHAUL_UNIT_ROW("TutorialReplayableNextUnit", BaseUnit, TutorialReplayableNextUnit);
+}
+
+void RegisterControlFactories(Orvane::UI::Registry& registry)
+{
+    SKYHAUL_CONTROL_ROW("Achievement", StandInControl, Achievement);
+    SKYHAUL_CONTROL_ROW("AdditionalItem", StandInControl, AdditionalItem);
+    SKYHAUL_CONTROL_ROW("BuyInAppButton", StandInControl, BuyInApp);
+    SKYHAUL_CONTROL_ROW("CartSliderButton", StandInControl, CartSliderButton);
+    SKYHAUL_CONTROL_ROW("CartSliderControl", StandInControl, CartSliderControl);
+    SKYHAUL_CONTROL_ROW("Container", StandInControl, Container);
+    SKYHAUL_CONTROL_ROW("DailyReward", StandInControl, DailyReward);
+    SKYHAUL_CONTROL_ROW("DailyRewardScroller", StandInControl, DailyRewardScroller);
+    SKYHAUL_CONTROL_ROW("FacebookButton", StandInControl, FBButton);
+    SKYHAUL_CONTROL_ROW("HorizontalScroller", StandInControl, HorizontalScroller);
+    SKYHAUL_CONTROL_ROW("VerticalScroller", StandInControl, VerticalScroller);
+    SKYHAUL_CONTROL_ROW("LanguageSelector", StandInControl, LanguageSelector);
+    SKYHAUL_CONTROL_ROW("LevelSelector", StandInControl, LevelSelector);
+    SKYHAUL_CONTROL_ROW("LevelSelectorChallenge", StandInControl, LevelSelectorChallenge);
+    SKYHAUL_CONTROL_ROW("LocationButton", StandInControl, LocationButton);
+    SKYHAUL_CONTROL_ROW("LocationComingSoon", StandInControl, LocationComingSoon);
+    SKYHAUL_CONTROL_ROW("LeaderboardSliderObject", StandInControl, LeaderboardSliderObject);
+    SKYHAUL_CONTROL_ROW("DailyLeaderSlider", StandInControl, DailyLeaderSlider);
+    SKYHAUL_CONTROL_ROW("WaitingAvatar", StandInControl, WaitingAvatar);
+    SKYHAUL_CONTROL_ROW("OilRigButton", StandInControl, OilRigButton);
+    SKYHAUL_CONTROL_ROW("SaleTimer", StandInControl, SaleTimer);
+    SKYHAUL_CONTROL_ROW("SaveState", StandInControl, SaveState);
+    SKYHAUL_CONTROL_ROW("ScoreBoard", StandInControl, ScoreBoard);
+    SKYHAUL_CONTROL_ROW("ScoreBoardWithCounter", StandInControl, ScoreBoardWithCounter);
+    SKYHAUL_CONTROL_ROW("ScrollBar", StandInControl, ScrollBar);
+    SKYHAUL_CONTROL_ROW("SliderControl", StandInControl, SliderControl);
+    SKYHAUL_CONTROL_ROW("SliderObject", StandInControl, SliderObject);
+    SKYHAUL_CONTROL_ROW("SmartButton", StandInControl, SmartButton);
+    SKYHAUL_CONTROL_ROW("HBIDButton", StandInControl, HBIDButton);
+    SKYHAUL_CONTROL_ROW("SmilesClaimButton", StandInControl, SmilesClaimButton);
+    SKYHAUL_CONTROL_ROW("OfferTimeButton", StandInControl, OfferTimeButton);
+    SKYHAUL_CONTROL_ROW("SubscribeToNews", StandInControl, SubscribeToNews);
+    SKYHAUL_CONTROL_ROW("TabSlider", StandInControl, TabSlider);
+    SKYHAUL_CONTROL_ROW("TabSliderFuel", StandInControl, TabSliderFuel);
+    SKYHAUL_CONTROL_ROW("WatchVideoSlider", StandInControl, WatchVideoSlider);
+    SKYHAUL_CONTROL_ROW("OfferSlider", StandInControl, OfferSlider);
+    SKYHAUL_CONTROL_ROW("VideoAdSlider", StandInControl, VideoAdObject);
+    SKYHAUL_CONTROL_ROW("DailyQuestSlider", StandInControl, DailyQuestControl);
+    SKYHAUL_CONTROL_ROW("DailyQuestDailySlider", StandInControl, BonusDailyQuestControl);
+    SKYHAUL_CONTROL_ROW("DailyQuestWeeklySlider", StandInControl, BonusWeeklyQuestControl);
+    SKYHAUL_CONTROL_ROW("OfferSliderLoading", StandInControl, OfferSliderLoading);
+    SKYHAUL_CONTROL_ROW("HBIDSlider", StandInControl, HBIDSlider);
+    SKYHAUL_CONTROL_ROW("HBIDProfile", StandInControl, HBIDProfile);
+    SKYHAUL_CONTROL_ROW("Task", StandInControl, TaskObject);
+    SKYHAUL_CONTROL_ROW("TextChanger", StandInControl, TextChanger);
+    SKYHAUL_CONTROL_ROW("TextControl", StandInControl, TextControl);
+    SKYHAUL_CONTROL_ROW("TextInputBox", StandInControl, TextInputBox);
+    SKYHAUL_CONTROL_ROW("Timer", StandInControl, Timer);
+    SKYHAUL_CONTROL_ROW("TournamentTimer", TournamentTimer, TournamentTimer);
+    SKYHAUL_CONTROL_ROW("UpgradeInfo", StandInControl, UpgradeInfo);
+    SKYHAUL_CONTROL_ROW("UpgradeSelector", StandInControl, UpgradeSelector);
+    SKYHAUL_CONTROL_ROW("UpgradeSelectorApparatus", StandInControl, UpgradeSelectorApparatus);
+    SKYHAUL_CONTROL_ROW("ValueChanger", StandInControl, ValueChanger);
+    SKYHAUL_CONTROL_ROW("Badge", StandInControl, Badge);
+    SKYHAUL_CONTROL_ROW("FuelButton", StandInControl, FuelButton);
+    SKYHAUL_CONTROL_ROW("WaitFuelButton", StandInControl, WaitFuelButton);
+    SKYHAUL_CONTROL_ROW("CurrencySegment", StandInControl, CurrencySegment);
+    SKYHAUL_CONTROL_ROW("LevelRewardsButton", StandInControl, LevelRewardsButton);
+    SKYHAUL_CONTROL_ROW("PlayerProfileAvatarSelector", StandInControl, PlayerProfileAvatarSelector);
+    SKYHAUL_CONTROL_ROW("ChallengeTimer", ChallengeTimer, ChallengeTimer);
+    SKYHAUL_CONTROL_ROW("ChallengeBanner", StandInControl, ChallengeBanner);
+    SKYHAUL_CONTROL_ROW("Friend", StandInControl, Friend);
+    SKYHAUL_CONTROL_ROW("HoldButton", StandInControl, HoldButton);
+}
+}
+
+#undef SKYHAUL_UNIT_ROW
+#undef SKYHAUL_CONTROL_ROW

@@ -204,9 +204,9 @@ void DialogManager::FinishHideUnit(const std::string& name)
     if (!unit || !IsShownByEngine(unit))
         return;
     Orvane::UI::ActionParameters close(name.c_str(), "", false, false, false, nullptr, "", 0);
+    // Closing a unit also closes the units shown over it, the top unit among them.
     m_UIManager->Close(&close);
-    if (unit == m_TopUnit)
-        PickTopUnit();
+    PickTopUnit();
 }
 
 void DialogManager::PickTopUnit()

@@ -1,0 +1,286 @@
+// The dialog manager over the engine UI manager with the game's factories and four units, each
+// layout holding one probe control that records the input it gets: the start screen is requested at
+// Init, active only once fully shown, fades out once ready, blocks other units and takes the input
+// alone while up; show, switch and hide reach the engine's shown units, a hidden unit leaving them
+// only once its fade-out has ended; input goes to the top unit and below it only past overlays.
+#include "Src/Dialogs/sh_DialogManager.h"
+
+#include "Framework/Core/Input/ovMappedInput.h"
+#include "Framework/Layout/ovLayout2DRenderer.h"
+#include "Framework/UI/UIFixture.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Registry.h"
+#include "Src/Dialogs/sh_StartScreen.h"
+#include "Src/UI/sh_BaseUnit.h"
+#include "Src/UI/sh_Factories.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+using namespace UITest;
+using Orvane::UI::ActionParameters;
+using Skyhaul::DialogManager;
+
+std::string g_DialogProbeInput;
+
+class DialogProbe : public Orvane::UI::Control
+{
+public:
+    void HandleInput(Orvane::CMappedInput&) override
+    {
+        g_DialogProbeInput += std::string(g_DialogProbeInput.empty() ? "" : " ") + GetName();
+    }
+    void Update(float) override {}
+    const char* GetNamePrefix() const override { return "DialogProbe-"; }
+    void OnObjectRegistered(Orvane::Layout::IObject*, Orvane::UI::InputIds*, Orvane::UI::Registry*) override
+    {}
+};
+
+const char* const kDialogUnitsXml = R"(<UI><Units>
+  <Unit ID="StartScreen" ResourceID="Layout2D:Start"/>
+  <Unit ID="Menu" ResourceID="Layout2D:Menu"/>
+  <Unit ID="Popup" ResourceID="Layout2D:Popup"/>
+  <Unit ID="Shop" ResourceID="Layout2D:Shop"/>
+</Units></UI>)";
+
+// Longer than the basic unit's fade.
+constexpr float kPastFade = 0.25f;
+
+class DialogManagerTest : public UIFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        g_DialogProbeInput.clear();
+        LoadLayout("Layout2D:Skin", "Skin", SkinXml("1;0.5"));
+        for (const char* name : {"Start", "Menu", "Popup", "Shop"})
+            LoadLayout(
+                (std::string("Layout2D:") + name).c_str(), name,
+                LayoutTest::LayoutXml("1.8", ControlObject("Probe", "Layout2D:Skin", "DialogProbe", "0;0",
+                                                           StringProperty("UI_ObjectID", name))));
+        Orvane::UI::Registry& registry = *m_Manager.GetRegistry();
+        Skyhaul::RegisterUnitFactories(registry);
+        Skyhaul::RegisterControlFactories(registry);
+        registry.RegisterControlFactory("DialogProbe",
+                                        new Orvane::GenericTypedFactory<Orvane::UI::Control, DialogProbe>());
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(document.Parse(kDialogUnitsXml), tinyxml2::XML_SUCCESS);
+        m_Manager.LoadUnits(document, &manager);
+
+        m_Dialogs = std::make_unique<DialogManager>();
+        m_Dialogs->SetUIManager(&m_Manager);
+        m_Dialogs->SetManagementStateCheck([this] { return m_Management; });
+        m_Dialogs->Init(&manager, &m_Ids);
+        ASSERT_NE(m_Dialogs->GetStartScreen(), nullptr);
+        m_Dialogs->GetStartScreen()->SetReadyCheck([this] { return m_Ready; });
+    }
+    void TearDown() override
+    {
+        m_Dialogs.reset();
+        m_Manager.DestroyAllUnits();
+        UIFixture::TearDown();
+    }
+
+    static ActionParameters Request(const char* active, const char* target, bool fade = false)
+    {
+        return ActionParameters(active, target, fade, false, false, nullptr, "", 0);
+    }
+    void Show(const char* target)
+    {
+        ActionParameters request = Request("", target);
+        m_Dialogs->ShowUnit(&request);
+    }
+    std::string Shown() const
+    {
+        std::string names;
+        for (const Orvane::UI::Unit* unit : m_Manager.GetShownUnits())
+            names += std::string(names.empty() ? "" : " ") + unit->GetName();
+        return names;
+    }
+    std::string Input()
+    {
+        g_DialogProbeInput.clear();
+        Orvane::CMappedInput input;
+        m_Dialogs->ProcessInput(input);
+        return g_DialogProbeInput;
+    }
+    // Brings the start screen up in the management state and lets it close.
+    void PassStartScreen()
+    {
+        m_Management = true;
+        m_Dialogs->Update(0.0f);
+        m_Ready = true;
+        m_Dialogs->Update(0.0f);
+        m_Dialogs->Update(kPastFade);
+        ASSERT_FALSE(m_Dialogs->IsStartScreenShown());
+    }
+
+    Orvane::UI::Manager m_Manager;
+    std::unique_ptr<DialogManager> m_Dialogs;
+    bool m_Management = false;
+    bool m_Ready = false;
+};
+
+TEST_F(DialogManagerTest, IsTheInstanceWhileItLives)
+{
+    EXPECT_EQ(DialogManager::GetInstance(), m_Dialogs.get());
+    m_Dialogs.reset();
+    EXPECT_EQ(DialogManager::GetInstance(), nullptr);
+}
+
+TEST_F(DialogManagerTest, TheRequestedStartScreenIsActiveOnlyOnceFullyShown)
+{
+    const struct
+    {
+        bool management;
+        bool activeAtOnce;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.management ? "management state" : "other state");
+        Skyhaul::StartScreen* start = m_Dialogs->GetStartScreen();
+        start->Deactivate(false);
+        m_Dialogs->ShowStartScreen();
+        EXPECT_TRUE(m_Dialogs->IsStartScreenRequested());
+        EXPECT_FALSE(m_Dialogs->IsStartScreenShown());
+        m_Management = c.management;
+
+        m_Dialogs->Update(0.0f);
+        EXPECT_FALSE(m_Dialogs->IsStartScreenRequested());
+        EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
+        EXPECT_EQ(start->IsActive(), c.activeAtOnce);
+        m_Dialogs->Update(kPastFade);
+        EXPECT_TRUE(start->IsActive());
+    }
+}
+
+TEST_F(DialogManagerTest, TheStartScreenFadesOutOnceReady)
+{
+    EXPECT_TRUE(m_Dialogs->IsStartScreenRequested());
+    m_Management = true;
+    m_Dialogs->Update(0.0f);
+    m_Dialogs->Update(1.0f);
+    Skyhaul::StartScreen* start = m_Dialogs->GetStartScreen();
+    EXPECT_TRUE(start->IsActive());
+
+    m_Ready = true;
+    m_Dialogs->Update(0.0f);
+    EXPECT_TRUE(start->IsDeactivating());
+    EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
+    m_Dialogs->Update(kPastFade);
+    EXPECT_FALSE(m_Dialogs->IsStartScreenShown());
+}
+
+TEST_F(DialogManagerTest, UnitsAreRefusedWhileTheStartScreenShowsUnlessForced)
+{
+    m_Management = true;
+    m_Dialogs->Update(0.0f);
+    Show("Menu");
+    ActionParameters swap = Request("", "Shop");
+    m_Dialogs->SwitchUnit(&swap);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(m_Dialogs->FindUnit("Menu"), nullptr);
+
+    m_Dialogs->SetForceShow(true);
+    Show("Menu");
+    m_Dialogs->SetForceShow(false);
+    EXPECT_EQ(Shown(), "Menu");
+    EXPECT_EQ(Input(), "Start");
+
+    m_Ready = true;
+    m_Dialogs->Update(0.0f);
+    m_Dialogs->Update(kPastFade);
+    Show("Popup");
+    EXPECT_EQ(Shown(), "Menu Popup");
+}
+
+TEST_F(DialogManagerTest, ShowSwitchAndHideReachTheEngineUnits)
+{
+    PassStartScreen();
+    EXPECT_EQ(m_Dialogs->FindUnit("Menu"), nullptr);
+    Show("Menu");
+    ASSERT_NE(m_Dialogs->FindUnit("Menu"), nullptr);
+    EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Menu");
+
+    // Without ActiveUnit the popup opens over the top unit.
+    Show("Popup");
+    Show("Popup");
+    EXPECT_EQ(Shown(), "Menu Popup");
+    ASSERT_EQ(m_Manager.GetRootEntry().children.size(), 1u);
+    EXPECT_EQ(m_Dialogs->GetActiveUnitCount(), 2);
+    EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Popup");
+    EXPECT_FALSE(m_Dialogs->IsTopUnitPopup());
+
+    ActionParameters swap = Request("Popup", "Shop");
+    m_Dialogs->SwitchUnit(&swap);
+    EXPECT_EQ(Shown(), "Menu Shop");
+    EXPECT_EQ(m_Dialogs->GetTopUnit(), m_Dialogs->FindUnit("Shop"));
+
+    ActionParameters hide = Request("Shop", "", true);
+    m_Dialogs->HideUnit(&hide);
+    m_Dialogs->Update(0.0f);
+    m_Dialogs->Update(kPastFade);
+    EXPECT_EQ(Shown(), "Menu Shop");
+    m_Dialogs->Update(0.0f);
+    EXPECT_EQ(Shown(), "Menu");
+    EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Menu");
+
+    m_Dialogs->ShowInShop("Gems");
+    EXPECT_EQ(Shown(), "Menu Shop");
+    EXPECT_EQ(m_Dialogs->GetShopEntry(), "Gems");
+
+    hide = Request("Menu", "");
+    m_Dialogs->HideUnit(&hide);
+    m_Dialogs->Update(0.0f);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(m_Dialogs->GetTopUnitId(), nullptr);
+}
+
+TEST_F(DialogManagerTest, TheStartScreensRendererIsDrawnLast)
+{
+    PassStartScreen();
+    Show("Menu");
+    const std::vector<Orvane::CLayout2DRenderer*> renderers = m_Dialogs->GetRenderers();
+    ASSERT_EQ(renderers.size(), 2u);
+    EXPECT_EQ(renderers[0]->GetLayout(), m_Dialogs->FindUnit("Menu")->GetLayout());
+    EXPECT_EQ(renderers[1]->GetLayout(), m_Dialogs->GetStartScreen()->GetLayout());
+}
+
+TEST_F(DialogManagerTest, InputGoesToTheTopUnitAndPastOverlaysOnly)
+{
+    PassStartScreen();
+    Show("Menu");
+    Show("Popup");
+    EXPECT_EQ(Input(), "Popup");
+    m_Dialogs->FindUnit("Popup")->SetOverlay(true);
+    EXPECT_EQ(Input(), "Popup Menu");
+}
+
+TEST_F(DialogManagerTest, ProceedToStartScreenHidesTheRequesterUnlessTheStartScreenIsUp)
+{
+    PassStartScreen();
+    Show("Menu");
+    ActionParameters from = Request("Menu", "");
+    m_Dialogs->ProceedToStartScreen(&from);
+    EXPECT_TRUE(m_Dialogs->IsStartScreenRequested());
+    m_Ready = false;
+    m_Dialogs->Update(0.0f);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
+
+    Show("Shop");
+    m_Dialogs->SetForceShow(true);
+    Show("Shop");
+    m_Dialogs->SetForceShow(false);
+    ActionParameters fromShop = Request("Shop", "");
+    m_Dialogs->ProceedToStartScreen(&fromShop);
+    EXPECT_FALSE(m_Dialogs->IsStartScreenRequested());
+    EXPECT_EQ(Shown(), "Shop");
+}
+}

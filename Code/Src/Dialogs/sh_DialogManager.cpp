@@ -29,6 +29,10 @@ DialogManager::DialogManager()
 
 DialogManager::~DialogManager()
 {
+    if (m_UIManager) {
+        m_UIManager->GetRegistry()->UnregisterAction("ShowStartScreen");
+        m_UIManager->GetRegistry()->UnregisterAction("ProceedToStartScreen");
+    }
     m_StartScreenRenderer.reset();
     m_StartScreen.reset();
     g_DialogManagerInstance = nullptr;
@@ -134,16 +138,25 @@ void DialogManager::ProcessInput(Orvane::CMappedInput& input)
     }
 }
 
-void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
+BaseUnit* DialogManager::AcceptTarget(const Orvane::UI::ActionParameters* parameters, bool inactiveOnly)
 {
     if (!parameters || !m_UIManager)
-        return;
+        return nullptr;
     if (!m_ForceShow && IsStartScreenShown())
-        return;
+        return nullptr;
     BaseUnit* target = FindOrCreateUnit(parameters->GetTargetUnit());
-    if (!target || !target->IsInactive() || target == m_TopUnit)
-        return;
+    if (!target || target == m_TopUnit || (inactiveOnly && !target->IsInactive()))
+        return nullptr;
+    // A unit hidden in this frame is closed before another comes up over what it covered.
     FinishHides(false);
+    return target;
+}
+
+void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
+{
+    BaseUnit* target = AcceptTarget(parameters, true);
+    if (!target)
+        return;
     Orvane::UI::ActionParameters request(*parameters);
     const BaseUnit* active = FindUnit(request.GetActiveUnit());
     if (!active || !active->IsActive())
@@ -156,14 +169,9 @@ void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
 
 void DialogManager::SwitchUnit(Orvane::UI::ActionParameters* parameters)
 {
-    if (!parameters || !m_UIManager)
+    BaseUnit* target = AcceptTarget(parameters, false);
+    if (!target)
         return;
-    if (!m_ForceShow && IsStartScreenShown())
-        return;
-    BaseUnit* target = FindOrCreateUnit(parameters->GetTargetUnit());
-    if (!target || target == m_TopUnit)
-        return;
-    FinishHides(false);
     m_TopUnit = target;
     m_UIManager->Switch(parameters);
 }
@@ -262,8 +270,7 @@ int DialogManager::GetActiveUnitCount() const
 
 void DialogManager::OpenShop()
 {
-    Orvane::UI::ActionParameters request(m_TopUnit ? m_TopUnit->GetName() : "", kShopId, true, false, false,
-                                         nullptr, "", 0);
+    Orvane::UI::ActionParameters request("", kShopId, true, false, false, nullptr, "", 0);
     ShowUnit(&request);
 }
 

@@ -38,7 +38,8 @@ public:
 
     // Publishes this object as the instance; a second live instance is fatal.
     DialogManager();
-    // Deletes the start screen and clears the instance.
+    // Unregisters its UI actions, deletes the start screen and clears the instance; the UI manager
+    // must still exist.
     ~DialogManager();
     DialogManager(const DialogManager&) = delete;
     DialogManager& operator=(const DialogManager&) = delete;
@@ -106,6 +107,9 @@ public:
     std::vector<Orvane::CLayout2DRenderer*> GetRenderers() const;
 
 private:
+    // The target of a show or switch that passes their checks, with the pending hides finished; null
+    // when refused.
+    BaseUnit* AcceptTarget(const Orvane::UI::ActionParameters* parameters, bool inactiveOnly);
     BaseUnit* FindOrCreateUnit(const char* name);
     bool IsShownByEngine(const BaseUnit* unit) const;
     void FinishHides(bool onlyFinishedFades);

@@ -19,7 +19,6 @@
 
 namespace
 {
-using Orvane::UI::Control;
 using Orvane::UI::Registry;
 using Orvane::UI::Unit;
 
@@ -50,42 +49,38 @@ TEST_F(FactoriesTest, BaseIsTheDefaultUnitClassInPlaceOfTheEngines)
     EXPECT_STREQ(unit->GetName(), "Plain");
 }
 
+template <typename T> void ExpectMakesNew(const Orvane::TypedFactory<T>* factory, const std::type_info& type)
+{
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<T> first(factory->Create());
+    std::unique_ptr<T> second(factory->Create());
+    const T& made = *first;
+    EXPECT_EQ(typeid(made), type);
+    EXPECT_NE(first.get(), second.get());
+}
+
 TEST_F(FactoriesTest, EachRowMakesANewObjectOfItsClass)
 {
+    const Registry& registry = *m_Manager.GetRegistry();
     const struct
     {
+        bool unit;
         const char* row;
         const std::type_info& type;
-    } units[] = {{"Achievements", typeid(Skyhaul::BaseUnit)},
-                 {"HUD_Map", typeid(Skyhaul::BaseUnit)},
-                 {"PopupNotEnoughResources", typeid(Skyhaul::BaseUnit)},
-                 {"StartScreen", typeid(Skyhaul::StartScreen)}};
-    for (const auto& c : units) {
+    } cases[] = {{true, "Achievements", typeid(Skyhaul::BaseUnit)},
+                 {true, "HUD_Map", typeid(Skyhaul::BaseUnit)},
+                 {true, "PopupNotEnoughResources", typeid(Skyhaul::BaseUnit)},
+                 {true, "StartScreen", typeid(Skyhaul::StartScreen)},
+                 {false, "TournamentTimer", typeid(Skyhaul::TournamentTimer)},
+                 {false, "ChallengeTimer", typeid(Skyhaul::ChallengeTimer)},
+                 {false, "SmartButton", typeid(Skyhaul::StandInControl)},
+                 {false, "HoldButton", typeid(Skyhaul::StandInControl)}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        const Registry::UnitFactory* factory = m_Manager.GetRegistry()->GetUnitFactory(c.row);
-        ASSERT_NE(factory, nullptr);
-        std::unique_ptr<Unit> first(factory->Create());
-        std::unique_ptr<Unit> second(factory->Create());
-        const Unit& made = *first;
-        EXPECT_EQ(typeid(made), c.type);
-        EXPECT_NE(first.get(), second.get());
-    }
-
-    const struct
-    {
-        const char* row;
-        const std::type_info& type;
-    } controls[] = {{"TournamentTimer", typeid(Skyhaul::TournamentTimer)},
-                    {"ChallengeTimer", typeid(Skyhaul::ChallengeTimer)},
-                    {"SmartButton", typeid(Skyhaul::StandInControl)},
-                    {"HoldButton", typeid(Skyhaul::StandInControl)}};
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.row);
-        const Registry::ControlFactory* factory = m_Manager.GetRegistry()->GetControlFactory(c.row);
-        ASSERT_NE(factory, nullptr);
-        std::unique_ptr<Control> control(factory->Create());
-        const Control& made = *control;
-        EXPECT_EQ(typeid(made), c.type);
+        if (c.unit)
+            ExpectMakesNew(registry.GetUnitFactory(c.row), c.type);
+        else
+            ExpectMakesNew(registry.GetControlFactory(c.row), c.type);
     }
 }
 }

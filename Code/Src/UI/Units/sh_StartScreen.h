@@ -3,7 +3,7 @@
 // the current state ready. The game context wires that check to the state changer.
 #pragma once
 
-#include "Src/UI/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 
 #include <functional>
 

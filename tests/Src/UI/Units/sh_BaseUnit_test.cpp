@@ -3,13 +3,13 @@
 // force) with its parameters from the object; the registry's action wins over the unit's; a name
 // neither knows leaves the control without action. Input reaches the controls only while the unit
 // is active and its input enabled.
-#include "Src/UI/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/UI/UIFixture.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Registry.h"
-#include "Src/UI/sh_Factories.h"
+#include "Src/UI/Units/sh_Factories.h"
 
 #include <gtest/gtest.h>
 

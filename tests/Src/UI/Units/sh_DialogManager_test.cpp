@@ -3,7 +3,7 @@
 // Init, active only once fully shown, fades out once ready, blocks other units and takes the input
 // alone while up; show, switch and hide reach the engine's shown units, a hidden unit leaving them
 // only once its fade-out has ended; input goes to the top unit and below it only past overlays.
-#include "Src/Dialogs/sh_DialogManager.h"
+#include "Src/UI/Units/sh_DialogManager.h"
 
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
@@ -11,9 +11,9 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
-#include "Src/Dialogs/sh_StartScreen.h"
-#include "Src/UI/sh_BaseUnit.h"
-#include "Src/UI/sh_Factories.h"
+#include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_Factories.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>

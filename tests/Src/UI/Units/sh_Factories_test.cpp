@@ -1,14 +1,14 @@
 // The game's factory tables in an engine UI registry: "Base" replaces the engine's default unit
 // class, so a unit description without a class makes the game's unit base; rows whose class has
 // landed make it, the others the unit base or the stand-in control.
-#include "Src/UI/sh_Factories.h"
+#include "Src/UI/Units/sh_Factories.h"
 
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
-#include "Src/Dialogs/sh_StartScreen.h"
-#include "Src/UI/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/sh_ChallengeTimer.h"
-#include "Src/UI/sh_StandInControl.h"
+#include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/sh_TournamentTimer.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The game's unit base.
-#include "Src/UI/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/UI/ovUI_Control.h"

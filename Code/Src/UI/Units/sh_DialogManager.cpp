@@ -1,13 +1,13 @@
 // The dialog manager.
-#include "Src/Dialogs/sh_DialogManager.h"
+#include "Src/UI/Units/sh_DialogManager.h"
 
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Plinth/Plinth.h"
-#include "Src/Dialogs/sh_StartScreen.h"
-#include "Src/UI/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 // The game's unit and control factory tables, in the order the engine registers them. Each row names
 // the registered name, the class it creates and the game class meant for it; rows whose class has
 // not landed yet create the unit base or the stand-in control until their class replaces it.
-#include "Src/UI/sh_Factories.h"
+#include "Src/UI/Units/sh_Factories.h"
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
-#include "Src/Dialogs/sh_StartScreen.h"
-#include "Src/UI/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/sh_ChallengeTimer.h"
-#include "Src/UI/sh_StandInControl.h"
+#include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/sh_TournamentTimer.h"
 
 // The third argument is the class the row is meant for; it is not compiled.

@@ -1,5 +1,5 @@
 // The start screen.
-#include "Src/Dialogs/sh_StartScreen.h"
+#include "Src/UI/Units/sh_StartScreen.h"
 
 #include "Plinth/Plinth.h"
 

@@ -5,6 +5,7 @@
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Unit.h"
+#include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/sh_Application.h"
 
 namespace Skyhaul
@@ -17,7 +18,7 @@ struct StateIds
     int32_t map = 0;
     int32_t flight = 0;
     int32_t current = 0;
-    int32_t requested = 0;
+    int32_t requested = StateChanger::kNoRequest;
     bool ready = false;
 };
 
@@ -99,6 +100,9 @@ void StateChanger::RequestState(int32_t id)
     StateIds& ids = ChangerStates();
     if (id == ids.current)
         return;
+    if (DialogManager* dialogs = DialogManager::GetInstance())
+        if (!dialogs->IsStartScreenRequested())
+            dialogs->ProceedToStartScreen();
     ids.requested = id;
     ids.ready = false;
 }

@@ -88,6 +88,18 @@ protected:
     FakeStartScreen m_StartScreen;
 };
 
+// A fresh process has no request; a first shown start screen must not switch anywhere.
+TEST_F(StateChangerTest, NothingIsRequestedAtStart)
+{
+    Skyhaul::StateChanger::ResetStates();
+    Skyhaul::StateChanger::SetManagementStateId(kManagement);
+    Skyhaul::StateChanger::SetCurrentStateId(kManagement);
+    m_StartScreen.active = true;
+    m_Changer.Update(0.016f);
+    EXPECT_EQ(Skyhaul::StateChanger::GetRequestedStateId(), Skyhaul::StateChanger::kNoRequest);
+    EXPECT_TRUE(m_Application.requests.empty());
+}
+
 TEST_F(StateChangerTest, RequestingTheCurrentStateChangesNothing)
 {
     m_StartScreen.active = true;

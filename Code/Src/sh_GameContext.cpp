@@ -16,6 +16,7 @@
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Sdk/Store/Store.h"
@@ -25,6 +26,7 @@
 #include "Src/Map/sh_UnlimitedFuelTimer.h"
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
@@ -34,6 +36,9 @@
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_Factories.h"
+#include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/sh_PlayerNameFontFallback.h"
 #include "Src/Upgrades/sh_AutoCookerManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -75,6 +80,7 @@ Orvane::CScriptManager* CurrentScriptManager()
 
 GameContext::GameContext(int, char**)
     : m_AchievementManager(std::make_unique<AchievementManager>()),
+      m_DialogManager(std::make_unique<DialogManager>()),
       m_FriendsManager(std::make_unique<FriendsManager>()),
       m_StateChanger(std::make_unique<StateChanger>()),
       m_OfferManager(std::make_unique<OfferManager>()),
@@ -85,10 +91,12 @@ GameContext::GameContext(int, char**)
       m_DailyQuestManager(std::make_unique<DailyQuestManager>()),
       m_RefundManager(std::make_unique<RefundManager>()),
       m_UIManager(std::make_unique<Orvane::UI::Manager>()),
-      m_PrivacyAdmob(std::make_unique<PrivacyAdmob>())
+      m_PrivacyAdmob(std::make_unique<PrivacyAdmob>()),
+      m_UnitInputIds(std::make_unique<Orvane::UI::InputIds>())
 {
     g_GameContext = this;
     AchievementManager::SetInstance(m_AchievementManager.get());
+    m_DialogManager->SetUIManager(m_UIManager.get());
 
     OfferManager::SetInstance(m_OfferManager.get());
     TournamentManager::SetInstance(m_TournamentManager.get());
@@ -105,6 +113,9 @@ GameContext::GameContext(int, char**)
     Manager::Get<UpgradeManager>();
 
     RegisterActions();
+    Orvane::UI::Registry* registry = m_UIManager->GetRegistry();
+    RegisterUnitFactories(*registry);
+    RegisterControlFactories(*registry);
 }
 
 GameContext::~GameContext()
@@ -117,6 +128,7 @@ GameContext::~GameContext()
     m_InputConditions = nullptr;
     UnbindTouchConditions();
     m_LocationContext.reset();
+    m_DialogManager.reset();
     if (m_DialogResourcesRequested)
         if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
             resources->ReleaseGroup(kDialogResourceGroup, true, false);
@@ -165,13 +177,24 @@ void GameContext::SetOccasion(const std::string& occasion)
 void GameContext::RegisterActions()
 {
     Orvane::UI::Registry* registry = m_UIManager->GetRegistry();
-    using StateAction = Orvane::FunctionMember<void, StateChanger, Orvane::UI::ActionParameters*>;
+    using Parameters = Orvane::UI::ActionParameters*;
+    using StateAction = Orvane::FunctionMember<void, StateChanger, Parameters>;
+    using ContextAction = Orvane::FunctionMember<void, GameContext, Parameters>;
+    using DialogAction = Orvane::FunctionMember<void, DialogManager, Parameters>;
     registry->RegisterAction("EnterManagement", StateAction(m_StateChanger.get(), &StateChanger::EnterManagement));
     registry->RegisterAction("EnterMap", StateAction(m_StateChanger.get(), &StateChanger::EnterMap));
     registry->RegisterAction("EnterFlight", StateAction(m_StateChanger.get(), &StateChanger::EnterFlight));
-    using ContextAction = Orvane::FunctionMember<void, GameContext, Orvane::UI::ActionParameters*>;
+    registry->RegisterAction("EnterShop", ContextAction(this, &GameContext::EnterShop));
+    registry->RegisterAction("ShowInShop", ContextAction(this, &GameContext::ShowInShop));
+    registry->RegisterAction("ShowGDPRConsent",
+                             Orvane::FunctionFunction<void, Parameters>(&PrivacyAdmob::ShowGDPRConsent));
+    registry->RegisterAction("Hide", DialogAction(m_DialogManager.get(), &DialogManager::HideUnit));
+    registry->RegisterAction("Show", DialogAction(m_DialogManager.get(), &DialogManager::ShowUnit));
+    registry->RegisterAction("Swap", DialogAction(m_DialogManager.get(), &DialogManager::SwitchUnit));
+    registry->RegisterAction("OpenSupportPage", ContextAction(this, &GameContext::OpenSupportPage));
     registry->RegisterAction("OpenURL", ContextAction(this, &GameContext::OpenURL));
     registry->RegisterAction("OpenPrivacyPolicy", ContextAction(this, &GameContext::OpenPrivacyPolicy));
+    registry->RegisterAction("SendButtonInputEvent", ContextAction(this, &GameContext::SendButtonInputEvent));
 }
 
 void GameContext::Init()
@@ -184,6 +207,21 @@ void GameContext::Init()
 
     if (Orvane::CScriptManager* scripts = CurrentScriptManager())
         scripts->SetGlobal("RenderObjectHelper", this);
+
+    m_UnitInputIds->Pointer = TOUCH_HELD;
+    m_UnitInputIds->Press = TOUCH_PRESSED;
+    m_UnitInputIds->Release = TOUCH_RELEASED;
+    m_DialogManager->SetManagementStateCheck(&StateChanger::IsManagementState);
+    m_DialogManager->Init(Orvane::CAssetModule::FindResourceManager(), m_UnitInputIds.get());
+    if (StartScreen* startScreen = m_DialogManager->GetStartScreen()) {
+        // Closes once no switch is pending and the state that is now current is ready.
+        startScreen->SetReadyCheck([] {
+            const int32_t requested = StateChanger::GetRequestedStateId();
+            return (requested == StateChanger::kNoRequest || requested == StateChanger::GetCurrentStateId()) &&
+                   (StateChanger::IsManagementState() || StateChanger::IsStateReady());
+        });
+        m_StateChanger->SetStartScreen(startScreen);
+    }
 
     m_TutorialManager->Init();
     m_AchievementManager->Init();
@@ -236,6 +274,7 @@ void GameContext::Update(float dt)
     m_RefundManager->Update(dt);
     m_TournamentManager->Update(dt);
     m_ChallengeManager->Update(dt);
+    m_DialogManager->Update(dt);
     m_OfferManager->Update(dt);
 
     m_StateChanger->Update(dt);
@@ -243,7 +282,10 @@ void GameContext::Update(float dt)
     m_UnlimitedFuelTimer->Update(dt);
 }
 
-void GameContext::HandleInput(Orvane::CMappedInput&, Orvane::IApplicationState*) {}
+void GameContext::HandleInput(Orvane::CMappedInput& input, Orvane::IApplicationState*)
+{
+    m_DialogManager->ProcessInput(input);
+}
 
 void GameContext::RequestDialogResources()
 {
@@ -346,7 +388,29 @@ std::mt19937& GameContext::GetRandomGenerator()
     return ContextRandom();
 }
 
+void GameContext::EnterShop(Orvane::UI::ActionParameters*)
+{
+    m_DialogManager->OpenShop();
+}
+
+void GameContext::ShowInShop(Orvane::UI::ActionParameters* parameters)
+{
+    m_DialogManager->ShowInShop(parameters ? parameters->GetArguments() : "");
+}
+
+// The support summary comes from the player data once it lands; the bridge opens the page only while
+// the internet is connected.
+void GameContext::OpenSupportPage(Orvane::UI::ActionParameters*)
+{
+    if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
+        bridge->OpenSupportPage("");
+}
+
 void GameContext::OpenURL(Orvane::UI::ActionParameters*) {}
 
 void GameContext::OpenPrivacyPolicy(Orvane::UI::ActionParameters*) {}
+
+// The button's arguments go to the game event bus as "ButtonInput" once it exists; without it nothing
+// is sent.
+void GameContext::SendButtonInputEvent(Orvane::UI::ActionParameters*) {}
 }

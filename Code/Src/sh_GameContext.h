@@ -20,6 +20,7 @@ namespace UI
 {
 class ActionParameters;
 class Manager;
+struct InputIds;
 }
 }
 
@@ -29,6 +30,7 @@ class AchievementManager;
 class Application;
 class ChallengeManager;
 class DailyQuestManager;
+class DialogManager;
 class FriendsManager;
 class FuelGenerationManager;
 class LocationContext;
@@ -84,6 +86,7 @@ public:
     void SetApplication(Application* application) { m_Application = application; }
     Application* GetApplication() const { return m_Application; }
     StateChanger* GetStateChanger() const { return m_StateChanger.get(); }
+    DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
     UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
     DailyQuestManager* GetDailyQuestManager() const { return m_DailyQuestManager.get(); }
@@ -121,10 +124,16 @@ public:
 private:
     void RegisterActions();
     void RunScript();
+    // The UI actions this object answers itself.
+    void EnterShop(Orvane::UI::ActionParameters* parameters);
+    void ShowInShop(Orvane::UI::ActionParameters* parameters);
+    void OpenSupportPage(Orvane::UI::ActionParameters* parameters);
     void OpenURL(Orvane::UI::ActionParameters* parameters);
     void OpenPrivacyPolicy(Orvane::UI::ActionParameters* parameters);
+    void SendButtonInputEvent(Orvane::UI::ActionParameters* parameters);
 
     std::unique_ptr<AchievementManager> m_AchievementManager;
+    std::unique_ptr<DialogManager> m_DialogManager;
     std::unique_ptr<FriendsManager> m_FriendsManager;
     std::unique_ptr<StateChanger> m_StateChanger;
     std::unique_ptr<OfferManager> m_OfferManager;
@@ -143,6 +152,8 @@ private:
     std::unique_ptr<ManageRenderNode> m_UIRenderNode;
     Application* m_Application = nullptr;
     TouchActionIds m_TouchActionIds;
+    // The pointer, press and release ids the units and their controls read.
+    std::unique_ptr<Orvane::UI::InputIds> m_UnitInputIds;
     Orvane::CInputBindingSet* m_InputConditions = nullptr;
     bool m_NotificationTouched = false;
     bool m_DialogResourcesRequested = false;

@@ -191,6 +191,19 @@ void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
         m_Hides.emplace_back(unit->GetName());
 }
 
+void DialogManager::HideAllUnitsNow()
+{
+    if (!m_UIManager)
+        return;
+    const std::vector<Orvane::UI::Unit*> shown = m_UIManager->GetShownUnits();
+    for (auto unit = shown.rbegin(); unit != shown.rend(); ++unit) {
+        Orvane::UI::ActionParameters parameters;
+        parameters.SetActiveUnit((*unit)->GetName());
+        HideUnit(&parameters);
+    }
+    FinishHides(false);
+}
+
 void DialogManager::FinishHides(bool onlyFinishedFades)
 {
     // Finishing a hide may re-activate a covered unit, whose callbacks may hide more.

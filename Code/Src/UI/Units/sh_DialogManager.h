@@ -83,6 +83,9 @@ public:
     void ShowUnit(Orvane::UI::ActionParameters* parameters);
     // Starts hiding ActiveUnit; the engine closes it once its fade-out has ended.
     void HideUnit(Orvane::UI::ActionParameters* parameters);
+    // Hides every shown unit from the top down without fade and removes them at once; for leaving a
+    // state.
+    void HideAllUnitsNow();
     // Replaces ActiveUnit by TargetUnit at the same level; refused like ShowUnit.
     void SwitchUnit(Orvane::UI::ActionParameters* parameters);
 

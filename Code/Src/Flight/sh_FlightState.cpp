@@ -2,7 +2,8 @@
 #include "Src/Flight/sh_FlightState.h"
 
 #include "Framework/Core/ovModuleIds.h"
-#include "Src/Utilities/sh_ManageRenderNode.h"
+#include "Plinth/Log.h"
+#include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_Manager.h"
@@ -10,6 +11,12 @@
 
 namespace Skyhaul
 {
+namespace
+{
+constexpr const char* kFlightScreen = "HUD_Game";
+constexpr const char* kFlightLayer = "NavigationSystem";
+}
+
 FlightState::FlightState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context)
     : Orvane::IApplicationState(application, config), m_GameContext(context)
 {
@@ -23,11 +30,14 @@ void FlightState::Enter()
 {
     Manager::OnStateEnterAll(GetStateId());
     StateChanger::SetCurrentStateId(GetStateId());
+    EnterStateScreen(kFlightScreen, kFlightLayer);
+    Plinth::Log("Entered the flight state\n");
 }
 
 void FlightState::Leave()
 {
     Manager::OnStateLeaveAll(GetStateId());
+    LeaveStateScreen();
     StateChanger::ClearRequest();
 }
 

@@ -2,7 +2,8 @@
 #include "Src/Map/sh_MapState.h"
 
 #include "Framework/Core/ovModuleIds.h"
-#include "Src/Utilities/sh_ManageRenderNode.h"
+#include "Plinth/Log.h"
+#include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_Manager.h"
@@ -12,6 +13,8 @@ namespace Skyhaul
 {
 namespace
 {
+constexpr const char* kMapScreen = "HUD_Map";
+constexpr const char* kMapLayer = "UI";
 bool g_MapRestartPending = false;
 }
 
@@ -28,11 +31,14 @@ void MapState::Enter()
 {
     Manager::OnStateEnterAll(GetStateId());
     StateChanger::SetCurrentStateId(GetStateId());
+    EnterStateScreen(kMapScreen, kMapLayer);
+    Plinth::Log("Entered the map state\n");
 }
 
 void MapState::Leave()
 {
     Manager::OnStateLeaveAll(GetStateId());
+    LeaveStateScreen();
     StateChanger::ClearRequest();
     if (!g_MapRestartPending)
         return;

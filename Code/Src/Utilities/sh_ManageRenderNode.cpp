@@ -6,6 +6,7 @@
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Plinth/PxR_RenderState.h"
+#include "Src/UI/Units/sh_DialogManager.h"
 
 namespace Skyhaul
 {
@@ -18,8 +19,10 @@ void ManageRenderNode::Render()
     if (!m_UIManager)
         return;
     Plinth::Render::SetWorldMatrix(Plinth::M4::MakeIdentity());
-    // A copy: drawing must not see the list change under it.
-    const std::vector<Orvane::CLayout2DRenderer*> renderers = m_UIManager->GetRenderers();
+    // A copy, with the start screen last, so that it covers the units while it shows.
+    const DialogManager* dialogs = DialogManager::GetInstance();
+    const std::vector<Orvane::CLayout2DRenderer*> renderers =
+        dialogs ? dialogs->GetRenderers() : m_UIManager->GetRenderers();
     for (Orvane::CLayout2DRenderer* renderer : renderers)
         renderer->Render();
 }

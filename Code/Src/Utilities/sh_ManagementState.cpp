@@ -8,6 +8,8 @@
 #include "Framework/UI/ovUI_Manager.h"
 #include "Plinth/Plinth.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
+#include "Plinth/Log.h"
+#include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_StateChanger.h"
@@ -18,6 +20,12 @@
 
 namespace Skyhaul
 {
+namespace
+{
+constexpr const char* kManagementScreen = "HUD_Menu";
+constexpr const char* kManagementLayer = "UI";
+}
+
 ManagementState::ManagementState(Orvane::CApplication* application, Orvane::CAppConfig* config, int argc,
                                  char** argv)
     : Orvane::IApplicationState(application, config), m_GameContext(new GameContext(argc, argv))
@@ -66,10 +74,13 @@ void ManagementState::Enter()
         m_GameContext->Init();
         m_ContextInitialised = true;
     }
+    EnterStateScreen(kManagementScreen, kManagementLayer);
+    Plinth::Log("Entered the management state\n");
 }
 
 void ManagementState::Leave()
 {
+    LeaveStateScreen();
     StateChanger::ClearRequest();
 }
 

@@ -1,0 +1,34 @@
+// The states' own screens.
+#include "Src/Utilities/sh_StateScreen.h"
+
+#include "Framework/UI/ovUI_Action.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/Utilities/sh_ManageRenderNode.h"
+#include "Src/sh_GameContext.h"
+
+namespace Skyhaul
+{
+void EnterStateScreen(const char* unitId, const char* layer)
+{
+    GameContext* context = GameContext::GetInstance();
+    if (!context)
+        return;
+    if (ManageRenderNode* node = context->GetUIRenderNode())
+        node->AddToScene(layer);
+    DialogManager* dialogs = context->GetDialogManager();
+    if (!dialogs)
+        return;
+    Orvane::UI::ActionParameters parameters;
+    parameters.SetTargetUnit(unitId);
+    // The start screen covers the switch; the state's screen must be in place when it lifts.
+    dialogs->SetForceShow(true);
+    dialogs->ShowUnit(&parameters);
+    dialogs->SetForceShow(false);
+}
+
+void LeaveStateScreen()
+{
+    if (DialogManager* dialogs = DialogManager::GetInstance())
+        dialogs->HideAllUnitsNow();
+}
+}

@@ -35,6 +35,7 @@ struct DelegateState
     bool registeredOnce = false;
     std::deque<PendingUrl> pendingUrls;
     bool active = true;
+    bool gameStarted = false;
 };
 
 DelegateState& State()
@@ -132,6 +133,16 @@ bool AppDelegate::IsActive()
 size_t AppDelegate::GetPendingUrlCount()
 {
     return State().pendingUrls.size();
+}
+
+void AppDelegate::SetGameStarted(bool started)
+{
+    State().gameStarted = started;
+}
+
+bool AppDelegate::IsGameStarted()
+{
+    return State().gameStarted;
 }
 
 void AppDelegate::ApplicationWillResignActive()

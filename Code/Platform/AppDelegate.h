@@ -70,6 +70,9 @@ public:
 
     static bool IsActive();
     static size_t GetPendingUrlCount();
+    // Set by the game's start-up once it has configured the application; false before.
+    static void SetGameStarted(bool started);
+    static bool IsGameStarted();
 };
 
 // Chosen below OS version 7.0; adds the supported orientations of a window.

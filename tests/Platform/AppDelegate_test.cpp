@@ -80,6 +80,15 @@ TEST_F(Delegate, LifeCycleFollowsTheActiveFlagAndReachesTheDelegates)
     EXPECT_EQ(d.calls, (std::vector<std::string>{"launched", "resign", "active"}));
 }
 
+TEST_F(Delegate, ResetForgetsThatTheGameStarted)
+{
+    EXPECT_FALSE(AppDelegate::IsGameStarted());
+    AppDelegate::SetGameStarted(true);
+    EXPECT_TRUE(AppDelegate::IsGameStarted());
+    ResetDelegateState();
+    EXPECT_FALSE(AppDelegate::IsGameStarted());
+}
+
 TEST(Orientation, FirstEntryDecidesPortraitAndAngle)
 {
     const struct

@@ -36,6 +36,7 @@ struct DelegateState
     std::deque<PendingUrl> pendingUrls;
     bool active = true;
     bool gameStarted = false;
+    LaunchSettings launch;
 };
 
 DelegateState& State()
@@ -82,6 +83,16 @@ OrientationInfo DetectOrientations(const std::vector<std::string>& entries)
     else if (first == "UIInterfaceOrientationLandscapeRight")
         info.angle = 270;
     return info;
+}
+
+const LaunchSettings& GetLaunchSettings()
+{
+    return State().launch;
+}
+
+void SetLaunchSettings(const LaunchSettings& settings)
+{
+    State().launch = settings;
 }
 
 int GetOSVersion()
@@ -220,12 +231,17 @@ int Main(int argc, char** argv, GameMainFunction gameMain)
         Plinth::Log("%s\n", error.c_str());
         return 2;
     }
+    ReadBundleSettings(LinuxPlatform::DataFolder(settings.dataDir) + kBundleSettingsFile, settings.bundle,
+                       settings.warnings);
+    for (const std::string& warning : settings.warnings)
+        Plinth::Log("%s\n", warning.c_str());
+    SetLaunchSettings(settings);
     Plinth::Log("IOS Version: %s\n", settings.osVersion.c_str());
     SetOSVersion(ParseOSVersion(settings.osVersion.c_str()));
     std::unique_ptr<AppDelegate> delegate =
         GetOSVersion() < 70000 ? std::make_unique<AppDelegate6>() : std::make_unique<AppDelegate>();
 
-    State().orientation = DetectOrientations(settings.orientations);
+    State().orientation = DetectOrientations(settings.bundle.orientations);
 
     LinuxPlatform& platform = LinuxPlatform::Create(settings, *delegate);
     if (!platform.Launch())

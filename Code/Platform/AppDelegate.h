@@ -3,14 +3,14 @@
 // Open-URL requests that arrive before those are registered wait in a queue of 256.
 #pragma once
 
+#include "Platform/LaunchSettings.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Platform
 {
-struct LaunchSettings;
-
 // Receiver of the application's messages on the game's side; every method does nothing by
 // default and the Boolean ones answer false.
 class UserDelegates_Ios
@@ -43,6 +43,10 @@ struct OrientationInfo
 };
 // Reads the supported orientations; the first entry decides portrait and the interface angle.
 OrientationInfo DetectOrientations(const std::vector<std::string>& entries);
+
+// The settings of this run; the defaults before the launch.
+const LaunchSettings& GetLaunchSettings();
+void SetLaunchSettings(const LaunchSettings& settings);
 
 int GetOSVersion();
 void SetOSVersion(int version);

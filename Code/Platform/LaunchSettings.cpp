@@ -72,6 +72,38 @@ int64_t ReadOSVersion(const char* text)
     return version;
 }
 
+// A scheme (a letter, then letters, digits, '+', '-' or '.') and ':', no control characters; the
+// deep-link handler and the log take it as text.
+bool CheckOpenUrl(const std::string& url, std::string& problem)
+{
+    if (url.empty()) {
+        problem = "is empty";
+        return false;
+    }
+    if (url.size() > kMaxOpenUrlLength) {
+        problem = "is " + std::to_string(url.size()) + " bytes long, more than " +
+                  std::to_string(kMaxOpenUrlLength);
+        return false;
+    }
+    for (const char c : url)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            problem = "holds a control character";
+            return false;
+        }
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const size_t colon = url.find(':');
+    bool hasScheme = colon != std::string::npos && colon > 0 && isLetter(url[0]);
+    for (size_t i = 1; hasScheme && i < colon; ++i) {
+        const char c = url[i];
+        hasScheme = isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    }
+    if (!hasScheme) {
+        problem = "has no scheme";
+        return false;
+    }
+    return true;
+}
+
 // Dot-separated decimal fields, none empty.
 bool IsVersionText(const char* text)
 {
@@ -151,7 +183,11 @@ bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::v
         } else if (std::strcmp(arg, "--open-url") == 0) {
             if (!value(v))
                 return false;
-            settings.openUrls.emplace_back(v);
+            std::string problem;
+            if (CheckOpenUrl(v, problem))
+                settings.openUrls.emplace_back(v);
+            else
+                settings.warnings.push_back("--open-url: a value that " + problem + " is dropped");
         } else if (std::strcmp(arg, "--size") == 0) {
             if (!value(v) || !ParseSize(v, settings.width, settings.height)) {
                 error = "--size takes WIDTHxHEIGHT";

@@ -4,6 +4,9 @@
 // the game sees it.
 #pragma once
 
+#include "Platform/BundleSettings.h"
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,13 +26,20 @@ struct LaunchSettings
     std::vector<std::string> openUrls;
     int width = 1280;
     int height = 720;
-    std::vector<std::string> orientations = {"UIInterfaceOrientationLandscapeRight",
-                                             "UIInterfaceOrientationLandscapeLeft"};
+    // From the program's settings file, or the phone's defaults.
+    BundleSettings bundle;
+    // One message for each outside value that was dropped or replaced by its default; the launch
+    // logs them.
+    std::vector<std::string> warnings;
 };
+
+// Open-URL requests longer than this are dropped.
+constexpr size_t kMaxOpenUrlLength = 2048;
 
 // Takes the platform options off argv; the rest (program name first) goes to gameArgs.
 // Returns false with a message for a malformed or unknown option ("--" and a name); other
-// arguments are the game's.
+// arguments are the game's. An --open-url value that is not a URL (empty, over-long, holding a
+// control character or without a scheme) is dropped with a message in settings.warnings.
 bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::vector<char*>& gameArgs,
                          std::string& error);
 

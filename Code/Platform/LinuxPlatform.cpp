@@ -613,14 +613,20 @@ void LinuxPlatform::ReleaseGLContext()
         SDL_TLSCleanup();
 }
 
+std::string LinuxPlatform::DataFolder(const std::string& dataDir)
+{
+    std::string folder = dataDir.empty() ? ExecutableDir() : dataDir;
+    if (folder.back() != '/')
+        folder += '/';
+    if (folder.size() > kMaxPathLength)
+        folder.resize(kMaxPathLength);
+    return folder;
+}
+
 const char* LinuxPlatform::GetResourcePath()
 {
     if (m_ResourcePath.empty()) {
-        m_ResourcePath = m_Settings.dataDir.empty() ? ExecutableDir() : m_Settings.dataDir;
-        if (m_ResourcePath.back() != '/')
-            m_ResourcePath += '/';
-        if (m_ResourcePath.size() > kMaxPathLength)
-            m_ResourcePath.resize(kMaxPathLength);
+        m_ResourcePath = DataFolder(m_Settings.dataDir);
         Plinth::Print("Game data:%s\n", m_ResourcePath.c_str());
     }
     return m_ResourcePath.c_str();

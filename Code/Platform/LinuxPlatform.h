@@ -25,6 +25,8 @@ public:
     // The one platform of the process, installed as the engine's platform.
     static LinuxPlatform& Create(const LaunchSettings& settings, AppDelegate& delegate);
     static LinuxPlatform* Instance();
+    // The folder that holds VFS/, ending in "/": the --data folder, else the executable's.
+    static std::string DataFolder(const std::string& dataDir);
     ~LinuxPlatform() override;
 
     // Window, GL context and buffers; false after "Failed to init gl context" or

@@ -114,3 +114,43 @@ TEST(LaunchSettings, AcceptsTheLargestVersionAndKeepsPositionalArgumentsForTheGa
     EXPECT_EQ(Platform::ParseOSVersion(s.osVersion.c_str()), 2147483647);
     EXPECT_EQ(rest, (std::vector<std::string>{"skyhaul", "start.lua"}));
 }
+
+TEST(LaunchSettings, KeepsGoodOpenUrlsInOrderAndDropsBadOnesWithAMessage)
+{
+    const std::string longest = "skyhaul.hbrk://" + std::string(Platform::kMaxOpenUrlLength - 15, 'a');
+    const struct
+    {
+        std::string url;
+        const char* message;
+    } cases[] = {
+        {"skyhaul.hbrk://open?location=3", nullptr},
+        {"https://example.com/a%20b#top", nullptr},
+        {longest, nullptr},
+        {"", "--open-url: a value that is empty is dropped"},
+        {longest + "a", "--open-url: a value that is 2049 bytes long, more than 2048 is dropped"},
+        {"skyhaul.hbrk://open\nlocation", "--open-url: a value that holds a control character is dropped"},
+        {std::string("skyhaul.hbrk://\x7f"), "--open-url: a value that holds a control character is dropped"},
+        {"no-scheme-here", "--open-url: a value that has no scheme is dropped"},
+        {"://open", "--open-url: a value that has no scheme is dropped"},
+        {"3d://open", "--open-url: a value that has no scheme is dropped"},
+        {"sky haul://open", "--open-url: a value that has no scheme is dropped"},
+    };
+    std::vector<std::string> args = {"skyhaul"};
+    std::vector<std::string> kept;
+    std::vector<std::string> messages;
+    for (const auto& c : cases) {
+        args.insert(args.end(), {"--open-url", c.url});
+        if (c.message)
+            messages.emplace_back(c.message);
+        else
+            kept.push_back(c.url);
+    }
+    args.emplace_back("start.lua");
+    LaunchSettings s;
+    std::vector<std::string> rest;
+    std::string error;
+    ASSERT_TRUE(Parse(args, s, rest, error)) << error;
+    EXPECT_EQ(s.openUrls, kept);
+    EXPECT_EQ(s.warnings, messages);
+    EXPECT_EQ(rest, (std::vector<std::string>{"skyhaul", "start.lua"}));
+}

@@ -1,0 +1,136 @@
+// The program's settings file.
+#include "Platform/BundleSettings.h"
+
+#include "Plinth/CString.h"
+#include "Plinth/PxVFS/FopenUtils.h"
+
+#include <nlohmann/json.hpp>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+namespace Platform
+{
+namespace
+{
+// Far more than the handful of keys need; a larger file is not this one.
+constexpr size_t kMaxBundleSettingsBytes = 64 * 1024;
+
+const char* const kOrientationNames[] = {
+    "UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
+    "UIInterfaceOrientationLandscapeLeft", "UIInterfaceOrientationLandscapeRight"};
+
+bool IsOrientationName(const std::string& name)
+{
+    for (const char* known : kOrientationNames)
+        if (name == known)
+            return true;
+    return false;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+bool ReadOrientations(const nlohmann::json& value, std::vector<std::string>& out, std::string& problem)
+{
+    if (!value.is_array() || value.empty()) {
+        problem = "must be a list of one or more orientation names";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const nlohmann::json& entry : value) {
+        if (!entry.is_string()) {
+            problem = "must hold orientation names only, not " + entry.dump();
+            return false;
+        }
+        if (!IsOrientationName(entry.get<std::string>())) {
+            problem = "names an unknown orientation " + Quoted(entry.get<std::string>());
+            return false;
+        }
+        names.push_back(entry.get<std::string>());
+    }
+    out = std::move(names);
+    return true;
+}
+
+bool ReadText(const nlohmann::json& value, std::string& out, std::string& problem)
+{
+    if (!value.is_string() || value.get<std::string>().empty()) {
+        problem = "must be a text that is not empty, not " + value.dump();
+        return false;
+    }
+    out = value.get<std::string>();
+    return true;
+}
+
+bool ReadBuildNumber(const nlohmann::json& value, int& out, std::string& problem)
+{
+    // JSON reads a number without a sign as unsigned.
+    const bool inRange = value.is_number_unsigned() ? value.get<uint64_t>() <= INT_MAX
+                         : value.is_number_integer()
+                             ? value.get<int64_t>() >= 0 && value.get<int64_t>() <= INT_MAX
+                             : false;
+    if (!inRange) {
+        problem = "must be a whole number from 0 to " + std::to_string(INT_MAX) + ", not " + value.dump();
+        return false;
+    }
+    out = value.get<int>();
+    return true;
+}
+}
+
+void ParseBundleSettings(const std::string& text, const std::string& name, BundleSettings& settings,
+                         std::vector<std::string>& warnings)
+{
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        warnings.push_back(name + ": not a JSON object; the defaults are used");
+        return;
+    }
+    const BundleSettings defaults;
+    for (const auto& [key, value] : root.items()) {
+        std::string problem;
+        std::string fallback;
+        if (key == "UISupportedInterfaceOrientations") {
+            if (!ReadOrientations(value, settings.orientations, problem))
+                fallback = nlohmann::json(defaults.orientations).dump();
+        } else if (key == "CFBundleIdentifier") {
+            if (!ReadText(value, settings.bundleIdentifier, problem))
+                fallback = Quoted(defaults.bundleIdentifier);
+        } else if (key == "CFBundleVersion") {
+            if (!ReadBuildNumber(value, settings.buildNumber, problem))
+                fallback = std::to_string(defaults.buildNumber);
+        } else if (key == "CFBundleShortVersionString") {
+            if (!ReadText(value, settings.shortVersion, problem))
+                fallback = Quoted(defaults.shortVersion);
+        } else if (key == "CFBundleDisplayName") {
+            if (!ReadText(value, settings.displayName, problem))
+                fallback = Quoted(defaults.displayName);
+        } else {
+            // A misspelt key would otherwise leave its default in place without a word.
+            warnings.push_back(name + ": unknown key " + Quoted(key) + " is ignored");
+            continue;
+        }
+        if (!problem.empty())
+            warnings.push_back(name + ": " + key + " " + problem + "; " + fallback + " is used");
+    }
+}
+
+void ReadBundleSettings(const std::string& path, BundleSettings& settings, std::vector<std::string>& warnings)
+{
+    CString error;
+    size_t size = 0;
+    std::unique_ptr<char, decltype(&std::free)> bytes(
+        static_cast<char*>(Plinth::VirtualFileSystem::TryReadWholeFile(path.c_str(), kMaxBundleSettingsBytes,
+                                                                       &size, &error)),
+        &std::free);
+    if (!bytes) {
+        warnings.push_back(std::string(error.CStr()) + "; the program's default settings are used");
+        return;
+    }
+    ParseBundleSettings(std::string(bytes.get(), size), path, settings, warnings);
+}
+}

@@ -1,0 +1,35 @@
+// The program's settings that the phone keeps in its bundle, read on Linux from a small JSON file
+// in the data folder, beside VFS/:
+//   {"UISupportedInterfaceOrientations": ["UIInterfaceOrientationLandscapeRight", ...],
+//    "CFBundleIdentifier": "com.harbrook.skyhaul", "CFBundleVersion": 1,
+//    "CFBundleShortVersionString": "1.0", "CFBundleDisplayName": "Skyhaul"}
+// Every key may be left out; the phone's default stands for a missing or bad one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+struct BundleSettings
+{
+    // The first entry decides portrait and the interface angle.
+    std::vector<std::string> orientations = {"UIInterfaceOrientationLandscapeRight",
+                                             "UIInterfaceOrientationLandscapeLeft"};
+    std::string bundleIdentifier = "com.harbrook.skyhaul";
+    int buildNumber = 1;
+    std::string shortVersion = "1.0";
+    std::string displayName = "Skyhaul";
+};
+
+constexpr const char* kBundleSettingsFile = "Settings.json";
+
+// The file is outside input: each bad value (wrong type, unknown orientation, unknown key) adds one
+// message to warnings and keeps its default; a file that is missing, unreadable or not a JSON object
+// adds one message and keeps every default. Nothing is fatal.
+void ReadBundleSettings(const std::string& path, BundleSettings& settings,
+                        std::vector<std::string>& warnings);
+// The same over the file's text; name starts each message.
+void ParseBundleSettings(const std::string& text, const std::string& name, BundleSettings& settings,
+                         std::vector<std::string>& warnings);
+}

@@ -1,8 +1,8 @@
 // Program entry: the platform layer launches the window and runs the game's start-up routine.
 #include "Platform/AppDelegate.h"
-#include "Src/sh_GameMain.h"
+#include "Src/sh_RunGame.h"
 
 int main(int argc, char** argv)
 {
-    return Platform::Main(argc, argv, &GameMain);
+    return Platform::Main(argc, argv, &Skyhaul::RunGame);
 }

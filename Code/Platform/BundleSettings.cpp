@@ -109,6 +109,9 @@ void ParseBundleSettings(const std::string& text, const std::string& name, Bundl
         } else if (key == "CFBundleDisplayName") {
             if (!ReadText(value, settings.displayName, problem))
                 fallback = Quoted(defaults.displayName);
+        } else if (key == "TermsAndConditionsURL") {
+            if (!ReadText(value, settings.termsUrl, problem))
+                fallback = Quoted(defaults.termsUrl);
         } else {
             // A misspelt key would otherwise leave its default in place without a word.
             warnings.push_back(name + ": unknown key " + Quoted(key) + " is ignored");

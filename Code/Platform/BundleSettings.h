@@ -2,7 +2,8 @@
 // in the data folder, beside VFS/:
 //   {"UISupportedInterfaceOrientations": ["UIInterfaceOrientationLandscapeRight", ...],
 //    "CFBundleIdentifier": "com.harbrook.skyhaul", "CFBundleVersion": 1,
-//    "CFBundleShortVersionString": "1.0", "CFBundleDisplayName": "Skyhaul"}
+//    "CFBundleShortVersionString": "1.0", "CFBundleDisplayName": "Skyhaul",
+//    "TermsAndConditionsURL": "https://..."}
 // Every key may be left out; the phone's default stands for a missing or bad one.
 #pragma once
 
@@ -20,6 +21,8 @@ struct BundleSettings
     int buildNumber = 1;
     std::string shortVersion = "1.0";
     std::string displayName = "Skyhaul";
+    // The maker's terms-and-conditions page, which the game's privacy-policy button opens.
+    std::string termsUrl = "https://www.harbrook.example/terms";
 };
 
 constexpr const char* kBundleSettingsFile = "Settings.json";

@@ -19,6 +19,7 @@
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Platform/AppDelegate.h"
 #include "Sdk/Store/Store.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Flight/sh_LocationContext.h"
@@ -27,6 +28,7 @@
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
@@ -406,9 +408,16 @@ void GameContext::OpenSupportPage(Orvane::UI::ActionParameters*)
         bridge->OpenSupportPage("");
 }
 
-void GameContext::OpenURL(Orvane::UI::ActionParameters*) {}
+void GameContext::OpenURL(Orvane::UI::ActionParameters* parameters)
+{
+    if (parameters)
+        Skyhaul::OpenURL(EscapeUrl(parameters->GetArguments()).c_str());
+}
 
-void GameContext::OpenPrivacyPolicy(Orvane::UI::ActionParameters*) {}
+void GameContext::OpenPrivacyPolicy(Orvane::UI::ActionParameters*)
+{
+    Skyhaul::OpenURL(EscapeUrl(Platform::GetLaunchSettings().bundle.termsUrl.c_str()).c_str());
+}
 
 // The button's arguments go to the game event bus as "ButtonInput" once it exists; without it nothing
 // is sent.

@@ -10,7 +10,9 @@
 #include "Plinth/PxVM_Data.h"
 #include "Plinth/TextView/GlyphCache.h"
 #include "Plinth/TextView/TextSystem.h"
+#include "Platform/AppDelegate.h"
 #include "Src/Flight/sh_FlightState.h"
+#include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Map/sh_MapState.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "Src/sh_Application.h"
@@ -55,6 +57,8 @@ int RunGame(int argc, char** argv)
     Plinth::SetExitOnFatalError(true);
     Plinth::VideoMemory::SetNonPowerOfTwoAllowed(true);
     Plinth::Platform::SetKeepSplash(true);
+    // The one store of the process's user defaults, which the game-services client shares.
+    UserDefaults::Init();
 
     auto* application = new Application(argc, argv);
     Application::SetInstance(application);
@@ -90,6 +94,8 @@ int RunGame(int argc, char** argv)
     config->SetAspectRatioMax(kAspectMax);
     config->SetAspectRatioUnlimitedFlag(false);
 
+    Platform::AppDelegate::SetGameStarted(true);
+
     const std::string language =
         ChooseLanguage(Plinth::Language::GetLocaleTag(Plinth::Language::DetectSystemLanguage()),
                        OfferedLanguages(*config));
@@ -98,6 +104,9 @@ int RunGame(int argc, char** argv)
     Plinth::Language::SetCurrent(Plinth::Language::FromLocaleTag(language.c_str()));
 
     start->SetStartupState(managementId, "", -1.0f);
+    // The project settings' start-up script configures the start logo; a start-up script given on the
+    // command line runs before them and may set other flags.
+    start->SetFlags(Orvane::START_FLAG_APPLY_PROJECT_SETTINGS);
 
     application->Init();
     if (Plinth::Text::TextSystem* text = Plinth::Text::TextSystem::Instance())

@@ -35,7 +35,8 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
         "CFBundleIdentifier": "org.example.kite",
         "CFBundleVersion": 412,
         "CFBundleShortVersionString": "1.4.2",
-        "CFBundleDisplayName": "Kite Ünïcode"
+        "CFBundleDisplayName": "Kite Ünïcode",
+        "TermsAndConditionsURL": "https://kite.example/terms"
     })");
     BundleSettings s;
     std::vector<std::string> warnings;
@@ -47,6 +48,7 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
     EXPECT_EQ(s.buildNumber, 412);
     EXPECT_EQ(s.shortVersion, "1.4.2");
     EXPECT_EQ(s.displayName, "Kite Ünïcode");
+    EXPECT_EQ(s.termsUrl, "https://kite.example/terms");
 }
 
 TEST(BundleSettings, KeysLeftOutKeepTheirDefaults)

@@ -134,9 +134,10 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     // The sample layout's line of text from its dictionary, in pale gold, at the top right of the
     // centre: layout (0.5, 0.92), 820 pixels right and 29 down.
     const auto inSampleText = [](int x, int y) { return x >= 680 && x < 960 && y < 60; };
-    // The entry list in grey print from virtual (1812, 1892): one line for "DebugMenu", one for
-    // "UISample", up to the sample texture that covers the last column.
-    const auto inEntries = [](int x, int y) { return x >= 40 && x < kLeft && y >= 130 && y < 200; };
+    // The entry list in grey print from virtual (1812, 1892): one line for "DebugMenu", one for each
+    // of the game's three states and one for "UISample"; the sample texture covers the last column
+    // but for the foot of its last line.
+    const auto inEntries = [](int x, int y) { return x >= 40 && y >= 130 && y < 285; };
 
     // Everywhere else the debug menu's grid: reddish lines on the black clear colour.
     int grid = 0;

@@ -430,6 +430,29 @@ TEST(Program, TheUISampleAnswersClicksOnItsCheckBoxAndButton)
     EXPECT_FALSE(Near(PixelOf(popup, popupX, popupY), plainPopup, 8)) << "the popup shows";
 }
 
+// The game as ./run starts it: the studio logo, then the management screen, whose "Map" button leads to
+// the map, whose "Flight" button leads to a flight.
+TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
+{
+    TestSupport::TempDir dir;
+    const std::string png = dir.Path() + "flight.png";
+    const Result r = RunProgram("--frames 450 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "ClickThrough.input --screenshot " + png);
+    EXPECT_EQ(r.status, 0) << r.output;
+    size_t at = 0;
+    for (const char* line : {"GameContext: bound to the game context", "Entered the management state",
+                             "EnterMap: leaving for the map", "Entered the map state", "Entered the flight state"}) {
+        const size_t next = r.output.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " after offset " << at << ":\n" << r.output;
+        if (next != std::string::npos)
+            at = next;
+    }
+    // The flight screen's panel (60, 120, 170 at 235 of 255 over the black clear colour) beside its title,
+    // which neither the management screen nor the map shares.
+    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen shows";
+    EXPECT_TRUE(Near(PixelOf(png, 40, 40), {0, 0, 0}, 0));
+}
+
 namespace
 {
 // Where the sample layout's line of text shows on a screenshot of the debug menu: the count and the

@@ -59,6 +59,19 @@ public:
 
 namespace Utilities
 {
+// The device's safe area as the game's platform glue knows it; the game installs it at start-up.
+// A missing function counts as no inset and no notch.
+struct NotchSource
+{
+    // The safe-area inset in whole pixels, 0 when there is no notch worth avoiding.
+    int (*insetPixels)() = nullptr;
+    // Whether the interface is turned so that the notch is on that side.
+    bool (*notchLeft)() = nullptr;
+    bool (*notchRight)() = nullptr;
+};
+// Copied; null removes it, and both notch distances are then (0, 0).
+void SetNotchSource(const NotchSource* source);
+
 // Shows an effect as it looks after that fraction of its duration, paused; returns the emitter.
 Orvane::CEffectEmitter* SetEffectProgress(Orvane::CEffectEmitter* emitter, float fraction);
 // (d, 0) in layout units when the notch is on that side, else (0, 0).

@@ -221,6 +221,11 @@ CApplication::~CApplication()
     Plinth::Exit(0);
 }
 
+CApplication* CApplication::GetInstance()
+{
+    return g_Application;
+}
+
 uint32_t CApplication::AddState(const char* name, IApplicationState* state, CBaseLoading* loading,
                                 bool useDefaultLoading)
 {

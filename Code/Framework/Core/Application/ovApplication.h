@@ -87,6 +87,9 @@ public:
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
+    // The application of the process; null before it is constructed and after it is destroyed.
+    static CApplication* GetInstance();
+
     uint32_t AddState(const char* name, IApplicationState* state, CBaseLoading* loading,
                       bool useDefaultLoading);
     void Init();

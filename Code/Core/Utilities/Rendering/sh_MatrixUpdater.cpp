@@ -65,12 +65,11 @@ MatrixUpdater::~MatrixUpdater()
         Unregister();
 }
 
+// Without an application (tools, tests of the game alone) there are no viewport events to follow.
 void MatrixUpdater::Register()
 {
-    Orvane::CEventDispatcher* dispatcher = AppDispatcher();
-    if (!dispatcher)
-        PLINTH_FATAL("MatrixUpdater: no application event dispatcher to register with");
-    dispatcher->AddHandler(this, true);
+    if (Orvane::CEventDispatcher* dispatcher = AppDispatcher())
+        dispatcher->AddHandler(this, true);
 }
 
 void MatrixUpdater::Unregister()

@@ -2,10 +2,9 @@
 // version, the fitting of saved records of another length, and the blob store.
 #include "Src/Saves/sh_DataIniter.h"
 
-#include "Framework/Core/Saves/ovSaveModule.h"
 #include "Plinth/Language.h"
+#include "SaveSlotFixture.h"
 #include "Src/Saves/sh_SavesHelper.h"
-#include "support/SaveRecordWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,31 +23,15 @@ using Skyhaul::SaveData;
 using TestSupport::SaveRecordWriter;
 namespace Off = TestSupport::SaveOffsets;
 
-constexpr uint32_t kSlotSize = 17272;
-
-// The slot as start-up registers it, with the engine in German so that the saved language shows.
-class SaveSlot : public testing::Test
+class SaveSlot : public TestSupport::SaveSlotFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_Language = Plinth::Language::GetCurrent();
-        Plinth::Language::SetCurrent(Plinth::Language::LANG_DE);
-        m_Saves.RegisterSlot(DataIniter::kSlotName, kSlotSize, new DataIniter);
-        Plinth::Language::SetCurrent(m_Language);
-    }
-    void TearDown() override { Plinth::Language::SetCurrent(m_Language); }
-
-    uint8_t* Slot() { return static_cast<uint8_t*>(m_Saves.GetSlotBuffer(DataIniter::kSlotName)); }
     SaveData& Record() { return *reinterpret_cast<SaveData*>(Slot()); }
-
-    Orvane::CSaveModule m_Saves;
-    int32_t m_Language = 0;
 };
 
 TEST_F(SaveSlot, ANewGameHoldsEveryDefaultAndZeroElsewhere)
 {
-    for (const TestSupport::SaveField& field : SaveRecordWriter::DefaultFields(Plinth::Language::LANG_DE)) {
+    for (const TestSupport::SaveField& field : SaveRecordWriter::DefaultFields(kLanguage)) {
         SCOPED_TRACE(std::string(field.name) + " at " + std::to_string(field.offset));
         switch (field.kind) {
         case TestSupport::SaveField::I32:
@@ -62,18 +45,16 @@ TEST_F(SaveSlot, ANewGameHoldsEveryDefaultAndZeroElsewhere)
             break;
         }
     }
-    const SaveRecordWriter expected = SaveRecordWriter::Defaults(Plinth::Language::LANG_DE);
-    EXPECT_EQ(TestSupport::FirstSaveDifference(Slot(), expected.Bytes().data(), kSlotSize), "");
+    EXPECT_EQ(DifferenceFrom(Defaults()), "");
 }
 
 TEST_F(SaveSlot, DefaultsAgainOverwriteEverythingAndTakeTheLanguageCurrentThen)
 {
     const SaveRecordWriter garbage = SaveRecordWriter::Pattern(3);
-    std::memcpy(Slot(), garbage.Bytes().data(), kSlotSize);
+    Store(garbage);
     Plinth::Language::SetCurrent(Plinth::Language::LANG_KO);
-    m_Saves.RegisterSlot(DataIniter::kSlotName, kSlotSize, new DataIniter);
-    const SaveRecordWriter expected = SaveRecordWriter::Defaults(Plinth::Language::LANG_KO);
-    EXPECT_EQ(TestSupport::FirstSaveDifference(Slot(), expected.Bytes().data(), kSlotSize), "");
+    m_Saves.RegisterSlot(DataIniter::kSlotName, Off::kRecordSize, new DataIniter);
+    EXPECT_EQ(DifferenceFrom(SaveRecordWriter::Defaults(Plinth::Language::LANG_KO)), "");
 }
 
 // What a saved record of each version becomes: a known version takes the steps after it; an unknown one
@@ -105,21 +86,21 @@ TEST_F(SaveSlot, UpgradeBringsEveryVersionToFive)
         const SaveRecordWriter saved = SaveRecordWriter::Pattern(version);
         const bool known = version >= 1 && version <= 5;
         const SaveRecordWriter expected = known ? knownSteps(version, saved) : knownSteps(1, reset(saved));
-        std::memcpy(Slot(), saved.Bytes().data(), kSlotSize);
+        Store(saved);
 
         EXPECT_TRUE(DataIniter::UpgradeSaveData(Record()));
-        EXPECT_EQ(TestSupport::FirstSaveDifference(Slot(), expected.Bytes().data(), kSlotSize), "");
+        EXPECT_EQ(DifferenceFrom(expected), "");
         EXPECT_FALSE(DataIniter::UpgradeSaveData(Record()));
-        EXPECT_EQ(TestSupport::FirstSaveDifference(Slot(), expected.Bytes().data(), kSlotSize), "");
+        EXPECT_EQ(DifferenceFrom(expected), "");
     }
 }
 
 TEST_F(SaveSlot, UpgradeLeavesAVersionFiveRecordAlone)
 {
     const SaveRecordWriter saved = SaveRecordWriter::Pattern(5);
-    std::memcpy(Slot(), saved.Bytes().data(), kSlotSize);
+    Store(saved);
     EXPECT_FALSE(DataIniter::UpgradeSaveData(Record()));
-    EXPECT_EQ(TestSupport::FirstSaveDifference(Slot(), saved.Bytes().data(), kSlotSize), "");
+    EXPECT_EQ(DifferenceFrom(saved), "");
 }
 
 // The handler as the save module holds it, over a slot with guard bytes behind it.
@@ -130,24 +111,24 @@ TEST_F(SaveSlot, ARecordOfAnotherLengthFillsTheStartOfTheSlotAndMarksItForSaving
     const Orvane::FunctionFunction<void, void*, uint32_t, const void*, uint32_t> handler(
         &DataIniter::OnSizeMismatch);
     const Orvane::CSaveModule::DataConverter& converter = handler;
-    const SaveRecordWriter defaults = SaveRecordWriter::Defaults(Plinth::Language::LANG_DE);
+    const SaveRecordWriter defaults = Defaults();
 
     for (const size_t length : {size_t(17000), size_t(18000), size_t(4), size_t(0)}) {
         SCOPED_TRACE("stored length " + std::to_string(length));
         const SaveRecordWriter stored = SaveRecordWriter::Pattern(4, length);
         std::vector<uint8_t> slot(defaults.Bytes());
-        slot.resize(kSlotSize + kGuard, kGuardByte);
+        slot.resize(Off::kRecordSize + kGuard, kGuardByte);
         Skyhaul::SavesHelper settings;
 
         std::unique_ptr<Orvane::CSaveModule::DataConverter>(converter.Clone())
-            ->Call(slot.data(), kSlotSize, stored.Bytes().data(), static_cast<uint32_t>(length));
+            ->Call(slot.data(), Off::kRecordSize, stored.Bytes().data(), static_cast<uint32_t>(length));
 
-        const size_t copied = std::min<size_t>(length, kSlotSize);
+        const size_t copied = std::min<size_t>(length, Off::kRecordSize);
         EXPECT_EQ(TestSupport::FirstSaveDifference(slot.data(), stored.Bytes().data(), copied), "");
         EXPECT_EQ(TestSupport::FirstSaveDifference(slot.data() + copied, defaults.Bytes().data() + copied,
-                                                   kSlotSize - copied),
+                                                   Off::kRecordSize - copied),
                   "");
-        EXPECT_EQ(std::vector<uint8_t>(slot.begin() + kSlotSize, slot.end()),
+        EXPECT_EQ(std::vector<uint8_t>(slot.begin() + Off::kRecordSize, slot.end()),
                   std::vector<uint8_t>(kGuard, kGuardByte));
         EXPECT_TRUE(settings.IsDirty());
     }
@@ -157,7 +138,7 @@ TEST_F(SaveSlot, ARecordOfAnotherLengthIsCopiedWithoutASettingsObject)
 {
     ASSERT_EQ(Skyhaul::SavesHelper::GetInstance(), nullptr);
     const SaveRecordWriter stored = SaveRecordWriter::Pattern(5, 17000);
-    DataIniter::OnSizeMismatch(Slot(), kSlotSize, stored.Bytes().data(), 17000);
+    DataIniter::OnSizeMismatch(Slot(), Off::kRecordSize, stored.Bytes().data(), 17000);
     EXPECT_EQ(TestSupport::FirstSaveDifference(Slot(), stored.Bytes().data(), 17000), "");
 }
 
@@ -266,7 +247,7 @@ TEST_F(BlobStore, ANewGameEmptiesIt)
 {
     Parse("Events", R"({"session_id": 3})");
     DataIniter::SetBlobValue("a", "Other", 1);
-    m_Saves.RegisterSlot(DataIniter::kSlotName, kSlotSize, new DataIniter);
+    m_Saves.RegisterSlot(DataIniter::kSlotName, Off::kRecordSize, new DataIniter);
     EXPECT_EQ(DataIniter::FindBlobValue("session_id", "Events"), nullptr);
     EXPECT_EQ(DataIniter::GetBlob("Other"), nlohmann::json::object());
 }

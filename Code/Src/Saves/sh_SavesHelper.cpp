@@ -14,7 +14,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <system_error>
 
 namespace Skyhaul
@@ -89,11 +88,11 @@ int32_t ParseInt32(const std::string& text)
     uint64_t magnitude = 0;
     if (!ParseMagnitude(leading, magnitude))
         return 0;
-    const int64_t value = leading.negative ? -static_cast<int64_t>(std::min<uint64_t>(magnitude, 1ull << 32))
-                                           : static_cast<int64_t>(std::min<uint64_t>(magnitude, 1ull << 32));
-    const bool fits =
-        value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
-    return fits ? static_cast<int32_t>(value) : 0;
+    const uint64_t limit = leading.negative ? 2147483648u : 2147483647u;
+    if (magnitude > limit)
+        return 0;
+    const int64_t value = static_cast<int64_t>(magnitude);
+    return static_cast<int32_t>(leading.negative ? -value : value);
 }
 
 // As the unsigned conversion reads it: a minus sign negates modulo 2^64.

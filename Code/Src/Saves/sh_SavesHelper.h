@@ -95,7 +95,8 @@ public:
     static void RemoveCache(const std::string& key);
     static std::string GetCacheString(const std::string& key);
     // The numeric getters read the leading decimal number of the text; a text without one, an empty one
-    // or one out of the type's range reads 0. A minus sign before a 64-bit value wraps, as stored.
+    // or one out of range reads 0. The 64-bit getter reads the digits as unsigned and a minus sign
+    // negates them modulo 2^64, so every value SaveCacheInt64 stored reads back.
     static int32_t GetCacheInt(const std::string& key);
     static int64_t GetCacheInt64(const std::string& key);
     static float GetCacheFloat(const std::string& key);

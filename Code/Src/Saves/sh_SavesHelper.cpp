@@ -144,8 +144,11 @@ void SavesHelper::Init()
     }
     if (s_Data)
         return;
+    // The game alone, without the engine's save module (tests, tools), keeps no record.
     Orvane::CSaveModule* saves = Orvane::CSaveModule::GetInstance();
-    void* buffer = saves ? saves->GetSlotBuffer(DataIniter::kSlotName) : nullptr;
+    if (!saves)
+        return;
+    void* buffer = saves->GetSlotBuffer(DataIniter::kSlotName);
     if (!buffer)
         PLINTH_FATAL("The game's save slot is not registered");
     s_Data = static_cast<SaveData*>(buffer);

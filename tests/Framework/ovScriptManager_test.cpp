@@ -1,7 +1,7 @@
 // Script environments and the script module: the constants of a fresh environment, globals isolated
 // per environment, the engine's print, the resource searcher loading scripts through the virtual file
 // system, the "system" setters, the error and panic paths, environment ids and switching, and the
-// system scripts run by Init.
+// system scripts run by Init, and the module's error listener.
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
@@ -633,6 +633,58 @@ TEST_F(ScriptModule, DestructionLeavesNoStateCurrent)
     EXPECT_EQ(CScriptModule::GetInstance(), nullptr);
     // A reference that outlives every environment lets go without touching a closed interpreter.
     kept.reset();
+}
+
+// Records what reaches the module's listener; with leave set it removes itself while it runs.
+struct Listener
+{
+    CScriptModule* module = nullptr;
+    bool leave = false;
+    std::vector<std::string> messages;
+    std::vector<const LuaObject*> functions;
+
+    void Hear(const char* message, const LuaObject* function)
+    {
+        messages.push_back(message);
+        functions.push_back(function);
+        if (leave)
+            module->SetErrorListener(nullptr);
+    }
+};
+
+TEST_F(ScriptModule, TheErrorListenerTakesFailedCallsInEveryEnvironmentInPlaceOfTheErrorCallback)
+{
+    Listener listener;
+    listener.module = m_Module.get();
+    const FunctionMember<void, Listener, const char*, const LuaObject*> hear(&listener, &Listener::Hear);
+    m_Module->SetErrorListener(&hear);
+    const auto callFail = [&](const char* argument) {
+        ASSERT_TRUE(Run("function fail(n) error('failed ' .. n, 0) end"));
+        const LuaObject fail = Current()->m_State.GetGlobals()->GetField("fail");
+        fail.Push();
+        lua_pushstring(L(), argument);
+        EXPECT_NE(fail.Call(1, 0), 0);
+        EXPECT_EQ(lua_gettop(L()), 0);
+    };
+
+    callFail("first");
+    m_Module->CreateScriptManager();
+    CatchErrorsAndPrints();
+    callFail("second");
+    EXPECT_EQ(listener.messages, (std::vector<std::string>{"failed first", "failed second"}));
+    EXPECT_EQ(listener.functions, (std::vector<const LuaObject*>{nullptr, nullptr}));
+    EXPECT_TRUE(m_Errors.lines.empty());
+    // Chunks keep reporting to the state's callback.
+    EXPECT_FALSE(Run("error('chunk', 0)"));
+    EXPECT_EQ(m_Errors.lines, std::vector<std::string>{"chunk (in test)"});
+
+    // A listener may remove itself while it hears an error; the next error goes to the callback.
+    listener.leave = true;
+    callFail("third");
+    EXPECT_EQ(m_Module->GetErrorListener(), nullptr);
+    callFail("fourth");
+    EXPECT_EQ(listener.messages.back(), "failed third");
+    EXPECT_EQ(m_Errors.lines.back(), "failed fourth");
 }
 
 using ScriptModuleDeathTest = ScriptModule;

@@ -49,13 +49,15 @@ public:
     void AddOnResumeCallback(const EnvironmentCallback& callback);
     void AddOnDestroyCallback(const EnvironmentCallback& callback);
 
+    // Without the engine's script module there is no environment: the script steps are skipped.
     void Init(Application* application, GameContext* context);
 
     // Runs the "Script:" resource in the current Lua state unless it already ran; records nothing.
     Orvane::CScript* ExecuteScript(const char* resource);
     bool HasScript(const char* resource) const;
     bool IsScriptExecuted(const char* resource) const;
-    // A standalone script from the file system; null when it cannot be read. Records nothing.
+    // A standalone script from the file system, run once; null when it cannot be read. Records nothing;
+    // the caller deletes the script (the globals it defined stay).
     Orvane::CScript* RunScriptFile(const char* path);
     // Run again in every new flight environment; the global name (empty: none) is removed at the end.
     Orvane::CScript* ExecuteGlobalScript(const char* resource, const char* globalName);
@@ -64,7 +66,8 @@ public:
     void AddLuaGlobalObject(const char* name);
     void AddLuaFlightObject(const char* name);
 
-    // When the flight state is requested: called by the map and management states' Leave.
+    // When the flight state is requested: called by the map and management states' Leave. Entering
+    // while a flight environment exists is fatal.
     void EnterFlightEnvironment();
     // In this order, by the flight state's Leave.
     void ClearFlightObjects();
@@ -98,10 +101,13 @@ private:
     void CacheScriptFunctions();
     void RecacheScriptFunctions();
     void CacheFunctions(bool callInit);
-    void SetEnvironmentGlobals();
+    void SetEnvironmentGlobals(Orvane::CScriptManager* environment);
+    void ForgetScriptFunctions();
+    Orvane::CScript* FindScript(const char* resource) const;
     void CallHook(const char* name, int32_t argument);
     void RemoveObjectNames(std::set<std::string>& names);
     void TakeGlobalTableLength(size_t first);
+    static void RunCallbacks(const Callbacks& callbacks, int32_t id, bool reverse);
     void OnCreate(int32_t id);
     void OnResume(int32_t id);
     void OnDestroy(int32_t id);
@@ -125,6 +131,5 @@ private:
     Callbacks m_ResumeCallbacks;
     Callbacks m_DestroyCallbacks;
     Application* m_Application = nullptr;
-    Orvane::LuaObject m_Self;
 };
 }

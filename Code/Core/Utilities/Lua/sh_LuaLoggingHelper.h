@@ -26,7 +26,8 @@ public:
     static int CaptureStack(lua_State* state);
     // Composes the report and ends the program through the fatal path.
     static void ReportError(const char* message, const Orvane::LuaObject* function);
-    // The report as ReportError prints it.
+    // The report as ReportError prints it; takes the stack and locals captured for this error, so a later
+    // report does not show them again.
     static std::string ComposeReport(const char* message, const Orvane::LuaObject* function);
 };
 }

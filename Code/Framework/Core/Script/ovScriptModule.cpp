@@ -165,6 +165,11 @@ void CScriptModule::RunSystemScripts(CScriptManager* manager)
     }
 }
 
+void CScriptModule::SetErrorListener(const ErrorListener* listener)
+{
+    m_ErrorListener.reset(listener ? listener->Clone() : nullptr);
+}
+
 bool CScriptModule::Init()
 {
     RunSystemScripts(m_CurrentManager);

@@ -3,9 +3,11 @@
 // scripts when initialised, and switches the current environment on request. Main thread only.
 #pragma once
 
+#include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/ovModule.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 namespace Orvane
@@ -15,6 +17,10 @@ class CScriptManager;
 class CScriptModule : public IModule, public TModuleInstance<CScriptModule>
 {
 public:
+    // Receives (message, null) for each error of a protected call into Lua, in place of the current Lua
+    // state's error callback.
+    using ErrorListener = LuaState::ErrorCallback;
+
     // "ScriptModule", id 4, priority 5; creates the first environment, which becomes current.
     CScriptModule();
     // Destroys every environment; no Lua state is current afterwards.
@@ -40,7 +46,14 @@ public:
     // Runs the system scripts in the current environment (every call), then as the module base.
     bool Init() override;
 
+    // Stores a clone; null removes the listener. None at construction.
+    void SetErrorListener(const ErrorListener* listener);
+    // The module's own listener, null when none is set; a listener that replaces itself while it runs
+    // deletes itself, so callers that call it take a clone.
+    ErrorListener* GetErrorListener() const { return m_ErrorListener.get(); }
+
 private:
+    std::unique_ptr<ErrorListener> m_ErrorListener;
     CScriptManager* m_CurrentManager = nullptr;
     std::unordered_map<int32_t, CScriptManager*> m_Managers;
     int32_t m_LastId = 0;

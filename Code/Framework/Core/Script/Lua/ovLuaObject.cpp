@@ -5,6 +5,7 @@
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/Lua/ovLua_private.h"
+#include "Framework/Core/Script/ovScriptModule.h"
 #include "Plinth/Plinth.h"
 
 #include <lua5.3/lua.hpp>
@@ -329,6 +330,13 @@ int LuaObject::Call(int argCount, int resultCount) const
     // Nothing below raises: the message is copied as text and the error object then popped.
     const std::string message = LuaDetail::ErrorText(interpreter, -1);
     lua_pop(interpreter, 1);
+    // Clones, so that a receiver that replaces itself does not delete itself mid-call.
+    CScriptModule* module = CScriptModule::GetInstance();
+    if (module && module->GetErrorListener()) {
+        std::unique_ptr<CScriptModule::ErrorListener> listener(module->GetErrorListener()->Clone());
+        listener->Call(message.c_str(), nullptr);
+        return status;
+    }
     std::unique_ptr<LuaState::ErrorCallback> callback(LuaState::GetErrorCallback());
     if (!callback)
         PLINTH_FATAL("Lua nError: %s\n", message.c_str());

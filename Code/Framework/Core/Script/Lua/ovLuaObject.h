@@ -59,8 +59,8 @@ public:
 
     // Protected call of the function and argCount arguments already pushed on the current stack; this
     // object stands for the function in the error report. 0 on success, the resultCount results then
-    // where the function was; on failure nothing is left and the error goes to the current state's
-    // error callback (fatal without one).
+    // where the function was; on failure nothing is left and the error goes to the script module's error
+    // listener when one is set, else to the current state's error callback (fatal without one).
     int Call(int argCount, int resultCount) const;
 
     // Typed calls: push this function, self and each argument by kind (LuaObject, 32-bit integer, float,

@@ -1,0 +1,2 @@
+-- First of the global scripts the script manager runs in every environment. The language's own bit
+-- operators serve every script so far, so it adds nothing.

@@ -1,0 +1,1 @@
+-- Debug switches for the scripts, run as a global script in every environment. The game sets none.

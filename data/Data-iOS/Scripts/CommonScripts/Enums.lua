@@ -1,0 +1,2 @@
+-- Named values shared by the game's scripts, run as a global script in every environment. The engine
+-- puts its own constants in the "system" table; the game has none of its own yet.

@@ -1,0 +1,3 @@
+-- The table "List", run as a global script in every environment; the script manager removes the global
+-- when it is destroyed.
+List = {}

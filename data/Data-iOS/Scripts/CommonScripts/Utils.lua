@@ -1,0 +1,2 @@
+-- The game's own script helpers, run as a global script in every environment. The engine's system
+-- scripts carry the general ones; nothing of the game's needs more yet.

@@ -20,6 +20,8 @@
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Platform/AppDelegate.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Framework/Core/Saves/ovSaveModule.h"
 #include "Sdk/Store/Store.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Flight/sh_LocationContext.h"
@@ -33,6 +35,8 @@
 #include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
+#include "Src/Saves/sh_SavesHelper.h"
+#include "Src/Script/sh_ScriptManager.h"
 #include "Src/Shop/sh_RefundManager.h"
 #include "Src/Social/sh_FriendsManager.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
@@ -56,6 +60,8 @@ namespace Skyhaul
 namespace
 {
 constexpr int32_t kTournamentRunning = 2;
+constexpr int32_t kTournamentsPerLocation = 2;
+constexpr const char* kSkipTournamentMenuKey = "skip_trn_menu_";
 
 GameContext* g_GameContext = nullptr;
 bool g_GameContextInitialised = false;
@@ -80,7 +86,7 @@ Orvane::CScriptManager* CurrentScriptManager()
 }
 }
 
-GameContext::GameContext(int, char**)
+GameContext::GameContext(int argc, char** argv)
     : m_AchievementManager(std::make_unique<AchievementManager>()),
       m_DialogManager(std::make_unique<DialogManager>()),
       m_FriendsManager(std::make_unique<FriendsManager>()),
@@ -93,6 +99,7 @@ GameContext::GameContext(int, char**)
       m_DailyQuestManager(std::make_unique<DailyQuestManager>()),
       m_RefundManager(std::make_unique<RefundManager>()),
       m_UIManager(std::make_unique<Orvane::UI::Manager>()),
+      m_MatrixUpdater(std::make_unique<KettleCore::Render::MatrixUpdater>()),
       m_PrivacyAdmob(std::make_unique<PrivacyAdmob>()),
       m_UnitInputIds(std::make_unique<Orvane::UI::InputIds>())
 {
@@ -100,10 +107,12 @@ GameContext::GameContext(int, char**)
     AchievementManager::SetInstance(m_AchievementManager.get());
     m_DialogManager->SetUIManager(m_UIManager.get());
 
+    m_SavesHelper = std::make_unique<SavesHelper>();
     OfferManager::SetInstance(m_OfferManager.get());
     TournamentManager::SetInstance(m_TournamentManager.get());
     ChallengeManager::SetInstance(m_ChallengeManager.get());
 
+    m_ScriptManager = std::make_unique<ScriptManager>(argc, argv, ScriptManager::kGlobalEnvironment);
     m_ZoomRenderer = std::make_unique<ZoomRenderer>();
     ZoomRenderer::SetInstance(m_ZoomRenderer.get());
     m_TutorialManager = std::make_unique<TutorialManager>();
@@ -129,6 +138,7 @@ GameContext::~GameContext()
         input->DeleteBindingSet(m_InputConditions);
     m_InputConditions = nullptr;
     UnbindTouchConditions();
+    m_MatrixUpdater->Unregister();
     m_LocationContext.reset();
     m_DialogManager.reset();
     if (m_DialogResourcesRequested)
@@ -136,6 +146,8 @@ GameContext::~GameContext()
             resources->ReleaseGroup(kDialogResourceGroup, true, false);
     m_UIRenderNode.reset();
     m_ZoomRenderer.reset();
+    m_ScriptManager.reset();
+    m_SavesHelper.reset();
     PlayerNameFontFallback::Clear();
     m_TutorialManager.reset();
     if (m_UIManager)
@@ -154,6 +166,7 @@ GameContext::~GameContext()
     if (g_GameContext == this)
         g_GameContext = nullptr;
     m_PrivacyAdmob.reset();
+    m_MatrixUpdater.reset();
 }
 
 GameContext* GameContext::GetInstance()
@@ -206,6 +219,8 @@ void GameContext::Init()
         BindTouchConditions(m_InputConditions);
     }
     PlayerNameFontFallback::Build();
+    m_SavesHelper->Init();
+    m_ScriptManager->Init(m_Application, this);
 
     if (Orvane::CScriptManager* scripts = CurrentScriptManager())
         scripts->SetGlobal("RenderObjectHelper", this);
@@ -233,6 +248,7 @@ void GameContext::Init()
     m_OfferManager->Init();
     m_TournamentManager->Init();
     m_ChallengeManager->Init();
+    m_MatrixUpdater->Register();
     m_FuelGenerationManager->Init();
     m_UnlimitedFuelTimer->Init();
     m_DailyQuestManager->Init();
@@ -248,15 +264,21 @@ void GameContext::Init()
     g_GameContextInitialised = true;
 }
 
-// The script table's Init runs once now; the script manager runs it again in every new environment.
+// The script table's Init runs now and again in every new script environment.
 void GameContext::RunScript()
 {
-    Orvane::CScriptManager* scripts = CurrentScriptManager();
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    if (!scripts || !resources || !resources->HasResource(kScriptName))
+    if (!resources || !resources->HasResource(kScriptName))
         return;
-    if (Orvane::CScript* script = scripts->GetScript(kScriptName))
-        script->Execute(true);
+    m_ScriptManager->ExecuteGlobalScript(kScriptName, kScriptTable);
+    using Callback = Orvane::FunctionMember<void, GameContext, int32_t>;
+    m_ScriptManager->AddOnCreateCallback(Callback(this, &GameContext::CallScriptInit));
+    m_ScriptManager->AddOnResumeCallback(Orvane::FunctionFunction<void, int32_t>([](int32_t) {}));
+    CallScriptInit(ScriptManager::kGlobalEnvironment);
+}
+
+void GameContext::CallScriptInit(int32_t)
+{
     Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
     if (!state || !state->GetGlobals())
         return;
@@ -270,6 +292,7 @@ void GameContext::RunScript()
 
 void GameContext::Update(float dt)
 {
+    m_ScriptManager->Update(dt);
     Manager::UpdateAll(dt);
     // The store's reports reach the game here, on the main thread, ahead of the server manager.
     Store::Pump();
@@ -279,9 +302,22 @@ void GameContext::Update(float dt)
     m_DialogManager->Update(dt);
     m_OfferManager->Update(dt);
 
+    SaveIfDirty();
+
     m_StateChanger->Update(dt);
     m_FuelGenerationManager->Update(dt);
     m_UnlimitedFuelTimer->Update(dt);
+    KettleCore::Render::MatrixUpdater::RecomputeMatrices();
+}
+
+void GameContext::SaveIfDirty()
+{
+    SavesHelper* settings = SavesHelper::GetInstance();
+    Orvane::CSaveModule* saves = Orvane::CSaveModule::GetInstance();
+    if (!settings || !settings->IsDirty() || !saves || !saves->HasSlot(kSaveSlot) || !saves->IsIdle())
+        return;
+    saves->SaveSlot(kSaveSlot, nullptr);
+    settings->SetDirty(false);
 }
 
 void GameContext::HandleInput(Orvane::CMappedInput& input, Orvane::IApplicationState*)
@@ -338,9 +374,15 @@ bool GameContext::PlayerMeetsTournamentRequirements(int32_t location) const
     return false;
 }
 
-// The names of the location's two tournaments go to the settings object's cache under "skip_trn_menu_"
-// and the index once that cache exists; until then there is nowhere to keep them.
-void GameContext::SkipTournamentMenuOnNextFlight(int32_t) const {}
+void GameContext::SkipTournamentMenuOnNextFlight(int32_t location) const
+{
+    const TournamentManager* tournaments = TournamentManager::GetInstance();
+    if (!tournaments)
+        return;
+    for (int32_t index = 0; index < kTournamentsPerLocation; ++index)
+        if (const TournamentData* tournament = tournaments->GetTournamentData(location, index))
+            SavesHelper::SaveCacheString(kSkipTournamentMenuKey + std::to_string(index), tournament->Id);
+}
 
 int32_t GameContext::GetTournamentPlayingLevel(int32_t location) const
 {

@@ -24,6 +24,14 @@ struct InputIds;
 }
 }
 
+namespace KettleCore
+{
+namespace Render
+{
+class MatrixUpdater;
+}
+}
+
 namespace Skyhaul
 {
 class AchievementManager;
@@ -38,6 +46,8 @@ class GameplayManager;
 class ManageRenderNode;
 class OfferManager;
 class PrivacyAdmob;
+class SavesHelper;
+class ScriptManager;
 class RefundManager;
 class StateChanger;
 class TournamentManager;
@@ -64,6 +74,8 @@ public:
     static constexpr const char* kDialogResourceGroup = "ResourcesDialogs";
     static constexpr const char* kUIRenderNodeName = "UI_RenderNode";
     static constexpr const char* kUIMaterialName = "UI_Material";
+    // The game's save slot.
+    static constexpr const char* kSaveSlot = "";
 
     GameContext(int argc, char** argv);
     ~GameContext();
@@ -86,6 +98,8 @@ public:
     void SetApplication(Application* application) { m_Application = application; }
     Application* GetApplication() const { return m_Application; }
     StateChanger* GetStateChanger() const { return m_StateChanger.get(); }
+    ScriptManager* GetScriptManager() const { return m_ScriptManager.get(); }
+    SavesHelper* GetSavesHelper() const { return m_SavesHelper.get(); }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
     UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
@@ -124,6 +138,9 @@ public:
 private:
     void RegisterActions();
     void RunScript();
+    void CallScriptInit(int32_t environment);
+    // Saves the slot when the settings changed and the save module can take a new save.
+    void SaveIfDirty();
     // The UI actions this object answers itself.
     void EnterShop(Orvane::UI::ActionParameters* parameters);
     void ShowInShop(Orvane::UI::ActionParameters* parameters);
@@ -144,7 +161,10 @@ private:
     std::unique_ptr<DailyQuestManager> m_DailyQuestManager;
     std::unique_ptr<RefundManager> m_RefundManager;
     std::unique_ptr<Orvane::UI::Manager> m_UIManager;
+    std::unique_ptr<KettleCore::Render::MatrixUpdater> m_MatrixUpdater;
     std::unique_ptr<PrivacyAdmob> m_PrivacyAdmob;
+    std::unique_ptr<SavesHelper> m_SavesHelper;
+    std::unique_ptr<ScriptManager> m_ScriptManager;
     std::unique_ptr<ZoomRenderer> m_ZoomRenderer;
     std::unique_ptr<TutorialManager> m_TutorialManager;
     std::unique_ptr<LocationContext> m_LocationContext;

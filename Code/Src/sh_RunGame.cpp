@@ -3,7 +3,9 @@
 
 #include "Framework/Core/Application/ovAS_Start.h"
 #include "Framework/Core/Application/ovAS_UISample.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovAppConfig.h"
+#include "Framework/Core/Saves/ovSaveModule.h"
 #include "Plinth/Language.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
@@ -14,6 +16,8 @@
 #include "Src/Flight/sh_FlightState.h"
 #include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Map/sh_MapState.h"
+#include "Src/Saves/sh_DataIniter.h"
+#include "Src/Saves/sh_SaveData.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -41,6 +45,17 @@ std::vector<std::string> OfferedLanguages(const Orvane::CAppConfig& config)
         languages.emplace_back(code.CStr());
     return languages;
 }
+
+void RegisterSaveSlot()
+{
+    Orvane::CSaveModule* saves = Orvane::CSaveModule::GetInstance();
+    if (!saves)
+        PLINTH_FATAL("The save module is missing");
+    saves->RegisterSlot(GameContext::kSaveSlot, sizeof(SaveData), new DataIniter());
+    const Orvane::FunctionFunction<void, void*, uint32_t, const void*, uint32_t> converter(
+        &DataIniter::OnSizeMismatch);
+    saves->SetDataConverter(&converter);
+}
 }
 
 std::string ChooseLanguage(const char* systemTag, const std::vector<std::string>& languages)
@@ -59,6 +74,10 @@ int RunGame(int argc, char** argv)
     Plinth::Platform::SetKeepSplash(true);
     // The one store of the process's user defaults, which the game-services client shares.
     UserDefaults::Init();
+    // The shared matrices place the notch from the device glue's safe area.
+    const KettleCore::Utilities::NotchSource notch{&GetSafeAreaInsetPixels, &IsLandscapeNotchLeft,
+                                                   &IsLandscapeNotchRight};
+    KettleCore::Utilities::SetNotchSource(&notch);
 
     auto* application = new Application(argc, argv);
     Application::SetInstance(application);
@@ -104,14 +123,17 @@ int RunGame(int argc, char** argv)
     Plinth::Language::SetCurrent(Plinth::Language::FromLocaleTag(language.c_str()));
 
     start->SetStartupState(managementId, "", -1.0f);
-    // The project settings' start-up script configures the start logo; a start-up script given on the
-    // command line runs before them and may set other flags.
-    start->SetFlags(Orvane::START_FLAG_APPLY_PROJECT_SETTINGS);
+    // The project settings' start-up script configures the start logo, and a first run writes its
+    // fresh save slot; a start-up script given on the command line runs before them and may set other
+    // flags.
+    start->SetFlags(Orvane::START_FLAG_APPLY_PROJECT_SETTINGS | Orvane::START_FLAG_CLEAN_SAVE_IF_NEEDED);
 
     application->Init();
     if (Plinth::Text::TextSystem* text = Plinth::Text::TextSystem::Instance())
         if (Plinth::Font::GlyphCache* glyphs = text->PeekGlyphCache())
             glyphs->Resize(kGlyphCacheSize, kGlyphCacheSize);
+    KettleCore::Render::MatrixUpdater::RecomputeMatrices();
+    RegisterSaveSlot();
 
     application->Run();
     // The engine application ends the process as it is deleted.

@@ -38,6 +38,7 @@ void FlightState::Leave()
 {
     Manager::OnStateLeaveAll(GetStateId());
     LeaveStateScreen();
+    LeaveFlightEnvironment();
     StateChanger::ClearRequest();
 }
 

@@ -39,6 +39,7 @@ void MapState::Leave()
 {
     Manager::OnStateLeaveAll(GetStateId());
     LeaveStateScreen();
+    EnterFlightEnvironmentIfRequested();
     StateChanger::ClearRequest();
     if (!g_MapRestartPending)
         return;

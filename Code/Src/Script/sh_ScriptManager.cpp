@@ -21,6 +21,7 @@
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 
+#include <algorithm>
 #include <lua5.3/lua.hpp>
 
 namespace Skyhaul
@@ -103,6 +104,9 @@ ScriptManager::~ScriptManager()
     m_ResumeCallbacks.clear();
     m_DestroyCallbacks.clear();
     ForgetScriptFunctions();
+    if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
+        for (const std::string& resource : m_HeldResources)
+            resources->ReleaseResourceByName(resource.c_str(), false, false);
     KettleCore::Utilities::SetScriptHooks(nullptr);
     if (g_ScriptManager == this)
         g_ScriptManager = nullptr;
@@ -319,11 +323,24 @@ Orvane::CScript* ScriptManager::ExecuteGlobalScript(const char* resource, const 
     Orvane::CScript* script = ExecuteScript(resource);
     if (!script)
         return nullptr;
+    HoldScriptResource(resource);
     m_GlobalScripts.push_back(script);
     if (globalName && *globalName)
         m_GlobalObjectNames.insert(globalName);
     m_Current->scripts.push_back(script);
     return script;
+}
+
+// Every flight runs the global scripts again, so their resources stay loaded when the state that
+// loaded them is left.
+void ScriptManager::HoldScriptResource(const char* resource)
+{
+    if (std::find(m_HeldResources.begin(), m_HeldResources.end(), resource) != m_HeldResources.end())
+        return;
+    if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager()) {
+        resources->RequestResourceByName(resource, false, false);
+        m_HeldResources.emplace_back(resource);
+    }
 }
 
 Orvane::CScript* ScriptManager::ExecuteFlightScript(const char* resource, const char* globalName)

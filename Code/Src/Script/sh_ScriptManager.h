@@ -98,6 +98,7 @@ private:
     };
     using Callbacks = std::vector<std::unique_ptr<EnvironmentCallback>>;
 
+    void HoldScriptResource(const char* resource);
     void CacheScriptFunctions();
     void RecacheScriptFunctions();
     void CacheFunctions(bool callInit);
@@ -125,6 +126,8 @@ private:
     std::set<std::string> m_GlobalObjectNames;
     std::set<std::string> m_FlightObjectNames;
     std::vector<Orvane::CScript*> m_GlobalScripts;
+    // The resources of the global scripts, requested once each for the session.
+    std::vector<std::string> m_HeldResources;
     int32_t m_Phase = 0;
     std::array<int32_t, 3> m_GlobalTableLengths{};
     Callbacks m_CreateCallbacks;

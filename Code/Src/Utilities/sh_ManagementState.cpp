@@ -81,6 +81,7 @@ void ManagementState::Enter()
 void ManagementState::Leave()
 {
     LeaveStateScreen();
+    EnterFlightEnvironmentIfRequested();
     StateChanger::ClearRequest();
 }
 

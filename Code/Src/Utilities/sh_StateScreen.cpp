@@ -2,9 +2,11 @@
 #include "Src/Utilities/sh_StateScreen.h"
 
 #include "Framework/UI/ovUI_Action.h"
+#include "Src/Script/sh_ScriptManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/sh_GameContext.h"
+#include "Src/sh_StateChanger.h"
 
 namespace Skyhaul
 {
@@ -30,5 +32,23 @@ void LeaveStateScreen()
 {
     if (DialogManager* dialogs = DialogManager::GetInstance())
         dialogs->HideAllUnitsNow();
+}
+
+void EnterFlightEnvironmentIfRequested()
+{
+    if (StateChanger::GetRequestedStateId() != StateChanger::GetFlightStateId())
+        return;
+    if (ScriptManager* scripts = ScriptManager::GetInstance())
+        scripts->EnterFlightEnvironment();
+}
+
+void LeaveFlightEnvironment()
+{
+    ScriptManager* scripts = ScriptManager::GetInstance();
+    if (!scripts || !scripts->IsInFlight())
+        return;
+    scripts->ClearFlightObjects();
+    scripts->LeaveFlightEnvironment();
+    scripts->ResumeGlobalEnvironment();
 }
 }

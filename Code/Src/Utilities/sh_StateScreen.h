@@ -7,4 +7,8 @@ namespace Skyhaul
 {
 void EnterStateScreen(const char* unitId, const char* layer);
 void LeaveStateScreen();
+// The map and management states' Leave: a flight gets its own script environment.
+void EnterFlightEnvironmentIfRequested();
+// The flight state's Leave: back to the global script environment.
+void LeaveFlightEnvironment();
 }

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,17 +19,22 @@
 
 namespace
 {
+// The first of the two copies of the game's save slot, whose name is empty.
+constexpr const char* kSaveSlotFile = "0.save";
+
 struct Result
 {
     int status;
     std::string output;
 };
 
-Result RunProgram(const std::string& args)
+// Saves go under dataHome, by default a folder of this run's own.
+Result RunProgram(const std::string& args, const std::string& dataHome = "")
 {
     TestSupport::TempDir dir;
     const std::string log = dir.Path() + "log.txt";
-    const std::string command = std::string(SKYHAUL_PROGRAM) + " --headless " + args + " > " + log + " 2>&1";
+    const std::string command = "XDG_DATA_HOME=" + (dataHome.empty() ? dir.Path() : dataHome) + " " +
+                                std::string(SKYHAUL_PROGRAM) + " --headless " + args + " > " + log + " 2>&1";
     const int raw = std::system(command.c_str());
     return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TestSupport::ReadFile(log)};
 }
@@ -440,8 +446,11 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
                                 "ClickThrough.input --screenshot " + png);
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
-    for (const char* line : {"GameContext: bound to the game context", "Entered the management state",
-                             "EnterMap: leaving for the map", "Entered the map state", "Entered the flight state"}) {
+    for (const char* line : {"ScriptManager: common scripts running in the global environment",
+                             "GameContext: bound to the game context", "Entered the management state",
+                             "EnterMap: leaving for the map", "Entered the map state",
+                             "ScriptManager: common scripts running in the flight environment",
+                             "Entered the flight state"}) {
         const size_t next = r.output.find(line, at);
         EXPECT_NE(next, std::string::npos) << line << " after offset " << at << ":\n" << r.output;
         if (next != std::string::npos)
@@ -451,6 +460,28 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
     // which neither the management screen nor the map shares.
     EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen shows";
     EXPECT_TRUE(Near(PixelOf(png, 40, 40), {0, 0, 0}, 0));
+}
+
+// A first run writes the game's save slot in its first frames; a second run over the same folder loads
+// it, so it writes no fresh one.
+TEST(Program, AFirstRunWritesTheSaveSlotAndASecondRunLoadsIt)
+{
+    TestSupport::TempDir home;
+    const std::string copy = home.Path() + "Harbrook/Skyhaul/" + kSaveSlotFile;
+    const std::string args = "--frames 40 --fixed-step 0.02";
+    Result r = RunProgram(args, home.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    struct stat first = {};
+    ASSERT_EQ(stat(copy.c_str(), &first), 0) << copy << " is missing:\n" << r.output;
+    EXPECT_GT(first.st_size, 17272);
+
+    r = RunProgram(args, home.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    struct stat second = {};
+    ASSERT_EQ(stat(copy.c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    EXPECT_EQ(second.st_mtim.tv_sec, first.st_mtim.tv_sec);
+    EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
 }
 
 namespace

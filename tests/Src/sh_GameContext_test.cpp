@@ -2,7 +2,11 @@
 #include "Src/sh_GameContext.h"
 
 #include "Framework/LuaScriptFixture.h"
+#include "Nimbrel/Utils/Utils.h"
+#include "Src/Saves/sh_SavesHelper.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/sh_StateChanger.h"
+#include "support/MemoryPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -74,5 +78,19 @@ TEST_F(GameContextScriptTest, CurrentStateNamesTheStateChangersState)
         Skyhaul::StateChanger::SetCurrentStateId(c.current);
         Run((std::string("assert(context:GetCurrentState() == '") + c.name + "')").c_str());
     }
+}
+
+// The next flight's tournament menu is skipped through the game services' cache: one key for each of
+// the location's tournaments that exists.
+TEST_F(GameContextScriptTest, SkippingTheTournamentMenuStoresEachTournamentOfTheLocation)
+{
+    TestSupport::MemoryPlatform platform;
+    Nimbrel::Utils::Utils client(nullptr, platform);
+    Skyhaul::TournamentManager::SetTournamentData(3, 1, Skyhaul::TournamentData{"trn_3_race", 12});
+    Skyhaul::TournamentManager::SetTournamentData(4, 0, Skyhaul::TournamentData{"trn_4_other", 2});
+    Run("context:SkipTournamentMenuOnNextFlight(3)");
+    Skyhaul::TournamentManager::ResetAnswers();
+    EXPECT_FALSE(Skyhaul::SavesHelper::CheckCache("skip_trn_menu_0"));
+    EXPECT_EQ(Skyhaul::SavesHelper::GetCacheString("skip_trn_menu_1"), "trn_3_race");
 }
 }

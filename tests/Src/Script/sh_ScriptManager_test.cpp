@@ -429,3 +429,32 @@ TEST_F(ScriptManagerDeathTest, EnteringASecondFlightEnvironmentIsFatal)
     EXPECT_DEATH(m_Manager->EnterFlightEnvironment(), "ScriptManager: a flight environment exists already");
 }
 }
+
+// The settings object and the game context run their script tables through the context's own script
+// manager and hand themselves to them again in a flight's environment, where their scripts ran anew.
+TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironment)
+{
+    m_Manager.reset();
+    m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+    m_GameContext->Init();
+    ScriptManager* scripts = m_GameContext->GetScriptManager();
+    ASSERT_EQ(ScriptManager::GetInstance(), scripts);
+    const auto checkBound = [&](const char* environment) {
+        SCOPED_TRACE(environment);
+        EXPECT_EQ(Eval("SaveHelper.cpp:GetTipOccurrenceCount(3, 5)"), "0");
+        EXPECT_EQ(Eval("type(GameContext.context:GetCurrentState())"), "string");
+    };
+    checkBound("global");
+    const std::set<std::string> names = scripts->GetGlobalObjectNames();
+    EXPECT_TRUE(names.count("SaveHelper") && names.count("GameContext"));
+
+    ASSERT_TRUE(Run("SaveHelper = nil GameContext = nil"));
+    scripts->EnterFlightEnvironment();
+    checkBound("flight");
+    scripts->ClearFlightObjects();
+    scripts->LeaveFlightEnvironment();
+    scripts->ResumeGlobalEnvironment();
+    EXPECT_EQ(Eval("SaveHelper"), "nil") << "the global environment keeps its own tables";
+    for (const std::string& line : m_Journal.Take())
+        EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+}

@@ -1,0 +1,29 @@
+// How the library's event handlers reach the game's event bus without knowing it: the bus installs
+// these hooks while it exists. Until then (and in tests without a game) they are empty: no name
+// resolves to a game event id and handlers are not added to any dispatcher.
+#pragma once
+
+#include <cstdint>
+
+namespace Orvane
+{
+class IEventHandler;
+}
+
+namespace Skyhaul
+{
+struct EventBusHooks
+{
+    // The id of a game or engine event name in the current registry; -1 for an unknown name.
+    int32_t (*getEventId)(const char* name) = nullptr;
+    // Adds the handler to the dispatcher with a fresh id.
+    void (*addHandler)(Orvane::IEventHandler* handler) = nullptr;
+    // Removes the handler from the dispatcher; its id becomes -1.
+    void (*removeHandler)(Orvane::IEventHandler* handler) = nullptr;
+};
+
+// Null clears them.
+void SetEventBusHooks(const EventBusHooks* hooks);
+// Never null: empty hooks while no bus has installed its own.
+const EventBusHooks& GetEventBusHooks();
+}

@@ -1,0 +1,353 @@
+// The cloud kit's stand-in: its answers, its journal, its futures and the thread that completes them.
+#include "Sdk/Firebase/Firebase_private.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace firebase
+{
+namespace
+{
+Reply ParseReply(const nlohmann::json& doc)
+{
+    if (!doc.is_object())
+        throw std::invalid_argument("a reply is not a JSON object");
+    Reply reply;
+    const std::string status = doc.value("status", "complete");
+    if (status == "invalid")
+        reply.status = FutureStatus::Invalid;
+    else if (status != "complete")
+        throw std::invalid_argument("unknown status \"" + status + "\"");
+    reply.error = doc.value("error", 0);
+    reply.message = doc.value("message", "");
+    return reply;
+}
+
+dynamic_links::InitResult ParseInitResult(const std::string& name)
+{
+    if (name == "success")
+        return dynamic_links::InitResult::Success;
+    if (name == "missingDependency")
+        return dynamic_links::InitResult::MissingDependency;
+    throw std::invalid_argument("unknown init result \"" + name + "\"");
+}
+
+KitAnswers ParseKitAnswers(const nlohmann::json& doc)
+{
+    if (!doc.is_object())
+        throw std::invalid_argument("not a JSON object");
+    const nlohmann::json none = nlohmann::json::object();
+    KitAnswers answers;
+    const nlohmann::json analytics = doc.value("analytics", none);
+    const nlohmann::json instanceId = analytics.value("instanceId", none);
+    answers.instanceIdReply = ParseReply(instanceId);
+    answers.instanceId = instanceId.value("id", answers.instanceId);
+
+    const nlohmann::json remote = doc.value("remoteConfig", none);
+    answers.initializeReply = ParseReply(remote.value("initialize", none));
+    answers.fetchReply = ParseReply(remote.value("fetch", none));
+    answers.activateReply = ParseReply(remote.value("activate", none));
+    answers.remoteValues = remote.value("values", none).get<std::map<std::string, std::string>>();
+
+    const nlohmann::json links = doc.value("dynamicLinks", none);
+    answers.initResult = ParseInitResult(links.value("initResult", "success"));
+    const nlohmann::json shortLink = links.value("shortLink", none);
+    answers.shortLinkReply = ParseReply(shortLink);
+    if (shortLink.contains("url"))
+        answers.shortLinkUrl = shortLink.at("url").get<std::string>();
+    answers.shortLinkWarnings = shortLink.value("warnings", std::vector<std::string>());
+    answers.shortLinkError = shortLink.value("linkError", "");
+    return answers;
+}
+
+KitAnswers LoadKitAnswers(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "Firebase: cannot read the answers file %s; using the defaults\n", path.c_str());
+        return {};
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return ParseKitAnswers(nlohmann::json::parse(text.str()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Firebase: the answers file %s is malformed (%s); using the defaults\n",
+                     path.c_str(), e.what());
+        return {};
+    }
+}
+
+void OpenKitJournal(Kit& kit, const std::string& path)
+{
+    kit.journal = std::ofstream();
+    if (path.empty())
+        return;
+    kit.journal.open(path, std::ios::binary | std::ios::trunc);
+    if (!kit.journal)
+        std::fprintf(stderr, "Firebase: cannot write the journal %s\n", path.c_str());
+}
+
+std::string KitEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// One thread runs every completion in the order of the requests, as the real kit's callbacks come
+// from its own threads and never from the caller's.
+class KitThread
+{
+public:
+    ~KitThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stopping = true;
+            m_Jobs.clear();
+        }
+        m_Wake.notify_all();
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+    void Post(std::function<void()> job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Jobs.push_back(std::move(job));
+            if (!m_Thread.joinable())
+                m_Thread = std::thread([this] { Run(); });
+        }
+        m_Wake.notify_all();
+    }
+
+    void Hold(bool held)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Held = held;
+        }
+        m_Wake.notify_all();
+        m_Idle.notify_all();
+    }
+
+    void WaitUntilIdle()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Idle.wait(lock, [this] { return !m_Busy && (m_Jobs.empty() || m_Held); });
+    }
+
+    void DropQueued()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Jobs.clear();
+        m_Held = false;
+        m_Idle.wait(lock, [this] { return !m_Busy; });
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;) {
+            m_Wake.wait(lock, [this] { return m_Stopping || (!m_Held && !m_Jobs.empty()); });
+            if (m_Stopping)
+                return;
+            std::function<void()> job = std::move(m_Jobs.front());
+            m_Jobs.pop_front();
+            m_Busy = true;
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            m_Busy = false;
+            m_Idle.notify_all();
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Idle;
+    std::deque<std::function<void()>> m_Jobs;
+    bool m_Held = false;
+    bool m_Busy = false;
+    bool m_Stopping = false;
+    std::thread m_Thread;
+};
+
+KitThread& TheKitThread()
+{
+    static KitThread thread;
+    return thread;
+}
+
+void RunCompletions(const std::shared_ptr<FutureState>& state, const Outcome& outcome)
+{
+    std::vector<std::function<void(const std::shared_ptr<FutureState>&)>> callbacks;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->status = outcome.reply.status;
+        state->error = outcome.reply.error;
+        state->message = outcome.reply.message;
+        if (outcome.reply.status == FutureStatus::Complete)
+            state->result = outcome.result;
+        callbacks.swap(state->callbacks);
+    }
+    // Without the lock, so that a callback may read its future and make new requests.
+    for (const auto& callback : callbacks)
+        callback(state);
+}
+}
+
+Kit& TheKit()
+{
+    static Kit kit;
+    return kit;
+}
+
+std::unique_lock<std::mutex> LockKit(Kit& kit)
+{
+    std::unique_lock<std::mutex> lock(kit.mutex);
+    if (!kit.ready) {
+        kit.ready = true;
+        kit.answers = LoadKitAnswers(KitEnv("SKYHAUL_FIREBASE_ANSWERS"));
+        OpenKitJournal(kit, KitEnv("SKYHAUL_FIREBASE_JOURNAL"));
+    }
+    return lock;
+}
+
+void JournalKit(Kit& kit, const char* call, nlohmann::ordered_json args)
+{
+    if (!kit.journal.is_open())
+        return;
+    nlohmann::ordered_json line = {{"call", call}};
+    line.update(args);
+    kit.journal << line.dump() << '\n';
+    kit.journal.flush();
+}
+
+nlohmann::ordered_json JournalText(const char* text)
+{
+    return text ? nlohmann::ordered_json(text) : nlohmann::ordered_json();
+}
+
+std::shared_ptr<FutureState> StartRequest(std::function<Outcome()> finish)
+{
+    auto state = std::make_shared<FutureState>();
+    TheKitThread().Post([state, finish = std::move(finish)] { RunCompletions(state, finish()); });
+    return state;
+}
+
+FutureStatus FutureBase::Status() const
+{
+    if (!m_State)
+        return FutureStatus::Invalid;
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->status;
+}
+
+int FutureBase::Error() const
+{
+    if (!m_State)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->error;
+}
+
+std::string FutureBase::ErrorMessage() const
+{
+    if (!m_State)
+        return "";
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->message;
+}
+
+void FutureBase::Release()
+{
+    m_State.reset();
+}
+
+const void* FutureBase::ResultPointer() const
+{
+    if (!m_State)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->result.get();
+}
+
+void FutureBase::AddCompletion(std::function<void(const std::shared_ptr<FutureState>&)> callback) const
+{
+    if (!m_State)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_State->mutex);
+        if (m_State->status == FutureStatus::Pending) {
+            m_State->callbacks.push_back(std::move(callback));
+            return;
+        }
+    }
+    TheKitThread().Post([state = m_State, callback = std::move(callback)] { callback(state); });
+}
+
+App* App::Create()
+{
+    Kit& kit = TheKit();
+    auto lock = LockKit(kit);
+    JournalKit(kit, "App.Create");
+    return new App();
+}
+
+App::~App()
+{
+    Kit& kit = TheKit();
+    auto lock = LockKit(kit);
+    JournalKit(kit, "App.Destroy");
+}
+
+void SetAnswersPath(const std::string& path)
+{
+    Kit& kit = TheKit();
+    auto lock = LockKit(kit);
+    kit.answers = LoadKitAnswers(path);
+}
+
+void SetJournalPath(const std::string& path)
+{
+    Kit& kit = TheKit();
+    auto lock = LockKit(kit);
+    OpenKitJournal(kit, path);
+}
+
+void Reset()
+{
+    // First, since a completion that is running may need the kit's lock.
+    TheKitThread().DropQueued();
+    Kit& kit = TheKit();
+    std::lock_guard<std::mutex> lock(kit.mutex);
+    kit.ready = false;
+    kit.answers = KitAnswers();
+    kit.journal = std::ofstream();
+    kit.defaults.clear();
+    kit.activeValues.clear();
+    kit.fetchedValues.reset();
+    kit.shortLinks = 0;
+}
+
+void HoldCompletions(bool held)
+{
+    TheKitThread().Hold(held);
+}
+
+void WaitUntilIdle()
+{
+    TheKitThread().WaitUntilIdle();
+}
+}

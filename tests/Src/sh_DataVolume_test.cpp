@@ -62,6 +62,11 @@ void RecordEnterFlight(ActionParameters* parameters)
 {
     RecordAction("EnterFlight", parameters);
 }
+void RecordSendButtonInputEvent(ActionParameters* parameters)
+{
+    RecordAction("SendButtonInputEvent", parameters);
+    g_DataVolumeActions.back() += std::string(" ") + parameters->GetArguments();
+}
 
 class GameDataVolume : public testing::Test
 {
@@ -90,6 +95,7 @@ protected:
         m_Manager->GetRegistry()->RegisterAction("EnterManagement", Callable(&RecordEnterManagement));
         m_Manager->GetRegistry()->RegisterAction("EnterMap", Callable(&RecordEnterMap));
         m_Manager->GetRegistry()->RegisterAction("EnterFlight", Callable(&RecordEnterFlight));
+        m_Manager->GetRegistry()->RegisterAction("SendButtonInputEvent", Callable(&RecordSendButtonInputEvent));
         tinyxml2::XMLDocument document;
         ASSERT_EQ(LoadXmlDocument("Config/UI_Config.xml", document), tinyxml2::XML_SUCCESS);
         m_Manager->LoadUnits(document, m_Resources);
@@ -169,7 +175,10 @@ TEST_F(GameDataVolume, EachStateScreenFiresItsButtonsActionsAndTheMapButtonsCarr
     };
     const std::string mapScript = std::string(" ") + kMapScript;
     const Case cases[] = {
-        {"HUD_Menu", {{"Map", "EnterMap HUD_Menu" + mapScript}, {"Flight", "EnterFlight HUD_Menu"}}},
+        {"HUD_Menu",
+         {{"Map", "EnterMap HUD_Menu" + mapScript},
+          {"Flight", "EnterFlight HUD_Menu"},
+          {"Hello", "SendButtonInputEvent HUD_Menu hello"}}},
         {"HUD_Map", {{"Back", "EnterManagement HUD_Map"}, {"Flight", "EnterFlight HUD_Map"}}},
         {"HUD_Game", {{"Back", "EnterManagement HUD_Game"}, {"Map", "EnterMap HUD_Game" + mapScript}}},
     };

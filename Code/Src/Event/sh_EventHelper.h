@@ -38,8 +38,8 @@ public:
 
     // No dispatcher, no registry; installs the on-screen-keyboard callbacks with the platform.
     EventHelper();
-    // Destroys every registry (their script handlers leave the dispatcher first) and the queued events,
-    // clears the hooks and the instance.
+    // Destroys every registry (their script handlers leave the dispatcher first, so it must still exist)
+    // and the queued events, clears the hooks and the instance.
     ~EventHelper();
     EventHelper(const EventHelper&) = delete;
     EventHelper& operator=(const EventHelper&) = delete;

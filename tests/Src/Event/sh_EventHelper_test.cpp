@@ -410,6 +410,9 @@ TEST_F(EventHelperTest, ScriptValuesConvertToTheDeclaredKindOnlyWhenExact)
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
     EXPECT_EQ(m_Bus->GetEvent("CoinsIncreased")->GetArg<int32_t>("Amount"), 6);
+    // An object stands for the integer 0.
+    EXPECT_EQ(Run("bus:SendEvent('CoinsIncreased', {'Amount', bus}, 2)"), "");
+    EXPECT_EQ(m_Bus->GetEvent("CoinsIncreased")->GetArg<int32_t>("Amount"), 0);
     EXPECT_EQ(m_Bus->GetEvent("CartMoved")->GetArg<float>("RowNr"), 2.0f);
     EXPECT_TRUE(m_Bus->GetEvent("CartMoved")->GetArg<bool>("Forward"));
 }

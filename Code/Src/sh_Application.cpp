@@ -1,6 +1,8 @@
 // The game's application and its pause logic.
 #include "Src/sh_Application.h"
 
+#include "Src/Event/sh_EventHelper.h"
+
 #include "Platform/AppDelegate.h"
 #include "Plinth/Timer.h"
 #include "Src/Network/sh_RequestTiming.h"
@@ -17,9 +19,17 @@ bool g_Inactive = false;
 bool g_Paused = false;
 
 // The game event bus and the reminders join the pause and resume here once they exist.
+void SendPauseEvent(const char* name)
+{
+    EventHelper* events = EventHelper::GetInstance();
+    if (events && events->IsInitialized())
+        EventHelper::SendEvent(name);
+}
+
 void Pause()
 {
     Plinth::Timer::Init();
+    SendPauseEvent("PAUSE_APP");
     RequestTiming::MarkAppPaused();
     g_Paused = true;
 }
@@ -27,6 +37,7 @@ void Pause()
 void Resume()
 {
     Plinth::Timer::Init();
+    SendPauseEvent("ACTIVATE_APP");
     g_Paused = false;
 }
 }

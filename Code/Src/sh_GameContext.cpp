@@ -24,6 +24,7 @@
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Sdk/Store/Store.h"
 #include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Map/sh_FuelGenerationManager.h"
 #include "Src/Map/sh_UnlimitedFuelTimer.h"
@@ -88,6 +89,7 @@ Orvane::CScriptManager* CurrentScriptManager()
 
 GameContext::GameContext(int argc, char** argv)
     : m_AchievementManager(std::make_unique<AchievementManager>()),
+      m_EventHelper(std::make_unique<EventHelper>()),
       m_DialogManager(std::make_unique<DialogManager>()),
       m_FriendsManager(std::make_unique<FriendsManager>()),
       m_StateChanger(std::make_unique<StateChanger>()),
@@ -148,6 +150,7 @@ GameContext::~GameContext()
     m_ZoomRenderer.reset();
     m_ScriptManager.reset();
     m_SavesHelper.reset();
+    m_EventHelper.reset();
     PlayerNameFontFallback::Clear();
     m_TutorialManager.reset();
     if (m_UIManager)
@@ -221,6 +224,7 @@ void GameContext::Init()
     PlayerNameFontFallback::Build();
     m_SavesHelper->Init();
     m_ScriptManager->Init(m_Application, this);
+    m_EventHelper->Init(EventHelper::kFirstGameId);
 
     if (Orvane::CScriptManager* scripts = CurrentScriptManager())
         scripts->SetGlobal("RenderObjectHelper", this);
@@ -293,6 +297,7 @@ void GameContext::CallScriptInit(int32_t)
 void GameContext::Update(float dt)
 {
     m_ScriptManager->Update(dt);
+    m_EventHelper->DispatchQueuedEvents();
     Manager::UpdateAll(dt);
     // The store's reports reach the game here, on the main thread, ahead of the server manager.
     Store::Pump();
@@ -461,7 +466,9 @@ void GameContext::OpenPrivacyPolicy(Orvane::UI::ActionParameters*)
     Skyhaul::OpenURL(EscapeUrl(Platform::GetLaunchSettings().bundle.termsUrl.c_str()).c_str());
 }
 
-// The button's arguments go to the game event bus as "ButtonInput" once it exists; without it nothing
-// is sent.
-void GameContext::SendButtonInputEvent(Orvane::UI::ActionParameters*) {}
+void GameContext::SendButtonInputEvent(Orvane::UI::ActionParameters* parameters)
+{
+    if (parameters && *parameters->GetArguments())
+        EventHelper::SendEvent("ButtonInput", "Arguments", parameters->GetArguments());
+}
 }

@@ -46,6 +46,7 @@ class GameplayManager;
 class ManageRenderNode;
 class OfferManager;
 class PrivacyAdmob;
+class EventHelper;
 class SavesHelper;
 class ScriptManager;
 class RefundManager;
@@ -99,6 +100,7 @@ public:
     Application* GetApplication() const { return m_Application; }
     StateChanger* GetStateChanger() const { return m_StateChanger.get(); }
     ScriptManager* GetScriptManager() const { return m_ScriptManager.get(); }
+    EventHelper* GetEventHelper() const { return m_EventHelper.get(); }
     SavesHelper* GetSavesHelper() const { return m_SavesHelper.get(); }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
@@ -150,6 +152,7 @@ private:
     void SendButtonInputEvent(Orvane::UI::ActionParameters* parameters);
 
     std::unique_ptr<AchievementManager> m_AchievementManager;
+    std::unique_ptr<EventHelper> m_EventHelper;
     std::unique_ptr<DialogManager> m_DialogManager;
     std::unique_ptr<FriendsManager> m_FriendsManager;
     std::unique_ptr<StateChanger> m_StateChanger;

@@ -1,6 +1,8 @@
 // The state changer.
 #include "Src/sh_StateChanger.h"
 
+#include "Src/Event/sh_EventHelper.h"
+
 #include "Framework/Core/Application/ovApplication.h"
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/UI/ovUI_Action.h"
@@ -133,11 +135,13 @@ void StateChanger::EnterMap(Orvane::UI::ActionParameters* parameters)
         if (Orvane::CScript* script = parameters->GetScript())
             script->Execute(true);
     RequestState(GetMapStateId());
+    EventHelper::SendEvent("EnterMapState");
 }
 
 void StateChanger::EnterFlight(Orvane::UI::ActionParameters*)
 {
     RequestState(GetFlightStateId());
+    EventHelper::SendEvent("EnterFlightState");
 }
 
 void StateChanger::Update(float)

@@ -436,8 +436,9 @@ TEST(Program, TheUISampleAnswersClicksOnItsCheckBoxAndButton)
     EXPECT_FALSE(Near(PixelOf(popup, popupX, popupY), plainPopup, 8)) << "the popup shows";
 }
 
-// The game as ./run starts it: the studio logo, then the management screen, whose "Map" button leads to
-// the map, whose "Flight" button leads to a flight.
+// The game as ./run starts it: the studio logo, then the management screen, whose "Hello" button sends
+// a game event that a script handler logs and whose "Map" button leads to the map, whose "Flight"
+// button leads to a flight.
 TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
 {
     TestSupport::TempDir dir;
@@ -447,7 +448,7 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
     for (const char* line : {"ScriptManager: common scripts running in the global environment",
-                             "GameContext: bound to the game context", "Entered the management state",
+                             "GameContext: bound to the game context", "Entered the management state", "ButtonInput: hello",
                              "EnterMap: leaving for the map", "Entered the map state",
                              "ScriptManager: common scripts running in the flight environment",
                              "Entered the flight state"}) {

@@ -265,7 +265,7 @@ protected:
     UI::BasicUnit* m_Shown = nullptr;
 };
 
-TEST_F(ClickThrough, PressesMapOnTheManagementScreenThenFlightOnTheMapScreen)
+TEST_F(ClickThrough, PressesHelloAndMapOnTheManagementScreenThenFlightOnTheMapScreen)
 {
     const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "ClickThrough.input");
     ASSERT_FALSE(source.empty());
@@ -273,7 +273,7 @@ TEST_F(ClickThrough, PressesMapOnTheManagementScreenThenFlightOnTheMapScreen)
     std::string error;
     ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
     // Each click a down and an up, the first one the tap that skips the studio logo.
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 8u);
     for (size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ(events[i].kind,
                   i % 2 ? Platform::ScriptedEvent::Kind::Up : Platform::ScriptedEvent::Kind::Down);
@@ -281,7 +281,8 @@ TEST_F(ClickThrough, PressesMapOnTheManagementScreenThenFlightOnTheMapScreen)
     {
         const char* unit;
         std::string fired;
-    } clicks[] = {{"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript},
+    } clicks[] = {{"HUD_Menu", "SendButtonInputEvent HUD_Menu hello"},
+                  {"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript},
                   {"HUD_Map", "EnterFlight HUD_Map"}};
     for (size_t i = 0; i < std::size(clicks); ++i) {
         SCOPED_TRACE(clicks[i].unit);

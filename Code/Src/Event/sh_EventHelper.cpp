@@ -337,6 +337,10 @@ void EventHelper::Init(int32_t firstId)
 
 void EventHelper::Init(int32_t firstId, Orvane::CEventDispatcher* dispatcher)
 {
+    // Events mirror their arguments into Lua tables: without a Lua state (the game context alone in
+    // tests) the bus stays uninitialised and knows no names.
+    if (!Orvane::LuaState::GetCurrent())
+        return;
     m_FirstId = firstId;
     m_Dispatcher = dispatcher;
     SetEventBusHooks(&kHooks);

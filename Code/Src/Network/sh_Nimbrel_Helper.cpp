@@ -4,6 +4,8 @@
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Skyhaul
 {
 namespace
@@ -74,6 +76,11 @@ void Nimbrel_Helper::OnResume()
 void Nimbrel_Helper::OpenSupportPage(const std::string& data)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::OpenSupportPage", data));
+}
+
+void Nimbrel_Helper::SendFirebaseTags(const nlohmann::json& tags)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::SendFirebaseTags", tags.dump()));
 }
 
 bool Nimbrel_Helper::IsInternetConnected() const

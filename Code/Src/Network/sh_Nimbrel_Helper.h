@@ -3,6 +3,8 @@
 // installs one. Main thread only.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
 
 namespace Skyhaul
@@ -25,6 +27,8 @@ public:
 
     // Opens the support page with the player's support summary, when the internet is connected.
     void OpenSupportPage(const std::string& data);
+    // Sends the remote configuration's game-services tags with the "firebasetags-update" command.
+    void SendFirebaseTags(const nlohmann::json& tags);
 
     // False each until set.
     bool IsInternetConnected() const;

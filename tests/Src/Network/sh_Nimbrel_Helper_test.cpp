@@ -1,8 +1,11 @@
-// The bridge's stand-in: no bridge until one is installed, and each condition answers as set, apart
-// from the others.
+// The bridge's stand-in: no bridge until one is installed, each condition answers as set, apart
+// from the others, and the tags it is sent are recorded as compact JSON.
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
+#include "Src/StandIn/sh_StandInLog.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 
@@ -41,5 +44,19 @@ TEST(Nimbrel_Helper, EachConditionAnswersAsSet)
     EXPECT_FALSE(bridge.IsInternetConnected());
     EXPECT_FALSE(bridge.IsSessionAlive());
     EXPECT_FALSE(bridge.IsPlayerDataReady());
+}
+
+TEST(Nimbrel_Helper, FirebaseTagsAreRecordedAsCompactJson)
+{
+    Nimbrel_Helper bridge;
+    Skyhaul::StandInLog::Clear();
+    bridge.SendFirebaseTags(nlohmann::json::object());
+    bridge.SendFirebaseTags({{"nimbrel_tag_count", 5}, {"nimbrel_tag_list", {1, "a b"}}});
+    const std::vector<std::string> expected = {
+        "Nimbrel_Helper::SendFirebaseTags({})",
+        R"(Nimbrel_Helper::SendFirebaseTags({"nimbrel_tag_count":5,"nimbrel_tag_list":[1,"a b"]}))",
+    };
+    EXPECT_EQ(Skyhaul::StandInLog::GetCalls(), expected);
+    Skyhaul::StandInLog::Clear();
 }
 }

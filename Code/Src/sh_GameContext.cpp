@@ -24,6 +24,7 @@
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Sdk/Store/Store.h"
 #include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/Analytics/sh_Firebase.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Map/sh_FuelGenerationManager.h"
@@ -312,6 +313,7 @@ void GameContext::Update(float dt)
     m_StateChanger->Update(dt);
     m_FuelGenerationManager->Update(dt);
     m_UnlimitedFuelTimer->Update(dt);
+    Firebase::Update();
     KettleCore::Render::MatrixUpdater::RecomputeMatrices();
 }
 

@@ -13,6 +13,8 @@
 #include "Plinth/TextView/GlyphCache.h"
 #include "Plinth/TextView/TextSystem.h"
 #include "Platform/AppDelegate.h"
+#include "Src/Analytics/sh_CrashReport.h"
+#include "Src/Analytics/sh_Firebase.h"
 #include "Src/Flight/sh_FlightState.h"
 #include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Map/sh_MapState.h"
@@ -123,6 +125,11 @@ int RunGame(int argc, char** argv)
     Plinth::Language::SetCurrent(Plinth::Language::FromLocaleTag(language.c_str()));
 
     start->SetStartupState(managementId, "", -1.0f);
+
+    Firebase::AddRemoteConfigListener(&Firebase::ForwardNimbrelTags);
+    Firebase::Init();
+    CrashReport::Init();
+    CrashReport::InstallFatalHook();
     // The project settings' start-up script configures the start logo, and a first run writes its
     // fresh save slot; a start-up script given on the command line runs before them and may set other
     // flags.
@@ -136,6 +143,7 @@ int RunGame(int argc, char** argv)
     RegisterSaveSlot();
 
     application->Run();
+    Firebase::Shutdown();
     // The engine application ends the process as it is deleted.
     Application::SetInstance(nullptr);
     delete application;

@@ -444,7 +444,8 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
     TestSupport::TempDir dir;
     const std::string png = dir.Path() + "flight.png";
     const Result r = RunProgram("--frames 450 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
-                                "ClickThrough.input --screenshot " + png);
+                                "ClickThrough.input --screenshot " + png,
+                                dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
     for (const char* line : {"ScriptManager: common scripts running in the global environment",
@@ -461,6 +462,17 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
     // which neither the management screen nor the map shares.
     EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen shows";
     EXPECT_TRUE(Near(PixelOf(png, 40, 40), {0, 0, 0}, 0));
+
+    // The analytics kit's journal beside the saves: analytics started, the remote configuration fetched
+    // and activated.
+    const std::string journal = TestSupport::ReadFile(dir.Path() + "Harbrook/Skyhaul/firebase-journal.jsonl");
+    at = 0;
+    for (const char* call : {"\"Analytics.Initialize\"", "\"RemoteConfig.Fetch\"", "\"RemoteConfig.Activate\""}) {
+        const size_t next = journal.find(call, at);
+        EXPECT_NE(next, std::string::npos) << call << ":\n" << journal;
+        if (next != std::string::npos)
+            at = next;
+    }
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

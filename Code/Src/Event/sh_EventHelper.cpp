@@ -3,6 +3,8 @@
 // sender.
 #include "Src/Event/sh_EventHelper.h"
 
+#include "AdSystem/Events.h"
+
 #include "Core/Event/sh_EventBusHooks.h"
 #include "Core/Event/sh_EventHandler.h"
 #include "Framework/Core/Application/ovApplication.h"
@@ -16,6 +18,7 @@
 #include "Nimbrel/Utils/Utils.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Src/Analytics/sh_Firebase.h"
 #include "Src/Script/sh_ScriptManager.h"
 
 #include <lua5.3/lua.hpp>
@@ -567,13 +570,50 @@ void EventHelper::RemoveScriptHandler(const char* name)
     registry.scriptHandlers.erase(owned);
 }
 
-void EventHelper::SendExternalEvent(const char* type, const char* eventClass, const char* event,
-                                    const char* modifier, const char* action, int32_t value)
+namespace
+{
+adsystem::Events* g_AdEvents = nullptr;
+// The attribution provider of the ad system's event module.
+constexpr int kAttributionProvider = 1;
+
+Nimbrel::Utils::RequestSender* CurrentRequestSender()
 {
     Nimbrel::Utils::Utils* client = Nimbrel::Utils::Utils::GetCurrent();
     Nimbrel::Context::Session* session = client ? client->GetSession() : nullptr;
-    Nimbrel::Utils::RequestSender* sender = session ? session->GetRequestSender() : nullptr;
-    if (sender)
-        sender->GetChannels().LogEventV1(type, eventClass, event, modifier, action, value);
+    return session ? session->GetRequestSender() : nullptr;
+}
+
+std::string TextOrEmpty(const char* text)
+{
+    return text ? text : "";
+}
+}
+
+void EventHelper::SendExternalEvent(const char* type, const char* eventClass, const char* event,
+                                    const char* modifier, const char* action, int32_t value)
+{
+    if (Nimbrel::Utils::RequestSender* sender = CurrentRequestSender())
+        sender->GetChannels().LogEventV1(TextOrEmpty(type), TextOrEmpty(eventClass), TextOrEmpty(event),
+                                         TextOrEmpty(modifier), TextOrEmpty(action), value);
+}
+
+void EventHelper::SendExternalEventV2(const nlohmann::json& event)
+{
+    if (Nimbrel::Utils::RequestSender* sender = CurrentRequestSender())
+        sender->GetChannels().LogEvent(event);
+}
+
+void EventHelper::SendAttributionEvent(const char* name)
+{
+    if (!name)
+        return;
+    if (g_AdEvents)
+        g_AdEvents->SendEvent(kAttributionProvider, name, {}, {});
+    Firebase::LogEvent(name);
+}
+
+void EventHelper::SetAdEvents(adsystem::Events* events)
+{
+    g_AdEvents = events;
 }
 }

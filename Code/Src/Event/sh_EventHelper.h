@@ -15,6 +15,8 @@
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -24,6 +26,11 @@ namespace Orvane
 {
 class CEventDispatcher;
 class IEventHandler;
+}
+
+namespace adsystem
+{
+class Events;
 }
 
 namespace Skyhaul
@@ -107,6 +114,13 @@ public:
     // A telemetry event for the game-services client's current session; nothing without one.
     static void SendExternalEvent(const char* type, const char* eventClass, const char* event,
                                   const char* modifier, const char* action, int32_t value);
+    // The second telemetry form: a JSON object for the same session's sender.
+    static void SendExternalEventV2(const nlohmann::json& event);
+    // An attribution milestone to the ad system's attribution provider, then to analytics.
+    static void SendAttributionEvent(const char* name);
+    // The ad system's event module that attribution milestones go to; null (none) until its owner
+    // sets it.
+    static void SetAdEvents(adsystem::Events* events);
 
     // The script interface (sh_EventHelper_lua.cpp). Script handlers live in the current registry.
     EventHandler* FindScriptHandler(const char* name) const;

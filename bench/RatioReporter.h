@@ -86,6 +86,13 @@ public:
         return Summarise(ratios);
     }
 
+    // Median and spread of one benchmark's counter over its repetitions.
+    RatioFigure CounterMedian(const std::string& benchmark, const std::string& counter) const
+    {
+        const std::vector<double>* values = Find(benchmark, counter);
+        return Summarise(values ? *values : std::vector<double>{});
+    }
+
     void PrintRatio(const char* label, const std::string& measured, const std::string& baseline) const
     {
         Print(label, Ratio(measured, baseline));

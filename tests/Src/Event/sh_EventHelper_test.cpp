@@ -4,6 +4,10 @@
 // button log of the game's own scripts.
 #include "Src/Event/sh_EventHelper.h"
 
+#include "AdSystem/Events.h"
+#include "AdSystem/StandInCalls.h"
+#include "Src/sh_Application.h"
+
 #include "Core/Event/sh_Event.h"
 #include "Core/Event/sh_EventBusHooks.h"
 #include "Core/Event/sh_EventHandler.h"
@@ -23,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -631,5 +636,42 @@ TEST_F(EventHelperDeathTest, RegisteringWithoutACurrentRegistryIsFatal)
     m_Scripts->LeaveFlightEnvironment();
     EXPECT_DEATH(m_Bus->RegisterEvent("Late"), "EventHelper: no registry is current");
     m_Scripts->ResumeGlobalEnvironment();
+}
+}
+
+namespace
+{
+// The game's own senders: the pause logic (one PAUSE_APP for two inactive reports, one ACTIVATE_APP),
+// the state changer's map and flight requests, and an attribution milestone, which reaches the ad
+// system's events while analytics has not answered.
+TEST_F(EventHelperTest, ThePauseLogicTheStateChangerAndAttributionSendTheirEvents)
+{
+    JournalHandler handler("Game", &m_Journal);
+    for (const char* name : {"PAUSE_APP", "ACTIVATE_APP", "EnterMapState", "EnterFlightState"})
+        ASSERT_TRUE(handler.SubscribeToEvent(name)) << name;
+
+    Skyhaul::Application::ResetPauseState();
+    Skyhaul::Application::SetStarted();
+    for (int report = 0; report < 2; ++report) {
+        Skyhaul::Application::SetInactive(true);
+        Skyhaul::Application::UpdatePauseState();
+    }
+    Skyhaul::Application::SetInactive(false);
+    Skyhaul::Application::UpdatePauseState();
+    Skyhaul::Application::ResetPauseState();
+
+    Skyhaul::StateChanger changer;
+    changer.EnterMap(nullptr);
+    changer.EnterFlight(nullptr);
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"Game PAUSE_APP", "Game ACTIVATE_APP", "Game EnterMapState",
+                                                   "Game EnterFlightState"}));
+
+    adsystem::StandInCalls::Clear();
+    const std::unique_ptr<adsystem::Events> events = adsystem::Events::Create(nullptr, {});
+    EventHelper::SetAdEvents(events.get());
+    EventHelper::SendAttributionEvent("shop_visit");
+    EventHelper::SetAdEvents(nullptr);
+    const std::vector<std::string>& calls = adsystem::StandInCalls::GetCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Events::SendEvent(1, shop_visit, {}, {})"), calls.end());
 }
 }

@@ -1,4 +1,4 @@
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"

@@ -1,4 +1,4 @@
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Object.h"
 #include "Nimbrel/Utils/CallbackList.h"
 #include "support/Wait.h"

@@ -2,7 +2,7 @@
 
 #include "LoopbackPorts.h"
 #include "Nimbrel/Context/Settings.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 #include "services-peer/Peer.h"
 #include "support/Wait.h"
 

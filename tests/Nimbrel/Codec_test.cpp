@@ -1,4 +1,4 @@
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/Codec.h"
 #include "Nimbrel/Utils/Codec_private.h"

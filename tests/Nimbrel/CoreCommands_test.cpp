@@ -1,4 +1,4 @@
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/Buy.h"
 #include "Nimbrel/Commands/CloseSession.h"
 #include "Nimbrel/Commands/Deactivate.h"

@@ -1,6 +1,6 @@
 // Content-list entries: each key read only when it is of its kind, the space an entry needs, the
 // entries the game builds, and copies that start their status again.
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Context/DLCFile.h"
 #include "Nimbrel/Context/Server.h"

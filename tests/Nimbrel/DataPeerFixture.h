@@ -4,7 +4,7 @@
 
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Utils/BaseConsole.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 
 #include <nlohmann/json.hpp>
 

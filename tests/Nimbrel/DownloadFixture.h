@@ -6,7 +6,7 @@
 #include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Context/DLCFile.h"
 #include "Nimbrel/Utils/DownloadListener.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 #include "support/TempDir.h"
 
 #include <nlohmann/json.hpp>

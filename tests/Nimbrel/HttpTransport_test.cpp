@@ -1,6 +1,6 @@
 // The HTTP transport of the services session: its reply-header parser and status mapping on their
 // own, and its POSTs against the local peer on loopback.
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Context/Error.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"

@@ -5,7 +5,7 @@
 #include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Modules/Interstitial.h"
 #include "Nimbrel/Utils/BaseConsole.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 #include "ReplyFixture.h"
 
 #include <nlohmann/json.hpp>

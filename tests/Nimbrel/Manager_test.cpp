@@ -1,4 +1,4 @@
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Context/Server.h"

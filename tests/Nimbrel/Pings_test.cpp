@@ -5,7 +5,7 @@
 #include "Nimbrel/Utils/Utils.h"
 
 #include "LoopbackPorts.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>

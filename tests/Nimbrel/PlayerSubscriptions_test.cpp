@@ -1,7 +1,7 @@
 // The session's player subscriptions: replacing them with the listeners' reports, records that do
 // not parse, the "get-subscriptions" reply and the expiry check; then against the local peer, the
 // records of replies, of "get-subscriptions" and of the store, and the check on the wire.
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/GetSubscriptions.h"
 #include "Nimbrel/Commands/Refresh.h"
 #include "Nimbrel/Context/Session.h"
@@ -11,7 +11,7 @@
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/ResponseBuilder.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 
 #include <nlohmann/json.hpp>
 

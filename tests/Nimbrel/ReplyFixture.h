@@ -3,7 +3,7 @@
 // sender's lists), and batches of the manager's own command objects.
 #pragma once
 
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Modules/BaseModule.h"
 #include "Nimbrel/Utils/RequestData.h"

@@ -1,4 +1,4 @@
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/BaseConsole.h"

@@ -7,7 +7,7 @@
 #include "Nimbrel/Utils/RequestChannels.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/ResponseData.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 #include "support/NullManagerListener.h"
 
 #include <nlohmann/json.hpp>

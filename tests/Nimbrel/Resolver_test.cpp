@@ -1,7 +1,7 @@
 // The services host's resolver: when a lookup starts (time to live, attempt spacing, one thread at a
 // time), what a lookup publishes, and the conversion of getaddrinfo's list. Lookups are replaced, so
 // no test asks a name server; the wall clock is the in-memory platform's, set by hand.
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/Resolver.h"

@@ -1,7 +1,7 @@
 // The client's own service commands: their payloads as they wait for the session, the log report's
 // diagnostics and the crash report's attachments, the registration's answer and the price cache,
 // with replies as the response builder builds them and round trips against the local peer.
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/GetLeaderboard.h"
 #include "Nimbrel/Commands/GetPrices.h"
 #include "Nimbrel/Commands/RegisterLeaderboard.h"
@@ -16,7 +16,7 @@
 #include "Nimbrel/Modules/Leaderboard.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/ConnectionProber.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 #include "QueuedCommands.h"
 #include "ReplyFixture.h"
 #include "support/Wait.h"

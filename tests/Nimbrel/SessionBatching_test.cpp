@@ -11,7 +11,7 @@
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/StateSaver.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Context/SessionData.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "ReplyFixture.h"

@@ -1,7 +1,7 @@
 #include "Nimbrel/Commands/Refresh.h"
 #include "Nimbrel/Context/SessionConnection.h"
 #include "Nimbrel/Context/SessionData.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -7,7 +7,7 @@
 #include "Nimbrel/Utils/ResponseData.h"
 
 #include "LoopbackPorts.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>

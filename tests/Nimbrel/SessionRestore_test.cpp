@@ -12,7 +12,7 @@
 #include "Nimbrel/Utils/StateSaver.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 #include "support/MemoryPlatform.h"
 #include "support/NullManagerListener.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "Nimbrel/Utils/StateSaver.h"
 
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/RequestBuilder.h"

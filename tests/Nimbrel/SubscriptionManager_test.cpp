@@ -1,7 +1,7 @@
 // The subscription manager: the commands and subscriptions the client manager gives it, push handlers
 // by instance id in the session's socket (fired here directly, without a connection) and the
 // instance ids.
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/Subscribe.h"
 #include "Nimbrel/Commands/Unsubscribe.h"
 #include "Nimbrel/Context/Session.h"

@@ -1,6 +1,6 @@
 // Subscription instances and the commands of subscriptions and impersonation, up to the batch that
 // waits for the session, and player-subscription records.
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/GetSubscriptions.h"
 #include "Nimbrel/Commands/ImpersonationResponse.h"
 #include "Nimbrel/Commands/RequestImpersonation.h"

@@ -4,7 +4,7 @@
 // unknown authority. The client has no way to be given another authority, so a plain libcurl client
 // that is given the certificate completes a handshake with the same server: a refusal is the verdict
 // on the certificate, not a server that cannot speak TLS.
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "DownloadFixture.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"

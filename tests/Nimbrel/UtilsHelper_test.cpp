@@ -1,13 +1,13 @@
 #include "Nimbrel/Utils/UtilsHelper.h"
 
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "LoopbackPorts.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Utils/ConnectionProber.h"
 #include "Nimbrel/Utils/Utils.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Nimbrel/Utils/Utils.h"
 
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Platform/LinuxPlatform.h"

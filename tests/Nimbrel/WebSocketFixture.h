@@ -7,7 +7,7 @@
 
 #include "Nimbrel/Utils/Resolver.h"
 #include "Nimbrel/Utils/WebSocket_private.h"
-#include "PeerFixture.h"
+#include "support/PeerFixture.h"
 
 #include <atomic>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Nimbrel/Utils/ZipArchive.h"
 
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"

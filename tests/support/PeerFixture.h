@@ -3,7 +3,7 @@
 // loop does, waiting on events while a request is in flight.
 #pragma once
 
-#include "ClientFixture.h"
+#include "support/ClientFixture.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/Settings.h"

@@ -1,11 +1,10 @@
 // The cloud kit's stand-in: its answers, its journal, its futures and the thread that completes them.
 #include "Sdk/Firebase/Firebase_private.h"
 
+#include "Sdk/Recorder/Recorder.h"
+
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -67,39 +66,10 @@ KitAnswers ParseKitAnswers(const nlohmann::json& doc)
 
 KitAnswers LoadKitAnswers(const std::string& path)
 {
-    if (path.empty())
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "Firebase: cannot read the answers file %s; using the defaults\n", path.c_str());
-        return {};
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return ParseKitAnswers(nlohmann::json::parse(text.str()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Firebase: the answers file %s is malformed (%s); using the defaults\n",
-                     path.c_str(), e.what());
-        return {};
-    }
+    return Recorder::LoadAnswers<KitAnswers>("Firebase", path, {}, ParseKitAnswers);
 }
 
-void OpenKitJournal(Kit& kit, const std::string& path)
-{
-    kit.journal = std::ofstream();
-    if (path.empty())
-        return;
-    kit.journal.open(path, std::ios::binary | std::ios::trunc);
-    if (!kit.journal)
-        std::fprintf(stderr, "Firebase: cannot write the journal %s\n", path.c_str());
-}
 
-std::string KitEnv(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 // One thread runs every completion in the order of the requests, as the real kit's callbacks come
 // from its own threads and never from the caller's.
@@ -218,20 +188,15 @@ std::unique_lock<std::mutex> LockKit(Kit& kit)
     std::unique_lock<std::mutex> lock(kit.mutex);
     if (!kit.ready) {
         kit.ready = true;
-        kit.answers = LoadKitAnswers(KitEnv("SKYHAUL_FIREBASE_ANSWERS"));
-        OpenKitJournal(kit, KitEnv("SKYHAUL_FIREBASE_JOURNAL"));
+        kit.answers = LoadKitAnswers(Recorder::Env("SKYHAUL_FIREBASE_ANSWERS"));
+        Recorder::OpenJournal(kit.journal, "Firebase", Recorder::Env("SKYHAUL_FIREBASE_JOURNAL"));
     }
     return lock;
 }
 
 void JournalKit(Kit& kit, const char* call, nlohmann::ordered_json args)
 {
-    if (!kit.journal.is_open())
-        return;
-    nlohmann::ordered_json line = {{"call", call}};
-    line.update(args);
-    kit.journal << line.dump() << '\n';
-    kit.journal.flush();
+    Recorder::WriteCall(kit.journal, call, args);
 }
 
 nlohmann::ordered_json JournalText(const char* text)
@@ -323,7 +288,7 @@ void SetJournalPath(const std::string& path)
 {
     Kit& kit = TheKit();
     auto lock = LockKit(kit);
-    OpenKitJournal(kit, path);
+    Recorder::OpenJournal(kit.journal, "Firebase", path);
 }
 
 void Reset()

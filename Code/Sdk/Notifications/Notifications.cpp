@@ -1,11 +1,10 @@
 // The notification centre's stand-in.
 #include "Sdk/Notifications/Notifications.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "Sdk/Recorder/Recorder.h"
+
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 namespace Notifications
@@ -40,58 +39,25 @@ AuthorizationStatus ParseAuthorization(const nlohmann::json& doc)
 
 AuthorizationStatus LoadAuthorization(const std::string& path)
 {
-    if (path.empty())
-        return AuthorizationStatus::NotDetermined;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "Notifications: cannot read the answers file %s; using the defaults\n",
-                     path.c_str());
-        return AuthorizationStatus::NotDetermined;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return ParseAuthorization(nlohmann::json::parse(text.str()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Notifications: the answers file %s is malformed (%s); using the defaults\n",
-                     path.c_str(), e.what());
-        return AuthorizationStatus::NotDetermined;
-    }
+    return Recorder::LoadAnswers("Notifications", path, AuthorizationStatus::NotDetermined, ParseAuthorization);
 }
 
-void OpenCentreJournal(NotificationCentre& centre, const std::string& path)
-{
-    centre.journal = std::ofstream();
-    if (path.empty())
-        return;
-    centre.journal.open(path, std::ios::binary | std::ios::trunc);
-    if (!centre.journal)
-        std::fprintf(stderr, "Notifications: cannot write the journal %s\n", path.c_str());
-}
 
-std::string CentreEnv(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 std::unique_lock<std::mutex> LockCentre(NotificationCentre& centre)
 {
     std::unique_lock<std::mutex> lock(centre.mutex);
     if (!centre.ready) {
         centre.ready = true;
-        centre.status = LoadAuthorization(CentreEnv("SKYHAUL_NOTIFICATIONS_ANSWERS"));
-        OpenCentreJournal(centre, CentreEnv("SKYHAUL_NOTIFICATIONS_JOURNAL"));
+        centre.status = LoadAuthorization(Recorder::Env("SKYHAUL_NOTIFICATIONS_ANSWERS"));
+        Recorder::OpenJournal(centre.journal, "Notifications", Recorder::Env("SKYHAUL_NOTIFICATIONS_JOURNAL"));
     }
     return lock;
 }
 
 void JournalCentre(NotificationCentre& centre, const nlohmann::ordered_json& line)
 {
-    if (!centre.journal.is_open())
-        return;
-    centre.journal << line.dump() << '\n';
-    centre.journal.flush();
+    Recorder::WriteLine(centre.journal, line);
 }
 }
 
@@ -106,7 +72,7 @@ void SetJournalPath(const std::string& path)
 {
     NotificationCentre& centre = TheCentre();
     auto lock = LockCentre(centre);
-    OpenCentreJournal(centre, path);
+    Recorder::OpenJournal(centre.journal, "Notifications", path);
 }
 
 void Reset()

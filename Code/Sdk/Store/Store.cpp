@@ -1,15 +1,14 @@
 // The store kit's stand-in.
 #include "Sdk/Store/Store.h"
 
+#include "Sdk/Recorder/Recorder.h"
+
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 namespace Store
@@ -68,39 +67,10 @@ StoreAnswers ParseStoreAnswers(const nlohmann::json& doc)
 
 StoreAnswers LoadStoreAnswers(const std::string& path)
 {
-    if (path.empty())
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "Store: cannot read the answers file %s; using the defaults\n", path.c_str());
-        return {};
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return ParseStoreAnswers(nlohmann::json::parse(text.str()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Store: the answers file %s is malformed (%s); using the defaults\n",
-                     path.c_str(), e.what());
-        return {};
-    }
+    return Recorder::LoadAnswers<StoreAnswers>("Store", path, {}, ParseStoreAnswers);
 }
 
-void OpenStoreJournal(StoreKit& kit, const std::string& path)
-{
-    kit.journal = std::ofstream();
-    if (path.empty())
-        return;
-    kit.journal.open(path, std::ios::binary | std::ios::trunc);
-    if (!kit.journal)
-        std::fprintf(stderr, "Store: cannot write the journal %s\n", path.c_str());
-}
 
-std::string StoreEnv(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 // The kit under its lock, set up from the environment on first use.
 std::unique_lock<std::mutex> LockStore(StoreKit& kit)
@@ -108,21 +78,16 @@ std::unique_lock<std::mutex> LockStore(StoreKit& kit)
     std::unique_lock<std::mutex> lock(kit.mutex);
     if (!kit.ready) {
         kit.ready = true;
-        kit.answers = LoadStoreAnswers(StoreEnv("SKYHAUL_STORE_ANSWERS"));
-        OpenStoreJournal(kit, StoreEnv("SKYHAUL_STORE_JOURNAL"));
+        kit.answers = LoadStoreAnswers(Recorder::Env("SKYHAUL_STORE_ANSWERS"));
+        Recorder::OpenJournal(kit.journal, "Store", Recorder::Env("SKYHAUL_STORE_JOURNAL"));
     }
     return lock;
 }
 
 void JournalStore(StoreKit& kit, const char* call,
-                  nlohmann::ordered_json args = nlohmann::ordered_json::object())
+                  const nlohmann::ordered_json& args = nlohmann::ordered_json::object())
 {
-    if (!kit.journal.is_open())
-        return;
-    nlohmann::ordered_json line = {{"call", call}};
-    line.update(args);
-    kit.journal << line.dump() << '\n';
-    kit.journal.flush();
+    Recorder::WriteCall(kit.journal, call, args);
 }
 
 void QueueChangeLocked(StoreKit& kit)
@@ -142,7 +107,7 @@ void SetJournalPath(const std::string& path)
 {
     StoreKit& kit = TheStoreKit();
     auto lock = LockStore(kit);
-    OpenStoreJournal(kit, path);
+    Recorder::OpenJournal(kit.journal, "Store", path);
 }
 
 void Reset()

@@ -171,7 +171,7 @@ bool ShaderWrapParameters::Matches(const ShaderWrapParameters& other) const
 
 void ShaderHelper_VS_mat_PS::FindParameters(const IObject&) {}
 
-void ShaderHelper_VS_mat_PS::Apply()
+void ShaderHelper_VS_mat_PS::ApplyParameters()
 {
     if (m_Interface)
         m_Interface->SetMatrix(m_Transform);
@@ -182,7 +182,7 @@ void ShaderHelper_VS_mat_PS_tex::FindParameters(const IObject& owner)
     m_Wrap.Find(owner);
 }
 
-void ShaderHelper_VS_mat_PS_tex::Apply()
+void ShaderHelper_VS_mat_PS_tex::ApplyParameters()
 {
     if (!m_Interface)
         return;
@@ -206,7 +206,7 @@ void ShaderHelper_VS_mat_PS_tex_f::FindParameters(const IObject& owner)
     m_Wrap.Find(owner);
 }
 
-void ShaderHelper_VS_mat_PS_tex_f::Apply()
+void ShaderHelper_VS_mat_PS_tex_f::ApplyParameters()
 {
     if (!m_Interface)
         return;
@@ -235,7 +235,7 @@ template <class I, size_t N> void TShaderHelperFloats<I, N>::FindParameters(cons
     m_Wrap.Find(owner);
 }
 
-template <class I, size_t N> void TShaderHelperFloats<I, N>::Apply()
+template <class I, size_t N> void TShaderHelperFloats<I, N>::ApplyParameters()
 {
     if (!this->m_Interface)
         return;
@@ -274,7 +274,7 @@ void ShaderHelper_VS_mat_PS_2tex_f::FindParameters(const IObject& owner)
     m_Wrap.Find(owner);
 }
 
-void ShaderHelper_VS_mat_PS_2tex_f::Apply()
+void ShaderHelper_VS_mat_PS_2tex_f::ApplyParameters()
 {
     if (!m_Interface)
         return;
@@ -300,7 +300,7 @@ void ShaderHelper_VS_mat_PS_2tex_col::FindParameters(const IObject& owner)
     m_Wrap.Find(owner);
 }
 
-void ShaderHelper_VS_mat_PS_2tex_col::Apply()
+void ShaderHelper_VS_mat_PS_2tex_col::ApplyParameters()
 {
     if (!m_Interface)
         return;

@@ -1,13 +1,14 @@
 // Shader helpers: the bridge between a layout object's properties and the uniform values of the
 // shader its Shader property names. A helper is chosen by the kind of the shader's interface, finds
 // the owner's parameter properties once (Init), and before each draw copies the matrix, the
-// textures, the current parameter values and the wrapping into the interface (Apply). Renderers set
-// the matrix and texture, call Apply, then draw; the helper never draws.
+// textures, the current parameter values and the wrapping into the interface (ApplyParameters).
+// Renderers set the matrix and texture, call ApplyParameters, then draw; the helper never draws.
 //
 // A helper listens to its shader resource: while the resource is unloaded it has no interface and
-// Apply does nothing; loaded again, the new shader's interface is taken up. A parameter whose
-// property the owner lacks (or that stores another type of value) is never written, so the
-// interface keeps what it held. Apply, SetTransform and SetTexture run on the main thread.
+// ApplyParameters does nothing; loaded again, the new shader's interface is taken up. A parameter
+// whose property the owner lacks (or that stores another type of value) is never written, so the
+// interface keeps what it held. ApplyParameters, SetTransform and SetTexture run on the main
+// thread.
 #pragma once
 
 #include "Framework/Core/Render/Shader/ovShaderInterface.h"
@@ -51,11 +52,11 @@ public:
     // looks the owner's parameter properties up.
     virtual void Init(IObject* owner, CResourceShader* resource);
     // Writes everything into the interface; nothing without one.
-    virtual void Apply() = 0;
-    // Whether Apply, given the same transform and texture, writes into the same interface what the
-    // other helper's Apply writes, so that objects of both may share one draw: false for a helper of
-    // another kind or shader, without a shader, or with a parameter that one has and the other lacks
-    // or holds at another value.
+    virtual void ApplyParameters() = 0;
+    // Whether ApplyParameters, given the same transform and texture, writes into the same interface
+    // what the other helper's ApplyParameters writes, so that objects of both may share one draw:
+    // false for a helper of another kind or shader, without a shader, or with a parameter that one
+    // has and the other lacks or holds at another value.
     virtual bool AppliesAlike(const ShaderHelper& other) const;
 
     void SetTransform(const Plinth::M4& transform) { m_Transform = transform; }
@@ -105,7 +106,7 @@ struct ShaderWrapParameters
 class ShaderHelper_VS_mat_PS : public TShaderHelper<ShaderInterface_VS_mat_PS>
 {
 public:
-    void Apply() override;
+    void ApplyParameters() override;
 
 protected:
     void FindParameters(const IObject& owner) override;
@@ -114,7 +115,7 @@ protected:
 class ShaderHelper_VS_mat_PS_tex : public TShaderHelper<ShaderInterface_VS_mat_PS_tex>
 {
 public:
-    void Apply() override;
+    void ApplyParameters() override;
     bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:
@@ -127,7 +128,7 @@ private:
 class ShaderHelper_VS_mat_PS_tex_f : public TShaderHelper<ShaderInterface_VS_mat_PS_tex_f>
 {
 public:
-    void Apply() override;
+    void ApplyParameters() override;
     bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:
@@ -142,7 +143,7 @@ private:
 template <class I, size_t N> class TShaderHelperFloats : public TShaderHelper<I>
 {
 public:
-    void Apply() override;
+    void ApplyParameters() override;
     bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:
@@ -168,7 +169,7 @@ class ShaderHelper_VS_mat_PS_tex_4f : public TShaderHelperFloats<ShaderInterface
 class ShaderHelper_VS_mat_PS_2tex_f : public TShaderHelper<ShaderInterface_VS_mat_PS_2tex_f>
 {
 public:
-    void Apply() override;
+    void ApplyParameters() override;
     bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:
@@ -183,7 +184,7 @@ private:
 class ShaderHelper_VS_mat_PS_2tex_col : public TShaderHelper<ShaderInterface_VS_mat_PS_2tex_col>
 {
 public:
-    void Apply() override;
+    void ApplyParameters() override;
     bool AppliesAlike(const ShaderHelper& other) const override;
 
 protected:

@@ -41,7 +41,7 @@ void Draw(ShaderHelper& helper, const Plinth::M4& transform, const Plinth::Video
 {
     helper.SetTransform(transform);
     helper.SetTexture(texture);
-    helper.Apply();
+    helper.ApplyParameters();
     KettleCore::Render::DrawIndexedTriangles(vertices.data(), static_cast<uint32_t>(vertices.size()),
                                              sizeof(sgVertex), indices.data(),
                                              static_cast<uint32_t>(indices.size()), helper.GetShader());

@@ -210,7 +210,7 @@ TEST_F(ShaderHelpers, FloatsComeFromTheirPropertiesAndMissingOnesAreLeftAlone)
     helper->SetTransform(matrix);
     helper->SetTexture(texture->GetTexture());
 
-    helper->Apply();
+    helper->ApplyParameters();
     Upload(shader);
     EXPECT_EQ(Floats(shader, "paramFloat1", 1)[0], 0.1f);
     EXPECT_EQ(Floats(shader, "paramFloat2", 1)[0], 0.9f);
@@ -220,9 +220,9 @@ TEST_F(ShaderHelpers, FloatsComeFromTheirPropertiesAndMissingOnesAreLeftAlone)
     EXPECT_EQ(ShaderTest::BoundTexture(0), NameOf(texture->GetTexture()));
     EXPECT_EQ(ShaderTest::TextureParameter(NameOf(texture->GetTexture()), GL_TEXTURE_MIN_FILTER), GL_LINEAR);
 
-    // Each Apply reads the value of that moment.
+    // Each ApplyParameters reads the value of that moment.
     second->SetEffectiveValue(0.6f);
-    helper->Apply();
+    helper->ApplyParameters();
     Upload(shader);
     EXPECT_EQ(Floats(shader, "paramFloat2", 1)[0], 0.6f);
     EndProgram(shader);
@@ -267,7 +267,7 @@ TEST_F(ShaderHelpers, WrapModesRepeatOnlyForRepeat)
         single.SetWrapV(true);
         object->SetShader(shader);
         object->GetShaderHelper()->SetTexture(first->GetTexture());
-        object->GetShaderHelper()->Apply();
+        object->GetShaderHelper()->ApplyParameters();
         Upload(shader);
         EndProgram(shader);
         EXPECT_EQ(Wrap(NameOf(first->GetTexture()), GL_TEXTURE_WRAP_S), c.wrapS);
@@ -281,7 +281,7 @@ TEST_F(ShaderHelpers, WrapModesRepeatOnlyForRepeat)
         pair.SetWrapV2(true);
         object->SetShader(twoTextures);
         object->GetShaderHelper()->SetTexture(first->GetTexture());
-        object->GetShaderHelper()->Apply();
+        object->GetShaderHelper()->ApplyParameters();
         Upload(twoTextures);
         EndProgram(twoTextures);
         for (const CResourceTexture* texture : {first, second}) {
@@ -309,14 +309,14 @@ TEST_F(ShaderHelpers, SecondTextureWaitsForItsResourceToLoad)
     ASSERT_NE(helper, nullptr);
     helper->SetTexture(first->GetTexture());
 
-    helper->Apply();
+    helper->ApplyParameters();
     Upload(shader);
     EXPECT_EQ(ShaderTest::BoundTexture(0), NameOf(first->GetTexture()));
     EXPECT_EQ(ShaderTest::BoundTexture(1), NameOf(previous->GetTexture()));
     EXPECT_EQ(Floats(shader, "paramFloat", 1)[0], 0.25f);
 
     Load(*pending);
-    helper->Apply();
+    helper->ApplyParameters();
     Upload(shader);
     EXPECT_EQ(ShaderTest::BoundTexture(1), NameOf(pending->GetTexture()));
     EXPECT_NE(NameOf(pending->GetTexture()), NameOf(previous->GetTexture()));
@@ -332,7 +332,7 @@ TEST_F(ShaderHelpers, ColourOfTheTwoTextureKind)
     object->SetShaderHelperFactory(&m_Factory);
     object->SetShader(shader);
     ASSERT_NE(object->GetShaderHelper(), nullptr);
-    object->GetShaderHelper()->Apply();
+    object->GetShaderHelper()->ApplyParameters();
     Upload(shader);
     const std::vector<float> uploaded = Floats(shader, "paramColor", 4);
     EXPECT_NEAR(uploaded[0], 1.0f, 1e-6f);
@@ -355,7 +355,7 @@ TEST_F(ShaderHelpers, UnloadedShaderMakesApplyANoOpAndReloadingRestoresIt)
     shader->Unload();
     EXPECT_EQ(helper->GetShader(), nullptr);
     EXPECT_EQ(helper->GetInterface(), nullptr);
-    helper->Apply();
+    helper->ApplyParameters();
 
     Load(*shader);
     EXPECT_EQ(object->GetShaderHelper(), helper);
@@ -364,7 +364,7 @@ TEST_F(ShaderHelpers, UnloadedShaderMakesApplyANoOpAndReloadingRestoresIt)
     // The fresh interface starts from the prototype's values until the helper writes its own.
     Upload(shader);
     EXPECT_EQ(Floats(shader, "paramFloat", 1)[0], 0.0f);
-    helper->Apply();
+    helper->ApplyParameters();
     Upload(shader);
     EXPECT_EQ(Floats(shader, "paramFloat", 1)[0], 0.7f);
     EndProgram(shader);
@@ -385,7 +385,7 @@ TEST_F(ShaderHelpers, AShaderDeletedUnderItsHelperIsForgotten)
     m_Manager->DeleteResource(shader);
     EXPECT_EQ(helper->GetShader(), nullptr);
     EXPECT_EQ(helper->GetInterface(), nullptr);
-    helper->Apply();
+    helper->ApplyParameters();
     object.reset();
 }
 

@@ -121,8 +121,10 @@ TEST_F(ShaderResources, PathsAreTheConfigurationDirectoryPlusEachPath)
     EXPECT_STREQ(resource->GetCompiledShaderPath().CStr(), "Root\\Shaders\\Effects\\Tex.bin");
     EXPECT_STREQ(resource->GetVertexShaderPath().CStr(), "Root\\Shaders\\Effects\\Glow.vert");
     EXPECT_STREQ(resource->GetPixelShaderPath().CStr(), "Root\\Shaders\\Effects\\Sub\\Glow.frag");
+    EXPECT_STREQ(resource->GetInterfaceClassName().CStr(), "VS_mat_PS_tex");
     resource->Unload();
     EXPECT_TRUE(resource->GetVertexShaderPath().IsEmpty());
+    EXPECT_TRUE(resource->GetInterfaceClassName().IsEmpty());
     EXPECT_STREQ(resource->GetShaderDirectory().CStr(), "Root\\Shaders\\Effects\\");
 }
 

@@ -101,6 +101,7 @@ void CResourceShader::OnUnload()
     m_CompiledShaderPath.Empty();
     m_VertexShaderPath.Empty();
     m_PixelShaderPath.Empty();
+    m_InterfaceClassName.Empty();
 }
 
 bool CResourceShader::OnLoad()
@@ -142,6 +143,7 @@ bool CResourceShader::OnLoad()
     m_CompiledShaderPath = compiledPath;
     m_VertexShaderPath = vertexPath;
     m_PixelShaderPath = pixelPath;
+    m_InterfaceClassName = className;
     m_Pending = new CShader(prototype->Clone());
     return true;
 }

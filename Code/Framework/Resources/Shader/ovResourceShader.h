@@ -87,6 +87,8 @@ public:
     const CString& GetCompiledShaderPath() const { return m_CompiledShaderPath; }
     const CString& GetVertexShaderPath() const { return m_VertexShaderPath; }
     const CString& GetPixelShaderPath() const { return m_PixelShaderPath; }
+    // The configuration's interface ClassName as written; set and emptied with the paths.
+    const CString& GetInterfaceClassName() const { return m_InterfaceClassName; }
     // True during the unload that the destructor runs, for listeners that must forget the resource.
     bool IsBeingDestroyed() const { return m_Destroying.load(); }
 
@@ -99,6 +101,7 @@ private:
     CString m_CompiledShaderPath;
     CString m_VertexShaderPath;
     CString m_PixelShaderPath;
+    CString m_InterfaceClassName;
     std::atomic<bool> m_Destroying{false};
 };
 

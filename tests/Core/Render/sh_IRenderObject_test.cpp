@@ -11,8 +11,11 @@
 #include "Core/Render/sh_ShaderValues.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Layout/LayoutFileFixture.h"
+#include "Framework/Layout/SpriteTextureFixture.h"
 #include "Framework/Layout/ovAnimSpriteObject.h"
 #include "Framework/Layout/ovGraphObject.h"
+#include "Framework/Layout/ovImageFromAtlas.h"
+#include "Framework/Layout/ovImageFromTexture.h"
 #include "Framework/Layout/ovMaskObject.h"
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
@@ -624,6 +627,50 @@ TEST_F(RenderObjectListeners, KindsWithoutResourceListenToNothingTheyName)
         m_Layout->Unload();
         EXPECT_EQ(m_Log.Take(), "");
         Load(m_Layout);
+    }
+}
+
+class SpriteListeners : public LayoutTest::SpriteTextures
+{
+protected:
+    LayoutTest::Log m_Log;
+    RecordingManager m_RenderData{m_Log};
+};
+
+TEST_F(SpriteListeners, ASpriteListensToItsImageSourcesTextureOnly)
+{
+    Orvane::CResourceTexture* texture = Texture("Full");
+    Orvane::CResourceTextureAtlas* atlas = Atlas("Icons", {Region("Star", 2, 4, 4, 4)});
+    const struct
+    {
+        const char* name;
+        Orvane::Layout::ImageSource* (*source)(Orvane::CResourceTexture*, Orvane::CResourceTextureAtlas*);
+        const char* heard;
+    } cases[] = {
+        {"texture",
+         [](Orvane::CResourceTexture* t, Orvane::CResourceTextureAtlas*) -> Orvane::Layout::ImageSource* {
+             return new Orvane::Layout::ImageFromTexture(t);
+         },
+         "object manager"},
+        {"atlas region",
+         [](Orvane::CResourceTexture*, Orvane::CResourceTextureAtlas* a) -> Orvane::Layout::ImageSource* {
+             return new Orvane::Layout::ImageFromAtlas(a, "Star");
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSpriteObject sprite(nullptr);
+        sprite.SetImageSource(c.source(texture, atlas));
+        RecordingObject object(&sprite, m_Log);
+        texture->Unload();
+        atlas->Unload();
+        EXPECT_EQ(m_Log.Take(), c.heard);
+        for (Orvane::CResourceBase* resource :
+             {static_cast<Orvane::CResourceBase*>(texture), static_cast<Orvane::CResourceBase*>(atlas)}) {
+            resource->Load();
+            resource->FinishLoad();
+        }
     }
 }
 }

@@ -442,6 +442,20 @@ TEST(InstanceMatrix, RowsFollowTheWorldTransformWithSpineFlipsAndTheCameraSpaceP
     }
 }
 
+TEST(InstanceMatrix, SetPosition3DMovesTheInstanceAtOnce)
+{
+    auto sprite = Sprite({{1.0f, 2.0f}});
+    IRenderObject object(sprite.get(), Transform2D(), kNoPosition3D, nullptr, 0, true);
+    RenderBatch batch;
+    Attach(object, batch);
+    object.SetPosition3D(Vector4{0.5f, 0.25f, 4.0f, 7.0f});
+    EXPECT_EQ(object.GetPosition3D().w, 7.0f);
+    const Plinth::V3 translation = object.GetRenderMatrix()->GetTranslation();
+    EXPECT_NEAR(translation.x, 1.5f, kTolerance);
+    EXPECT_NEAR(translation.y, 2.25f, kTolerance);
+    EXPECT_NEAR(translation.z, 4.0f, kTolerance);
+}
+
 class ScreenPosition : public testing::Test
 {
 protected:
@@ -532,6 +546,19 @@ TEST(RenderBatchVisibility, OnlyInstancesOfVisibleOwnersAreDrawn)
 
     a.SetRenderBatchEnabled(false);
     EXPECT_FALSE(batch.IsEnabled());
+}
+
+TEST(RenderDataManagerInstance, TheFirstManagerStaysGlobalUntilItGoes)
+{
+    ASSERT_EQ(KettleCore::Render::GetRenderDataManager(), nullptr);
+    auto first = std::make_unique<RenderDataManager>();
+    auto second = std::make_unique<RenderDataManager>();
+    EXPECT_EQ(KettleCore::Render::GetRenderDataManager(), first.get());
+    first.reset();
+    EXPECT_EQ(KettleCore::Render::GetRenderDataManager(), nullptr);
+    second.reset();
+    RenderDataManager next;
+    EXPECT_EQ(KettleCore::Render::GetRenderDataManager(), &next);
 }
 
 // A render object of the kind, its listener calls recorded.

@@ -19,7 +19,8 @@ TextureDepth::TextureDepth(const char* name, uint32_t width, uint32_t height)
     Plinth::RenderSurface* depth = Plinth::RenderSurface::Create(
         kDepthName, width, height, Plinth::SurfaceDepthTexture, Plinth::kSurfaceAllViews);
     // A fixed-size surface for every view has its one image from the start, in the view-less slot.
-    m_DepthTexture = Plinth::RenderSurface::GetTexture(depth, nullptr, 0);
+    m_DepthTexture =
+        dynamic_cast<Plinth::VideoMemory::CTexture*>(Plinth::RenderSurface::GetTexture(depth, nullptr, 0));
     if (!m_DepthTexture)
         PLINTH_FATAL("Depth texture of %s has no image", name);
     // The base's render buffers go with their surfaces; the depth texture has no stencil.

@@ -16,9 +16,9 @@ public:
     TextureDepth(const char* name, uint32_t width, uint32_t height);
 
     // The depth image, for a sampler to bind (depth in the red channel); owned by the target.
-    Plinth::VideoMemory::CTextureBase* GetDepthTexture() const { return m_DepthTexture; }
+    Plinth::VideoMemory::CTexture* GetDepthTexture() const { return m_DepthTexture; }
 
 private:
-    Plinth::VideoMemory::CTextureBase* m_DepthTexture = nullptr;
+    Plinth::VideoMemory::CTexture* m_DepthTexture = nullptr;
 };
 }

@@ -6,8 +6,11 @@
 
 #include "Core/Render/Shader/sh_ShaderHelperPrimitive.h"
 #include "Core/Render/Shader/sh_ShaderHelperRenderTarget.h"
+#include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "ShaderHelperFixture.h"
 #include "support/LogCapture.h"
+
+#include <tinyxml2.h>
 
 #include <gtest/gtest.h>
 
@@ -266,5 +269,42 @@ TEST_F(ShaderHelperRegistryTest, TheGameRegistersTheHelperClassOfEachKindOfShade
         ASSERT_NE(helper, nullptr);
         EXPECT_EQ(typeid(*helper), c.helper);
     }
+}
+
+// The list the game ships and its registrations must name the same shaders.
+TEST_F(ShaderHelperRegistryTest, EveryShaderOfTheGamesCustomListGetsAGameHelper)
+{
+    CVolumeDir_Ios data(SKYHAUL_TEST_SOURCE_DATA "/../Data-iOS/");
+    struct Mounted
+    {
+        explicit Mounted(CVolumeDir_Ios& volume) : volume(volume)
+        {
+            Plinth::VirtualFileSystem::Mount(&volume, Plinth::VirtualFileSystem::kMountFront);
+        }
+        ~Mounted() { Plinth::VirtualFileSystem::Unmount(&volume); }
+        CVolumeDir_Ios& volume;
+    } mounted(data);
+    tinyxml2::XMLDocument list;
+    ASSERT_EQ(Orvane::LoadXmlDocument("Config\\CustomShaders_iOS.res", list), tinyxml2::XML_SUCCESS);
+    std::vector<std::string> names;
+    for (auto* group = list.RootElement()->FirstChildElement(); group; group = group->NextSiblingElement()) {
+        for (auto* entry = group->FirstChildElement(); entry; entry = entry->NextSiblingElement())
+            names.push_back(entry->Attribute("Name"));
+    }
+    int deleted = 0;
+    RegisterGameShaderHelpers(*m_Registry);
+    for (const std::string& name : names) {
+        Load(*Shader(name));
+        m_Registry->Register(name.c_str(), new Counted<ShaderHelperBasic>(deleted));
+    }
+
+    TestSupport::LogCapture log;
+    m_Registry->LoadCustomShaders("Config\\CustomShaders_iOS.res", *m_Manager);
+    EXPECT_EQ(log.Text(), "");
+    // Every name of the list was registered already.
+    EXPECT_EQ(deleted, static_cast<int>(names.size()));
+    EXPECT_EQ(names.size(), 26u);
+    for (const std::string& name : names)
+        EXPECT_NE(m_Registry->GetHelper(name.c_str()), nullptr) << name;
 }
 }

@@ -179,7 +179,8 @@ void ShaderHelperRegistry::OnLoadFinished(Orvane::CResourceBase* resource)
     if (!IsShader(resource))
         return;
     auto* shaderResource = dynamic_cast<Orvane::CResourceShader*>(resource);
-    if (!shaderResource)
+    // A load that failed finishes too, without a shader.
+    if (!shaderResource || !shaderResource->GetShader())
         return;
     const std::string key = Key(resource->GetName());
     auto registered = m_RegisteredHelpers.find(key);

@@ -100,6 +100,19 @@ TEST_F(ShaderHelperRegistryTest, AHelperIsAttachedWhileItsShaderIsLoadedAndAgain
     EXPECT_EQ(helper->GetShaderInterface(), InterfaceOf<ShaderInterfaceBasic>(*shader));
 }
 
+TEST_F(ShaderHelperRegistryTest, AShaderThatFailsToLoadLeavesItsHelperDetached)
+{
+    auto* helper = new ShaderHelperBasic();
+    m_Registry->Register(kSimple, helper);
+    Orvane::CResourceShader* shader = Shader(kSimple, "NoSuchInterface");
+    Listen({kSimple});
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(shader->Load());
+    shader->FinishLoad();
+    EXPECT_EQ(m_Registry->GetHelper(kSimple), nullptr);
+    EXPECT_EQ(helper->GetShader(), nullptr);
+}
+
 // The resource lists may load the shaders before the game reads its custom-shader list.
 TEST_F(ShaderHelperRegistryTest, AShaderLoadedBeforeTheRegistryListensIsAttachedAtOnce)
 {

@@ -16,10 +16,11 @@ RenderDataManager::RenderDataManager()
         g_RenderDataManager = this;
 }
 
-// The global pointer is cleared by whichever manager goes, as the game holds only one.
+// Only the global manager clears it: another one going must not leave the live one unreachable.
 RenderDataManager::~RenderDataManager()
 {
-    g_RenderDataManager = nullptr;
+    if (g_RenderDataManager == this)
+        g_RenderDataManager = nullptr;
 }
 
 void RenderDataManager::OnLoadStarted(Orvane::CResourceBase*) {}

@@ -554,9 +554,10 @@ TEST(RenderDataManagerInstance, TheFirstManagerStaysGlobalUntilItGoes)
     auto first = std::make_unique<RenderDataManager>();
     auto second = std::make_unique<RenderDataManager>();
     EXPECT_EQ(KettleCore::Render::GetRenderDataManager(), first.get());
+    second.reset();
+    EXPECT_EQ(KettleCore::Render::GetRenderDataManager(), first.get());
     first.reset();
     EXPECT_EQ(KettleCore::Render::GetRenderDataManager(), nullptr);
-    second.reset();
     RenderDataManager next;
     EXPECT_EQ(KettleCore::Render::GetRenderDataManager(), &next);
 }

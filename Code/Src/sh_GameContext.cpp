@@ -3,25 +3,26 @@
 // the game context's orders place them.
 #include "Src/sh_GameContext.h"
 
+#include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputModule.h"
 #include "Framework/Core/Input/ovInputSystem.h"
+#include "Framework/Core/Render/ovSceneMaterial.h"
+#include "Framework/Core/Render/ovSceneNode.h"
+#include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/Script/ovScriptModule.h"
-#include "Framework/Core/Render/ovSceneMaterial.h"
-#include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Platform/AppDelegate.h"
-#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
-#include "Framework/Core/Saves/ovSaveModule.h"
 #include "Sdk/Store/Store.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Analytics/sh_Firebase.h"
@@ -32,8 +33,8 @@
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Offers/sh_OfferManager.h"
+#include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
@@ -114,6 +115,7 @@ GameContext::GameContext(int argc, char** argv)
     OfferManager::SetInstance(m_OfferManager.get());
     TournamentManager::SetInstance(m_TournamentManager.get());
     ChallengeManager::SetInstance(m_ChallengeManager.get());
+    m_ShaderHelperRegistry = std::make_unique<KettleCore::Render::ShaderHelperRegistry>();
 
     m_ScriptManager = std::make_unique<ScriptManager>(argc, argv, ScriptManager::kGlobalEnvironment);
     m_ZoomRenderer = std::make_unique<ZoomRenderer>();
@@ -150,6 +152,7 @@ GameContext::~GameContext()
     m_UIRenderNode.reset();
     m_ZoomRenderer.reset();
     m_ScriptManager.reset();
+    m_ShaderHelperRegistry.reset();
     m_SavesHelper.reset();
     m_EventHelper.reset();
     PlayerNameFontFallback::Clear();

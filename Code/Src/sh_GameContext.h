@@ -29,6 +29,7 @@ namespace KettleCore
 namespace Render
 {
 class MatrixUpdater;
+class ShaderHelperRegistry;
 }
 }
 
@@ -102,6 +103,10 @@ public:
     ScriptManager* GetScriptManager() const { return m_ScriptManager.get(); }
     EventHelper* GetEventHelper() const { return m_EventHelper.get(); }
     SavesHelper* GetSavesHelper() const { return m_SavesHelper.get(); }
+    KettleCore::Render::ShaderHelperRegistry* GetShaderHelperRegistry() const
+    {
+        return m_ShaderHelperRegistry.get();
+    }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
     UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
@@ -167,6 +172,7 @@ private:
     std::unique_ptr<KettleCore::Render::MatrixUpdater> m_MatrixUpdater;
     std::unique_ptr<PrivacyAdmob> m_PrivacyAdmob;
     std::unique_ptr<SavesHelper> m_SavesHelper;
+    std::unique_ptr<KettleCore::Render::ShaderHelperRegistry> m_ShaderHelperRegistry;
     std::unique_ptr<ScriptManager> m_ScriptManager;
     std::unique_ptr<ZoomRenderer> m_ZoomRenderer;
     std::unique_ptr<TutorialManager> m_TutorialManager;

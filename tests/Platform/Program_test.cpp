@@ -449,7 +449,10 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
     for (const char* line : {"ScriptManager: common scripts running in the global environment",
-                             "GameContext: bound to the game context", "Entered the management state", "ButtonInput: hello",
+                             "GameContext: bound to the game context",
+                             "Shader Shader:Shaders.Simple: interface Simple",
+                             "Shader Shader:Shaders.RTBlur.RTBlur_V: interface GaussianBlur",
+                             "Entered the management state", "ButtonInput: hello",
                              "EnterMap: leaving for the map", "Entered the map state",
                              "ScriptManager: common scripts running in the flight environment",
                              "Entered the flight state"}) {
@@ -458,6 +461,8 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
         if (next != std::string::npos)
             at = next;
     }
+    // Every game shader compiled has its helper attached.
+    EXPECT_EQ(r.output.find("(no helper)"), std::string::npos) << r.output;
     // The flight screen's panel (60, 120, 170 at 235 of 255 over the black clear colour) beside its title,
     // which neither the management screen nor the map shares.
     EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen shows";

@@ -1,14 +1,21 @@
 // The management state.
 #include "Src/Utilities/sh_ManagementState.h"
 
+#include "Core/Camera/sh_CameraPlanes.h"
+#include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
+#include "Core/Render/Shader/sh_ShaderHelperRenderTarget.h"
+#include "Core/Render/Shader/sh_ShaderInterfaceGaussianBlur.h"
+#include "Core/Render/Shader/sh_ShaderInterfaces.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/ovModuleIds.h"
+#include "Framework/Resources/Shader/ovResourceShader.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Manager.h"
-#include "Plinth/Plinth.h"
-#include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Plinth/Log.h"
+#include "Plinth/Plinth.h"
+#include "Src/Saves/sh_SavesHelper.h"
+#include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -24,6 +31,8 @@ namespace
 {
 constexpr const char* kManagementScreen = "HUD_Menu";
 constexpr const char* kManagementLayer = "UI";
+constexpr const char* kRenderTargetBlurs[] = {"Shader:Shaders.RTBlur.RTBlur_H",
+                                              "Shader:Shaders.RTBlur.RTBlur_V"};
 }
 
 ManagementState::ManagementState(Orvane::CApplication* application, Orvane::CAppConfig* config, int argc,
@@ -34,7 +43,12 @@ ManagementState::ManagementState(Orvane::CApplication* application, Orvane::CApp
                          Orvane::MODULE_RENDER, Orvane::MODULE_SAVE,  Orvane::MODULE_SOUND};
 }
 
-ManagementState::~ManagementState() = default;
+ManagementState::~ManagementState()
+{
+    if (m_CustomShadersRequested)
+        if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
+            resources->ReleaseGroup(kCustomShadersGroup, true, false);
+}
 
 void ManagementState::Prepare(const char* name)
 {
@@ -62,6 +76,54 @@ void ManagementState::LoadUIConfig()
     m_UIConfigLoaded = true;
 }
 
+// Registered once: a second prototype of a name is never found, and a second helper is dropped.
+void ManagementState::LoadCustomShaders()
+{
+    m_CustomShadersLoaded = true;
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry();
+    if (!resources || !registry)
+        return;
+    auto* loader = dynamic_cast<Orvane::CResourceShader::CLoader*>(
+        resources->FindLoader(Orvane::CResourceShader::kKindName));
+    if (!loader)
+        PLINTH_FATAL("No \"%s\" resource loader", Orvane::CResourceShader::kKindName);
+    KettleCore::Render::RegisterShaderInterfaces(*loader);
+    KettleCore::Render::RegisterGameShaderHelpers(*registry);
+
+    // The game's shaders stay loaded for the whole run, whatever state draws with them.
+    resources->LoadDescriptors(kCustomShadersList, kCustomShadersGroup);
+    resources->RequestGroup(kCustomShadersGroup, true, false);
+    resources->LoadSyncGroup(kCustomShadersGroup);
+    m_CustomShadersRequested = true;
+    registry->LoadCustomShaders(
+        (std::string(resources->GetRootPath().CStr()) + kCustomShadersListPath).c_str());
+
+    if (const std::vector<Orvane::CResourceBase*>* shaders =
+            resources->GetGroupResources(kCustomShadersGroup))
+        for (Orvane::CResourceBase* resource : *shaders)
+            if (auto* shader = dynamic_cast<Orvane::CResourceShader*>(resource))
+                Plinth::Log("Shader %s: interface %s%s\n", shader->GetName(),
+                            shader->GetInterfaceClassName().CStr(),
+                            registry->GetHelper(shader->GetName()) ? "" : " (no helper)");
+}
+
+void ManagementState::SetUpBlurInterfaces()
+{
+    KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry();
+    if (!registry)
+        return;
+    for (const char* name : kRenderTargetBlurs) {
+        auto* helper = dynamic_cast<KettleCore::Render::ShaderHelperRenderTarget*>(registry->GetHelper(name));
+        KettleCore::Render::ShaderInterfaceGaussianBlur* blur = helper ? helper->GetBlurInterface() : nullptr;
+        if (!blur)
+            continue;
+        blur->SetTapOffset(SavesHelper::GetBlurParameter1());
+        blur->SetNearPlane(KettleCore::Camera::kNearPlane);
+        blur->SetFarPlane(KettleCore::Camera::kFarPlane);
+    }
+}
+
 void ManagementState::Enter()
 {
     StateChanger::SetCurrentStateId(GetStateId());
@@ -74,6 +136,9 @@ void ManagementState::Enter()
         m_GameContext->Init();
         m_ContextInitialised = true;
     }
+    if (!m_CustomShadersLoaded)
+        LoadCustomShaders();
+    SetUpBlurInterfaces();
     EnterStateScreen(kManagementScreen, kManagementLayer);
     Plinth::Log("Entered the management state\n");
 }

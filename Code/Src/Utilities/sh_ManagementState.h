@@ -1,5 +1,5 @@
 // The application state the game starts in. Its constructor creates the game context; entering it
-// reads the UI configuration once and initialises the context.
+// reads the UI configuration once, initialises the context and loads the game's shaders.
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
@@ -14,6 +14,10 @@ public:
     static constexpr const char* kUIConfigFile = "Config/UI_Config.xml";
     static constexpr const char* kSyncResourceList = "Config/ResourceList_SyncLoad.res";
     static constexpr const char* kSyncResourceGroup = "ResourcesSync";
+    static constexpr const char* kCustomShadersList = "Config/CustomShaders_iOS.res";
+    // The same list as the helper registry reads it, under the resource manager's root path.
+    static constexpr const char* kCustomShadersListPath = "Config\\CustomShaders_iOS.res";
+    static constexpr const char* kCustomShadersGroup = "CustomShaders";
 
     ManagementState(Orvane::CApplication* application, Orvane::CAppConfig* config, int argc, char** argv);
     ~ManagementState() override;
@@ -29,11 +33,17 @@ public:
 
 private:
     void LoadUIConfig();
+    // Once: the interface prototypes, the helpers, the custom shaders loaded and listened to.
+    void LoadCustomShaders();
+    // Every entry: the render-target blurs' tap offset from the settings and the cameras' planes.
+    void SetUpBlurInterfaces();
 
     // Not owned: the context outlives the state's switches and is deleted by a restart.
     GameContext* m_GameContext;
     bool m_DescriptorsLoaded = false;
     bool m_UIConfigLoaded = false;
     bool m_ContextInitialised = false;
+    bool m_CustomShadersLoaded = false;
+    bool m_CustomShadersRequested = false;
 };
 }

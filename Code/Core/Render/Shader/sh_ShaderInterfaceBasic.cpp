@@ -1,5 +1,6 @@
 #include "Core/Render/Shader/sh_ShaderInterfaceBasic.h"
 
+#include "Core/Render/Shader/sh_ShaderUniformNames_private.h"
 #include "Framework/Core/Render/Shader/ovShader.h"
 #include "Plinth/Plinth.h"
 
@@ -7,17 +8,27 @@ namespace KettleCore
 {
 namespace Render
 {
-namespace
-{
-constexpr const char* kParamMatrix = "paramMatrix";
-constexpr const char* kRenderMatrix = "renderMatrix";
-constexpr const char* kWorldMatrix = "worldMatrix";
-constexpr const char* kParamTexture = "paramTexture";
-}
+using namespace ShaderNames;
 
 ShaderInterfaceBasic::ShaderInterfaceBasic(Orvane::ShaderVertexConfig* vertexConfig, int32_t typeId)
     : Orvane::IShaderInterface(vertexConfig, typeId)
 {}
+
+ShaderInterfaceBasic::ShaderInterfaceBasic(const ShaderInterfaceBasic& prototype, const ClonedFields& fields)
+    : Orvane::IShaderInterface(prototype)
+{
+    if (fields.transformAndTexture) {
+        m_Transform = prototype.m_Transform;
+        m_Texture = prototype.m_Texture;
+    }
+    if (fields.renderMatrix)
+        m_RenderMatrix = prototype.m_RenderMatrix;
+    if (fields.samplerFlags) {
+        m_WrapU = prototype.m_WrapU;
+        m_WrapV = prototype.m_WrapV;
+        m_LinearFilter = prototype.m_LinearFilter;
+    }
+}
 
 void ShaderInterfaceBasic::Init(Orvane::CShader* shader)
 {

@@ -29,6 +29,15 @@ public:
     // Takes ownership of the vertex configuration (may be null).
     explicit ShaderInterfaceBasic(Orvane::ShaderVertexConfig* vertexConfig, int32_t typeId = kTypeId);
 
+    // What a member's Clone takes over from its prototype; every other field keeps its default.
+    struct ClonedFields
+    {
+        bool transformAndTexture;
+        bool renderMatrix;
+        // Wrap U, wrap V and the linear filter.
+        bool samplerFlags;
+    };
+
     // "paramMatrix", "renderMatrix", "worldMatrix", then the sampler "paramTexture" (unit 0).
     void Init(Orvane::CShader* shader) override;
     // Program current, texture bound, the three matrices, then wrap and filter of the texture.
@@ -67,6 +76,10 @@ public:
 protected:
     // Copies every value; the handles start null.
     ShaderInterfaceBasic(const ShaderInterfaceBasic& prototype) = default;
+
+    // A clone of the prototype's vertex configuration and the chosen fields; never the world matrix
+    // (only the base's own Clone keeps it) nor the handles.
+    ShaderInterfaceBasic(const ShaderInterfaceBasic& prototype, const ClonedFields& fields);
 
     // The shader's program; fatal without one.
     static GFAShader* ProgramOf(Orvane::CShader* shader);

@@ -1,0 +1,16 @@
+#version 300 es
+// An OBJ model placed by its instance's render matrix.
+in vec4 a_Position;
+in vec2 a_TexCoord;
+in vec4 a_Color;
+uniform mat4 paramMatrix;
+uniform mat4 renderMatrix;
+uniform float alpha;
+out vec4 v_Color;
+out vec2 v_TexCoord;
+void main()
+{
+    gl_Position = paramMatrix * renderMatrix * a_Position;
+    v_Color = vec4(a_Color.rgb, a_Color.a * alpha);
+    v_TexCoord = a_TexCoord;
+}

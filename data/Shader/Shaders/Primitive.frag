@@ -1,0 +1,10 @@
+#version 300 es
+precision highp float;
+// The texture as it is.
+in vec2 v_TexCoord;
+uniform sampler2D paramTexture;
+out vec4 o_Color;
+void main()
+{
+    o_Color = texture(paramTexture, v_TexCoord);
+}

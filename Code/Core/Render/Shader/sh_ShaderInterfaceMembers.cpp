@@ -58,8 +58,9 @@ struct ShaderMemberTraits
 
 namespace
 {
-using namespace ShaderNames;
 using MVC = MainVertexConfig;
+using ShaderNames::kPosition3D;
+using ShaderNames::kRenderMatrix;
 
 constexpr uint32_t kSprite = kUsesParamMatrix | kUsesWorldMatrix | kUsesAlpha | kSetsSampling;
 constexpr uint32_t kSpriteStreams = kUsesParamMatrix | kUsesWorldMatrix | kSetsSampling | kOwnsAlphaStream |
@@ -159,11 +160,12 @@ ShaderInterfaceMember::ShaderInterfaceMember(const ShaderInterfaceMember& protot
       m_MatrixStream(CloneStream(prototype.m_MatrixStream))
 {}
 
-// The streams' layouts belong to the program, which outlives the interface.
+// Here, where the stream configurations are complete types.
 ShaderInterfaceMember::~ShaderInterfaceMember() = default;
 
 void ShaderInterfaceMember::Init(Orvane::CShader* shader)
 {
+    using namespace ShaderNames;
     GFAShader* program = ProgramOf(shader);
     if (m_Traits.Has(kUsesParamMatrix))
         m_ParamMatrixHandle.Set(GFAShader::CreateVSParamMx(program, kParamMatrix));

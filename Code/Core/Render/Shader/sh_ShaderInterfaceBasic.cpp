@@ -8,7 +8,6 @@ namespace KettleCore
 {
 namespace Render
 {
-using namespace ShaderNames;
 
 ShaderInterfaceBasic::ShaderInterfaceBasic(Orvane::ShaderVertexConfig* vertexConfig, int32_t typeId)
     : Orvane::IShaderInterface(vertexConfig, typeId)
@@ -32,6 +31,7 @@ ShaderInterfaceBasic::ShaderInterfaceBasic(const ShaderInterfaceBasic& prototype
 
 void ShaderInterfaceBasic::Init(Orvane::CShader* shader)
 {
+    using namespace ShaderNames;
     GFAShader* program = ProgramOf(shader);
     m_ParamMatrixHandle.Set(GFAShader::CreateVSParamMx(program, kParamMatrix));
     m_RenderMatrixHandle.Set(GFAShader::CreateVSParamMx(program, kRenderMatrix));

@@ -58,8 +58,9 @@ struct ShaderMemberTraits
 
 namespace
 {
-using namespace ShaderNames;
 using MVC = MainVertexConfig;
+using ShaderNames::kPosition3D;
+using ShaderNames::kRenderMatrix;
 
 constexpr uint32_t kSprite = kUsesParamMatrix | kUsesWorldMatrix | kUsesAlpha | kSetsSampling;
 constexpr uint32_t kSpriteStreams = kUsesParamMatrix | kUsesWorldMatrix | kSetsSampling | kOwnsAlphaStream |
@@ -67,9 +68,15 @@ constexpr uint32_t kSpriteStreams = kUsesParamMatrix | kUsesWorldMatrix | kSetsS
 constexpr uint32_t kSpine = kSprite | kUsesConversion;
 constexpr uint32_t kModel = kUsesParamMatrix | kUsesAlpha | kSetsSampling;
 constexpr uint32_t kModelStream = kUsesParamMatrix | kSetsSampling | kOwnsMatrixStream;
+constexpr uint32_t kSpineDepth =
+    kUsesParamMatrix | kUsesWorldMatrix | kUsesConversion | kUsesDepthCamera | kSetsSampling;
+// The model depth pass leaves the texture's wrap and filter as they are.
+constexpr uint32_t kModelDepth = kUsesParamMatrix | kUsesAlpha | kUsesDepthCamera;
 
 constexpr ShaderInterfaceBasic::ClonedFields kCloneAll{true, true, true};
 constexpr ShaderInterfaceBasic::ClonedFields kCloneAllButRenderMatrix{true, false, true};
+constexpr ShaderInterfaceBasic::ClonedFields kCloneAllButSamplerFlags{true, true, false};
+constexpr ShaderInterfaceBasic::ClonedFields kCloneNothing{false, false, false};
 
 // In the order of ShaderMember.
 constexpr ShaderMemberTraits kMembers[] = {
@@ -90,16 +97,10 @@ constexpr ShaderMemberTraits kMembers[] = {
     {17, MVC::Textured, nullptr, kModelStream, kCloneAllButRenderMatrix},
     {18, MVC::Textured, nullptr, kModelStream | kUsesCameraPlanes, kCloneAllButRenderMatrix},
     {23, MVC::EngineTextured, kRenderMatrix, kSprite | kUsesDepthCamera, kCloneAll},
-    {22,
-     MVC::EngineTextured,
-     kRenderMatrix,
-     kUsesParamMatrix | kUsesAlpha | kUsesDepthCamera,
-     {true, true, false}},
-    {24, MVC::Spine, kPosition3D,
-     kUsesParamMatrix | kUsesWorldMatrix | kUsesConversion | kUsesDepthCamera | kSetsSampling,
-     kCloneAllButRenderMatrix},
+    {22, MVC::EngineTextured, kRenderMatrix, kModelDepth, kCloneAllButSamplerFlags},
+    {24, MVC::Spine, kPosition3D, kSpineDepth, kCloneAllButRenderMatrix},
     {27, MVC::EngineTextured, nullptr, kUsesParamMatrix | kSetsSampling, kCloneAllButRenderMatrix},
-    {26, MVC::Primitive, nullptr, kSetsSampling | kOwnsMatrixStream, {false, false, false}},
+    {26, MVC::Primitive, nullptr, kSetsSampling | kOwnsMatrixStream, kCloneNothing},
 };
 static_assert(sizeof(kMembers) / sizeof(kMembers[0]) == static_cast<size_t>(ShaderMember::Primitive) + 1,
               "one row per member");
@@ -159,11 +160,12 @@ ShaderInterfaceMember::ShaderInterfaceMember(const ShaderInterfaceMember& protot
       m_MatrixStream(CloneStream(prototype.m_MatrixStream))
 {}
 
-// The streams' layouts belong to the program, which outlives the interface.
+// Here, where the stream configurations are complete types.
 ShaderInterfaceMember::~ShaderInterfaceMember() = default;
 
 void ShaderInterfaceMember::Init(Orvane::CShader* shader)
 {
+    using namespace ShaderNames;
     GFAShader* program = ProgramOf(shader);
     if (m_Traits.Has(kUsesParamMatrix))
         m_ParamMatrixHandle.Set(GFAShader::CreateVSParamMx(program, kParamMatrix));

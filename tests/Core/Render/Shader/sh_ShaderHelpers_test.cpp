@@ -26,7 +26,7 @@ namespace
 namespace GFA = Plinth::GeometryForAll;
 namespace VM = Plinth::VideoMemory;
 
-const Plinth::M4 kTransform = Plinth::M4::MakeTranslation(1, 2, 3);
+const Plinth::M4 kHelperTransform = Plinth::M4::MakeTranslation(1, 2, 3);
 const Plinth::M4 kInstanceMatrix = Plinth::M4::MakeTranslation(-4, 5, -6);
 
 bool SameMatrix(const Plinth::M4& a, const Plinth::M4& b)
@@ -64,7 +64,7 @@ protected:
     // The helper with the draw parameters set.
     void Prepare(ShaderHelperBasic& helper)
     {
-        helper.SetTransform(kTransform);
+        helper.SetTransform(kHelperTransform);
         helper.SetWorldMatrix(&m_World);
         helper.SetTexture(m_Texture);
     }
@@ -148,7 +148,7 @@ TEST_F(ShaderHelpersTest, ParametersReachTheInterfaceAndOnlyThePrimitiveHelperLe
 
         helper->ApplyParameters();
         EXPECT_EQ(target->GetLinearFilter(), c.filterAfter);
-        EXPECT_TRUE(SameMatrix(target->GetTransform(), kTransform));
+        EXPECT_TRUE(SameMatrix(target->GetTransform(), kHelperTransform));
         EXPECT_EQ(target->GetWorldMatrix(), &m_World);
         EXPECT_EQ(target->GetTexture(), m_Texture);
 
@@ -158,7 +158,7 @@ TEST_F(ShaderHelpersTest, ParametersReachTheInterfaceAndOnlyThePrimitiveHelperLe
         GFA::CShader* program = resource->GetShader()->GetProgram();
         EXPECT_EQ(CurrentProgram(), program->GetProgram().GetName());
         EXPECT_EQ(ShaderTest::UniformFloats(program, "paramMatrix", 16),
-                  ShaderTest::MatrixFloats(kTransform));
+                  ShaderTest::MatrixFloats(kHelperTransform));
         EXPECT_EQ(ShaderTest::UniformFloats(program, "worldMatrix", 16), ShaderTest::MatrixFloats(m_World));
         GFA::CShader::End(program);
     }
@@ -203,7 +203,7 @@ TEST_F(ShaderHelpersTest, TheRenderTargetHelperHandsTheBlurOnlyTheDepthTextureAn
     Prepare(helper);
     helper.ApplyParameters();
     EXPECT_TRUE(blur->GetLinearFilter());
-    EXPECT_TRUE(SameMatrix(blur->GetTransform(), kTransform));
+    EXPECT_TRUE(SameMatrix(blur->GetTransform(), kHelperTransform));
     EXPECT_EQ(blur->GetTexture(), m_Texture);
     EXPECT_EQ(blur->GetWorldMatrix(), nullptr);
 

@@ -108,17 +108,15 @@ void ManagementState::LoadCustomShaders()
                             registry->GetHelper(shader->GetName()) ? "" : " (no helper)");
 }
 
-void ManagementState::SetUpBlurInterfaces()
+void ManagementState::SetUpRenderTargetBlurs(const KettleCore::Render::ShaderHelperRegistry& registry,
+                                             float tapOffset)
 {
-    KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry();
-    if (!registry)
-        return;
     for (const char* name : kRenderTargetBlurs) {
-        auto* helper = dynamic_cast<KettleCore::Render::ShaderHelperRenderTarget*>(registry->GetHelper(name));
+        auto* helper = dynamic_cast<KettleCore::Render::ShaderHelperRenderTarget*>(registry.GetHelper(name));
         KettleCore::Render::ShaderInterfaceGaussianBlur* blur = helper ? helper->GetBlurInterface() : nullptr;
         if (!blur)
             continue;
-        blur->SetTapOffset(SavesHelper::GetBlurParameter1());
+        blur->SetTapOffset(tapOffset);
         blur->SetNearPlane(KettleCore::Camera::kNearPlane);
         blur->SetFarPlane(KettleCore::Camera::kFarPlane);
     }
@@ -138,7 +136,8 @@ void ManagementState::Enter()
     }
     if (!m_CustomShadersLoaded)
         LoadCustomShaders();
-    SetUpBlurInterfaces();
+    if (const KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry())
+        SetUpRenderTargetBlurs(*registry, SavesHelper::GetBlurParameter1());
     EnterStateScreen(kManagementScreen, kManagementLayer);
     Plinth::Log("Entered the management state\n");
 }

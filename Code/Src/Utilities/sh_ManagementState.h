@@ -4,6 +4,11 @@
 
 #include "Framework/Core/Application/ovApplicationState.h"
 
+namespace KettleCore::Render
+{
+class ShaderHelperRegistry;
+}
+
 namespace Skyhaul
 {
 class GameContext;
@@ -23,6 +28,9 @@ public:
     ~ManagementState() override;
 
     GameContext* GetGameContext() const { return m_GameContext; }
+    // The loaded render-target blurs get the tap offset and the cameras' near and far planes.
+    static void SetUpRenderTargetBlurs(const KettleCore::Render::ShaderHelperRegistry& registry,
+                                       float tapOffset);
 
     void Prepare(const char* name) override;
     void Enter() override;
@@ -35,8 +43,6 @@ private:
     void LoadUIConfig();
     // Once: the interface prototypes, the helpers, the custom shaders loaded and listened to.
     void LoadCustomShaders();
-    // Every entry: the render-target blurs' tap offset from the settings and the cameras' planes.
-    void SetUpBlurInterfaces();
 
     // Not owned: the context outlives the state's switches and is deleted by a restart.
     GameContext* m_GameContext;

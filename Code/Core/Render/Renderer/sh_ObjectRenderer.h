@@ -37,6 +37,9 @@ public:
     const float* GetTint() const { return m_Tint; }
 
 protected:
+    // RenderObject(owner, owner's render flags) for each visible instance, in order.
+    void RenderVisibleOwners(class RenderBatch& batch);
+
     float m_ScaleFactor = 2.0f;
     float m_Tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -5,6 +5,8 @@
 
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 
+#include <vector>
+
 namespace KettleCore
 {
 namespace Render
@@ -14,8 +16,11 @@ class SceneRenderer : public ObjectRenderer
 public:
     // RenderObject for each visible instance's owner, in order.
     void RenderBatch(class RenderBatch& batch) override;
-    // The object must be a container; a child in no batch is skipped.
+    // The object must be a container.
     void RenderObject(IRenderObject* object, uint32_t flags) override;
+    // Each visible child whose type the flags let through, by the renderer of the batch that holds
+    // it; a child in no batch, or in a batch without renderer, is skipped.
+    void RenderChildren(const std::vector<IRenderObject*>& children, uint32_t flags);
 };
 }
 }

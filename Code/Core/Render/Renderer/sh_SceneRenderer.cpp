@@ -1,7 +1,7 @@
 // The scene renderer.
 #include "Core/Render/Renderer/sh_SceneRenderer.h"
 
-#include "Core/Render/RenderObject/sh_IRenderObject.h"
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/sh_RenderBatch.h"
 
 namespace KettleCore
@@ -33,13 +33,12 @@ void SceneRenderer::RenderBatch(class RenderBatch& batch)
     RenderVisibleOwners(batch);
 }
 
-// TODO: walk the container's children (RenderChildren of its GetChildren) once the container
-// render object's implementation is on this branch; until then the class cannot be linked.
-void SceneRenderer::RenderObject(IRenderObject*, uint32_t) {}
-
-void SceneRenderer::RenderChildren(const std::vector<IRenderObject*>& children, uint32_t flags)
+// Scene objects and the containers that stand in for them are always container render objects.
+void SceneRenderer::RenderObject(IRenderObject* object, uint32_t flags)
 {
-    for (IRenderObject* child : children) {
+    if (!object)
+        return;
+    for (IRenderObject* child : static_cast<const ContainerRenderObject*>(object)->GetChildren()) {
         if (!child->IsVisible() || !Drawn(child->GetTypeID(), flags))
             continue;
         const class RenderBatch* batch = child->GetRenderBatch();

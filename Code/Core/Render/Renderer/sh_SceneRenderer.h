@@ -5,8 +5,6 @@
 
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 
-#include <vector>
-
 namespace KettleCore
 {
 namespace Render
@@ -16,11 +14,9 @@ class SceneRenderer : public ObjectRenderer
 public:
     // RenderObject for each visible instance's owner, in order.
     void RenderBatch(class RenderBatch& batch) override;
-    // The object must be a container.
+    // Each visible child of the container whose type the flags let through, by the renderer of the
+    // batch that holds it; a child in no batch, or in a batch without renderer, is skipped.
     void RenderObject(IRenderObject* object, uint32_t flags) override;
-    // Each visible child whose type the flags let through, by the renderer of the batch that holds
-    // it; a child in no batch, or in a batch without renderer, is skipped.
-    void RenderChildren(const std::vector<IRenderObject*>& children, uint32_t flags);
 };
 }
 }

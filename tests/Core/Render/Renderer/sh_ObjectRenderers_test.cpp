@@ -3,6 +3,7 @@
 // nothing without one, the scene renderer's child-type mask and the three draw helpers.
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderProbe.h"
 #include "Core/Render/Renderer/sh_DrawHelpers.h"
 #include "Core/Render/Renderer/sh_DummyRenderer.h"
@@ -357,32 +358,29 @@ TEST_F(Renderers, AnAdditiveObjectBlendsAdditivelyAndLeavesAlphaBlendingBehind)
     }
 }
 
-// Children of every optional type, each in a batch whose renderer logs it, and a sprite child.
+// A container with children of every optional type, each in a batch whose renderer logs it, a
+// sprite child, a hidden child and one in no batch.
 TEST_F(Renderers, TheSceneRendererDrawsOptionalChildTypesOnlyWhenTheirBitIsSet)
 {
     const struct
     {
         const char* name;
         int32_t type;
-    } children[] = {{"d", 0}, {"g", 5}, {"s", 7}, {"m", 8}, {"t", 10}, {"e", 11}, {"p", 1}};
+    } children[] = {{"d", 0}, {"g", 5}, {"s", 7}, {"m", 8}, {"t", 10}, {"e", 11}, {"p", 1}, {"h", 1}};
+    ContainerRenderObject scene;
     std::vector<std::unique_ptr<Probe>> probes;
-    std::vector<IRenderObject*> list;
-    RenderBatch batch;
-    for (const auto& child : children) {
-        probes.push_back(std::make_unique<Probe>(child.name, child.type, m_Log));
-        list.push_back(probes.back().get());
-    }
     // Initialised from a dummy, so the batch's renderer is the dummy renderer for every child.
     Probe first("", 0, m_Log);
+    RenderBatch batch;
     batch.Init(&first);
-    for (auto& probe : probes)
-        AttachInstance(*probe, batch);
-    Probe hidden("h", 1, m_Log);
-    AttachInstance(hidden, batch);
-    hidden.SetVisible(false, false);
-    list.push_back(&hidden);
+    for (const auto& child : children) {
+        probes.push_back(std::make_unique<Probe>(child.name, child.type, m_Log));
+        AttachInstance(*probes.back(), batch);
+        scene.AddObject(child.name, probes.back().get(), false);
+    }
+    probes.back()->SetVisible(false, false);
     Probe unbatched("u", 1, m_Log);
-    list.push_back(&unbatched);
+    scene.AddObject("u", &unbatched, false);
 
     const struct
     {
@@ -390,13 +388,25 @@ TEST_F(Renderers, TheSceneRendererDrawsOptionalChildTypesOnlyWhenTheirBitIsSet)
         const char* drawn;
     } cases[] = {{0, "p"},     {63, "dgsmtep"}, {0x01, "dp"}, {0x02, "gp"},
                  {0x04, "sp"}, {0x08, "mp"},    {0x10, "tp"}, {0x20, "ep"}};
-    SceneRenderer scene;
+    ObjectRenderer* renderer = GetRendererForKind(3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
         m_Log.clear();
-        scene.RenderChildren(list, c.flags);
+        renderer->RenderObject(&scene, c.flags);
         EXPECT_EQ(m_Log, c.drawn);
     }
+
+    // In a batch, the scene's own render flags are its mask.
+    RenderBatch sceneBatch;
+    scene.GetSettings()->typeId = 3;
+    scene.GetSettings()->renderFlags = 0x08;
+    scene.SetVisible(true, false);
+    sceneBatch.Init(&scene);
+    AttachInstance(scene, sceneBatch);
+    m_Log.clear();
+    sceneBatch.Draw(false);
+    EXPECT_EQ(m_Log, "mp");
+    sceneBatch.Reset();
     batch.Reset();
 }
 

@@ -1,6 +1,7 @@
 // The object renderers on Mesa: the registry by kind, the projection rule for each of its cases, the
 // blend state each object leaves behind, the sprite batch drawing once per visible instance and
-// nothing without one, the scene renderer's child-type mask and the three draw helpers.
+// nothing without one, a sprite drawn on its own, the scene renderer's child-type mask and the three
+// draw helpers.
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
@@ -86,13 +87,21 @@ public:
     int m_Instances = 0;
 };
 
-// An image that is one given texture.
+// An image that is one given texture, optionally mirrored in u.
 class FixedImage : public Orvane::Layout::ImageSource
 {
 public:
-    explicit FixedImage(const VM::CTextureBase* texture) : ImageSource(TypeMemory), m_Texture(texture) {}
-    void ApplyToGeometry(Orvane::Layout::SpriteGeometry& geometry) override { geometry.texture = m_Texture; }
-    ImageSource* Clone() const override { return new FixedImage(m_Texture); }
+    explicit FixedImage(const VM::CTextureBase* texture, bool mirrored = false)
+        : ImageSource(TypeMemory), m_Texture(texture), m_Mirrored(mirrored)
+    {}
+    void ApplyToGeometry(Orvane::Layout::SpriteGeometry& geometry) override
+    {
+        geometry.texture = m_Texture;
+        if (m_Mirrored)
+            for (sgVertex& vertex : geometry.vertices)
+                vertex.u = 1.0f - vertex.u;
+    }
+    ImageSource* Clone() const override { return new FixedImage(m_Texture, m_Mirrored); }
     bool ResourcesAvailable() const override { return true; }
     void RequestResources() override {}
     void ReleaseResources() override {}
@@ -100,6 +109,7 @@ public:
 
 private:
     const VM::CTextureBase* m_Texture;
+    bool m_Mirrored;
 };
 
 class Renderers : public ShaderHelperTest::ShaderFiles
@@ -354,6 +364,52 @@ TEST_F(Renderers, AnAdditiveObjectBlendsAdditivelyAndLeavesAlphaBlendingBehind)
             GetRendererForKind(0)->RenderObject(&dummy, dummy.GetRenderFlags());
         }
         EXPECT_EQ(Centre(), c.pixel);
+        EXPECT_EQ(BlendFunc(), c.after);
+    }
+}
+
+// A sprite of base size 1 x 1 showing a red | blue texture through its own engine shader helper,
+// drawn on its own: the quad lands where its matrices put it, with the prepared texture coordinates.
+TEST_F(Renderers, ASpriteDrawnOnItsOwnIsAQuadOfItsBaseSizeWithItsPreparedCoordinates)
+{
+    ShaderTest::SimpleShader simple;
+    Orvane::Layout::ShaderHelperFactory factory;
+    const VM::CTextureBase* halves = VM::AcquireTexture(
+        m_Group, "Halves",
+        new VideoMemoryTest::TestData(VM::FormatRGBA8888, 2, 1, {255, 0, 0, 255, 0, 0, 255, 255}), true);
+    const uint32_t kBlue = Rgba(0, 0, 255);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    const struct
+    {
+        const char* what;
+        bool mirrored;
+        uint32_t flags;
+        uint32_t left;
+        uint32_t right;
+        std::pair<GLint, GLint> after;
+    } cases[] = {
+        {"as prepared", false, 0, kRed, kBlue, {GL_ONE, GL_ZERO}},
+        {"mirrored coordinates", true, 0, kBlue, kRed, {GL_ONE, GL_ZERO}},
+        {"additive", false, kAdditive, kRed, kBlue, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glClear(GL_COLOR_BUFFER_BIT);
+        CSpriteObject sprite(nullptr);
+        sprite.SetShaderHelperFactory(&factory);
+        sprite.SetShader(simple.Resource());
+        sprite.SetBaseSize({1.0f, 1.0f});
+        sprite.SetImageSource(new FixedImage(halves, c.mirrored));
+        IRenderObject object(&sprite, Orvane::Layout::Transform2D(), Vector3{0.0f, 0.0f, 0.0f, 0.0f}, nullptr,
+                             c.flags, false);
+        ASSERT_NE(sprite.GetShaderHelper(), nullptr);
+        GetRendererForKind(1)->RenderObject(&object, object.GetRenderFlags());
+        // The quad spans the middle half of the screen; linear filtering blends its middle.
+        EXPECT_EQ(m_GL->ReadPixel(20, 32), c.left);
+        EXPECT_EQ(m_GL->ReadPixel(44, 32), c.right);
+        EXPECT_EQ(m_GL->ReadPixel(8, 32), Rgba(0, 0, 0));
+        EXPECT_EQ(m_GL->ReadPixel(32, 56), Rgba(0, 0, 0));
         EXPECT_EQ(BlendFunc(), c.after);
     }
 }

@@ -1,0 +1,75 @@
+// The renderer base and the registry of the shared renderers by kind.
+#include "Core/Render/Renderer/sh_ObjectRenderer.h"
+
+#include "Core/Render/RenderObject/sh_IRenderObject.h"
+#include "Core/Render/Renderer/sh_DummyRenderer.h"
+#include "Core/Render/Renderer/sh_SceneRenderer.h"
+#include "Core/Render/Renderer/sh_SpriteRenderer.h"
+#include "Core/Render/sh_RenderBatch.h"
+#include "Core/Render/sh_RenderInstance.h"
+
+#include <algorithm>
+#include <map>
+
+namespace KettleCore
+{
+namespace Render
+{
+namespace
+{
+// Kinds whose renderers live with their render objects (text, effect, Spine, OBJ model) join here
+// when those classes exist; until then their batches have no renderer.
+ObjectRenderer* MakeRenderer(int32_t kind)
+{
+    switch (kind) {
+    case kRendererKindDummy:
+        return new DummyRenderer();
+    case kRendererKindSprite:
+        return new SpriteRenderer();
+    case kRendererKindScene:
+        return new SceneRenderer();
+    default:
+        return nullptr;
+    }
+}
+
+std::map<int32_t, ObjectRenderer*>& Renderers()
+{
+    static std::map<int32_t, ObjectRenderer*> renderers;
+    return renderers;
+}
+}
+
+void ObjectRenderer::SetTint(const float tint[4])
+{
+    std::copy(tint, tint + 4, m_Tint);
+}
+
+void ObjectRenderer::RenderVisibleOwners(class RenderBatch& batch)
+{
+    for (RenderInstance* instance : batch.GetVisibleInstances()) {
+        IRenderObject* owner = instance->GetOwner();
+        RenderObject(owner, owner->GetRenderFlags());
+    }
+}
+
+ObjectRenderer* GetRendererForKind(int32_t kind)
+{
+    auto& renderers = Renderers();
+    const auto found = renderers.find(kind);
+    if (found != renderers.end())
+        return found->second;
+    ObjectRenderer* renderer = MakeRenderer(kind);
+    if (renderer)
+        renderers.emplace(kind, renderer);
+    return renderer;
+}
+
+void DestroyRenderers()
+{
+    for (const auto& entry : Renderers())
+        delete entry.second;
+    Renderers().clear();
+}
+}
+}

@@ -15,6 +15,7 @@ namespace KettleCore
 {
 namespace Render
 {
+class IObjModel;
 class IRenderObject;
 class RenderBatch;
 class RenderData;
@@ -70,6 +71,8 @@ private:
     };
 
     void DeleteEntry(RenderData* data);
+    RenderData* CreateSpriteRenderData(IRenderObject& object, ShaderHelperBasic& helper);
+    RenderData* CreateModelRenderData(IObjModel& model, ShaderHelperBasic& helper);
 
     std::multimap<Orvane::CResourceBase*, Entry> m_EntriesByResource;
     std::multimap<int32_t, Orvane::CResourceBase*> m_ResourcesByState;

@@ -6,6 +6,7 @@
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 #include "Core/Render/Shader/sh_ShaderHelperBasic.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
+#include "Core/Render/Shader/sh_ShaderInterfaceMembers.h"
 #include "Core/Render/sh_ObjModelReader.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderData.h"
@@ -285,7 +286,9 @@ RenderData* RenderDataManager::CreateModelRenderData(IObjModel& model, ShaderHel
         return shared;
     GFAShader* program = ProgramOf(helper);
     const std::vector<Plinth::OpenGL::CVertexLayout*> layouts = LayoutsOf(helper);
-    if (!program || layouts.size() < 2)
+    auto* member = dynamic_cast<ShaderInterfaceMember*>(helper.GetShaderInterface());
+    Plinth::OpenGL::CVertexLayout* matrixLayout = member ? member->GetMatrixVertexDecl() : nullptr;
+    if (!program || layouts.empty() || !matrixLayout)
         return nullptr;
     ObjModelGeometry geometry;
     std::string error;
@@ -307,7 +310,7 @@ RenderData* RenderDataManager::CreateModelRenderData(IObjModel& model, ShaderHel
     data->SetIndexBuffer(indexBuffer);
     data->AddExtraVertexBuffer(kMatrixStream, matrixBuffer);
 
-    Plinth::OpenGL::CVertexLayout* const streamLayouts[2] = {layouts[0], layouts[1]};
+    Plinth::OpenGL::CVertexLayout* const streamLayouts[2] = {layouts[0], matrixLayout};
     GFAShader::SVertexBuffer* const streamBuffers[2] = {vertexBuffer, matrixBuffer};
     GFAShader::CRenderData* drawObject =
         GFAShader::CreateRenderDataMultiple(program, streamLayouts, streamBuffers, 2, indexBuffer);

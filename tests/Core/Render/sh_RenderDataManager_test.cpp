@@ -5,18 +5,22 @@
 #include "Core/Render/sh_RenderDataManager.h"
 
 #include "Core/Render/RenderObject/sh_IObjModel.h"
+#include "Core/Render/Renderer/sh_ObjRenderer.h"
 #include "Core/Render/Shader/sh_ShaderHelperBasic.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/Shader/sh_ShaderInterfaces.h"
 #include "Core/Render/sh_ObjModelReader.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderData.h"
+#include "Core/Render/sh_RenderInstance.h"
 #include "Core/Render/sh_RenderStateHooks.h"
+#include "Core/Render/sh_ShaderValues.h"
 #include "Framework/Layout/SpriteTextureFixture.h"
 #include "Framework/Layout/ovImageFromTexture.h"
 #include "Framework/Layout/ovProperty.h"
 #include "Framework/Layout/ovSpriteObject.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Plinth/PxR_RenderState.h"
 #include "support/LogCapture.h"
 
 #include <GLES3/gl3.h>
@@ -99,12 +103,13 @@ public:
     Orvane::CResourceBase* GetModelResource() const override { return m_Model; }
     Orvane::CResourceBase* GetTextureResource() const override { return m_Texture; }
     const char* GetModelName() const override { return m_Name.c_str(); }
-    bool GetAdditiveBlend() const override { return false; }
+    bool GetAdditiveBlend() const override { return m_Additive; }
     void SetBoundsMin(const Vector4& bounds) override { m_Min = bounds; }
     void SetBoundsMax(const Vector4& bounds) override { m_Max = bounds; }
 
     Vector4 m_Min{100.0f, 100.0f, 100.0f, 0.0f};
     Vector4 m_Max{-100.0f, -100.0f, -100.0f, 0.0f};
+    bool m_Additive = false;
 
 private:
     Orvane::CResourceBase* m_Model;
@@ -479,5 +484,111 @@ TEST_F(RenderDataManagerModels, AModelThatCannotBeReadIsNotDrawnAndLogsWhy)
         EXPECT_EQ(m_RenderData->GetRenderDataCount(), 0u);
         EXPECT_FLOAT_EQ(model.m_Min.x, 100.0f);
     }
+}
+
+// Two model instances side by side, drawn through the model renderer into the 64 x 64 back buffer
+// with identity camera matrices; the quad model is green through its texture.
+class ObjRendererDraw : public RenderDataManagerModels
+{
+protected:
+    void SetUp() override
+    {
+        RenderDataManagerModels::SetUp();
+        Plinth::Render::SetWorldMatrix(Plinth::M4::MakeIdentity());
+        Plinth::Render::SetViewMatrix(Plinth::M4::MakeIdentity());
+        Plinth::Render::SetProjectionMatrix(Plinth::M4::MakeIdentity());
+        m_Skin = Texture("Skin");
+    }
+    void TearDown() override
+    {
+        m_Batch.reset();
+        Plinth::Render::SetProjectionMatrix(Plinth::M4::MakeIdentity());
+        RenderDataManagerModels::TearDown();
+    }
+
+    // An instance of the model a quarter of its size, centred at x.
+    void AddInstance(TestModel& model, float x, bool visible)
+    {
+        model.SetVisible(visible, false);
+        auto* instance = new KettleCore::Render::RenderInstance();
+        instance->CreateShaderValues();
+        instance->SetOwner(&model);
+        instance->SetMatrix(Plinth::M4::MakeScalingTranslation(0.25f, 0.25f, 1.0f, x, 0.0f, 0.0f));
+        model.SetRenderInstance(instance);
+        m_Batch->AddInstance(instance);
+    }
+    // The back-buffer pixel where the point of the model's space lands.
+    uint32_t PixelAt(float x) const
+    {
+        const float* m = Plinth::Render::GetWorldViewProjectionMatrix().m;
+        const float w = x * m[3] + m[15];
+        const float ndcX = (x * m[0] + m[12]) / w, ndcY = (x * m[1] + m[13]) / w;
+        return Pixel(int((ndcX + 1.0f) * 0.5f * kScreen), int((ndcY + 1.0f) * 0.5f * kScreen));
+    }
+    void Clear(float r, float g, float b)
+    {
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    Orvane::CResourceTexture* m_Skin = nullptr;
+    std::optional<RenderBatch> m_Batch{std::in_place};
+    KettleCore::Render::ObjRenderer m_Renderer;
+};
+
+TEST_F(ObjRendererDraw, EveryVisibleInstanceIsDrawnAtItsMatrixAndTheStateIsRestored)
+{
+    TestModel left(&m_Quad, "Root\\Models\\Quad.obj", m_Skin),
+        right(&m_Quad, "Root\\Models\\Quad.obj", m_Skin);
+    TestModel hidden(&m_Quad, "Root\\Models\\Quad.obj", m_Skin);
+    m_Batch->SetRenderData(Create(left));
+    ASSERT_NE(m_Batch->GetRenderData(), nullptr);
+    AddInstance(left, -0.5f, true);
+    AddInstance(hidden, 0.0f, false);
+    AddInstance(right, 0.5f, true);
+    Plinth::Render::EnableBlending();
+    Clear(0.0f, 0.0f, 0.0f);
+
+    m_Renderer.RenderBatch(*m_Batch);
+    EXPECT_EQ(PixelAt(-0.5f), 0x00FF00FFu);
+    EXPECT_EQ(PixelAt(0.5f), 0x00FF00FFu);
+    EXPECT_EQ(PixelAt(0.0f), 0x000000FFu);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    GLint destination = 0;
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+    for (TestModel* model : {&left, &hidden, &right})
+        model->SetRenderInstance(nullptr);
+}
+
+TEST_F(ObjRendererDraw, AnAdditiveFirstModelAddsItsColourAndLeavesAlphaBlending)
+{
+    TestModel model(&m_Quad, "Root\\Models\\Quad.obj", m_Skin);
+    model.m_Additive = true;
+    m_Batch->SetRenderData(Create(model));
+    ASSERT_NE(m_Batch->GetRenderData(), nullptr);
+    // The batch's first object decides the blend.
+    m_Batch->Init(&model);
+    AddInstance(model, 0.0f, true);
+    Plinth::Render::EnableBlending();
+    Clear(0.0f, 0.0f, 1.0f);
+
+    m_Renderer.RenderBatch(*m_Batch);
+    EXPECT_EQ(PixelAt(0.0f), 0x00FFFFFFu);
+    GLint destination = 0;
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+    model.SetRenderInstance(nullptr);
+}
+
+TEST_F(ObjRendererDraw, ABatchWithoutVisibleInstancesDrawsNothing)
+{
+    TestModel model(&m_Quad, "Root\\Models\\Quad.obj", m_Skin);
+    m_Batch->SetRenderData(Create(model));
+    AddInstance(model, 0.0f, false);
+    Clear(0.0f, 0.0f, 0.0f);
+    m_Renderer.RenderBatch(*m_Batch);
+    EXPECT_EQ(PixelAt(0.0f), 0x000000FFu);
+    model.SetRenderInstance(nullptr);
 }
 }

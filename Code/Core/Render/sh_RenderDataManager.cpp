@@ -21,7 +21,6 @@
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthVideoMemory.h"
 
-#include <cstdio>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -195,10 +194,8 @@ void RenderDataManager::ChooseShader(IRenderObject* object)
     std::string name;
     const char* custom = object->GetStringPropertyValue("CustomShader");
     if (custom && *custom) {
-        char buffer[256];
-        std::snprintf(buffer, sizeof(buffer),
-                      g_ShaderVariantMode == 1 ? "Shader:Shaders.AlphaFade.%s" : "Shader:Shaders.%s", custom);
-        name = buffer;
+        name =
+            std::string(g_ShaderVariantMode == 1 ? "Shader:Shaders.AlphaFade." : "Shader:Shaders.") + custom;
     } else if (const char* defaultName = DefaultShaderName(object->GetTypeID(), g_ShaderVariantMode)) {
         name = defaultName;
     }

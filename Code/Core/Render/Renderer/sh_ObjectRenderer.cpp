@@ -3,6 +3,7 @@
 
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 #include "Core/Render/Renderer/sh_DummyRenderer.h"
+#include "Core/Render/Renderer/sh_ObjRenderer.h"
 #include "Core/Render/Renderer/sh_SceneRenderer.h"
 #include "Core/Render/Renderer/sh_SpriteRenderer.h"
 #include "Core/Render/sh_RenderBatch.h"
@@ -17,8 +18,8 @@ namespace Render
 {
 namespace
 {
-// Kinds whose renderers live with their render objects (text, effect, Spine, OBJ model) join here
-// when those classes exist; until then their batches have no renderer.
+// Kinds whose renderers live with their render objects (text, effect, Spine) join here when those
+// classes exist; until then their batches have no renderer.
 ObjectRenderer* MakeRenderer(int32_t kind)
 {
     switch (kind) {
@@ -28,6 +29,8 @@ ObjectRenderer* MakeRenderer(int32_t kind)
         return new SpriteRenderer();
     case kRendererKindScene:
         return new SceneRenderer();
+    case kRendererKindObjModel:
+        return new ObjRenderer();
     default:
         return nullptr;
     }

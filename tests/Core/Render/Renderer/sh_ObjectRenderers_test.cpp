@@ -2,6 +2,7 @@
 // blend state each object leaves behind, the sprite batch drawing once per visible instance and
 // nothing without one, a sprite drawn on its own, the scene renderer's child-type mask and the three
 // draw helpers.
+#include "Core/Render/Renderer/sh_ObjRenderer.h"
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
@@ -208,6 +209,7 @@ TEST(RendererRegistry, EachKindWithARendererHasOneSharedRendererOfItsClass)
     EXPECT_NE(dynamic_cast<DummyRenderer*>(dummy), nullptr);
     EXPECT_NE(dynamic_cast<SpriteRenderer*>(GetRendererForKind(1)), nullptr);
     EXPECT_NE(dynamic_cast<SceneRenderer*>(GetRendererForKind(3)), nullptr);
+    EXPECT_NE(dynamic_cast<KettleCore::Render::ObjRenderer*>(GetRendererForKind(16)), nullptr);
     EXPECT_EQ(GetRendererForKind(0), dummy);
     for (const int32_t kind : {2, 5, 7, 8, 15, -1}) {
         SCOPED_TRACE(kind);

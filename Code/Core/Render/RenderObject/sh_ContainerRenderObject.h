@@ -2,8 +2,9 @@
 // makes one child per top-level layout object, its class chosen by the object's type, nests a
 // further container for every scene object, passes render flags down from layout properties, gives
 // each child a slightly larger depth than the one before and links siblings by the layout's
-// "UpLink" and "DownLink" properties. Afterwards it passes its transform and most state changes on
-// to its children, and finds them by their layout objects' full paths.
+// "UpLink" and "DownLink" properties (a link that names no sibling stays empty). Afterwards it
+// passes its transform and most state changes on to its children, and finds them by their layout
+// objects' full paths.
 //
 // A container that made its children owns them and deletes them with itself; batches that hold
 // their instances must be released first. A clone shares the render settings of its source and of

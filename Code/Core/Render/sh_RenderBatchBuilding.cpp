@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace KettleCore
@@ -152,12 +153,12 @@ public:
     {
         if (IsActive(object))
             return true;
-        m_Active.push_back(object);
+        m_Active.insert(object);
         const bool finished =
             IsBatchContainer(object)
                 ? BuildContainer(static_cast<ContainerRenderObject*>(object), chained, done, seen)
                 : BuildLeafChain(object, done, seen);
-        m_Active.pop_back();
+        m_Active.erase(object);
         return finished;
     }
 
@@ -166,11 +167,10 @@ private:
     // being built counts as on the chain.
     bool IsActive(const IRenderObject* object)
     {
-        if (std::find(m_Active.begin(), m_Active.end(), object) == m_Active.end())
+        if (m_Active.count(object) == 0)
             return false;
         // A lockstep walk meets the same circle once per leaf; one line tells the content error.
-        if (std::find(m_Reported.begin(), m_Reported.end(), object) == m_Reported.end()) {
-            m_Reported.push_back(object);
+        if (m_Reported.insert(object).second) {
             const char* path = object->GetFullPath();
             Plinth::Log("RenderBatchBuilding: the draw-order chain comes back to \"%s\"; it ends there\n",
                         path ? path : "(no layout object)");
@@ -221,7 +221,7 @@ private:
     // A leaf and the compatible downlinks after it, in one batch when they fit.
     bool BuildLeafChain(IRenderObject* leaf, uint32_t& done, uint32_t& seen)
     {
-        const size_t chainStart = m_Active.size();
+        std::vector<const IRenderObject*> chain;
         IRenderObject* object = leaf;
         for (;;) {
             ++done;
@@ -240,10 +240,12 @@ private:
             }
             if (IsActive(downlink))
                 break;
-            m_Active.push_back(downlink);
+            m_Active.insert(downlink);
+            chain.push_back(downlink);
             object = downlink;
         }
-        m_Active.resize(chainStart);
+        for (const IRenderObject* linked : chain)
+            m_Active.erase(linked);
         return false;
     }
 
@@ -332,8 +334,9 @@ private:
 
     RenderDataNode* m_Target;
     RenderBatch* m_Current;
-    std::vector<const IRenderObject*> m_Active;
-    std::vector<const IRenderObject*> m_Reported;
+    // Sets, since a downloaded layout may chain thousands of sprites.
+    std::unordered_set<const IRenderObject*> m_Active;
+    std::unordered_set<const IRenderObject*> m_Reported;
 };
 
 uint32_t CountLeavesOf(const ContainerRenderObject* container, std::vector<const IRenderObject*>& path)

@@ -5,6 +5,7 @@
 #include "Core/Render/sh_RenderDataManager.h"
 
 #include "Core/Render/RenderObject/sh_IObjModel.h"
+#include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Core/Render/Renderer/sh_ObjRenderer.h"
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 #include "Core/Render/Shader/sh_ShaderHelperBasic.h"
@@ -459,6 +460,26 @@ TEST_F(RenderDataManagerModels, AModelWithATextureResourceBindsItsTexture)
     RenderData* data = Create(model);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetTexture(), texture->GetTexture());
+}
+
+// The model object itself: its resource is made under the OBJ file's name, its texture is found by
+// name, the manager listens to the resource through the model, and the bounds come back from the file.
+TEST_F(RenderDataManagerModels, AModelObjectGetsGeometryAndBoundsFromItsFileUntilItsResourceUnloads)
+{
+    Orvane::CResourceTexture* skin = Texture("Skin");
+    KettleCore::Render::ObjModel model(*m_Manager, "Root\\Models\\Quad.obj", "Texture:Skin", "", "");
+    RenderData* data = Create(model);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetCacheKey(), model.GetModelResource());
+    EXPECT_EQ(data->GetIndexCount(), 6);
+    EXPECT_EQ(data->GetTexture(), skin->GetTexture());
+    const Vector4 size = model.GetSize();
+    EXPECT_FLOAT_EQ(size.x, 2.0f);
+    EXPECT_FLOAT_EQ(size.y, 2.0f);
+    EXPECT_FLOAT_EQ(size.z, 0.0f);
+
+    model.GetModelResource()->Unload();
+    EXPECT_EQ(m_RenderData->GetRenderDataCount(), 0u);
 }
 
 // Models come in downloaded packages: a bad one is not drawn, and the game goes on.

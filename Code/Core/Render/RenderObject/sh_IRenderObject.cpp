@@ -2,6 +2,7 @@
 // up to date, its screen position, its resource listeners and the readers of its layout object.
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 
+#include "Core/Render/RenderObject/sh_IObjModel.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataManager.h"
@@ -81,10 +82,12 @@ template <class Kind> Orvane::CResourceBase* ResourceOf(IObject* object)
     return kind ? kind->GetResource() : nullptr;
 }
 
-// The resource whose loads and unloads reach the object's render data. The layout object is cast
-// by its class, not its type id alone, so that a kind of another class shows no resource.
-Orvane::CResourceBase* ListenedResource(const RenderObjectSettings& settings)
+// The resource whose loads and unloads reach the object's render data. The layout object (or the
+// model) is cast by its class, not its type id alone, so that a kind of another class shows no
+// resource. While the base part is destroyed the model cast fails, so a model unregisters itself.
+Orvane::CResourceBase* ListenedResource(const IRenderObject& renderObject)
 {
+    const RenderObjectSettings& settings = *renderObject.GetSettings();
     IObject* object = settings.layoutObject;
     switch (settings.typeId) {
     case IObject::TypeSprite:
@@ -97,9 +100,10 @@ Orvane::CResourceBase* ListenedResource(const RenderObjectSettings& settings)
         return ResourceOf<Orvane::Layout::CSoundObject>(object);
     case IObject::TypeSpineAnim:
         return ResourceOf<Orvane::Layout::CSpineAnimObject>(object);
-    case IObject::TypeUserObject:
-        // TODO: the model's resource, once OBJ model render objects exist.
-        return nullptr;
+    case IObjModel::kTypeId: {
+        auto* model = dynamic_cast<const IObjModel*>(&renderObject);
+        return model ? model->GetModelResource() : nullptr;
+    }
     default:
         return nullptr;
     }
@@ -392,7 +396,7 @@ void IRenderObject::ReleaseResources()
 // before the manager deletes it.
 void IRenderObject::RegisterResourceListeners()
 {
-    Orvane::CResourceBase* resource = ListenedResource(*m_Settings);
+    Orvane::CResourceBase* resource = ListenedResource(*this);
     if (!resource)
         return;
     resource->AddLoadingListener(this);
@@ -402,7 +406,7 @@ void IRenderObject::RegisterResourceListeners()
 
 void IRenderObject::UnregisterResourceListeners()
 {
-    Orvane::CResourceBase* resource = ListenedResource(*m_Settings);
+    Orvane::CResourceBase* resource = ListenedResource(*this);
     if (!resource)
         return;
     resource->RemoveLoadingListener(this);

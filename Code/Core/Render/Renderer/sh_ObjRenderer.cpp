@@ -45,14 +45,13 @@ void ObjRenderer::RenderBatch(class RenderBatch& batch)
     helper->Apply();
     Plinth::Render::EnableCulling();
 
-    std::vector<Plinth::M4> matrices;
-    matrices.reserve(visible.size());
+    m_Matrices.clear();
     for (const RenderInstance* instance : visible)
-        matrices.push_back(*instance->GetMatrix());
-    GFAShader::UpdateVertexBuffer(matrixBuffer, sizeof(Plinth::M4), uint32_t(matrices.size()),
-                                  matrices.data());
+        m_Matrices.push_back(*instance->GetMatrix());
+    GFAShader::UpdateVertexBuffer(matrixBuffer, sizeof(Plinth::M4), uint32_t(m_Matrices.size()),
+                                  m_Matrices.data());
     GFAShader::DrawInstanced(program, Plinth::GeometryForAll::PrimitiveTriangles, data->GetDrawObject(), 0,
-                             uint32_t(data->GetIndexCount()), uint32_t(matrices.size()));
+                             uint32_t(data->GetIndexCount()), uint32_t(m_Matrices.size()));
 
     Plinth::RenderState::SetBlendAlpha();
     Plinth::Render::DisableCulling();

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
+#include "Plinth/PlinthMath.h"
+
+#include <vector>
 
 namespace KettleCore
 {
@@ -16,6 +19,10 @@ public:
     void RenderBatch(class RenderBatch& batch) override;
     // Models are drawn by batch only.
     void RenderObject(IRenderObject* object, uint32_t flags) override;
+
+private:
+    // Kept between frames so that drawing allocates only when a batch outgrows it.
+    std::vector<Plinth::M4> m_Matrices;
 };
 }
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace KettleCore
 {
@@ -36,9 +37,10 @@ ObjectRenderer* MakeRenderer(int32_t kind)
     }
 }
 
-std::map<int32_t, ObjectRenderer*>& Renderers()
+// Owning, so that renderers still there when the process ends go with it.
+std::map<int32_t, std::unique_ptr<ObjectRenderer>>& Renderers()
 {
-    static std::map<int32_t, ObjectRenderer*> renderers;
+    static std::map<int32_t, std::unique_ptr<ObjectRenderer>> renderers;
     return renderers;
 }
 }
@@ -61,17 +63,15 @@ ObjectRenderer* GetRendererForKind(int32_t kind)
     auto& renderers = Renderers();
     const auto found = renderers.find(kind);
     if (found != renderers.end())
-        return found->second;
+        return found->second.get();
     ObjectRenderer* renderer = MakeRenderer(kind);
     if (renderer)
-        renderers.emplace(kind, renderer);
+        renderers.emplace(kind, std::unique_ptr<ObjectRenderer>(renderer));
     return renderer;
 }
 
 void DestroyRenderers()
 {
-    for (const auto& entry : Renderers())
-        delete entry.second;
     Renderers().clear();
 }
 }

@@ -3,7 +3,10 @@
 // the game context's orders place them.
 #include "Src/sh_GameContext.h"
 
+#include "Core/Render/Renderer/sh_ObjectRenderer.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
+#include "Core/Render/sh_RenderDataManager.h"
+#include "Core/Render/sh_RenderStateHooks.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputModule.h"
@@ -89,6 +92,11 @@ Orvane::CScriptManager* CurrentScriptManager()
 }
 }
 
+struct GameContext::RendererRegistry
+{
+    ~RendererRegistry() { KettleCore::Render::DestroyRenderers(); }
+};
+
 GameContext::GameContext(int argc, char** argv)
     : m_AchievementManager(std::make_unique<AchievementManager>()),
       m_EventHelper(std::make_unique<EventHelper>()),
@@ -116,6 +124,8 @@ GameContext::GameContext(int argc, char** argv)
     TournamentManager::SetInstance(m_TournamentManager.get());
     ChallengeManager::SetInstance(m_ChallengeManager.get());
     m_ShaderHelperRegistry = std::make_unique<KettleCore::Render::ShaderHelperRegistry>();
+    m_RenderDataManager = std::make_unique<KettleCore::Render::RenderDataManager>();
+    KettleCore::Render::SetCurrentStateIdHook(&StateChanger::GetCurrentStateId);
 
     m_ScriptManager = std::make_unique<ScriptManager>(argc, argv, ScriptManager::kGlobalEnvironment);
     m_ZoomRenderer = std::make_unique<ZoomRenderer>();
@@ -149,11 +159,14 @@ GameContext::~GameContext()
     if (m_DialogResourcesRequested)
         if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
             resources->ReleaseGroup(kDialogResourceGroup, true, false);
+    m_RendererRegistry.reset();
     m_UIRenderNode.reset();
     m_ZoomRenderer.reset();
     m_ScriptManager.reset();
     m_ShaderHelperRegistry.reset();
     m_SavesHelper.reset();
+    m_RenderDataManager.reset();
+    KettleCore::Render::SetCurrentStateIdHook(nullptr);
     m_EventHelper.reset();
     PlayerNameFontFallback::Clear();
     m_TutorialManager.reset();
@@ -263,6 +276,7 @@ void GameContext::Init()
     m_FriendsManager->Init();
     m_RefundManager->Init();
 
+    m_RendererRegistry = std::make_unique<RendererRegistry>();
     m_UIRenderNode = std::make_unique<ManageRenderNode>(kUIRenderNodeName, m_UIManager.get());
     m_UIRenderNode->SetMaterial(new Orvane::C2DMaterial(kUIMaterialName));
     m_TouchActionIds = {TOUCH_HELD, TOUCH_PRESSED, TOUCH_RELEASED};

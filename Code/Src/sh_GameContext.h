@@ -29,6 +29,7 @@ namespace KettleCore
 namespace Render
 {
 class MatrixUpdater;
+class RenderDataManager;
 class ShaderHelperRegistry;
 }
 }
@@ -107,6 +108,7 @@ public:
     {
         return m_ShaderHelperRegistry.get();
     }
+    KettleCore::Render::RenderDataManager* GetRenderDataManager() const { return m_RenderDataManager.get(); }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
     UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
@@ -173,6 +175,10 @@ private:
     std::unique_ptr<PrivacyAdmob> m_PrivacyAdmob;
     std::unique_ptr<SavesHelper> m_SavesHelper;
     std::unique_ptr<KettleCore::Render::ShaderHelperRegistry> m_ShaderHelperRegistry;
+    std::unique_ptr<KettleCore::Render::RenderDataManager> m_RenderDataManager;
+    // Holds the shared object renderers: they go when it does, after every scene's batches.
+    struct RendererRegistry;
+    std::unique_ptr<RendererRegistry> m_RendererRegistry;
     std::unique_ptr<ScriptManager> m_ScriptManager;
     std::unique_ptr<ZoomRenderer> m_ZoomRenderer;
     std::unique_ptr<TutorialManager> m_TutorialManager;

@@ -1,6 +1,7 @@
 // The flight state.
 #include "Src/Flight/sh_FlightState.h"
 
+#include "Core/Render/sh_RenderDataManager.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Log.h"
 #include "Src/Utilities/sh_StateScreen.h"
@@ -39,6 +40,8 @@ void FlightState::Leave()
     Manager::OnStateLeaveAll(GetStateId());
     LeaveStateScreen();
     LeaveFlightEnvironment();
+    if (KettleCore::Render::RenderDataManager* renderData = KettleCore::Render::GetRenderDataManager())
+        renderData->ReleaseStateRenderData(GetStateId());
     StateChanger::ClearRequest();
 }
 

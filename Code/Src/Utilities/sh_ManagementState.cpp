@@ -16,6 +16,7 @@
 #include "Plinth/Plinth.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
+#include "Src/Utilities/sh_SampleRenderScene.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -45,6 +46,7 @@ ManagementState::ManagementState(Orvane::CApplication* application, Orvane::CApp
 
 ManagementState::~ManagementState()
 {
+    m_SampleScene.reset();
     if (m_CustomShadersRequested)
         if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
             resources->ReleaseGroup(kCustomShadersGroup, true, false);
@@ -76,36 +78,40 @@ void ManagementState::LoadUIConfig()
     m_UIConfigLoaded = true;
 }
 
-// Registered once: a second prototype of a name is never found, and a second helper is dropped.
-void ManagementState::LoadCustomShaders()
+void ManagementState::LoadCustomShadersOnce()
 {
     m_CustomShadersLoaded = true;
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry();
     if (!resources || !registry)
         return;
+    LoadCustomShaders(*resources, *registry);
+    m_CustomShadersRequested = true;
+}
+
+void ManagementState::LoadCustomShaders(Orvane::CResourceManager& resources,
+                                        KettleCore::Render::ShaderHelperRegistry& registry)
+{
     auto* loader = dynamic_cast<Orvane::CResourceShader::CLoader*>(
-        resources->FindLoader(Orvane::CResourceShader::kKindName));
+        resources.FindLoader(Orvane::CResourceShader::kKindName));
     if (!loader)
         PLINTH_FATAL("No \"%s\" resource loader", Orvane::CResourceShader::kKindName);
     KettleCore::Render::RegisterShaderInterfaces(*loader);
-    KettleCore::Render::RegisterGameShaderHelpers(*registry);
+    KettleCore::Render::RegisterGameShaderHelpers(registry);
 
     // The game's shaders stay loaded for the whole run, whatever state draws with them.
-    resources->LoadDescriptors(kCustomShadersList, kCustomShadersGroup);
-    resources->RequestGroup(kCustomShadersGroup, true, false);
-    resources->LoadSyncGroup(kCustomShadersGroup);
-    m_CustomShadersRequested = true;
-    registry->LoadCustomShaders(
-        (std::string(resources->GetRootPath().CStr()) + kCustomShadersListPath).c_str());
+    resources.LoadDescriptors(kCustomShadersList, kCustomShadersGroup);
+    resources.RequestGroup(kCustomShadersGroup, true, false);
+    resources.LoadSyncGroup(kCustomShadersGroup);
+    registry.LoadCustomShaders(
+        (std::string(resources.GetRootPath().CStr()) + kCustomShadersListPath).c_str());
 
-    if (const std::vector<Orvane::CResourceBase*>* shaders =
-            resources->GetGroupResources(kCustomShadersGroup))
+    if (const std::vector<Orvane::CResourceBase*>* shaders = resources.GetGroupResources(kCustomShadersGroup))
         for (Orvane::CResourceBase* resource : *shaders)
             if (auto* shader = dynamic_cast<Orvane::CResourceShader*>(resource))
                 Plinth::Log("Shader %s: interface %s%s\n", shader->GetName(),
                             shader->GetInterfaceClassName().CStr(),
-                            registry->GetHelper(shader->GetName()) ? "" : " (no helper)");
+                            registry.GetHelper(shader->GetName()) ? "" : " (no helper)");
 }
 
 void ManagementState::SetUpRenderTargetBlurs(const KettleCore::Render::ShaderHelperRegistry& registry,
@@ -135,15 +141,20 @@ void ManagementState::Enter()
         m_ContextInitialised = true;
     }
     if (!m_CustomShadersLoaded)
-        LoadCustomShaders();
+        LoadCustomShadersOnce();
     if (const KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry())
         SetUpRenderTargetBlurs(*registry, SavesHelper::GetBlurParameter1());
     EnterStateScreen(kManagementScreen, kManagementLayer);
+    if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
+        m_SampleScene = SampleRenderScene::Create(*resources, kSyncResourceGroup);
+    if (m_SampleScene)
+        m_SampleScene->AddToScene(kManagementLayer);
     Plinth::Log("Entered the management state\n");
 }
 
 void ManagementState::Leave()
 {
+    m_SampleScene.reset();
     LeaveStateScreen();
     EnterFlightEnvironmentIfRequested();
     StateChanger::ClearRequest();

@@ -4,6 +4,13 @@
 
 #include "Framework/Core/Application/ovApplicationState.h"
 
+#include <memory>
+
+namespace Orvane
+{
+class CResourceManager;
+}
+
 namespace KettleCore::Render
 {
 class ShaderHelperRegistry;
@@ -12,6 +19,7 @@ class ShaderHelperRegistry;
 namespace Skyhaul
 {
 class GameContext;
+class SampleRenderScene;
 
 class ManagementState : public Orvane::IApplicationState
 {
@@ -28,9 +36,15 @@ public:
     ~ManagementState() override;
 
     GameContext* GetGameContext() const { return m_GameContext; }
+    // While the state is current.
+    SampleRenderScene* GetSampleScene() const { return m_SampleScene.get(); }
     // The loaded render-target blurs get the tap offset and the cameras' near and far planes.
     static void SetUpRenderTargetBlurs(const KettleCore::Render::ShaderHelperRegistry& registry,
                                        float tapOffset);
+    // The interface prototypes and the helpers registered, the custom shaders loaded for the whole run
+    // and listened to by the registry, each logged with its interface.
+    static void LoadCustomShaders(Orvane::CResourceManager& resources,
+                                  KettleCore::Render::ShaderHelperRegistry& registry);
 
     void Prepare(const char* name) override;
     void Enter() override;
@@ -41,11 +55,12 @@ public:
 
 private:
     void LoadUIConfig();
-    // Once: the interface prototypes, the helpers, the custom shaders loaded and listened to.
-    void LoadCustomShaders();
+    // Once: a second prototype of a name is never found, and a second helper is dropped.
+    void LoadCustomShadersOnce();
 
     // Not owned: the context outlives the state's switches and is deleted by a restart.
     GameContext* m_GameContext;
+    std::unique_ptr<SampleRenderScene> m_SampleScene;
     bool m_DescriptorsLoaded = false;
     bool m_UIConfigLoaded = false;
     bool m_ContextInitialised = false;

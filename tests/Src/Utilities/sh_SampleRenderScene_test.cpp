@@ -1,0 +1,289 @@
+// The management state's sample of render objects, from the game's data volume as the build packs it:
+// its batches follow the layout's links, it draws like its golden images on Mesa, and its objects and
+// node come apart safely in either order. SKYHAUL_UPDATE_GOLDEN=1 writes the images afresh instead of
+// comparing (check them by eye before committing them).
+#include "Src/Utilities/sh_SampleRenderScene.h"
+
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
+#include "Core/Render/RenderObject/sh_ObjModel.h"
+#include "Core/Render/Renderer/sh_ObjectRenderer.h"
+#include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
+#include "Core/Render/sh_RenderBatch.h"
+#include "Core/Render/sh_RenderBatchBuilding.h"
+#include "Core/Render/sh_RenderDataManager.h"
+#include "Core/Render/sh_RenderDataNode.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Framework/Core/Application/ovAppContext.h"
+#include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/ovEngineModules.h"
+#include "Framework/Layout/ovIObject.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/DrawingGL.h"
+#include "Plinth/Multiview_private.h"
+#include "Plinth/PlinthPlatform.h"
+#include "Plinth/PxR_RenderState.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Plinth/ScreenMetrics.h"
+#include "Plinth/SimpleGeometry.h"
+#include "Plinth/Thread.h"
+#include "Plinth/VideoMemoryFixture.h"
+#include "Src/Utilities/sh_ManagementState.h"
+#include "support/HeadlessGL.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace KettleCore::Render;
+namespace VFS = Plinth::VirtualFileSystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+// A pixel matches when no channel is further off than this, and a picture when at most this share of
+// its pixels do not: enough for rounding between GL drivers, not for a missing or moved object.
+constexpr int kChannelTolerance = 24;
+constexpr double kMismatchShare = 0.02;
+
+class SizedDrawingPlatform : public VideoMemoryTest::DrawingPlatform
+{
+public:
+    int GetScreenWidth() const override { return kWidth; }
+    int GetScreenHeight() const override { return kHeight; }
+};
+
+class SampleRenderSceneTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DrawingGL::Prepare();
+        m_GL = std::make_unique<TestSupport::HeadlessGL>(kWidth, kHeight);
+        ASSERT_TRUE(m_GL->IsValid());
+        Plinth::SetMainThread();
+        Plinth::Multiview::Detail::Reset();
+        Plinth::ScreenMetrics::ResetAspectLimits();
+        glViewport(0, 0, kWidth, kHeight);
+        Plinth::Render::SetBackBufferSize(kWidth, kHeight, 0);
+        Plinth::Platform::SetPlatform(&m_Platform);
+        Plinth::Render::Init();
+        sgInit();
+        MatrixUpdater::RecomputeMatrices();
+        VFS::Mount(&m_System, VFS::kMountFront);
+        VFS::Mount(&m_Shaders, VFS::kMountFront);
+        VFS::Mount(&m_Game, VFS::kMountFront);
+        m_Assets = std::make_unique<Orvane::CAssetModule>("");
+        m_Assets->SetContext(&m_Context, &m_Dispatcher);
+        ASSERT_TRUE(m_Assets->Init());
+        m_Resources = m_Assets->GetResourceManager();
+        m_Registry = std::make_unique<ShaderHelperRegistry>();
+        Skyhaul::ManagementState::LoadCustomShaders(*m_Resources, *m_Registry);
+        m_Resources->LoadDescriptors(Skyhaul::ManagementState::kSyncResourceList,
+                                     Skyhaul::ManagementState::kSyncResourceGroup);
+        m_Resources->RequestGroup(Skyhaul::ManagementState::kSyncResourceGroup, true, false);
+        m_Resources->LoadSyncRequested();
+        m_RenderData = std::make_unique<RenderDataManager>();
+        // Made as the render module makes it: the engine's default camera.
+        m_Render = std::make_unique<Orvane::CRenderModule>();
+    }
+    void TearDown() override
+    {
+        m_Render.reset();
+        DestroyRenderers();
+        m_RenderData.reset();
+        if (m_Registry)
+            m_Registry->Clear();
+        m_Registry.reset();
+        if (m_Assets)
+            m_Assets->Shutdown();
+        m_Assets.reset();
+        VFS::Unmount(&m_Game);
+        VFS::Unmount(&m_Shaders);
+        VFS::Unmount(&m_System);
+        sgExit();
+        Plinth::VideoMemory::Shutdown();
+        Plinth::Multiview::Detail::Reset();
+        Plinth::Platform::SetPlatform(nullptr);
+        Plinth::Render::SetBackBufferSize(0, 0, 0);
+        m_GL.reset();
+    }
+
+    std::unique_ptr<Skyhaul::SampleRenderScene> Create()
+    {
+        return Skyhaul::SampleRenderScene::Create(*m_Resources, Skyhaul::ManagementState::kSyncResourceGroup);
+    }
+
+    // A frame of the render module's scene; RGBA rows, top row first.
+    std::vector<uint8_t> DrawFrame()
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // As the application does when it enters a state.
+        m_Render->GetSceneManager()->EnsureNodeSlots();
+        m_Render->BeginScene();
+        m_Render->RenderScene();
+        sgFlush();
+        std::vector<uint8_t> rows(size_t(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        std::vector<uint8_t> flipped(rows.size());
+        const size_t stride = size_t(kWidth) * 4;
+        for (int y = 0; y < kHeight; ++y)
+            std::copy_n(&rows[size_t(kHeight - 1 - y) * stride], stride, &flipped[size_t(y) * stride]);
+        return flipped;
+    }
+
+    Orvane::Layout::CLayout2D* SampleLayout() const
+    {
+        auto* resource =
+            m_Resources->GetResource<Orvane::CResourceLayout2D>(Skyhaul::SampleRenderScene::kLayoutName);
+        return resource ? resource->GetLayout() : nullptr;
+    }
+
+    std::unique_ptr<TestSupport::HeadlessGL> m_GL;
+    SizedDrawingPlatform m_Platform;
+    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
+    CVolumePkf_Ios m_Shaders{SKYHAUL_TEST_RESOURCE_DIR "VFS/Shader"};
+    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
+    Orvane::CEventDispatcher m_Dispatcher;
+    Orvane::CAppContext m_Context;
+    std::unique_ptr<Orvane::CAssetModule> m_Assets;
+    Orvane::CResourceManager* m_Resources = nullptr;
+    std::unique_ptr<ShaderHelperRegistry> m_Registry;
+    std::unique_ptr<RenderDataManager> m_RenderData;
+    std::unique_ptr<Orvane::CRenderModule> m_Render;
+};
+
+// The name of the layout object of the batch's first object, or of its kind when it has none.
+std::string FirstName(const RenderBatch& batch)
+{
+    const IRenderObject* first = batch.GetFirstObject();
+    if (!first)
+        return "(none)";
+    if (const Orvane::Layout::IObject* object = first->GetLayoutObject())
+        return object->GetName();
+    return "kind " + std::to_string(first->GetTypeID());
+}
+
+TEST_F(SampleRenderSceneTest, LinkedSpritesShareABatchAndEveryDrawnKindHasOne)
+{
+    const std::unique_ptr<Skyhaul::SampleRenderScene> scene = Create();
+    ASSERT_NE(scene, nullptr);
+    std::vector<std::string> batches;
+    for (uint32_t i = 0; i < scene->GetNode()->GetBatchCount(); ++i) {
+        const RenderBatch& batch = *scene->GetNode()->GetBatch(i);
+        batches.push_back(FirstName(batch) + " x" + std::to_string(batch.GetInstances().size()) +
+                          (batch.GetRenderData() ? "" : " (no render data)"));
+    }
+    // The dummy and the crate of their own stand apart; the model comes after the layout's objects.
+    const std::vector<std::string> expected = {"Tile1 x5", "Crate1 x3", "Badge x1",
+                                               "Marker x1 (no render data)", "kind 16 x1"};
+    EXPECT_EQ(batches, expected);
+    // The bounds come from the model's file: a cube of side 0.6.
+    const Vector4 size = scene->GetModel()->GetSize();
+    EXPECT_FLOAT_EQ(size.x, 0.6f);
+    EXPECT_FLOAT_EQ(size.y, 0.6f);
+    EXPECT_FLOAT_EQ(size.z, 0.6f);
+}
+
+TEST_F(SampleRenderSceneTest, DrawsLikeItsGoldenImages)
+{
+    const std::unique_ptr<Skyhaul::SampleRenderScene> scene = Create();
+    ASSERT_NE(scene, nullptr);
+    scene->AddToScene(m_Render->GetSceneManager()->GetDebugInfoLayerName().CStr());
+    const std::vector<uint8_t> frame = DrawFrame();
+    // The corners where the sample stands: the linked tiles, the embedded crates, the marker and the
+    // lone crate, the model.
+    const struct
+    {
+        const char* file;
+        int x, y, width, height;
+    } crops[] = {
+        {"top_left", 0, 0, 96, 32},
+        {"top_right", 224, 0, 96, 32},
+        {"bottom_left", 0, 148, 64, 32},
+        {"bottom_right", 248, 128, 72, 52},
+    };
+    const bool update = [] {
+        const char* value = std::getenv("SKYHAUL_UPDATE_GOLDEN");
+        return value && *value == '1';
+    }();
+    for (const auto& crop : crops) {
+        SCOPED_TRACE(crop.file);
+        std::vector<uint8_t> pixels;
+        for (int y = crop.y; y < crop.y + crop.height; ++y) {
+            const auto row = frame.begin() + (ptrdiff_t(y) * kWidth + crop.x) * 4;
+            pixels.insert(pixels.end(), row, row + ptrdiff_t(crop.width) * 4);
+        }
+        const std::string path = std::string(SKYHAUL_TEST_DATA "render/sample_") + crop.file + ".png";
+        if (update) {
+            ASSERT_NE(stbi_write_png(path.c_str(), crop.width, crop.height, 4, pixels.data(), crop.width * 4),
+                      0);
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+        unsigned char* golden = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        ASSERT_NE(golden, nullptr) << path;
+        ASSERT_EQ(width, crop.width);
+        ASSERT_EQ(height, crop.height);
+        size_t mismatched = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            for (size_t c = 0; c < 4; ++c)
+                if (std::abs(int(pixels[i + c]) - int(golden[i + c])) > kChannelTolerance) {
+                    ++mismatched;
+                    break;
+                }
+        stbi_image_free(golden);
+        EXPECT_LE(double(mismatched), kMismatchShare * double(pixels.size() / 4))
+            << mismatched << " pixels differ";
+    }
+    if (update)
+        GTEST_SKIP() << "wrote the golden images";
+}
+
+// Batches delete their instances without their owners: the node goes first, or its batches let go of
+// the objects before the objects go.
+TEST_F(SampleRenderSceneTest, ObjectsAndNodeComeApartInEitherOrder)
+{
+    Orvane::Layout::CLayout2D* layout = SampleLayout();
+    ASSERT_NE(layout, nullptr);
+    for (const bool nodeFirst : {true, false}) {
+        SCOPED_TRACE(nodeFirst ? "node first" : "batches reset first");
+        auto objects = std::make_unique<ContainerRenderObject>(layout, Orvane::Layout::Transform2D(),
+                                                               Vector3{0.0f, 0.0f, 0.0f, 0.0f},
+                                                               MatrixUpdater::GetIdentityMatrix(), 0u, false);
+        objects->ApplyProperties();
+        auto node = std::make_unique<RenderDataNode>("Sample");
+        BuildRenderInstances(objects.get(), node.get());
+        ASSERT_GT(node->GetBatchCount(), 0u);
+        node->Render();
+        if (nodeFirst) {
+            node.reset();
+            objects.reset();
+        } else {
+            for (uint32_t i = 0; i < node->GetBatchCount(); ++i)
+                node->GetBatch(i)->Reset();
+            objects.reset();
+            node->Render();
+            node.reset();
+        }
+    }
+}
+}

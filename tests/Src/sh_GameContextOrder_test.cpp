@@ -2,6 +2,12 @@
 // components that have not landed yet and the managers list.
 #include "Src/sh_GameContext.h"
 
+#include "Core/Render/RenderObject/sh_ResourceObj.h"
+#include "Core/Render/sh_RenderData.h"
+#include "Core/Render/sh_RenderDataManager.h"
+#include "Core/Render/sh_RenderStateHooks.h"
+#include "Src/Flight/sh_FlightState.h"
+
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
@@ -112,5 +118,33 @@ TEST_F(GameContextOrderTest, TournamentAndChallengeAnswersReachTheScriptMethods)
 
     Skyhaul::ChallengeManager::SetCurrentChallenge(Skyhaul::ChallengeData{7});
     EXPECT_EQ(context.GetChallengePlayingLevel(), 7);
+}
+
+// Render data is filed under the state current when it was made; leaving a flight drops the flight's.
+TEST_F(GameContextOrderTest, RenderDataFollowsTheStateChangerAndTheFlightReleasesItsOwn)
+{
+    using KettleCore::Render::RenderData;
+    auto context = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+    KettleCore::Render::RenderDataManager* manager = context->GetRenderDataManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(KettleCore::Render::GetRenderDataManager(), manager);
+
+    // A state that no application numbered leaves under -1.
+    Skyhaul::FlightState flight(nullptr, nullptr, context.get());
+    KettleCore::Render::ResourceObj flightModel("FlightModel", nullptr);
+    KettleCore::Render::ResourceObj menuModel("MenuModel", nullptr);
+    Skyhaul::StateChanger::SetCurrentStateId(flight.GetStateId());
+    EXPECT_EQ(KettleCore::Render::GetCurrentStateId(), flight.GetStateId());
+    manager->AddRenderData(&flightModel, new RenderData());
+    Skyhaul::StateChanger::SetCurrentStateId(2);
+    manager->AddRenderData(&menuModel, new RenderData());
+
+    flight.Leave();
+    EXPECT_EQ(manager->FindRenderData(&flightModel, nullptr, false, false), nullptr);
+    EXPECT_NE(manager->FindRenderData(&menuModel, nullptr, false, false), nullptr);
+
+    context.reset();
+    EXPECT_EQ(KettleCore::Render::GetRenderDataManager(), nullptr);
+    EXPECT_EQ(KettleCore::Render::GetCurrentStateId(), 0) << "the hook goes with the context";
 }
 }

@@ -290,8 +290,10 @@ TEST_F(UtilsHelperProbeTest, ACycleWithoutAConnectionDisconnectsAndGivesNoSpeed)
     StartClient();
     ASSERT_TRUE(PumpUntilOpened());
     H().GetConnectionListeners().Add([&](bool connected) { changes.push_back(connected); }, false);
-    // Without the server, every target refuses.
+    // Without the server, every target refuses. The device is offline too: a request the client
+    // sends meanwhile reads the reachability flags, which must not report the network back.
     peer.Stop();
+    platform.reachability = 0;
     ASSERT_TRUE(
         H().ProbeConnection([this](InternetConnectionState state,
                                    InternetConnectionSpeed speed) { heard.emplace_back(state, speed); },

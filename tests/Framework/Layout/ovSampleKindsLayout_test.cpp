@@ -1,7 +1,6 @@
 // The system volume's layout of every object kind, as the build packs it: it loads with the debug
 // menu's resource group, holds one object of each kind with its resource loaded, and draws like its
-// golden image. SKYHAUL_UPDATE_GOLDEN=1 writes the image afresh instead of comparing (check it by eye
-// before committing it).
+// golden image.
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -12,27 +11,16 @@
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
-#include "Plinth/Multiview_private.h"
-#include "Plinth/PlinthPlatform.h"
-#include "Plinth/PxR_RenderState.h"
+#include "Plinth/DrawingScreen.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "Plinth/ScreenMetrics.h"
 #include "Plinth/SimpleGeometry.h"
-#include "Plinth/Thread.h"
-#include "Plinth/VideoMemoryFixture.h"
+#include "support/GoldenImage.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,37 +33,19 @@ using Orvane::Layout::CLayout2D;
 constexpr int kWidth = 160;
 constexpr int kHeight = 90;
 constexpr const char* kGolden = SKYHAUL_TEST_DATA "layout/sample_kinds.png";
-// A pixel matches when no channel is further off than this, and the image when at most this share of
-// its pixels do not: enough for rounding between GL drivers, not for a missing or moved object.
-constexpr int kChannelTolerance = 24;
-constexpr double kMismatchShare = 0.01;
+// Enough for rounding between GL drivers, not for a missing or moved object.
+constexpr TestSupport::SGoldenTolerance kTolerance{24, 0.01};
 // Frames of 0.05 s before the picture: the sparks are out and the skeleton has moved.
 constexpr int kFrames = 10;
 constexpr float kFrameTime = 0.05f;
-
-class SizedDrawingPlatform : public VideoMemoryTest::DrawingPlatform
-{
-public:
-    int GetScreenWidth() const override { return kWidth; }
-    int GetScreenHeight() const override { return kHeight; }
-};
 
 class SampleKindsLayout : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        DrawingGL::Prepare();
-        m_GL = std::make_unique<TestSupport::HeadlessGL>(kWidth, kHeight);
-        ASSERT_TRUE(m_GL->IsValid());
-        Plinth::SetMainThread();
-        Plinth::Multiview::Detail::Reset();
-        Plinth::ScreenMetrics::ResetAspectLimits();
-        glViewport(0, 0, kWidth, kHeight);
-        Plinth::Render::SetBackBufferSize(kWidth, kHeight, 0);
-        Plinth::Platform::SetPlatform(&m_Platform);
-        Plinth::Render::Init();
-        sgInit();
+        m_Screen = std::make_unique<DrawingScreenTest::DrawingScreen>(kWidth, kHeight);
+        ASSERT_TRUE(m_Screen->IsValid());
         Plinth::VirtualFileSystem::Mount(&m_System, Plinth::VirtualFileSystem::kMountFront);
         Plinth::VirtualFileSystem::Mount(&m_Shaders, Plinth::VirtualFileSystem::kMountBack);
         m_Context = std::make_unique<CAppContext>();
@@ -99,12 +69,7 @@ protected:
         m_Module.reset();
         Plinth::VirtualFileSystem::Unmount(&m_Shaders);
         Plinth::VirtualFileSystem::Unmount(&m_System);
-        sgExit();
-        Plinth::VideoMemory::Shutdown();
-        Plinth::Multiview::Detail::Reset();
-        Plinth::Platform::SetPlatform(nullptr);
-        Plinth::Render::SetBackBufferSize(0, 0, 0);
-        m_GL.reset();
+        m_Screen.reset();
     }
 
     // RGBA rows, top row first.
@@ -118,17 +83,10 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         renderer.Render();
         sgFlush();
-        std::vector<uint8_t> rows(size_t(kWidth) * kHeight * 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        std::vector<uint8_t> flipped(rows.size());
-        const size_t stride = size_t(kWidth) * 4;
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(&rows[size_t(kHeight - 1 - y) * stride], stride, &flipped[size_t(y) * stride]);
-        return flipped;
+        return m_Screen->ReadRows();
     }
 
-    std::unique_ptr<TestSupport::HeadlessGL> m_GL;
-    SizedDrawingPlatform m_Platform;
+    std::unique_ptr<DrawingScreenTest::DrawingScreen> m_Screen;
     CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
     CVolumePkf_Ios m_Shaders{SKYHAUL_TEST_RESOURCE_DIR "VFS/Shader"};
     std::unique_ptr<CAppContext> m_Context;
@@ -174,27 +132,8 @@ TEST_F(SampleKindsLayout, DrawsLikeItsGoldenImage)
         lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 60 ? 1 : 0;
     EXPECT_GT(lit, 400) << "the sprites, the flip-book, the skeleton and the sparks";
 
-    if (const char* update = std::getenv("SKYHAUL_UPDATE_GOLDEN"); update && *update == '1') {
-        ASSERT_NE(stbi_write_png(kGolden, kWidth, kHeight, 4, pixels.data(), kWidth * 4), 0) << kGolden;
+    TestSupport::ExpectLikeGoldenImage(pixels, kWidth, kHeight, kGolden, kTolerance);
+    if (TestSupport::IsUpdatingGoldenImages())
         GTEST_SKIP() << "wrote " << kGolden;
-    }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* golden = stbi_load(kGolden, &width, &height, &channels, 4);
-    ASSERT_NE(golden, nullptr) << kGolden;
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    int mismatched = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        for (size_t c = 0; c < 3; ++c) {
-            if (std::abs(int(pixels[i + c]) - int(golden[i + c])) > kChannelTolerance) {
-                ++mismatched;
-                break;
-            }
-        }
-    }
-    stbi_image_free(golden);
-    EXPECT_LE(mismatched, int(kMismatchShare * kWidth * kHeight)) << "pixels off by more than the tolerance";
 }
 }

@@ -21,30 +21,16 @@
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
-#include "Plinth/DrawingGL.h"
-#include "Plinth/Multiview_private.h"
-#include "Plinth/PlinthPlatform.h"
-#include "Plinth/PxR_RenderState.h"
+#include "Plinth/DrawingScreen.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "Plinth/ScreenMetrics.h"
 #include "Plinth/SimpleGeometry.h"
-#include "Plinth/Thread.h"
-#include "Plinth/VideoMemoryFixture.h"
 #include "Src/Utilities/sh_ManagementState.h"
-#include "support/HeadlessGL.h"
+#include "support/GoldenImage.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,34 +42,16 @@ namespace VFS = Plinth::VirtualFileSystem;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
-// A pixel matches when no channel is further off than this, and a picture when at most this share of
-// its pixels do not: enough for rounding between GL drivers, not for a missing or moved object.
-constexpr int kChannelTolerance = 24;
-constexpr double kMismatchShare = 0.02;
-
-class SizedDrawingPlatform : public VideoMemoryTest::DrawingPlatform
-{
-public:
-    int GetScreenWidth() const override { return kWidth; }
-    int GetScreenHeight() const override { return kHeight; }
-};
+// Enough for rounding between GL drivers, not for a missing or moved object.
+constexpr TestSupport::SGoldenTolerance kTolerance{24, 0.02};
 
 class SampleRenderSceneTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        DrawingGL::Prepare();
-        m_GL = std::make_unique<TestSupport::HeadlessGL>(kWidth, kHeight);
-        ASSERT_TRUE(m_GL->IsValid());
-        Plinth::SetMainThread();
-        Plinth::Multiview::Detail::Reset();
-        Plinth::ScreenMetrics::ResetAspectLimits();
-        glViewport(0, 0, kWidth, kHeight);
-        Plinth::Render::SetBackBufferSize(kWidth, kHeight, 0);
-        Plinth::Platform::SetPlatform(&m_Platform);
-        Plinth::Render::Init();
-        sgInit();
+        m_Screen = std::make_unique<DrawingScreenTest::DrawingScreen>(kWidth, kHeight);
+        ASSERT_TRUE(m_Screen->IsValid());
         MatrixUpdater::RecomputeMatrices();
         VFS::Mount(&m_System, VFS::kMountFront);
         VFS::Mount(&m_Shaders, VFS::kMountFront);
@@ -116,12 +84,7 @@ protected:
         VFS::Unmount(&m_Game);
         VFS::Unmount(&m_Shaders);
         VFS::Unmount(&m_System);
-        sgExit();
-        Plinth::VideoMemory::Shutdown();
-        Plinth::Multiview::Detail::Reset();
-        Plinth::Platform::SetPlatform(nullptr);
-        Plinth::Render::SetBackBufferSize(0, 0, 0);
-        m_GL.reset();
+        m_Screen.reset();
     }
 
     std::unique_ptr<Skyhaul::SampleRenderScene> Create()
@@ -139,13 +102,7 @@ protected:
         m_Render->BeginScene();
         m_Render->RenderScene();
         sgFlush();
-        std::vector<uint8_t> rows(size_t(kWidth) * kHeight * 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        std::vector<uint8_t> flipped(rows.size());
-        const size_t stride = size_t(kWidth) * 4;
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(&rows[size_t(kHeight - 1 - y) * stride], stride, &flipped[size_t(y) * stride]);
-        return flipped;
+        return m_Screen->ReadRows();
     }
 
     Orvane::Layout::CLayout2D* SampleLayout() const
@@ -155,8 +112,7 @@ protected:
         return resource ? resource->GetLayout() : nullptr;
     }
 
-    std::unique_ptr<TestSupport::HeadlessGL> m_GL;
-    SizedDrawingPlatform m_Platform;
+    std::unique_ptr<DrawingScreenTest::DrawingScreen> m_Screen;
     CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
     CVolumePkf_Ios m_Shaders{SKYHAUL_TEST_RESOURCE_DIR "VFS/Shader"};
     CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
@@ -219,10 +175,6 @@ TEST_F(SampleRenderSceneTest, DrawsLikeItsGoldenImages)
         {"bottom_left", 0, 148, 64, 32},
         {"bottom_right", 248, 128, 72, 52},
     };
-    const bool update = [] {
-        const char* value = std::getenv("SKYHAUL_UPDATE_GOLDEN");
-        return value && *value == '1';
-    }();
     for (const auto& crop : crops) {
         SCOPED_TRACE(crop.file);
         std::vector<uint8_t> pixels;
@@ -230,31 +182,11 @@ TEST_F(SampleRenderSceneTest, DrawsLikeItsGoldenImages)
             const auto row = frame.begin() + (ptrdiff_t(y) * kWidth + crop.x) * 4;
             pixels.insert(pixels.end(), row, row + ptrdiff_t(crop.width) * 4);
         }
-        const std::string path = std::string(SKYHAUL_TEST_DATA "render/sample_") + crop.file + ".png";
-        if (update) {
-            ASSERT_NE(stbi_write_png(path.c_str(), crop.width, crop.height, 4, pixels.data(), crop.width * 4),
-                      0);
-            continue;
-        }
-        int width = 0;
-        int height = 0;
-        int channels = 0;
-        unsigned char* golden = stbi_load(path.c_str(), &width, &height, &channels, 4);
-        ASSERT_NE(golden, nullptr) << path;
-        ASSERT_EQ(width, crop.width);
-        ASSERT_EQ(height, crop.height);
-        size_t mismatched = 0;
-        for (size_t i = 0; i < pixels.size(); i += 4)
-            for (size_t c = 0; c < 4; ++c)
-                if (std::abs(int(pixels[i + c]) - int(golden[i + c])) > kChannelTolerance) {
-                    ++mismatched;
-                    break;
-                }
-        stbi_image_free(golden);
-        EXPECT_LE(double(mismatched), kMismatchShare * double(pixels.size() / 4))
-            << mismatched << " pixels differ";
+        TestSupport::ExpectLikeGoldenImage(
+            pixels, crop.width, crop.height,
+            std::string(SKYHAUL_TEST_DATA "render/sample_") + crop.file + ".png", kTolerance);
     }
-    if (update)
+    if (TestSupport::IsUpdatingGoldenImages())
         GTEST_SKIP() << "wrote the golden images";
 }
 

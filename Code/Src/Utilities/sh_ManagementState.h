@@ -36,8 +36,6 @@ public:
     ~ManagementState() override;
 
     GameContext* GetGameContext() const { return m_GameContext; }
-    // While the state is current.
-    SampleRenderScene* GetSampleScene() const { return m_SampleScene.get(); }
     // The loaded render-target blurs get the tap offset and the cameras' near and far planes.
     static void SetUpRenderTargetBlurs(const KettleCore::Render::ShaderHelperRegistry& registry,
                                        float tapOffset);
@@ -60,6 +58,7 @@ private:
 
     // Not owned: the context outlives the state's switches and is deleted by a restart.
     GameContext* m_GameContext;
+    // While the state is current.
     std::unique_ptr<SampleRenderScene> m_SampleScene;
     bool m_DescriptorsLoaded = false;
     bool m_UIConfigLoaded = false;

@@ -1,0 +1,58 @@
+// The player data record: its one instance and the lookups of its keyed records.
+#include "Src/sh_GameData.h"
+
+#include "Plinth/Plinth.h"
+
+namespace Skyhaul
+{
+namespace
+{
+GameData* g_GameData = nullptr;
+}
+
+GameData::GameData()
+{
+    if (g_GameData)
+        PLINTH_FATAL("A second player data record");
+    g_GameData = this;
+}
+
+GameData::~GameData()
+{
+    if (g_GameData == this)
+        g_GameData = nullptr;
+}
+
+GameData* GameData::GetInstance()
+{
+    return g_GameData;
+}
+
+void GameData::SetSmilesClaimConfig(int32_t smilesPerClaim, int32_t gemsPerClaim)
+{
+    m_SmilesPerGemsClaim = smilesPerClaim;
+    m_GemsPerClaim = gemsPerClaim;
+}
+
+GameData::LocationData& GameData::Location(int32_t location)
+{
+    return m_Locations[location];
+}
+
+const GameData::LocationData* GameData::FindLocation(int32_t location) const
+{
+    const auto found = m_Locations.find(location);
+    return found != m_Locations.end() ? &found->second : nullptr;
+}
+
+GameData::OilRigData& GameData::OilRig(int32_t rig)
+{
+    return m_OilRigs[rig];
+}
+
+const GameData::OilRigData* GameData::FindOilRig(int32_t rig) const
+{
+    const auto found = m_OilRigs.find(rig);
+    return found != m_OilRigs.end() ? &found->second : nullptr;
+}
+}

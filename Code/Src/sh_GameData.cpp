@@ -2,12 +2,21 @@
 #include "Src/sh_GameData.h"
 
 #include "Plinth/Plinth.h"
+#include "Src/Event/sh_EventHelper.h"
+
+#include <nlohmann/json.hpp>
 
 namespace Skyhaul
 {
 namespace
 {
 GameData* g_GameData = nullptr;
+
+nlohmann::json& Config()
+{
+    static nlohmann::json config;
+    return config;
+}
 }
 
 GameData::GameData()
@@ -26,6 +35,28 @@ GameData::~GameData()
 GameData* GameData::GetInstance()
 {
     return g_GameData;
+}
+
+const nlohmann::json& GameData::GetGameConfig()
+{
+    return Config();
+}
+
+// The document comes from the game services: a member of the wrong type counts as absent.
+void GameData::SetGameConfig(nlohmann::json& config)
+{
+    Config().swap(config);
+    if (g_GameData) {
+        g_GameData->m_AccountRewardLevel = 0;
+        const nlohmann::json& document = Config();
+        const auto reward = document.is_object() ? document.find("hbidRewardST") : document.end();
+        if (document.is_object() && reward != document.end() && reward->is_object()) {
+            const auto level = reward->find("level");
+            if (level != reward->end() && level->is_number())
+                g_GameData->m_AccountRewardLevel = level->get<int32_t>();
+        }
+    }
+    EventHelper::SendEvent("GameConfigLoaded");
 }
 
 void GameData::SetSmilesClaimConfig(int32_t smilesPerClaim, int32_t gemsPerClaim)

@@ -72,6 +72,16 @@ bool ReadsAsLocation(const std::string& name, int32_t location)
     return read.ec == std::errc() && read.ptr == end && value == location;
 }
 
+GameData::VideoAd& PlacementEntry(std::unordered_map<std::string, std::shared_ptr<GameData::VideoAd>>& ads,
+                                  const char* name)
+{
+    PLINTH_ASSERT(name);
+    std::shared_ptr<GameData::VideoAd>& ad = ads[name];
+    if (!ad)
+        ad = std::make_shared<GameData::VideoAd>();
+    return *ad;
+}
+
 template <typename Map> int32_t MapValueOr(const Map& map, int32_t key, int32_t absent)
 {
     const auto found = map.find(key);
@@ -461,11 +471,7 @@ int32_t GameData::GetVideoAdViewCount(const char* name) const
 
 void GameData::SetVideoAdViewCount(const char* name, int32_t count)
 {
-    PLINTH_ASSERT(name);
-    std::shared_ptr<VideoAd>& ad = m_VideoAds[name];
-    if (!ad)
-        ad = std::make_shared<VideoAd>();
-    ad->viewCount = count;
+    PlacementEntry(m_VideoAds, name).viewCount = count;
 }
 
 int32_t GameData::GetVideoAdLastViewDay(const char* name) const
@@ -477,11 +483,7 @@ int32_t GameData::GetVideoAdLastViewDay(const char* name) const
 
 void GameData::SetVideoAdLastViewDay(const char* name, int32_t day)
 {
-    PLINTH_ASSERT(name);
-    std::shared_ptr<VideoAd>& ad = m_VideoAds[name];
-    if (!ad)
-        ad = std::make_shared<VideoAd>();
-    ad->lastViewDay = day;
+    PlacementEntry(m_VideoAds, name).lastViewDay = day;
 }
 
 int32_t GameData::GetOfferStep(int32_t offerId) const

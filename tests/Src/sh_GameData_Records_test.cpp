@@ -381,18 +381,21 @@ TEST_F(GameDataRecordsTest, OfferRewardsSkipIncompleteElementsAndLaterOnesOverwr
     ASSERT_EQ(rewards.size(), 2u);
     ASSERT_EQ(rewards.count(0), 1u);
     ASSERT_EQ(rewards.count(7), 1u);
-    const GameData::VideoAdReward first = data.GetVideoAdOfferReward(0);
-    EXPECT_EQ(first.name, "first");
-    EXPECT_EQ(first.type, "coins");
-    EXPECT_EQ(first.amount, 100);
-    EXPECT_EQ(first.smiles, 2);
-    EXPECT_EQ(first.index, 0);
-    const GameData::VideoAdReward last = data.GetVideoAdOfferReward(7);
-    EXPECT_EQ(last.name, "again");
-    EXPECT_EQ(last.type, "gems");
-    EXPECT_EQ(last.amount, 3);
-    EXPECT_EQ(last.smiles, 0);
-    EXPECT_EQ(last.index, 7);
+    const struct
+    {
+        int32_t index;
+        const char *name, *type;
+        int32_t amount, smiles;
+    } expected[] = {{0, "first", "coins", 100, 2}, {7, "again", "gems", 3, 0}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.index);
+        const GameData::VideoAdReward reward = data.GetVideoAdOfferReward(e.index);
+        EXPECT_EQ(reward.name, e.name);
+        EXPECT_EQ(reward.type, e.type);
+        EXPECT_EQ(reward.amount, e.amount);
+        EXPECT_EQ(reward.smiles, e.smiles);
+        EXPECT_EQ(reward.index, e.index);
+    }
     const GameData::VideoAdReward absent = data.GetVideoAdOfferReward(1);
     EXPECT_TRUE(absent.name.empty());
     EXPECT_EQ(absent.amount, 0);

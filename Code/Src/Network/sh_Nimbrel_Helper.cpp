@@ -15,6 +15,7 @@ struct BridgeAnswers
     bool InternetConnected = false;
     bool SessionAlive = false;
     bool PlayerDataReady = false;
+    uint32_t ServerTime = 0;
 };
 
 BridgeAnswers& CurrentBridgeAnswers()
@@ -81,6 +82,22 @@ void Nimbrel_Helper::OpenSupportPage(const std::string& data)
 void Nimbrel_Helper::SendFirebaseTags(const nlohmann::json& tags)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::SendFirebaseTags", tags.dump()));
+}
+
+void Nimbrel_Helper::UpdateCounter(const std::string& name, int32_t value)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::UpdateCounter", name, value));
+}
+
+uint32_t Nimbrel_Helper::GetServerTime() const
+{
+    StandInLog::Record("Nimbrel_Helper::GetServerTime()");
+    return CurrentBridgeAnswers().ServerTime;
+}
+
+void Nimbrel_Helper::SetServerTime(uint32_t seconds)
+{
+    CurrentBridgeAnswers().ServerTime = seconds;
 }
 
 bool Nimbrel_Helper::IsInternetConnected() const

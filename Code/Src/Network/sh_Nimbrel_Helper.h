@@ -1,10 +1,11 @@
 // Stand-in for the game-services bridge: records its calls in StandInLog and answers its three
-// conditions (purchase start, offer activation) as a test sets them. No bridge exists unless a test
-// installs one. Main thread only.
+// conditions (purchase start, offer activation) and the server time as a test sets them. No bridge exists
+// unless a test installs one. Main thread only.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <string>
 
 namespace Skyhaul
@@ -29,6 +30,12 @@ public:
     void OpenSupportPage(const std::string& data);
     // Sends the remote configuration's game-services tags with the "firebasetags-update" command.
     void SendFirebaseTags(const nlohmann::json& tags);
+    // Sends the player counter with the "upd-con" command.
+    void UpdateCounter(const std::string& name, int32_t value);
+
+    // Server time in whole seconds; 0 until set.
+    uint32_t GetServerTime() const;
+    static void SetServerTime(uint32_t seconds);
 
     // False each until set.
     bool IsInternetConnected() const;

@@ -1,6 +1,15 @@
 // The game configuration's readers. Each file is taken from the resource manager as a loaded XML
 // document; values come from attributes, a missing element or attribute reading as 0, false or an
-// empty text, the way the shipped files leave out what is not used.
+// empty text. The files, below their root:
+//   Environments.Configs    Language/Available/Language ID Phrase;
+//                           LocationRequirements/Location Nr CostCoins CostGems Stars UnlockCostGems
+//                           CompleteRewardPoor CompleteRewardExpert ComingSoon HideOnMap Name
+//   FuelExchange            Button Nr FuelAmmount CoinsPrice GemsPrice
+//   TagsValues              TAG name value MinX1 MaxX1 MinTierX1 MaxTierX1 MinX2 MaxX2 MinTierX2 MaxTierX2;
+//                           then top-level siblings of the root X1 and X2, each
+//                           <first child>/Session name/RevenueLabel name value tier
+//   Configs                 Smiles SmileCount BonusGems; LocationUnlockGift Fuel;
+//                           Sounds/FadeInOut/{AfterKitchen,BeforePantry,AfterPantry} RowOffset
 #include "Src/sh_GameConfigs.h"
 
 #include "Framework/Core/Assets/ovAssetModule.h"

@@ -176,8 +176,10 @@ TEST_F(GameConfigsTest, PriceTagsComeFromTheSiblingsOfTheRootAndDefaultWhenSessi
             <Session name="S2"><RevenueLabel name="R0" value="2.99" tier="2"/></Session>
             <Session name="S1"><RevenueLabel name="R0" value="7.5" tier="7"/>
                 <RevenueLabel name="R1" value="3.99" tier="3"/></Session>
-        </Sessions><More><Session name="S3"><RevenueLabel name="R0" value="6.5" tier="6"/></Session></More></X1>
-        <X2><Sessions><Session name="S1"><RevenueLabel name="R0" value="9.99" tier="9"/></Session></Sessions></X2>)");
+        </Sessions><More><Session name="S3"><RevenueLabel name="R0" value="6.5" tier="6"/></Session>
+        </More></X1>
+        <X2><Sessions><Session name="S1"><RevenueLabel name="R0" value="9.99" tier="9"/></Session>
+        </Sessions></X2>)");
     LoadQuietly();
     const struct
     {
@@ -326,8 +328,10 @@ TEST_F(GameConfigsTest, AFileThatCannotBeUsedLeavesTheDefaultsAndLogsOneLine)
             </Language><LocationRequirements><Location Nr="1"/></LocationRequirements></Configs>)");
         Register(kFuelExchange, R"(<FuelExchange><Button Nr="1" FuelAmmount="5"/></FuelExchange>)");
         Register(kTagsValues, R"(<TagsValues><TAG name="A"/></TagsValues>
-            <X1><Sessions><Session name="S"><RevenueLabel name="R" value="1" tier="1"/></Session></Sessions></X1>
-            <X2><Sessions><Session name="S"><RevenueLabel name="R" value="2" tier="2"/></Session></Sessions></X2>)");
+            <X1><Sessions><Session name="S"><RevenueLabel name="R" value="1" tier="1"/></Session>
+            </Sessions></X1>
+            <X2><Sessions><Session name="S"><RevenueLabel name="R" value="2" tier="2"/></Session>
+            </Sessions></X2>)");
         Register(kConfigs, R"(<Configs><Smiles SmileCount="10" BonusGems="5"/><LocationUnlockGift Fuel="20"/>
             <Sounds><FadeInOut><AfterKitchen RowOffset="3"/><BeforePantry RowOffset="4"/>
             <AfterPantry RowOffset="5"/></FadeInOut></Sounds></Configs>)");
@@ -401,17 +405,20 @@ TEST_F(GameConfigsTest, AnAttributeThatDoesNotParseReadsAsItsDefaultAndIsReporte
     Skyhaul::GameData data;
     TestSupport::LogCapture log;
     LoadAll();
-    const std::vector<std::string> expected = {
-        R"(GameConfigs: "XmlFile:Config.FuelExchange.FuelExchange" line 2: <Button Nr="two"> is not an integer)",
-        R"(GameConfigs: "XmlFile:Config.FuelExchange.FuelExchange" line 3: <Button FuelAmmount="lots"> is not an integer)",
-        R"(GameConfigs: "XmlFile:Config.TagsValues.TagsValues" line 2: <TAG value="x"> is not a number)",
-        R"(GameConfigs: "XmlFile:Config.TagsValues.TagsValues" line 2: <TAG MaxTierX1="1e20"> is out of the integer range)",
-        R"(GameConfigs: "XmlFile:Config.TagsValues.TagsValues" line 5: <RevenueLabel value="cheap"> is not a number)",
-        R"(GameConfigs: "XmlFile:Environments.Configs" line 2: <Location Stars="many"> is not an integer)",
-        R"(GameConfigs: "XmlFile:Environments.Configs" line 2: <Location ComingSoon="maybe"> is not a boolean)",
-        R"(GameConfigs: "XmlFile:Config.Configs" line 2: <Smiles SmileCount="ten"> is not an integer)",
-        R"(GameConfigs: "XmlFile:Config.Configs" line 3: <LocationUnlockGift Fuel="-5"> is negative)",
+    const std::pair<const char*, const char*> reports[] = {
+        {kFuelExchange, R"(line 2: <Button Nr="two"> is not an integer)"},
+        {kFuelExchange, R"(line 3: <Button FuelAmmount="lots"> is not an integer)"},
+        {kTagsValues, R"(line 2: <TAG value="x"> is not a number)"},
+        {kTagsValues, R"(line 2: <TAG MaxTierX1="1e20"> is out of the integer range)"},
+        {kTagsValues, R"(line 5: <RevenueLabel value="cheap"> is not a number)"},
+        {kEnvironment, R"(line 2: <Location Stars="many"> is not an integer)"},
+        {kEnvironment, R"(line 2: <Location ComingSoon="maybe"> is not a boolean)"},
+        {kConfigs, R"(line 2: <Smiles SmileCount="ten"> is not an integer)"},
+        {kConfigs, R"(line 3: <LocationUnlockGift Fuel="-5"> is negative)"},
     };
+    std::vector<std::string> expected;
+    for (const auto& [name, report] : reports)
+        expected.push_back(std::string("GameConfigs: \"") + name + "\" " + report);
     EXPECT_EQ(Lines(log.Take()), expected);
 
     EXPECT_EQ(m_Configs.GetFuelExchangeButton(2), nullptr);

@@ -1,7 +1,7 @@
 // The game's data volume as the build packs it, in front of the system volume: the UI configuration's
 // units over the layouts of the dialog group, the buttons of each state's screen and the actions they
-// fire, the scripted click-through's clicks landing on the buttons it means, and the scripts the game
-// context and the map buttons run.
+// fire, the scripted click-through's clicks landing on the buttons it means, the scripts the game
+// context and the map buttons run, and the game configuration's own files.
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -18,6 +18,9 @@
 #include "Platform/InputScript.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Src/sh_GameConfigs.h"
+#include "Src/sh_GameData.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +98,8 @@ protected:
         m_Manager->GetRegistry()->RegisterAction("EnterManagement", Callable(&RecordEnterManagement));
         m_Manager->GetRegistry()->RegisterAction("EnterMap", Callable(&RecordEnterMap));
         m_Manager->GetRegistry()->RegisterAction("EnterFlight", Callable(&RecordEnterFlight));
-        m_Manager->GetRegistry()->RegisterAction("SendButtonInputEvent", Callable(&RecordSendButtonInputEvent));
+        m_Manager->GetRegistry()->RegisterAction("SendButtonInputEvent",
+                                                 Callable(&RecordSendButtonInputEvent));
         tinyxml2::XMLDocument document;
         ASSERT_EQ(LoadXmlDocument("Config/UI_Config.xml", document), tinyxml2::XML_SUCCESS);
         m_Manager->LoadUnits(document, m_Resources);
@@ -195,6 +199,37 @@ TEST_F(GameDataVolume, EachStateScreenFiresItsButtonsActionsAndTheMapButtonsCarr
         }
         EXPECT_EQ(fired, c.fired);
     }
+}
+
+TEST_F(GameDataVolume, TheGameConfigurationReadsTheGamesOwnFilesFromTheSyncGroup)
+{
+    Skyhaul::GameData data;
+    Skyhaul::GameConfigs configs;
+    TestSupport::LogCapture log;
+    configs.Load(nullptr);
+    configs.LoadConfigs();
+    EXPECT_FALSE(log.Contains("GameConfigs:")) << log.Text();
+
+    std::vector<std::string> languages;
+    for (const auto& [index, language] : configs.GetAvailableLanguages())
+        languages.push_back(std::to_string(index) + " " + language.id);
+    EXPECT_EQ(languages, (std::vector<std::string>{"0 US", "1 UK", "2 DE", "3 FR"}));
+    std::vector<int32_t> locations;
+    for (const Skyhaul::GameConfigs::LocationRequirement& location : configs.GetLocationRequirements())
+        locations.push_back(location.number);
+    EXPECT_EQ(locations, (std::vector<int32_t>{1, 2, 3}));
+    for (int32_t number = 1; number <= 3; ++number) {
+        const Skyhaul::GameConfigs::FuelExchangeButton* button = configs.GetFuelExchangeButton(number);
+        ASSERT_NE(button, nullptr) << number;
+        EXPECT_GT(button->fuelAmount, 0) << number;
+    }
+    EXPECT_EQ(configs.GetFuelExchangeButton(4), nullptr);
+    const Skyhaul::GameConfigs::PriceTag tag = configs.GetPriceTagX1("S2", "R1");
+    EXPECT_FLOAT_EQ(tag.value, 4.99f);
+    EXPECT_EQ(tag.tier, 3);
+    EXPECT_EQ(data.GetSmilesPerGemsClaim(), 10);
+    EXPECT_EQ(data.GetGemsPerClaim(), 5);
+    EXPECT_EQ(data.GetLocationUnlockGiftFuel(), 20u);
 }
 
 // The clicks of the click-through, driven through the platform's view controller on the window's

@@ -237,6 +237,7 @@ void GameConfigs::LoadTagValues(const Document& document)
         if (!name)
             continue;
         TagValue record;
+        record.name = name;
         record.value = document.Float(tag, "value");
         record.minX1 = document.Float(tag, "MinX1");
         record.maxX1 = document.Float(tag, "MaxX1");

@@ -58,6 +58,7 @@ public:
 
     struct TagValue
     {
+        std::string name;
         float value = 0.0f;
         float minX1 = 0.0f;
         float maxX1 = 0.0f;

@@ -213,6 +213,7 @@ TEST_F(GameConfigsTest, TagValuesTruncateTheirTiersAndKeepTheFirstOfARepeatedNam
     const std::map<std::string, GameConfigs::TagValue>& tags = m_Configs.GetTagValues();
     ASSERT_EQ(tags.size(), 2u);
     const GameConfigs::TagValue& a = tags.at("A");
+    EXPECT_EQ(a.name, "A");
     EXPECT_FLOAT_EQ(a.value, 1.5f);
     EXPECT_FLOAT_EQ(a.minX1, 2.5f);
     EXPECT_FLOAT_EQ(a.maxX1, 3.5f);

@@ -15,6 +15,7 @@ struct BridgeAnswers
     bool InternetConnected = false;
     bool SessionAlive = false;
     bool PlayerDataReady = false;
+    int64_t ServerTimeMs = 0;
 };
 
 BridgeAnswers& CurrentBridgeAnswers()
@@ -81,6 +82,22 @@ void Nimbrel_Helper::OpenSupportPage(const std::string& data)
 void Nimbrel_Helper::SendFirebaseTags(const nlohmann::json& tags)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::SendFirebaseTags", tags.dump()));
+}
+
+void Nimbrel_Helper::SendClaimGemsForSmiles()
+{
+    StandInLog::Record("Nimbrel_Helper::SendClaimGemsForSmiles()");
+}
+
+int64_t Nimbrel_Helper::GetServerTimeMs()
+{
+    StandInLog::Record("Nimbrel_Helper::GetServerTimeMs()");
+    return CurrentBridgeAnswers().ServerTimeMs;
+}
+
+void Nimbrel_Helper::SetServerTimeMs(int64_t ms)
+{
+    CurrentBridgeAnswers().ServerTimeMs = ms;
 }
 
 bool Nimbrel_Helper::IsInternetConnected() const

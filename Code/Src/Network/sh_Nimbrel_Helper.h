@@ -1,10 +1,11 @@
 // Stand-in for the game-services bridge: records its calls in StandInLog and answers its three
-// conditions (purchase start, offer activation) as a test sets them. No bridge exists unless a test
-// installs one. Main thread only.
+// conditions (purchase start, offer activation) and the server time as a test sets them. No bridge
+// exists unless a test installs one. Main thread only.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <string>
 
 namespace Skyhaul
@@ -29,6 +30,12 @@ public:
     void OpenSupportPage(const std::string& data);
     // Sends the remote configuration's game-services tags with the "firebasetags-update" command.
     void SendFirebaseTags(const nlohmann::json& tags);
+    // Sends "claim-gems-for-smiles" without a payload.
+    void SendClaimGemsForSmiles();
+
+    // The current server time in milliseconds; 0 until set.
+    static int64_t GetServerTimeMs();
+    static void SetServerTimeMs(int64_t ms);
 
     // False each until set.
     bool IsInternetConnected() const;

@@ -30,16 +30,13 @@ void LogCurrency(int32_t amount, const char* source, const char* currency)
                                        "type", source, "virtual_currency_name", currency, "value", amount);
 }
 
-// Posts "<prefix>Increased" or "<prefix>Decreased" with the size of the change.
-void PostChange(const char* increased, const char* decreased, int32_t oldValue, int32_t newValue)
+// Stores the value and, unless silent, posts the increase or decrease with the size of the change.
+void StoreAndPost(int32_t& field, int32_t value, bool silent, const char* increased, const char* decreased)
 {
-    const int32_t amount = std::abs(oldValue - newValue);
-    EventHelper::SendEvent(newValue > oldValue ? increased : decreased, "Amount", amount);
-}
-
-int64_t ServerNowMs()
-{
-    return Nimbrel_Helper::GetServerTimeMs();
+    const int32_t old = field;
+    field = value;
+    if (!silent)
+        EventHelper::SendEvent(value > old ? increased : decreased, "Amount", std::abs(old - value));
 }
 
 void AppendTwoDigits(std::string& text, uint32_t value)
@@ -52,31 +49,20 @@ void AppendTwoDigits(std::string& text, uint32_t value)
 
 void GameData::SetCoins(int32_t value, bool silent)
 {
-    if (value == m_Coins)
-        return;
-    const int32_t old = m_Coins;
-    m_Coins = value;
-    if (!silent)
-        PostChange("CoinsIncreased", "CoinsDecreased", old, value);
+    if (value != m_Coins)
+        StoreAndPost(m_Coins, value, silent, "CoinsIncreased", "CoinsDecreased");
 }
 
 void GameData::SetGems(int32_t value, bool silent)
 {
-    if (value == m_Gems)
-        return;
-    const int32_t old = m_Gems;
-    m_Gems = value;
-    if (!silent)
-        PostChange("GemsIncreased", "GemsDecreased", old, value);
+    if (value != m_Gems)
+        StoreAndPost(m_Gems, value, silent, "GemsIncreased", "GemsDecreased");
 }
 
 // Unlike coins and gems an unchanged value is reported too, as a decrease by 0.
 void GameData::SetSmiles(int32_t value, bool silent)
 {
-    const int32_t old = m_Smiles;
-    m_Smiles = value;
-    if (!silent)
-        PostChange("SmilesIncreased", "SmilesDecreased", old, value);
+    StoreAndPost(m_Smiles, value, silent, "SmilesIncreased", "SmilesDecreased");
 }
 
 void GameData::AddCoins(int32_t amount, const char* source)
@@ -104,7 +90,7 @@ void GameData::AddFuel(int32_t amount, const char* source)
     if (amount < 0) {
         const int32_t cap = FuelGenerationManager::GetFuelCap();
         if (m_Fuel >= cap && m_Fuel + amount < cap)
-            m_FuelSyncTime = ServerNowMs();
+            m_FuelSyncTime = Nimbrel_Helper::GetServerTimeMs();
     }
     m_Fuel += amount;
     LogCurrency(amount, source, "fuel");
@@ -158,12 +144,13 @@ int32_t GameData::GetAchievementCounter(int32_t index) const
 
 bool GameData::IsUnlimitedFuelActive() const
 {
-    return static_cast<uint64_t>(m_UnlimitedFuelEnd) >= static_cast<uint64_t>(ServerNowMs());
+    return static_cast<uint64_t>(m_UnlimitedFuelEnd) >=
+           static_cast<uint64_t>(Nimbrel_Helper::GetServerTimeMs());
 }
 
 int64_t GameData::GetUnlimitedFuelRemaining() const
 {
-    const int64_t now = ServerNowMs();
+    const int64_t now = Nimbrel_Helper::GetServerTimeMs();
     return m_UnlimitedFuelEnd > now ? m_UnlimitedFuelEnd - now : 0;
 }
 
@@ -171,7 +158,9 @@ const char* GameData::FormatUnlimitedFuelRemaining()
 {
     // Past the end the unsigned difference would wrap to about 49 days.
     const uint32_t remaining =
-        IsUnlimitedFuelActive() ? static_cast<uint32_t>(m_UnlimitedFuelEnd - ServerNowMs()) : 0;
+        IsUnlimitedFuelActive()
+            ? static_cast<uint32_t>(m_UnlimitedFuelEnd - Nimbrel_Helper::GetServerTimeMs())
+            : 0;
     const uint32_t seconds = (remaining / 1000) % 3600;
     m_UnlimitedFuelText.clear();
     if (remaining >= kMsPerHour) {

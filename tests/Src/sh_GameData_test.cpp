@@ -423,7 +423,7 @@ TEST_F(GameDataTest, UnlimitedFuelRemainingIsFormattedByItsLargestUnitAndIsZeroP
     }
 }
 
-TEST_F(GameDataTest, TagsAndPayingStatus)
+TEST_F(GameDataTest, TagsMatchExactlyAndOnlyARevenueTagOtherThanNonPayingMakesAPayingUser)
 {
     EXPECT_FALSE(Data().IsPayingUser());
     EXPECT_FALSE(Data().FindPlayerTag("whale"));

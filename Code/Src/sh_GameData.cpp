@@ -1,10 +1,16 @@
-// The player data record: its one instance and the lookups of its keyed records.
+// The player data record: its one instance, its reset, the game config document that travels with it,
+// its two text forms and the lookups of its keyed records.
 #include "Src/sh_GameData.h"
 
+#include "AdSystem/Privacy.h"
 #include "Plinth/Plinth.h"
+#include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
 
 #include <nlohmann/json.hpp>
+
+#include <limits>
 
 namespace Skyhaul
 {
@@ -12,10 +18,35 @@ namespace
 {
 GameData* g_GameData = nullptr;
 
+constexpr int32_t kFirstTournamentId = 1;
+constexpr int32_t kLastTournamentId = 24;
+
+struct StartValues
+{
+    int32_t coins = 0;
+    int32_t gems = 0;
+    int32_t fuel = 0;
+    int32_t smiles = 0;
+};
+
+StartValues g_StartValues;
+
 nlohmann::json& Config()
 {
     static nlohmann::json config;
     return config;
+}
+
+// A number outside the i32 range counts as absent, like a member of another type.
+bool ReadInt32(const nlohmann::json& value, int32_t& out)
+{
+    if (!value.is_number())
+        return false;
+    const double number = value.get<double>();
+    if (!(number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()))
+        return false;
+    out = static_cast<int32_t>(number);
+    return true;
 }
 }
 
@@ -49,14 +80,81 @@ void GameData::SetGameConfig(nlohmann::json& config)
     if (g_GameData) {
         g_GameData->m_AccountRewardLevel = 0;
         const nlohmann::json& document = Config();
-        const auto reward = document.is_object() ? document.find("hbidRewardST") : document.end();
-        if (document.is_object() && reward != document.end() && reward->is_object()) {
-            const auto level = reward->find("level");
-            if (level != reward->end() && level->is_number())
-                g_GameData->m_AccountRewardLevel = level->get<int32_t>();
+        if (document.is_object()) {
+            const auto reward = document.find("hbidRewardST");
+            if (reward != document.end() && reward->is_object()) {
+                const auto level = reward->find("level");
+                int32_t value = 0;
+                if (level != reward->end() && ReadInt32(*level, value))
+                    g_GameData->m_AccountRewardLevel = value;
+            }
         }
     }
     EventHelper::SendEvent("GameConfigLoaded");
+}
+
+void GameData::SetStartValues(int32_t coins, int32_t gems, int32_t fuel, int32_t smiles)
+{
+    g_StartValues = {coins, gems, fuel, smiles};
+}
+
+void GameData::Reset()
+{
+    m_Locations.clear();
+    m_OilRigs.clear();
+    m_Tags.clear();
+    m_OfferSteps.clear();
+    m_Counters.clear();
+    m_AchievementCounters.clear();
+    Location(1).state = -1;
+
+    m_ThreeStarLevels = 0;
+    m_Stars = 0;
+    m_ClientsServed = 0;
+    m_SpentGems = 0;
+    m_LevelsWonInRow = 0;
+    m_PlayingDaysThisMonth = 1;
+    m_DailyRewardMonth = -1;
+    m_RateAppValue = 0;
+    m_RateAppCount = 0;
+    m_FuelSyncTime = 0;
+
+    // Straight into the fields: a reset is not a change the player sees.
+    m_Coins = g_StartValues.coins;
+    m_Gems = g_StartValues.gems;
+    m_Fuel = g_StartValues.fuel;
+    m_Smiles = g_StartValues.smiles;
+}
+
+std::string GameData::GetSupportSummary() const
+{
+    std::string summary = "c" + std::to_string(m_Coins) + "g" + std::to_string(m_Gems) + "f" +
+                          std::to_string(m_Fuel) + "st" + std::to_string(m_Stars) + "sm" +
+                          std::to_string(m_Smiles) + "tt";
+    if (const TournamentManager* tournaments = TournamentManager::GetInstance()) {
+        for (int32_t id = kFirstTournamentId; id <= kLastTournamentId; ++id) {
+            const int tokens = tournaments->GetTokens(std::to_string(id), TournamentManager::kTokens);
+            if (tokens > 0)
+                summary += std::to_string(id) + ":[" + std::to_string(tokens) + "] ";
+        }
+    }
+    summary += std::string("gs") +
+               adsystem::Privacy::GDPRConsentStatusToString(adsystem::Privacy::GetGDPRConsentStatus());
+    summary += std::string("ga") + adsystem::Privacy::GoogleAdsConfigurationToString(
+                                       adsystem::Privacy::GetGoogleAdsConfiguration());
+    summary += std::string("att") + adsystem::Privacy::ATTAuthorizationStatusToString(
+                                        adsystem::Privacy::GetATTAuthorizationStatus());
+    return summary;
+}
+
+void GameData::WriteAchievementData(nlohmann::json& payload) const
+{
+    if (m_AchievementCounters.empty())
+        return;
+    nlohmann::json achievements = nlohmann::json::object();
+    for (const auto& [index, value] : m_AchievementCounters)
+        achievements[AchievementManager::GetAchievementName(index)] = value;
+    payload["achiev-data"] = std::move(achievements);
 }
 
 void GameData::SetSmilesClaimConfig(int32_t smilesPerClaim, int32_t gemsPerClaim)

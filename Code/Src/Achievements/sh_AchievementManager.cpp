@@ -1,13 +1,23 @@
 // The achievement manager's stand-in.
 #include "Src/Achievements/sh_AchievementManager.h"
 
+#include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
+
+#include <map>
+#include <string>
 
 namespace Skyhaul
 {
 namespace
 {
 AchievementManager* g_AchievementManagerInstance = nullptr;
+
+std::map<int, std::string>& AchievementNames()
+{
+    static std::map<int, std::string> names;
+    return names;
+}
 }
 
 AchievementManager::AchievementManager()
@@ -35,5 +45,27 @@ void AchievementManager::SetInstance(AchievementManager* instance)
 void AchievementManager::Init()
 {
     StandInLog::Record("AchievementManager::Init()");
+}
+
+void AchievementManager::SetProgress(int index, int value, bool notify)
+{
+    StandInLog::Record(StandInCall("AchievementManager::SetProgress", index, value, notify));
+}
+
+const char* AchievementManager::GetAchievementName(int index)
+{
+    StandInLog::Record(StandInCall("AchievementManager::GetAchievementName", index));
+    const auto found = AchievementNames().find(index);
+    return found != AchievementNames().end() ? found->second.c_str() : "";
+}
+
+void AchievementManager::SetAchievementName(int index, const char* name)
+{
+    AchievementNames()[index] = name;
+}
+
+void AchievementManager::ResetAnswers()
+{
+    AchievementNames().clear();
 }
 }

@@ -1,5 +1,6 @@
 // Stand-in for the achievement manager: records its calls, its construction and its destruction in
-// StandInLog. The game context publishes it. Main thread only.
+// StandInLog, and answers with the achievement names a test sets (none until then). The game context
+// publishes it. Main thread only.
 #pragma once
 
 namespace Skyhaul
@@ -15,5 +16,13 @@ public:
     static void SetInstance(AchievementManager* instance);
 
     void Init();
+    // Progress of the achievements of a type index; with notify, those reaching their goal announce it.
+    void SetProgress(int index, int value, bool notify);
+    // The name of an achievement type index; empty for an index without one.
+    static const char* GetAchievementName(int index);
+
+    static void SetAchievementName(int index, const char* name);
+    // Back to the answers at process start; for tests.
+    static void ResetAnswers();
 };
 }

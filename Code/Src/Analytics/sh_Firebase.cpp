@@ -214,6 +214,12 @@ void LogEvent(const char* name, const char* textName, const char* textValue, con
     firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
 }
 
+void LogEvent(const char* name, const Parameter* params, int count)
+{
+    if (IsAnalyticsReady())
+        firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+}
+
 void SetUserProperty(const char* name, const char* value)
 {
     if (IsAnalyticsReady())

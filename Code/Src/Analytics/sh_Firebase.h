@@ -42,6 +42,8 @@ void LogEvent(const char* name);
 // Gated; the parameters in this order: the text, then the two integers.
 void LogEvent(const char* name, const char* textName, const char* textValue, const char* intName1,
               int intValue1, const char* intName2, int intValue2);
+// Gated; the parameters as given.
+void LogEvent(const char* name, const Parameter* params, int count);
 // Gated; a null value clears the property.
 void SetUserProperty(const char* name, const char* value);
 // Not gated: the platform's tracking-authorisation status 3 (authorised) sets the user property

@@ -616,4 +616,9 @@ void EventHelper::SetAdEvents(adsystem::Events* events)
 {
     g_AdEvents = events;
 }
+
+adsystem::Events* EventHelper::GetAdEvents()
+{
+    return g_AdEvents;
+}
 }

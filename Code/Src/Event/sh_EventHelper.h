@@ -121,6 +121,7 @@ public:
     // The ad system's event module that attribution milestones go to; null (none) until its owner
     // sets it.
     static void SetAdEvents(adsystem::Events* events);
+    static adsystem::Events* GetAdEvents();
 
     // The script interface (sh_EventHelper_lua.cpp). Script handlers live in the current registry.
     EventHandler* FindScriptHandler(const char* name) const;

@@ -15,7 +15,7 @@ struct BridgeAnswers
     bool InternetConnected = false;
     bool SessionAlive = false;
     bool PlayerDataReady = false;
-    uint32_t ServerTime = 0;
+    int64_t ServerTimeMs = 0;
 };
 
 BridgeAnswers& CurrentBridgeAnswers()
@@ -89,15 +89,32 @@ void Nimbrel_Helper::UpdateCounter(const std::string& name, int32_t value)
     StandInLog::Record(StandInCall("Nimbrel_Helper::UpdateCounter", name, value));
 }
 
+// One clock answers both forms.
 uint32_t Nimbrel_Helper::GetServerTime() const
 {
     StandInLog::Record("Nimbrel_Helper::GetServerTime()");
-    return CurrentBridgeAnswers().ServerTime;
+    return static_cast<uint32_t>(CurrentBridgeAnswers().ServerTimeMs / 1000);
 }
 
 void Nimbrel_Helper::SetServerTime(uint32_t seconds)
 {
-    CurrentBridgeAnswers().ServerTime = seconds;
+    CurrentBridgeAnswers().ServerTimeMs = static_cast<int64_t>(seconds) * 1000;
+}
+
+void Nimbrel_Helper::SendClaimGemsForSmiles()
+{
+    StandInLog::Record("Nimbrel_Helper::SendClaimGemsForSmiles()");
+}
+
+int64_t Nimbrel_Helper::GetServerTimeMs()
+{
+    StandInLog::Record("Nimbrel_Helper::GetServerTimeMs()");
+    return CurrentBridgeAnswers().ServerTimeMs;
+}
+
+void Nimbrel_Helper::SetServerTimeMs(int64_t ms)
+{
+    CurrentBridgeAnswers().ServerTimeMs = ms;
 }
 
 bool Nimbrel_Helper::IsInternetConnected() const

@@ -1,6 +1,6 @@
 // Stand-in for the game-services bridge: records its calls in StandInLog and answers its three
-// conditions (purchase start, offer activation) and the server time as a test sets them. No bridge exists
-// unless a test installs one. Main thread only.
+// conditions (purchase start, offer activation) and the server time as a test sets them. No bridge
+// exists unless a test installs one. Main thread only.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
@@ -33,9 +33,16 @@ public:
     // Sends the player counter with the "upd-con" command.
     void UpdateCounter(const std::string& name, int32_t value);
 
-    // Server time in whole seconds; 0 until set.
+    // Server time in whole seconds, the millisecond answer cut down; 0 until set.
     uint32_t GetServerTime() const;
     static void SetServerTime(uint32_t seconds);
+
+    // Sends "claim-gems-for-smiles" without a payload.
+    void SendClaimGemsForSmiles();
+
+    // The current server time in milliseconds; 0 until set.
+    static int64_t GetServerTimeMs();
+    static void SetServerTimeMs(int64_t ms);
 
     // False each until set.
     bool IsInternetConnected() const;

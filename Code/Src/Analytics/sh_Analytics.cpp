@@ -1,0 +1,52 @@
+// The game's analytics events.
+#include "Src/Analytics/sh_Analytics.h"
+
+#include "AdSystem/Events.h"
+#include "Src/Analytics/sh_AnalyticsParams.h"
+#include "Src/Analytics/sh_Firebase.h"
+#include "Src/Event/sh_EventHelper.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace Skyhaul
+{
+namespace Analytics
+{
+namespace
+{
+using Text = std::pair<const char*, const char*>;
+
+// The texts first, then the integer, on both legs.
+template <size_t TextCount>
+void LogEvent(const char* name, const Text (&texts)[TextCount], const char* intKey, int intValue)
+{
+    Firebase::Parameter params[TextCount + 1];
+    int count = 0;
+    std::map<std::string, std::string> adTexts;
+    for (const auto& [key, text] : texts) {
+        const char* value = text ? text : "";
+        AnalyticsParams::Add(adTexts, key, value);
+        Firebase::AddParameter(params, count, key, value);
+    }
+    Firebase::AddIntParameter(params, count, intKey, intValue);
+    if (adsystem::Events* events = EventHelper::GetAdEvents())
+        events->SendEvent(adsystem::kProviderAttribution, name, adTexts, {{intKey, int64_t{intValue}}});
+    Firebase::LogEvent(name, params, count);
+}
+}
+
+void LogEventStringStringInt(const char* name, const char* key1, const char* text1, const char* key2,
+                             const char* text2, const char* key3, int value3)
+{
+    LogEvent(name, {Text{key1, text1}, Text{key2, text2}}, key3, value3);
+}
+
+void LogEventStringInt(const char* name, const char* key1, const char* text1, const char* key2, int value2)
+{
+    LogEvent(name, {Text{key1, text1}}, key2, value2);
+}
+}
+}

@@ -1,0 +1,17 @@
+// The game's analytics events: each goes to the ad system's event module for its attribution provider
+// and then to the cloud kit's analytics (which drops it while analytics is not ready). A null text is
+// sent as an empty one; without an ad event module only the cloud kit hears of the event. Main thread
+// only.
+#pragma once
+
+namespace Skyhaul
+{
+namespace Analytics
+{
+// Two text parameters and one integer parameter.
+void LogEventStringStringInt(const char* name, const char* key1, const char* text1, const char* key2,
+                             const char* text2, const char* key3, int value3);
+// One text parameter and one integer parameter.
+void LogEventStringInt(const char* name, const char* key1, const char* text1, const char* key2, int value2);
+}
+}

@@ -209,6 +209,9 @@ TEST_F(GameDataRecordsTest, StarsRequirementComesFromTheEntryNamedByTheLocation)
         {R"({"locations": {"2": {"stars": 10}, "3": {"stars": 25}}})", 25},
         {R"({"locations": {"03": {"stars": 25}}})", 25},
         {R"({"locations": {"3": {}}})", 0},
+        {R"({"locations": {"3": {"stars": 12.0}}})", 12},
+        {R"({"locations": {"3": {"stars": 1e30}}})", 0},
+        {R"({"locations": {"3": {"stars": 4294967321}}})", 0},
         {R"({"locations": {"2": {"stars": 10}, "3x": {"stars": 25}}})", GameData::kUnknownStarsRequirement},
         {R"({"hbidRewardST": {"level": 3}})", GameData::kUnknownStarsRequirement},
     };
@@ -370,6 +373,8 @@ TEST_F(GameDataRecordsTest, OfferRewardsSkipIncompleteElementsAndLaterOnesOverwr
     data.SetVideoAdOfferRewards(nlohmann::json::parse(R"([
         {"name": "first", "Type": "coins", "Amount": 100, "Smiles": 2, "Index": 0},
         {"name": "no smiles", "Type": "coins", "Amount": 100, "Index": 1},
+        {"name": "index too big", "Type": "coins", "Amount": 100, "Smiles": 2, "Index": 4294967296},
+        {"name": "amount too big", "Type": "coins", "Amount": -4294967196, "Smiles": 2, "Index": 5},
         {"name": "text amount", "Type": "coins", "Amount": "100", "Smiles": 2, "Index": 2},
         {"name": "fraction", "Type": "coins", "Amount": 100, "Smiles": 2, "Index": 3.5},
         {"name": 4, "Type": "coins", "Amount": 100, "Smiles": 2, "Index": 4},

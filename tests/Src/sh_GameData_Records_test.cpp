@@ -299,6 +299,29 @@ TEST_F(GameDataRecordsTest, LevelsUnlockUpToTheGivenOneAndScoresRaiseTheMaxLevel
     EXPECT_EQ(data.GetLastPlayedMaxLevel(3), 0);
 }
 
+TEST_F(GameDataRecordsTest, NewcomersFindLocationsLockedUntilTheyPassLevel18OfTheFirst)
+{
+    const struct
+    {
+        int32_t location;
+        std::optional<int32_t> state;
+        int32_t firstLocationLevel;
+        bool expected;
+    } cases[] = {
+        {1, 0, 1, false}, {2, std::nullopt, 1, true}, {2, 0, 18, true},
+        {2, -2, 1, true}, {2, 1, 1, false},           {2, 0, 19, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "location " << c.location << " state " << c.state.value_or(99)
+                                        << " with location 1 unlocked to " << c.firstLocationLevel);
+        GameData data;
+        data.UnlockLevelsUpTo(1, c.firstLocationLevel);
+        if (c.state)
+            data.SetLocationState(c.location, *c.state);
+        EXPECT_EQ(data.IsLockedForNewcomer(c.location), c.expected);
+    }
+}
+
 TEST_F(GameDataRecordsTest, NullPlacementSumsTheViewsOfEveryPlacement)
 {
     GameData data;

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <optional>
+#include <utility>
 
 namespace Skyhaul
 {
@@ -82,6 +85,40 @@ GameData::VideoAd& PlacementEntry(std::unordered_map<std::string, std::shared_pt
     return *ad;
 }
 
+// A number that does not fit the field counts as absent, like one of the wrong type.
+std::optional<int32_t> JsonInt32(const nlohmann::json& value)
+{
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<uint64_t>();
+        return number <= uint64_t(INT32_MAX) ? std::optional<int32_t>(int32_t(number)) : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<int64_t>();
+        return number >= INT32_MIN && number <= INT32_MAX ? std::optional<int32_t>(int32_t(number))
+                                                          : std::nullopt;
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        return number > double(INT32_MIN) - 1.0 && number < double(INT32_MAX) + 1.0
+                   ? std::optional<int32_t>(int32_t(number))
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> JsonIntegerMember(const nlohmann::json& object, const char* name)
+{
+    const nlohmann::json* member = FindJsonMember(object, name);
+    return member && member->is_number_integer() ? JsonInt32(*member) : std::nullopt;
+}
+
+std::optional<std::string> JsonStringMember(const nlohmann::json& object, const char* name)
+{
+    const nlohmann::json* member = FindJsonMember(object, name);
+    return member && member->is_string() ? std::optional<std::string>(member->get<std::string>())
+                                         : std::nullopt;
+}
+
 template <typename Map> int32_t MapValueOr(const Map& map, int32_t key, int32_t absent)
 {
     const auto found = map.find(key);
@@ -146,7 +183,7 @@ int32_t GameData::GetLocationStarsRequirement(int32_t location) const
         if (!ReadsAsLocation(name, location))
             continue;
         const nlohmann::json* stars = FindJsonMember(entry, "stars");
-        return stars && stars->is_number() ? stars->get<int32_t>() : 0;
+        return stars ? JsonInt32(*stars).value_or(0) : 0;
     }
     return kUnknownStarsRequirement;
 }
@@ -446,7 +483,8 @@ void GameData::SetPermissionAskTime(int32_t serverSeconds)
     SetCounter(kPermissionAskCounter, serverSeconds);
 }
 
-// Unsigned as the server time is: a stored time that wraps below zero never allows asking.
+// Unsigned as the server time is: a negative stored time reads as far in the future, unless the day
+// added carries it past zero.
 bool GameData::CanAskNotificationPermission()
 {
     int32_t asked = 0;
@@ -502,29 +540,27 @@ void GameData::SetPlayingDaysThisMonth(int32_t days)
     m_PlayingDaysThisMonth = days;
 }
 
-// The rewards come from the game services: an element without all five members of their types is
-// skipped rather than read as a reward of zeros.
+// The rewards come from the game services: an element without all five members of their types, or with
+// a number that does not fit, is skipped rather than read as a reward of zeros.
 void GameData::SetVideoAdOfferRewards(const nlohmann::json& rewards)
 {
     m_VideoAdOfferRewards.clear();
     if (!rewards.is_array())
         return;
     for (const nlohmann::json& element : rewards) {
-        const nlohmann::json* name = FindJsonMember(element, "name");
-        const nlohmann::json* type = FindJsonMember(element, "Type");
-        const nlohmann::json* amount = FindJsonMember(element, "Amount");
-        const nlohmann::json* smiles = FindJsonMember(element, "Smiles");
-        const nlohmann::json* index = FindJsonMember(element, "Index");
-        if (!name || !name->is_string() || !type || !type->is_string() || !amount ||
-            !amount->is_number_integer() || !smiles || !smiles->is_number_integer() || !index ||
-            !index->is_number_integer())
+        std::optional<std::string> name = JsonStringMember(element, "name");
+        std::optional<std::string> type = JsonStringMember(element, "Type");
+        const std::optional<int32_t> amount = JsonIntegerMember(element, "Amount");
+        const std::optional<int32_t> smiles = JsonIntegerMember(element, "Smiles");
+        const std::optional<int32_t> index = JsonIntegerMember(element, "Index");
+        if (!name || !type || !amount || !smiles || !index)
             continue;
         VideoAdReward reward;
-        reward.name = name->get<std::string>();
-        reward.type = type->get<std::string>();
-        reward.amount = amount->get<int32_t>();
-        reward.index = index->get<int32_t>();
-        reward.smiles = smiles->get<int32_t>();
+        reward.name = std::move(*name);
+        reward.type = std::move(*type);
+        reward.amount = *amount;
+        reward.index = *index;
+        reward.smiles = *smiles;
         m_VideoAdOfferRewards[reward.index] = reward;
     }
 }

@@ -209,6 +209,9 @@ TEST_F(GameDataRecordsTest, StarsRequirementComesFromTheEntryNamedByTheLocation)
         {R"({"locations": {"2": {"stars": 10}, "3": {"stars": 25}}})", 25},
         {R"({"locations": {"03": {"stars": 25}}})", 25},
         {R"({"locations": {"3": {}}})", 0},
+        {R"({"locations": {"3": {"stars": 12.0}}})", 12},
+        {R"({"locations": {"3": {"stars": 1e30}}})", 0},
+        {R"({"locations": {"3": {"stars": 4294967321}}})", 0},
         {R"({"locations": {"2": {"stars": 10}, "3x": {"stars": 25}}})", GameData::kUnknownStarsRequirement},
         {R"({"hbidRewardST": {"level": 3}})", GameData::kUnknownStarsRequirement},
     };
@@ -296,6 +299,29 @@ TEST_F(GameDataRecordsTest, LevelsUnlockUpToTheGivenOneAndScoresRaiseTheMaxLevel
     EXPECT_EQ(data.GetLastPlayedMaxLevel(3), 0);
 }
 
+TEST_F(GameDataRecordsTest, NewcomersFindLocationsLockedUntilTheyPassLevel18OfTheFirst)
+{
+    const struct
+    {
+        int32_t location;
+        std::optional<int32_t> state;
+        int32_t firstLocationLevel;
+        bool expected;
+    } cases[] = {
+        {1, 0, 1, false}, {2, std::nullopt, 1, true}, {2, 0, 18, true},
+        {2, -2, 1, true}, {2, 1, 1, false},           {2, 0, 19, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "location " << c.location << " state " << c.state.value_or(99)
+                                        << " with location 1 unlocked to " << c.firstLocationLevel);
+        GameData data;
+        data.UnlockLevelsUpTo(1, c.firstLocationLevel);
+        if (c.state)
+            data.SetLocationState(c.location, *c.state);
+        EXPECT_EQ(data.IsLockedForNewcomer(c.location), c.expected);
+    }
+}
+
 TEST_F(GameDataRecordsTest, NullPlacementSumsTheViewsOfEveryPlacement)
 {
     GameData data;
@@ -370,6 +396,8 @@ TEST_F(GameDataRecordsTest, OfferRewardsSkipIncompleteElementsAndLaterOnesOverwr
     data.SetVideoAdOfferRewards(nlohmann::json::parse(R"([
         {"name": "first", "Type": "coins", "Amount": 100, "Smiles": 2, "Index": 0},
         {"name": "no smiles", "Type": "coins", "Amount": 100, "Index": 1},
+        {"name": "index too big", "Type": "coins", "Amount": 100, "Smiles": 2, "Index": 4294967296},
+        {"name": "amount too big", "Type": "coins", "Amount": -4294967196, "Smiles": 2, "Index": 5},
         {"name": "text amount", "Type": "coins", "Amount": "100", "Smiles": 2, "Index": 2},
         {"name": "fraction", "Type": "coins", "Amount": 100, "Smiles": 2, "Index": 3.5},
         {"name": 4, "Type": "coins", "Amount": 100, "Smiles": 2, "Index": 4},

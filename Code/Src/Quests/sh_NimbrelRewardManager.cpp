@@ -8,6 +8,11 @@
 
 namespace Skyhaul
 {
+namespace
+{
+int32_t g_UnclaimedDailyRewards = 0;
+}
+
 NimbrelRewardManager::NimbrelRewardManager()
 {
     StandInLog::Record("NimbrelRewardManager::NimbrelRewardManager()");
@@ -46,5 +51,15 @@ void NimbrelRewardManager::OnStateEnter(int state)
 void NimbrelRewardManager::OnStateLeave(int state)
 {
     StandInLog::Record(StandInCall("NimbrelRewardManager::OnStateLeave", state));
+}
+
+int32_t NimbrelRewardManager::GetUnclaimedDailyRewardsCount() const
+{
+    return g_UnclaimedDailyRewards;
+}
+
+void NimbrelRewardManager::SetUnclaimedDailyRewardsCount(int32_t count)
+{
+    g_UnclaimedDailyRewards = count;
 }
 }

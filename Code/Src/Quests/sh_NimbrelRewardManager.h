@@ -1,8 +1,11 @@
 // Stand-in for the game-services reward manager, a member of the managers list: records its calls, its
-// construction and its destruction in StandInLog. Main thread only.
+// construction and its destruction in StandInLog, and answers the unclaimed daily rewards a test sets
+// (none until then). Main thread only.
 #pragma once
 
 #include "Src/sh_Manager.h"
+
+#include <cstdint>
 
 namespace Skyhaul
 {
@@ -19,5 +22,8 @@ public:
     void LoadPlayerData(const nlohmann::json& playerData) override;
     void OnStateEnter(int state) override;
     void OnStateLeave(int state) override;
+
+    int32_t GetUnclaimedDailyRewardsCount() const;
+    static void SetUnclaimedDailyRewardsCount(int32_t count);
 };
 }

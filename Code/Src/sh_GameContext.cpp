@@ -55,6 +55,9 @@
 #include "Src/Upgrades/sh_AutoCookerManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
+#include "Src/sh_GameConfigs.h"
+#include "Src/sh_GameData.h"
+#include "Src/sh_GameManager.h"
 #include "Src/sh_Manager.h"
 #include "Src/sh_StateChanger.h"
 #include "Src/sh_TouchConditions.h"
@@ -99,10 +102,9 @@ struct GameContext::RendererRegistry
 
 GameContext::GameContext(int argc, char** argv)
     : m_AchievementManager(std::make_unique<AchievementManager>()),
-      m_EventHelper(std::make_unique<EventHelper>()),
-      m_DialogManager(std::make_unique<DialogManager>()),
-      m_FriendsManager(std::make_unique<FriendsManager>()),
-      m_StateChanger(std::make_unique<StateChanger>()),
+      m_EventHelper(std::make_unique<EventHelper>()), m_DialogManager(std::make_unique<DialogManager>()),
+      m_FriendsManager(std::make_unique<FriendsManager>()), m_GameManager(std::make_unique<GameManager>()),
+      m_StateChanger(std::make_unique<StateChanger>()), m_GameConfigs(std::make_unique<GameConfigs>()),
       m_OfferManager(std::make_unique<OfferManager>()),
       m_TournamentManager(std::make_unique<TournamentManager>()),
       m_ChallengeManager(std::make_unique<ChallengeManager>()),
@@ -119,6 +121,7 @@ GameContext::GameContext(int argc, char** argv)
     AchievementManager::SetInstance(m_AchievementManager.get());
     m_DialogManager->SetUIManager(m_UIManager.get());
 
+    m_GameData = std::make_unique<GameData>();
     m_SavesHelper = std::make_unique<SavesHelper>();
     OfferManager::SetInstance(m_OfferManager.get());
     TournamentManager::SetInstance(m_TournamentManager.get());
@@ -165,6 +168,7 @@ GameContext::~GameContext()
     m_ScriptManager.reset();
     m_ShaderHelperRegistry.reset();
     m_SavesHelper.reset();
+    m_GameData.reset();
     m_RenderDataManager.reset();
     KettleCore::Render::SetCurrentStateIdHook(nullptr);
     m_EventHelper.reset();
@@ -180,7 +184,9 @@ GameContext::~GameContext()
     m_ChallengeManager.reset();
     m_TournamentManager.reset();
     m_OfferManager.reset();
+    m_GameConfigs.reset();
     m_StateChanger.reset();
+    m_GameManager.reset();
     m_FriendsManager.reset();
     m_AchievementManager.reset();
     if (g_GameContext == this)
@@ -241,7 +247,9 @@ void GameContext::Init()
     PlayerNameFontFallback::Build();
     m_SavesHelper->Init();
     m_ScriptManager->Init(m_Application, this);
+    m_GameData->RegisterScriptObject();
     m_EventHelper->Init(EventHelper::kFirstGameId);
+    m_GameManager->Init(m_SavesHelper.get());
 
     if (Orvane::CScriptManager* scripts = CurrentScriptManager())
         scripts->SetGlobal("RenderObjectHelper", this);
@@ -260,12 +268,15 @@ void GameContext::Init()
         });
         m_StateChanger->SetStartScreen(startScreen);
     }
+    m_GameConfigs->Load(this);
 
     m_TutorialManager->Init();
+    m_GameData->Reset();
     m_AchievementManager->Init();
 
     RunScript();
 
+    m_GameConfigs->LoadConfigs();
     m_OfferManager->Init();
     m_TournamentManager->Init();
     m_ChallengeManager->Init();
@@ -317,6 +328,7 @@ void GameContext::Update(float dt)
     m_ScriptManager->Update(dt);
     m_EventHelper->DispatchQueuedEvents();
     Manager::UpdateAll(dt);
+    m_GameManager->Update(dt);
     // The store's reports reach the game here, on the main thread, ahead of the server manager.
     Store::Pump();
     m_RefundManager->Update(dt);
@@ -392,10 +404,9 @@ bool GameContext::IsActiveTournamentInLocation(int32_t location) const
 bool GameContext::PlayerMeetsTournamentRequirements(int32_t location) const
 {
     const TournamentManager* tournaments = TournamentManager::GetInstance();
-    if (!tournaments || !tournaments->GetTournamentData(location, 0))
-        return false;
-    // The stars of the requirement level come from the player data, which has not landed yet.
-    return false;
+    const TournamentData* tournament = tournaments ? tournaments->GetTournamentData(location, 0) : nullptr;
+    GameData* data = GameData::GetInstance();
+    return tournament && data && data->GetLevelStars(location, tournament->RequirementId) > 0;
 }
 
 void GameContext::SkipTournamentMenuOnNextFlight(int32_t location) const

@@ -43,6 +43,9 @@ class DailyQuestManager;
 class DialogManager;
 class FriendsManager;
 class FuelGenerationManager;
+class GameConfigs;
+class GameData;
+class GameManager;
 class LocationContext;
 class GameplayManager;
 class ManageRenderNode;
@@ -162,7 +165,9 @@ private:
     std::unique_ptr<EventHelper> m_EventHelper;
     std::unique_ptr<DialogManager> m_DialogManager;
     std::unique_ptr<FriendsManager> m_FriendsManager;
+    std::unique_ptr<GameManager> m_GameManager;
     std::unique_ptr<StateChanger> m_StateChanger;
+    std::unique_ptr<GameConfigs> m_GameConfigs;
     std::unique_ptr<OfferManager> m_OfferManager;
     std::unique_ptr<TournamentManager> m_TournamentManager;
     std::unique_ptr<ChallengeManager> m_ChallengeManager;
@@ -173,6 +178,7 @@ private:
     std::unique_ptr<Orvane::UI::Manager> m_UIManager;
     std::unique_ptr<KettleCore::Render::MatrixUpdater> m_MatrixUpdater;
     std::unique_ptr<PrivacyAdmob> m_PrivacyAdmob;
+    std::unique_ptr<GameData> m_GameData;
     std::unique_ptr<SavesHelper> m_SavesHelper;
     std::unique_ptr<KettleCore::Render::ShaderHelperRegistry> m_ShaderHelperRegistry;
     std::unique_ptr<KettleCore::Render::RenderDataManager> m_RenderDataManager;

@@ -12,6 +12,9 @@
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/sh_GameConfigs.h"
+#include "Src/sh_GameData.h"
+#include "Src/sh_GameManager.h"
 #include "Src/sh_Manager.h"
 #include "Src/sh_StateChanger.h"
 
@@ -60,11 +63,17 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
                    "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()",
                    "NimbrelEventManager::NimbrelEventManager()", "NimbrelRewardManager::NimbrelRewardManager()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
+    ASSERT_NE(Skyhaul::GameData::GetInstance(), nullptr);
+    EXPECT_NE(Skyhaul::GameManager::GetInstance(), nullptr);
+    EXPECT_NE(Skyhaul::GameConfigs::GetInstance(), nullptr);
+    Skyhaul::GameData::GetInstance()->SetCoins(500, true);
 
     Skyhaul::StandInLog::Clear();
     EXPECT_FALSE(Skyhaul::GameContext::IsInitialised());
     context->Init();
     EXPECT_TRUE(Skyhaul::GameContext::IsInitialised());
+    EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetCoins(), 0) << "the player data is reset";
+    EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetLocationCount(), 1);
     ExpectInOrder({"AchievementManager::Init()", "OfferManager::Init()", "TournamentManager::Init()",
                    "ChallengeManager::Init()", "DailyQuestManager::Init()", "FriendsManager::Init()",
                    "RefundManager::Init()", "PrivacyAdmob::Init()", "NimbrelEventManager::Init()",
@@ -84,6 +93,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameContext::GetInstance(), nullptr);
     EXPECT_FALSE(Skyhaul::GameContext::IsInitialised());
     EXPECT_TRUE(Skyhaul::Manager::GetList().empty());
+    EXPECT_EQ(Skyhaul::GameData::GetInstance(), nullptr);
+    EXPECT_EQ(Skyhaul::GameManager::GetInstance(), nullptr);
+    EXPECT_EQ(Skyhaul::GameConfigs::GetInstance(), nullptr);
     ExpectInOrder({"NimbrelEventManager::Deinit()", "NimbrelEventManager::~NimbrelEventManager()",
                    "NimbrelRewardManager::Deinit()", "OfferManager::Detach()",
                    "AchievementManager::~AchievementManager()", "PrivacyAdmob::~PrivacyAdmob()"});
@@ -111,9 +123,17 @@ TEST_F(GameContextOrderTest, TournamentAndChallengeAnswersReachTheScriptMethods)
     Skyhaul::TournamentManager::SetTournamentState(3, 0, 2);
     EXPECT_TRUE(context.IsActiveTournamentInLocation(3));
     EXPECT_EQ(context.GetTournamentPlayingLevel(3), 0);
+    EXPECT_FALSE(context.PlayerMeetsTournamentRequirements(3)) << "no tournament";
     Skyhaul::TournamentManager::SetTournamentData(3, 0, {"trn_3_week", 5});
     Skyhaul::TournamentManager::SetTournamentPlayingLevel("trn_3_week", 12);
     EXPECT_EQ(context.GetTournamentPlayingLevel(3), 12);
+    // The tournament asks for stars on level 5 of the location.
+    Skyhaul::GameData& data = *Skyhaul::GameData::GetInstance();
+    for (int32_t level = 1; level <= 4; ++level)
+        data.SetLevelStars(3, level, 3);
+    EXPECT_FALSE(context.PlayerMeetsTournamentRequirements(3));
+    data.SetLevelStars(3, 5, 1);
+    EXPECT_TRUE(context.PlayerMeetsTournamentRequirements(3));
     EXPECT_FALSE(context.IsActiveTournamentInLocation(4));
 
     Skyhaul::ChallengeManager::SetCurrentChallenge(Skyhaul::ChallengeData{7});

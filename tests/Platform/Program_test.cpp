@@ -469,10 +469,12 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
     EXPECT_TRUE(Near(PixelOf(png, 40, 40), {0, 0, 0}, 0));
 
     // The analytics kit's journal beside the saves: analytics started, the remote configuration fetched
-    // and activated.
+    // and activated, and the coins of the management screen's button earned.
     const std::string journal = TestSupport::ReadFile(dir.Path() + "Harbrook/Skyhaul/firebase-journal.jsonl");
     at = 0;
-    for (const char* call : {"\"Analytics.Initialize\"", "\"RemoteConfig.Fetch\"", "\"RemoteConfig.Activate\""}) {
+    for (const char* call :
+         {"\"Analytics.Initialize\"", "\"RemoteConfig.Fetch\"", "\"RemoteConfig.Activate\"",
+          "\"earn_virtual_currency\",\"parameters\":[{\"name\":\"type\",\"value\":\"sample_button\""}) {
         const size_t next = journal.find(call, at);
         EXPECT_NE(next, std::string::npos) << call << ":\n" << journal;
         if (next != std::string::npos)

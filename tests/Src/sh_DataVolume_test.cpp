@@ -182,7 +182,8 @@ TEST_F(GameDataVolume, EachStateScreenFiresItsButtonsActionsAndTheMapButtonsCarr
         {"HUD_Menu",
          {{"Map", "EnterMap HUD_Menu" + mapScript},
           {"Flight", "EnterFlight HUD_Menu"},
-          {"Hello", "SendButtonInputEvent HUD_Menu hello"}}},
+          {"Hello", "SendButtonInputEvent HUD_Menu hello"},
+          {"AddCoins", "SendButtonInputEvent HUD_Menu add_coins"}}},
         {"HUD_Map", {{"Back", "EnterManagement HUD_Map"}, {"Flight", "EnterFlight HUD_Map"}}},
         {"HUD_Game", {{"Back", "EnterManagement HUD_Game"}, {"Map", "EnterMap HUD_Game" + mapScript}}},
     };
@@ -300,7 +301,7 @@ protected:
     UI::BasicUnit* m_Shown = nullptr;
 };
 
-TEST_F(ClickThrough, PressesHelloAndMapOnTheManagementScreenThenFlightOnTheMapScreen)
+TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheManagementScreenThenFlightOnTheMapScreen)
 {
     const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "ClickThrough.input");
     ASSERT_FALSE(source.empty());
@@ -308,7 +309,7 @@ TEST_F(ClickThrough, PressesHelloAndMapOnTheManagementScreenThenFlightOnTheMapSc
     std::string error;
     ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
     // Each click a down and an up, the first one the tap that skips the studio logo.
-    ASSERT_EQ(events.size(), 8u);
+    ASSERT_EQ(events.size(), 10u);
     for (size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ(events[i].kind,
                   i % 2 ? Platform::ScriptedEvent::Kind::Up : Platform::ScriptedEvent::Kind::Down);
@@ -317,6 +318,7 @@ TEST_F(ClickThrough, PressesHelloAndMapOnTheManagementScreenThenFlightOnTheMapSc
         const char* unit;
         std::string fired;
     } clicks[] = {{"HUD_Menu", "SendButtonInputEvent HUD_Menu hello"},
+                  {"HUD_Menu", "SendButtonInputEvent HUD_Menu add_coins"},
                   {"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript},
                   {"HUD_Map", "EnterFlight HUD_Map"}};
     for (size_t i = 0; i < std::size(clicks); ++i) {

@@ -6,6 +6,7 @@
 #include "Core/Render/Shader/sh_ShaderHelperRenderTarget.h"
 #include "Core/Render/Shader/sh_ShaderInterfaceGaussianBlur.h"
 #include "Core/Render/Shader/sh_ShaderInterfaces.h"
+#include "Framework/Core/Application/ovLayoutAnimation.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
@@ -15,6 +16,8 @@
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_SampleRenderScene.h"
 #include "Src/Utilities/sh_StateScreen.h"
@@ -46,6 +49,7 @@ ManagementState::ManagementState(Orvane::CApplication* application, Orvane::CApp
 
 ManagementState::~ManagementState()
 {
+    m_ScreenScript.reset();
     m_SampleScene.reset();
     if (m_CustomShadersRequested)
         if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
@@ -149,11 +153,15 @@ void ManagementState::Enter()
         m_SampleScene = SampleRenderScene::Create(*resources, kSyncResourceGroup);
     if (m_SampleScene)
         m_SampleScene->AddToScene(kManagementLayer);
+    // The screen's unit is made anew on every entry, and so is the script that fills it.
+    m_ScreenScript = std::make_unique<Orvane::CLayoutAnimation>();
+    m_ScreenScript->Load(kScreenScript);
     Plinth::Log("Entered the management state\n");
 }
 
 void ManagementState::Leave()
 {
+    m_ScreenScript.reset();
     m_SampleScene.reset();
     LeaveStateScreen();
     EnterFlightEnvironmentIfRequested();
@@ -171,6 +179,15 @@ void ManagementState::Update(float dt)
     Application::UpdatePauseState();
     if (m_GameContext)
         m_GameContext->Update(dt);
+    UpdateScreenScript(dt);
     Application::SetStarted();
+}
+
+void ManagementState::UpdateScreenScript(float dt)
+{
+    DialogManager* dialogs = DialogManager::GetInstance();
+    BaseUnit* screen = dialogs ? dialogs->FindUnit(kManagementScreen) : nullptr;
+    if (m_ScreenScript && screen && screen->GetLayout())
+        m_ScreenScript->Update(screen->GetLayout(), dt);
 }
 }

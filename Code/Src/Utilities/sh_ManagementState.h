@@ -8,6 +8,7 @@
 
 namespace Orvane
 {
+class CLayoutAnimation;
 class CResourceManager;
 }
 
@@ -31,6 +32,8 @@ public:
     // The same list as the helper registry reads it, under the resource manager's root path.
     static constexpr const char* kCustomShadersListPath = "Config\\CustomShaders_iOS.res";
     static constexpr const char* kCustomShadersGroup = "CustomShaders";
+    // Shows the player's currencies on the screen and answers its coins button.
+    static constexpr const char* kScreenScript = "Script:CommonScripts.ManagementSample";
 
     ManagementState(Orvane::CApplication* application, Orvane::CAppConfig* config, int argc, char** argv);
     ~ManagementState() override;
@@ -53,6 +56,7 @@ public:
 
 private:
     void LoadUIConfig();
+    void UpdateScreenScript(float dt);
     // Once: a second prototype of a name is never found, and a second helper is dropped.
     void LoadCustomShadersOnce();
 
@@ -60,6 +64,7 @@ private:
     GameContext* m_GameContext;
     // While the state is current.
     std::unique_ptr<SampleRenderScene> m_SampleScene;
+    std::unique_ptr<Orvane::CLayoutAnimation> m_ScreenScript;
     bool m_DescriptorsLoaded = false;
     bool m_UIConfigLoaded = false;
     bool m_ContextInitialised = false;

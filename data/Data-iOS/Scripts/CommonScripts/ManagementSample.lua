@@ -1,0 +1,48 @@
+-- The management screen's sample: it shows the player's coins, gems, fuel and stars along the bottom
+-- of the screen and gives 100 coins for the "+100 coins" button. The management state runs this file
+-- on every entry and calls Update on the table it returns every frame with the screen's layout, which
+-- is new on every entry too.
+local kCoinsPerPress = 100
+local kSource = "sample_button"
+local kHandler = "ManagementSample"
+-- What changes the figures on the screen.
+local kEvents = { "CoinsIncreased", "CoinsDecreased", "GemsIncreased", "GemsDecreased", "ButtonInput" }
+
+local sample = { stale = true }
+
+local function SetText(layout, path, text)
+    local object = layout:FindObject(path)
+    assert(object, "the management screen has no " .. path)
+    system.LayoutHelper:CastToText(object):GetTextSource():GetThis():SetText(text)
+end
+
+function sample:HandleEvent(name, arguments)
+    if name == "ButtonInput" then
+        if arguments.Arguments == "add_coins" then
+            GameData.object:AddCoins(kCoinsPerPress, kSource)
+        end
+        return
+    end
+    self.stale = true
+end
+
+function sample:Update(layout, dt)
+    if not self.stale then
+        return
+    end
+    local data = GameData.object
+    SetText(layout, "root/Coins", "Coins: " .. data:GetCoins())
+    SetText(layout, "root/Gems", "Gems: " .. data:GetGems())
+    SetText(layout, "root/Fuel", "Fuel: " .. data:GetFuel())
+    SetText(layout, "root/Stars", "Stars: " .. data:GetStars())
+    self.stale = false
+end
+
+-- The table of the previous entry hands over to this one.
+assert(EventHelper.bus, "the management sample runs after the event bus is bound")
+if EventHelper.bus:IsRegisteredAsEventHandler(kHandler) then
+    EventHelper.bus:UnregisterAsEventHandler(kHandler)
+end
+EventHelper.bus:RegisterAsEventHandler(kHandler, sample, sample.HandleEvent, kEvents, #kEvents)
+
+return sample

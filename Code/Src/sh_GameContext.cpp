@@ -43,6 +43,7 @@
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/Shop/sh_RefundManager.h"
 #include "Src/Social/sh_FriendsManager.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
@@ -312,15 +313,7 @@ void GameContext::RunScript()
 
 void GameContext::CallScriptInit(int32_t)
 {
-    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    if (!state || !state->GetGlobals())
-        return;
-    const Orvane::LuaObject table = state->GetGlobals()->GetField(kScriptTable);
-    if (!table.IsValid())
-        return;
-    const Orvane::LuaObject init = table.GetField("Init");
-    if (init.IsValid())
-        init.Call(table, this);
+    CallScriptTableMethod(kScriptTable, "Init", this);
 }
 
 void GameContext::Update(float dt)

@@ -12,6 +12,7 @@
 #include "Src/Map/sh_LevelRewardsHelper.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_Manager.h"
 
@@ -105,15 +106,7 @@ void GameData::RegisterScriptObject()
 
 void GameData::SetGameData(int32_t)
 {
-    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    if (!state || !state->GetGlobals())
-        return;
-    const Orvane::LuaObject table = state->GetGlobals()->GetField(kScriptTable);
-    if (!table.IsValid())
-        return;
-    const Orvane::LuaObject function = table.GetField(kScriptFunction);
-    if (function.IsValid())
-        function.Call(table, this);
+    CallScriptTableMethod(kScriptTable, kScriptFunction, this);
 }
 
 // The last unlocked level counts only once its best score reaches the level's low threshold.

@@ -5,19 +5,10 @@
 
 #include "GameDataRig.h"
 
-#include "Framework/Core/Application/ovAppContext.h"
-#include "Framework/Core/Application/ovEventDispatcher.h"
-#include "Framework/Core/Assets/ovAssetModule.h"
-#include "Framework/Core/Script/Lua/ovFunction.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
-#include "Framework/Core/Script/ovScriptModule.h"
-#include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/PlinthPlatform.h"
-#include "Plinth/PxVFS/PxVFS.h"
-#include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "Src/Event/sh_EventHelper.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
-#include "Src/Script/sh_ScriptManager.h"
+#include "Src/Script/GameScriptsRig.h"
 #include "Src/sh_Manager.h"
 
 #include <gtest/gtest.h>
@@ -29,29 +20,14 @@
 
 namespace
 {
-namespace VFS = Plinth::VirtualFileSystem;
 using Orvane::LuaState;
 
-class GameDataScriptTest : public testing::Test
+class GameDataScriptTest : public testing::Test, protected TestSupport::GameScriptsRig
 {
 protected:
     void SetUp() override
     {
-        Plinth::Platform::SetPlatform(&m_Platform);
-        VFS::Mount(&m_System, VFS::kMountFront);
-        VFS::Mount(&m_Game, VFS::kMountFront);
-        m_Module = std::make_unique<Orvane::CScriptModule>();
-        m_Assets.SetContext(&m_Context, &m_AssetDispatcher);
-        ASSERT_TRUE(m_Assets.Init());
-        Orvane::CResourceManager* resources = m_Assets.GetResourceManager();
-        resources->LoadDescriptors("Config/ResourceList_SyncLoad.res", "ResourcesSync");
-        resources->RequestGroup("ResourcesSync", true, false);
-        resources->LoadSyncRequested();
-
-        m_Scripts = std::make_unique<Skyhaul::ScriptManager>(0, nullptr, 0);
-        m_Scripts->Init(nullptr, nullptr);
-        m_Bus = std::make_unique<Skyhaul::EventHelper>();
-        m_Bus->Init(Skyhaul::EventHelper::kFirstGameId, &m_Dispatcher);
+        SetUpScripts(&m_Platform);
         m_Events = std::make_unique<TestSupport::PostedEvents>();
         m_Data = std::make_unique<Skyhaul::GameData>();
         m_Data->RegisterScriptObject();
@@ -63,13 +39,7 @@ protected:
         Skyhaul::NimbrelRewardManager::SetUnclaimedDailyRewardsCount(0);
         m_Data.reset();
         m_Events.reset();
-        m_Bus.reset();
-        m_Scripts.reset();
-        m_Module.reset();
-        m_Assets.Shutdown();
-        VFS::Unmount(&m_Game);
-        VFS::Unmount(&m_System);
-        Plinth::Platform::SetPlatform(nullptr);
+        TearDownScripts();
     }
 
     // tostring of the expression in the current environment, or the error it raises.
@@ -84,15 +54,6 @@ protected:
     }
 
     Plinth::Platform::CNullPlatform m_Platform;
-    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
-    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
-    Orvane::CEventDispatcher m_AssetDispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
-    std::unique_ptr<Orvane::CScriptModule> m_Module;
-    std::unique_ptr<Skyhaul::ScriptManager> m_Scripts;
-    Orvane::CEventDispatcher m_Dispatcher;
-    std::unique_ptr<Skyhaul::EventHelper> m_Bus;
     std::unique_ptr<TestSupport::PostedEvents> m_Events;
     std::unique_ptr<Skyhaul::GameData> m_Data;
 };

@@ -21,6 +21,7 @@
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Src/Script/GameScriptsRig.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/sh_StateChanger.h"
 
@@ -94,43 +95,18 @@ public:
     Plinth::Platform::KeyboardVisibilityCallback visibility = nullptr;
 };
 
-class EventHelperTest : public testing::Test
+class EventHelperTest : public testing::Test, protected TestSupport::GameScriptsRig
 {
 protected:
     void SetUp() override
     {
         Skyhaul::StateChanger::ResetStates();
-        Plinth::Platform::SetPlatform(&m_Platform);
-        VFS::Mount(&m_System, VFS::kMountFront);
-        VFS::Mount(&m_Game, VFS::kMountFront);
-        m_Module = std::make_unique<Orvane::CScriptModule>();
-        // Failed script calls reach the list instead of ending the test.
-        const Orvane::FunctionMember<void, EventHelperTest, const char*, const Orvane::LuaObject*> error(
-            this, &EventHelperTest::OnError);
-        m_Module->SetErrorListener(&error);
-
-        m_Assets.SetContext(&m_Context, &m_AssetDispatcher);
-        ASSERT_TRUE(m_Assets.Init());
-        Orvane::CResourceManager* resources = m_Assets.GetResourceManager();
-        resources->LoadDescriptors("Config/ResourceList_SyncLoad.res", "ResourcesSync");
-        resources->RequestGroup("ResourcesSync", true, false);
-        resources->LoadSyncRequested();
-
-        m_Scripts = std::make_unique<ScriptManager>(0, nullptr, 0);
-        m_Scripts->Init(nullptr, nullptr);
-        m_Bus = std::make_unique<EventHelper>();
-        m_Bus->Init(EventHelper::kFirstGameId, &m_Dispatcher);
+        SetUpScripts(&m_Platform, &m_ErrorListener);
     }
 
     void TearDown() override
     {
-        m_Bus.reset();
-        m_Scripts.reset();
-        m_Module.reset();
-        m_Assets.Shutdown();
-        VFS::Unmount(&m_Game);
-        VFS::Unmount(&m_System);
-        Plinth::Platform::SetPlatform(nullptr);
+        TearDownScripts();
         Skyhaul::StateChanger::ResetStates();
     }
 
@@ -174,15 +150,9 @@ protected:
     }
 
     KeyboardPlatform m_Platform;
-    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
-    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
-    Orvane::CEventDispatcher m_AssetDispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
-    std::unique_ptr<Orvane::CScriptModule> m_Module;
-    std::unique_ptr<ScriptManager> m_Scripts;
-    Orvane::CEventDispatcher m_Dispatcher;
-    std::unique_ptr<EventHelper> m_Bus;
+    // Failed script calls reach the list instead of ending the test.
+    const Orvane::FunctionMember<void, EventHelperTest, const char*, const Orvane::LuaObject*>
+        m_ErrorListener{this, &EventHelperTest::OnError};
     std::vector<std::string> m_Errors;
     std::vector<std::string> m_Journal;
 };

@@ -1,0 +1,65 @@
+// The server manager's instance and the ad communicator's answers. Start-up, the per-frame update,
+// the events, the task queue and the live connection are in sh_ServerManager_Session.cpp, the shop
+// in sh_ServerManager_Shop.cpp and the offers in sh_ServerManager_Offers.cpp.
+#include "Src/sh_ServerManager.h"
+
+#include "Plinth/Plinth.h"
+#include "Src/Ads/sh_VideoAdsManager.h"
+#include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Tournaments/sh_DailyTournamentSubscription.h"
+
+namespace Skyhaul
+{
+namespace
+{
+ServerManager* g_ServerManager = nullptr;
+}
+
+ServerManager::ServerManager() : EventHandler(kHandlerName), m_NimbrelHelper(Nimbrel_Helper::GetInstance())
+{
+    if (g_ServerManager)
+        PLINTH_FATAL("%s", "A second server manager");
+    g_ServerManager = this;
+}
+
+ServerManager::~ServerManager()
+{
+    // TODO: the rest of the teardown comes with the start-up.
+    if (g_ServerManager == this)
+        g_ServerManager = nullptr;
+}
+
+ServerManager* ServerManager::GetInstance()
+{
+    return g_ServerManager;
+}
+
+void ServerManager::OnCommunicatorDeviceIdLoaded()
+{
+    m_DeviceIdLoaded = true;
+}
+
+// Offers whose content failed to download get one more try per answer.
+void ServerManager::OnCommunicatorResponseReceived()
+{
+    m_CommunicatorResponseReceived = true;
+    for (auto& [id, offer] : m_PendingOffers) {
+        ++offer.attempts;
+        m_ReceivedOffers[id] = std::move(offer);
+    }
+    m_PendingOffers.clear();
+}
+
+void ServerManager::OnCommunicatorResponseReceiveFailed()
+{
+    m_CommunicatorResponseReceived = true;
+    // TODO: hide the store's purchase wait indicator once the store has one.
+}
+
+int32_t ServerManager::HandleEvent(const Orvane::CEvent&)
+{
+    // TODO: the event mapping comes with the start-up.
+    return 3;
+}
+}

@@ -1,0 +1,173 @@
+// The game's link to its outside services: it starts the ad system's communicator and the
+// game-services bridge, follows pause and resume, keeps the daily-race channels subscribed across
+// reconnections, reads the shop's products and runs every store purchase through the game services'
+// validation, moves server offers into play, and owns the task queue through which other threads
+// reach the main thread. One instance, created by the game context. Main thread, except
+// QueueMainThreadTask and the live connection's listeners.
+#pragma once
+
+#include "AdSystem/ICommunicator.h"
+#include "Core/Event/sh_EventHandler.h"
+#include "Src/Offers/sh_OfferData.h"
+#include "Src/Shop/sh_ShopProduct.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace adsystem
+{
+class Communicator;
+class Events;
+class Advertisers;
+}
+
+namespace Skyhaul
+{
+class DLC_Helper;
+class Nimbrel_Helper;
+class VideoAdsManager;
+class DailyTournamentSubscription;
+class DailyTournamentSubscriptionInstance;
+
+class ServerManager : public adsystem::ICommunicator, public EventHandler
+{
+public:
+    using Task = std::function<void()>;
+    using OfferMap = std::map<int32_t, Offers::OfferData>;
+
+    static constexpr const char* kHandlerName = "ServerManager";
+    static constexpr const char* kDailyRaceChannel = "daily-race-channel";
+    static constexpr const char* kGameConfigFile = "game-config.json";
+
+    // Publishes the instance; every map and queue starts empty.
+    ServerManager();
+    ~ServerManager() override;
+    ServerManager(const ServerManager&) = delete;
+    ServerManager& operator=(const ServerManager&) = delete;
+
+    // Null before the game context creates it and after it is gone.
+    static ServerManager* GetInstance();
+
+    // Start-up, once, after the game event bus is initialised.
+    void Init();
+    // Per frame: the game config, the next purchase, the helpers, the task queue, one offer, the
+    // video ads.
+    void Update(float dt);
+    int32_t HandleEvent(const Orvane::CEvent& event) override;
+
+    // Any thread: the task runs on the main thread at an Update. A task queued while tasks run (by
+    // a task, or by another thread) runs at the next Update.
+    void QueueMainThreadTask(Task task);
+
+    static DLC_Helper* GetDLCHelper();
+    static Nimbrel_Helper* GetNimbrelHelper();
+    VideoAdsManager* GetVideoAdsManager() const { return m_VideoAdsManager.get(); }
+    // The device id the ad system's communicator reports; empty without one.
+    static std::string GetDeviceId();
+    // The player id of the current game-services session; empty without one.
+    std::string GetPlayerId() const;
+    static adsystem::Communicator* GetAdCommunicator();
+
+    // Hands the current language code to the game-services settings and the ad communicator.
+    void OnLanguageChanged();
+    void SubscribeDailyRace(const std::string& channel, int32_t group);
+    void UnsubscribeDailyRace(const std::string& channel, int32_t group);
+
+    void OnCommunicatorResponseReceived() override;
+    void OnCommunicatorResponseReceiveFailed() override;
+    void OnCommunicatorDeviceIdLoaded() override;
+
+    // Shop products and purchases.
+    // Reads the products from the game config file in the game services' content directory.
+    void ReadGameConfig();
+    const std::vector<ShopProduct>& GetProducts() const { return m_Products; }
+    // Null when no product has the store product id.
+    ShopProduct* FindProduct(const std::string& storeProductId);
+    // Appends a product unless its store product id is present.
+    void AddProduct(const std::string& storeProductId, const std::string& priceText,
+                    const nlohmann::json& items, float priceValue);
+    // The store's own description and price, given to the first product with the id.
+    void UpdateProductInfo(const std::string& storeProductId, const std::string& description,
+                           const std::string& priceText, float priceValue);
+    // The store's open transactions; replaces the list.
+    void SetPendingTransactions(const std::vector<std::string>& transactionIds);
+    const std::vector<std::string>& GetPendingTransactions() const { return m_PendingTransactions; }
+    // A validation runs or open transactions wait.
+    bool IsPurchaseInProgress() const;
+    // Sends the store receipt to the game services for validation, unless one is running.
+    void StartNextPurchase();
+    // The game services' answers to the validation.
+    void OnPurchaseSucceeded(const std::string& transactionId);
+    void OnPurchaseFailed(const std::string& product, const std::string& message, int32_t code);
+
+    // Offers, by offer id.
+    void SetOffer(int32_t id, const Offers::OfferData& data);
+    void UpdateOffer(int32_t id, const Offers::OfferData& data);
+    void DeleteOffer(int32_t id);
+    // Keeps a finished offer until the next complete player data.
+    void StageOffer(int32_t id, const Offers::OfferData& data);
+    void UnstageOffer(int32_t id);
+    // Activates one received offer, downloading its content package when needed.
+    void CheckOfferDLC(int32_t id);
+    // The active offers.
+    const OfferMap& GetOffers() const { return m_ActiveOffers; }
+    const OfferMap& GetReceivedOffers() const { return m_ReceivedOffers; }
+    const OfferMap& GetPendingOffers() const { return m_PendingOffers; }
+    const OfferMap& GetStagedOffers() const { return m_StagedOffers; }
+    // Offers wait to be activated.
+    bool HasOffers() const { return !m_ReceivedOffers.empty(); }
+    // The member as text, or the default when it is absent.
+    static std::string GetJsonString(const nlohmann::json& object, const char* key, const char* defaultText);
+
+private:
+    // Update's steps.
+    void UpdateGameConfig();
+    bool CanStartPurchase() const;
+    void RunTasks();
+    // One received offer per frame, then its video-ad offer settings.
+    void ActivateNextOffer();
+    void ApplyVideoAdOfferSettings(int32_t id);
+    // The staging task: finished offers not received again go back to received.
+    void ReceiveStagedOffers();
+
+    // The live connection's listeners, on its thread.
+    void OnWebsocketConnected();
+    void OnWebsocketDisconnected();
+
+    bool m_Disabled = false;
+    std::unique_ptr<DLC_Helper> m_DLCHelper;
+    // Not owned.
+    Nimbrel_Helper* m_NimbrelHelper = nullptr;
+    std::unique_ptr<VideoAdsManager> m_VideoAdsManager;
+    std::unique_ptr<DailyTournamentSubscription> m_DailyRaceSubscription;
+    std::shared_ptr<DailyTournamentSubscriptionInstance> m_DailyRaceInstance;
+    std::map<std::string, int32_t> m_SubscribedChannels;
+    std::shared_ptr<std::function<void()>> m_ConnectedHandle;
+    std::shared_ptr<std::function<void()>> m_DisconnectedHandle;
+    std::vector<ShopProduct> m_Products;
+    OfferMap m_ReceivedOffers;
+    OfferMap m_ActiveOffers;
+    OfferMap m_PendingOffers;
+    OfferMap m_StagedOffers;
+    std::vector<std::string> m_PendingTransactions;
+    std::deque<Task> m_Tasks;
+    bool m_DeviceIdLoaded = false;
+    bool m_CommunicatorResponseReceived = false;
+    bool m_Initialised = false;
+    bool m_ConfigRead = false;
+    bool m_ConfigRequested = false;
+    bool m_PurchaseInProgress = false;
+    // Set by the live connection's thread.
+    std::atomic<bool> m_ConnectionUp{false};
+    std::mutex m_TasksMutex;
+};
+}

@@ -1,6 +1,6 @@
-// The server manager's instance and the ad communicator's answers. Start-up, the per-frame update,
-// the events, the task queue and the live connection are in sh_ServerManager_Session.cpp, the shop
-// in sh_ServerManager_Shop.cpp and the offers in sh_ServerManager_Offers.cpp.
+// The server manager's instance, its task queue and the ad communicator's answers. Start-up, the per-frame
+// update, the events and the live connection are in sh_ServerManager_Session.cpp, the shop in
+// sh_ServerManager_Shop.cpp and the offers in sh_ServerManager_Offers.cpp.
 #include "Src/sh_ServerManager.h"
 
 #include "Plinth/Plinth.h"
@@ -33,6 +33,25 @@ ServerManager::~ServerManager()
 ServerManager* ServerManager::GetInstance()
 {
     return g_ServerManager;
+}
+
+void ServerManager::QueueMainThreadTask(Task task)
+{
+    std::lock_guard<std::mutex> lock(m_TasksMutex);
+    m_Tasks.push_back(std::move(task));
+}
+
+// The tasks are taken out under the lock and run without it: a task may queue another one, and other
+// threads queue without waiting for the run. What is queued meanwhile runs at the next call.
+void ServerManager::RunTasks()
+{
+    std::deque<Task> tasks;
+    {
+        std::lock_guard<std::mutex> lock(m_TasksMutex);
+        tasks.swap(m_Tasks);
+    }
+    for (Task& task : tasks)
+        task();
 }
 
 void ServerManager::OnCommunicatorDeviceIdLoaded()

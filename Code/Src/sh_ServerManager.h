@@ -67,6 +67,8 @@ public:
     // Any thread: the task runs on the main thread at an Update. A task queued while tasks run (by
     // a task, or by another thread) runs at the next Update.
     void QueueMainThreadTask(Task task);
+    // Runs the queued tasks; Update's step, on the main thread.
+    void RunTasks();
 
     static DLC_Helper* GetDLCHelper();
     static Nimbrel_Helper* GetNimbrelHelper();
@@ -132,7 +134,6 @@ private:
     // Update's steps.
     void UpdateGameConfig();
     bool CanStartPurchase() const;
-    void RunTasks();
     // One received offer per frame, then its video-ad offer settings.
     void ActivateNextOffer();
     void ApplyVideoAdOfferSettings(int32_t id);

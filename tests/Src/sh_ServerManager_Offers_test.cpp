@@ -245,6 +245,23 @@ TEST_F(ServerManagerOffersUnlocked, AnOfferWhoseDownloadFailsFourTimesWaitsForTh
     EXPECT_TRUE(StandInLog::Contains("OfferManager::ReloadOffer(7, winter.zip, false)"));
 }
 
+TEST_F(ServerManagerOffersUnlocked, AnUpdateOfAPendingOfferReceivesItAgainWithTheNewData)
+{
+    Server().SetOffer(7, Packaged());
+    for (int attempt = 0; attempt < 4; ++attempt)
+        FailOneDownload();
+    ASSERT_EQ(Server().GetPendingOffers().count(7), 1u);
+
+    OfferData update = Packaged({{"discount", 30}});
+    update.contentVersion = "4";
+    Server().UpdateOffer(7, update);
+    EXPECT_TRUE(Server().GetPendingOffers().empty());
+    ASSERT_EQ(Server().GetReceivedOffers().count(7), 1u);
+    EXPECT_EQ(Server().GetReceivedOffers().at(7).contentVersion, "4");
+    EXPECT_EQ(Server().GetReceivedOffers().at(7).attempts, 0);
+    EXPECT_TRUE(Posted().empty());
+}
+
 TEST_F(ServerManagerOffersUnlocked, AContentAvailableOfFalseActivatesWithoutADownload)
 {
     const struct

@@ -291,6 +291,8 @@ public:
     void SetShowClaimSpinner(bool show) { m_ShowClaimSpinner = show; }
     bool IsVideoUpgradesOffer() const { return m_VideoUpgradesOffer; }
     void SetVideoUpgradesOffer(bool offer) { m_VideoUpgradesOffer = offer; }
+    // Replaces the reward steps from an array; an element without one of its five members, or with one
+    // of the wrong kind, is skipped with a logged line.
     void SetVideoAdOfferRewards(const nlohmann::json& rewards);
     // All empty or 0 for an absent index.
     VideoAdReward GetVideoAdOfferReward(int32_t index) const;

@@ -3,6 +3,7 @@
 // defaults they read when absent and the values derived from them and the game config.
 #include "Src/sh_GameData.h"
 
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
@@ -547,14 +548,24 @@ void GameData::SetVideoAdOfferRewards(const nlohmann::json& rewards)
     m_VideoAdOfferRewards.clear();
     if (!rewards.is_array())
         return;
-    for (const nlohmann::json& element : rewards) {
+    for (size_t position = 0; position < rewards.size(); ++position) {
+        const nlohmann::json& element = rewards[position];
         std::optional<std::string> name = JsonStringMember(element, "name");
         std::optional<std::string> type = JsonStringMember(element, "Type");
         const std::optional<int32_t> amount = JsonIntegerMember(element, "Amount");
         const std::optional<int32_t> smiles = JsonIntegerMember(element, "Smiles");
         const std::optional<int32_t> index = JsonIntegerMember(element, "Index");
-        if (!name || !type || !amount || !smiles || !index)
+        const char* missing = !name     ? "name"
+                              : !type   ? "Type"
+                              : !amount ? "Amount"
+                              : !smiles ? "Smiles"
+                              : !index  ? "Index"
+                                        : nullptr;
+        if (missing) {
+            Plinth::Log("GameData: video-ad offer reward %zu has no usable \"%s\"; skipped\n", position,
+                        missing);
             continue;
+        }
         VideoAdReward reward;
         reward.name = std::move(*name);
         reward.type = std::move(*type);

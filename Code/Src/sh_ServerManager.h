@@ -127,18 +127,22 @@ public:
     const OfferMap& GetStagedOffers() const { return m_StagedOffers; }
     // Offers wait to be activated.
     bool HasOffers() const { return !m_ReceivedOffers.empty(); }
-    // The member as text, or the default when it is absent.
+    // The member as text (a number or boolean as its JSON text), or the default when it is absent,
+    // null, an array or an object, or when the value is no object.
     static std::string GetJsonString(const nlohmann::json& object, const char* key, const char* defaultText);
+    // Update's offer step, public like RunTasks for the tests that drive it: when the game config,
+    // the internet, the player data and the player's progress allow, one received offer per frame,
+    // then its video-ad offer settings.
+    void ActivateNextOffer();
+    // The staging task, queued on "PLAYER_DATA_UPDATED": finished offers not received again go back
+    // to received.
+    void ReceiveStagedOffers();
 
 private:
     // Update's steps.
     void UpdateGameConfig();
     bool CanStartPurchase() const;
-    // One received offer per frame, then its video-ad offer settings.
-    void ActivateNextOffer();
     void ApplyVideoAdOfferSettings(int32_t id);
-    // The staging task: finished offers not received again go back to received.
-    void ReceiveStagedOffers();
 
     // The live connection's listeners, on its thread.
     void OnWebsocketConnected();

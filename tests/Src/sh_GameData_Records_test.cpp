@@ -5,6 +5,7 @@
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -388,9 +389,10 @@ TEST_F(GameDataRecordsTest, PermissionIsAskedAgainOnlyADayAfterTheLastTime)
     EXPECT_FALSE(GameData::CanAskNotificationPermission()) << "no server time without the bridge";
 }
 
-TEST_F(GameDataRecordsTest, OfferRewardsSkipIncompleteElementsAndLaterOnesOverwrite)
+TEST_F(GameDataRecordsTest, OfferRewardsSkipIncompleteElementsWithAMessageAndLaterOnesOverwrite)
 {
     GameData data;
+    TestSupport::LogCapture log;
     data.SetVideoAdOfferRewards(nlohmann::json::parse(R"([{"name": "old", "Type": "gems", "Amount": 1,
         "Smiles": 0, "Index": 9}])"));
     data.SetVideoAdOfferRewards(nlohmann::json::parse(R"([
@@ -405,6 +407,13 @@ TEST_F(GameDataRecordsTest, OfferRewardsSkipIncompleteElementsAndLaterOnesOverwr
         {"name": "second", "Type": "fuel", "Amount": 5, "Smiles": 1, "Index": 7},
         {"name": "again", "Type": "gems", "Amount": 3, "Smiles": 0, "Index": 7}
     ])"));
+    EXPECT_EQ(log.Take(), "GameData: video-ad offer reward 1 has no usable \"Smiles\"; skipped\n"
+                          "GameData: video-ad offer reward 2 has no usable \"Index\"; skipped\n"
+                          "GameData: video-ad offer reward 3 has no usable \"Amount\"; skipped\n"
+                          "GameData: video-ad offer reward 4 has no usable \"Amount\"; skipped\n"
+                          "GameData: video-ad offer reward 5 has no usable \"Index\"; skipped\n"
+                          "GameData: video-ad offer reward 6 has no usable \"name\"; skipped\n"
+                          "GameData: video-ad offer reward 7 has no usable \"name\"; skipped\n");
     const std::map<int32_t, GameData::VideoAdReward> rewards = data.GetVideoAdOfferRewards();
     ASSERT_EQ(rewards.size(), 2u);
     ASSERT_EQ(rewards.count(0), 1u);

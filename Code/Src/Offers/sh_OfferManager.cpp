@@ -3,12 +3,36 @@
 
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/sh_ServerManager.h"
+
+#include <map>
+#include <set>
+#include <utility>
 
 namespace Skyhaul
 {
 namespace
 {
 OfferManager* g_OfferManagerInstance = nullptr;
+
+struct OfferAnswers
+{
+    std::map<std::pair<int32_t, std::string>, nlohmann::json> properties;
+    std::set<std::string> presentPackages;
+};
+
+OfferAnswers& CurrentOfferAnswers()
+{
+    static OfferAnswers answers;
+    return answers;
+}
+
+const nlohmann::json* FindOfferProperty(int32_t id, const char* key)
+{
+    const auto& properties = CurrentOfferAnswers().properties;
+    const auto found = properties.find({id, key ? key : ""});
+    return found != properties.end() ? &found->second : nullptr;
+}
 }
 
 OfferManager::OfferManager()
@@ -46,5 +70,71 @@ void OfferManager::Update(float dt)
 void OfferManager::Detach()
 {
     StandInLog::Record("OfferManager::Detach()");
+}
+
+std::string OfferManager::GetServerOfferStringProperty(int32_t id, const char* key, const char* path) const
+{
+    StandInLog::Record(StandInCall("OfferManager::GetServerOfferStringProperty", id, key, path));
+    const nlohmann::json* value = FindOfferProperty(id, key);
+    return value && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+bool OfferManager::GetServerOfferBoolProperty(int32_t id, const char* key, const char* path) const
+{
+    StandInLog::Record(StandInCall("OfferManager::GetServerOfferBoolProperty", id, key, path));
+    const nlohmann::json* value = FindOfferProperty(id, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+nlohmann::json OfferManager::GetServerOfferObjectProperty(int32_t id, const char* key, const char* path) const
+{
+    StandInLog::Record(StandInCall("OfferManager::GetServerOfferObjectProperty", id, key, path));
+    const nlohmann::json* value = FindOfferProperty(id, key);
+    return value && (value->is_object() || value->is_array()) ? *value : nlohmann::json();
+}
+
+void OfferManager::SetServerOfferProperty(int32_t id, const std::string& key, nlohmann::json value)
+{
+    CurrentOfferAnswers().properties[{id, key}] = std::move(value);
+}
+
+Offers::OfferData OfferManager::GetOfferData(int32_t id) const
+{
+    StandInLog::Record(StandInCall("OfferManager::GetOfferData", id));
+    if (const ServerManager* server = ServerManager::GetInstance()) {
+        const auto found = server->GetOffers().find(id);
+        if (found != server->GetOffers().end())
+            return found->second;
+    }
+    return Offers::OfferData();
+}
+
+bool OfferManager::IsOfferContentPresent(const std::string& packageName) const
+{
+    StandInLog::Record(StandInCall("OfferManager::IsOfferContentPresent", packageName));
+    return CurrentOfferAnswers().presentPackages.count(packageName) != 0;
+}
+
+void OfferManager::SetOfferContentPresent(const std::string& packageName, bool present)
+{
+    if (present)
+        CurrentOfferAnswers().presentPackages.insert(packageName);
+    else
+        CurrentOfferAnswers().presentPackages.erase(packageName);
+}
+
+void OfferManager::ReloadOffer(int32_t id, const std::string& packageOrFile, bool wasActive)
+{
+    StandInLog::Record(StandInCall("OfferManager::ReloadOffer", id, packageOrFile, wasActive));
+}
+
+void OfferManager::UnloadOffer(int32_t id, const std::string& packageName, const std::string& resourceName)
+{
+    StandInLog::Record(StandInCall("OfferManager::UnloadOffer", id, packageName, resourceName));
+}
+
+void OfferManager::ResetAnswers()
+{
+    CurrentOfferAnswers() = OfferAnswers();
 }
 }

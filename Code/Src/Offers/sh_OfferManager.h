@@ -1,7 +1,15 @@
-// Stand-in for the offer manager: records its calls, its construction and its destruction in StandInLog.
+// Stand-in for the offer manager: records its calls, its construction and its destruction in StandInLog,
+// and answers the offers' properties and content checks as a test sets them.
 // The game context publishes it.
 // Main thread only.
 #pragma once
+
+#include "Src/Offers/sh_OfferData.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
 
 namespace Skyhaul
 {
@@ -19,5 +27,23 @@ public:
     void Update(float dt);
     // At teardown, before the server manager goes.
     void Detach();
+
+    // The server manager's offers. The typed properties at the top level of an offer's data answer
+    // what a test set: a text, a boolean, an object or array; "", false or null when unset or of
+    // another kind.
+    std::string GetServerOfferStringProperty(int32_t id, const char* key, const char* path = nullptr) const;
+    bool GetServerOfferBoolProperty(int32_t id, const char* key, const char* path = nullptr) const;
+    nlohmann::json GetServerOfferObjectProperty(int32_t id, const char* key,
+                                                const char* path = nullptr) const;
+    static void SetServerOfferProperty(int32_t id, const std::string& key, nlohmann::json value);
+    // The stand-in holds no offers: the server manager's active entry, else an empty record.
+    Offers::OfferData GetOfferData(int32_t id) const;
+    // False until set for the package.
+    bool IsOfferContentPresent(const std::string& packageName) const;
+    static void SetOfferContentPresent(const std::string& packageName, bool present);
+    void ReloadOffer(int32_t id, const std::string& packageOrFile, bool wasActive);
+    void UnloadOffer(int32_t id, const std::string& packageName, const std::string& resourceName);
+    // Back to the answers at process start; for tests.
+    static void ResetAnswers();
 };
 }

@@ -4,6 +4,10 @@
 // journal and the events posted.
 #include "Src/sh_ServerManager.h"
 
+#include "Framework/UI/UIFixture.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Registry.h"
 #include "GameDataRig.h"
 #include "Nimbrel/Context/DLC.h"
 #include "Platform/AppDelegate.h"
@@ -14,12 +18,14 @@
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_Factories.h"
 #include "support/ClientFixture.h"
 #include "support/JsonLines.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,16 +41,16 @@ using Skyhaul::ShopProduct;
 using Skyhaul::StandInLog;
 
 // The names of the shop's events as they are posted.
-class ShopEvents : public Skyhaul::EventHandler
+class ShopPostedEvents : public Skyhaul::EventHandler
 {
 public:
-    ShopEvents() : EventHandler("ShopEvents")
+    ShopPostedEvents() : EventHandler("ShopPostedEvents")
     {
         RegisterAsEventHandler();
         SubscribeToEvent("ON_PURCHASE");
         SubscribeToEvent("INNAPP_DATA_UPDATED");
     }
-    ~ShopEvents() override { UnregisterAsEventHandler(); }
+    ~ShopPostedEvents() override { UnregisterAsEventHandler(); }
 
     int32_t HandleEvent(const Orvane::CEvent& event) override
     {
@@ -123,7 +129,7 @@ protected:
     TestSupport::TempDir m_Dir;
     std::string m_StoreJournal = m_Dir.Path() + "store.jsonl";
     TestSupport::GameDataRig m_Rig;
-    ShopEvents m_Events;
+    ShopPostedEvents m_Events;
     Skyhaul::DialogManager m_Dialogs;
     Skyhaul::MyUserDelegates m_Delegates;
     Nimbrel_Helper m_Bridge;
@@ -486,6 +492,61 @@ TEST_F(ServerManagerShopTest, AnUnreadableInappsUpdateResultMarksNothing)
         EXPECT_FALSE(m_Manager->GetProducts()[0].mostPopular);
         EXPECT_FALSE(m_Manager->GetProducts()[0].noVideoAdsSticker);
         EXPECT_EQ(m_Events.heard.size(), c.posted ? 1u : 0u);
+    }
+}
+
+// The wait indicator over the dialog manager's real units: only the shop on top shows it.
+class ServerManagerShopIndicatorTest : public UITest::UIFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        for (const char* name : {"Menu", "Shop"})
+            LoadLayout((std::string("Layout2D:") + name).c_str(), name, LayoutTest::LayoutXml("1.8", ""));
+        Skyhaul::RegisterUnitFactories(*m_UI.GetRegistry());
+        tinyxml2::XMLDocument units;
+        ASSERT_EQ(units.Parse(R"(<UI><Units><Unit ID="Menu" ResourceID="Layout2D:Menu"/>
+                                 <Unit ID="Shop" ResourceID="Layout2D:Shop"/></Units></UI>)"),
+                  tinyxml2::XML_SUCCESS);
+        m_UI.LoadUnits(units, &manager);
+        m_Dialogs.SetUIManager(&m_UI);
+        m_Dialogs.Init(&manager, &m_Ids);
+        Nimbrel_Helper::SetInstance(&m_Bridge);
+        Nimbrel_Helper::SetPurchaseSent(true);
+        Store::Reset();
+        Store::SetAnswersPath(m_Dir.WriteFile("store.json", R"({"receipt": "abc"})"));
+    }
+    void TearDown() override
+    {
+        Skyhaul::SetPurchaseInProgress(false);
+        Store::Reset();
+        Nimbrel_Helper::SetInstance(nullptr);
+        Nimbrel_Helper::ResetAnswers();
+        m_UI.DestroyAllUnits();
+        UIFixture::TearDown();
+    }
+
+    TestSupport::TempDir m_Dir;
+    Orvane::UI::Manager m_UI;
+    Skyhaul::DialogManager m_Dialogs;
+    Nimbrel_Helper m_Bridge;
+};
+
+TEST_F(ServerManagerShopIndicatorTest, ASentValidationShowsTheWaitIndicatorOnlyOverTheShop)
+{
+    for (const char* top : {"", "Menu", "Shop"}) {
+        SCOPED_TRACE(*top ? top : "no unit");
+        if (*top) {
+            Orvane::UI::ActionParameters show("", top, false, false, false, nullptr, "", 0);
+            m_Dialogs.ShowUnit(&show);
+            ASSERT_STREQ(m_Dialogs.GetTopUnitId(), top);
+        }
+        Skyhaul::ServerManager manager;
+        manager.StartNextPurchase();
+        EXPECT_TRUE(manager.IsPurchaseInProgress());
+        EXPECT_EQ(Skyhaul::IsPurchaseIndicatorShown(), std::string(top) == "Shop");
+        Skyhaul::SetPurchaseInProgress(false);
     }
 }
 }

@@ -94,6 +94,8 @@ public:
     const std::vector<ShopProduct>& GetProducts() const { return m_Products; }
     // Null when no product has the store product id.
     ShopProduct* FindProduct(const std::string& storeProductId);
+    // The first product of the game config's purchase id, or null; the bridge marks it.
+    ShopProduct* FindProductByPurchaseId(int32_t purchaseId);
     // Appends a product unless its store product id is present.
     void AddProduct(const std::string& storeProductId, const std::string& priceText,
                     const nlohmann::json& items, float priceValue);

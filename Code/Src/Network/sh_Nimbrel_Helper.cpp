@@ -1,10 +1,17 @@
 // The game-services bridge's stand-in.
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
+#include "Plinth/Log.h"
+#include "Src/Event/sh_EventHelper.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/sh_GameData.h"
+#include "Src/sh_ServerManager.h"
 
 #include <nlohmann/json.hpp>
+
+#include <limits>
+#include <vector>
 
 namespace Skyhaul
 {
@@ -16,6 +23,8 @@ struct BridgeAnswers
     bool SessionAlive = false;
     bool PlayerDataReady = false;
     int64_t ServerTimeMs = 0;
+    bool PurchaseSent = false;
+    Nimbrel::Manager* Manager = nullptr;
 };
 
 BridgeAnswers& CurrentBridgeAnswers()
@@ -153,5 +162,150 @@ void Nimbrel_Helper::SetPlayerDataReady(bool ready)
 void Nimbrel_Helper::ResetAnswers()
 {
     CurrentBridgeAnswers() = BridgeAnswers();
+}
+
+// Purchases and the shop's products.
+namespace
+{
+bool IsInt32(const nlohmann::json& value)
+{
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+    if (!value.is_number_integer())
+        return false;
+    const int64_t number = value.get<int64_t>();
+    return number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
+}
+
+// The transaction ids of a "buy" answer; none unless "tid" is an array of texts only.
+std::vector<std::string> ReadTransactionIds(const nlohmann::json& answer)
+{
+    const auto tid = answer.is_object() ? answer.find("tid") : answer.end();
+    if (!answer.is_object() || tid == answer.end() || !tid->is_array())
+        return {};
+    std::vector<std::string> ids;
+    for (const nlohmann::json& id : *tid) {
+        if (!id.is_string())
+            return {};
+        ids.push_back(id.get<std::string>());
+    }
+    return ids;
+}
+
+// Marks the products that the array names; false when the member is present but unreadable.
+bool MarkProducts(const nlohmann::json& result, const char* key, bool ShopProduct::*flag)
+{
+    const auto ids = result.find(key);
+    if (ids == result.end())
+        return true;
+    if (!ids->is_array())
+        return false;
+    bool readable = true;
+    for (const nlohmann::json& id : *ids) {
+        if (!IsInt32(id)) {
+            readable = false;
+            continue;
+        }
+        ServerManager* manager = ServerManager::GetInstance();
+        if (ShopProduct* product = manager ? manager->FindProductByPurchaseId(id.get<int32_t>()) : nullptr)
+            product->*flag = true;
+    }
+    return readable;
+}
+}
+
+Nimbrel::Manager* Nimbrel_Helper::GetManager() const
+{
+    return CurrentBridgeAnswers().Manager;
+}
+
+void Nimbrel_Helper::SetManager(Nimbrel::Manager* manager)
+{
+    CurrentBridgeAnswers().Manager = manager;
+}
+
+bool Nimbrel_Helper::ValidatePurchase(const std::string& receipt)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::ValidatePurchase", receipt));
+    return CurrentBridgeAnswers().PurchaseSent;
+}
+
+void Nimbrel_Helper::SetPurchaseSent(bool sent)
+{
+    CurrentBridgeAnswers().PurchaseSent = sent;
+}
+
+void Nimbrel_Helper::OnBuySucceeded(const nlohmann::json& answer)
+{
+    ServerManager* manager = ServerManager::GetInstance();
+    if (!manager)
+        return;
+    const std::vector<std::string> ids = ReadTransactionIds(answer);
+    if (ids.empty()) {
+        Plinth::Log("Nimbrel_Helper: a buy answer without a \"tid\" array of texts: %s\n",
+                    answer.dump().c_str());
+        manager->OnPurchaseFailed("", "", 0);
+        return;
+    }
+    GameData* data = GameData::GetInstance();
+    for (const std::string& id : ids) {
+        if (data)
+            ApplyPlayerData(*data, answer);
+        manager->OnPurchaseSucceeded(id);
+    }
+}
+
+void Nimbrel_Helper::OnBuyFailed(const nlohmann::json& error)
+{
+    ServerManager* manager = ServerManager::GetInstance();
+    if (!manager)
+        return;
+    const bool isObject = error.is_object();
+    const auto code = isObject ? error.find("code") : error.end();
+    const auto message = isObject ? error.find("msg") : error.end();
+    const bool codeRead = isObject && code != error.end() && IsInt32(*code);
+    if (!codeRead)
+        Plinth::Log("Nimbrel_Helper: a buy error without a 32-bit code: %s\n", error.dump().c_str());
+    const bool messageRead = isObject && message != error.end() && message->is_string();
+    manager->OnPurchaseFailed("", messageRead ? message->get<std::string>() : std::string(),
+                              codeRead ? code->get<int32_t>() : 0);
+}
+
+void Nimbrel_Helper::ApplyPlayerData(GameData&, const nlohmann::json& playerData)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::ApplyPlayerData", playerData.dump()));
+}
+
+void Nimbrel_Helper::UpdatePlayerTags(bool now)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::UpdatePlayerTags", now));
+}
+
+void Nimbrel_Helper::ReportPurchasePlatform(const std::string& platform, int32_t action)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::ReportPurchasePlatform", platform, action));
+}
+
+void Nimbrel_Helper::SendInappsUpdate(bool now)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::SendInappsUpdate", now));
+}
+
+void Nimbrel_Helper::OnInappsUpdate(const nlohmann::json& result)
+{
+    if (!result.is_object()) {
+        Plinth::Log("Nimbrel_Helper: an inapps-update result that is not an object: %s\n",
+                    result.dump().c_str());
+        return;
+    }
+    for (const auto& [key, flag] :
+         {std::pair{"inapps-update-mostpopular", &ShopProduct::mostPopular},
+          std::pair{"inapps-update-showNoVideoAdsSticker", &ShopProduct::noVideoAdsSticker}})
+        if (!MarkProducts(result, key, flag))
+            Plinth::Log("Nimbrel_Helper: \"%s\" of inapps-update is not an array of purchase ids: %s\n", key,
+                        result.at(key).dump().c_str());
+    EventHelper* events = EventHelper::GetInstance();
+    if (events && events->IsInitialized())
+        EventHelper::SendEvent("INNAPP_DATA_UPDATED");
 }
 }

@@ -8,8 +8,15 @@
 #include <cstdint>
 #include <string>
 
+namespace Nimbrel
+{
+class Manager;
+}
+
 namespace Skyhaul
 {
+class GameData;
+
 class Nimbrel_Helper
 {
 public:
@@ -53,5 +60,30 @@ public:
     static void SetPlayerDataReady(bool ready);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
+
+    // Purchases and the shop's products.
+    // The game-services client; null unless set (not owned; reset by ResetAnswers).
+    Nimbrel::Manager* GetManager() const;
+    static void SetManager(Nimbrel::Manager* manager);
+    // Sends "buy" with the receipt at once; whether it was sent (false until set).
+    bool ValidatePurchase(const std::string& receipt);
+    static void SetPurchaseSent(bool sent);
+    // The answer of "buy": for each text of its "tid" array the answer is applied as player data,
+    // then the server manager's OnPurchaseSucceeded runs with that id. An answer without such an id
+    // is logged and ends the purchase as a failure without a message, so that it is validated again.
+    void OnBuySucceeded(const nlohmann::json& answer);
+    // The error of "buy", {"code", "msg"}: the server manager's OnPurchaseFailed. A code that is
+    // missing or not a 32-bit integer is logged and read as 0, a missing message as "".
+    void OnBuyFailed(const nlohmann::json& error);
+    // Recorded with the player data.
+    void ApplyPlayerData(GameData& data, const nlohmann::json& playerData);
+    void UpdatePlayerTags(bool now);
+    void ReportPurchasePlatform(const std::string& platform, int32_t action);
+    // Sends "inapps-update" without a payload.
+    void SendInappsUpdate(bool now);
+    // The result of "inapps-update": the products whose purchase ids the arrays
+    // "inapps-update-mostpopular" and "inapps-update-showNoVideoAdsSticker" name are marked, then
+    // "INNAPP_DATA_UPDATED" is posted. What is not an array of 32-bit integers is logged and skipped.
+    void OnInappsUpdate(const nlohmann::json& result);
 };
 }

@@ -5,8 +5,10 @@
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_Application.h"
+#include "Src/sh_ServerManager.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Skyhaul
 {
@@ -76,9 +78,22 @@ void MyUserDelegates::FinishAllTransactions()
     Store::FinishAllTransactions();
 }
 
+// A price the shop cannot show as a float of the store's unit is refused, not cut down.
 void MyUserDelegates::RefreshInAppPurchasePrices()
 {
-    // Waits for the server manager: each entry of m_ProductInfo goes to ServerManager::UpdateProductInfo.
+    ServerManager* manager = ServerManager::GetInstance();
+    if (!manager)
+        return;
+    for (const Store::Product& product : m_ProductInfo) {
+        if (product.id.empty() ||
+            !(product.price >= 0.0 && product.price <= std::numeric_limits<float>::max())) {
+            Plinth::Log("MyUserDelegates: the store's product \"%s\" with the price %g is skipped\n",
+                        product.id.c_str(), product.price);
+            continue;
+        }
+        manager->UpdateProductInfo(product.id, product.description, product.priceWithCurrency,
+                                   static_cast<float>(product.price));
+    }
 }
 
 void MyUserDelegates::QueueChanged(const std::vector<Store::Transaction>& open)
@@ -87,7 +102,8 @@ void MyUserDelegates::QueueChanged(const std::vector<Store::Transaction>& open)
     for (const Store::Transaction& t : open)
         if (t.state == Store::TransactionState::Purchased || t.state == Store::TransactionState::Restored)
             m_PendingTransactions.push_back(t.id);
-    // Waits for the server manager: ServerManager::SetPendingTransactions(m_PendingTransactions).
+    if (ServerManager* manager = ServerManager::GetInstance())
+        manager->SetPendingTransactions(m_PendingTransactions);
 }
 
 void MyUserDelegates::ProductsArrived(const std::vector<Store::Product>& products)

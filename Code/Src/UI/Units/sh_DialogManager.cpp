@@ -6,6 +6,8 @@
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Plinth/Plinth.h"
+#include "Src/StandIn/sh_StandInCall.h"
+#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 
@@ -279,6 +281,11 @@ bool DialogManager::IsTopUnitPopup() const
 int DialogManager::GetActiveUnitCount() const
 {
     return m_UIManager ? static_cast<int>(m_UIManager->GetShownUnits().size()) : 0;
+}
+
+void DialogManager::ShowErrorPopup(const ErrorRecord& error)
+{
+    StandInLog::Record(StandInCall("DialogManager::ShowErrorPopup", error.code, error.message, error.domain));
 }
 
 void DialogManager::OpenShop()

@@ -5,6 +5,7 @@
 // constructs it (which publishes it), hands it the UI manager, then calls Init. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +100,16 @@ public:
     int GetActiveUnitCount() const;
     // While set, ShowUnit and SwitchUnit skip the start-screen check.
     void SetForceShow(bool forceShow) { m_ForceShow = forceShow; }
+
+    struct ErrorRecord
+    {
+        int32_t code = 0;
+        std::string message;
+        std::string domain;
+    };
+    // The game's error popup for the record. TODO: the popup comes with the game's popups; until
+    // then the request is recorded in StandInLog.
+    void ShowErrorPopup(const ErrorRecord& error);
 
     // Shows the "Shop" unit.
     void OpenShop();

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string>
 
+namespace Nimbrel::Utils
+{
+class UtilsHelper;
+}
+
 namespace Skyhaul
 {
 class Nimbrel_Helper
@@ -53,5 +58,12 @@ public:
     static void SetPlayerDataReady(bool ready);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
+
+    // The game-services client's network state and clock; null until a test gives one (not owned).
+    Nimbrel::Utils::UtilsHelper* GetUtilsHelper() const { return m_UtilsHelper; }
+    void SetUtilsHelper(Nimbrel::Utils::UtilsHelper* helper) { m_UtilsHelper = helper; }
+
+private:
+    Nimbrel::Utils::UtilsHelper* m_UtilsHelper = nullptr;
 };
 }

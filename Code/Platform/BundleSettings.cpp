@@ -66,6 +66,20 @@ bool ReadText(const nlohmann::json& value, std::string& out, std::string& proble
     return true;
 }
 
+// The link service and the previews take secure-web addresses only.
+bool ReadHttpsUrl(const nlohmann::json& value, std::string& out, std::string& problem)
+{
+    static constexpr char kScheme[] = "https://";
+    const bool secure = value.is_string() && value.get<std::string>().size() > sizeof kScheme - 1 &&
+                        value.get<std::string>().compare(0, sizeof kScheme - 1, kScheme) == 0;
+    if (!secure) {
+        problem = "must be an https:// address, not " + value.dump();
+        return false;
+    }
+    out = value.get<std::string>();
+    return true;
+}
+
 bool ReadBuildNumber(const nlohmann::json& value, int& out, std::string& problem)
 {
     // JSON reads a number without a sign as unsigned.
@@ -112,6 +126,12 @@ void ParseBundleSettings(const std::string& text, const std::string& name, Bundl
         } else if (key == "TermsAndConditionsURL") {
             if (!ReadText(value, settings.termsUrl, problem))
                 fallback = Quoted(defaults.termsUrl);
+        } else if (key == "DynamicLinksDomain") {
+            if (!ReadHttpsUrl(value, settings.dynamicLinksDomain, problem))
+                fallback = Quoted(defaults.dynamicLinksDomain);
+        } else if (key == "InviteImageURL") {
+            if (!ReadHttpsUrl(value, settings.inviteImageUrl, problem))
+                fallback = Quoted(defaults.inviteImageUrl);
         } else {
             // A misspelt key would otherwise leave its default in place without a word.
             warnings.push_back(name + ": unknown key " + Quoted(key) + " is ignored");

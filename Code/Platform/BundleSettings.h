@@ -3,7 +3,8 @@
 //   {"UISupportedInterfaceOrientations": ["UIInterfaceOrientationLandscapeRight", ...],
 //    "CFBundleIdentifier": "com.harbrook.skyhaul", "CFBundleVersion": 1,
 //    "CFBundleShortVersionString": "1.0", "CFBundleDisplayName": "Skyhaul",
-//    "TermsAndConditionsURL": "https://..."}
+//    "TermsAndConditionsURL": "https://...",
+//    "DynamicLinksDomain": "https://...", "InviteImageURL": "https://..."}
 // Every key may be left out; the phone's default stands for a missing or bad one.
 #pragma once
 
@@ -23,6 +24,9 @@ struct BundleSettings
     std::string displayName = "Skyhaul";
     // The maker's terms-and-conditions page, which the game's privacy-policy button opens.
     std::string termsUrl = "https://www.harbrook.example/terms";
+    // The URL prefix of the short referral links, and the picture their previews show.
+    std::string dynamicLinksDomain = "https://links.harbrook.example/skyhaul";
+    std::string inviteImageUrl = "https://www.harbrook.example/skyhaul/invite.png";
 };
 
 constexpr const char* kBundleSettingsFile = "Settings.json";

@@ -23,6 +23,8 @@ void ExpectDefaults(const BundleSettings& s)
     EXPECT_EQ(s.buildNumber, 1);
     EXPECT_EQ(s.shortVersion, "1.0");
     EXPECT_EQ(s.displayName, "Skyhaul");
+    EXPECT_EQ(s.dynamicLinksDomain, "https://links.harbrook.example/skyhaul");
+    EXPECT_EQ(s.inviteImageUrl, "https://www.harbrook.example/skyhaul/invite.png");
 }
 }
 
@@ -36,7 +38,9 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
         "CFBundleVersion": 412,
         "CFBundleShortVersionString": "1.4.2",
         "CFBundleDisplayName": "Kite Ünïcode",
-        "TermsAndConditionsURL": "https://kite.example/terms"
+        "TermsAndConditionsURL": "https://kite.example/terms",
+        "DynamicLinksDomain": "https://kite.example/go",
+        "InviteImageURL": "https://kite.example/invite.png"
     })");
     BundleSettings s;
     std::vector<std::string> warnings;
@@ -49,6 +53,8 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
     EXPECT_EQ(s.shortVersion, "1.4.2");
     EXPECT_EQ(s.displayName, "Kite Ünïcode");
     EXPECT_EQ(s.termsUrl, "https://kite.example/terms");
+    EXPECT_EQ(s.dynamicLinksDomain, "https://kite.example/go");
+    EXPECT_EQ(s.inviteImageUrl, "https://kite.example/invite.png");
 }
 
 TEST(BundleSettings, KeysLeftOutKeepTheirDefaults)
@@ -111,6 +117,14 @@ TEST(BundleSettings, EachBadValueGivesOneMessageAndItsDefault)
          "S.json: CFBundleShortVersionString must be a text that is not empty, not null; \"1.0\" is used"},
         {R"({"CFBundleDisplayName": ["Skyhaul"]})", "S.json: CFBundleDisplayName must be a text that is not "
                                                     "empty, not [\"Skyhaul\"]; \"Skyhaul\" is used"},
+        {R"({"DynamicLinksDomain": "http://links.example"})",
+         "S.json: DynamicLinksDomain must be an https:// address, not \"http://links.example\"; "
+         "\"https://links.harbrook.example/skyhaul\" is used"},
+        {R"({"DynamicLinksDomain": "https://"})",
+         "S.json: DynamicLinksDomain must be an https:// address, not \"https://\"; "
+         "\"https://links.harbrook.example/skyhaul\" is used"},
+        {R"({"InviteImageURL": 3})", "S.json: InviteImageURL must be an https:// address, not 3; "
+                                     "\"https://www.harbrook.example/skyhaul/invite.png\" is used"},
         {R"({"CFBundleVersoin": 3})", "S.json: unknown key \"CFBundleVersoin\" is ignored"},
         {R"({"CFBundleVersion": 3)", "S.json: not a JSON object; the defaults are used"},
         {R"(["CFBundleVersion", 3])", "S.json: not a JSON object; the defaults are used"},

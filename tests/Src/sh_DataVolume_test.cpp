@@ -1,12 +1,15 @@
 // The game's data volume as the build packs it, in front of the system volume: the UI configuration's
 // units over the layouts of the dialog group, the buttons of each state's screen and the actions they
-// fire, the scripted click-through's clicks landing on the buttons it means, the scripts the game
-// context and the map buttons run, and the game configuration's own files.
+// fire, the poor-connection indicator beside them, the scripted click-through's clicks landing on the
+// buttons it means, the scripts the game context and the map buttons run, and the game
+// configuration's own files.
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Script/ovScript.h"
+#include "Framework/Layout/ovLayout2D.h"
 #include "Framework/LuaScriptFixture.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovResourceManager.h"
@@ -18,6 +21,7 @@
 #include "Platform/InputScript.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Src/Network/sh_NetworkConnectionManager.h"
 #include "Src/sh_GameConfigs.h"
 #include "Src/sh_GameData.h"
 #include "support/LogCapture.h"
@@ -200,6 +204,20 @@ TEST_F(GameDataVolume, EachStateScreenFiresItsButtonsActionsAndTheMapButtonsCarr
         }
         EXPECT_EQ(fired, c.fired);
     }
+}
+
+// The connection watch draws it in the map and flight scenes, so it stays loaded with the dialogs.
+TEST_F(GameDataVolume, ThePoorConnectionIndicatorLoadsWithTheDialogs)
+{
+    auto* indicator =
+        m_Resources->GetResource<CResourceLayout2D>(Skyhaul::NetworkConnectionManager::kLayoutName);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->IsLoaded());
+    ASSERT_NE(indicator->GetLayout(), nullptr);
+    EXPECT_EQ(indicator->GetLayout()->GetObjectCount(), 2u);
+    const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
+    ASSERT_NE(dialogs, nullptr);
+    EXPECT_EQ(std::count(dialogs->begin(), dialogs->end(), indicator), 1);
 }
 
 TEST_F(GameDataVolume, TheGameConfigurationReadsTheGamesOwnFilesFromTheSyncGroup)

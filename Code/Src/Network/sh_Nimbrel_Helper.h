@@ -13,6 +13,11 @@ namespace Nimbrel
 class Manager;
 }
 
+namespace Nimbrel::Utils
+{
+class UtilsHelper;
+}
+
 namespace Skyhaul
 {
 class GameData;
@@ -85,5 +90,12 @@ public:
     // "inapps-update-mostpopular" and "inapps-update-showNoVideoAdsSticker" name are marked, then
     // "INNAPP_DATA_UPDATED" is posted. What is not an array of 32-bit integers is logged and skipped.
     void OnInappsUpdate(const nlohmann::json& result);
+
+    // The game-services client's network state and clock; null until a test gives one (not owned).
+    Nimbrel::Utils::UtilsHelper* GetUtilsHelper() const { return m_UtilsHelper; }
+    void SetUtilsHelper(Nimbrel::Utils::UtilsHelper* helper) { m_UtilsHelper = helper; }
+
+private:
+    Nimbrel::Utils::UtilsHelper* m_UtilsHelper = nullptr;
 };
 }

@@ -16,6 +16,7 @@ struct BridgeAnswers
     bool SessionAlive = false;
     bool PlayerDataReady = false;
     int64_t ServerTimeMs = 0;
+    Nimbrel::Manager* Manager = nullptr;
 };
 
 BridgeAnswers& CurrentBridgeAnswers()
@@ -153,5 +154,20 @@ void Nimbrel_Helper::SetPlayerDataReady(bool ready)
 void Nimbrel_Helper::ResetAnswers()
 {
     CurrentBridgeAnswers() = BridgeAnswers();
+}
+
+void Nimbrel_Helper::SelectServer(int32_t index)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::SelectServer", index));
+}
+
+Nimbrel::Manager* Nimbrel_Helper::GetManager() const
+{
+    return CurrentBridgeAnswers().Manager;
+}
+
+void Nimbrel_Helper::SetManager(Nimbrel::Manager* manager)
+{
+    CurrentBridgeAnswers().Manager = manager;
 }
 }

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string>
 
+namespace Nimbrel
+{
+class Manager;
+}
+
 namespace Skyhaul
 {
 class Nimbrel_Helper
@@ -53,5 +58,12 @@ public:
     static void SetPlayerDataReady(bool ready);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
+
+    // Start-up and session.
+    // The entry of the server list that Start uses.
+    void SelectServer(int32_t index);
+    // The game-services manager; null until set (not owned). Not recorded: callers ask often.
+    Nimbrel::Manager* GetManager() const;
+    static void SetManager(Nimbrel::Manager* manager);
 };
 }

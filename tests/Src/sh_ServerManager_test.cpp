@@ -10,6 +10,7 @@
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
+#include "Plinth/PlinthPlatform.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -84,6 +85,31 @@ TEST(ServerManagerStartTest, WithoutASavedLanguageTheDevicesIsGiven)
     EXPECT_EQ(std::get<std::string>(
                   ServerManager::GetAdCommunicator()->GetParameters().at(adsystem::kParameterLanguage)),
               Plinth::Platform::GetPreferredLanguage());
+}
+
+// As a run without game services: the ad system, the store and the video ads start, frames run, and the
+// daily race has nothing to subscribe on.
+TEST(ServerManagerStartTest, WithoutGameServicesTheRestStarts)
+{
+    ServerManagerRig rig(false);
+    Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
+    ServerManager manager;
+    rig.ClearJournals();
+
+    manager.Init();
+    manager.SubscribeDailyRace("daily-race-a", 1);
+    manager.Update(0.016f);
+
+    EXPECT_EQ(adsystem::StandInCalls::GetCalls().back(), "Communicator::Start()");
+    EXPECT_EQ(rig.StoreCalls(), std::vector<std::string>{"AddObserver"});
+    const std::string parameters =
+        std::string("{256=17, 257=<set>, 512=16384, 66048=Skyhaul, 66049=<set>, 66050=") +
+        Plinth::Platform::GetPreferredLanguage() + "}";
+    EXPECT_EQ(StandInLog::GetCalls(),
+              (std::vector<std::string>{
+                  "VideoAdsManager::VideoAdsManager(communicator, " + parameters + ", events)",
+                  "DeepLinkHandler::Init()", "VideoAdsManager::Init()", "VideoAdsManager::Update(0.016)"}));
+    EXPECT_EQ(manager.GetPlayerId(), "");
 }
 
 // The secrets reach the ad system, and no record of the game or its neighbours holds them.

@@ -6,6 +6,7 @@
 
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Utils/WebSocket.h"
+#include "Nimbrel/WebSocketFixture.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -152,5 +153,58 @@ TEST_F(ServerManagerLiveConnectionTest, AGoneManagerIsNoLongerCalled)
     FireOnAnotherThread(Socket().GetConnectedListeners());
     FireOnAnotherThread(Socket().GetDisconnectedListeners());
     EXPECT_TRUE(m_Rig.Heard().empty());
+}
+
+// The client's own live connection against the local peer: closed by the peer, it reconnects, and the
+// manager hears both ends from the connection's listeners.
+class ServerManagerLiveConnectionPeerTest : public TestSupport::WebSocketFixture
+{
+protected:
+    void SetUp() override
+    {
+        WebSocketFixture::SetUp();
+        m_Rig = std::make_unique<TestSupport::ServerManagerRig>(false);
+        Skyhaul::Nimbrel_Helper::SetManager(&PrepareSocket());
+        m_Manager = std::make_unique<ServerManager>();
+        m_Manager->Init();
+    }
+    void TearDown() override
+    {
+        m_Manager.reset();
+        m_Rig.reset();
+        WebSocketFixture::TearDown();
+    }
+
+    std::unique_ptr<TestSupport::ServerManagerRig> m_Rig;
+    std::unique_ptr<ServerManager> m_Manager;
+};
+
+TEST_F(ServerManagerLiveConnectionPeerTest, AfterTheServerClosedTheConnectionTheChannelsAreSubscribedAgain)
+{
+    ASSERT_TRUE(StartAndOpen());
+    m_Manager->Update(kFrame);
+    const std::string playerId = m_Manager->GetPlayerId();
+    EXPECT_FALSE(playerId.empty());
+    m_Manager->SubscribeDailyRace("daily-race-a", 1);
+    m_Manager->SubscribeDailyRace("daily-race-b", 2);
+    m_Rig->ClearJournals();
+
+    peer.CloseWebSockets(1000);
+    ASSERT_TRUE(PumpUntil([&] { return !Inside(Socket()).connection; }));
+    ASSERT_TRUE(PumpUntil([&] { return Socket().IsConnected(); }));
+    EXPECT_TRUE(m_Rig->Heard().empty()) << "posted before the manager's update";
+    m_Manager->Update(kFrame);
+
+    const int first = StandInLog::IndexOf("DailyTournamentSubscriptionInstance::Subscribe(" + playerId +
+                                          ", daily-race-a, 1)");
+    const int second = StandInLog::IndexOf("DailyTournamentSubscriptionInstance::Subscribe(" + playerId +
+                                           ", daily-race-b, 2)");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    ASSERT_EQ(m_Rig->Heard().size(), 2u);
+    EXPECT_EQ(m_Rig->Heard()[0].name, "WBS_DISCONNECTED");
+    EXPECT_LE(m_Rig->Heard()[0].logLength, static_cast<size_t>(std::min(first, second)));
+    EXPECT_EQ(m_Rig->Heard()[1].name, "WBS_CONNECTED");
+    EXPECT_GT(m_Rig->Heard()[1].logLength, static_cast<size_t>(std::max(first, second)));
 }
 }

@@ -20,7 +20,7 @@ std::unique_ptr<Communicator> Communicator::Create(ICommunicator* listener, cons
 {
     StandInCalls::Record(std::string("Communicator::Create(") + (listener ? "listener" : "null") + ", " +
                          FormatParameters(parameters) + ")");
-    return std::unique_ptr<Communicator>(new Communicator(listener));
+    return std::unique_ptr<Communicator>(new Communicator(listener, parameters));
 }
 
 Communicator::~Communicator()

@@ -1,11 +1,12 @@
-// Stand-in for the ad system's update-server communicator: records its calls in StandInCalls and answers
-// with the device id a test sets. Main thread only.
+// Stand-in for the ad system's update-server communicator: records its calls in StandInCalls, keeps the
+// parameters it was created with and answers with the device id a test sets. Main thread only.
 #pragma once
 
 #include "AdSystem/Parameters.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace adsystem
 {
@@ -23,6 +24,8 @@ public:
     void SetLanguage(const std::string& languageCode);
 
     ICommunicator* GetListener() const { return m_Listener; }
+    // The secrets among them are never recorded; a test reads them here.
+    const Parameters& GetParameters() const { return m_Parameters; }
 
     // The answer of GetDeviceId, "" until set.
     static void SetDeviceId(std::string deviceId);
@@ -30,8 +33,11 @@ public:
     static void ResetAnswers();
 
 private:
-    explicit Communicator(ICommunicator* listener) : m_Listener(listener) {}
+    Communicator(ICommunicator* listener, Parameters parameters)
+        : m_Listener(listener), m_Parameters(std::move(parameters))
+    {}
 
     ICommunicator* m_Listener;
+    Parameters m_Parameters;
 };
 }

@@ -10,7 +10,7 @@ std::string FormatParameters(const Parameters& parameters)
         if (text.size() > 1)
             text += ", ";
         text += std::to_string(key) + "=";
-        if (key == kParameterConnectionKey)
+        if (key == kParameterConnectionKey || key == kParameterAttributionAppToken)
             text += "<set>";
         else if (const int* number = std::get_if<int>(&value))
             text += std::to_string(*number);

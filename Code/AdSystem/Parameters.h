@@ -13,11 +13,12 @@ using ParameterValue = std::variant<int, std::string>;
 using Parameters = std::map<int, ParameterValue>;
 
 constexpr int kParameterApplicationId = 66048;
-// Secret: mixed into the content hash of the update server's requests and responses.
+// The two secrets, settings of the build. The connection key is mixed into the content hash of the update
+// server's requests and responses; the token identifies the game to the attribution provider.
 constexpr int kParameterConnectionKey = 66049;
 constexpr int kParameterAttributionAppToken = 257;
 constexpr int kParameterLanguage = 66050;
 
-// "{key=value, ...}" in key order, for call records; the connection key shows as "<set>", never its value.
+// "{key=value, ...}" in key order, for call records; each secret shows as "<set>", never its value.
 std::string FormatParameters(const Parameters& parameters);
 }

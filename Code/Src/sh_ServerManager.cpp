@@ -25,7 +25,7 @@ ServerManager::ServerManager() : EventHandler(kHandlerName), m_NimbrelHelper(Nim
 
 ServerManager::~ServerManager()
 {
-    // TODO: the rest of the teardown comes with the start-up.
+    Teardown();
     if (g_ServerManager == this)
         g_ServerManager = nullptr;
 }
@@ -74,11 +74,5 @@ void ServerManager::OnCommunicatorResponseReceiveFailed()
 {
     m_CommunicatorResponseReceived = true;
     // TODO: hide the store's purchase wait indicator once the store has one.
-}
-
-int32_t ServerManager::HandleEvent(const Orvane::CEvent&)
-{
-    // TODO: the event mapping comes with the start-up.
-    return 3;
 }
 }

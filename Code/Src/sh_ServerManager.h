@@ -69,6 +69,9 @@ public:
     void QueueMainThreadTask(Task task);
     // Runs the queued tasks; Update's step, on the main thread.
     void RunTasks();
+    // Whether Update may start the next purchase: open transactions wait, none is being validated, the
+    // services are reachable and awake, and the map or flight state is fully entered.
+    bool CanStartPurchase() const;
 
     static DLC_Helper* GetDLCHelper();
     static Nimbrel_Helper* GetNimbrelHelper();
@@ -143,12 +146,13 @@ public:
 private:
     // Update's steps.
     void UpdateGameConfig();
-    bool CanStartPurchase() const;
     void ApplyVideoAdOfferSettings(int32_t id);
 
     // The live connection's listeners, on its thread.
     void OnWebsocketConnected();
     void OnWebsocketDisconnected();
+    // The destructor's steps before the instance goes.
+    void Teardown();
 
     bool m_Disabled = false;
     std::unique_ptr<DLC_Helper> m_DLCHelper;

@@ -1,5 +1,6 @@
 // What the communicator and the event module leave in the call records: never the update server's
-// connection key, and event numbers in decimal; and the device id a test sets.
+// connection key or the attribution token, and event numbers in decimal; the parameters the
+// communicator keeps, and the device id a test sets.
 #include "AdSystem/Communicator.h"
 
 #include "AdSystem/Events.h"
@@ -17,12 +18,13 @@ using adsystem::Events;
 using adsystem::StandInCalls;
 
 const char* const kSecretKey = "Zq8wLm3Rt5Yx";
+const char* const kSecretToken = "p7mnq2zxr8ts";
 
 adsystem::Parameters GameParameters()
 {
     return {{adsystem::kParameterApplicationId, std::string("Skyhaul")},
             {adsystem::kParameterConnectionKey, std::string(kSecretKey)},
-            {adsystem::kParameterAttributionAppToken, std::string("p7mnq2zxr8ts")},
+            {adsystem::kParameterAttributionAppToken, std::string(kSecretToken)},
             {adsystem::kParameterLanguage, std::string("en")},
             {256, 17},
             {512, 16384}};
@@ -39,20 +41,22 @@ protected:
     void TearDown() override { Communicator::ResetAnswers(); }
 };
 
-TEST_F(CommunicatorTest, RecordsMarkTheConnectionKeyAsSetWithoutItsValue)
+TEST_F(CommunicatorTest, RecordsMarkTheSecretsAsSetWithoutTheirValues)
 {
     {
         const std::unique_ptr<Communicator> communicator = Communicator::Create(nullptr, GameParameters());
         const std::unique_ptr<Events> events = Events::Create(communicator.get(), GameParameters());
+        EXPECT_EQ(communicator->GetParameters(), GameParameters());
     }
-    const std::string parameters =
-        "{256=17, 257=p7mnq2zxr8ts, 512=16384, 66048=Skyhaul, 66049=<set>, 66050=en}";
+    const std::string parameters = "{256=17, 257=<set>, 512=16384, 66048=Skyhaul, 66049=<set>, 66050=en}";
     EXPECT_EQ(StandInCalls::GetCalls(),
               (std::vector<std::string>{"Communicator::Create(null, " + parameters + ")",
                                         "Events::Create(communicator, " + parameters + ")",
                                         "Events::~Events()", "Communicator::~Communicator()"}));
-    for (const std::string& call : StandInCalls::GetCalls())
+    for (const std::string& call : StandInCalls::GetCalls()) {
         EXPECT_EQ(call.find(kSecretKey), std::string::npos) << call;
+        EXPECT_EQ(call.find(kSecretToken), std::string::npos) << call;
+    }
 }
 
 TEST_F(CommunicatorTest, AnswersTheDeviceIdSet)

@@ -3,12 +3,19 @@
 // request to fetch it again is recorded in StandInLog. Main thread only.
 #pragma once
 
+namespace Nimbrel::Context
+{
+class DLC;
+}
+
 namespace Skyhaul
 {
 class DLC_Helper
 {
 public:
     DLC_Helper() = default;
+    // On the game services' content context (not owned; null without the game services).
+    explicit DLC_Helper(Nimbrel::Context::DLC* content) : m_Content(content) {}
     ~DLC_Helper();
     DLC_Helper(const DLC_Helper&) = delete;
     DLC_Helper& operator=(const DLC_Helper&) = delete;
@@ -20,6 +27,7 @@ public:
     // Whether the game config file has been received and parsed; the server manager reads the
     // products and activates offers only while it is true.
     bool IsGameConfigLoaded() const { return m_GameConfigLoaded; }
+    Nimbrel::Context::DLC* GetContent() const { return m_Content; }
     void SetGameConfigLoaded(bool loaded) { m_GameConfigLoaded = loaded; }
 
     // Marks the game config as not loaded and asks for the game config file again.
@@ -29,6 +37,7 @@ public:
     void Update(float) {}
 
 private:
+    Nimbrel::Context::DLC* m_Content = nullptr;
     bool m_GameConfigLoaded = false;
 };
 }

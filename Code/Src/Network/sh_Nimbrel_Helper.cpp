@@ -214,6 +214,11 @@ bool MarkProducts(const nlohmann::json& result, const char* key, bool ShopProduc
 }
 }
 
+void Nimbrel_Helper::SelectServer(int32_t index)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::SelectServer", index));
+}
+
 Nimbrel::Manager* Nimbrel_Helper::GetManager() const
 {
     return CurrentBridgeAnswers().Manager;

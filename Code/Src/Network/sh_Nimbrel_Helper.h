@@ -66,10 +66,15 @@ public:
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
 
-    // Purchases and the shop's products.
-    // The game-services client; null unless set (not owned; reset by ResetAnswers).
+    // Start-up and session.
+    // The entry of the server list that Start uses.
+    void SelectServer(int32_t index);
+    // The game-services client; null unless set (not owned; reset by ResetAnswers). Not recorded:
+    // callers ask often.
     Nimbrel::Manager* GetManager() const;
     static void SetManager(Nimbrel::Manager* manager);
+
+    // Purchases and the shop's products.
     // Sends "buy" with the receipt at once; whether it was sent (false until set).
     bool ValidatePurchase(const std::string& receipt);
     static void SetPurchaseSent(bool sent);

@@ -6,11 +6,21 @@
 #include <cstdint>
 #include <string>
 
+namespace Nimbrel::Subscriptions
+{
+class SubscriptionManager;
+}
+
 namespace Skyhaul
 {
+class DailyTournamentSubscription;
+
 class DailyTournamentSubscriptionInstance
 {
 public:
+    // The subscription is not owned and must outlive the instance.
+    explicit DailyTournamentSubscriptionInstance(DailyTournamentSubscription* subscription);
+
     void Subscribe(const std::string& playerId, const std::string& channel, int32_t group);
     void Unsubscribe(const std::string& channel, int32_t group);
 };
@@ -18,9 +28,15 @@ public:
 class DailyTournamentSubscription
 {
 public:
-    DailyTournamentSubscription() = default;
-    ~DailyTournamentSubscription() = default;
+    // On the subscription manager of the game services (not owned; null without them).
+    explicit DailyTournamentSubscription(Nimbrel::Subscriptions::SubscriptionManager* manager);
+    ~DailyTournamentSubscription();
     DailyTournamentSubscription(const DailyTournamentSubscription&) = delete;
     DailyTournamentSubscription& operator=(const DailyTournamentSubscription&) = delete;
+
+    Nimbrel::Subscriptions::SubscriptionManager* GetSubscriptionManager() const { return m_Manager; }
+
+private:
+    Nimbrel::Subscriptions::SubscriptionManager* m_Manager;
 };
 }

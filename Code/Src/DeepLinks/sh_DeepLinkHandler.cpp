@@ -1,0 +1,38 @@
+// The deep-link handler's stand-in.
+#include "Src/DeepLinks/sh_DeepLinkHandler.h"
+
+#include "Src/StandIn/sh_StandInLog.h"
+
+namespace Skyhaul
+{
+// Not recorded: at program exit the call list may already be gone.
+DeepLinkHandler::~DeepLinkHandler()
+{
+    if (m_Registered)
+        UnregisterAsEventHandler();
+}
+
+void DeepLinkHandler::Init()
+{
+    StandInLog::Record("DeepLinkHandler::Init()");
+    RegisterAsEventHandler();
+    m_Registered = true;
+    for (const char* name :
+         {"Nimbrel_Responded", "SessionStarted", "DeactivatedUnit", "UnitActivating", "UnitDeactivating"})
+        SubscribeToEvent(name);
+}
+
+void DeepLinkHandler::Deinit()
+{
+    StandInLog::Record("DeepLinkHandler::Deinit()");
+    if (!m_Registered)
+        return;
+    UnregisterAsEventHandler();
+    m_Registered = false;
+}
+
+int32_t DeepLinkHandler::HandleEvent(const Orvane::CEvent&)
+{
+    return 3;
+}
+}

@@ -29,12 +29,14 @@
 #include "Sdk/Store/Store.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Analytics/sh_Firebase.h"
+#include "Src/DeepLinks/sh_DeepLinkHandler.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Map/sh_FuelGenerationManager.h"
 #include "Src/Map/sh_UnlimitedFuelTimer.h"
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/Network/sh_NetworkConnectionManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_PlatformUtils.h"
@@ -60,6 +62,7 @@
 #include "Src/sh_GameData.h"
 #include "Src/sh_GameManager.h"
 #include "Src/sh_Manager.h"
+#include "Src/sh_ServerManager.h"
 #include "Src/sh_StateChanger.h"
 #include "Src/sh_TouchConditions.h"
 
@@ -109,6 +112,7 @@ GameContext::GameContext(int argc, char** argv)
       m_OfferManager(std::make_unique<OfferManager>()),
       m_TournamentManager(std::make_unique<TournamentManager>()),
       m_ChallengeManager(std::make_unique<ChallengeManager>()),
+      m_NetworkConnectionManager(std::make_unique<NetworkConnectionManager>()),
       m_FuelGenerationManager(std::make_unique<FuelGenerationManager>()),
       m_UnlimitedFuelTimer(std::make_unique<UnlimitedFuelTimer>()),
       m_DailyQuestManager(std::make_unique<DailyQuestManager>()),
@@ -131,6 +135,7 @@ GameContext::GameContext(int argc, char** argv)
     m_RenderDataManager = std::make_unique<KettleCore::Render::RenderDataManager>();
     KettleCore::Render::SetCurrentStateIdHook(&StateChanger::GetCurrentStateId);
 
+    m_ServerManager = std::make_unique<ServerManager>();
     m_ScriptManager = std::make_unique<ScriptManager>(argc, argv, ScriptManager::kGlobalEnvironment);
     m_ZoomRenderer = std::make_unique<ZoomRenderer>();
     ZoomRenderer::SetInstance(m_ZoomRenderer.get());
@@ -153,12 +158,15 @@ GameContext::~GameContext()
     Manager::DestroyAll();
     g_GameContextInitialised = false;
     m_OfferManager->Detach();
+    // The handler outlives the context; it must leave the bus while the bus is there.
+    DeepLinkHandler::GetInstance()->Deinit();
     if (Orvane::CInputSystem* input = Orvane::CInputModule::FindInputSystem())
         input->DeleteBindingSet(m_InputConditions);
     m_InputConditions = nullptr;
     UnbindTouchConditions();
     m_MatrixUpdater->Unregister();
     m_LocationContext.reset();
+    m_NetworkConnectionManager.reset();
     m_DialogManager.reset();
     if (m_DialogResourcesRequested)
         if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
@@ -167,6 +175,7 @@ GameContext::~GameContext()
     m_UIRenderNode.reset();
     m_ZoomRenderer.reset();
     m_ScriptManager.reset();
+    m_ServerManager.reset();
     m_ShaderHelperRegistry.reset();
     m_SavesHelper.reset();
     m_GameData.reset();
@@ -251,6 +260,7 @@ void GameContext::Init()
     m_GameData->RegisterScriptObject();
     m_EventHelper->Init(EventHelper::kFirstGameId);
     m_GameManager->Init(m_SavesHelper.get());
+    m_ServerManager->Init();
 
     if (Orvane::CScriptManager* scripts = CurrentScriptManager())
         scripts->SetGlobal("RenderObjectHelper", this);
@@ -282,6 +292,7 @@ void GameContext::Init()
     m_TournamentManager->Init();
     m_ChallengeManager->Init();
     m_MatrixUpdater->Register();
+    m_NetworkConnectionManager->Init();
     m_FuelGenerationManager->Init();
     m_UnlimitedFuelTimer->Init();
     m_DailyQuestManager->Init();
@@ -324,6 +335,7 @@ void GameContext::Update(float dt)
     m_GameManager->Update(dt);
     // The store's reports reach the game here, on the main thread, ahead of the server manager.
     Store::Pump();
+    m_ServerManager->Update(dt);
     m_RefundManager->Update(dt);
     m_TournamentManager->Update(dt);
     m_ChallengeManager->Update(dt);
@@ -335,6 +347,7 @@ void GameContext::Update(float dt)
     m_StateChanger->Update(dt);
     m_FuelGenerationManager->Update(dt);
     m_UnlimitedFuelTimer->Update(dt);
+    m_NetworkConnectionManager->Update();
     Firebase::Update();
     KettleCore::Render::MatrixUpdater::RecomputeMatrices();
 }

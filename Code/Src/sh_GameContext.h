@@ -43,6 +43,7 @@ class DailyQuestManager;
 class DialogManager;
 class FriendsManager;
 class FuelGenerationManager;
+class NetworkConnectionManager;
 class GameConfigs;
 class GameData;
 class GameManager;
@@ -53,6 +54,7 @@ class OfferManager;
 class PrivacyAdmob;
 class EventHelper;
 class SavesHelper;
+class ServerManager;
 class ScriptManager;
 class RefundManager;
 class StateChanger;
@@ -107,12 +109,14 @@ public:
     ScriptManager* GetScriptManager() const { return m_ScriptManager.get(); }
     EventHelper* GetEventHelper() const { return m_EventHelper.get(); }
     SavesHelper* GetSavesHelper() const { return m_SavesHelper.get(); }
+    ServerManager* GetServerManager() const { return m_ServerManager.get(); }
     KettleCore::Render::ShaderHelperRegistry* GetShaderHelperRegistry() const
     {
         return m_ShaderHelperRegistry.get();
     }
     KettleCore::Render::RenderDataManager* GetRenderDataManager() const { return m_RenderDataManager.get(); }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
+    NetworkConnectionManager* GetNetworkConnectionManager() const { return m_NetworkConnectionManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
     UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
     DailyQuestManager* GetDailyQuestManager() const { return m_DailyQuestManager.get(); }
@@ -171,6 +175,7 @@ private:
     std::unique_ptr<OfferManager> m_OfferManager;
     std::unique_ptr<TournamentManager> m_TournamentManager;
     std::unique_ptr<ChallengeManager> m_ChallengeManager;
+    std::unique_ptr<NetworkConnectionManager> m_NetworkConnectionManager;
     std::unique_ptr<FuelGenerationManager> m_FuelGenerationManager;
     std::unique_ptr<UnlimitedFuelTimer> m_UnlimitedFuelTimer;
     std::unique_ptr<DailyQuestManager> m_DailyQuestManager;
@@ -185,6 +190,7 @@ private:
     // Holds the shared object renderers: they go when it does, after every scene's batches.
     struct RendererRegistry;
     std::unique_ptr<RendererRegistry> m_RendererRegistry;
+    std::unique_ptr<ServerManager> m_ServerManager;
     std::unique_ptr<ScriptManager> m_ScriptManager;
     std::unique_ptr<ZoomRenderer> m_ZoomRenderer;
     std::unique_ptr<TutorialManager> m_TutorialManager;

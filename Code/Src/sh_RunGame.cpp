@@ -1,28 +1,29 @@
 // Game start-up.
 #include "Src/sh_RunGame.h"
 
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovAS_Start.h"
 #include "Framework/Core/Application/ovAS_UISample.h"
-#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovAppConfig.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
+#include "Platform/AppDelegate.h"
 #include "Plinth/Language.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PxVM_Data.h"
 #include "Plinth/TextView/GlyphCache.h"
 #include "Plinth/TextView/TextSystem.h"
-#include "Platform/AppDelegate.h"
 #include "Src/Analytics/sh_CrashReport.h"
 #include "Src/Analytics/sh_Firebase.h"
 #include "Src/Flight/sh_FlightState.h"
-#include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Map/sh_MapState.h"
+#include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SaveData.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
+#include "Src/sh_ServerManager.h"
 #include "Src/sh_StateChanger.h"
 
 #include <cstdlib>
@@ -123,6 +124,8 @@ int RunGame(int argc, char** argv)
     Orvane::CAS_Start* start = application->GetStartState();
     start->SetStartupLanguage(language.c_str());
     Plinth::Language::SetCurrent(Plinth::Language::FromLocaleTag(language.c_str()));
+    if (ServerManager* server = ServerManager::GetInstance())
+        server->OnLanguageChanged();
 
     start->SetStartupState(managementId, "", -1.0f);
 

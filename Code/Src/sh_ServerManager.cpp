@@ -7,6 +7,7 @@
 #include "Src/Ads/sh_VideoAdsManager.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Platform/sh_StoreGlue.h"
 #include "Src/Tournaments/sh_DailyTournamentSubscription.h"
 
 namespace Skyhaul
@@ -73,6 +74,7 @@ void ServerManager::OnCommunicatorResponseReceived()
 void ServerManager::OnCommunicatorResponseReceiveFailed()
 {
     m_CommunicatorResponseReceived = true;
-    // TODO: hide the store's purchase wait indicator once the store has one.
+    if (IsPurchaseIndicatorShown())
+        SetPurchaseInProgress(false);
 }
 }

@@ -30,10 +30,17 @@ namespace Skyhaul
 {
 namespace
 {
-// The one reference to each ad-system object that Init makes.
-std::unique_ptr<adsystem::Communicator> g_AdCommunicator;
-std::unique_ptr<adsystem::Events> g_AdEvents;
-std::unique_ptr<adsystem::Advertisers> g_AdAdvertisers;
+// The one reference to each ad-system object that Init makes, released by the manager's teardown only:
+// at program exit (the context is deleted only by a restart) they go with the process.
+adsystem::Communicator* g_AdCommunicator = nullptr;
+adsystem::Events* g_AdEvents = nullptr;
+adsystem::Advertisers* g_AdAdvertisers = nullptr;
+
+template <typename T> void Release(T*& object)
+{
+    delete object;
+    object = nullptr;
+}
 
 constexpr const char* kSessionEvents[] = {"ACTIVATE_APP", "OnLevelStart", "PAUSE_APP", "OPEN_SESSION",
                                           "PLAYER_DATA_UPDATED"};
@@ -64,10 +71,10 @@ void ServerManager::Init()
     }
     const adsystem::Parameters parameters = MakeAdSystemParameters(language);
 
-    g_AdCommunicator = adsystem::Communicator::Create(this, parameters);
-    g_AdEvents = adsystem::Events::Create(g_AdCommunicator.get(), parameters);
-    g_AdAdvertisers = adsystem::Advertisers::Create(g_AdCommunicator.get(), parameters);
-    EventHelper::SetAdEvents(g_AdEvents.get());
+    g_AdCommunicator = adsystem::Communicator::Create(this, parameters).release();
+    g_AdEvents = adsystem::Events::Create(g_AdCommunicator, parameters).release();
+    g_AdAdvertisers = adsystem::Advertisers::Create(g_AdCommunicator, parameters).release();
+    EventHelper::SetAdEvents(g_AdEvents);
 
     if (services) {
         Nimbrel::Context::Settings* settings = services->GetSettings();
@@ -77,8 +84,7 @@ void ServerManager::Init()
 
     m_DLCHelper = std::make_unique<DLC_Helper>(services ? services->GetDLC() : nullptr);
     DLC_Helper::SetInstance(m_DLCHelper.get());
-    m_VideoAdsManager =
-        std::make_unique<VideoAdsManager>(g_AdCommunicator.get(), parameters, g_AdEvents.get());
+    m_VideoAdsManager = std::make_unique<VideoAdsManager>(g_AdCommunicator, parameters, g_AdEvents);
 
     RegisterAsEventHandler();
     for (const char* name : kSessionEvents)
@@ -209,7 +215,7 @@ std::string ServerManager::GetPlayerId() const
 
 adsystem::Communicator* ServerManager::GetAdCommunicator()
 {
-    return g_AdCommunicator.get();
+    return g_AdCommunicator;
 }
 
 void ServerManager::OnLanguageChanged()
@@ -281,11 +287,11 @@ void ServerManager::Teardown()
     m_DailyRaceSubscription.reset();
     m_NimbrelHelper = nullptr;
     m_DLCHelper.reset();
-    if (g_AdEvents && EventHelper::GetAdEvents() == g_AdEvents.get())
+    if (g_AdEvents && EventHelper::GetAdEvents() == g_AdEvents)
         EventHelper::SetAdEvents(nullptr);
-    g_AdAdvertisers.reset();
-    g_AdEvents.reset();
-    g_AdCommunicator.reset();
+    Release(g_AdAdvertisers);
+    Release(g_AdEvents);
+    Release(g_AdCommunicator);
 }
 
 // Made on first use, which C++ makes safe from any thread.

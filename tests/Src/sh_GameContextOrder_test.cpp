@@ -9,6 +9,7 @@
 #include "Src/Flight/sh_FlightState.h"
 
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -51,6 +52,7 @@ protected:
         Skyhaul::TournamentManager::ResetAnswers();
         Skyhaul::ChallengeManager::ResetAnswers();
     }
+    TestSupport::ScopedUserDefaults m_UserDefaults;
 };
 
 TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)

@@ -7,6 +7,7 @@
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SaveData.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/ScopedUserDefaults.h"
 #include "Src/sh_StateChanger.h"
 #include "support/TempDir.h"
 
@@ -54,6 +55,7 @@ protected:
     SaveFolderPlatform m_Platform{m_Dir.Path()};
     Orvane::CSaveModule m_Saves;
     std::unique_ptr<Skyhaul::GameContext> m_Context;
+    TestSupport::ScopedUserDefaults m_UserDefaults;
 };
 }
 

@@ -1,6 +1,7 @@
 // The server manager's offers over the player data and the event bus, with the bridge, the content
 // helper, the offer manager and the content registry as recording stand-ins, and a game-services
 // client on the in-memory platform for the saved settings. Activation is driven one frame at a time.
+#include "Src/Platform/sh_StoreGlue.h"
 #include "Src/sh_ServerManager.h"
 
 #include "GameDataRig.h"
@@ -243,6 +244,19 @@ TEST_F(ServerManagerOffersUnlocked, AnOfferWhoseDownloadFailsFourTimesWaitsForTh
     EXPECT_TRUE(Server().GetPendingOffers().empty());
     EXPECT_EQ(Skyhaul::SavesHelper::GetCacheString("offerdlc_winter.zip"), "3");
     EXPECT_TRUE(StandInLog::Contains("OfferManager::ReloadOffer(7, winter.zip, false)"));
+}
+
+// A failed update answer releases no offer, and takes down a purchase wait indicator left up.
+TEST_F(ServerManagerOffersUnlocked, AFailedCommunicatorAnswerHidesThePurchaseIndicatorOnly)
+{
+    Server().SetOffer(7, Packaged());
+    for (int32_t attempt = 0; attempt < 4; ++attempt)
+        FailOneDownload();
+    ASSERT_EQ(Server().GetPendingOffers().count(7), 1u);
+    Skyhaul::SetPurchaseInProgress(true);
+    Server().OnCommunicatorResponseReceiveFailed();
+    EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
+    EXPECT_EQ(Server().GetPendingOffers().count(7), 1u);
 }
 
 TEST_F(ServerManagerOffersUnlocked, AnUpdateOfAPendingOfferReceivesItAgainWithTheNewData)

@@ -5,12 +5,9 @@
 
 namespace Skyhaul
 {
-// Not recorded: at program exit the call list may already be gone.
-DeepLinkHandler::~DeepLinkHandler()
-{
-    if (m_Registered)
-        UnregisterAsEventHandler();
-}
+// At program exit the event bus and its dispatcher may be gone already, and nothing dispatches any
+// more: the handler leaves the bus in Deinit, at the game context's teardown, or not at all.
+DeepLinkHandler::~DeepLinkHandler() = default;
 
 void DeepLinkHandler::Init()
 {

@@ -19,6 +19,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Src/ScopedUserDefaults.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_StateChanger.h"
 #include "support/TempDir.h"
@@ -207,6 +208,7 @@ protected:
     Component m_Components[2] = {{&m_Journal, "A", true}, {&m_Journal, "B", false}};
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
     std::unique_ptr<ScriptManager> m_Manager;
+    TestSupport::ScopedUserDefaults m_UserDefaults;
 };
 
 TEST_F(ScriptManagerTest, AFlightCreatesWithOneDestroysInReverseAndResumesWithZero)

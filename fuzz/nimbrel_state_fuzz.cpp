@@ -31,10 +31,9 @@ using Nimbrel::Utils::StateSaver;
 class Host : public StateSaver::Host
 {
 public:
-    std::vector<Nimbrel::Utils::SavedRequest> SnapshotRequests() override { return {}; }
+    Snapshot TakeSnapshot() override { return {{}, {"s", 10, 1}}; }
     void Enqueue(RequestBuilder* builder) override { restored.emplace_back(builder); }
     std::string GetPlayerId() override { return "p"; }
-    SessionFigures GetSessionFigures() override { return {"s", 10, 1}; }
     bool IsRestoring() override { return false; }
 
     std::vector<std::unique_ptr<RequestBuilder>> restored;

@@ -25,20 +25,21 @@ namespace
 class FakeHost : public StateSaver::Host
 {
 public:
-    std::vector<Nimbrel::Utils::SavedRequest> SnapshotRequests() override
+    Snapshot TakeSnapshot() override
     {
-        std::vector<Nimbrel::Utils::SavedRequest> requests;
+        Snapshot snapshot;
+        snapshot.figures = figures;
+        std::vector<Nimbrel::Utils::SavedRequest>& requests = snapshot.requests;
         for (RequestBuilder* builder : queue) {
             requests.push_back(Nimbrel::Utils::SavedRequest::From(*builder, builder == inFlight));
             auto it = blobs.find(builder);
             if (it != blobs.end())
                 requests.back().blobs = it->second;
         }
-        return requests;
+        return snapshot;
     }
     void Enqueue(RequestBuilder* builder) override { restored.emplace_back(builder); }
     std::string GetPlayerId() override { return playerId; }
-    SessionFigures GetSessionFigures() override { return figures; }
     bool IsRestoring() override { return restoring; }
 
     std::vector<RequestBuilder*> queue;

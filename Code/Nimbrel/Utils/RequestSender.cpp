@@ -842,10 +842,19 @@ void RequestSender::SetDelay(int64_t delay)
         GetSession()->GetSessionConnection()->SetRequestDelay(static_cast<uint64_t>(delay));
 }
 
-std::vector<SavedRequest> RequestSender::SnapshotRequests()
+StateSaver::Host::Snapshot RequestSender::TakeSnapshot()
 {
+    Snapshot snapshot;
+    // A reply moves the index on and takes its request out of flight under this lock.
     std::lock_guard<std::mutex> lock(m_QueueMutex);
-    std::vector<SavedRequest> requests;
+    const Context::SessionData* data = GetSession()->GetSessionData();
+    if (data != nullptr) {
+        snapshot.figures.sid = data->GetSid();
+        snapshot.figures.pauses = data->GetPauseCount();
+        snapshot.figures.index = data->GetRequestIndex();
+    }
+    snapshot.figures.opening = GetSession()->GetState() == Context::SessionState::Connecting;
+    std::vector<SavedRequest>& requests = snapshot.requests;
     if (m_CurrentBuilder != nullptr)
         requests.push_back(SavedRequest::From(*m_CurrentBuilder, true));
     for (RequestBuilder* builder : m_Queue) {
@@ -854,7 +863,7 @@ std::vector<SavedRequest> RequestSender::SnapshotRequests()
     }
     for (RequestBuilder* builder : m_GivenUp)
         requests.push_back(SavedRequest::From(*builder, false));
-    return requests;
+    return snapshot;
 }
 
 void RequestSender::Enqueue(RequestBuilder* builder)
@@ -871,19 +880,6 @@ void RequestSender::Enqueue(RequestBuilder* builder)
 std::string RequestSender::GetPlayerId()
 {
     return GetSession()->GetPlayerId(false);
-}
-
-StateSaver::Host::SessionFigures RequestSender::GetSessionFigures()
-{
-    SessionFigures figures;
-    const Context::SessionData* data = GetSession()->GetSessionData();
-    if (data != nullptr) {
-        figures.sid = data->GetSid();
-        figures.pauses = data->GetPauseCount();
-        figures.index = data->GetRequestIndex();
-    }
-    figures.opening = GetSession()->GetState() == Context::SessionState::Connecting;
-    return figures;
 }
 
 bool RequestSender::IsRestoring()

@@ -135,10 +135,9 @@ public:
 
 private:
     // StateSaver::Host
-    std::vector<SavedRequest> SnapshotRequests() override;
+    Snapshot TakeSnapshot() override;
     void Enqueue(RequestBuilder* builder) override;
     std::string GetPlayerId() override;
-    SessionFigures GetSessionFigures() override;
     bool IsRestoring() override;
     // Saves at once on the main thread; from a transport thread at the next update, before the next
     // send, so that a save reads the builders on the thread that changes them.

@@ -165,7 +165,8 @@ void StateSaver::OnUpdate()
 void StateSaver::Save()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    const Host::SessionFigures figures = m_Host.GetSessionFigures();
+    Host::Snapshot snapshot = m_Host.TakeSnapshot();
+    const Host::SessionFigures& figures = snapshot.figures;
     // The session has no player id while it reopens: the commands keep the one they were made for.
     std::string playerId = m_Host.GetPlayerId();
     // The first index after every one the session used: the requests that went out under its id.
@@ -173,7 +174,7 @@ void StateSaver::Save()
     std::vector<json> documents;
     Collected all;
     std::vector<SavedRequest> waiting;
-    for (SavedRequest& request : m_Host.SnapshotRequests()) {
+    for (SavedRequest& request : snapshot.requests) {
         if (playerId.empty())
             playerId = request.playerId;
         if (!request.sent) {

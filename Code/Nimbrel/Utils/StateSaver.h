@@ -23,7 +23,7 @@
 //
 // Threads: every operation runs under the saver's mutex. The sender saves on the thread that changes
 // the builders (the main thread, or the background loop while paused); the host's snapshot copies
-// its requests under its own lock.
+// its requests and the session figures together under its own lock.
 #pragma once
 
 #include "Nimbrel/Object.h"
@@ -69,16 +69,22 @@ public:
             // An open is on its way: the index restarted, and the id is the last session's.
             bool opening = false;
         };
+        struct Snapshot
+        {
+            // Every request the sender holds that the server has not confirmed: the one in flight
+            // first, then the queue in order, then given-up commands waiting for the next session.
+            std::vector<SavedRequest> requests;
+            SessionFigures figures;
+        };
         virtual ~Host() = default;
-        // Every request the sender holds that the server has not confirmed, copied under the
-        // sender's own lock: the one in flight first, then the queue in order, then given-up
-        // commands waiting for the next session.
-        virtual std::vector<SavedRequest> SnapshotRequests() = 0;
+        // The requests and the figures, copied together under the sender's own lock: a reply that
+        // lands between two reads takes its request out of the list after the index was read, and
+        // the commands never sent would be stored under the index the answered request used.
+        virtual Snapshot TakeSnapshot() = 0;
         // Appends a restored request to the sender's queue, which takes ownership.
         virtual void Enqueue(RequestBuilder* builder) = 0;
-        // The session's player id ("" when it has none; never the stored one), figures and state.
+        // The session's player id ("" when it has none; never the stored one) and state.
         virtual std::string GetPlayerId() = 0;
-        virtual SessionFigures GetSessionFigures() = 0;
         virtual bool IsRestoring() = 0;
     };
 

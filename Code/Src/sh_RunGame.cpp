@@ -1,6 +1,7 @@
 // Game start-up.
 #include "Src/sh_RunGame.h"
 
+#include "AdSystem/StandInCalls.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovAS_Start.h"
 #include "Framework/Core/Application/ovAS_UISample.h"
@@ -13,6 +14,7 @@
 #include "Plinth/PxVM_Data.h"
 #include "Plinth/TextView/GlyphCache.h"
 #include "Plinth/TextView/TextSystem.h"
+#include "Sdk/Store/Store.h"
 #include "Src/Analytics/sh_CrashReport.h"
 #include "Src/Analytics/sh_Firebase.h"
 #include "Src/Flight/sh_FlightState.h"
@@ -28,11 +30,26 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace Skyhaul
 {
 namespace
 {
+// The store's and the ad system's stand-ins journal beside the saves unless the environment names a
+// journal: the store opens that one itself at launch, the ad system keeps none then.
+constexpr const char* kStoreJournalVariable = "SKYHAUL_STORE_JOURNAL";
+constexpr const char* kStoreJournalFile = "store-journal.jsonl";
+constexpr const char* kAdSystemJournalVariable = "SKYHAUL_ADSYSTEM_JOURNAL";
+constexpr const char* kAdSystemJournalFile = "adsystem-journal.jsonl";
+
+void StartJournal(const char* variable, const char* file, void (*setPath)(const std::string&))
+{
+    const char* named = std::getenv(variable);
+    if (!named || *named == '\0')
+        setPath(std::string(Plinth::Platform::GetSavePath()) + file);
+}
+
 constexpr uint32_t kVolumeKind = 1;
 constexpr const char* kLanguages[] = {"en", "de", "fr", "es", "it", "ru", "ja", "zh-Hans", "ko"};
 constexpr const char* kFallbackLanguage = "en";
@@ -131,6 +148,8 @@ int RunGame(int argc, char** argv)
 
     Firebase::AddRemoteConfigListener(&Firebase::ForwardNimbrelTags);
     Firebase::Init();
+    StartJournal(kStoreJournalVariable, kStoreJournalFile, &Store::SetJournalPath);
+    StartJournal(kAdSystemJournalVariable, kAdSystemJournalFile, &adsystem::StandInCalls::SetJournalPath);
     CrashReport::Init();
     CrashReport::InstallFatalHook();
     // The project settings' start-up script configures the start logo, and a first run writes its

@@ -480,6 +480,16 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
         if (next != std::string::npos)
             at = next;
     }
+    // Offline, the server manager still starts the ad communicator, whose keys are journalled as given
+    // and never by value, and the store.
+    const std::string ads = TestSupport::ReadFile(dir.Path() + "Harbrook/Skyhaul/adsystem-journal.jsonl");
+    EXPECT_NE(
+        ads.find("Communicator::Create(listener, {256=17, 257=<set>, 512=16384, 66048=Skyhaul, 66049=<set>"),
+        std::string::npos)
+        << ads;
+    EXPECT_NE(ads.find("Communicator::Start()"), std::string::npos) << ads;
+    const std::string store = TestSupport::ReadFile(dir.Path() + "Harbrook/Skyhaul/store-journal.jsonl");
+    EXPECT_NE(store.find("\"AddObserver\""), std::string::npos) << store;
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

@@ -18,4 +18,16 @@ inline std::vector<nlohmann::json> ReadJsonLines(const std::string& path)
         lines.push_back(nlohmann::json::parse(line));
     return lines;
 }
+
+// The lines whose "call" is one of the names, in journal order.
+inline std::vector<nlohmann::json> ReadJournalCalls(const std::string& path,
+                                                    const std::vector<std::string>& names)
+{
+    std::vector<nlohmann::json> calls;
+    for (const nlohmann::json& line : ReadJsonLines(path))
+        for (const std::string& name : names)
+            if (line.at("call") == name)
+                calls.push_back(line);
+    return calls;
+}
 }

@@ -46,11 +46,7 @@ protected:
 
     std::vector<json> LoggedEvents() const
     {
-        std::vector<json> events;
-        for (const json& line : TestSupport::ReadJsonLines(m_Journal))
-            if (line.at("call") == "Analytics.LogEvent")
-                events.push_back(line);
-        return events;
+        return TestSupport::ReadJournalCalls(m_Journal, {"Analytics.LogEvent"});
     }
 
     TestSupport::TempDir m_Dir;

@@ -75,12 +75,7 @@ protected:
     // The journal's lines of these calls, in order.
     std::vector<json> Calls(const std::vector<std::string>& names) const
     {
-        std::vector<json> calls;
-        for (const json& line : TestSupport::ReadJsonLines(m_Journal))
-            for (const std::string& name : names)
-                if (line.at("call") == name)
-                    calls.push_back(line);
-        return calls;
+        return TestSupport::ReadJournalCalls(m_Journal, names);
     }
     std::vector<std::string> CallNames(const std::vector<std::string>& names) const
     {

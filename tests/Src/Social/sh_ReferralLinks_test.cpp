@@ -85,11 +85,7 @@ protected:
     }
     std::vector<json> ShortLinkRequests() const
     {
-        std::vector<json> requests;
-        for (const json& line : TestSupport::ReadJsonLines(m_Journal))
-            if (line.at("call") == "DynamicLinks.GetShortLink")
-                requests.push_back(line);
-        return requests;
+        return TestSupport::ReadJournalCalls(m_Journal, {"DynamicLinks.GetShortLink"});
     }
 
     TestSupport::GameDataRig m_Rig;

@@ -115,7 +115,8 @@ ContainerRenderObject::ContainerRenderObject(Orvane::Layout::CSceneObject* scene
     ResolveLinks();
 }
 
-ContainerRenderObject::ContainerRenderObject(const ContainerRenderObject& source) : IRenderObject(source)
+ContainerRenderObject::ContainerRenderObject(const ContainerRenderObject& source)
+    : IRenderObject(source), Orvane::LuaExposed<ContainerRenderObject>()
 {
     CloneChildren(source);
     ResolveLinks();

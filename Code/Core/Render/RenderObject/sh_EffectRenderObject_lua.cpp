@@ -9,7 +9,7 @@ namespace Render
 {
 namespace
 {
-void SetVisibleOf(EffectRenderObject* object, bool visible)
+void SetEffectVisible(EffectRenderObject* object, bool visible)
 {
     object->SetVisible(visible, false);
 }
@@ -21,7 +21,7 @@ const Orvane::LuaClassDef& EffectRenderObject::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<EffectRenderObject>("KettleCore::Render::EffectRenderObject")
-            .SelfFunction("SetVisible", &SetVisibleOf)
+            .SelfFunction("SetVisible", &SetEffectVisible)
             .Method("IsVisible", &IRenderObject::IsVisible)
             .Method("ResourcesAvailable", &IRenderObject::ResourcesAvailable)
             .Method("RequestResources", &IRenderObject::RequestResources)

@@ -1,7 +1,10 @@
-// Dummy render objects inside a container: the kind the container makes for a dummy, its own
-// render matrix following the tree, its screen position without an instance, and its clone.
+// Dummy render objects inside a container: its own render matrix following the tree, its screen
+// position without an instance, and its clone; and the classes a container makes and clones for
+// dummy, effect and sound objects.
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_DummyRenderObject.h"
+#include "Core/Render/RenderObject/sh_EffectRenderObject.h"
+#include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Framework/Layout/LayoutFileFixture.h"
 
@@ -89,6 +92,32 @@ TEST_F(DummyRenderObjects, ACloneStartsWithTheSourcesMatrixBeforeItsFirstApply)
     ASSERT_NE(copied, nullptr);
     ExpectMatrix(*copied->GetRenderMatrix(), *source->GetObject(1)->GetRenderMatrix());
     EXPECT_NEAR(copied->GetRenderMatrix()->GetTranslation().x, 3.5f, kTolerance);
+}
+
+TEST_F(DummyRenderObjects, AContainerMakesAndClonesEachKindAsItsClass)
+{
+    const std::string objects = "<Object Type=\"Dummy\" Name=\"D\"><Properties/></Object>"
+                                "<Object Type=\"Effect\" Name=\"E\"><Properties/></Object>"
+                                "<Object Type=\"Sound\" Name=\"N\"><Properties/></Object>"
+                                "<Object Type=\"Sprite2D\" Name=\"A\"><Properties/></Object>";
+    auto* layout = LoadLayout("Layout2D:Kinds", "Kinds", LayoutTest::LayoutXml("1.8", objects))->GetLayout();
+    const ContainerRenderObject built(layout, Transform2D(), Vector3{0.0f, 0.0f, 0.0f, 0.0f}, nullptr, 0,
+                                      false);
+    const ContainerRenderObject cloned(built);
+    for (const ContainerRenderObject* container : {&built, &cloned}) {
+        SCOPED_TRACE(container == &built ? "built" : "cloned");
+        ASSERT_EQ(container->GetObjectCount(), 4u);
+        EXPECT_NE(dynamic_cast<DummyRenderObject*>(container->GetObject(0)), nullptr);
+        auto* effect = dynamic_cast<KettleCore::Render::EffectRenderObject*>(container->GetObject(1));
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->OwnsEmitter()) << "a container's effects play copies of their own";
+        EXPECT_EQ(effect->GetEmitter(), nullptr) << "no effect is loaded";
+        EXPECT_NE(dynamic_cast<KettleCore::Render::SoundRenderObject*>(container->GetObject(2)), nullptr);
+        const IRenderObject* sprite = container->GetObject(3);
+        EXPECT_EQ(dynamic_cast<const DummyRenderObject*>(sprite), nullptr);
+        EXPECT_EQ(dynamic_cast<const KettleCore::Render::EffectRenderObject*>(sprite), nullptr);
+        EXPECT_EQ(dynamic_cast<const KettleCore::Render::SoundRenderObject*>(sprite), nullptr);
+    }
 }
 }
 }

@@ -1,18 +1,15 @@
 // Sound render objects playing through the sound module: playing and stopping the latest play,
 // what they report with and without sound, a container's sound child, and their method table.
 #include "Core/Render/RenderObject/sh_SoundRenderObject.h"
-#include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Core/Sound/ovSoundData.h"
 #include "Framework/Layout/ovSoundObject.h"
 #include "Framework/LuaScriptFixture.h"
 #include "Framework/Resources/Sound/ovResourceSound.h"
-#include "Framework/Resources/ovResourceManager.h"
 #include "Framework/SoundFixture.h"
 #include "support/AudioOutput.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include <memory>
 #include <string>
@@ -31,17 +28,12 @@ using Orvane::Layout::Transform2D;
 
 const bool g_NullOutput = TestSupport::UseNullAudioOutput();
 
-class SoundRenderObjects : public ::testing::Test
+class SoundRenderObjects : public SoundTest::SoundResourcesTest
 {
 protected:
     void SetUp() override
     {
-        m_Module.SetContext(nullptr, &m_Dispatcher);
-        m_Module.Init();
-        // The tests move the controller's clock and tick by hand.
-        m_Module.StopTicker();
-        m_Loader = new CResourceSound::Loader();
-        m_Manager->AddLoader(m_Loader);
+        SoundResourcesTest::SetUp();
         // Half a second at 1000 samples a second.
         m_Audio.WriteWav("Sounds/Beep.wav", 500);
         m_Audio.WriteWav("Sounds/Hum.wav", 500);
@@ -52,21 +44,7 @@ protected:
     {
         m_Objects.clear();
         m_Layouts.clear();
-        m_Manager.reset();
-        m_Module.Shutdown();
-    }
-
-    CResourceSound* Add(const char* name, const char* entry)
-    {
-        m_Entry.Parse(entry);
-        const std::string full = std::string("Sound:") + name;
-        auto* resource = static_cast<CResourceSound*>(
-            m_Loader->ParseParams(full.c_str(), name, m_Entry.FirstChildElement(), false));
-        m_Manager->AddResource(full.c_str(), resource);
-        resource->Load();
-        resource->FinishLoad();
-        EXPECT_TRUE(resource->IsLoaded()) << name;
-        return resource;
+        SoundResourcesTest::TearDown();
     }
 
     // A render object over a layout sound object of the asset (none for null).
@@ -83,18 +61,6 @@ protected:
         return m_Objects.back().get();
     }
 
-    static void Pass(double seconds)
-    {
-        SoundTest::AudioSession::Pass(seconds);
-        PlinthAudioController_Tick();
-    }
-
-    SoundTest::AudioSession m_Audio;
-    Orvane::CEventDispatcher m_Dispatcher;
-    CSoundModule m_Module;
-    std::unique_ptr<Orvane::CResourceManager> m_Manager = std::make_unique<Orvane::CResourceManager>();
-    CResourceSound::Loader* m_Loader = nullptr;
-    tinyxml2::XMLDocument m_Entry;
     CResourceSound* m_Beep = nullptr;
     CResourceSound* m_Hum = nullptr;
     std::vector<std::unique_ptr<CSoundObject>> m_Layouts;

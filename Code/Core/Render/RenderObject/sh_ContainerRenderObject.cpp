@@ -3,6 +3,10 @@
 // passes on to them.
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 
+#include "Core/Render/RenderObject/sh_DummyRenderObject.h"
+#include "Core/Render/RenderObject/sh_EffectRenderObject.h"
+#include "Core/Render/RenderObject/sh_SoundRenderObject.h"
+
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
@@ -56,7 +60,7 @@ bool IsExcludedFromContainer(const IObject& object)
     return property && property->GetEffectiveStored();
 }
 
-// TODO: dummy, text, effect, sound and Spine objects get classes of their own, which have not landed.
+// TODO: text and Spine objects get classes of their own, which have not landed.
 // Until then they are plain render objects, which keeps their place in the tree, their depth and
 // their links; their settings carry their kind, so batch building and the renderers already treat
 // them by it.
@@ -69,6 +73,15 @@ IRenderObject* MakeContainerChild(IObject* object, const IRenderObject::Transfor
             return new ContainerRenderObject(scene, parentTransform, position3D, worldMatrix, renderFlags,
                                              inCameraSpace);
     }
+    if (object->GetTypeID() == IObject::TypeDummy)
+        return new DummyRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags,
+                                     inCameraSpace);
+    if (object->GetTypeID() == IObject::TypeEffect)
+        return new EffectRenderObject(object, parentTransform, position3D, worldMatrix, true, renderFlags,
+                                      inCameraSpace);
+    if (object->GetTypeID() == IObject::TypeSound)
+        return new SoundRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags,
+                                     inCameraSpace);
     return new IRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags, inCameraSpace);
 }
 
@@ -85,6 +98,12 @@ IRenderObject* CloneContainerChild(const IRenderObject& source)
         if (const auto* container = dynamic_cast<const ContainerRenderObject*>(&source))
             return new ContainerRenderObject(*container);
     }
+    if (const auto* dummy = dynamic_cast<const DummyRenderObject*>(&source))
+        return new DummyRenderObject(*dummy);
+    if (const auto* effect = dynamic_cast<const EffectRenderObject*>(&source))
+        return new EffectRenderObject(*effect);
+    if (const auto* sound = dynamic_cast<const SoundRenderObject*>(&source))
+        return new SoundRenderObject(*sound);
     return new IRenderObject(source);
 }
 }

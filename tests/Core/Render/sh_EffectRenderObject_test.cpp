@@ -2,6 +2,7 @@
 // particles with "StickToEmitter" only), scale and turns, shared and owned emitters through unloads,
 // the instance matrix in camera space, the effect renderer, and the method table.
 #include "Core/Render/RenderObject/sh_EffectRenderObject.h"
+#include "Core/Render/RenderObject/sh_RenderObjectHelper.h"
 #include "Core/Render/Renderer/sh_EffectRenderer.h"
 #include "Core/Render/Renderer/sh_RendererRules.h"
 #include "Core/Render/sh_RenderInstance.h"
@@ -222,8 +223,13 @@ TEST_F(EffectRenderObjectScripts, MethodsDriveTheEmitterAndAWrongReceiverDoesNot
     EffectRenderObject* effect = Make(false, true);
     SetGlobal("fx", effect);
     SetGlobal("layout", static_cast<CEffectObject*>(effect->GetLayoutObject()));
+    KettleCore::Render::RenderObjectHelper helper;
+    SetGlobal("helper", &helper);
     Run(R"(
         assert(getmetatable(fx).__type == 'KettleCore::Render::EffectRenderObject')
+        local base = fx:GetBaseObject()
+        assert(getmetatable(base).__type == 'KettleCore::Render::IRenderObject' and base:GetTypeID() == 6)
+        assert(rawequal(helper.CastToEffect(base), fx) and helper:CastToSound(base) == nil)
         assert(fx:ResourcesAvailable() == true)
         assert(not fx:EmitterIsActive())
         fx.EmitterStart(layout)

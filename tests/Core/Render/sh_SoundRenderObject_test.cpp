@@ -1,5 +1,6 @@
 // Sound render objects playing through the sound module: playing and stopping the latest play,
 // what they report with and without sound, a container's sound child, and their method table.
+#include "Core/Render/RenderObject/sh_RenderObjectHelper.h"
 #include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Core/Sound/ovSoundData.h"
@@ -134,7 +135,12 @@ TEST_F(SoundRenderObjectScripts, ScriptsPlayStopAndQueryAndAWrongReceiverDoesNot
     SoundRenderObject* sound = Make(m_Hum);
     SetGlobal("sound", sound);
     SetGlobal("layout", static_cast<CSoundObject*>(sound->GetLayoutObject()));
+    KettleCore::Render::RenderObjectHelper helper;
+    SetGlobal("helper", &helper);
     Run(R"(
+        local base = sound:GetBaseObject()
+        assert(getmetatable(base).__type == 'KettleCore::Render::IRenderObject' and base:GetTypeID() == 7)
+        assert(rawequal(helper.CastToSound(base), sound) and helper:CastToEffect(base) == nil)
         assert(sound:IsLooped() == true)
         assert(math.abs(sound:GetLength() - 0.5) < 1e-3)
         assert(sound:ResourcesAvailable() == true)

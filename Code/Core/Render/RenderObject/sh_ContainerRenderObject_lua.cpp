@@ -17,11 +17,6 @@ int GetObjectCount(ContainerRenderObject* container)
     return static_cast<int>(container->GetObjectCount());
 }
 
-IRenderObject* GetBaseObject(ContainerRenderObject* container)
-{
-    return container;
-}
-
 IRenderObject* GetObject(ContainerRenderObject* container, LuaArgument::AnyInteger index)
 {
     return index.present ? container->GetObject(index.value) : nullptr;
@@ -39,7 +34,7 @@ const Orvane::LuaClassDef& ContainerRenderObject::GetLuaClassDef()
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<C>("KettleCore::Render::ContainerRenderObject")
             .SelfFunction("GetObjectCount", &LuaContainer::GetObjectCount)
-            .SelfFunction("GetBaseObject", &LuaContainer::GetBaseObject)
+            .SelfFunction("GetBaseObject", &LuaBase::GetBaseObject<C>)
             .Method("Clear", &C::Clear)
             .SelfFunction("ResourcesAvailable", &LuaResources::ResourcesAvailable)
             .SelfFunction("RequestResources", &LuaResources::RequestResources)

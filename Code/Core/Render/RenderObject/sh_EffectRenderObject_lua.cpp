@@ -1,6 +1,7 @@
 // The method table of effect render objects, "LuaExposed.KettleCore::Render::EffectRenderObject".
 #include "Core/Render/RenderObject/sh_EffectRenderObject.h"
 
+#include "Core/Render/RenderObject/sh_RenderObject_lua_private.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 
 namespace KettleCore
@@ -15,12 +16,11 @@ void SetEffectVisible(EffectRenderObject* object, bool visible)
 }
 }
 
-// TODO: "GetBaseObject" joins the table with the method table of IRenderObject, which lands apart
-// from this class.
 const Orvane::LuaClassDef& EffectRenderObject::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<EffectRenderObject>("KettleCore::Render::EffectRenderObject")
+            .SelfFunction("GetBaseObject", &LuaBase::GetBaseObject<EffectRenderObject>)
             .SelfFunction("SetVisible", &SetEffectVisible)
             .Method("IsVisible", &IRenderObject::IsVisible)
             .Method("ResourcesAvailable", &IRenderObject::ResourcesAvailable)

@@ -11,6 +11,8 @@ namespace KettleCore
 namespace Render
 {
 class ContainerRenderObject;
+class EffectRenderObject;
+class SoundRenderObject;
 class IRenderObject;
 
 class RenderObjectHelper : public Orvane::LuaExposed<RenderObjectHelper>
@@ -21,6 +23,9 @@ public:
     // A layout's root or a scene object; a type-15 object nested inside a layout is a plain render
     // object and gives null.
     static ContainerRenderObject* CastToContainer(IRenderObject* object);
+    // The object as its own class, or null for an object of another kind.
+    static EffectRenderObject* CastToEffect(IRenderObject* object);
+    static SoundRenderObject* CastToSound(IRenderObject* object);
 };
 }
 }

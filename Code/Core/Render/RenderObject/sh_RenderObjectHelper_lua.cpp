@@ -3,6 +3,8 @@
 #include "Core/Render/RenderObject/sh_RenderObjectHelper.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
+#include "Core/Render/RenderObject/sh_EffectRenderObject.h"
+#include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 
 namespace KettleCore
@@ -14,19 +16,25 @@ ContainerRenderObject* RenderObjectHelper::CastToContainer(IRenderObject* object
     return dynamic_cast<ContainerRenderObject*>(object);
 }
 
-// TODO: the text, effect, Spine and sound render objects are built on other branches; once they are
-// here, their casts join the table in this order, each checking the class in the same way:
-//     .Function("CastToEffect", &RenderObjectHelper::CastToEffect)          EffectRenderObject, type 6
-//     .Function("CastToText", &RenderObjectHelper::CastToText)              TextRenderObject, type 4
-//     .Function("CastToSpineAnimation", &RenderObjectHelper::CastToSpineAnimation)  SpineRenderObject, 9
-//     .Function("CastToSound", &RenderObjectHelper::CastToSound)            SoundRenderObject, type 7
-// with static members in the header like CastToContainer, e.g.
-//     static EffectRenderObject* CastToEffect(IRenderObject* object);  // dynamic_cast, null otherwise
+EffectRenderObject* RenderObjectHelper::CastToEffect(IRenderObject* object)
+{
+    return dynamic_cast<EffectRenderObject*>(object);
+}
+
+SoundRenderObject* RenderObjectHelper::CastToSound(IRenderObject* object)
+{
+    return dynamic_cast<SoundRenderObject*>(object);
+}
+
+// TODO: the text and Spine casts join the table between these, in the order effect, text, Spine,
+// sound, once their classes are here.
 const Orvane::LuaClassDef& RenderObjectHelper::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<RenderObjectHelper>("KettleCore::Render::RenderObjectHelper")
             .Function("CastToContainer", &RenderObjectHelper::CastToContainer)
+            .Function("CastToEffect", &RenderObjectHelper::CastToEffect)
+            .Function("CastToSound", &RenderObjectHelper::CastToSound)
             .Build();
     return def;
 }

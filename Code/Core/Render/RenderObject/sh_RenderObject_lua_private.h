@@ -29,6 +29,15 @@ struct AnyInteger
 };
 }
 
+// A class's own handle handing out the handle of its base object.
+namespace LuaBase
+{
+template <typename T> IRenderObject* GetBaseObject(T* object)
+{
+    return object;
+}
+}
+
 namespace LuaResources
 {
 inline bool ResourcesAvailable(IRenderObject* object)

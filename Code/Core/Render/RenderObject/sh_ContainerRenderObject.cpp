@@ -3,10 +3,12 @@
 // passes on to them.
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 
+#include "Core/Render/RenderObject/sh_TextRenderObject.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSceneObject.h"
+#include "Framework/Layout/ovTextObject.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 
@@ -56,7 +58,7 @@ bool IsExcludedFromContainer(const IObject& object)
     return property && property->GetEffectiveStored();
 }
 
-// TODO: dummy, text, effect, sound and Spine objects get classes of their own, which have not landed.
+// TODO: dummy, effect, sound and Spine objects get classes of their own, which have not landed.
 // Until then they are plain render objects, which keeps their place in the tree, their depth and
 // their links; their settings carry their kind, so batch building and the renderers already treat
 // them by it.
@@ -68,6 +70,11 @@ IRenderObject* MakeContainerChild(IObject* object, const IRenderObject::Transfor
         if (auto* scene = dynamic_cast<Orvane::Layout::CSceneObject*>(object))
             return new ContainerRenderObject(scene, parentTransform, position3D, worldMatrix, renderFlags,
                                              inCameraSpace);
+    }
+    if (object->GetTypeID() == IObject::TypeText) {
+        if (auto* text = dynamic_cast<Orvane::Layout::CTextObject*>(object))
+            return new TextRenderObject(text, parentTransform, position3D, worldMatrix, renderFlags,
+                                        inCameraSpace);
     }
     return new IRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags, inCameraSpace);
 }
@@ -84,6 +91,10 @@ IRenderObject* CloneContainerChild(const IRenderObject& source)
     if (source.GetTypeID() == IObject::TypeScene) {
         if (const auto* container = dynamic_cast<const ContainerRenderObject*>(&source))
             return new ContainerRenderObject(*container);
+    }
+    if (source.GetTypeID() == IObject::TypeText) {
+        if (const auto* text = dynamic_cast<const TextRenderObject*>(&source))
+            return new TextRenderObject(*text);
     }
     return new IRenderObject(source);
 }

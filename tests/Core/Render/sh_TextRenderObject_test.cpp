@@ -1,13 +1,17 @@
 // Text render objects over the system volume's fonts and dictionary on Mesa: what marks their block
 // for a new layout (a language change, a font change, the orientation and fullscreen events through
 // the bus, a new text), the sheared instance matrix of "TextSkew", the container making them for text
-// children, and both paths of the text renderer against small golden pictures.
+// children, both paths of the text renderer against small golden pictures, and the script method table.
 #include "Core/Render/RenderObject/sh_TextRenderObject.h"
 
 #include "Core/Event/sh_EventBusHooks.h"
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 #include "Core/Render/Renderer/sh_TextRenderer.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Core/Script/ovScriptManager.h"
+#include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Layout/TextObjectFixture.h"
 #include "Framework/Layout/ovPhraseText.h"
 #include "Framework/Layout/ovPlainText.h"
@@ -17,6 +21,7 @@
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
+#include <lua5.3/lua.hpp>
 
 #include <cmath>
 #include <functional>
@@ -290,6 +295,66 @@ TEST_F(TextRenderObjects, BothPathsDrawLikeTheirGoldenPictures)
         TestSupport::ExpectLikeGoldenImage(pixels, kWidth, kHeight,
                                            std::string(SKYHAUL_CORE_GOLDEN_DIR) + c.golden, tolerance);
     }
+}
+
+class TextRenderObjectScripts : public TextRenderObjects
+{
+protected:
+    void SetUp() override
+    {
+        TextRenderObjects::SetUp();
+        m_Scripts = std::make_unique<Orvane::CScriptModule>();
+    }
+    void TearDown() override
+    {
+        m_Scripts.reset();
+        Orvane::LuaState::SetCurrent(nullptr);
+        TextRenderObjects::TearDown();
+    }
+
+    lua_State* L() const { return m_Scripts->GetScriptManager()->m_State.m_Interpreter; }
+    void Run(const char* chunk)
+    {
+        lua_State* l = L();
+        if (luaL_dostring(l, chunk) != LUA_OK) {
+            ADD_FAILURE() << lua_tostring(l, -1);
+            lua_pop(l, 1);
+        }
+        EXPECT_EQ(lua_gettop(l), 0);
+    }
+
+    std::unique_ptr<Orvane::CScriptModule> m_Scripts;
+};
+
+TEST_F(TextRenderObjectScripts, TheMethodTableShowsAndForwardsAndIgnoresOtherReceivers)
+{
+    TextRenderObject& object = Make(m_Font, new CPlainText("Script"));
+    const int32_t requests = m_Font->GetRequestCount();
+    Orvane::LuaExposed<TextRenderObject>::Push(L(), &object);
+    lua_setglobal(L(), "text");
+    // The same object under another of its classes.
+    Orvane::LuaExposed<Skyhaul::EventHandler>::Push(L(), &object);
+    lua_setglobal(L(), "handler");
+    Run("assert(getmetatable(text).__type == 'KettleCore::Render::TextRenderObject')\n"
+        "text:SetVisible(true)\n"
+        "assert(text:IsVisible() == true)\n"
+        "text:SetVisible(false)\n"
+        "assert(text:IsVisible() == false)\n"
+        "assert(text:ResourcesAvailable() == true)\n"
+        "text:RequestResources()\n"
+        "text:RequestResources()\n"
+        "text:ReleaseResources()\n"
+        "text.SetVisible(handler, true)\n"
+        "assert(select('#', text.IsVisible(handler)) == 0)\n"
+        "assert(text:IsVisible() == false)\n"
+        "local ok, message = pcall(text.IsVisible, 5)\n"
+        "assert(not ok and message:find('Failed to cast table', 1, true), message)\n"
+        "ok, message = pcall(text.SetVisible, text, 1)\n"
+        "assert(not ok and message:find('parameter number 1, expected of type \"bool\"', 1, true), "
+        "message)\n");
+    EXPECT_FALSE(object.IsVisible());
+    EXPECT_EQ(m_Font->GetRequestCount(), requests + 1);
+    m_Font->Release(false, false);
 }
 }
 }

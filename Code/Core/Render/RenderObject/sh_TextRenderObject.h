@@ -5,7 +5,8 @@
 // next draw after a change of text, text source, font or language, after the orientation and
 // fullscreen events, and after the glyph cache was emptied.
 //
-// Registers as the event handler "TextRenderObject" while it lives. Main thread.
+// Registers as the event handler "TextRenderObject" while it lives. Script view
+// "LuaExposed.KettleCore::Render::TextRenderObject" (sh_TextRenderObject_lua.cpp). Main thread.
 #pragma once
 
 #include "Core/Event/sh_EventHandler.h"
@@ -29,7 +30,9 @@ namespace KettleCore
 {
 namespace Render
 {
-class TextRenderObject : public IRenderObject, public Skyhaul::EventHandler
+class TextRenderObject : public IRenderObject,
+                         public Skyhaul::EventHandler,
+                         public Orvane::LuaExposed<TextRenderObject>
 {
 public:
     // The result HandleEvent gives: the dispatch goes on.
@@ -81,6 +84,8 @@ public:
     // scale, turned by the world angle, or sheared by it with skew; camera-space objects add their 3D
     // position.
     Plinth::M4 BuildTextInstanceMatrix() const;
+
+    static const Orvane::LuaClassDef& GetLuaClassDef();
 
 private:
     void Init();

@@ -6,8 +6,10 @@
 #include "Core/Render/Platform/sh_NativeTextRasterizer.h"
 #include "Framework/Layout/TextObjectFixture.h"
 #include "Framework/Layout/ovPlainText.h"
+#include "Framework/Layout/ovShaderHelper.h"
 #include "Framework/Layout/ovTextBlock.h"
 #include "Framework/Layout/ovTextObject.h"
+#include "Framework/SimpleShaderFixture.h"
 #include "Plinth/PlinthVideoMemory.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,40 @@ TEST_F(NativeText, ATextIsRasterisedOncePerChangeAndAnEmptyOneOnEveryDraw)
     for (int draw = 0; draw < 3; ++draw)
         m_Renderer->Render(&object, 0u);
     EXPECT_EQ(rasterizer.rasterized, 5);
+}
+
+TEST_F(NativeText, TheTextureIsDrawnOnTheObjectsQuad)
+{
+    ShaderTest::SimpleShader simple;
+    Orvane::Layout::ShaderHelperFactory factory;
+    CTextObject& object = Make("WWWW", "Quad");
+    object.SetShaderHelperFactory(&factory);
+    object.SetShader(simple.Resource());
+    ASSERT_NE(object.GetShaderHelper(), nullptr);
+    object.FindPropertyOf<RGBA>("Color")->SetEffectiveStored(RGBA(255, 0, 0, 255));
+    object.SetSize(Vector2{2.0f, 1.0f});
+    object.Refresh();
+    Install(object);
+    ClearScreen();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_Renderer->Render(&object, 0u);
+    ASSERT_NE(m_Renderer->GetTexture(), nullptr);
+    EXPECT_FALSE(object.IsLayoutValid()) << "the layout text renderer did not draw";
+    // Two by one layout units in the middle of a 64 x 32 screen of aspect 2: columns 16..47, rows 8..23.
+    const std::vector<uint8_t> pixels = Screen();
+    int redInside = 0;
+    int litOutside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = &pixels[(size_t(y) * kWidth + x) * 4];
+            const bool inside = x >= 16 && x < 48 && y >= 8 && y < 24;
+            if (inside)
+                redInside += p[0] > 128 && p[1] < 64 && p[2] < 64 ? 1 : 0;
+            else
+                litOutside += p[0] > 8 || p[1] > 8 || p[2] > 8 ? 1 : 0;
+        }
+    EXPECT_GT(redInside, 40) << "the glyphs";
+    EXPECT_EQ(litOutside, 0) << "the transparent background and nothing beyond the quad";
 }
 
 TEST_F(NativeText, WithoutATextureTheLayoutTextRendererDraws)

@@ -18,6 +18,7 @@
 #include "Framework/Layout/ovTextBlock.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Plinth/ScreenMetrics.h"
+#include "Plinth/TextView/GlyphCache.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,7 @@ TEST_F(TextRenderObjects, ChangesThatAskForANewLayout)
         {"own source's text",
          [](TextRenderObject& o) { static_cast<CPlainText*>(o.GetTextSource())->SetText("Other"); }, true},
         {"new source", [](TextRenderObject& o) { o.SetTextSource(new CPlainText("New")); }, true},
+        {"its own source again", [](TextRenderObject& o) { o.SetTextSource(o.GetTextSource()); }, true},
         {"the same font", [this](TextRenderObject& o) { o.SetFont(m_Font); }, false},
         {"the layout object's text",
          [](TextRenderObject& o) {
@@ -263,6 +265,29 @@ TEST_F(TextRenderObjects, TheRegistryHasTheTextRenderer)
                   KettleCore::Render::GetRendererForKind(KettleCore::Render::kRendererKindText)),
               nullptr);
     KettleCore::Render::DestroyRenderers();
+}
+
+TEST_F(TextRenderObjects, AnEmptiedGlyphCacheLaysTheBlockOutAgainOnTheNextDraw)
+{
+    TextRenderObject& object = Make(m_Font, new CPlainText("Cache"), [](CTextObject& layout) {
+        layout.FindPropertyOf<float>("FontSize")->SetEffectiveStored(200.0f);
+    });
+    Render(object);
+    const std::vector<uint8_t> pixels = Screen();
+    int lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        lit += pixels[i] > 100 ? 1 : 0;
+    ASSERT_GT(lit, 20) << "the text is drawn";
+    const Orvane::CTextBlock::SCounters before = object.GetTextBlock()->GetCounters();
+    Render(object);
+    EXPECT_EQ(object.GetTextBlock()->GetCounters().change, before.change) << "unchanged: no new layout";
+
+    Plinth::Text::TextSystem::Instance()->GetGlyphCache()->Clear();
+    ClearScreen();
+    Render(object);
+    EXPECT_GT(object.GetTextBlock()->GetCounters().change, before.change);
+    EXPECT_FALSE(object.GetTextBlock()->IsGlyphCacheStale());
+    EXPECT_EQ(Screen(), pixels);
 }
 
 TEST_F(TextRenderObjects, BothPathsDrawLikeTheirGoldenPictures)

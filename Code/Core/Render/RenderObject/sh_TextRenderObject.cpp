@@ -128,9 +128,11 @@ void TextRenderObject::SetText(const char* text)
 
 void TextRenderObject::SetTextSource(ITextSource* source)
 {
-    if (m_TextSource && m_TextSource.get() != source)
-        m_TextSource->SetChangeCallback(nullptr);
-    m_TextSource.reset(source);
+    if (source != m_TextSource.get()) {
+        if (m_TextSource)
+            m_TextSource->SetChangeCallback(nullptr);
+        m_TextSource.reset(source);
+    }
     ReadSkew();
     WatchTextSource();
     m_LaidOut = 0;

@@ -26,7 +26,7 @@ using Plinth::Font::GlyphImage;
 // fontconfig's name of the system's user-interface face.
 constexpr const char* kSystemFontName = "sans-serif";
 
-struct SGlyph
+struct SNativeGlyph
 {
     GlyphImage image;
     uint32_t codePoint = 0;
@@ -58,7 +58,7 @@ bool IsInkOnly(const GlyphImage& image)
     return true;
 }
 
-int32_t LineWidth(const std::vector<SGlyph>& glyphs, size_t begin, size_t end)
+int32_t NativeLineWidth(const std::vector<SNativeGlyph>& glyphs, size_t begin, size_t end)
 {
     int32_t width = 0;
     for (size_t i = begin; i < end; ++i)
@@ -68,7 +68,8 @@ int32_t LineWidth(const std::vector<SGlyph>& glyphs, size_t begin, size_t end)
 
 // Ends of at most maxLines lines: each as long as fits, broken after the last space that lets it fit,
 // else before the glyph that does not; every line takes at least one glyph. The rest is cut off.
-std::vector<size_t> BreakLines(const std::vector<SGlyph>& glyphs, int32_t width, uint32_t maxLines)
+std::vector<size_t> BreakNativeLines(const std::vector<SNativeGlyph>& glyphs, int32_t width,
+                                     uint32_t maxLines)
 {
     std::vector<size_t> ends;
     size_t begin = 0;
@@ -144,10 +145,10 @@ bool CNativeTextRasterizer::Rasterize(const char* utf8Text, RGBA colour)
         record.pixels[i] = 0;
 
     Plinth::Font::CoreTextFont& font = *record.font;
-    std::vector<SGlyph> glyphs;
+    std::vector<SNativeGlyph> glyphs;
     Plinth::Unicode::Utf8Iterator it(utf8Text);
     for (uint32_t code = it.Decode(); code != 0; it.Advance(), code = it.Decode()) {
-        SGlyph glyph;
+        SNativeGlyph glyph;
         glyph.codePoint = code;
         font.RenderGlyph(font.GetGlyphIndex(code), glyph.image);
         glyphs.push_back(std::move(glyph));
@@ -157,14 +158,14 @@ bool CNativeTextRasterizer::Rasterize(const char* utf8Text, RGBA colour)
     const int32_t lineHeight = metrics.ascender + metrics.descender;
     const int32_t width = static_cast<int32_t>(record.width);
     const int32_t height = static_cast<int32_t>(record.height);
-    const std::vector<size_t> ends = BreakLines(glyphs, width, kLineCount);
+    const std::vector<size_t> ends = BreakNativeLines(glyphs, width, kLineCount);
     // The label centres its lines vertically in its frame.
     int32_t baseline = (height - lineHeight * static_cast<int32_t>(ends.size())) / 2 + metrics.ascender;
 
     const float alpha = colour.a / 255.0f;
     size_t begin = 0;
     for (const size_t end : ends) {
-        const int32_t used = LineWidth(glyphs, begin, end);
+        const int32_t used = NativeLineWidth(glyphs, begin, end);
         int32_t pen = 0;
         if (record.alignment == kAlignCentre)
             pen = (width - used) / 2;

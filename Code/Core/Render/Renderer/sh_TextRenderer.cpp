@@ -28,10 +28,10 @@ using Plinth::M4;
 using Utilities::VirtualScreen;
 
 // The bitmap font's colour levels: 128 is full.
-constexpr float kFontLevel = 0.5f;
-constexpr float kShadowAlpha = 128.0f;
-constexpr float kVirtualCentre = 2048.0f;
-constexpr float kCameraUnitsPerScale = 512.0f;
+constexpr float kTextFontLevel = 0.5f;
+constexpr float kTextShadowAlpha = 128.0f;
+constexpr float kTextVirtualCentre = 2048.0f;
+constexpr float kTextCameraUnitsPerScale = 512.0f;
 
 M4 TextProduct(const M4& a, const M4& b)
 {
@@ -165,9 +165,9 @@ void TextRenderer::RenderBitmapText(TextRenderObject& object)
             matrix = *MatrixUpdater::GetVirtualAspectMatrix();
         } else if (object.IsInCameraSpace()) {
             MatrixUpdater::ApplyCameraMatrices();
-            const float f = GetScaleFactor() / kCameraUnitsPerScale;
+            const float f = GetScaleFactor() / kTextCameraUnitsPerScale;
             const Vector4& position = object.GetPosition3D();
-            matrix = TextProduct(TextProduct(TextTranslation(-kVirtualCentre, -kVirtualCentre, 0.0f),
+            matrix = TextProduct(TextProduct(TextTranslation(-kTextVirtualCentre, -kTextVirtualCentre, 0.0f),
                                              TextScaling(f * aspect, -f, f)),
                                  TextTranslation(position.x, position.y, position.z));
             Plinth::Render::SetWorldMatrix(matrix);
@@ -198,8 +198,8 @@ void TextRenderer::RenderBitmapText(TextRenderObject& object)
                               TextFloatOf(layout, "Aspect", 1.0f);
         font->SetScale(stretch);
         const RGBA colour = world.colour;
-        font->SetColor(colour.r * kFontLevel, colour.g * kFontLevel, colour.b * kFontLevel,
-                       colour.a * kFontLevel);
+        font->SetColor(colour.r * kTextFontLevel, colour.g * kTextFontLevel, colour.b * kTextFontLevel,
+                       colour.a * kTextFontLevel);
         font->SetLineSpacing(layout.GetLineSpacing() * yScale);
         const float lineHeight = font->GetLineHeight();
         font->SetGlyphScale(lineHeight != 0.0f ? layout.GetFontSize() * yScale / lineHeight : 0.0f);
@@ -208,7 +208,7 @@ void TextRenderer::RenderBitmapText(TextRenderObject& object)
         font->SetAlignment(static_cast<uint32_t>(horizontal), static_cast<uint32_t>(vertical));
         font->SetWordWrap(TextBoolOf(layout, "WrapWords") ? CFont::kWrapJustify : CFont::kWrapNone,
                           layout.GetWrapWidth() * xScale);
-        font->SetShadow(kShadowAlpha, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        font->SetShadow(kTextShadowAlpha, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 
         // The print is aligned on the pen, so the pen goes to the edge the alignment names.
         const Vector2 half{object.GetSize().x * world.scale.x * 0.5f,

@@ -3,6 +3,7 @@
 // position passed down the tree, the child list operations and clones of a whole tree.
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 
+#include "Core/Render/RenderObject/sh_TextRenderObject.h"
 #include "Core/Render/sh_RenderInstance.h"
 #include "Framework/Layout/LayoutFileFixture.h"
 #include "Framework/Layout/ovSceneObject.h"
@@ -378,6 +379,15 @@ TEST_F(ContainerRenderObjects, ACloneCopiesTheTreeWithItsLinksAndSharedSettings)
     EXPECT_TRUE(source->GetObject(1)->GetUseCustomScaleMatrix());
     EXPECT_TRUE(
         dynamic_cast<ContainerRenderObject*>(source->GetObject(1))->GetObject(0)->GetUseCustomScaleMatrix());
+}
+
+TEST_F(ContainerRenderObjects, ATextChildIsATextRenderObjectAndSoIsItsClone)
+{
+    const auto source = Build(Layout("Texts", Object("Text", "T")));
+    ASSERT_EQ(source->GetObjectCount(), 1u);
+    EXPECT_NE(dynamic_cast<KettleCore::Render::TextRenderObject*>(source->GetObject(0)), nullptr);
+    ContainerRenderObject clone(*source);
+    EXPECT_NE(dynamic_cast<KettleCore::Render::TextRenderObject*>(clone.GetObject(0)), nullptr);
 }
 }
 }

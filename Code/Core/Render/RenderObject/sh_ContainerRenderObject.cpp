@@ -6,11 +6,12 @@
 #include "Core/Render/RenderObject/sh_DummyRenderObject.h"
 #include "Core/Render/RenderObject/sh_EffectRenderObject.h"
 #include "Core/Render/RenderObject/sh_SoundRenderObject.h"
-
+#include "Core/Render/RenderObject/sh_TextRenderObject.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSceneObject.h"
+#include "Framework/Layout/ovTextObject.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 
@@ -60,7 +61,7 @@ bool IsExcludedFromContainer(const IObject& object)
     return property && property->GetEffectiveStored();
 }
 
-// TODO: text and Spine objects get classes of their own, which have not landed.
+// TODO: Spine objects get a class of their own, which has not landed.
 // Until then they are plain render objects, which keeps their place in the tree, their depth and
 // their links; their settings carry their kind, so batch building and the renderers already treat
 // them by it.
@@ -82,6 +83,11 @@ IRenderObject* MakeContainerChild(IObject* object, const IRenderObject::Transfor
     if (object->GetTypeID() == IObject::TypeSound)
         return new SoundRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags,
                                      inCameraSpace);
+    if (object->GetTypeID() == IObject::TypeText) {
+        if (auto* text = dynamic_cast<Orvane::Layout::CTextObject*>(object))
+            return new TextRenderObject(text, parentTransform, position3D, worldMatrix, renderFlags,
+                                        inCameraSpace);
+    }
     return new IRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags, inCameraSpace);
 }
 
@@ -104,6 +110,10 @@ IRenderObject* CloneContainerChild(const IRenderObject& source)
         return new EffectRenderObject(*effect);
     if (const auto* sound = dynamic_cast<const SoundRenderObject*>(&source))
         return new SoundRenderObject(*sound);
+    if (source.GetTypeID() == IObject::TypeText) {
+        if (const auto* text = dynamic_cast<const TextRenderObject*>(&source))
+            return new TextRenderObject(*text);
+    }
     return new IRenderObject(source);
 }
 }

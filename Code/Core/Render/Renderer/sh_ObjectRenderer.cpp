@@ -7,6 +7,7 @@
 #include "Core/Render/Renderer/sh_ObjRenderer.h"
 #include "Core/Render/Renderer/sh_SceneRenderer.h"
 #include "Core/Render/Renderer/sh_SpriteRenderer.h"
+#include "Core/Render/Renderer/sh_TextRenderer.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderInstance.h"
 
@@ -33,6 +34,8 @@ ObjectRenderer* MakeRenderer(int32_t kind)
         return new SceneRenderer();
     case kRendererKindEffect:
         return new EffectRenderer();
+    case kRendererKindText:
+        return new TextRenderer();
     case kRendererKindObjModel:
         return new ObjRenderer();
     default:

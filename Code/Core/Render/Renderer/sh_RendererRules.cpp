@@ -42,13 +42,13 @@ Plinth::V3 GetAnchorTranslation(int32_t anchorFlags, float worldOffset)
     return translation;
 }
 
-Plinth::M4 GetProjectionMatrix(const IRenderObject& object, bool anchorTranslation)
+Plinth::M4 GetProjectionMatrix(const IRenderObject& object, bool anchorTranslation, bool consultCustomScale)
 {
     if ((object.GetRenderFlags() & RenderObjectSettings::DesignSpace) == 0)
         return *MatrixUpdater::GetAspectMatrix();
     if (object.IsInCameraSpace())
         return *MatrixUpdater::ApplyCameraMatrices();
-    if (object.GetUseCustomScaleMatrix())
+    if (consultCustomScale && object.GetUseCustomScaleMatrix())
         return *MatrixUpdater::GetAlternateWorldMatrix();
     if (const int32_t anchor = AnchorFlagsOf(object)) {
         Plinth::M4 matrix = *MatrixUpdater::GetWorldScaleMatrix();

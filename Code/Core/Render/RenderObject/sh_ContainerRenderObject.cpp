@@ -3,10 +3,12 @@
 // passes on to them.
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 
+#include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSceneObject.h"
+#include "Framework/Layout/ovSpineAnimObject.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 
@@ -69,6 +71,11 @@ IRenderObject* MakeContainerChild(IObject* object, const IRenderObject::Transfor
             return new ContainerRenderObject(scene, parentTransform, position3D, worldMatrix, renderFlags,
                                              inCameraSpace);
     }
+    if (object->GetTypeID() == IObject::TypeSpineAnim) {
+        if (auto* spine = dynamic_cast<Orvane::Layout::CSpineAnimObject*>(object))
+            return new SpineRenderObject(spine, parentTransform, position3D, worldMatrix, renderFlags,
+                                         inCameraSpace, true);
+    }
     return new IRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags, inCameraSpace);
 }
 
@@ -84,6 +91,10 @@ IRenderObject* CloneContainerChild(const IRenderObject& source)
     if (source.GetTypeID() == IObject::TypeScene) {
         if (const auto* container = dynamic_cast<const ContainerRenderObject*>(&source))
             return new ContainerRenderObject(*container);
+    }
+    if (source.GetTypeID() == IObject::TypeSpineAnim) {
+        if (const auto* spine = dynamic_cast<const SpineRenderObject*>(&source))
+            return new SpineRenderObject(*spine);
     }
     return new IRenderObject(source);
 }

@@ -11,6 +11,7 @@
 #include "Core/Render/RenderObject/sh_SpineMesh.h"
 
 #include <memory>
+#include <utility>
 
 namespace Orvane
 {
@@ -70,6 +71,8 @@ public:
     void SetUpdateMesh(bool update) { m_UpdateMesh = update; }
     bool GetUpdateMesh() const { return m_UpdateMesh; }
     bool IsRefused() const { return m_Refused; }
+    // True the first time only: the renderer logs a blend mode it cannot batch once per object.
+    bool TakeBlendReport() { return !std::exchange(m_BlendReported, true); }
     const SpineMesh& GetMesh() const { return m_Mesh; }
 
     // Not owned: the render-data manager keeps it.
@@ -95,6 +98,7 @@ private:
     bool m_UpdateMesh = true;
     bool m_OwnsAnimation = false;
     bool m_Refused = false;
+    bool m_BlendReported = false;
     Orvane::CSpineAnimation* m_Animation = nullptr;
     std::unique_ptr<Orvane::CSpineAnimation> m_OwnAnimation;
     SpineMesh m_Mesh;

@@ -5,6 +5,7 @@
 #include "Core/Render/Renderer/sh_DummyRenderer.h"
 #include "Core/Render/Renderer/sh_ObjRenderer.h"
 #include "Core/Render/Renderer/sh_SceneRenderer.h"
+#include "Core/Render/Renderer/sh_SpineRenderer.h"
 #include "Core/Render/Renderer/sh_SpriteRenderer.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderInstance.h"
@@ -30,6 +31,8 @@ ObjectRenderer* MakeRenderer(int32_t kind)
         return new SpriteRenderer();
     case kRendererKindScene:
         return new SceneRenderer();
+    case kRendererKindSpine:
+        return new SpineRenderer();
     case kRendererKindObjModel:
         return new ObjRenderer();
     default:

@@ -11,6 +11,7 @@
 #include "Core/Render/Renderer/sh_DummyRenderer.h"
 #include "Core/Render/Renderer/sh_RendererRules.h"
 #include "Core/Render/Renderer/sh_SceneRenderer.h"
+#include "Core/Render/Renderer/sh_SpineRenderer.h"
 #include "Core/Render/Renderer/sh_SpriteRenderer.h"
 #include "Core/Render/Shader/ShaderHelperFixture.h"
 #include "Core/Render/sh_RenderData.h"
@@ -209,6 +210,7 @@ TEST(RendererRegistry, EachKindWithARendererHasOneSharedRendererOfItsClass)
     EXPECT_NE(dynamic_cast<DummyRenderer*>(dummy), nullptr);
     EXPECT_NE(dynamic_cast<SpriteRenderer*>(GetRendererForKind(1)), nullptr);
     EXPECT_NE(dynamic_cast<SceneRenderer*>(GetRendererForKind(3)), nullptr);
+    EXPECT_NE(dynamic_cast<KettleCore::Render::SpineRenderer*>(GetRendererForKind(9)), nullptr);
     EXPECT_NE(dynamic_cast<KettleCore::Render::ObjRenderer*>(GetRendererForKind(16)), nullptr);
     EXPECT_EQ(GetRendererForKind(0), dummy);
     for (const int32_t kind : {2, 5, 7, 8, 15, -1}) {

@@ -4,6 +4,7 @@
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderData.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
+#include "Framework/LuaScriptFixture.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/SpineFixture.h"
 #include "Plinth/GeometryForAll.h"
@@ -32,7 +33,7 @@ const char* const kWalker = R"({"skeleton": {"spine": "3.6.53"},
 "skins": {"default": {"s": {"red": {"width": 20, "height": 10}}}},
 "animations": {"walk": {"bones": {"body": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 90}]}}}}})";
 
-class SpineRenderObjects : public SpineScene
+class SpineObjectScene : public SpineScene
 {
 protected:
     void SetUp() override
@@ -93,6 +94,10 @@ protected:
     RenderData m_Data;
     GFAShader::SVertexBuffer* m_VertexBuffer = nullptr;
     GFAShader::CRenderData* m_DrawObject = nullptr;
+};
+
+class SpineRenderObjects : public SpineObjectScene
+{
 };
 
 TEST_F(SpineRenderObjects, AnOwningObjectClonesItsInstanceAndASharingOneUsesTheLayoutObjects)
@@ -190,5 +195,71 @@ TEST_F(SpineRenderObjects, SlotGeometryIsScaledFlippedAndPlacedByTheObject)
     untouched.angle = 7.0f;
     EXPECT_FALSE(object.GetSlotGeometry("missing", untouched));
     EXPECT_EQ(untouched.angle, 7.0f);
+}
+
+class SpineRenderObjectScript : public LuaScriptsOn<SpineObjectScene>
+{
+protected:
+    SpineRenderObjectScript() : LuaScriptsOn("spine") {}
+
+    void SetUp() override
+    {
+        LuaScriptsOn::SetUp();
+        SetGlobal("spine", &Make(true));
+        SetGlobal("anim", m_Layout->GetAnimation());
+    }
+    void TearDown() override
+    {
+        // Objects detach their handles while the state still exists.
+        m_Objects.clear();
+        m_Layout.reset();
+        LuaScriptsOn::TearDown();
+    }
+};
+
+TEST_F(SpineRenderObjectScript, TheMethodTableDrivesTheObjectAndItsOwnAnimation)
+{
+    Run(R"(
+        assert(getmetatable(spine).__type == "KettleCore::Render::SpineRenderObject")
+        assert(spine:ResourcesAvailable())
+        spine:SetVisible(true)
+        assert(spine:IsVisible())
+        spine:SetVisible(false)
+        assert(not spine:IsVisible())
+
+        assert(not spine:AnimationIsPlaying())
+        spine:AnimationPlay(true)
+        assert(spine:AnimationIsPlaying())
+        local own = spine:GetAnimation()
+        assert(getmetatable(own).__type == "Orvane::CSpineAnimation")
+        assert(own ~= anim and own == spine:GetAnimation())
+        assert(own:GetCurrentAnimationName(0) == "walk" and own:IsLooped(0))
+        assert(not anim:IsPlaying(0))
+        spine:AnimationStop()
+        assert(not spine:AnimationIsPlaying())
+
+        own:Update(0)
+        local slot = {}
+        spine:GetSlotGeometryData("s", slot)
+        assert(slot.posX > 0 and slot.posY == 0 and slot.angle == 0)
+        assert(slot.colorR == 255 and slot.colorA == 255 and math.type(slot.colorA) == "integer")
+        local untouched = {keep = 1}
+        spine:GetSlotGeometryData("missing", untouched)
+        assert(next(untouched) == "keep" and next(untouched, "keep") == nil)
+    )");
+}
+
+TEST_F(SpineRenderObjectScript, AReceiverOfAnotherClassDoesNothingAndParametersAreChecked)
+{
+    Run(R"(
+        assert(spine.IsVisible(anim) == nil)
+        spine.SetVisible(anim, true)
+        spine.AnimationPlay(anim, true)
+        assert(not spine:IsVisible() and not spine:AnimationIsPlaying())
+        assert(spine.GetAnimation(anim) == nil)
+    )");
+    EXPECT_EQ(Fail("spine:AnimationPlay(1)"),
+              "Lua parameter mismatch: parameter number 1, expected of type \"bool\"");
+    EXPECT_EQ(Fail("spine.IsVisible(5)"), "[string \"spine\"]:1: Failed to cast table");
 }
 }

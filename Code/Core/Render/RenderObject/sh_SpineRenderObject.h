@@ -2,13 +2,15 @@
 // skeleton and refills the mesh, which the Spine renderer uploads and draws by blend-mode range.
 // The animation instance is either its own, cloned from the layout object's Spine resource, or the
 // layout object's. A skeleton whose content the mesh refuses (a second atlas page, a clipping
-// attachment) is not drawn; the rest of the tree is.
+// attachment) is not drawn; the rest of the tree is. Scripts reach it through the method table
+// "KettleCore::Render::SpineRenderObject".
 //
 // Main thread.
 #pragma once
 
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 #include "Core/Render/RenderObject/sh_SpineMesh.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 
 #include <memory>
 #include <utility>
@@ -16,6 +18,8 @@
 namespace Orvane
 {
 class CSpineAnimation;
+class LuaObject;
+struct LuaClassDef;
 }
 
 namespace Orvane::Layout
@@ -39,9 +43,11 @@ struct SpineSlotGeometry
     RGBA colour;
 };
 
-class SpineRenderObject : public IRenderObject
+class SpineRenderObject : public IRenderObject, public Orvane::LuaExposed<SpineRenderObject>
 {
 public:
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+
     // With ownsAnimation the object clones its own instance from the layout object's resource (none
     // until it is loaded); without it, it shares the layout object's instance.
     SpineRenderObject(Orvane::Layout::CSpineAnimObject* layoutObject, const Transform2D& parentTransform,
@@ -90,6 +96,9 @@ public:
     // False for an unknown slot or without animation. The position follows the world transform's
     // scale, the own flips and then its position; the own angle is added.
     bool GetSlotGeometry(const char* slotName, SpineSlotGeometry& geometry) const;
+    // Script method: the geometry into the table's "posX", "posY", "scaleX", "scaleY", "sizeX",
+    // "sizeY", "angle" and "colorR" to "colorA" (0..255); the table is untouched for an unknown slot.
+    void GetSlotGeometryData(const char* slotName, const Orvane::LuaObject& table) const;
 
 private:
     void TakeAnimation();

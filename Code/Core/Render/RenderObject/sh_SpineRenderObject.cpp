@@ -38,7 +38,7 @@ SpineRenderObject::SpineRenderObject(Orvane::Layout::CSpineAnimObject* layoutObj
 }
 
 SpineRenderObject::SpineRenderObject(const SpineRenderObject& source)
-    : IRenderObject(source), m_OwnsAnimation(source.m_OwnsAnimation)
+    : IRenderObject(source), Orvane::LuaExposed<SpineRenderObject>(), m_OwnsAnimation(source.m_OwnsAnimation)
 {
     if (m_OwnsAnimation)
         TakeAnimation();

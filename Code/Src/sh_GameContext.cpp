@@ -3,6 +3,7 @@
 // the game context's orders place them.
 #include "Src/sh_GameContext.h"
 
+#include "Core/Render/RenderObject/sh_RenderObjectHelper.h"
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/sh_RenderDataManager.h"
@@ -120,6 +121,7 @@ GameContext::GameContext(int argc, char** argv)
       m_UIManager(std::make_unique<Orvane::UI::Manager>()),
       m_MatrixUpdater(std::make_unique<KettleCore::Render::MatrixUpdater>()),
       m_PrivacyAdmob(std::make_unique<PrivacyAdmob>()),
+      m_RenderObjectHelper(std::make_unique<KettleCore::Render::RenderObjectHelper>()),
       m_UnitInputIds(std::make_unique<Orvane::UI::InputIds>())
 {
     g_GameContext = this;
@@ -201,6 +203,7 @@ GameContext::~GameContext()
     m_AchievementManager.reset();
     if (g_GameContext == this)
         g_GameContext = nullptr;
+    m_RenderObjectHelper.reset();
     m_PrivacyAdmob.reset();
     m_MatrixUpdater.reset();
 }
@@ -232,7 +235,8 @@ void GameContext::RegisterActions()
     using StateAction = Orvane::FunctionMember<void, StateChanger, Parameters>;
     using ContextAction = Orvane::FunctionMember<void, GameContext, Parameters>;
     using DialogAction = Orvane::FunctionMember<void, DialogManager, Parameters>;
-    registry->RegisterAction("EnterManagement", StateAction(m_StateChanger.get(), &StateChanger::EnterManagement));
+    registry->RegisterAction("EnterManagement",
+                             StateAction(m_StateChanger.get(), &StateChanger::EnterManagement));
     registry->RegisterAction("EnterMap", StateAction(m_StateChanger.get(), &StateChanger::EnterMap));
     registry->RegisterAction("EnterFlight", StateAction(m_StateChanger.get(), &StateChanger::EnterFlight));
     registry->RegisterAction("EnterShop", ContextAction(this, &GameContext::EnterShop));
@@ -263,7 +267,7 @@ void GameContext::Init()
     m_ServerManager->Init();
 
     if (Orvane::CScriptManager* scripts = CurrentScriptManager())
-        scripts->SetGlobal("RenderObjectHelper", this);
+        scripts->SetGlobal("RenderObjectHelper", m_RenderObjectHelper.get());
 
     m_UnitInputIds->Pointer = TOUCH_HELD;
     m_UnitInputIds->Press = TOUCH_PRESSED;
@@ -274,7 +278,8 @@ void GameContext::Init()
         // Closes once no switch is pending and the state that is now current is ready.
         startScreen->SetReadyCheck([] {
             const int32_t requested = StateChanger::GetRequestedStateId();
-            return (requested == StateChanger::kNoRequest || requested == StateChanger::GetCurrentStateId()) &&
+            return (requested == StateChanger::kNoRequest ||
+                    requested == StateChanger::GetCurrentStateId()) &&
                    (StateChanger::IsManagementState() || StateChanger::IsStateReady());
         });
         m_StateChanger->SetStartScreen(startScreen);

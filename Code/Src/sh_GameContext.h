@@ -1,7 +1,8 @@
 // The game's root object: creates, owns and drives the game-wide components and the UI manager with
 // the game's unit and control factories and its UI actions. The management state's constructor makes
 // it; the three states hand it their input and call its update every frame. Scripts see it as the
-// "GameContext" table's context and as "RenderObjectHelper". Main thread only.
+// "GameContext" table's context, and the render-object helper it owns as "RenderObjectHelper". Main
+// thread only.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
@@ -30,6 +31,7 @@ namespace Render
 {
 class MatrixUpdater;
 class RenderDataManager;
+class RenderObjectHelper;
 class ShaderHelperRegistry;
 }
 }
@@ -115,6 +117,11 @@ public:
         return m_ShaderHelperRegistry.get();
     }
     KettleCore::Render::RenderDataManager* GetRenderDataManager() const { return m_RenderDataManager.get(); }
+    // The scripts' "RenderObjectHelper" in every environment.
+    KettleCore::Render::RenderObjectHelper* GetRenderObjectHelper() const
+    {
+        return m_RenderObjectHelper.get();
+    }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
     NetworkConnectionManager* GetNetworkConnectionManager() const { return m_NetworkConnectionManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
@@ -187,6 +194,7 @@ private:
     std::unique_ptr<SavesHelper> m_SavesHelper;
     std::unique_ptr<KettleCore::Render::ShaderHelperRegistry> m_ShaderHelperRegistry;
     std::unique_ptr<KettleCore::Render::RenderDataManager> m_RenderDataManager;
+    std::unique_ptr<KettleCore::Render::RenderObjectHelper> m_RenderObjectHelper;
     // Holds the shared object renderers: they go when it does, after every scene's batches.
     struct RendererRegistry;
     std::unique_ptr<RendererRegistry> m_RendererRegistry;

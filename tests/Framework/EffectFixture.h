@@ -96,6 +96,15 @@ protected:
         manager.AddResource(fullName.c_str(), resource);
         return static_cast<CResourceEffect*>(resource);
     }
+    // "Effect:Line" of kLineEffect with its textures read as bitmaps, loaded.
+    CResourceEffect* AddLoadedLine()
+    {
+        Write("Fx/Line.ptc", kLineEffect);
+        Write("Fx/Line.xml", "<Effect><TextureType>Bmp</TextureType></Effect>");
+        CResourceEffect* line = Add("Line", "Line");
+        Load(line);
+        return line;
+    }
     static bool Load(CResourceBase* resource)
     {
         resource->Load();

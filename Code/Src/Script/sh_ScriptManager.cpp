@@ -3,6 +3,7 @@
 // new or resumed environment, and the hooks of the "ScriptManager" table.
 #include "Src/Script/sh_ScriptManager.h"
 
+#include "Core/Render/RenderObject/sh_RenderObjectHelper.h"
 #include "Core/Utilities/Lua/sh_LuaLoggingHelper.h"
 #include "Core/Utilities/Lua/sh_ScriptHooks.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
@@ -387,7 +388,8 @@ void ScriptManager::EnterFlightEnvironment()
     flight->SetGlobal(Orvane::Layout::CLayoutHelper::kGlobalName,
                       m_Application ? m_Application->GetLayoutHelper() : nullptr);
     flight->SetGlobal("AppStart", m_Application ? m_Application->GetStartState() : nullptr);
-    flight->SetGlobal("RenderObjectHelper", GameContext::GetInstance());
+    const GameContext* context = GameContext::GetInstance();
+    flight->SetGlobal("RenderObjectHelper", context ? context->GetRenderObjectHelper() : nullptr);
     module->RunSystemScripts(flight);
     KettleCore::Utilities::LuaLoggingHelper::Install();
     SetEnvironmentGlobals(flight);

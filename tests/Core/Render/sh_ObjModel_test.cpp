@@ -1,10 +1,15 @@
 // OBJ-model render objects over a resource manager of their own: the model resource found or made
 // (and then joining its group), the request each model holds, the clone, the bounds' centre and
-// extent, a texture name that names no resource, and the running application's manager.
+// extent, a texture name that names no resource, the running application's manager, and the method
+// table.
 #include "Core/Render/RenderObject/sh_ObjModel.h"
 
 #include "Core/Render/RenderObject/sh_ResourceObj.h"
+#include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Script/Lua/ovLuaBinding.h"
+#include "Framework/Layout/ovSoundObject.h"
+#include "Framework/LuaScriptFixture.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "support/LogCapture.h"
 
@@ -167,5 +172,46 @@ TEST(ObjModelApplication, AModelMadeByNamesAloneUsesTheRunningResourceManager)
         EXPECT_EQ(model.GetModelResource()->GetRequestCount(), 1);
     }
     module.Shutdown();
+}
+
+class ObjModelScripts : public LuaScriptsOn<ObjModelTest>
+{
+protected:
+    ObjModelScripts() : LuaScriptsOn("model") {}
+};
+
+TEST_F(ObjModelScripts, ScriptsReadTheBoundsShowHideAndBlendAndAWrongReceiverDoesNothing)
+{
+    ObjModel model(m_Resources, "Model:Ship", "", "", "");
+    ObjModel other(m_Resources, "Model:Ship", "", "", "");
+    model.SetBoundsMin({-1.0f, 2.0f, -4.0f, 0.0f});
+    model.SetBoundsMax({2.0f, 4.0f, 2.0f, 0.0f});
+    SetGlobal("model", &model);
+    SetGlobal("untouched", &other);
+    Orvane::Layout::CSoundObject layout(nullptr);
+    KettleCore::Render::SoundRenderObject sound(&layout, Orvane::Layout::Transform2D(),
+                                                Vector3{0.0f, 0.0f, 0.0f, 0.0f}, nullptr, 0, false);
+    SetGlobal("sound", &sound);
+    Run(R"(
+        assert(getmetatable(model).__type == 'KettleCore::Render::ObjModel')
+        local centre, extent = model:GetPosition(), model:GetSize()
+        assert(centre.x == 0.5 and centre.y == 3 and centre.z == -1)
+        assert(extent.x == 3 and extent.y == 2 and extent.z == 6)
+        local size = untouched:GetSize()
+        assert(size.x == -200 and size.y == -200 and size.z == -200)
+        assert(model:IsVisible() == false)
+        model:SetVisible(true)
+        assert(model:IsVisible() == true)
+        model.SetBlendModeAdditive(sound)
+        model.SetVisible(sound, false)
+        assert(select('#', model.GetSize(sound)) == 0)
+        model:SetBlendModeAdditive()
+    )");
+    EXPECT_TRUE(model.IsVisible());
+    EXPECT_TRUE(model.GetAdditiveBlend());
+    EXPECT_FALSE(other.GetAdditiveBlend());
+    EXPECT_EQ(Fail("model:SetVisible(1)"),
+              "Lua parameter mismatch: parameter number 1, expected of type \"bool\"");
+    EXPECT_EQ(Fail("model.SetBlendModeAdditive({})"), "[string \"model\"]:1: Failed to cast table");
 }
 }

@@ -26,10 +26,8 @@ protected:
     void SetUp() override
     {
         EffectResources::SetUp();
-        Write("Fx/Line.ptc", kLineEffect);
-        Write("Fx/Line.xml", "<Effect><TextureType>Bmp</TextureType></Effect>");
-        m_Resource = Add("Line", "Line");
-        ASSERT_TRUE(Load(m_Resource));
+        m_Resource = AddLoadedLine();
+        ASSERT_TRUE(m_Resource->IsLoaded());
         m_Context = std::make_unique<CAppContext>();
     }
     void TearDown() override

@@ -30,17 +30,12 @@ using SoundTest::AudioSession;
 
 const bool g_NullOutput = TestSupport::UseNullAudioOutput();
 
-class SoundObjects : public ::testing::Test
+class SoundObjects : public SoundTest::SoundResourcesTest
 {
 protected:
     void SetUp() override
     {
-        m_Module.SetContext(nullptr, &m_Dispatcher);
-        m_Module.Init();
-        // The tests move the controller's clock and tick by hand.
-        m_Module.StopTicker();
-        m_Loader = new CResourceSound::Loader();
-        m_Manager->AddLoader(m_Loader);
+        SoundResourcesTest::SetUp();
         // Half a second each at 1000 samples a second.
         m_Audio.WriteWav("Sounds/Beep.wav", 500);
         m_Audio.WriteWav("Sounds/Hum.wav", 500);
@@ -52,21 +47,7 @@ protected:
     void TearDown() override
     {
         m_Objects.clear();
-        m_Manager.reset();
-        m_Module.Shutdown();
-    }
-
-    CResourceSound* Add(const char* name, const char* entry)
-    {
-        m_Entry.Parse(entry);
-        const std::string full = std::string("Sound:") + name;
-        auto* resource = static_cast<CResourceSound*>(
-            m_Loader->ParseParams(full.c_str(), name, m_Entry.FirstChildElement(), false));
-        m_Manager->AddResource(full.c_str(), resource);
-        resource->Load();
-        resource->FinishLoad();
-        EXPECT_TRUE(resource->IsLoaded()) << name;
-        return resource;
+        SoundResourcesTest::TearDown();
     }
 
     CSoundObject* Make(CResourceBase* asset, std::initializer_list<std::pair<const char*, float>> floats = {},
@@ -84,18 +65,6 @@ protected:
         return object;
     }
 
-    static void Pass(double seconds)
-    {
-        AudioSession::Pass(seconds);
-        PlinthAudioController_Tick();
-    }
-
-    AudioSession m_Audio;
-    CEventDispatcher m_Dispatcher;
-    CSoundModule m_Module;
-    std::unique_ptr<CResourceManager> m_Manager = std::make_unique<CResourceManager>();
-    CResourceSound::Loader* m_Loader = nullptr;
-    tinyxml2::XMLDocument m_Entry;
     CResourceSound* m_Beep = nullptr;
     CResourceSound* m_Hum = nullptr;
     CResourceSound* m_Drone = nullptr;

@@ -314,7 +314,7 @@ TEST_F(ScriptManagerTest, EveryEnvironmentHasTheGameGlobalsAndAFlightsHasTheEngi
     m_Manager->EnterFlightEnvironment();
     checkGlobals("flight");
     // Without an application there is no layout helper or start state to hand over.
-    EXPECT_EQ(Eval("type(system.RenderObjectHelper:GetCurrentState())"), "string");
+    EXPECT_EQ(Eval("type(system.RenderObjectHelper.CastToContainer)"), "function");
     EXPECT_EQ(Eval("system.LayoutHelper == nil and system.AppStart == nil"), "true");
     EXPECT_EQ(Eval("type(printf) == 'function' and math.clamp(5, 0, 3) == 3"), "true");
     RunFlightEnd();
@@ -445,6 +445,7 @@ TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironm
         SCOPED_TRACE(environment);
         EXPECT_EQ(Eval("SaveHelper.cpp:GetTipOccurrenceCount(3, 5)"), "0");
         EXPECT_EQ(Eval("type(GameContext.context:GetCurrentState())"), "string");
+        EXPECT_EQ(Eval("type(system.RenderObjectHelper.CastToContainer)"), "function");
     };
     checkBound("global");
     const std::set<std::string> names = scripts->GetGlobalObjectNames();

@@ -3,6 +3,9 @@
 // passes on to them.
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 
+#include "Core/Render/RenderObject/sh_DummyRenderObject.h"
+#include "Core/Render/RenderObject/sh_EffectRenderObject.h"
+#include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
@@ -58,7 +61,7 @@ bool IsExcludedFromContainer(const IObject& object)
     return property && property->GetEffectiveStored();
 }
 
-// TODO: dummy, text, effect, sound and Spine objects get classes of their own, which have not landed.
+// TODO: text objects get a class of their own, which has not landed.
 // Until then they are plain render objects, which keeps their place in the tree, their depth and
 // their links; their settings carry their kind, so batch building and the renderers already treat
 // them by it.
@@ -71,6 +74,15 @@ IRenderObject* MakeContainerChild(IObject* object, const IRenderObject::Transfor
             return new ContainerRenderObject(scene, parentTransform, position3D, worldMatrix, renderFlags,
                                              inCameraSpace);
     }
+    if (object->GetTypeID() == IObject::TypeDummy)
+        return new DummyRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags,
+                                     inCameraSpace);
+    if (object->GetTypeID() == IObject::TypeEffect)
+        return new EffectRenderObject(object, parentTransform, position3D, worldMatrix, true, renderFlags,
+                                      inCameraSpace);
+    if (object->GetTypeID() == IObject::TypeSound)
+        return new SoundRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags,
+                                     inCameraSpace);
     if (object->GetTypeID() == IObject::TypeSpineAnim) {
         if (auto* spine = dynamic_cast<Orvane::Layout::CSpineAnimObject*>(object))
             return new SpineRenderObject(spine, parentTransform, position3D, worldMatrix, renderFlags,
@@ -92,6 +104,12 @@ IRenderObject* CloneContainerChild(const IRenderObject& source)
         if (const auto* container = dynamic_cast<const ContainerRenderObject*>(&source))
             return new ContainerRenderObject(*container);
     }
+    if (const auto* dummy = dynamic_cast<const DummyRenderObject*>(&source))
+        return new DummyRenderObject(*dummy);
+    if (const auto* effect = dynamic_cast<const EffectRenderObject*>(&source))
+        return new EffectRenderObject(*effect);
+    if (const auto* sound = dynamic_cast<const SoundRenderObject*>(&source))
+        return new SoundRenderObject(*sound);
     if (source.GetTypeID() == IObject::TypeSpineAnim) {
         if (const auto* spine = dynamic_cast<const SpineRenderObject*>(&source))
             return new SpineRenderObject(*spine);
@@ -126,7 +144,8 @@ ContainerRenderObject::ContainerRenderObject(Orvane::Layout::CSceneObject* scene
     ResolveLinks();
 }
 
-ContainerRenderObject::ContainerRenderObject(const ContainerRenderObject& source) : IRenderObject(source)
+ContainerRenderObject::ContainerRenderObject(const ContainerRenderObject& source)
+    : IRenderObject(source), Orvane::LuaExposed<ContainerRenderObject>()
 {
     CloneChildren(source);
     ResolveLinks();

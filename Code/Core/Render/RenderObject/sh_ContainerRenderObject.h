@@ -10,6 +10,9 @@
 // their instances must be released first. A clone shares the render settings of its source and of
 // each source child, so the source tree must outlive the clone.
 //
+// Scripts see a container through two handles: its own "KettleCore::Render::ContainerRenderObject" one
+// (sh_ContainerRenderObject_lua.cpp) and the IRenderObject one of every render object.
+//
 // Built on the main thread or the background loader's thread; used on the main thread.
 #pragma once
 
@@ -31,9 +34,11 @@ namespace KettleCore
 {
 namespace Render
 {
-class ContainerRenderObject : public IRenderObject
+class ContainerRenderObject : public IRenderObject, public Orvane::LuaExposed<ContainerRenderObject>
 {
 public:
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+
     // Between the 3D positions of neighbouring children.
     static constexpr float kDepthStep = 0.0001f;
 

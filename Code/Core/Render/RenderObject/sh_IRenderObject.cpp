@@ -131,7 +131,8 @@ IRenderObject::IRenderObject(IObject* layoutObject, const Transform2D& parentTra
 
 // Scripts may have moved the source; the clone starts where the layout puts the object.
 IRenderObject::IRenderObject(const IRenderObject& source)
-    : ResourceLoadingListener(), m_ParentTransform(source.m_ParentTransform), m_Settings(source.m_Settings)
+    : ResourceLoadingListener(), Orvane::LuaExposed<IRenderObject>(),
+      m_ParentTransform(source.m_ParentTransform), m_Settings(source.m_Settings)
 {
     if (IObject* layoutObject = GetLayoutObject())
         m_Transform = *layoutObject->GetLocalTransform();

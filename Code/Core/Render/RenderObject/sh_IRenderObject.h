@@ -10,10 +10,14 @@
 // must be reset or deleted before the object is destroyed. A clone uses the settings record of its
 // source, so the source must outlive its clones.
 //
+// Scripts see every render object as a "KettleCore::Render::IRenderObject" handle (sh_IRenderObject_lua.cpp),
+// one per Lua state, owned by the program; destroying the object detaches its handles.
+//
 // Main thread; containers and their children may also be built on the background loader's thread.
 #pragma once
 
 #include "Core/Render/RenderObject/sh_RenderObjectSettings.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Layout/ovTransform2D.h"
 #include "Framework/Resources/ovResourceBase.h"
 #include "Plinth/PlinthMath.h"
@@ -38,10 +42,12 @@ class ContainerRenderObject;
 class RenderBatch;
 class RenderInstance;
 
-class IRenderObject : public Orvane::ResourceLoadingListener
+class IRenderObject : public Orvane::ResourceLoadingListener, public Orvane::LuaExposed<IRenderObject>
 {
 public:
     using Transform2D = Orvane::Layout::Transform2D;
+
+    static const Orvane::LuaClassDef& GetLuaClassDef();
 
     // A stand-alone object with settings of its own (in camera space, no type, no layout object),
     // default transforms and nothing registered.

@@ -7,19 +7,21 @@
 #pragma once
 
 #include "Core/Render/RenderObject/sh_IObjModel.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 
 #include <string>
 
 namespace Orvane
 {
 class CResourceManager;
+struct LuaClassDef;
 }
 
 namespace KettleCore
 {
 namespace Render
 {
-class ObjModel : public IObjModel
+class ObjModel : public IObjModel, public Orvane::LuaExposed<ObjModel>
 {
 public:
     // With the running application's resource manager, which must exist.
@@ -52,6 +54,8 @@ public:
     // the extent is then negative.
     Vector4 GetPosition() const;
     Vector4 GetSize() const;
+
+    static const Orvane::LuaClassDef& GetLuaClassDef();
 
 private:
     Orvane::CResourceManager* m_Resources;

@@ -3,6 +3,7 @@
 
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 #include "Core/Render/Renderer/sh_DummyRenderer.h"
+#include "Core/Render/Renderer/sh_EffectRenderer.h"
 #include "Core/Render/Renderer/sh_ObjRenderer.h"
 #include "Core/Render/Renderer/sh_SceneRenderer.h"
 #include "Core/Render/Renderer/sh_SpineRenderer.h"
@@ -31,6 +32,8 @@ ObjectRenderer* MakeRenderer(int32_t kind)
         return new SpriteRenderer();
     case kRendererKindScene:
         return new SceneRenderer();
+    case kRendererKindEffect:
+        return new EffectRenderer();
     case kRendererKindSpine:
         return new SpineRenderer();
     case kRendererKindObjModel:

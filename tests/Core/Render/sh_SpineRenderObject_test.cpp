@@ -1,5 +1,6 @@
 // Spine render objects over a loaded Spine resource: the update-mesh flag, slot geometry with the
 // object's flips, the own or shared animation instance, and the container's row for them.
+#include "Core/Render/RenderObject/sh_RenderObjectHelper.h"
 #include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderData.h"
@@ -261,5 +262,19 @@ TEST_F(SpineRenderObjectScript, AReceiverOfAnotherClassDoesNothingAndParametersA
     EXPECT_EQ(Fail("spine:AnimationPlay(1)"),
               "Lua parameter mismatch: parameter number 1, expected of type \"bool\"");
     EXPECT_EQ(Fail("spine.IsVisible(5)"), "[string \"spine\"]:1: Failed to cast table");
+}
+
+TEST_F(SpineRenderObjectScript, TheBaseObjectAndTheHelpersCastLeadBackToTheSameHandle)
+{
+    KettleCore::Render::RenderObjectHelper helper;
+    SetGlobal("helper", &helper);
+    Run(R"(
+        local base = spine:GetBaseObject()
+        assert(getmetatable(base).__type == "KettleCore::Render::IRenderObject" and base:GetTypeID() == 9)
+        assert(rawequal(base, spine:GetBaseObject()) and base.AnimationPlay == nil)
+        assert(rawequal(helper.CastToSpineAnimation(base), spine) and rawequal(helper:CastToSpineAnimation(base), spine))
+        assert(helper.CastToSound(base) == nil and helper.CastToEffect(base) == nil)
+        assert(spine.GetBaseObject(base) == nil)
+    )");
 }
 }

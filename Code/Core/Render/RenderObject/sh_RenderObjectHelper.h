@@ -13,6 +13,7 @@ namespace Render
 class ContainerRenderObject;
 class EffectRenderObject;
 class SoundRenderObject;
+class SpineRenderObject;
 class IRenderObject;
 
 class RenderObjectHelper : public Orvane::LuaExposed<RenderObjectHelper>
@@ -25,6 +26,7 @@ public:
     static ContainerRenderObject* CastToContainer(IRenderObject* object);
     // The object as its own class, or null for an object of another kind.
     static EffectRenderObject* CastToEffect(IRenderObject* object);
+    static SpineRenderObject* CastToSpineAnimation(IRenderObject* object);
     static SoundRenderObject* CastToSound(IRenderObject* object);
 };
 }

@@ -5,6 +5,7 @@
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_EffectRenderObject.h"
 #include "Core/Render/RenderObject/sh_SoundRenderObject.h"
+#include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 
 namespace KettleCore
@@ -21,19 +22,24 @@ EffectRenderObject* RenderObjectHelper::CastToEffect(IRenderObject* object)
     return dynamic_cast<EffectRenderObject*>(object);
 }
 
+SpineRenderObject* RenderObjectHelper::CastToSpineAnimation(IRenderObject* object)
+{
+    return dynamic_cast<SpineRenderObject*>(object);
+}
+
 SoundRenderObject* RenderObjectHelper::CastToSound(IRenderObject* object)
 {
     return dynamic_cast<SoundRenderObject*>(object);
 }
 
-// TODO: the text and Spine casts join the table between these, in the order effect, text, Spine,
-// sound, once their classes are here.
+// TODO: the text cast joins the table between the effect and Spine casts once its class is here.
 const Orvane::LuaClassDef& RenderObjectHelper::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<RenderObjectHelper>("KettleCore::Render::RenderObjectHelper")
             .Function("CastToContainer", &RenderObjectHelper::CastToContainer)
             .Function("CastToEffect", &RenderObjectHelper::CastToEffect)
+            .Function("CastToSpineAnimation", &RenderObjectHelper::CastToSpineAnimation)
             .Function("CastToSound", &RenderObjectHelper::CastToSound)
             .Build();
     return def;

@@ -1,6 +1,8 @@
 // The script side of Spine render objects: the method table
 // "LuaExposed.KettleCore::Render::SpineRenderObject" and the slot-geometry table.
 #include "Core/Render/RenderObject/sh_SpineRenderObject.h"
+
+#include "Core/Render/RenderObject/sh_RenderObject_lua_private.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
@@ -26,59 +28,9 @@ void SetIntegerField(lua_State* l, const char* name, uint8_t value)
     lua_setfield(l, -2, name);
 }
 
-void SetShaderValueFloatOf(SpineRenderObject* object, int index, float value)
-{
-    object->SetShaderValueFloat(index, value);
-}
-
 void SetVisibleOf(SpineRenderObject* object, bool visible)
 {
     object->SetVisible(visible, false);
-}
-
-bool IsVisibleOf(SpineRenderObject* object)
-{
-    return object->IsVisible();
-}
-
-bool ResourcesAvailableOf(SpineRenderObject* object)
-{
-    return object->ResourcesAvailable();
-}
-
-void RequestResourcesOf(SpineRenderObject* object)
-{
-    object->RequestResources();
-}
-
-void ReleaseResourcesOf(SpineRenderObject* object)
-{
-    object->ReleaseResources();
-}
-
-void AnimationPlayOf(SpineRenderObject* object, bool loop)
-{
-    object->AnimationPlay(loop);
-}
-
-void AnimationStopOf(SpineRenderObject* object)
-{
-    object->AnimationStop();
-}
-
-bool AnimationIsPlayingOf(SpineRenderObject* object)
-{
-    return object->AnimationIsPlaying();
-}
-
-Orvane::CSpineAnimation* GetAnimationOf(SpineRenderObject* object)
-{
-    return object->GetAnimation();
-}
-
-void GetSlotGeometryDataOf(SpineRenderObject* object, const char* slotName, Orvane::LuaObject table)
-{
-    object->GetSlotGeometryData(slotName, table);
 }
 }
 
@@ -107,19 +59,21 @@ void SpineRenderObject::GetSlotGeometryData(const char* slotName, const Orvane::
 
 const Orvane::LuaClassDef& SpineRenderObject::GetLuaClassDef()
 {
+    using C = SpineRenderObject;
     static const Orvane::LuaClassDef def =
-        Orvane::LuaClassBuilder<SpineRenderObject>("KettleCore::Render::SpineRenderObject")
-            .SelfFunction("SetShaderValueFloat", &SetShaderValueFloatOf)
+        Orvane::LuaClassBuilder<C>("KettleCore::Render::SpineRenderObject")
+            .Method("SetShaderValueFloat", &IRenderObject::SetShaderValueFloat)
+            .SelfFunction("GetBaseObject", &LuaBase::GetBaseObject<C>)
             .SelfFunction("SetVisible", &SetVisibleOf)
-            .SelfFunction("IsVisible", &IsVisibleOf)
-            .SelfFunction("ResourcesAvailable", &ResourcesAvailableOf)
-            .SelfFunction("RequestResources", &RequestResourcesOf)
-            .SelfFunction("ReleaseResources", &ReleaseResourcesOf)
-            .SelfFunction("AnimationPlay", &AnimationPlayOf)
-            .SelfFunction("AnimationStop", &AnimationStopOf)
-            .SelfFunction("AnimationIsPlaying", &AnimationIsPlayingOf)
-            .SelfFunction("GetAnimation", &GetAnimationOf)
-            .SelfFunction("GetSlotGeometryData", &GetSlotGeometryDataOf)
+            .Method("IsVisible", &IRenderObject::IsVisible)
+            .Method("ResourcesAvailable", &IRenderObject::ResourcesAvailable)
+            .Method("RequestResources", &IRenderObject::RequestResources)
+            .Method("ReleaseResources", &IRenderObject::ReleaseResources)
+            .Method("AnimationPlay", &C::AnimationPlay)
+            .Method("AnimationStop", &C::AnimationStop)
+            .Method("AnimationIsPlaying", &C::AnimationIsPlaying)
+            .Method("GetAnimation", &C::GetAnimation)
+            .Method("GetSlotGeometryData", &C::GetSlotGeometryData)
             .Build();
     return def;
 }

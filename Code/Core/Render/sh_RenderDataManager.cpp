@@ -4,6 +4,7 @@
 
 #include "Core/Render/RenderObject/sh_IObjModel.h"
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
+#include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Core/Render/Shader/sh_ShaderHelperBasic.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/Shader/sh_ShaderInterfaceMembers.h"
@@ -15,7 +16,9 @@
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovImageFromTexture.h"
 #include "Framework/Layout/ovImageSource.h"
+#include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovSpriteObject.h"
+#include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
@@ -214,8 +217,7 @@ RenderData* RenderDataManager::CreateRenderData(IRenderObject* object)
     case IObjModel::kTypeId:
         return helper ? CreateModelRenderData(static_cast<IObjModel&>(*object), *helper) : nullptr;
     case IObject::TypeSpineAnim:
-        // TODO: Spine objects build and keep their own render data; that comes with their class.
-        return nullptr;
+        return helper ? CreateSpineRenderData(*object, *helper) : nullptr;
     default:
         PLINTH_FATAL("Not implemented!");
     }
@@ -318,9 +320,46 @@ RenderData* RenderDataManager::CreateModelRenderData(IObjModel& model, ShaderHel
     return data;
 }
 
+RenderData* RenderDataManager::CreateSpineRenderData(IRenderObject& object, ShaderHelperBasic& helper)
+{
+    auto* spine = dynamic_cast<SpineRenderObject*>(&object);
+    if (!spine)
+        return nullptr;
+    if (spine->GetRenderData())
+        return spine->GetRenderData();
+    GFAShader* program = ProgramOf(helper);
+    const std::vector<Plinth::OpenGL::CVertexLayout*> layouts = LayoutsOf(helper);
+    if (!program || layouts.empty() || !spine->BuildInitialMesh())
+        return nullptr;
+
+    const SpineMesh& mesh = spine->GetMesh();
+    auto* data = new RenderData();
+    // Filed under the resource only so that it goes when the resource unloads: each object owns one.
+    AddRenderData(spine->GetSpineObject()->GetResource(), data);
+    GFAShader::SVertexBuffer* vertexBuffer =
+        GFAShader::CreateVertexBuffer(sizeof(SpineVertex), mesh.GetVertexCapacity(), nullptr);
+    GFAShader::SIndexBuffer* indexBuffer =
+        GFAShader::CreateIndexBuffer(sizeof(uint16_t), mesh.GetIndexCapacity(), nullptr);
+    data->SetVertexBuffer(vertexBuffer);
+    data->SetIndexBuffer(indexBuffer);
+    data->Init(GFAShader::CreateRenderData(program, layouts[0], vertexBuffer, indexBuffer),
+               int32_t(mesh.GetIndexCapacity()), &helper, nullptr, 0);
+    spine->SetRenderData(data);
+    Orvane::CSpineAnimation* animation = spine->GetAnimation();
+    animation->ClearAnimation();
+    animation->SetToSetupPose();
+    spine->RebuildMesh(true);
+    return data;
+}
+
 void RenderDataManager::CreateRenderDataForBatch(RenderBatch& batch, IRenderObject* object)
 {
     const int32_t kind = object->GetTypeID();
+    // The object keeps its own; the batch has none.
+    if (kind == IObject::TypeSpineAnim) {
+        CreateRenderData(object);
+        return;
+    }
     if (kind != IObject::TypeSprite && kind != IObjModel::kTypeId)
         return;
     if (RenderData* data = CreateRenderData(object))

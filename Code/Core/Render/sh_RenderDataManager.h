@@ -53,11 +53,12 @@ public:
     uint32_t GetShaderVariantMode() const;
     // Stores the helper of the object's shader in its settings, unless they have one already.
     void ChooseShader(IRenderObject* object);
-    // Shared or new render data for a sprite or model, owned by the manager; null when the object
-    // cannot be drawn (no helper, no texture, a model that failed to load).
+    // Shared or new render data for a sprite or model, or a Spine object's own, owned by the manager;
+    // null when the object cannot be drawn (no helper, no texture, a model that failed to load, a
+    // refused skeleton).
     RenderData* CreateRenderData(IRenderObject* object);
     // Gives the batch the render data of the object (its first object or one that finished
-    // loading), for the kinds whose render data a batch shares.
+    // loading), for the kinds whose render data a batch shares; a Spine object gets its own.
     void CreateRenderDataForBatch(RenderBatch& batch, IRenderObject* object);
 
     // How many records the manager holds.
@@ -73,6 +74,8 @@ private:
     void DeleteEntry(RenderData* data);
     RenderData* CreateSpriteRenderData(IRenderObject& object, ShaderHelperBasic& helper);
     RenderData* CreateModelRenderData(IObjModel& model, ShaderHelperBasic& helper);
+    // The object's own render data over its initial mesh; null for a refused skeleton.
+    RenderData* CreateSpineRenderData(IRenderObject& object, ShaderHelperBasic& helper);
 
     std::multimap<Orvane::CResourceBase*, Entry> m_EntriesByResource;
     std::multimap<int32_t, Orvane::CResourceBase*> m_ResourcesByState;

@@ -7,11 +7,13 @@
 #include "Core/Render/RenderObject/sh_EffectRenderObject.h"
 #include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Core/Render/RenderObject/sh_TextRenderObject.h"
+#include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovTextObject.h"
+#include "Framework/Layout/ovSpineAnimObject.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 
@@ -61,10 +63,6 @@ bool IsExcludedFromContainer(const IObject& object)
     return property && property->GetEffectiveStored();
 }
 
-// TODO: Spine objects get a class of their own, which has not landed.
-// Until then they are plain render objects, which keeps their place in the tree, their depth and
-// their links; their settings carry their kind, so batch building and the renderers already treat
-// them by it.
 IRenderObject* MakeContainerChild(IObject* object, const IRenderObject::Transform2D& parentTransform,
                                   const Vector3& position3D, const Plinth::M4* worldMatrix,
                                   uint32_t renderFlags, bool inCameraSpace)
@@ -87,6 +85,11 @@ IRenderObject* MakeContainerChild(IObject* object, const IRenderObject::Transfor
         if (auto* text = dynamic_cast<Orvane::Layout::CTextObject*>(object))
             return new TextRenderObject(text, parentTransform, position3D, worldMatrix, renderFlags,
                                         inCameraSpace);
+    }
+    if (object->GetTypeID() == IObject::TypeSpineAnim) {
+        if (auto* spine = dynamic_cast<Orvane::Layout::CSpineAnimObject*>(object))
+            return new SpineRenderObject(spine, parentTransform, position3D, worldMatrix, renderFlags,
+                                         inCameraSpace, true);
     }
     return new IRenderObject(object, parentTransform, position3D, worldMatrix, renderFlags, inCameraSpace);
 }
@@ -113,6 +116,10 @@ IRenderObject* CloneContainerChild(const IRenderObject& source)
     if (source.GetTypeID() == IObject::TypeText) {
         if (const auto* text = dynamic_cast<const TextRenderObject*>(&source))
             return new TextRenderObject(*text);
+    }
+    if (source.GetTypeID() == IObject::TypeSpineAnim) {
+        if (const auto* spine = dynamic_cast<const SpineRenderObject*>(&source))
+            return new SpineRenderObject(*spine);
     }
     return new IRenderObject(source);
 }

@@ -14,6 +14,7 @@ class ContainerRenderObject;
 class EffectRenderObject;
 class SoundRenderObject;
 class TextRenderObject;
+class SpineRenderObject;
 class IRenderObject;
 
 class RenderObjectHelper : public Orvane::LuaExposed<RenderObjectHelper>
@@ -27,6 +28,7 @@ public:
     // The object as its own class, or null for an object of another kind.
     static EffectRenderObject* CastToEffect(IRenderObject* object);
     static TextRenderObject* CastToText(IRenderObject* object);
+    static SpineRenderObject* CastToSpineAnimation(IRenderObject* object);
     static SoundRenderObject* CastToSound(IRenderObject* object);
 };
 }

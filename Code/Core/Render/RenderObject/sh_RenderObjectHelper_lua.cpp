@@ -6,6 +6,7 @@
 #include "Core/Render/RenderObject/sh_EffectRenderObject.h"
 #include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Core/Render/RenderObject/sh_TextRenderObject.h"
+#include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 
 namespace KettleCore
@@ -27,12 +28,16 @@ TextRenderObject* RenderObjectHelper::CastToText(IRenderObject* object)
     return dynamic_cast<TextRenderObject*>(object);
 }
 
+SpineRenderObject* RenderObjectHelper::CastToSpineAnimation(IRenderObject* object)
+{
+    return dynamic_cast<SpineRenderObject*>(object);
+}
+
 SoundRenderObject* RenderObjectHelper::CastToSound(IRenderObject* object)
 {
     return dynamic_cast<SoundRenderObject*>(object);
 }
 
-// TODO: the Spine cast joins the table between text and sound once its class is here.
 const Orvane::LuaClassDef& RenderObjectHelper::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
@@ -40,6 +45,7 @@ const Orvane::LuaClassDef& RenderObjectHelper::GetLuaClassDef()
             .Function("CastToContainer", &RenderObjectHelper::CastToContainer)
             .Function("CastToEffect", &RenderObjectHelper::CastToEffect)
             .Function("CastToText", &RenderObjectHelper::CastToText)
+            .Function("CastToSpineAnimation", &RenderObjectHelper::CastToSpineAnimation)
             .Function("CastToSound", &RenderObjectHelper::CastToSound)
             .Build();
     return def;

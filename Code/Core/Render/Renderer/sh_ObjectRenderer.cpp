@@ -6,6 +6,7 @@
 #include "Core/Render/Renderer/sh_EffectRenderer.h"
 #include "Core/Render/Renderer/sh_ObjRenderer.h"
 #include "Core/Render/Renderer/sh_SceneRenderer.h"
+#include "Core/Render/Renderer/sh_SpineRenderer.h"
 #include "Core/Render/Renderer/sh_SpriteRenderer.h"
 #include "Core/Render/Renderer/sh_TextRenderer.h"
 #include "Core/Render/sh_RenderBatch.h"
@@ -21,8 +22,6 @@ namespace Render
 {
 namespace
 {
-// Kinds whose renderers live with their render objects (text, effect, Spine) join here when those
-// classes exist; until then their batches have no renderer.
 ObjectRenderer* MakeRenderer(int32_t kind)
 {
     switch (kind) {
@@ -36,6 +35,8 @@ ObjectRenderer* MakeRenderer(int32_t kind)
         return new EffectRenderer();
     case kRendererKindText:
         return new TextRenderer();
+    case kRendererKindSpine:
+        return new SpineRenderer();
     case kRendererKindObjModel:
         return new ObjRenderer();
     default:

@@ -1,16 +1,18 @@
 // The object renderers on Mesa: the registry by kind, the projection rule for each of its cases, the
 // blend state each object leaves behind, the sprite batch drawing once per visible instance and
-// nothing without one, a sprite drawn on its own, the scene renderer's child-type mask and the three
-// draw helpers.
+// nothing without one, a sprite drawn on its own, a Spine batch uploading each object's mesh, the
+// scene renderer's child-type mask and the three draw helpers.
 #include "Core/Render/Renderer/sh_ObjRenderer.h"
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
+#include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Core/Render/RenderProbe.h"
 #include "Core/Render/Renderer/sh_DrawHelpers.h"
 #include "Core/Render/Renderer/sh_DummyRenderer.h"
 #include "Core/Render/Renderer/sh_RendererRules.h"
 #include "Core/Render/Renderer/sh_SceneRenderer.h"
+#include "Core/Render/Renderer/sh_SpineRenderer.h"
 #include "Core/Render/Renderer/sh_SpriteRenderer.h"
 #include "Core/Render/Shader/ShaderHelperFixture.h"
 #include "Core/Render/sh_RenderData.h"
@@ -18,11 +20,16 @@
 #include "Framework/Core/Render/Shader/ovDrawIndexedTriangles.h"
 #include "Framework/Core/Render/Shader/ovShaderInterface.h"
 #include "Framework/Layout/ovImageSource.h"
+#include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovSpriteObject.h"
+#include "Framework/Resources/Spine/ovResourceSpineAnim.h"
+#include "Framework/Resources/Spine/ovSpineRuntimeHooks.h"
 #include "Framework/SimpleShaderFixture.h"
+#include "Framework/SpineFixture.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/ScreenMetrics.h"
 #include "Plinth/ViewCamera.h"
+#include "Sdk/Spine/SpineSkeleton.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +216,7 @@ TEST(RendererRegistry, EachKindWithARendererHasOneSharedRendererOfItsClass)
     EXPECT_NE(dynamic_cast<DummyRenderer*>(dummy), nullptr);
     EXPECT_NE(dynamic_cast<SpriteRenderer*>(GetRendererForKind(1)), nullptr);
     EXPECT_NE(dynamic_cast<SceneRenderer*>(GetRendererForKind(3)), nullptr);
+    EXPECT_NE(dynamic_cast<KettleCore::Render::SpineRenderer*>(GetRendererForKind(9)), nullptr);
     EXPECT_NE(dynamic_cast<KettleCore::Render::ObjRenderer*>(GetRendererForKind(16)), nullptr);
     EXPECT_EQ(GetRendererForKind(0), dummy);
     for (const int32_t kind : {2, 5, 7, 8, 15, -1}) {
@@ -418,6 +426,87 @@ TEST_F(Renderers, ASpriteDrawnOnItsOwnIsAQuadOfItsBaseSizeWithItsPreparedCoordin
 
 // A container with children of every optional type, each in a batch whose renderer logs it, a
 // sprite child, a hidden child and one in no batch.
+// Multiply content arrives in downloaded packages: a batch draws it with normal blending and says so
+// once per object instead of stopping the game.
+TEST_F(Renderers, ASpineBatchUploadsEveryMeshAndDrawsMultiplyRangesWithNormalBlending)
+{
+    Orvane::InstallSpineRuntimeHooks();
+    auto* loader = new Orvane::CResourceSpineAnim::CLoader(static_cast<int32_t>(m_Group));
+    m_Manager->AddLoader(loader);
+    m_Dir.WriteFile("Root/SpineAnims/page1.bmp", SpineTest::Page(255, 0, 0));
+    m_Dir.WriteFile("Root/SpineAnims/page2.bmp", SpineTest::Page(0, 255, 0));
+    m_Dir.WriteFile("Root/SpineAnims/Mixed.atlas", SpineTest::TwoPageAtlas());
+    m_Dir.WriteFile(
+        "Root/SpineAnims/Mixed.json",
+        SpineTest::FlatSkeleton({{"a", "red", "normal"}, {"b", "red", "multiply"}, {"c", "red", "normal"}}));
+    auto* resource = static_cast<Orvane::CResourceSpineAnim*>(
+        loader->ParseParams("SpineAnim:Mixed", "Mixed", nullptr, false));
+    m_Manager->AddResource("SpineAnim:Mixed", resource);
+    Load(*resource);
+    Orvane::Layout::CSpineAnimObject layout(nullptr);
+    layout.SetName("Mixed");
+    layout.FindPropertyOf<Orvane::CResourceBase*>("Asset")->SetEffectiveStored(resource);
+    layout.Refresh();
+
+    Orvane::CResourceShader* shader = Shader("Shader:CountingSpine", "Counting");
+    Load(*shader);
+    ShaderHelperBasic helper;
+    helper.SetShader(shader->GetShader());
+    GFA::CShader* program = shader->GetShader()->GetProgram();
+    const GFA::CShader::SVertexDeclElement position{"a_Position", GFA::ElementFloat3, 0, 0};
+    Plinth::OpenGL::CVertexLayout* vertexLayout =
+        GFA::CShader::CreateVertexDecl(program, sizeof(SpineVertex), &position, 1);
+
+    struct Drawn
+    {
+        std::unique_ptr<SpineRenderObject> object;
+        RenderData data;
+    };
+    std::vector<std::unique_ptr<Drawn>> drawn;
+    RenderBatch batch;
+    for (int i = 0; i < 2; ++i) {
+        drawn.push_back(std::make_unique<Drawn>());
+        Drawn& d = *drawn.back();
+        d.object = std::make_unique<SpineRenderObject>(&layout, Orvane::Layout::Transform2D(), Vector3{},
+                                                       nullptr, 0u, false, true);
+        ASSERT_TRUE(d.object->BuildInitialMesh());
+        const SpineMesh& mesh = d.object->GetMesh();
+        d.data.SetVertexBuffer(
+            GFA::CShader::CreateVertexBuffer(sizeof(SpineVertex), mesh.GetVertexCapacity(), nullptr));
+        d.data.SetIndexBuffer(GFA::CShader::CreateIndexBuffer(2, mesh.GetIndexCapacity(), nullptr));
+        d.data.Init(GFA::CShader::CreateRenderData(program, vertexLayout, d.data.GetVertexBuffer(),
+                                                   d.data.GetIndexBuffer()),
+                    int32_t(mesh.GetIndexCapacity()), &helper, nullptr, 0);
+        d.object->SetRenderData(&d.data);
+        d.object->SetVisible(true, false);
+        if (i == 0)
+            batch.Init(d.object.get());
+        AttachInstance(*d.object, batch, helper.GetValueCount());
+        d.object->RebuildMesh(true);
+    }
+    ASSERT_EQ(drawn[0]->object->GetMesh().GetDrawRanges().size(), 3u);
+    // The second object's pose hides the multiply slot: a smaller mesh in one normal range.
+    drawn[1]->object->GetAnimation()->GetSkeleton()->FindSlot("b")->SetAttachment(nullptr);
+    drawn[1]->object->RebuildMesh(true);
+    ASSERT_EQ(drawn[1]->object->GetMesh().GetDrawRanges().size(), 1u);
+
+    TestSupport::LogCapture log;
+    glBlendFunc(GL_ONE, GL_ZERO);
+    batch.Draw(false);
+    batch.Draw(false);
+    EXPECT_EQ(InterfaceOf<CountingInterface>(*shader)->m_Instances, 4);
+    EXPECT_EQ(drawn[0]->data.GetVertexBuffer()->m_Count, 12u);
+    EXPECT_EQ(drawn[0]->data.GetIndexBuffer()->m_Count, 18u);
+    EXPECT_EQ(drawn[1]->data.GetVertexBuffer()->m_Count, 8u);
+    EXPECT_EQ(drawn[1]->data.GetIndexBuffer()->m_Count, 12u);
+    EXPECT_EQ(log.Take(), "Spine Mixed: multiply and screen slots are drawn with normal blending\n");
+    EXPECT_EQ(BlendFunc(), std::make_pair(GLint(GL_SRC_ALPHA), GLint(GL_ONE_MINUS_SRC_ALPHA)));
+
+    batch.Reset();
+    for (const auto& d : drawn)
+        GFA::CShader::DestroyRenderData(d->data.GetDrawObject());
+}
+
 TEST_F(Renderers, TheSceneRendererDrawsOptionalChildTypesOnlyWhenTheirBitIsSet)
 {
     const struct

@@ -151,8 +151,10 @@ void ManagementState::Enter()
     EnterStateScreen(kManagementScreen, kManagementLayer);
     if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
         m_SampleScene = SampleRenderScene::Create(*resources, kSyncResourceGroup);
-    if (m_SampleScene)
+    if (m_SampleScene) {
+        m_SampleScene->LoadScript();
         m_SampleScene->AddToScene(kManagementLayer);
+    }
     // The screen's unit is made anew on every entry, and so is the script that fills it.
     m_ScreenScript = std::make_unique<Orvane::CLayoutAnimation>();
     m_ScreenScript->Load(kScreenScript);
@@ -180,6 +182,8 @@ void ManagementState::Update(float dt)
     if (m_GameContext)
         m_GameContext->Update(dt);
     UpdateScreenScript(dt);
+    if (m_SampleScene)
+        m_SampleScene->Update(dt);
     Application::SetStarted();
 }
 

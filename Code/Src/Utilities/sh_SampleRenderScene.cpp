@@ -3,9 +3,11 @@
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
+#include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Framework/Core/Application/ovLayoutAnimationInl.h"
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
 #include "Framework/Core/ovEngineModules.h"
@@ -65,11 +67,31 @@ std::unique_ptr<SampleRenderScene> SampleRenderScene::Create(Orvane::CResourceMa
 
 SampleRenderScene::~SampleRenderScene()
 {
+    m_Script.reset();
     RemoveFromScene();
     m_Node.reset();
     m_Root.reset();
     m_Model.reset();
     m_LayoutObjects.reset();
+}
+
+bool SampleRenderScene::LoadScript()
+{
+    if (!m_Script)
+        m_Script = std::make_unique<Orvane::CLayoutAnimation>();
+    return m_Script->Load(kScriptName);
+}
+
+void SampleRenderScene::Update(float dt)
+{
+    if (m_Script)
+        m_Script->UpdateWith(m_LayoutObjects.get(), dt);
+    m_Root->Update(dt);
+}
+
+KettleCore::Render::SoundRenderObject* SampleRenderScene::GetChime() const
+{
+    return dynamic_cast<KettleCore::Render::SoundRenderObject*>(m_LayoutObjects->FindObject(kChimePath));
 }
 
 void SampleRenderScene::AddToScene(const char* beforeLayer)
@@ -81,6 +103,8 @@ void SampleRenderScene::AddToScene(const char* beforeLayer)
     scene->InsertLayerBefore(kLayerName, beforeLayer);
     scene->AddNode(kLayerName, m_Node.get(), false);
     m_InScene = true;
+    if (KettleCore::Render::SoundRenderObject* chime = GetChime())
+        chime->Play();
 }
 
 void SampleRenderScene::RemoveFromScene()

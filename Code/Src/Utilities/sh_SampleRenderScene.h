@@ -1,13 +1,14 @@
 // The management state's sample of render objects: its layout turned into a tree of render objects
 // with an OBJ model beside it, batched into a render-data node that the state's scene draws behind
-// the UI. The node goes before the objects, since its batches hold their render instances. Main
-// thread only.
+// the UI, moved by its script and sounding its chime when it is shown. The node goes before the
+// objects, since its batches hold their render instances. Main thread only.
 #pragma once
 
 #include <memory>
 
 namespace Orvane
 {
+class CLayoutAnimation;
 class CResourceManager;
 }
 
@@ -16,6 +17,7 @@ namespace KettleCore::Render
 class ContainerRenderObject;
 class ObjModel;
 class RenderDataNode;
+class SoundRenderObject;
 }
 
 namespace Skyhaul
@@ -29,6 +31,8 @@ public:
     static constexpr const char* kNodeName = "RenderSample_Node";
     static constexpr const char* kMaterialName = "RenderSample_Material";
     static constexpr const char* kLayerName = "RenderSample";
+    static constexpr const char* kScriptName = "Script:CommonScripts.RenderSample";
+    static constexpr const char* kChimePath = "root/Chime";
 
     // Null, with a logged line, when the layout is not loaded.
     static std::unique_ptr<SampleRenderScene> Create(Orvane::CResourceManager& resources,
@@ -37,8 +41,13 @@ public:
     SampleRenderScene(const SampleRenderScene&) = delete;
     SampleRenderScene& operator=(const SampleRenderScene&) = delete;
 
-    // Puts the node into its own layer of the current scene group, in front of the layer named; the
-    // group does not own it.
+    // Runs the sample script in the current script environment; false, logged, when it cannot.
+    bool LoadScript();
+    // The script's frame, then the objects' own.
+    void Update(float dt);
+
+    // Puts the node into its own layer of the current scene group, in front of the layer named, and
+    // sounds the chime; the group does not own the node.
     void AddToScene(const char* beforeLayer);
     void RemoveFromScene();
 
@@ -46,6 +55,7 @@ public:
     KettleCore::Render::ContainerRenderObject* GetRoot() const { return m_Root.get(); }
     KettleCore::Render::ContainerRenderObject* GetLayoutObjects() const { return m_LayoutObjects.get(); }
     KettleCore::Render::ObjModel* GetModel() const { return m_Model.get(); }
+    KettleCore::Render::SoundRenderObject* GetChime() const;
 
 private:
     SampleRenderScene() = default;
@@ -55,6 +65,7 @@ private:
     std::unique_ptr<KettleCore::Render::ContainerRenderObject> m_LayoutObjects;
     std::unique_ptr<KettleCore::Render::ObjModel> m_Model;
     std::unique_ptr<KettleCore::Render::RenderDataNode> m_Node;
+    std::unique_ptr<Orvane::CLayoutAnimation> m_Script;
     bool m_InScene = false;
 };
 }

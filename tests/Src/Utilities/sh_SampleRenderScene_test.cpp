@@ -5,7 +5,9 @@
 #include "Src/Utilities/sh_SampleRenderScene.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
+#include "Core/Render/RenderObject/sh_EffectRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
+#include "Core/Render/RenderObject/sh_RenderObjectHelper.h"
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/sh_RenderBatch.h"
@@ -17,6 +19,9 @@
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Core/Script/ovScriptManager.h"
+#include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
@@ -30,6 +35,8 @@
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <memory>
 #include <string>
@@ -56,8 +63,10 @@ protected:
         VFS::Mount(&m_System, VFS::kMountFront);
         VFS::Mount(&m_Shaders, VFS::kMountFront);
         VFS::Mount(&m_Game, VFS::kMountFront);
+        // After the screen, whose size the context reads and the text objects lay out for.
+        m_Context = std::make_unique<Orvane::CAppContext>();
         m_Assets = std::make_unique<Orvane::CAssetModule>("");
-        m_Assets->SetContext(&m_Context, &m_Dispatcher);
+        m_Assets->SetContext(m_Context.get(), &m_Dispatcher);
         ASSERT_TRUE(m_Assets->Init());
         m_Resources = m_Assets->GetResourceManager();
         m_Registry = std::make_unique<ShaderHelperRegistry>();
@@ -72,6 +81,10 @@ protected:
     }
     void TearDown() override
     {
+        if (m_Scripts) {
+            m_Scripts.reset();
+            Orvane::LuaState::SetCurrent(nullptr);
+        }
         m_Render.reset();
         DestroyRenderers();
         m_RenderData.reset();
@@ -81,10 +94,18 @@ protected:
         if (m_Assets)
             m_Assets->Shutdown();
         m_Assets.reset();
+        m_Context.reset();
         VFS::Unmount(&m_Game);
         VFS::Unmount(&m_Shaders);
         VFS::Unmount(&m_System);
         m_Screen.reset();
+    }
+
+    // The script environment the game context gives the sample script.
+    void StartScripts()
+    {
+        m_Scripts = std::make_unique<Orvane::CScriptModule>();
+        m_Scripts->GetScriptManager()->SetGlobal("RenderObjectHelper", &m_Helper);
     }
 
     std::unique_ptr<Skyhaul::SampleRenderScene> Create()
@@ -117,12 +138,14 @@ protected:
     CVolumePkf_Ios m_Shaders{SKYHAUL_TEST_RESOURCE_DIR "VFS/Shader"};
     CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
     Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
+    std::unique_ptr<Orvane::CAppContext> m_Context;
     std::unique_ptr<Orvane::CAssetModule> m_Assets;
     Orvane::CResourceManager* m_Resources = nullptr;
     std::unique_ptr<ShaderHelperRegistry> m_Registry;
     std::unique_ptr<RenderDataManager> m_RenderData;
     std::unique_ptr<Orvane::CRenderModule> m_Render;
+    RenderObjectHelper m_Helper;
+    std::unique_ptr<Orvane::CScriptModule> m_Scripts;
 };
 
 // The name of the layout object of the batch's first object, or of its kind when it has none.
@@ -146,9 +169,17 @@ TEST_F(SampleRenderSceneTest, LinkedSpritesShareABatchAndEveryDrawnKindHasOne)
         batches.push_back(FirstName(batch) + " x" + std::to_string(batch.GetInstances().size()) +
                           (batch.GetRenderData() ? "" : " (no render data)"));
     }
-    // The dummy and the crate of their own stand apart; the model comes after the layout's objects.
-    const std::vector<std::string> expected = {"Tile1 x5", "Crate1 x3", "Badge x1",
-                                               "Marker x1 (no render data)", "kind 16 x1"};
+    // The dummy and the crate of their own stand apart, and so does each object of a kind drawn by
+    // itself: the text, the effect and the skeleton, which keeps its mesh on the object. The model
+    // comes after the layout's objects.
+    const std::vector<std::string> expected = {"Tile1 x5",
+                                               "Crate1 x3",
+                                               "Badge x1",
+                                               "Marker x1 (no render data)",
+                                               "Caption x1 (no render data)",
+                                               "Sparks x1 (no render data)",
+                                               "Pilot x1 (no render data)",
+                                               "kind 16 x1"};
     EXPECT_EQ(batches, expected);
     // The bounds come from the model's file: a cube of side 0.6.
     const Vector4 size = scene->GetModel()->GetSize();
@@ -164,16 +195,15 @@ TEST_F(SampleRenderSceneTest, DrawsLikeItsGoldenImages)
     scene->AddToScene(m_Render->GetSceneManager()->GetDebugInfoLayerName().CStr());
     const std::vector<uint8_t> frame = DrawFrame();
     // The corners where the sample stands: the linked tiles, the embedded crates, the marker and the
-    // lone crate, the model.
+    // lone crate, the model; and the sheared caption and the skeleton in its first pose. The sparks
+    // have not started yet.
     const struct
     {
         const char* file;
         int x, y, width, height;
     } crops[] = {
-        {"top_left", 0, 0, 96, 32},
-        {"top_right", 224, 0, 96, 32},
-        {"bottom_left", 0, 148, 64, 32},
-        {"bottom_right", 248, 128, 72, 52},
+        {"top_left", 0, 0, 96, 32},         {"top_right", 224, 0, 96, 32}, {"bottom_left", 0, 148, 64, 32},
+        {"bottom_right", 248, 128, 72, 52}, {"caption", 124, 0, 92, 26},   {"skeleton", 198, 152, 34, 28},
     };
     for (const auto& crop : crops) {
         SCOPED_TRACE(crop.file);
@@ -188,6 +218,44 @@ TEST_F(SampleRenderSceneTest, DrawsLikeItsGoldenImages)
     }
     if (TestSupport::IsUpdatingGoldenImages())
         GTEST_SKIP() << "wrote the golden images";
+}
+
+// The sample script, run over the real layout: the caption sways within its shear, the sparks keep
+// their distance from where they started and play, the skeleton takes a tint, and the chime is there
+// to sound.
+TEST_F(SampleRenderSceneTest, ScriptMovesAndTintsTheSample)
+{
+    StartScripts();
+    const std::unique_ptr<Skyhaul::SampleRenderScene> scene = Create();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene->GetChime(), nullptr);
+    ContainerRenderObject* objects = scene->GetLayoutObjects();
+    IRenderObject* caption = objects->FindObject("root/Caption");
+    IRenderObject* sparks = objects->FindObject("root/Sparks");
+    IRenderObject* pilot = objects->FindObject("root/Pilot");
+    ASSERT_TRUE(caption && sparks && pilot);
+    const Vector2 centre = sparks->GetOffset();
+    ASSERT_TRUE(scene->LoadScript());
+    float previousAngle = caption->GetAngle();
+    float previousRadius = -1.0f;
+    for (const float dt : {0.5f, 0.7f}) {
+        scene->Update(dt);
+        EXPECT_NE(caption->GetAngle(), previousAngle);
+        EXPECT_LE(std::fabs(caption->GetAngle()), 0.3f);
+        previousAngle = caption->GetAngle();
+        const Vector2 offset = sparks->GetOffset();
+        const float radius = std::hypot(offset.x - centre.x, offset.y - centre.y);
+        EXPECT_GT(radius, 0.0f);
+        if (previousRadius >= 0.0f)
+            EXPECT_NEAR(radius, previousRadius, 1e-4f);
+        previousRadius = radius;
+    }
+    auto* effect = dynamic_cast<EffectRenderObject*>(sparks);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->EmitterIsActive());
+    const RGBA tint = pilot->GetColor();
+    EXPECT_EQ(tint.r, 255);
+    EXPECT_LT(tint.b, 255);
 }
 
 // Batches delete their instances without their owners: the node goes first, or its batches let go of

@@ -1,6 +1,6 @@
 #include "Framework/Core/Application/ovLayoutAnimation.h"
 
-#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
+#include "Framework/Core/Application/ovLayoutAnimationInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
@@ -56,10 +56,7 @@ bool CLayoutAnimation::Load(const CScript& script, const char* name)
 
 void CLayoutAnimation::Update(Layout::CLayout2D* layout, float dt)
 {
-    if (!m_Update.IsValid())
-        return;
-    if (m_Update.Call(m_Table, layout, dt) != 0)
-        Reset();
+    UpdateWith(layout, dt);
 }
 
 void CLayoutAnimation::Reset()

@@ -5,6 +5,7 @@
 // Every iteration ends with glFinish, so the GL work of the frame is in its time. Two trees: linked
 // (each sprite's downlink is the next, so all share one batch) and unlinked (a batch per sprite).
 // Prints per-quad time ratios against the baseline and the one-off building cost per object.
+#include "GLStage.h"
 #include "RatioReporter.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
@@ -23,30 +24,19 @@
 #include "Framework/Resources/Shader/ovResourceShader.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Framework/Resources/ovResourceManager.h"
-#include "Plinth/Multiview_private.h"
-#include "Plinth/PlinthPlatform.h"
-#include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/PxR_RenderState.h"
-#include "Plinth/PxVFS/PxVFS.h"
-#include "Plinth/PxVFS/Volume_FopenDir.h"
-#include "Plinth/ScreenMetrics.h"
 #include "Plinth/SimpleGeometry.h"
-#include "Plinth/Thread.h"
 #include "support/BmpFile.h"
-#include "support/HeadlessGL.h"
 
 #include <GLES3/gl3.h>
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,28 +52,7 @@ constexpr const char* kListPath = "Root\\Config\\CustomShaders_iOS.res";
 constexpr float kSpriteSize = 0.05f;
 constexpr int kCounts[] = {200, 2000};
 
-class BenchPlatform : public Plinth::Platform::CNullPlatform
-{
-public:
-    bool BeginFrame() override { return true; }
-    bool HasGLContext() const override { return true; }
-    int GetScreenWidth() const override { return kScreen; }
-    int GetScreenHeight() const override { return kScreen; }
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using Bench::GLStage;
 
 // Where sprite i of n stands, in layout units: a grid over the square screen.
 Vector2 Place(int i, int n)
@@ -144,50 +113,31 @@ struct Stage
 {
     bool Start(std::string& error)
     {
-        gl = std::make_unique<TestSupport::HeadlessGL>(kScreen, kScreen);
-        if (!gl->IsValid()) {
-            error = std::string("no GL context: ") + SDL_GetError();
+        if (!gl.Start(kScreen, "render_batch_bench", error))
             return false;
-        }
-        SDL_GL_SetSwapInterval(0);
-        Plinth::SetMainThread();
-        Plinth::Multiview::Detail::Reset();
-        Plinth::ScreenMetrics::ResetAspectLimits();
-        glViewport(0, 0, kScreen, kScreen);
-        Plinth::Render::SetBackBufferSize(kScreen, kScreen, 0);
-        Plinth::Platform::SetPlatform(&platform);
-        Plinth::Render::Init();
-        sgInit();
-        group = Plinth::VideoMemory::AllocGroup();
-
-        char pattern[] = "/tmp/render_batch_bench.XXXXXX";
-        if (!mkdtemp(pattern)) {
-            error = "no temporary directory";
-            return false;
-        }
-        dir = pattern;
+        const fs::path& dir = gl.GetFolder();
         const fs::path shaders = fs::path(SKYHAUL_BENCH_SHADER_DIR);
-        WriteFile(dir / "Root/Shaders/Sprite.vert", ReadFile(shaders / "Sprite.vert"));
-        WriteFile(dir / "Root/Shaders/Tinted.frag", ReadFile(shaders / "Tinted.frag"));
-        WriteFile(dir / "Root/Shaders/S0.shcfg",
-                  "<Shader><CompiledShader Path=\"x.bin\"/><VertexShader Path=\"Sprite.vert\"/>"
-                  "<PixelShader Path=\"Tinted.frag\"/><ShaderInterface ClassName=\"Simple\"/></Shader>");
-        WriteFile(dir / "Root/Config/CustomShaders_iOS.res",
-                  std::string("<Resources>\n  <Directory Path=\"Shaders\\\" ExplicitDir=\"True\">\n"
-                              "    <Shader Name=\"") +
-                      kSimple + "\" FileName=\"x\"/>\n  </Directory>\n</Resources>\n");
+        GLStage::WriteFile(dir / "Root/Shaders/Sprite.vert", GLStage::ReadFile(shaders / "Sprite.vert"));
+        GLStage::WriteFile(dir / "Root/Shaders/Tinted.frag", GLStage::ReadFile(shaders / "Tinted.frag"));
+        GLStage::WriteFile(
+            dir / "Root/Shaders/S0.shcfg",
+            "<Shader><CompiledShader Path=\"x.bin\"/><VertexShader Path=\"Sprite.vert\"/>"
+            "<PixelShader Path=\"Tinted.frag\"/><ShaderInterface ClassName=\"Simple\"/></Shader>");
+        GLStage::WriteFile(dir / "Root/Config/CustomShaders_iOS.res",
+                           std::string("<Resources>\n  <Directory Path=\"Shaders\\\" ExplicitDir=\"True\">\n"
+                                       "    <Shader Name=\"") +
+                               kSimple + "\" FileName=\"x\"/>\n  </Directory>\n</Resources>\n");
         TestSupport::SBmpFields bmp;
         bmp.width = 16;
         bmp.height = 16;
         bmp.bitsPerPixel = 32;
         bmp.rows.assign(16 * 16 * 4, '\x7f');
-        WriteFile(dir / "Root/Bench.bmp", TestSupport::BmpFile(bmp));
-        volume = std::make_unique<CVolumeDir_Ios>(dir.c_str());
-        Plinth::VirtualFileSystem::Mount(volume.get(), Plinth::VirtualFileSystem::kMountFront);
+        GLStage::WriteFile(dir / "Root/Bench.bmp", TestSupport::BmpFile(bmp));
+        gl.MountFolder();
 
         manager = std::make_unique<Orvane::CResourceManager>();
         manager->SetRootPath("Root\\");
-        auto* textureLoader = new Orvane::CResourceTexture::CLoader(group);
+        auto* textureLoader = new Orvane::CResourceTexture::CLoader(gl.GetGroup());
         manager->AddLoader(textureLoader);
         auto* shaderLoader = new Orvane::CResourceShader::CLoader();
         RegisterShaderInterfaces(*shaderLoader);
@@ -224,19 +174,6 @@ struct Stage
         renderData.reset();
         registry.reset();
         manager.reset();
-        if (volume)
-            Plinth::VirtualFileSystem::Unmount(volume.get());
-        if (gl && gl->IsValid()) {
-            Plinth::VideoMemory::ReleaseGroup(group);
-            sgExit();
-            Plinth::VideoMemory::Shutdown();
-            Plinth::Multiview::Detail::Reset();
-            Plinth::Platform::SetPlatform(nullptr);
-            Plinth::Render::SetBackBufferSize(0, 0, 0);
-        }
-        gl.reset();
-        if (!dir.empty())
-            fs::remove_all(dir);
     }
 
     SpriteTree& Tree(int n, bool linked)
@@ -292,11 +229,7 @@ struct Stage
         return covered;
     }
 
-    std::unique_ptr<TestSupport::HeadlessGL> gl;
-    BenchPlatform platform;
-    uint32_t group = 0;
-    fs::path dir;
-    std::unique_ptr<CVolumeDir_Ios> volume;
+    GLStage gl;
     std::unique_ptr<Orvane::CResourceManager> manager;
     Orvane::CResourceTexture* texture = nullptr;
     Orvane::CResourceShader* shader = nullptr;

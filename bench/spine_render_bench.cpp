@@ -7,6 +7,7 @@
 // the measured side ends with glFinish so that its uploads are in its time. Prints the time per
 // object against the baseline at N = 50.
 #include "Alternate.h"
+#include "GLStage.h"
 #include "RatioReporter.h"
 
 #include "Core/Render/RenderObject/sh_SpineRenderObject.h"
@@ -18,29 +19,19 @@
 #include "Framework/Resources/Spine/ovSpineRuntimeHooks.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/GeometryForAll.h"
-#include "Plinth/Multiview_private.h"
-#include "Plinth/PlinthPlatform.h"
-#include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/PxR_RenderState.h"
-#include "Plinth/PxVFS/PxVFS.h"
-#include "Plinth/PxVFS/Volume_FopenDir.h"
-#include "Plinth/ScreenMetrics.h"
 #include "Plinth/SimpleGeometry.h"
-#include "Plinth/Thread.h"
 #include "Sdk/Spine/SpineAnimationState.h"
 #include "Sdk/Spine/SpineAttachment.h"
 #include "Sdk/Spine/SpineSkeleton.h"
 #include "support/BmpFile.h"
-#include "support/HeadlessGL.h"
 
 #include <GLES3/gl3.h>
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,20 +48,7 @@ constexpr int kObjects = 50;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr const char* kResource = "SpineAnim:Bench";
 
-class BenchPlatform : public Plinth::Platform::CNullPlatform
-{
-public:
-    bool BeginFrame() override { return true; }
-    bool HasGLContext() const override { return true; }
-    int GetScreenWidth() const override { return kScreen; }
-    int GetScreenHeight() const override { return kScreen; }
-};
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using Bench::GLStage;
 
 // A four-vertex mesh weighted half and half over bones first and first + 1.
 std::string WeightedMesh(int first)
@@ -153,43 +131,25 @@ struct Stage
 {
     bool Start(std::string& error)
     {
-        gl = std::make_unique<TestSupport::HeadlessGL>(kScreen, kScreen);
-        if (!gl->IsValid()) {
-            error = std::string("no GL context: ") + SDL_GetError();
+        if (!gl.Start(kScreen, "spine_render_bench", error))
             return false;
-        }
-        Plinth::SetMainThread();
-        Plinth::Multiview::Detail::Reset();
-        Plinth::ScreenMetrics::ResetAspectLimits();
-        Plinth::Render::SetBackBufferSize(kScreen, kScreen, 0);
-        Plinth::Platform::SetPlatform(&platform);
-        Plinth::Render::Init();
-        sgInit();
-        group = Plinth::VideoMemory::AllocGroup();
         Orvane::InstallSpineRuntimeHooks();
-
-        char pattern[] = "/tmp/spine_render_bench.XXXXXX";
-        if (!mkdtemp(pattern)) {
-            error = "no temporary directory";
-            return false;
-        }
-        dir = pattern;
+        const fs::path& dir = gl.GetFolder();
         TestSupport::SBmpFields bmp;
         bmp.width = 4;
         bmp.height = 4;
         bmp.bitsPerPixel = 32;
         bmp.rows.assign(4 * 4 * 4, '\x7f');
-        WriteFile(dir / "SpineAnims/page.bmp", TestSupport::BmpFile(bmp));
-        WriteFile(
+        GLStage::WriteFile(dir / "SpineAnims/page.bmp", TestSupport::BmpFile(bmp));
+        GLStage::WriteFile(
             dir / "SpineAnims/Bench.atlas",
             "\npage.bmp\nsize: 4,4\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n"
             "part\n  rotate: false\n  xy: 0, 0\n  size: 4, 4\n  orig: 4, 4\n  offset: 0, 0\n  index: -1\n");
-        WriteFile(dir / "SpineAnims/Bench.json", Skeleton());
-        volume = std::make_unique<CVolumeDir_Ios>(dir.c_str());
-        Plinth::VirtualFileSystem::Mount(volume.get(), Plinth::VirtualFileSystem::kMountFront);
+        GLStage::WriteFile(dir / "SpineAnims/Bench.json", Skeleton());
+        gl.MountFolder();
 
         manager = std::make_unique<Orvane::CResourceManager>();
-        auto* loader = new Orvane::CResourceSpineAnim::CLoader(static_cast<int32_t>(group));
+        auto* loader = new Orvane::CResourceSpineAnim::CLoader(static_cast<int32_t>(gl.GetGroup()));
         manager->AddLoader(loader);
         resource =
             static_cast<Orvane::CResourceSpineAnim*>(loader->ParseParams(kResource, "Bench", nullptr, false));
@@ -248,19 +208,6 @@ struct Stage
         baseline.clear();
         layout.reset();
         manager.reset();
-        if (volume)
-            Plinth::VirtualFileSystem::Unmount(volume.get());
-        if (gl && gl->IsValid()) {
-            Plinth::VideoMemory::ReleaseGroup(group);
-            sgExit();
-            Plinth::VideoMemory::Shutdown();
-            Plinth::Multiview::Detail::Reset();
-            Plinth::Platform::SetPlatform(nullptr);
-            Plinth::Render::SetBackBufferSize(0, 0, 0);
-        }
-        gl.reset();
-        if (!dir.empty())
-            fs::remove_all(dir);
     }
 
     bool UpdateObjects(int n)
@@ -290,11 +237,7 @@ struct Stage
         }
     }
 
-    std::unique_ptr<TestSupport::HeadlessGL> gl;
-    BenchPlatform platform;
-    uint32_t group = 0;
-    fs::path dir;
-    std::unique_ptr<CVolumeDir_Ios> volume;
+    GLStage gl;
     std::unique_ptr<Orvane::CResourceManager> manager;
     Orvane::CResourceSpineAnim* resource = nullptr;
     std::unique_ptr<Orvane::Layout::CSpineAnimObject> layout;

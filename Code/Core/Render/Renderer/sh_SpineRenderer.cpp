@@ -56,29 +56,6 @@ Texture FirstTexture(const Orvane::CSpineAnimation& animation)
     return nullptr;
 }
 
-template <class T>
-bool SetValues(Orvane::IShaderInterface* shaderInterface, const Plinth::M4& matrix, Texture texture)
-{
-    if (shaderInterface->GetKind() != T::kKind)
-        return false;
-    auto* typed = static_cast<T*>(shaderInterface);
-    typed->SetMatrix(matrix);
-    typed->SetTexture(texture);
-    return true;
-}
-
-void SetTextureAndMatrix(Orvane::CShader& shader, const Plinth::M4& matrix, Texture texture)
-{
-    Orvane::IShaderInterface* shaderInterface = shader.GetShaderInterface();
-    if (!shaderInterface)
-        return;
-    SetValues<Orvane::ShaderInterface_VS_mat_PS_tex>(shaderInterface, matrix, texture) ||
-        SetValues<Orvane::ShaderInterface_VS_mat_PS_tex_f>(shaderInterface, matrix, texture) ||
-        SetValues<Orvane::ShaderInterface_VS_mat_PS_tex_2f>(shaderInterface, matrix, texture) ||
-        SetValues<Orvane::ShaderInterface_VS_mat_PS_tex_3f>(shaderInterface, matrix, texture) ||
-        SetValues<Orvane::ShaderInterface_VS_mat_PS_tex_4f>(shaderInterface, matrix, texture);
-}
-
 void SetRangeBlend(SpineRenderObject& object, int32_t blendMode)
 {
     if (blendMode == kSpineBlendAdditive) {
@@ -257,7 +234,7 @@ void SpineRenderer::DrawSlot(Spine::Slot& slot)
         Plinth::RenderState::SetBlendAlpha();
         return;
     }
-    SetTextureAndMatrix(*m_Helper->GetShader(), animation->GetMatrix(), texture);
+    Orvane::SetMatrixAndTexture(m_Helper->GetShader()->GetShaderInterface(), animation->GetMatrix(), texture);
     DrawVertices(m_Vertices.data(), count, kImmediateVertexStride, m_Helper->GetShader());
     Plinth::RenderState::SetBlendAlpha();
 }

@@ -35,19 +35,6 @@ constexpr uint16_t kQuadIndices[6] = {1, 2, 3, 3, 0, 1};
 // 16-bit indices reach this many vertices per draw.
 constexpr size_t kMaxBatchVertices = size_t(std::numeric_limits<uint16_t>::max()) + 1;
 
-// The interfaces that take a matrix and one texture.
-template <class T>
-bool SetValues(IShaderInterface* shaderInterface, const Plinth::M4& matrix,
-               const Plinth::VideoMemory::CTextureBase* texture)
-{
-    if (shaderInterface->GetKind() != T::kKind)
-        return false;
-    auto* typed = static_cast<T*>(shaderInterface);
-    typed->SetMatrix(matrix);
-    typed->SetTexture(texture);
-    return true;
-}
-
 void SetBlendState(int blendMode)
 {
     switch (static_cast<Spine::BlendMode>(blendMode)) {
@@ -130,12 +117,7 @@ void CSpineAnimation::ApplyShaderValues(const Plinth::VideoMemory::CTextureBase*
     CShader* shader = m_ShaderResource ? m_ShaderResource->GetShader() : nullptr;
     if (!shader)
         return;
-    IShaderInterface* shaderInterface = shader->GetShaderInterface();
-    SetValues<ShaderInterface_VS_mat_PS_tex>(shaderInterface, m_Combined, texture) ||
-        SetValues<ShaderInterface_VS_mat_PS_tex_f>(shaderInterface, m_Combined, texture) ||
-        SetValues<ShaderInterface_VS_mat_PS_tex_2f>(shaderInterface, m_Combined, texture) ||
-        SetValues<ShaderInterface_VS_mat_PS_tex_3f>(shaderInterface, m_Combined, texture) ||
-        SetValues<ShaderInterface_VS_mat_PS_tex_4f>(shaderInterface, m_Combined, texture);
+    SetMatrixAndTexture(shader->GetShaderInterface(), m_Combined, texture);
 }
 
 void CSpineAnimation::FlushBatch(int blendMode, const Plinth::VideoMemory::CTextureBase* texture)

@@ -338,4 +338,32 @@ IShaderInterface* ShaderInterface_VS_mat_PS_3tex::Clone() const
 {
     return new ShaderInterface_VS_mat_PS_3tex(*this);
 }
+
+namespace
+{
+template <class T>
+bool SetValuesOf(IShaderInterface& shaderInterface, const Plinth::M4& matrix,
+                 ShaderInterfaceParts::Texture texture)
+{
+    if (shaderInterface.GetKind() != T::kKind)
+        return false;
+    auto& typed = static_cast<T&>(shaderInterface);
+    typed.SetMatrix(matrix);
+    typed.SetTexture(texture);
+    return true;
+}
+}
+
+bool SetMatrixAndTexture(IShaderInterface* shaderInterface, const Plinth::M4& matrix,
+                         ShaderInterfaceParts::Texture texture)
+{
+    if (!shaderInterface)
+        return false;
+    IShaderInterface& target = *shaderInterface;
+    return SetValuesOf<ShaderInterface_VS_mat_PS_tex>(target, matrix, texture) ||
+           SetValuesOf<ShaderInterface_VS_mat_PS_tex_f>(target, matrix, texture) ||
+           SetValuesOf<ShaderInterface_VS_mat_PS_tex_2f>(target, matrix, texture) ||
+           SetValuesOf<ShaderInterface_VS_mat_PS_tex_3f>(target, matrix, texture) ||
+           SetValuesOf<ShaderInterface_VS_mat_PS_tex_4f>(target, matrix, texture);
+}
 }

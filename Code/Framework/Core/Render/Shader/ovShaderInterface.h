@@ -352,4 +352,9 @@ private:
     ShaderInterfaceParts::Uniform<Plinth::GeometryForAll::CShader::SVSParamMx> m_MatrixParam;
     ShaderInterfaceParts::Textures<3> m_Textures;
 };
+
+// Sets the matrix and the texture of the interfaces that take one of each (mat_PS_tex and its one to
+// four float variants) and gives true; false, changing nothing, for any other interface or none.
+bool SetMatrixAndTexture(IShaderInterface* shaderInterface, const Plinth::M4& matrix,
+                         ShaderInterfaceParts::Texture texture);
 }

@@ -3,7 +3,6 @@
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
-#include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
@@ -89,11 +88,6 @@ void SampleRenderScene::Update(float dt)
     m_Root->Update(dt);
 }
 
-KettleCore::Render::SoundRenderObject* SampleRenderScene::GetChime() const
-{
-    return dynamic_cast<KettleCore::Render::SoundRenderObject*>(m_LayoutObjects->FindObject(kChimePath));
-}
-
 void SampleRenderScene::AddToScene(const char* beforeLayer)
 {
     Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
@@ -103,8 +97,6 @@ void SampleRenderScene::AddToScene(const char* beforeLayer)
     scene->InsertLayerBefore(kLayerName, beforeLayer);
     scene->AddNode(kLayerName, m_Node.get(), false);
     m_InScene = true;
-    if (KettleCore::Render::SoundRenderObject* chime = GetChime())
-        chime->Play();
 }
 
 void SampleRenderScene::RemoveFromScene()

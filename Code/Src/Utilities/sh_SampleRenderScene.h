@@ -1,7 +1,7 @@
 // The management state's sample of render objects: its layout turned into a tree of render objects
 // with an OBJ model beside it, batched into a render-data node that the state's scene draws behind
-// the UI, moved by its script and sounding its chime when it is shown. The node goes before the
-// objects, since its batches hold their render instances. Main thread only.
+// the UI and moved by its script. The node goes before the objects, since its batches hold their
+// render instances. Main thread only.
 #pragma once
 
 #include <memory>
@@ -17,7 +17,6 @@ namespace KettleCore::Render
 class ContainerRenderObject;
 class ObjModel;
 class RenderDataNode;
-class SoundRenderObject;
 }
 
 namespace Skyhaul
@@ -32,7 +31,6 @@ public:
     static constexpr const char* kMaterialName = "RenderSample_Material";
     static constexpr const char* kLayerName = "RenderSample";
     static constexpr const char* kScriptName = "Script:CommonScripts.RenderSample";
-    static constexpr const char* kChimePath = "root/Chime";
 
     // Null, with a logged line, when the layout is not loaded.
     static std::unique_ptr<SampleRenderScene> Create(Orvane::CResourceManager& resources,
@@ -46,8 +44,8 @@ public:
     // The script's frame, then the objects' own.
     void Update(float dt);
 
-    // Puts the node into its own layer of the current scene group, in front of the layer named, and
-    // sounds the chime; the group does not own the node.
+    // Puts the node into its own layer of the current scene group, in front of the layer named; the
+    // group does not own it.
     void AddToScene(const char* beforeLayer);
     void RemoveFromScene();
 
@@ -55,7 +53,6 @@ public:
     KettleCore::Render::ContainerRenderObject* GetRoot() const { return m_Root.get(); }
     KettleCore::Render::ContainerRenderObject* GetLayoutObjects() const { return m_LayoutObjects.get(); }
     KettleCore::Render::ObjModel* GetModel() const { return m_Model.get(); }
-    KettleCore::Render::SoundRenderObject* GetChime() const;
 
 private:
     SampleRenderScene() = default;

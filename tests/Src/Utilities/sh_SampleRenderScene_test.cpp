@@ -8,6 +8,7 @@
 #include "Core/Render/RenderObject/sh_EffectRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Core/Render/RenderObject/sh_RenderObjectHelper.h"
+#include "Core/Render/RenderObject/sh_SoundRenderObject.h"
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/sh_RenderBatch.h"
@@ -220,20 +221,20 @@ TEST_F(SampleRenderSceneTest, DrawsLikeItsGoldenImages)
         GTEST_SKIP() << "wrote the golden images";
 }
 
-// The sample script, run over the real layout: the caption sways within its shear, the sparks keep
-// their distance from where they started and play, the skeleton takes a tint, and the chime is there
-// to sound.
+// The sample script, run over the real layout: it casts the chime and the sparks to play them, the
+// caption sways within its shear, the sparks keep their distance from where they started and the
+// skeleton takes a tint. A failing script would be dropped after its first frame.
 TEST_F(SampleRenderSceneTest, ScriptMovesAndTintsTheSample)
 {
     StartScripts();
     const std::unique_ptr<Skyhaul::SampleRenderScene> scene = Create();
     ASSERT_NE(scene, nullptr);
-    EXPECT_NE(scene->GetChime(), nullptr);
     ContainerRenderObject* objects = scene->GetLayoutObjects();
     IRenderObject* caption = objects->FindObject("root/Caption");
     IRenderObject* sparks = objects->FindObject("root/Sparks");
     IRenderObject* pilot = objects->FindObject("root/Pilot");
     ASSERT_TRUE(caption && sparks && pilot);
+    EXPECT_NE(dynamic_cast<SoundRenderObject*>(objects->FindObject("root/Chime")), nullptr);
     const Vector2 centre = sparks->GetOffset();
     ASSERT_TRUE(scene->LoadScript());
     float previousAngle = caption->GetAngle();

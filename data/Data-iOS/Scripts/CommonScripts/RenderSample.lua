@@ -1,7 +1,7 @@
 -- The management state's sample of render objects. The state runs this file on every entry and calls
 -- Update on the table it returns every frame with the container of the sample layout's render objects,
--- which is new on every entry too: the caption sways on its shear, the sparks play and circle their
--- place and the skeleton's tint pulses between white and gold.
+-- which is new on every entry too: the chime sounds once, the caption sways on its shear, the sparks
+-- play and circle their place and the skeleton's tint pulses between white and gold.
 local kSwaySpeed = 1.5
 local kSwayAngle = 0.3
 local kOrbitSpeed = 0.8
@@ -23,9 +23,11 @@ function sample:Update(objects, dt)
         self.pilot = Find(objects, "root/Pilot")
         self.centreX, self.centreY = self.sparks:GetOffsetX(), self.sparks:GetOffsetY()
         -- The sparks play a copy of the layout's emitter, which nothing else starts.
-        local effect = system.RenderObjectHelper.CastToEffect(self.sparks)
+        local helper = system.RenderObjectHelper
+        local effect = helper.CastToEffect(self.sparks)
         effect:EmitterSetLoop(true)
         effect:EmitterStart()
+        helper.CastToSound(Find(objects, "root/Chime")):Play()
     end
     self.time = self.time + dt
     local t = self.time

@@ -9,6 +9,7 @@
 #include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Core/Render/RenderObject/sh_RenderObjectHelper.h"
 #include "Core/Render/RenderObject/sh_SoundRenderObject.h"
+#include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/sh_RenderBatch.h"
@@ -221,10 +222,10 @@ TEST_F(SampleRenderSceneTest, DrawsLikeItsGoldenImages)
         GTEST_SKIP() << "wrote the golden images";
 }
 
-// The sample script, run over the real layout: it casts the chime and the sparks to play them, the
-// caption sways within its shear, the sparks keep their distance from where they started and the
-// skeleton takes a tint. A failing script would be dropped after its first frame.
-TEST_F(SampleRenderSceneTest, ScriptMovesAndTintsTheSample)
+// The sample script, run over the real layout: it casts the chime, the sparks and the skeleton to play
+// them, sways the caption within its shear, keeps the sparks at one distance from where they started
+// and fades the skeleton. A failing script would be dropped after its first frame.
+TEST_F(SampleRenderSceneTest, ScriptPlaysMovesAndFadesTheSample)
 {
     StartScripts();
     const std::unique_ptr<Skyhaul::SampleRenderScene> scene = Create();
@@ -254,9 +255,11 @@ TEST_F(SampleRenderSceneTest, ScriptMovesAndTintsTheSample)
     auto* effect = dynamic_cast<EffectRenderObject*>(sparks);
     ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(effect->EmitterIsActive());
-    const RGBA tint = pilot->GetColor();
-    EXPECT_EQ(tint.r, 255);
-    EXPECT_LT(tint.b, 255);
+    auto* skeleton = dynamic_cast<SpineRenderObject*>(pilot);
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_TRUE(skeleton->AnimationIsPlaying());
+    EXPECT_LT(pilot->GetAlphaF(), 1.0f);
+    EXPECT_GE(pilot->GetAlphaF(), 0.35f);
 }
 
 // Batches delete their instances without their owners: the node goes first, or its batches let go of

@@ -70,8 +70,8 @@ TextRenderObject::TextRenderObject(CTextObject* layoutObject, const Transform2D&
 }
 
 TextRenderObject::TextRenderObject(const TextRenderObject& source)
-    : IRenderObject(source), EventHandler(kTextHandlerName), m_TextObject(source.m_TextObject),
-      m_Language(source.m_Language)
+    : IRenderObject(source), EventHandler(kTextHandlerName), Orvane::LuaExposed<TextRenderObject>(),
+      m_TextObject(source.m_TextObject), m_Language(source.m_Language)
 {
     Init();
 }

@@ -105,8 +105,9 @@ void ContainerRenderObjectLoader::AddRequest(const char* layoutName, const char*
     auto* resource = resources ? resources->GetResource<Orvane::CResourceLayout2D>(layoutName) : nullptr;
     if (!resource || !resource->IsLoaded())
         PLINTH_FATAL("Layout %s of container render object %s is not loaded", layoutName, objectName);
-    auto* request = new Request{layoutName,  objectName,           inCameraSpace, Vector4{x, y, z, 0.0f},
-                                worldMatrix, resource->GetLayout()};
+    const Vector4 position{x, y, z, 0.0f};
+    auto* request =
+        new Request{layoutName, objectName, inCameraSpace, position, worldMatrix, resource->GetLayout()};
     {
         CMutexLock lock(m_Mutex);
         m_Requests.push_back(request);

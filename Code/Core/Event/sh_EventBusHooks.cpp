@@ -10,6 +10,8 @@ EventBusHooks& InstalledEventBusHooks()
     static EventBusHooks hooks;
     return hooks;
 }
+
+thread_local const EventBusHooks* t_ThreadHooks = nullptr;
 }
 
 void SetEventBusHooks(const EventBusHooks* hooks)
@@ -19,6 +21,11 @@ void SetEventBusHooks(const EventBusHooks* hooks)
 
 const EventBusHooks& GetEventBusHooks()
 {
-    return InstalledEventBusHooks();
+    return t_ThreadHooks ? *t_ThreadHooks : InstalledEventBusHooks();
+}
+
+void SetThreadEventBusHooks(const EventBusHooks* hooks)
+{
+    t_ThreadHooks = hooks;
 }
 }

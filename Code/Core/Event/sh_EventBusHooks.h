@@ -1,6 +1,7 @@
 // How the library's event handlers reach the game's event bus without knowing it: the bus installs
 // these hooks while it exists. Until then (and in tests without a game) they are empty: no name
-// resolves to a game event id and handlers are not added to any dispatcher.
+// resolves to a game event id and handlers are not added to any dispatcher. A thread other than the
+// main one may put hooks of its own in front of them for itself.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,11 @@ struct EventBusHooks
 
 // Null clears them.
 void SetEventBusHooks(const EventBusHooks* hooks);
-// Never null: empty hooks while no bus has installed its own.
+// Never null: the calling thread's own hooks when it has set them, else the installed ones (empty
+// while no bus has installed its own).
 const EventBusHooks& GetEventBusHooks();
+// For the calling thread only; null returns it to the installed hooks. The dispatcher is walked on
+// the main thread without a lock, so a thread that builds handlers collects them through its own
+// hooks and the main thread adds them later.
+void SetThreadEventBusHooks(const EventBusHooks* hooks);
 }

@@ -5,6 +5,9 @@
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/sh_RenderBatch.h"
+#include "Framework/Core/Application/ovAppContext.h"
+#include "Framework/Core/Particles/ovEffectEmitter.h"
+#include "Framework/EffectFixture.h"
 #include "Framework/Layout/LayoutFileFixture.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovDummyObject.h"
@@ -12,6 +15,8 @@
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/LuaScriptFixture.h"
+#include "Framework/SpineFixture.h"
+#include "Sdk/Spine/SpineSkeleton.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +250,93 @@ TEST_F(LayoutHelperTest, AutoplayStopReachesEffectsAndSpinesInContainersOfScenes
     // Nothing to stop here; the walk passes the objects without emitter or animation.
     LayoutHelper::StopAnimations(Find("root/S"));
     LayoutHelper::StopAnimations(nullptr);
+}
+
+// A playing effect of "Line" inside a container.
+class StopEffectTest : public EffectTest::EffectResources
+{
+protected:
+    void SetUp() override
+    {
+        EffectResources::SetUp();
+        Orvane::CResourceEffect* line = AddLoadedLine();
+        ASSERT_TRUE(line->IsLoaded());
+        m_Effect = new Orvane::Layout::CEffectObject(&m_Context);
+        m_Effect->FindPropertyOf<Orvane::CResourceBase*>("Asset")->SetEffectiveStored(line);
+        static_cast<Orvane::Layout::CStringProperty*>(m_Effect->FindProperty("EmitterName"))
+            ->SetValue("Line");
+        m_Effect->Refresh();
+        m_Holder.AddChild(m_Effect);
+    }
+    void TearDown() override
+    {
+        m_Holder.RemoveChild(m_Effect, true);
+        EffectResources::TearDown();
+    }
+
+    Orvane::CAppContext m_Context;
+    CContainerObject m_Holder{nullptr};
+    Orvane::Layout::CEffectObject* m_Effect = nullptr;
+};
+
+TEST_F(StopEffectTest, StoppingAContainerKillsTheEmittersBelowIt)
+{
+    Orvane::CEffectEmitter* emitter = m_Effect->GetEmitter();
+    ASSERT_NE(emitter, nullptr);
+    m_Effect->EmitterStart();
+    m_Effect->Update(0.15f);
+    ASSERT_TRUE(emitter->IsActive());
+    LayoutHelper::StopAnimations(&m_Holder);
+    EXPECT_FALSE(emitter->IsActive());
+}
+
+// A Spine object of the hero skeleton walking, inside a container.
+class StopSpineTest : public SpineTest::SpineScene
+{
+protected:
+    void SetUp() override
+    {
+        SpineScene::SetUp();
+        auto* loader = new Orvane::CResourceSpineAnim::CLoader(static_cast<int32_t>(m_Group));
+        m_Shader->Manager().AddLoader(loader);
+        WritePages("SpineAnims");
+        m_Dir.WriteFile("SpineAnims/Hero.json", SpineTest::kHeroJson);
+        m_Dir.WriteFile("SpineAnims/Hero.atlas", SpineTest::TwoPageAtlas());
+        auto* hero = static_cast<Orvane::CResourceSpineAnim*>(
+            loader->ParseParams("SpineAnim:Hero", "Hero", nullptr, false));
+        m_Shader->Manager().AddResource("SpineAnim:Hero", hero);
+        hero->Load();
+        hero->FinishLoad();
+        ASSERT_TRUE(hero->IsLoaded());
+        m_Spine = new Orvane::Layout::CSpineAnimObject(&m_Context);
+        m_Spine->FindPropertyOf<Orvane::CResourceBase*>("Asset")->SetEffectiveStored(hero);
+        static_cast<Orvane::Layout::CStringProperty*>(m_Spine->FindProperty("AnimationName"))
+            ->SetValue("walk");
+        m_Spine->Refresh();
+        m_Holder.AddChild(m_Spine);
+    }
+    void TearDown() override
+    {
+        m_Holder.RemoveChild(m_Spine, true);
+        SpineScene::TearDown();
+    }
+
+    Orvane::CAppContext m_Context;
+    CContainerObject m_Holder{nullptr};
+    Orvane::Layout::CSpineAnimObject* m_Spine = nullptr;
+};
+
+TEST_F(StopSpineTest, StoppingAContainerPutsItsSpinesInTheSetupPoseWithoutTracks)
+{
+    Orvane::CSpineAnimation* animation = m_Spine->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    m_Spine->AnimationPlay(true);
+    m_Spine->Update(1.0f);
+    const Spine::Bone& body = animation->FindSlot("torso")->bone;
+    ASSERT_GT(body.rotation, 1.0f) << "walking turns the body";
+    LayoutHelper::StopAnimations(&m_Holder);
+    EXPECT_FALSE(animation->IsPlaying(0));
+    EXPECT_EQ(body.rotation, 0.0f);
 }
 
 TEST(LayoutHelperLayouts, CreatedLayoutsHaveTheirSizeAndTakeClones)

@@ -8,6 +8,7 @@
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderStateHooks.h"
+#include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputModule.h"
@@ -109,6 +110,7 @@ GameContext::GameContext(int argc, char** argv)
     : m_AchievementManager(std::make_unique<AchievementManager>()),
       m_EventHelper(std::make_unique<EventHelper>()), m_DialogManager(std::make_unique<DialogManager>()),
       m_FriendsManager(std::make_unique<FriendsManager>()), m_GameManager(std::make_unique<GameManager>()),
+      m_LayoutHelper(std::make_unique<KettleCore::Utilities::LayoutHelper>()),
       m_StateChanger(std::make_unique<StateChanger>()), m_GameConfigs(std::make_unique<GameConfigs>()),
       m_OfferManager(std::make_unique<OfferManager>()),
       m_TournamentManager(std::make_unique<TournamentManager>()),
@@ -199,6 +201,7 @@ GameContext::~GameContext()
     m_GameConfigs.reset();
     m_StateChanger.reset();
     m_GameManager.reset();
+    m_LayoutHelper.reset();
     m_FriendsManager.reset();
     m_AchievementManager.reset();
     if (g_GameContext == this)
@@ -284,6 +287,7 @@ void GameContext::Init()
         });
         m_StateChanger->SetStartScreen(startScreen);
     }
+    m_LayoutHelper->InitScript();
     m_GameConfigs->Load(this);
 
     m_TutorialManager->Init();

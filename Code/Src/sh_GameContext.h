@@ -1,8 +1,8 @@
 // The game's root object: creates, owns and drives the game-wide components and the UI manager with
 // the game's unit and control factories and its UI actions. The management state's constructor makes
 // it; the three states hand it their input and call its update every frame. Scripts see it as the
-// "GameContext" table's context, and the render-object helper it owns as "RenderObjectHelper". Main
-// thread only.
+// "GameContext" table's context, the render-object helper it owns as "RenderObjectHelper" and its
+// layout helper as the "LayoutHelper" table's. Main thread only.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
@@ -33,6 +33,10 @@ class MatrixUpdater;
 class RenderDataManager;
 class RenderObjectHelper;
 class ShaderHelperRegistry;
+}
+namespace Utilities
+{
+class LayoutHelper;
 }
 }
 
@@ -122,6 +126,8 @@ public:
     {
         return m_RenderObjectHelper.get();
     }
+    // The scripts' "LayoutHelper" table's helper in every environment.
+    KettleCore::Utilities::LayoutHelper* GetLayoutHelper() const { return m_LayoutHelper.get(); }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
     NetworkConnectionManager* GetNetworkConnectionManager() const { return m_NetworkConnectionManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
@@ -177,6 +183,7 @@ private:
     std::unique_ptr<DialogManager> m_DialogManager;
     std::unique_ptr<FriendsManager> m_FriendsManager;
     std::unique_ptr<GameManager> m_GameManager;
+    std::unique_ptr<KettleCore::Utilities::LayoutHelper> m_LayoutHelper;
     std::unique_ptr<StateChanger> m_StateChanger;
     std::unique_ptr<GameConfigs> m_GameConfigs;
     std::unique_ptr<OfferManager> m_OfferManager;

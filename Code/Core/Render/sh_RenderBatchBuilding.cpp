@@ -8,7 +8,6 @@
 #include "Core/Render/sh_RenderBatchBuilding.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
-#include "Core/Render/RenderObject/sh_IObjModel.h"
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 #include "Core/Render/Shader/sh_ShaderHelperBasic.h"
 #include "Core/Render/sh_RenderBatch.h"
@@ -16,20 +15,8 @@
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Render/sh_RenderInstance.h"
 #include "Core/Render/sh_ShaderValues.h"
-#include "Framework/Layout/ovEffectObject.h"
+#include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Framework/Layout/ovIObject.h"
-#include "Framework/Layout/ovImageFromTexture.h"
-#include "Framework/Layout/ovSceneObject.h"
-#include "Framework/Layout/ovSoundObject.h"
-#include "Framework/Layout/ovSpineAnimObject.h"
-#include "Framework/Layout/ovSpriteObject.h"
-#include "Framework/Layout/ovTextObject.h"
-#include "Framework/Resources/Effect/ovResourceEffect.h"
-#include "Framework/Resources/Font/ovResourceFont.h"
-#include "Framework/Resources/Layout/ovResourceLayout2D.h"
-#include "Framework/Resources/Sound/ovResourceSound.h"
-#include "Framework/Resources/Spine/ovResourceSpineAnim.h"
-#include "Framework/Resources/Texture/ovResourceTexture.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 
@@ -52,46 +39,6 @@ bool IsBatchContainer(const IRenderObject* object)
 {
     const int32_t kind = object->GetTypeID();
     return kind == IObject::TypeContainer || kind == IObject::TypeScene;
-}
-
-template <class Kind> Orvane::CResourceBase* BatchKindResource(IObject* object)
-{
-    auto* kind = dynamic_cast<Kind*>(object);
-    return kind ? kind->GetResource() : nullptr;
-}
-
-// The layout object is cast by its class, so that a kind of another class shows no resource.
-Orvane::CResourceBase* BatchResource(const IRenderObject* object)
-{
-    IObject* layoutObject = object->GetLayoutObject();
-    switch (object->GetTypeID()) {
-    case IObject::TypeSprite: {
-        auto* sprite = dynamic_cast<Orvane::Layout::CSpriteObject*>(layoutObject);
-        Orvane::Layout::ImageSource* source = sprite ? sprite->GetImageSource() : nullptr;
-        auto* fromTexture = source && source->GetTypeID() == Orvane::Layout::ImageSource::TypeTexture
-                                ? dynamic_cast<Orvane::Layout::ImageFromTexture*>(source)
-                                : nullptr;
-        return fromTexture ? fromTexture->GetTexture() : nullptr;
-    }
-    case IObject::TypeScene:
-        return BatchKindResource<Orvane::Layout::CSceneObject>(layoutObject);
-    case IObject::TypeText: {
-        auto* text = dynamic_cast<Orvane::Layout::CTextObject*>(layoutObject);
-        return text ? text->GetFont() : nullptr;
-    }
-    case IObject::TypeEffect:
-        return BatchKindResource<Orvane::Layout::CEffectObject>(layoutObject);
-    case IObject::TypeSound:
-        return BatchKindResource<Orvane::Layout::CSoundObject>(layoutObject);
-    case IObject::TypeSpineAnim:
-        return BatchKindResource<Orvane::Layout::CSpineAnimObject>(layoutObject);
-    case IObjModel::kTypeId: {
-        auto* model = dynamic_cast<const IObjModel*>(object);
-        return model ? model->GetModelResource() : nullptr;
-    }
-    default:
-        return nullptr;
-    }
 }
 
 ShaderHelperBasic* BatchHelperOf(const IRenderObject* object)
@@ -397,8 +344,10 @@ void BuildRenderInstancesInto(IRenderObject* root, RenderDataNode* target, Rende
 
 bool CanShareBatch(const IRenderObject* a, const IRenderObject* b)
 {
-    return BatchResource(a) == BatchResource(b) && BatchHelperOf(a) == BatchHelperOf(b) &&
-           a->GetFlipX() == b->GetFlipX() && a->GetFlipY() == b->GetFlipY();
+    using Utilities::LayoutHelper;
+    return LayoutHelper::GetRenderResource(a) == LayoutHelper::GetRenderResource(b) &&
+           BatchHelperOf(a) == BatchHelperOf(b) && a->GetFlipX() == b->GetFlipX() &&
+           a->GetFlipY() == b->GetFlipY();
 }
 
 uint32_t CountLeaves(const ContainerRenderObject* container)

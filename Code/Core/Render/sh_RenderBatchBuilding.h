@@ -32,7 +32,7 @@ void BuildRenderInstances(IRenderObject* root, RenderDataNode* target);
 // an existing batch. current may be null.
 void BuildRenderInstancesInto(IRenderObject* root, RenderDataNode* target, RenderBatch* current);
 
-// Same resource (by kind), same shader helper and the same flips of the objects' own transforms.
+// Same resource (LayoutHelper::GetRenderResource), same shader helper and the same flips of the objects' own transforms.
 bool CanShareBatch(const IRenderObject* a, const IRenderObject* b);
 
 // The leaves under the container; a nested container drawn through its uplink's chain counts 0.

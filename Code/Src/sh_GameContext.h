@@ -1,8 +1,8 @@
 // The game's root object: creates, owns and drives the game-wide components and the UI manager with
 // the game's unit and control factories and its UI actions. The management state's constructor makes
 // it; the three states hand it their input and call its update every frame. Scripts see it as the
-// "GameContext" table's context, and the render-object helper it owns as "RenderObjectHelper". Main
-// thread only.
+// "GameContext" table's context, the render-object helper it owns as "RenderObjectHelper", and its
+// text helper through the "TextHelper" table. Main thread only.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
@@ -33,6 +33,10 @@ class MatrixUpdater;
 class RenderDataManager;
 class RenderObjectHelper;
 class ShaderHelperRegistry;
+}
+namespace Utilities
+{
+class TextHelper;
 }
 }
 
@@ -122,6 +126,8 @@ public:
     {
         return m_RenderObjectHelper.get();
     }
+    // Published as TextHelper::GetInstance; the scripts' "TextHelper" table holds it in every environment.
+    KettleCore::Utilities::TextHelper* GetTextHelper() const { return m_TextHelper.get(); }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
     NetworkConnectionManager* GetNetworkConnectionManager() const { return m_NetworkConnectionManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
@@ -195,6 +201,7 @@ private:
     std::unique_ptr<KettleCore::Render::ShaderHelperRegistry> m_ShaderHelperRegistry;
     std::unique_ptr<KettleCore::Render::RenderDataManager> m_RenderDataManager;
     std::unique_ptr<KettleCore::Render::RenderObjectHelper> m_RenderObjectHelper;
+    std::unique_ptr<KettleCore::Utilities::TextHelper> m_TextHelper;
     // Holds the shared object renderers: they go when it does, after every scene's batches.
     struct RendererRegistry;
     std::unique_ptr<RendererRegistry> m_RendererRegistry;

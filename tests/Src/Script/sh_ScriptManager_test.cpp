@@ -7,6 +7,7 @@
 #include "Core/Utilities/Lua/sh_LuaLoggingHelper.h"
 #include "Core/Utilities/Lua/sh_ScriptHooks.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -432,8 +433,9 @@ TEST_F(ScriptManagerDeathTest, EnteringASecondFlightEnvironmentIsFatal)
 }
 }
 
-// The settings object and the game context run their script tables through the context's own script
-// manager and hand themselves to them again in a flight's environment, where their scripts ran anew.
+// The settings object, the game context and the text helper run their script tables through the
+// context's own script manager and hand themselves to them again in a flight's environment, where their
+// scripts ran anew.
 TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironment)
 {
     m_Manager.reset();
@@ -446,12 +448,15 @@ TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironm
         EXPECT_EQ(Eval("SaveHelper.cpp:GetTipOccurrenceCount(3, 5)"), "0");
         EXPECT_EQ(Eval("type(GameContext.context:GetCurrentState())"), "string");
         EXPECT_EQ(Eval("type(system.RenderObjectHelper.CastToContainer)"), "function");
+        EXPECT_EQ(Eval("TextHelper.object:GetNumberPlacementText(-1234567)"), "-1,234,567");
     };
+    ASSERT_NE(m_GameContext->GetTextHelper(), nullptr);
+    EXPECT_EQ(KettleCore::Utilities::TextHelper::GetInstance(), m_GameContext->GetTextHelper());
     checkBound("global");
     const std::set<std::string> names = scripts->GetGlobalObjectNames();
-    EXPECT_TRUE(names.count("SaveHelper") && names.count("GameContext"));
+    EXPECT_TRUE(names.count("SaveHelper") && names.count("GameContext") && names.count("TextHelper"));
 
-    ASSERT_TRUE(Run("SaveHelper = nil GameContext = nil"));
+    ASSERT_TRUE(Run("SaveHelper = nil GameContext = nil TextHelper = nil"));
     scripts->EnterFlightEnvironment();
     checkBound("flight");
     scripts->ClearFlightObjects();
@@ -460,4 +465,6 @@ TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironm
     EXPECT_EQ(Eval("SaveHelper"), "nil") << "the global environment keeps its own tables";
     for (const std::string& line : m_Journal.Take())
         EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+    m_GameContext.reset();
+    EXPECT_EQ(KettleCore::Utilities::TextHelper::GetInstance(), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/Script/ovScriptModule.h"
+#include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
@@ -430,6 +431,24 @@ TEST_F(ScriptManagerDeathTest, EnteringASecondFlightEnvironmentIsFatal)
     Start();
     m_Manager->EnterFlightEnvironment();
     EXPECT_DEATH(m_Manager->EnterFlightEnvironment(), "ScriptManager: a flight environment exists already");
+}
+
+// The table's SetPhrase hands on every value with their count, a nil among them too, which stops the
+// program as the helper reads it.
+TEST_F(ScriptManagerDeathTest, TheTextHelperTablePassesThePhrasesValuesWithTheirCount)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    m_Manager.reset();
+    m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+    m_GameContext->Init();
+    Orvane::Layout::CTextObject text(nullptr);
+    lua_State* l = LuaState::GetCurrent()->m_Interpreter;
+    Orvane::LuaExposed<Orvane::Layout::IObject>::Push(l, &text);
+    lua_setglobal(l, "text");
+    EXPECT_TRUE(Run("TextHelper:SetPhrase(text, 0, 'NOT_A_PHRASE', 1, 'two', 3.5)"));
+    EXPECT_DEATH(Run("TextHelper:SetPhrase(text, 0, 'NOT_A_PHRASE', 1, nil, 3)"),
+                 "SetPhraseRenderObj_Lua arg must be number, string");
+    ASSERT_TRUE(Run("text = nil"));
 }
 }
 

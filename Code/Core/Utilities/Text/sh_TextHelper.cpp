@@ -99,10 +99,47 @@ PhraseText* TextHelperPhraseSource(ITextSource* source)
                                                                   : nullptr;
 }
 
+// A source of kind 0, or null.
+CPlainText* TextHelperPlainOf(ITextSource* source)
+{
+    return source && source->GetTypeID() == ITextSource::TypePlain ? dynamic_cast<CPlainText*>(source)
+                                                                   : nullptr;
+}
+
+void TextHelperPut(PhraseText* phrase, const char* value)
+{
+    phrase->SetString(value);
+}
+
+void TextHelperPut(PhraseText* phrase, int value)
+{
+    phrase->SetInt(value);
+}
+
+void TextHelperPut(CPlainText* source, const char* value)
+{
+    TextHelper::SetPlainText(source, "%s", value);
+}
+
+void TextHelperPut(CPlainText* source, int value)
+{
+    TextHelper::SetPlainText(source, "%d", value);
+}
+
+// A substitutable phrase takes the value into its placeholder and a plain text becomes it; a dictionary
+// phrase is left alone. A text object's text is its source's, so both kinds of object go through here.
+template <class Value> void TextHelperUpdate(ITextSource* source, Value value)
+{
+    if (PhraseText* phrase = TextHelperPhraseSource(source))
+        TextHelperPut(phrase, value);
+    else if (CPlainText* plain = TextHelperPlainOf(source))
+        TextHelperPut(plain, value);
+}
+
 // The plain-text source of a text object, or null.
 CPlainText* TextHelperPlainSource(CTextObject* object)
 {
-    return object ? dynamic_cast<CPlainText*>(object->GetTextSource()) : nullptr;
+    return object ? TextHelperPlainOf(object->GetTextSource()) : nullptr;
 }
 
 void TextHelperSetPlain(CPlainText* source, const char* format, va_list args)
@@ -261,46 +298,22 @@ void TextHelper::SetPlainTextAsGiven(CTextObject* object, const char* text)
 
 void TextHelper::UpdateTextWithString(CTextObject* object, const char* value)
 {
-    ITextSource* source = object ? object->GetTextSource() : nullptr;
-    if (!source)
-        return;
-    if (PhraseText* phrase = TextHelperPhraseSource(source))
-        phrase->SetString(value);
-    else if (source->GetTypeID() == ITextSource::TypePlain)
-        SetPlainText(object, "%s", value);
+    TextHelperUpdate(object ? object->GetTextSource() : nullptr, value);
 }
 
 void TextHelper::UpdateTextWithInt(CTextObject* object, int value)
 {
-    ITextSource* source = object ? object->GetTextSource() : nullptr;
-    if (!source)
-        return;
-    if (PhraseText* phrase = TextHelperPhraseSource(source))
-        phrase->SetInt(value);
-    else if (source->GetTypeID() == ITextSource::TypePlain)
-        SetPlainText(object, "%d", value);
+    TextHelperUpdate(object ? object->GetTextSource() : nullptr, value);
 }
 
 void TextHelper::UpdateTextWithStringRenderObject(Render::TextRenderObject* object, const char* value)
 {
-    ITextSource* source = object ? object->GetTextSource() : nullptr;
-    if (!source)
-        return;
-    if (PhraseText* phrase = TextHelperPhraseSource(source))
-        phrase->SetString(value);
-    else if (source->GetTypeID() == ITextSource::TypePlain)
-        SetPlainText(static_cast<CPlainText*>(source), "%s", value);
+    TextHelperUpdate(object ? object->GetTextSource() : nullptr, value);
 }
 
 void TextHelper::UpdateTextWithIntRenderObject(Render::TextRenderObject* object, int value)
 {
-    ITextSource* source = object ? object->GetTextSource() : nullptr;
-    if (!source)
-        return;
-    if (PhraseText* phrase = TextHelperPhraseSource(source))
-        phrase->SetInt(value);
-    else if (source->GetTypeID() == ITextSource::TypePlain)
-        SetPlainText(static_cast<CPlainText*>(source), "%d", value);
+    TextHelperUpdate(object ? object->GetTextSource() : nullptr, value);
 }
 
 void TextHelper::FormatTextValues(CTextObject* object, const TextValue* values, size_t count)

@@ -285,17 +285,6 @@ void TextHelper::SetPlainText(CPlainText* source, const char* format, ...)
     va_end(args);
 }
 
-void TextHelper::SetPlainTextAsGiven(CTextObject* object, const char* text)
-{
-    CPlainText* source = TextHelperPlainSource(object);
-    if (!source)
-        return;
-    const char* current = object->GetText();
-    if (current && text && strcmp(current, text) == 0)
-        return;
-    source->SetText(std::string(text ? text : "").substr(0, TextFormat::kMaxLength).c_str());
-}
-
 void TextHelper::UpdateTextWithString(CTextObject* object, const char* value)
 {
     TextHelperUpdate(object ? object->GetTextSource() : nullptr, value);

@@ -98,8 +98,6 @@ public:
         __attribute__((format(printf, 2, 3)));
     static void SetPlainText(Orvane::Layout::CPlainText* source, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
-    // The text exactly as given (a player's name may hold "%"); nothing when it is the current one.
-    static void SetPlainTextAsGiven(Orvane::Layout::CTextObject* object, const char* text);
 
     // A substitutable phrase takes the value into its one "%s" (or "%d"); a plain text becomes the
     // value; a dictionary phrase is left alone.

@@ -85,10 +85,11 @@ void TextHelperReadValues(const Orvane::LuaObject& table, int count, TextHelperS
     lua_pop(l, 1);
 }
 
+// Scripts pass no values: the text is shown as given, whatever it holds.
 void TextHelperSetPlainText(TextHelper*, IObject* object, const char* text)
 {
     if (CTextObject* textObject = TextHelperTextObject(object))
-        TextHelper::SetPlainTextAsGiven(textObject, text);
+        TextHelper::SetPlainText(textObject, "%s", text);
 }
 
 void TextHelperSetPlainTextRenderObj(TextHelper*, IRenderObject* object, const char* text)

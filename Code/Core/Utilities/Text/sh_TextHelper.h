@@ -111,6 +111,7 @@ public:
     // shown unformatted.
     template <class... Values> static void FormatText(Orvane::Layout::CTextObject* object, Values... values)
     {
+        // The last entry only keeps the array from being empty; it is not counted.
         const TextValue list[] = {TextValue::Of(values)..., TextValue::Of(0)};
         FormatTextValues(object, list, sizeof...(Values));
     }

@@ -10,6 +10,7 @@
 #include "Core/Render/sh_RenderStateHooks.h"
 #include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputModule.h"
 #include "Framework/Core/Input/ovInputSystem.h"
@@ -124,6 +125,7 @@ GameContext::GameContext(int argc, char** argv)
       m_MatrixUpdater(std::make_unique<KettleCore::Render::MatrixUpdater>()),
       m_PrivacyAdmob(std::make_unique<PrivacyAdmob>()),
       m_RenderObjectHelper(std::make_unique<KettleCore::Render::RenderObjectHelper>()),
+      m_TextHelper(std::make_unique<KettleCore::Utilities::TextHelper>()),
       m_UnitInputIds(std::make_unique<Orvane::UI::InputIds>())
 {
     g_GameContext = this;
@@ -141,6 +143,7 @@ GameContext::GameContext(int argc, char** argv)
 
     m_ServerManager = std::make_unique<ServerManager>();
     m_ScriptManager = std::make_unique<ScriptManager>(argc, argv, ScriptManager::kGlobalEnvironment);
+    KettleCore::Utilities::TextHelper::SetInstance(m_TextHelper.get());
     m_ZoomRenderer = std::make_unique<ZoomRenderer>();
     ZoomRenderer::SetInstance(m_ZoomRenderer.get());
     m_TutorialManager = std::make_unique<TutorialManager>();
@@ -207,6 +210,7 @@ GameContext::~GameContext()
     if (g_GameContext == this)
         g_GameContext = nullptr;
     m_RenderObjectHelper.reset();
+    m_TextHelper.reset();
     m_PrivacyAdmob.reset();
     m_MatrixUpdater.reset();
 }
@@ -287,6 +291,7 @@ void GameContext::Init()
         });
         m_StateChanger->SetStartScreen(startScreen);
     }
+    m_TextHelper->InitScript();
     m_LayoutHelper->InitScript();
     m_GameConfigs->Load(this);
 

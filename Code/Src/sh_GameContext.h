@@ -1,8 +1,9 @@
 // The game's root object: creates, owns and drives the game-wide components and the UI manager with
 // the game's unit and control factories and its UI actions. The management state's constructor makes
 // it; the three states hand it their input and call its update every frame. Scripts see it as the
-// "GameContext" table's context, the render-object helper it owns as "RenderObjectHelper" and its
-// layout helper as the "LayoutHelper" table's. Main thread only.
+// "GameContext" table's context, the render-object helper it owns as "RenderObjectHelper", its text
+// helper through the "TextHelper" table and its layout helper as the "LayoutHelper" table's. Main
+// thread only.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
@@ -37,6 +38,7 @@ class ShaderHelperRegistry;
 namespace Utilities
 {
 class LayoutHelper;
+class TextHelper;
 }
 }
 
@@ -126,6 +128,8 @@ public:
     {
         return m_RenderObjectHelper.get();
     }
+    // Published as TextHelper::GetInstance; the scripts' "TextHelper" table holds it in every environment.
+    KettleCore::Utilities::TextHelper* GetTextHelper() const { return m_TextHelper.get(); }
     // The scripts' "LayoutHelper" table's helper in every environment.
     KettleCore::Utilities::LayoutHelper* GetLayoutHelper() const { return m_LayoutHelper.get(); }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
@@ -202,6 +206,7 @@ private:
     std::unique_ptr<KettleCore::Render::ShaderHelperRegistry> m_ShaderHelperRegistry;
     std::unique_ptr<KettleCore::Render::RenderDataManager> m_RenderDataManager;
     std::unique_ptr<KettleCore::Render::RenderObjectHelper> m_RenderObjectHelper;
+    std::unique_ptr<KettleCore::Utilities::TextHelper> m_TextHelper;
     // Holds the shared object renderers: they go when it does, after every scene's batches.
     struct RendererRegistry;
     std::unique_ptr<RendererRegistry> m_RendererRegistry;

@@ -21,6 +21,8 @@ struct EventBusHooks
     void (*addHandler)(Orvane::IEventHandler* handler) = nullptr;
     // Removes the handler from the dispatcher; its id becomes -1.
     void (*removeHandler)(Orvane::IEventHandler* handler) = nullptr;
+    // Sends the named game event now, without arguments; an unknown name sends nothing.
+    void (*sendEvent)(const char* name) = nullptr;
 };
 
 // Null clears them.

@@ -242,7 +242,12 @@ void HookRemoveHandler(Orvane::IEventHandler* handler)
         g_EventHelper->RemoveHandler(handler);
 }
 
-constexpr EventBusHooks kHooks{&HookEventId, &HookAddHandler, &HookRemoveHandler};
+void HookSendEvent(const char* name)
+{
+    EventHelper::SendEvent(name);
+}
+
+constexpr EventBusHooks kHooks{&HookEventId, &HookAddHandler, &HookRemoveHandler, &HookSendEvent};
 
 // The platform calls these after every change; the events exist only once a registry is current.
 void OnKeyboardText(const char* text)

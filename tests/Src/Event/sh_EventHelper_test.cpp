@@ -11,6 +11,7 @@
 #include "Core/Event/sh_Event.h"
 #include "Core/Event/sh_EventBusHooks.h"
 #include "Core/Event/sh_EventHandler.h"
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -271,6 +272,16 @@ TEST_F(EventHelperTest, SendingAnUnknownNameCallsNoHandler)
     m_Bus->QueueEvent("NoSuchEvent");
     m_Bus->DispatchQueuedEvents();
     EXPECT_TRUE(m_Journal.empty());
+}
+
+// The library reaches the bus through its hooks: the text helper's glyph-cache event arrives by name.
+TEST_F(EventHelperTest, AnEventTheLibrarySendsByNameReachesItsSubscribers)
+{
+    JournalHandler fonts("fonts", &m_Journal);
+    fonts.SubscribeToEvent("GlyphCacheCleared");
+    KettleCore::Utilities::TextHelper::ClearGlyphCache();
+    Skyhaul::GetEventBusHooks().sendEvent("NoSuchEvent");
+    EXPECT_EQ(m_Journal, std::vector<std::string>{"fonts GlyphCacheCleared"});
 }
 
 TEST_F(EventHelperTest, DeliveryFollowsRegistrationOrderAndStopsAtAHandlerReturningZero)
@@ -633,8 +644,8 @@ TEST_F(EventHelperTest, ThePauseLogicTheStateChangerAndAttributionSendTheirEvent
     Skyhaul::StateChanger changer;
     changer.EnterMap(nullptr);
     changer.EnterFlight(nullptr);
-    EXPECT_EQ(m_Journal, (std::vector<std::string>{"Game PAUSE_APP", "Game ACTIVATE_APP", "Game EnterMapState",
-                                                   "Game EnterFlightState"}));
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"Game PAUSE_APP", "Game ACTIVATE_APP",
+                                                   "Game EnterMapState", "Game EnterFlightState"}));
 
     adsystem::StandInCalls::Clear();
     const std::unique_ptr<adsystem::Events> events = adsystem::Events::Create(nullptr, {});

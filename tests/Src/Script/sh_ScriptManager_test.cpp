@@ -7,6 +7,7 @@
 #include "Core/Utilities/Lua/sh_LuaLoggingHelper.h"
 #include "Core/Utilities/Lua/sh_ScriptHooks.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -15,6 +16,7 @@
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/Script/ovScriptManager.h"
 #include "Framework/Core/Script/ovScriptModule.h"
+#include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
@@ -430,10 +432,29 @@ TEST_F(ScriptManagerDeathTest, EnteringASecondFlightEnvironmentIsFatal)
     m_Manager->EnterFlightEnvironment();
     EXPECT_DEATH(m_Manager->EnterFlightEnvironment(), "ScriptManager: a flight environment exists already");
 }
+
+// The table's SetPhrase hands on every value with their count, a nil among them too, which stops the
+// program as the helper reads it.
+TEST_F(ScriptManagerDeathTest, TheTextHelperTablePassesThePhrasesValuesWithTheirCount)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    m_Manager.reset();
+    m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+    m_GameContext->Init();
+    Orvane::Layout::CTextObject text(nullptr);
+    lua_State* l = LuaState::GetCurrent()->m_Interpreter;
+    Orvane::LuaExposed<Orvane::Layout::IObject>::Push(l, &text);
+    lua_setglobal(l, "text");
+    EXPECT_TRUE(Run("TextHelper:SetPhrase(text, 0, 'NOT_A_PHRASE', 1, 'two', 3.5)"));
+    EXPECT_DEATH(Run("TextHelper:SetPhrase(text, 0, 'NOT_A_PHRASE', 1, nil, 3)"),
+                 "SetPhraseRenderObj_Lua arg must be number, string");
+    ASSERT_TRUE(Run("text = nil"));
+}
 }
 
-// The settings object and the game context run their script tables through the context's own script
-// manager and hand themselves to them again in a flight's environment, where their scripts ran anew.
+// The settings object, the game context and the text helper run their script tables through the
+// context's own script manager and hand themselves to them again in a flight's environment, where their
+// scripts ran anew.
 TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironment)
 {
     m_Manager.reset();
@@ -446,12 +467,15 @@ TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironm
         EXPECT_EQ(Eval("SaveHelper.cpp:GetTipOccurrenceCount(3, 5)"), "0");
         EXPECT_EQ(Eval("type(GameContext.context:GetCurrentState())"), "string");
         EXPECT_EQ(Eval("type(system.RenderObjectHelper.CastToContainer)"), "function");
+        EXPECT_EQ(Eval("TextHelper.object:GetNumberPlacementText(-1234567)"), "-1,234,567");
     };
+    ASSERT_NE(m_GameContext->GetTextHelper(), nullptr);
+    EXPECT_EQ(KettleCore::Utilities::TextHelper::GetInstance(), m_GameContext->GetTextHelper());
     checkBound("global");
     const std::set<std::string> names = scripts->GetGlobalObjectNames();
-    EXPECT_TRUE(names.count("SaveHelper") && names.count("GameContext"));
+    EXPECT_TRUE(names.count("SaveHelper") && names.count("GameContext") && names.count("TextHelper"));
 
-    ASSERT_TRUE(Run("SaveHelper = nil GameContext = nil"));
+    ASSERT_TRUE(Run("SaveHelper = nil GameContext = nil TextHelper = nil"));
     scripts->EnterFlightEnvironment();
     checkBound("flight");
     scripts->ClearFlightObjects();
@@ -460,4 +484,6 @@ TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironm
     EXPECT_EQ(Eval("SaveHelper"), "nil") << "the global environment keeps its own tables";
     for (const std::string& line : m_Journal.Take())
         EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+    m_GameContext.reset();
+    EXPECT_EQ(KettleCore::Utilities::TextHelper::GetInstance(), nullptr);
 }

@@ -144,6 +144,7 @@ GameContext::GameContext(int argc, char** argv)
     m_ServerManager = std::make_unique<ServerManager>();
     m_ScriptManager = std::make_unique<ScriptManager>(argc, argv, ScriptManager::kGlobalEnvironment);
     KettleCore::Utilities::TextHelper::SetInstance(m_TextHelper.get());
+    KettleCore::Utilities::TextHelper::SetClipboardWriter(&SetPasteboardString);
     m_ZoomRenderer = std::make_unique<ZoomRenderer>();
     ZoomRenderer::SetInstance(m_ZoomRenderer.get());
     m_TutorialManager = std::make_unique<TutorialManager>();
@@ -210,6 +211,7 @@ GameContext::~GameContext()
     if (g_GameContext == this)
         g_GameContext = nullptr;
     m_RenderObjectHelper.reset();
+    KettleCore::Utilities::TextHelper::SetClipboardWriter(nullptr);
     m_TextHelper.reset();
     m_PrivacyAdmob.reset();
     m_MatrixUpdater.reset();

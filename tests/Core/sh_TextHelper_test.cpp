@@ -15,14 +15,12 @@
 #include "Framework/Layout/ovTextBlock.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/LuaScriptFixture.h"
-#include "Platform/Clipboard.h"
 #include "Plinth/Language.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/TextView/GlyphCache.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -513,17 +511,20 @@ TEST_F(TextHelperScreen, TheHelperReachesTheScriptTableInEveryEnvironmentItIsTol
     s_Executed.clear();
 }
 
-TEST_F(TextHelperScreen, TheClipboardHoldsTheCopiedText)
+TEST(TextHelperClipboard, CopiesGoToTheInstalledWriterOnly)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    static std::vector<std::string> written;
+    written.clear();
+    TextHelper::CopyToClipboard("before any writer");
+    TextHelper::SetClipboardWriter([](const char* utf8) { written.emplace_back(utf8); });
     TextHelper::CopyToClipboard("Support id: 12 345 \xC2\xB7 Gr\xC3\xBC\xC3\x9F"
                                 "e");
-    EXPECT_EQ(Platform::GetClipboardText(), "Support id: 12 345 \xC2\xB7 Gr\xC3\xBC\xC3\x9F"
-                                            "e");
-    TextHelper::CopyToClipboard("second");
-    EXPECT_EQ(Platform::GetClipboardText(), "second");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    TextHelper::CopyToClipboard(nullptr);
+    TextHelper::SetClipboardWriter(nullptr);
+    TextHelper::CopyToClipboard("after");
+    EXPECT_EQ(written, (std::vector<std::string>{"Support id: 12 345 \xC2\xB7 Gr\xC3\xBC\xC3\x9F"
+                                                 "e",
+                                                 ""}));
 }
 
 TEST(TextHelperNumbers, DigitsAreGroupedByTheCurrentLanguage)

@@ -1,13 +1,17 @@
 // The game context's script methods and its random generator.
 #include "Src/sh_GameContext.h"
 
+#include "Core/Utilities/Text/sh_TextHelper.h"
+
 #include "Framework/LuaScriptFixture.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Platform/Clipboard.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/sh_StateChanger.h"
 #include "support/MemoryPlatform.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -92,5 +96,18 @@ TEST_F(GameContextScriptTest, SkippingTheTournamentMenuStoresEachTournamentOfThe
     Skyhaul::TournamentManager::ResetAnswers();
     EXPECT_FALSE(Skyhaul::SavesHelper::CheckCache("skip_trn_menu_0"));
     EXPECT_EQ(Skyhaul::SavesHelper::GetCacheString("skip_trn_menu_1"), "trn_3_race");
+}
+
+// The text helper copies through the platform's pasteboard while the context lives, and nowhere after.
+TEST_F(GameContextScriptTest, TheTextHelperCopiesToTheSystemClipboard)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    KettleCore::Utilities::TextHelper::CopyToClipboard("Support id: 12 345");
+    EXPECT_EQ(Platform::GetClipboardText(), "Support id: 12 345");
+    m_Context.reset();
+    KettleCore::Utilities::TextHelper::CopyToClipboard("after the context");
+    EXPECT_EQ(Platform::GetClipboardText(), "Support id: 12 345");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 }

@@ -18,7 +18,6 @@
 #include "Framework/Resources/Dictionary/ovPhrase.h"
 #include "Framework/Resources/Dictionary/ovResourceDictionary.h"
 #include "Framework/Resources/ovResourceManager.h"
-#include "Platform/Clipboard.h"
 #include "Plinth/Language.h"
 #include "Plinth/Log.h"
 #include "Plinth/StrUtils.h"
@@ -45,6 +44,7 @@ using Orvane::Layout::CTextObject;
 using Orvane::Layout::ITextSource;
 
 TextHelper* g_TextHelper = nullptr;
+TextHelper::ClipboardWriter g_ClipboardWriter = nullptr;
 
 constexpr const char* kTextHelperScript = "Script:CommonScripts.TextHelper";
 constexpr const char* kTextHelperTable = "TextHelper";
@@ -431,9 +431,15 @@ void TextHelper::PrepareFontRenderObject(Render::TextRenderObject* object)
         block->UpdateLayout();
 }
 
+void TextHelper::SetClipboardWriter(ClipboardWriter writer)
+{
+    g_ClipboardWriter = writer;
+}
+
 void TextHelper::CopyToClipboard(const char* text)
 {
-    ::Platform::SetClipboardText(text ? text : "");
+    if (g_ClipboardWriter)
+        g_ClipboardWriter(text ? text : "");
 }
 
 void TextHelper::ClearGlyphCache()

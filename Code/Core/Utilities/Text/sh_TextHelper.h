@@ -156,7 +156,11 @@ public:
     static void PrepareFontObject(Orvane::Layout::CTextObject* object);
     static void PrepareFontRenderObject(Render::TextRenderObject* object);
 
-    // Replaces the system clipboard's content with the UTF-8 text.
+    // The system clipboard is the platform's; the game installs its pasteboard writer here. Without
+    // one CopyToClipboard does nothing.
+    using ClipboardWriter = void (*)(const char* utf8);
+    static void SetClipboardWriter(ClipboardWriter writer);
+    // Replaces the system clipboard's content with the UTF-8 text (null: "").
     static void CopyToClipboard(const char* text);
     // Empties the text system's glyph cache, then sends the game event "GlyphCacheCleared".
     static void ClearGlyphCache();

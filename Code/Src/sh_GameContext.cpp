@@ -9,6 +9,7 @@
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderStateHooks.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Core/Utilities/Resources/sh_ResourceManager.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputModule.h"
 #include "Framework/Core/Input/ovInputSystem.h"
@@ -128,6 +129,7 @@ GameContext::GameContext(int argc, char** argv)
     AchievementManager::SetInstance(m_AchievementManager.get());
     m_DialogManager->SetUIManager(m_UIManager.get());
 
+    m_ResourceManager = std::make_unique<KettleCore::Utilities::ResourceManager>();
     m_GameData = std::make_unique<GameData>();
     m_SavesHelper = std::make_unique<SavesHelper>();
     OfferManager::SetInstance(m_OfferManager.get());
@@ -171,8 +173,7 @@ GameContext::~GameContext()
     m_NetworkConnectionManager.reset();
     m_DialogManager.reset();
     if (m_DialogResourcesRequested)
-        if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
-            resources->ReleaseGroup(kDialogResourceGroup, true, false);
+        m_ResourceManager->ReleaseLayouts(kDialogResourceList);
     m_RendererRegistry.reset();
     m_UIRenderNode.reset();
     m_ZoomRenderer.reset();
@@ -181,6 +182,7 @@ GameContext::~GameContext()
     m_ShaderHelperRegistry.reset();
     m_SavesHelper.reset();
     m_GameData.reset();
+    m_ResourceManager.reset();
     m_RenderDataManager.reset();
     KettleCore::Render::SetCurrentStateIdHook(nullptr);
     m_EventHelper.reset();
@@ -258,6 +260,7 @@ void GameContext::Init()
         m_InputConditions = input->NewBindingSet();
         BindTouchConditions(m_InputConditions);
     }
+    m_ResourceManager->InitScript();
     PlayerNameFontFallback::Build();
     m_SavesHelper->Init();
     m_ScriptManager->Init(m_Application, this);
@@ -374,10 +377,9 @@ void GameContext::HandleInput(Orvane::CMappedInput& input, Orvane::IApplicationS
 
 void GameContext::RequestDialogResources()
 {
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    if (!resources || !resources->HasGroup(kDialogResourceGroup))
+    if (m_DialogResourcesRequested)
         return;
-    resources->RequestGroup(kDialogResourceGroup, true, false);
+    m_ResourceManager->RequestLayouts(kDialogResourceList);
     m_DialogResourcesRequested = true;
 }
 

@@ -34,6 +34,10 @@ class RenderDataManager;
 class RenderObjectHelper;
 class ShaderHelperRegistry;
 }
+namespace Utilities
+{
+class ResourceManager;
+}
 }
 
 namespace Skyhaul
@@ -102,7 +106,8 @@ public:
     void Init();
     void Update(float dt);
     void HandleInput(Orvane::CMappedInput& input, Orvane::IApplicationState* state);
-    // The management state's preparation: requests the dialogs' resource list.
+    // The management state's preparation: requests the layouts of the dialogs' resource list through
+    // the resource manager; teardown releases them.
     void RequestDialogResources();
 
     void SetApplication(Application* application) { m_Application = application; }
@@ -190,6 +195,7 @@ private:
     std::unique_ptr<Orvane::UI::Manager> m_UIManager;
     std::unique_ptr<KettleCore::Render::MatrixUpdater> m_MatrixUpdater;
     std::unique_ptr<PrivacyAdmob> m_PrivacyAdmob;
+    std::unique_ptr<KettleCore::Utilities::ResourceManager> m_ResourceManager;
     std::unique_ptr<GameData> m_GameData;
     std::unique_ptr<SavesHelper> m_SavesHelper;
     std::unique_ptr<KettleCore::Render::ShaderHelperRegistry> m_ShaderHelperRegistry;

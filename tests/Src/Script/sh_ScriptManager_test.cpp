@@ -446,12 +446,13 @@ TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironm
         EXPECT_EQ(Eval("SaveHelper.cpp:GetTipOccurrenceCount(3, 5)"), "0");
         EXPECT_EQ(Eval("type(GameContext.context:GetCurrentState())"), "string");
         EXPECT_EQ(Eval("type(system.RenderObjectHelper.CastToContainer)"), "function");
+        EXPECT_EQ(Eval("getmetatable(ResourceManager.cpp).__type"), "KettleCore::Utilities::ResourceManager");
     };
     checkBound("global");
     const std::set<std::string> names = scripts->GetGlobalObjectNames();
-    EXPECT_TRUE(names.count("SaveHelper") && names.count("GameContext"));
+    EXPECT_TRUE(names.count("SaveHelper") && names.count("GameContext") && names.count("ResourceManager"));
 
-    ASSERT_TRUE(Run("SaveHelper = nil GameContext = nil"));
+    ASSERT_TRUE(Run("SaveHelper = nil GameContext = nil ResourceManager = nil"));
     scripts->EnterFlightEnvironment();
     checkBound("flight");
     scripts->ClearFlightObjects();

@@ -8,6 +8,7 @@
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderStateHooks.h"
+#include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Core/Utilities/Resources/sh_ResourceManager.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -123,6 +124,7 @@ GameContext::GameContext(int argc, char** argv)
       m_MatrixUpdater(std::make_unique<KettleCore::Render::MatrixUpdater>()),
       m_PrivacyAdmob(std::make_unique<PrivacyAdmob>()),
       m_RenderObjectHelper(std::make_unique<KettleCore::Render::RenderObjectHelper>()),
+      m_AnimatedObjectManager(std::make_unique<KettleCore::Utilities::AnimatedObjectManager>()),
       m_UnitInputIds(std::make_unique<Orvane::UI::InputIds>())
 {
     g_GameContext = this;
@@ -188,6 +190,8 @@ GameContext::~GameContext()
     m_EventHelper.reset();
     PlayerNameFontFallback::Clear();
     m_TutorialManager.reset();
+    // Riders get their placement back while their layouts are still there.
+    m_AnimatedObjectManager->Clear();
     if (m_UIManager)
         m_UIManager->DestroyAllUnits();
     m_UIManager.reset();
@@ -348,6 +352,7 @@ void GameContext::Update(float dt)
     m_TournamentManager->Update(dt);
     m_ChallengeManager->Update(dt);
     m_DialogManager->Update(dt);
+    m_AnimatedObjectManager->Update(dt);
     m_OfferManager->Update(dt);
 
     SaveIfDirty();

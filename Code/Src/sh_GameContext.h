@@ -36,6 +36,7 @@ class ShaderHelperRegistry;
 }
 namespace Utilities
 {
+class AnimatedObjectManager;
 class ResourceManager;
 }
 }
@@ -128,6 +129,11 @@ public:
         return m_RenderObjectHelper.get();
     }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
+    // The game's one manager of objects riding on Spine slots, updated with the context.
+    KettleCore::Utilities::AnimatedObjectManager* GetAnimatedObjectManager() const
+    {
+        return m_AnimatedObjectManager.get();
+    }
     NetworkConnectionManager* GetNetworkConnectionManager() const { return m_NetworkConnectionManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
     UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
@@ -201,6 +207,7 @@ private:
     std::unique_ptr<KettleCore::Render::ShaderHelperRegistry> m_ShaderHelperRegistry;
     std::unique_ptr<KettleCore::Render::RenderDataManager> m_RenderDataManager;
     std::unique_ptr<KettleCore::Render::RenderObjectHelper> m_RenderObjectHelper;
+    std::unique_ptr<KettleCore::Utilities::AnimatedObjectManager> m_AnimatedObjectManager;
     // Holds the shared object renderers: they go when it does, after every scene's batches.
     struct RendererRegistry;
     std::unique_ptr<RendererRegistry> m_RendererRegistry;

@@ -174,8 +174,11 @@ GameContext::~GameContext()
     m_LocationContext.reset();
     m_NetworkConnectionManager.reset();
     m_DialogManager.reset();
-    if (m_DialogResourcesRequested)
+    if (m_DialogResourcesRequested) {
         m_ResourceManager->ReleaseLayouts(kDialogResourceList);
+        if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
+            resources->ReleaseGroup(kDialogResourceGroup, true, false);
+    }
     m_RendererRegistry.reset();
     m_UIRenderNode.reset();
     m_ZoomRenderer.reset();
@@ -385,6 +388,11 @@ void GameContext::RequestDialogResources()
     if (m_DialogResourcesRequested)
         return;
     m_ResourceManager->RequestLayouts(kDialogResourceList);
+    // The layouts' trees leave out what has no resources of its own, such as the texture the units
+    // draw with, and no state of the game requests those: the dialog group holds them for the session.
+    if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
+        if (resources->HasGroup(kDialogResourceGroup))
+            resources->RequestGroup(kDialogResourceGroup, true, false);
     m_DialogResourcesRequested = true;
 }
 

@@ -107,8 +107,9 @@ public:
     void Init();
     void Update(float dt);
     void HandleInput(Orvane::CMappedInput& input, Orvane::IApplicationState* state);
-    // The management state's preparation: requests the layouts of the dialogs' resource list through
-    // the resource manager; teardown releases them.
+    // The management state's preparation, once per context: requests the layouts of the dialogs'
+    // resource list through the resource manager, and the dialog group for the textures below them;
+    // teardown releases both.
     void RequestDialogResources();
 
     void SetApplication(Application* application) { m_Application = application; }

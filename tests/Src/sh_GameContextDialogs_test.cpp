@@ -1,6 +1,6 @@
-// The dialogs' layouts as the management state's preparation has the game context request them
-// through the game's resource manager over the packed volumes: once per context, without the
-// resources below them that have none of their own, and released with the context.
+// The dialogs' layouts as the management state's preparation has the game context request them over
+// the packed volumes: their trees through the game's resource manager and the dialog group for the
+// textures below them, once per context, released with the context.
 #include "Core/Utilities/Resources/sh_ResourceManager.h"
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -60,15 +62,11 @@ protected:
 
 TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndReleasedWithIt)
 {
-    auto context = std::make_unique<Skyhaul::GameContext>(0, nullptr);
-    ASSERT_NE(KettleCore::Utilities::ResourceManager::GetInstance(), nullptr);
-    // Every preparation of the management state asks again.
-    context->RequestDialogResources();
-    context->RequestDialogResources();
+    // What the resource manager's trees add to the dialog group's own requests.
     const struct
     {
         const char* name;
-        int32_t requested;
+        int32_t trees;
     } cases[] = {
         {"Layout2D:GUI.Units.StartScreen", 1},
         {"Layout2D:GUI.Units.HUD_Menu", 1},
@@ -77,8 +75,20 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         {"Layout2D:GUI.Skins.Button", 3},
         {"Texture:GUI.Textures.Blank", 0},
     };
+    m_Resources->RequestGroup(Skyhaul::GameContext::kDialogResourceGroup, true, false);
+    std::vector<int32_t> group;
     for (const auto& c : cases)
-        EXPECT_EQ(Requests(c.name), c.requested) << c.name;
+        group.push_back(Requests(c.name));
+    m_Resources->ReleaseGroup(Skyhaul::GameContext::kDialogResourceGroup, true, false);
+    EXPECT_GT(group.back(), 0) << "the units' texture is held";
+
+    auto context = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+    ASSERT_NE(KettleCore::Utilities::ResourceManager::GetInstance(), nullptr);
+    // Every preparation of the management state asks again.
+    context->RequestDialogResources();
+    context->RequestDialogResources();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Requests(cases[i].name), group[i] + cases[i].trees) << cases[i].name;
 
     context.reset();
     EXPECT_EQ(KettleCore::Utilities::ResourceManager::GetInstance(), nullptr);

@@ -385,14 +385,13 @@ void GameContext::HandleInput(Orvane::CMappedInput& input, Orvane::IApplicationS
 
 void GameContext::RequestDialogResources()
 {
-    if (m_DialogResourcesRequested)
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    if (m_DialogResourcesRequested || !resources || !resources->HasGroup(kDialogResourceGroup))
         return;
     m_ResourceManager->RequestLayouts(kDialogResourceList);
     // The layouts' trees leave out what has no resources of its own, such as the texture the units
     // draw with, and no state of the game requests those: the dialog group holds them for the session.
-    if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
-        if (resources->HasGroup(kDialogResourceGroup))
-            resources->RequestGroup(kDialogResourceGroup, true, false);
+    resources->RequestGroup(kDialogResourceGroup, true, false);
     m_DialogResourcesRequested = true;
 }
 

@@ -8,8 +8,10 @@
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderStateHooks.h"
+#include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
 #include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Core/Utilities/Resources/sh_ResourceManager.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovInputModule.h"
@@ -126,12 +128,14 @@ GameContext::GameContext(int argc, char** argv)
       m_PrivacyAdmob(std::make_unique<PrivacyAdmob>()),
       m_RenderObjectHelper(std::make_unique<KettleCore::Render::RenderObjectHelper>()),
       m_TextHelper(std::make_unique<KettleCore::Utilities::TextHelper>()),
+      m_AnimatedObjectManager(std::make_unique<KettleCore::Utilities::AnimatedObjectManager>()),
       m_UnitInputIds(std::make_unique<Orvane::UI::InputIds>())
 {
     g_GameContext = this;
     AchievementManager::SetInstance(m_AchievementManager.get());
     m_DialogManager->SetUIManager(m_UIManager.get());
 
+    m_ResourceManager = std::make_unique<KettleCore::Utilities::ResourceManager>();
     m_GameData = std::make_unique<GameData>();
     m_SavesHelper = std::make_unique<SavesHelper>();
     OfferManager::SetInstance(m_OfferManager.get());
@@ -176,9 +180,11 @@ GameContext::~GameContext()
     m_LocationContext.reset();
     m_NetworkConnectionManager.reset();
     m_DialogManager.reset();
-    if (m_DialogResourcesRequested)
+    if (m_DialogResourcesRequested) {
+        m_ResourceManager->ReleaseLayouts(kDialogResourceList);
         if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
             resources->ReleaseGroup(kDialogResourceGroup, true, false);
+    }
     m_RendererRegistry.reset();
     m_UIRenderNode.reset();
     m_ZoomRenderer.reset();
@@ -187,11 +193,14 @@ GameContext::~GameContext()
     m_ShaderHelperRegistry.reset();
     m_SavesHelper.reset();
     m_GameData.reset();
+    m_ResourceManager.reset();
     m_RenderDataManager.reset();
     KettleCore::Render::SetCurrentStateIdHook(nullptr);
     m_EventHelper.reset();
     PlayerNameFontFallback::Clear();
     m_TutorialManager.reset();
+    // Riders get their placement back while their layouts are still there.
+    m_AnimatedObjectManager->Clear();
     if (m_UIManager)
         m_UIManager->DestroyAllUnits();
     m_UIManager.reset();
@@ -267,6 +276,7 @@ void GameContext::Init()
         m_InputConditions = input->NewBindingSet();
         BindTouchConditions(m_InputConditions);
     }
+    m_ResourceManager->InitScript();
     PlayerNameFontFallback::Build();
     m_SavesHelper->Init();
     m_ScriptManager->Init(m_Application, this);
@@ -356,6 +366,7 @@ void GameContext::Update(float dt)
     m_TournamentManager->Update(dt);
     m_ChallengeManager->Update(dt);
     m_DialogManager->Update(dt);
+    m_AnimatedObjectManager->Update(dt);
     m_OfferManager->Update(dt);
 
     SaveIfDirty();
@@ -386,8 +397,11 @@ void GameContext::HandleInput(Orvane::CMappedInput& input, Orvane::IApplicationS
 void GameContext::RequestDialogResources()
 {
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    if (!resources || !resources->HasGroup(kDialogResourceGroup))
+    if (m_DialogResourcesRequested || !resources || !resources->HasGroup(kDialogResourceGroup))
         return;
+    m_ResourceManager->RequestLayouts(kDialogResourceList);
+    // The layouts' trees leave out what has no resources of its own, such as the texture the units
+    // draw with, and no state of the game requests those: the dialog group holds them for the session.
     resources->RequestGroup(kDialogResourceGroup, true, false);
     m_DialogResourcesRequested = true;
 }

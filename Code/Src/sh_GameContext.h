@@ -37,7 +37,9 @@ class ShaderHelperRegistry;
 }
 namespace Utilities
 {
+class AnimatedObjectManager;
 class LayoutHelper;
+class ResourceManager;
 class TextHelper;
 }
 }
@@ -108,7 +110,9 @@ public:
     void Init();
     void Update(float dt);
     void HandleInput(Orvane::CMappedInput& input, Orvane::IApplicationState* state);
-    // The management state's preparation: requests the dialogs' resource list.
+    // The management state's preparation, once per context: requests the layouts of the dialogs'
+    // resource list through the resource manager, and the dialog group for the textures below them;
+    // teardown releases both.
     void RequestDialogResources();
 
     void SetApplication(Application* application) { m_Application = application; }
@@ -133,6 +137,11 @@ public:
     // The scripts' "LayoutHelper" table's helper in every environment.
     KettleCore::Utilities::LayoutHelper* GetLayoutHelper() const { return m_LayoutHelper.get(); }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
+    // The game's one manager of objects riding on Spine slots, updated with the context.
+    KettleCore::Utilities::AnimatedObjectManager* GetAnimatedObjectManager() const
+    {
+        return m_AnimatedObjectManager.get();
+    }
     NetworkConnectionManager* GetNetworkConnectionManager() const { return m_NetworkConnectionManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
     UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
@@ -201,12 +210,14 @@ private:
     std::unique_ptr<Orvane::UI::Manager> m_UIManager;
     std::unique_ptr<KettleCore::Render::MatrixUpdater> m_MatrixUpdater;
     std::unique_ptr<PrivacyAdmob> m_PrivacyAdmob;
+    std::unique_ptr<KettleCore::Utilities::ResourceManager> m_ResourceManager;
     std::unique_ptr<GameData> m_GameData;
     std::unique_ptr<SavesHelper> m_SavesHelper;
     std::unique_ptr<KettleCore::Render::ShaderHelperRegistry> m_ShaderHelperRegistry;
     std::unique_ptr<KettleCore::Render::RenderDataManager> m_RenderDataManager;
     std::unique_ptr<KettleCore::Render::RenderObjectHelper> m_RenderObjectHelper;
     std::unique_ptr<KettleCore::Utilities::TextHelper> m_TextHelper;
+    std::unique_ptr<KettleCore::Utilities::AnimatedObjectManager> m_AnimatedObjectManager;
     // Holds the shared object renderers: they go when it does, after every scene's batches.
     struct RendererRegistry;
     std::unique_ptr<RendererRegistry> m_RendererRegistry;

@@ -468,14 +468,16 @@ TEST_F(ScriptManagerTest, TheSettingsAndTheContextBindTheirTablesInEveryEnvironm
         EXPECT_EQ(Eval("type(GameContext.context:GetCurrentState())"), "string");
         EXPECT_EQ(Eval("type(system.RenderObjectHelper.CastToContainer)"), "function");
         EXPECT_EQ(Eval("TextHelper.object:GetNumberPlacementText(-1234567)"), "-1,234,567");
+        EXPECT_EQ(Eval("getmetatable(ResourceManager.cpp).__type"), "KettleCore::Utilities::ResourceManager");
     };
     ASSERT_NE(m_GameContext->GetTextHelper(), nullptr);
     EXPECT_EQ(KettleCore::Utilities::TextHelper::GetInstance(), m_GameContext->GetTextHelper());
     checkBound("global");
     const std::set<std::string> names = scripts->GetGlobalObjectNames();
-    EXPECT_TRUE(names.count("SaveHelper") && names.count("GameContext") && names.count("TextHelper"));
+    EXPECT_TRUE(names.count("SaveHelper") && names.count("GameContext") && names.count("TextHelper") &&
+                names.count("ResourceManager"));
 
-    ASSERT_TRUE(Run("SaveHelper = nil GameContext = nil TextHelper = nil"));
+    ASSERT_TRUE(Run("SaveHelper = nil GameContext = nil TextHelper = nil ResourceManager = nil"));
     scripts->EnterFlightEnvironment();
     checkBound("flight");
     scripts->ClearFlightObjects();

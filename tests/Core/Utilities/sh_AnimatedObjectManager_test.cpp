@@ -283,8 +283,9 @@ TEST_F(AnimatedObjectTest, AChainThatComesBackEndsWhereItReturnsWithALoggedError
         IObject* back;
         const char* logged;
     } cases[] = {
-        {"to a rider", m_A, "the DownLink chain of Mover comes back to A"},
-        {"to the Spine object", m_Spine, "the DownLink chain of Mover comes back to Mover"},
+        {"to a rider", m_A, "the DownLink chain of \"Mover\" comes back to \"Root/A\"; it ends there"},
+        {"to the Spine object", m_Spine,
+         "the DownLink chain of \"Mover\" comes back to \"Mover\"; it ends there"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -293,7 +294,8 @@ TEST_F(AnimatedObjectTest, AChainThatComesBackEndsWhereItReturnsWithALoggedError
         const Transform2D localB = *m_B->GetLocalTransform();
         CaptureLog();
         m_Manager->Add(m_Spine, AnimatedObjectManager::kAllComponents);
-        EXPECT_NE(TakeLog().find(c.logged), std::string::npos);
+        const std::string log = TakeLog();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         m_Spine->AnimationPlay(true);
         m_Manager->Update(0.0f);
         EXPECT_TRUE(Rides(*m_A));

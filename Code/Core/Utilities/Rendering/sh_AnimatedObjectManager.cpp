@@ -2,6 +2,7 @@
 // restore.
 #include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
 
+#include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
@@ -22,12 +23,6 @@ using Orvane::Layout::Transform2D;
 const char* Text(const char* text)
 {
     return text ? text : "";
-}
-
-IObject* DownLinkOf(const IObject& object)
-{
-    const auto* link = object.GetDownLink();
-    return link ? link->GetEffectiveValue().object : nullptr;
 }
 
 // 0xAABBGGRR, as the skeleton packs it.
@@ -89,17 +84,8 @@ void AnimatedObjectManager::Add(IObject* spineObject, int32_t components)
     }
     ReadSlot(*record);
 
-    // Links come from downloaded layouts, so a chain may lead back into itself.
-    std::vector<const IObject*> visited{spineObject};
-    for (IObject* object = DownLinkOf(*spineObject); object; object = DownLinkOf(*object)) {
-        if (std::find(visited.begin(), visited.end(), object) != visited.end()) {
-            Plinth::Log("AnimatedObjectManager: the DownLink chain of %s comes back to %s; it ends there\n",
-                        Text(spine->GetName()), Text(object->GetName()));
-            break;
-        }
-        visited.push_back(object);
+    for (IObject* object : LayoutHelper::GetDownLinkChain(spineObject))
         record->attached.push_back(AttachedObject{object, *object->GetLocalTransform()});
-    }
     m_Objects.emplace(spineObject, std::move(record));
 }
 

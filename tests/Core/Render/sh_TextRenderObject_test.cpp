@@ -9,6 +9,7 @@
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 #include "Core/Render/Renderer/sh_TextRenderer.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Core/Utilities/Text/sh_PhraseText.h"
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/ovScriptManager.h"
@@ -114,6 +115,14 @@ protected:
 TEST_F(TextRenderObjects, APhraseIsLaidOutAgainInTheNewLanguageWithoutATextChange)
 {
     TextRenderObject& object = Make(m_Font, new CPhraseText(m_Dictionary, "RETRY"));
+    // The layout object's dictionary text became the game's substitutable phrase, and so is the copy.
+    for (const Orvane::Layout::ITextSource* source :
+         {m_Layouts.back()->GetTextSource(), object.GetTextSource()}) {
+        const auto* phrase = dynamic_cast<const KettleCore::Utilities::PhraseText*>(source);
+        ASSERT_NE(phrase, nullptr);
+        EXPECT_STREQ(phrase->GetPhraseID(), "RETRY");
+        EXPECT_EQ(phrase->GetDictionary(), m_Dictionary);
+    }
     Render(object);
     ASSERT_TRUE(object.IsLaidOut());
     EXPECT_EQ(BlockText(object), "Retry");

@@ -3,10 +3,12 @@
 #include "Core/Render/RenderObject/sh_TextRenderObject.h"
 
 #include "Core/Render/sh_RenderInstance.h"
+#include "Core/Utilities/Text/sh_PhraseText.h"
 
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
+#include "Framework/Layout/ovPhraseText.h"
 #include "Framework/Layout/ovPlainText.h"
 #include "Framework/Layout/ovTextBlock.h"
 #include "Framework/Layout/ovTextObject.h"
@@ -66,6 +68,10 @@ TextRenderObject::TextRenderObject(CTextObject* layoutObject, const Transform2D&
     : IRenderObject(layoutObject, parentTransform, position3D, worldMatrix, renderFlags, inCameraSpace),
       EventHandler(kTextHandlerName), m_TextObject(layoutObject), m_Language(Plinth::Language::GetCurrent())
 {
+    // Game code substitutes values into dictionary texts through the game's own phrase source.
+    if (auto* phrase = dynamic_cast<Orvane::Layout::CPhraseText*>(layoutObject->GetTextSource()))
+        layoutObject->SetTextSource(
+            new Utilities::PhraseText(phrase->GetDictionary(), phrase->GetPhraseID()));
     Init();
 }
 

@@ -6,9 +6,14 @@
 #include "Core/Render/Shader/sh_ShaderHelperRenderTarget.h"
 #include "Core/Render/Shader/sh_ShaderInterfaceGaussianBlur.h"
 #include "Core/Render/Shader/sh_ShaderInterfaces.h"
+#include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Application/ovLayoutAnimation.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/ovModuleIds.h"
+#include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovSpineAnimObject.h"
+#include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovResourceManager.h"
@@ -158,11 +163,13 @@ void ManagementState::Enter()
     // The screen's unit is made anew on every entry, and so is the script that fills it.
     m_ScreenScript = std::make_unique<Orvane::CLayoutAnimation>();
     m_ScreenScript->Load(kScreenScript);
+    StartScreenSamples();
     Plinth::Log("Entered the management state\n");
 }
 
 void ManagementState::Leave()
 {
+    StopScreenSamples();
     m_ScreenScript.reset();
     m_SampleScene.reset();
     LeaveStateScreen();
@@ -185,6 +192,35 @@ void ManagementState::Update(float dt)
     if (m_SampleScene)
         m_SampleScene->Update(dt);
     Application::SetStarted();
+}
+
+void ManagementState::StartScreenSamples()
+{
+    DialogManager* dialogs = DialogManager::GetInstance();
+    BaseUnit* screen = dialogs ? dialogs->FindUnit(kManagementScreen) : nullptr;
+    Orvane::Layout::CLayout2D* layout = screen ? screen->GetLayout() : nullptr;
+    if (!layout)
+        return;
+    if (auto* label = dynamic_cast<Orvane::Layout::CTextObject*>(layout->FindObject(kShrunkLabel))) {
+        KettleCore::Utilities::TextHelper::SetPhrase(label, 0, kShrunkPhrase);
+        KettleCore::Utilities::TextHelper::ShrinkTextToFit(label);
+    }
+    auto* carrier = dynamic_cast<Orvane::Layout::CSpineAnimObject*>(layout->FindObject(kCarrier));
+    KettleCore::Utilities::AnimatedObjectManager* riders = m_GameContext->GetAnimatedObjectManager();
+    if (!carrier || !riders)
+        return;
+    riders->Add(carrier, KettleCore::Utilities::AnimatedObjectManager::kAllComponents);
+    m_Carrier = carrier;
+    // Taking the riders leaves the skeleton in its setup pose without a track.
+    carrier->AnimationPlay(true);
+}
+
+void ManagementState::StopScreenSamples()
+{
+    if (m_Carrier && m_GameContext)
+        if (KettleCore::Utilities::AnimatedObjectManager* riders = m_GameContext->GetAnimatedObjectManager())
+            riders->Remove(m_Carrier);
+    m_Carrier = nullptr;
 }
 
 void ManagementState::UpdateScreenScript(float dt)

@@ -10,6 +10,10 @@ namespace Orvane
 {
 class CLayoutAnimation;
 class CResourceManager;
+namespace Layout
+{
+class IObject;
+}
 }
 
 namespace KettleCore::Render
@@ -34,6 +38,11 @@ public:
     static constexpr const char* kCustomShadersGroup = "CustomShaders";
     // Shows the player's currencies on the screen and answers its coins button.
     static constexpr const char* kScreenScript = "Script:CommonScripts.ManagementSample";
+    // The screen's label shrunk into its box, and its skeleton whose slot the objects linked below it
+    // ride.
+    static constexpr const char* kShrunkLabel = "root/Shrunk";
+    static constexpr const char* kShrunkPhrase = "MANAGEMENT_MEALS";
+    static constexpr const char* kCarrier = "root/Carrier";
 
     ManagementState(Orvane::CApplication* application, Orvane::CAppConfig* config, int argc, char** argv);
     ~ManagementState() override;
@@ -57,6 +66,9 @@ public:
 private:
     void LoadUIConfig();
     void UpdateScreenScript(float dt);
+    // The text and rider helpers at work on the screen, from its entry to its leave.
+    void StartScreenSamples();
+    void StopScreenSamples();
     // Once: a second prototype of a name is never found, and a second helper is dropped.
     void LoadCustomShadersOnce();
 
@@ -65,6 +77,8 @@ private:
     // While the state is current.
     std::unique_ptr<SampleRenderScene> m_SampleScene;
     std::unique_ptr<Orvane::CLayoutAnimation> m_ScreenScript;
+    // Of the screen's layout, while its riders are taken.
+    Orvane::Layout::IObject* m_Carrier = nullptr;
     bool m_DescriptorsLoaded = false;
     bool m_UIConfigLoaded = false;
     bool m_ContextInitialised = false;

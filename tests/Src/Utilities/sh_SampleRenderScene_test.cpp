@@ -17,6 +17,8 @@
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Core/Utilities/Text/sh_PhraseText.h"
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -29,6 +31,7 @@
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/DrawingScreen.h"
+#include "Plinth/Language.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Plinth/SimpleGeometry.h"
@@ -67,6 +70,8 @@ protected:
         VFS::Mount(&m_Game, VFS::kMountFront);
         // After the screen, whose size the context reads and the text objects lay out for.
         m_Context = std::make_unique<Orvane::CAppContext>();
+        // It follows the language, which the dictionaries load by.
+        m_Dispatcher.AddHandler(m_Context.get(), true);
         m_Assets = std::make_unique<Orvane::CAssetModule>("");
         m_Assets->SetContext(m_Context.get(), &m_Dispatcher);
         ASSERT_TRUE(m_Assets->Init());
@@ -96,6 +101,7 @@ protected:
         if (m_Assets)
             m_Assets->Shutdown();
         m_Assets.reset();
+        m_Dispatcher.RemoveHandler(m_Context.get());
         m_Context.reset();
         VFS::Unmount(&m_Game);
         VFS::Unmount(&m_Shaders);
@@ -260,6 +266,42 @@ TEST_F(SampleRenderSceneTest, ScriptPlaysMovesAndFadesTheSample)
     EXPECT_TRUE(skeleton->AnimationIsPlaying());
     EXPECT_LT(pilot->GetAlphaF(), 1.0f);
     EXPECT_GE(pilot->GetAlphaF(), 0.35f);
+}
+
+// The management screen's phrases, from the game's main dictionary in each language the game offers:
+// the count takes its grouped digits as a text, the level a number.
+TEST_F(SampleRenderSceneTest, TheMainDictionaryTakesATextAndANumberInEveryOfferedLanguage)
+{
+    using KettleCore::Utilities::PhraseText;
+    using KettleCore::Utilities::TextHelper;
+    const struct
+    {
+        int32_t language;
+        const char* flown;
+        const char* level;
+    } cases[] = {
+        {Plinth::Language::LANG_US, "Passengers flown: 1,284,503", "Galley level 3"},
+        {Plinth::Language::LANG_UK, "Passengers flown: 1,284,503", "Galley level 3"},
+        {Plinth::Language::LANG_DE, "Bef\xC3\xB6rderte Flugg\xC3\xA4ste: 1 284 503",
+         "Bordk\xC3\xBC"
+         "che Stufe 3"},
+        {Plinth::Language::LANG_FR, "Passagers transport\xC3\xA9s : 1 284 503", "Office niveau 3"},
+    };
+    const int32_t before = Plinth::Language::GetCurrent();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flown);
+        Plinth::Language::SetCurrent(c.language);
+        m_Dispatcher.SendEvent(Orvane::CEvent(Orvane::EventLanguageChanged));
+        PhraseText flown(TextHelper::GetDictionary(TextHelper::kMainDictionary), "MANAGEMENT_FLOWN");
+        PhraseText level(TextHelper::GetDictionary(TextHelper::kMainDictionary), "MANAGEMENT_LEVEL");
+        flown.SetString(TextHelper::GetNumberPlacementText(1284503).c_str());
+        level.SetInt(3);
+        EXPECT_STREQ(flown.GetText(), c.flown);
+        EXPECT_STREQ(level.GetText(), c.level);
+        EXPECT_GT(TextHelper::GetPhraseText("MANAGEMENT_MEALS", 0).GetLength(), 0u);
+    }
+    Plinth::Language::SetCurrent(before);
+    m_Dispatcher.SendEvent(Orvane::CEvent(Orvane::EventLanguageChanged));
 }
 
 // Batches delete their instances without their owners: the node goes first, or its batches let go of

@@ -1,5 +1,6 @@
 -- The management screen's sample: it shows the player's coins, gems, fuel and stars along the bottom
--- of the screen and gives 100 coins for the "+100 coins" button. The management state runs this file
+-- of the screen, a sample count of passengers flown with its digits grouped for the language, and
+-- gives 100 coins for the "+100 coins" button. The management state runs this file
 -- on every entry and calls Update on the table it returns every frame with the screen's layout, which
 -- is new on every entry too.
 local kCoinsPerPress = 100
@@ -7,6 +8,8 @@ local kSource = "sample_button"
 local kHandler = "ManagementSample"
 -- What changes the figures on the screen.
 local kEvents = { "CoinsIncreased", "CoinsDecreased", "GemsIncreased", "GemsDecreased", "ButtonInput" }
+-- A sample figure, large enough to show the grouping.
+local kPassengersFlown = 1284503
 
 local sample = { stale = true }
 
@@ -29,6 +32,13 @@ end
 function sample:Update(layout, dt)
     if not self.stale then
         return
+    end
+    if not self.counted then
+        local flown = layout:FindObject("root/Flown")
+        assert(flown, "the management screen has no root/Flown")
+        local grouped = TextHelper.object:GetNumberPlacementText(kPassengersFlown)
+        TextHelper:SetPhrase(flown, 0, "MANAGEMENT_FLOWN", grouped)
+        self.counted = true
     end
     local data = GameData.object
     SetText(layout, "root/Coins", "Coins: " .. data:GetCoins())

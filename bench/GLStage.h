@@ -1,7 +1,8 @@
 // The GL side of the render benchmarks: a square GL ES context on SDL's offscreen driver (Mesa) with
 // the platform, the render state and simple geometry started over it, and a temporary folder of the
 // benchmark's files mounted at the front of the file system. Declare it first in a benchmark's stage,
-// so that it goes after everything that draws or reads through it.
+// so that it goes after everything that draws or reads through it. RunOnStage is such a benchmark's
+// main.
 #pragma once
 
 #include "Plinth/Multiview_private.h"
@@ -17,9 +18,11 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -123,4 +126,24 @@ private:
     std::filesystem::path m_Folder;
     std::unique_ptr<CVolumeDir_Ios> m_Volume;
 };
+
+// Starts the stage on SDL's offscreen driver (a failure is printed and ends the run with status 1),
+// then run(stage) registers, runs and reports the benchmarks while global points at the stage.
+template <class Stage, class Run>
+int RunOnStage(int argc, char** argv, const char* name, Stage*& global, Run run)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    Stage stage;
+    std::string error;
+    if (!stage.Start(error)) {
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        return 1;
+    }
+    global = &stage;
+    run(stage);
+    global = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
 }

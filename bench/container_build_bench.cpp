@@ -177,24 +177,15 @@ void BM_BuildAgainstClone(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    Stage stage;
-    std::string error;
-    if (!stage.Start(error)) {
-        std::fprintf(stderr, "container_build_bench: %s\n", error.c_str());
-        return 1;
-    }
-    g_Stage = &stage;
-    benchmark::RegisterBenchmark(kBenchmark, BM_BuildAgainstClone)->UseManualTime();
-    Bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("Building a container against cloning the one built from the same layout (higher: the clone "
-                "saves more):\n");
-    reporter.PrintPairedRatio("build / clone, 500 objects", kBenchmark);
-    Bench::RatioReporter::Print("build, us", reporter.CounterMedian(kBenchmark, "build_us"));
-    Bench::RatioReporter::Print("clone, us", reporter.CounterMedian(kBenchmark, "clone_us"));
-    g_Stage = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunOnStage(argc, argv, "container_build_bench", g_Stage, [](Stage&) {
+        benchmark::RegisterBenchmark(kBenchmark, BM_BuildAgainstClone)->UseManualTime();
+        Bench::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        std::printf(
+            "Building a container against cloning the one built from the same layout (higher: the clone "
+            "saves more):\n");
+        reporter.PrintPairedRatio("build / clone, 500 objects", kBenchmark);
+        Bench::RatioReporter::Print("build, us", reporter.CounterMedian(kBenchmark, "build_us"));
+        Bench::RatioReporter::Print("clone, us", reporter.CounterMedian(kBenchmark, "clone_us"));
+    });
 }

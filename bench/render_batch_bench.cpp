@@ -282,49 +282,39 @@ std::string Name(const char* kind, int n)
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    Stage stage;
-    std::string error;
-    if (!stage.Start(error)) {
-        std::fprintf(stderr, "render_batch_bench: %s\n", error.c_str());
-        return 1;
-    }
-    g_Stage = &stage;
-    for (int n : kCounts) {
-        benchmark::RegisterBenchmark(Name("Simple", n).c_str(), Simple, n);
-        benchmark::RegisterBenchmark(Name("Linked", n).c_str(), Batched, n, true);
-        benchmark::RegisterBenchmark(Name("Unlinked", n).c_str(), Batched, n, false);
-        benchmark::RegisterBenchmark(Name("BuildLinked", n).c_str(), Build, n, true)->UseManualTime();
-        benchmark::RegisterBenchmark(Name("BuildUnlinked", n).c_str(), Build, n, false)->UseManualTime();
-    }
-    Bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return Bench::RunOnStage(argc, argv, "render_batch_bench", g_Stage, [](Stage& stage) {
+        for (int n : kCounts) {
+            benchmark::RegisterBenchmark(Name("Simple", n).c_str(), Simple, n);
+            benchmark::RegisterBenchmark(Name("Linked", n).c_str(), Batched, n, true);
+            benchmark::RegisterBenchmark(Name("Unlinked", n).c_str(), Batched, n, false);
+            benchmark::RegisterBenchmark(Name("BuildLinked", n).c_str(), Build, n, true)->UseManualTime();
+            benchmark::RegisterBenchmark(Name("BuildUnlinked", n).c_str(), Build, n, false)->UseManualTime();
+        }
+        Bench::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    for (int n : kCounts) {
-        stage.Clear();
-        stage.DrawSimple(stage.Quads(n));
-        const int simple = stage.CoveredPixels();
-        stage.Clear();
-        stage.Tree(n, true).node->Render();
-        const int batched = stage.CoveredPixels();
-        std::printf("N = %d: covered pixels, simple geometry %d, batches %d\n", n, simple, batched);
-    }
-    std::printf("Time per quad against simple geometry (lower is faster):\n");
-    for (int n : kCounts) {
-        reporter.PrintRatio(("linked, one batch, N = " + std::to_string(n)).c_str(), Name("Linked", n),
-                            Name("Simple", n));
-        reporter.PrintRatio(("unlinked, a batch per sprite, N = " + std::to_string(n)).c_str(),
-                            Name("Unlinked", n), Name("Simple", n));
-    }
-    std::printf("One-off building cost per object (ns):\n");
-    for (int n : kCounts) {
-        Bench::RatioReporter::Print(("linked, N = " + std::to_string(n)).c_str(),
-                                    reporter.CounterMedian(Name("BuildLinked", n), "ns_per_object"));
-        Bench::RatioReporter::Print(("unlinked, N = " + std::to_string(n)).c_str(),
-                                    reporter.CounterMedian(Name("BuildUnlinked", n), "ns_per_object"));
-    }
-    g_Stage = nullptr;
-    benchmark::Shutdown();
-    return 0;
+        for (int n : kCounts) {
+            stage.Clear();
+            stage.DrawSimple(stage.Quads(n));
+            const int simple = stage.CoveredPixels();
+            stage.Clear();
+            stage.Tree(n, true).node->Render();
+            const int batched = stage.CoveredPixels();
+            std::printf("N = %d: covered pixels, simple geometry %d, batches %d\n", n, simple, batched);
+        }
+        std::printf("Time per quad against simple geometry (lower is faster):\n");
+        for (int n : kCounts) {
+            reporter.PrintRatio(("linked, one batch, N = " + std::to_string(n)).c_str(), Name("Linked", n),
+                                Name("Simple", n));
+            reporter.PrintRatio(("unlinked, a batch per sprite, N = " + std::to_string(n)).c_str(),
+                                Name("Unlinked", n), Name("Simple", n));
+        }
+        std::printf("One-off building cost per object (ns):\n");
+        for (int n : kCounts) {
+            Bench::RatioReporter::Print(("linked, N = " + std::to_string(n)).c_str(),
+                                        reporter.CounterMedian(Name("BuildLinked", n), "ns_per_object"));
+            Bench::RatioReporter::Print(("unlinked, N = " + std::to_string(n)).c_str(),
+                                        reporter.CounterMedian(Name("BuildUnlinked", n), "ns_per_object"));
+        }
+    });
 }

@@ -263,25 +263,15 @@ void BM_SpineObjects(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    Stage stage;
-    std::string error;
-    if (!stage.Start(error)) {
-        std::fprintf(stderr, "spine_render_bench: %s\n", error.c_str());
-        return 1;
-    }
-    g_Stage = &stage;
-    benchmark::RegisterBenchmark("SpineObjects/50", BM_SpineObjects)->UseManualTime();
-    Bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("Time per object against the runtime's world vertices (lower is faster):\n");
-    reporter.PrintPairedRatio("update, rebuild and upload, N = 50", "SpineObjects/50");
-    Bench::RatioReporter::Print("render object, us per object",
-                                reporter.CounterMedian("SpineObjects/50", "object_us"));
-    Bench::RatioReporter::Print("runtime alone, us per object",
-                                reporter.CounterMedian("SpineObjects/50", "runtime_us"));
-    g_Stage = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunOnStage(argc, argv, "spine_render_bench", g_Stage, [](Stage&) {
+        benchmark::RegisterBenchmark("SpineObjects/50", BM_SpineObjects)->UseManualTime();
+        Bench::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        std::printf("Time per object against the runtime's world vertices (lower is faster):\n");
+        reporter.PrintPairedRatio("update, rebuild and upload, N = 50", "SpineObjects/50");
+        Bench::RatioReporter::Print("render object, us per object",
+                                    reporter.CounterMedian("SpineObjects/50", "object_us"));
+        Bench::RatioReporter::Print("runtime alone, us per object",
+                                    reporter.CounterMedian("SpineObjects/50", "runtime_us"));
+    });
 }

@@ -8,6 +8,7 @@
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderInstance.h"
 #include "Core/Render/sh_ShaderValues.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Layout/LayoutTestSupport.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovMaskObject.h"
@@ -16,6 +17,9 @@
 #include "Framework/ResourceFileFixture.h"
 #include "Framework/Resources/Mask/ovResourceMask.h"
 #include "Framework/UI/ovHitQuad.h"
+#include "Plinth/PxR_RenderState.h"
+#include "Plinth/ScreenMetrics.h"
+#include "Plinth/ViewCamera.h"
 #include "maskwriter/MaskWriter.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +33,7 @@ namespace ActiveZoneTests
 namespace
 {
 using KettleCore::Render::IRenderObject;
+using KettleCore::Render::MatrixUpdater;
 using KettleCore::Render::RenderBatch;
 using KettleCore::Render::RenderInstance;
 using KettleCore::Utilities::ActiveZone;
@@ -309,6 +314,55 @@ TEST(ActiveZoneRender, AnObjectWithoutLayoutObjectHasAnEmptyQuadThatIsNeverHit)
     for (const Vector2& p : {Vector2{0.0f, 0.0f}, Vector2{0.5f, -0.5f}})
         EXPECT_FALSE(zone.IsPointOver(p));
     EXPECT_FALSE(added.quad->GetLastResult());
+}
+
+class ActiveZoneRender3D : public testing::Test
+{
+protected:
+    void SetUp() override { Plinth::Render::Init(); }
+    void TearDown() override
+    {
+        CViewCamera::SetCurrent(nullptr);
+        Plinth::Render::SetViewMatrix(Plinth::M4::MakeIdentity());
+        Plinth::Render::SetProjectionMatrix(Plinth::M4::MakeIdentity());
+        Plinth::ScreenMetrics::SetScreenSize(0, 0);
+        MatrixUpdater::SetDirty(true);
+    }
+};
+
+TEST_F(ActiveZoneRender3D, AThreeDimensionalZoneIsProjectedThroughTheCurrentCamera)
+{
+    Plinth::ScreenMetrics::SetScreenSize(800, 600);
+    MatrixUpdater::SetDirty(true);
+    MatrixUpdater::RecomputeMatrices();
+    const float sy = MatrixUpdater::GetWorldScale().y;
+    ASSERT_GT(sy, 0.0f);
+    CViewCamera camera(0, 1.0f, 1.0f, 100.0f, 0.0f);
+    camera.LookAt({1.0f, -10.0f, 3.0f}, {0.0f, 0.0f, 0.0f});
+    CViewCamera::SetCurrent(&camera);
+    Plinth::Render::SetWorldMatrix(Plinth::M4::MakeIdentity());
+    // Stale renderer matrices: the zone must apply the camera itself.
+    Plinth::Render::SetViewMatrix(Plinth::M4::MakeTranslation(5.0f, 5.0f, 5.0f));
+
+    const auto sprite = Sprite({0.4f, 0.2f}, {0.0f, 0.0f}, {1.0f, 1.0f});
+    IRenderObject object(sprite.get(), Transform2D(), Vector3{0.0f, 0.0f, 2.0f, 0.0f}, nullptr, 0, true);
+    ActiveZone zone;
+    zone.AddRenderObject3D(&object);
+
+    // The corners top-left, top-right, bottom-right, bottom-left at depth 2, through the camera's own
+    // view and projection.
+    Plinth::M4 viewProjection;
+    Plinth::M4::Multiply(viewProjection, camera.GetViewMatrix(), camera.GetProjectionMatrix());
+    const float* m = viewProjection.m;
+    const Vector2 corners[4] = {{-0.2f, 0.1f}, {0.2f, 0.1f}, {0.2f, -0.1f}, {-0.2f, -0.1f}};
+    Vector2 expected[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = corners[i].x * m[0] + corners[i].y * m[4] + 2.0f * m[8] + m[12];
+        const float y = corners[i].x * m[1] + corners[i].y * m[5] + 2.0f * m[9] + m[13];
+        const float w = corners[i].x * m[3] + corners[i].y * m[7] + 2.0f * m[11] + m[15];
+        expected[i] = Vector2{x / w * (800.0f / 600.0f) / sy, y / w / sy};
+    }
+    ExpectCorners(*zone.GetRenderZones()[0].quad, expected);
 }
 
 TEST(ActiveZoneMixed, EitherZoneHitsAndBothLastResultsAreUpdated)

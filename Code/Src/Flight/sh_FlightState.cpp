@@ -2,6 +2,7 @@
 #include "Src/Flight/sh_FlightState.h"
 
 #include "Core/Render/sh_RenderDataManager.h"
+#include "Core/Utilities/Input/sh_TouchSlots.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Log.h"
 #include "Src/Utilities/sh_StateScreen.h"
@@ -43,6 +44,11 @@ void FlightState::Leave()
     if (KettleCore::Render::RenderDataManager* renderData = KettleCore::Render::GetRenderDataManager())
         renderData->ReleaseStateRenderData(GetStateId());
     StateChanger::ClearRequest();
+}
+
+void FlightState::HandleInput(float)
+{
+    KettleCore::Utilities::TouchSlots::GetInstance()->Update();
 }
 
 void FlightState::OnMappedInput(Orvane::CMappedInput& input)

@@ -16,7 +16,8 @@ public:
     void Prepare(const char*) override {}
     void Enter() override;
     void Leave() override;
-    void HandleInput(float) override {}
+    // Refreshes the shared touch slots, which the state's dragging and pinching read.
+    void HandleInput(float dt) override;
     void OnMappedInput(Orvane::CMappedInput& input) override;
     void Update(float dt) override;
 

@@ -1,6 +1,7 @@
 // The map state.
 #include "Src/Map/sh_MapState.h"
 
+#include "Core/Utilities/Input/sh_TouchSlots.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Log.h"
 #include "Src/Utilities/sh_StateScreen.h"
@@ -48,6 +49,11 @@ void MapState::Leave()
     m_GameContext = nullptr;
     if (Application* application = Application::GetInstance())
         application->Shutdown();
+}
+
+void MapState::HandleInput(float)
+{
+    KettleCore::Utilities::TouchSlots::GetInstance()->Update();
 }
 
 void MapState::OnMappedInput(Orvane::CMappedInput& input)

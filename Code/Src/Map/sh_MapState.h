@@ -17,7 +17,8 @@ public:
     void Enter() override;
     // With a restart pending, deletes the game context and shuts the application's glue down.
     void Leave() override;
-    void HandleInput(float) override {}
+    // Refreshes the shared touch slots, which the state's dragging and pinching read.
+    void HandleInput(float dt) override;
     void OnMappedInput(Orvane::CMappedInput& input) override;
     void Update(float dt) override;
 

@@ -29,6 +29,7 @@ FlightState::~FlightState() = default;
 
 void FlightState::Enter()
 {
+    ResetBackgroundShadow();
     Manager::OnStateEnterAll(GetStateId());
     StateChanger::SetCurrentStateId(GetStateId());
     EnterStateScreen(kFlightScreen, kFlightLayer);
@@ -37,6 +38,7 @@ void FlightState::Enter()
 
 void FlightState::Leave()
 {
+    ResetBackgroundShadow();
     Manager::OnStateLeaveAll(GetStateId());
     LeaveStateScreen();
     LeaveFlightEnvironment();
@@ -55,6 +57,7 @@ void FlightState::OnMappedInput(Orvane::CMappedInput& input)
 void FlightState::Update(float dt)
 {
     Application::UpdatePauseState();
+    UpdateBackgroundShadow(dt);
     if (m_GameContext)
         m_GameContext->Update(dt);
     StateChanger::SetStateReady(true);

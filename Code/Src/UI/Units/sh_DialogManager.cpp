@@ -1,6 +1,7 @@
 // The dialog manager.
 #include "Src/UI/Units/sh_DialogManager.h"
 
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
@@ -48,6 +49,11 @@ DialogManager* DialogManager::GetInstance()
 void DialogManager::SetUIManager(Orvane::UI::Manager* manager)
 {
     m_UIManager = manager;
+}
+
+void DialogManager::SetBackgroundShadow(KettleCore::Utilities::BackgroundShadowManager* shadow)
+{
+    m_Shadow = shadow;
 }
 
 void DialogManager::SetManagementStateCheck(Check isManagementState)
@@ -167,6 +173,7 @@ void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
         request.SetActiveUnit(m_TopUnit->GetName());
     m_TopUnit = target;
     m_UIManager->Overlay(&request);
+    UpdateBackgroundShadow();
 }
 
 void DialogManager::SwitchUnit(Orvane::UI::ActionParameters* parameters)
@@ -176,6 +183,7 @@ void DialogManager::SwitchUnit(Orvane::UI::ActionParameters* parameters)
         return;
     m_TopUnit = target;
     m_UIManager->Switch(parameters);
+    UpdateBackgroundShadow();
 }
 
 void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
@@ -189,8 +197,15 @@ void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
         unit->Deactivate(parameters->GetFade());
     if (!IsShownByEngine(unit))
         return;
-    if (std::find(m_Hides.begin(), m_Hides.end(), unit->GetName()) == m_Hides.end())
-        m_Hides.emplace_back(unit->GetName());
+    if (std::find(m_Hides.begin(), m_Hides.end(), unit->GetName()) != m_Hides.end())
+        return;
+    m_Hides.emplace_back(unit->GetName());
+    // The scene comes back from under the still when the unit it was shown for goes.
+    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
+    const auto at = std::find(shown.begin(), shown.end(), unit);
+    const auto* below = at == shown.begin() ? nullptr : dynamic_cast<const BaseUnit*>(*(at - 1));
+    if (m_Shadow && (at == shown.begin() || (below && below->IsOverlay())) && !m_Shadow->IsFadingOut())
+        m_Shadow->StartFadeOut();
 }
 
 void DialogManager::HideAllUnitsNow()
@@ -230,6 +245,39 @@ void DialogManager::FinishHideUnit(const std::string& name)
     // Closing a unit also closes the units shown over it, the top unit among them.
     m_UIManager->Close(&close);
     PickTopUnit();
+    UpdateBackgroundShadow();
+    // What is uncovered has been shown before.
+    if (m_Shadow)
+        m_Shadow->SetSkipFadeIn(true);
+}
+
+void DialogManager::UpdateBackgroundShadow()
+{
+    if (!m_Shadow)
+        return;
+    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
+    const auto isOverlay = [](const Orvane::UI::Unit* unit) {
+        const auto* gameUnit = dynamic_cast<const BaseUnit*>(unit);
+        return gameUnit && gameUnit->IsOverlay();
+    };
+    int32_t index = -1;
+    for (size_t i = shown.size(); i-- > 0;) {
+        if (!isOverlay(shown[i])) {
+            index = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    if (index < 0) {
+        m_Shadow->Reset();
+    } else {
+        if (index != m_Shadow->GetCoveredLayerCount())
+            m_Shadow->Reset();
+        m_Shadow->SetShadowRequested(true);
+        m_Shadow->SetCoveredLayerCount(index);
+    }
+    const size_t count = shown.size();
+    const auto* top = count > 0 ? dynamic_cast<const BaseUnit*>(shown[count - 1]) : nullptr;
+    m_Shadow->SetSkipFadeIn(count >= 2 && ((top && top->IsPopup()) || !isOverlay(shown[count - 2])));
 }
 
 void DialogManager::PickTopUnit()

@@ -279,7 +279,7 @@ TEST_F(BackgroundShadow, WithoutFadeInTheCopyIsBlurredOnceAtFullStrength)
     EXPECT_EQ(Passes(), std::make_pair(1, 1));
 }
 
-TEST_F(BackgroundShadow, TheFadeOutGoesDownTheSmoothstepAndALongFrameEndsItAtOnce)
+TEST_F(BackgroundShadow, TheFadeOutGoesDownTheSmoothstepAndALongFrameEndsItAtOnceWithOneLastBlur)
 {
     m_Shadow->Create();
     Open(true);
@@ -292,14 +292,21 @@ TEST_F(BackgroundShadow, TheFadeOutGoesDownTheSmoothstepAndALongFrameEndsItAtOnc
     m_Shadow->StartFadeOut();
     m_Shadow->Update(kStep);
     EXPECT_NEAR(m_Shadow->GetFadeValue(), 0.375f, 1e-6f);
+    m_Shadow->Draw();
+    const std::pair<int, int> fadingPasses = Passes();
     m_Shadow->Update(0.25f);
     EXPECT_EQ(m_Shadow->GetFadeValue(), 0.0f);
     ExpectStrength(0.0f);
     EXPECT_FALSE(m_Shadow->IsFadingOut());
-    // Faded out, it neither fades in again nor leaves the screen until the game resets it.
-    m_Shadow->Update(kStep);
+    // Faded out, it neither fades in again nor leaves the screen until the game resets it, and after
+    // one last blur with the blur gone it is drawn without passes.
+    for (int frame = 0; frame < 3; ++frame) {
+        m_Shadow->Draw();
+        m_Shadow->Update(kStep);
+    }
     EXPECT_EQ(m_Shadow->GetFadeValue(), 0.0f);
     EXPECT_TRUE(m_Shadow->IsShadowReady());
+    EXPECT_EQ(Passes(), std::make_pair(fadingPasses.first + 1, fadingPasses.second + 1));
 
     // A long first frame completes the fade-in in one step.
     Open(false);

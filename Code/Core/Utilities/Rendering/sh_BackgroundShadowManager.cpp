@@ -200,7 +200,9 @@ void BackgroundShadowManager::Draw()
         Recreate();
         return;
     }
-    if (m_FadeTimer < m_FadeDuration || m_BlurPending) {
+    // A finished fade-out leaves the timer below the duration too; its copy needs no more passes.
+    const bool fading = m_FadingOut || (m_FadeTimer < m_FadeDuration && !m_FadedOut);
+    if (fading || m_BlurPending) {
         m_BlurPending = false;
         VM::SetRenderTarget(m_SemiBlurTexture);
         ClearTarget();
@@ -227,6 +229,8 @@ void BackgroundShadowManager::Update(float dt)
         if (m_FadeTimer <= 0.0f) {
             m_FadingOut = false;
             m_FadedOut = true;
+            // One last blur with the blur gone.
+            m_BlurPending = true;
         }
     } else if (m_FadeTimer < m_FadeDuration && !m_FadedOut) {
         m_FadeTimer += dt;

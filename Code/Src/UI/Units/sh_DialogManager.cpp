@@ -18,6 +18,22 @@ namespace Skyhaul
 {
 namespace
 {
+bool IsOverlayUnit(const Orvane::UI::Unit* unit)
+{
+    const auto* gameUnit = dynamic_cast<const BaseUnit*>(unit);
+    return gameUnit && gameUnit->IsOverlay();
+}
+
+// The unit the still lies under among the first `end` shown units: the topmost that is no overlay, or
+// -1. The first shown unit is the state's own screen, over the live scene, and never takes it.
+int32_t StillUnitIndex(const std::vector<Orvane::UI::Unit*>& shown, size_t end)
+{
+    for (size_t i = std::min(end, shown.size()); i-- > 1;)
+        if (!IsOverlayUnit(shown[i]))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 DialogManager* g_DialogManagerInstance = nullptr;
 
 using DialogAction = Orvane::FunctionMember<void, DialogManager, Orvane::UI::ActionParameters*>;
@@ -200,11 +216,13 @@ void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
     if (std::find(m_Hides.begin(), m_Hides.end(), unit->GetName()) != m_Hides.end())
         return;
     m_Hides.emplace_back(unit->GetName());
-    // The scene comes back from under the still when the unit it was shown for goes.
+    // The scene comes back from under the still when the unit it was shown for goes, unless another
+    // dialog below takes the still over.
     const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
     const auto at = std::find(shown.begin(), shown.end(), unit);
-    const auto* below = at == shown.begin() ? nullptr : dynamic_cast<const BaseUnit*>(*(at - 1));
-    if (m_Shadow && (at == shown.begin() || (below && below->IsOverlay())) && !m_Shadow->IsFadingOut())
+    const size_t end = static_cast<size_t>(at - shown.begin());
+    if (m_Shadow && end < shown.size() && StillUnitIndex(shown, end + 1) == static_cast<int32_t>(end) &&
+        StillUnitIndex(shown, end) < 0 && !m_Shadow->IsFadingOut())
         m_Shadow->StartFadeOut();
 }
 
@@ -256,17 +274,7 @@ void DialogManager::UpdateBackgroundShadow()
     if (!m_Shadow)
         return;
     const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
-    const auto isOverlay = [](const Orvane::UI::Unit* unit) {
-        const auto* gameUnit = dynamic_cast<const BaseUnit*>(unit);
-        return gameUnit && gameUnit->IsOverlay();
-    };
-    int32_t index = -1;
-    for (size_t i = shown.size(); i-- > 0;) {
-        if (!isOverlay(shown[i])) {
-            index = static_cast<int32_t>(i);
-            break;
-        }
-    }
+    const int32_t index = StillUnitIndex(shown, shown.size());
     if (index < 0) {
         m_Shadow->Reset();
     } else {
@@ -277,7 +285,7 @@ void DialogManager::UpdateBackgroundShadow()
     }
     const size_t count = shown.size();
     const auto* top = count > 0 ? dynamic_cast<const BaseUnit*>(shown[count - 1]) : nullptr;
-    m_Shadow->SetSkipFadeIn(count >= 2 && ((top && top->IsPopup()) || !isOverlay(shown[count - 2])));
+    m_Shadow->SetSkipFadeIn(count >= 2 && ((top && top->IsPopup()) || !IsOverlayUnit(shown[count - 2])));
 }
 
 void DialogManager::PickTopUnit()

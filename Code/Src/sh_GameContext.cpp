@@ -9,6 +9,7 @@
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderStateHooks.h"
 #include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Core/Utilities/Resources/sh_ResourceManager.h"
@@ -111,6 +112,7 @@ struct GameContext::RendererRegistry
 
 GameContext::GameContext(int argc, char** argv)
     : m_AchievementManager(std::make_unique<AchievementManager>()),
+      m_BackgroundShadowManager(std::make_unique<KettleCore::Utilities::BackgroundShadowManager>()),
       m_EventHelper(std::make_unique<EventHelper>()), m_DialogManager(std::make_unique<DialogManager>()),
       m_FriendsManager(std::make_unique<FriendsManager>()), m_GameManager(std::make_unique<GameManager>()),
       m_LayoutHelper(std::make_unique<KettleCore::Utilities::LayoutHelper>()),
@@ -134,6 +136,7 @@ GameContext::GameContext(int argc, char** argv)
     g_GameContext = this;
     AchievementManager::SetInstance(m_AchievementManager.get());
     m_DialogManager->SetUIManager(m_UIManager.get());
+    m_DialogManager->SetBackgroundShadow(m_BackgroundShadowManager.get());
 
     m_ResourceManager = std::make_unique<KettleCore::Utilities::ResourceManager>();
     m_GameData = std::make_unique<GameData>();
@@ -188,6 +191,8 @@ GameContext::~GameContext()
     m_RendererRegistry.reset();
     m_UIRenderNode.reset();
     m_ZoomRenderer.reset();
+    // It leaves the event bus and frees its draw objects while both are still there.
+    m_BackgroundShadowManager.reset();
     m_ScriptManager.reset();
     m_ServerManager.reset();
     m_ShaderHelperRegistry.reset();

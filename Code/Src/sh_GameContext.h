@@ -38,6 +38,7 @@ class ShaderHelperRegistry;
 namespace Utilities
 {
 class AnimatedObjectManager;
+class BackgroundShadowManager;
 class LayoutHelper;
 class ResourceManager;
 class TextHelper;
@@ -137,6 +138,12 @@ public:
     // The scripts' "LayoutHelper" table's helper in every environment.
     KettleCore::Utilities::LayoutHelper* GetLayoutHelper() const { return m_LayoutHelper.get(); }
     DialogManager* GetDialogManager() const { return m_DialogManager.get(); }
+    // The still behind the dialogs; the management state creates its resources once the game's shaders
+    // are loaded.
+    KettleCore::Utilities::BackgroundShadowManager* GetBackgroundShadowManager() const
+    {
+        return m_BackgroundShadowManager.get();
+    }
     // The game's one manager of objects riding on Spine slots, updated with the context.
     KettleCore::Utilities::AnimatedObjectManager* GetAnimatedObjectManager() const
     {
@@ -192,6 +199,7 @@ private:
     void SendButtonInputEvent(Orvane::UI::ActionParameters* parameters);
 
     std::unique_ptr<AchievementManager> m_AchievementManager;
+    std::unique_ptr<KettleCore::Utilities::BackgroundShadowManager> m_BackgroundShadowManager;
     std::unique_ptr<EventHelper> m_EventHelper;
     std::unique_ptr<DialogManager> m_DialogManager;
     std::unique_ptr<FriendsManager> m_FriendsManager;

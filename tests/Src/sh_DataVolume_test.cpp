@@ -69,6 +69,16 @@ void RecordEnterFlight(ActionParameters* parameters)
 {
     RecordAction("EnterFlight", parameters);
 }
+void RecordShow(ActionParameters* parameters)
+{
+    RecordAction("Show", parameters);
+    g_DataVolumeActions.back() += std::string(" ") + parameters->GetTargetUnit();
+}
+void RecordHide(ActionParameters* parameters)
+{
+    RecordAction("Hide", parameters);
+    g_DataVolumeActions.back() += parameters->GetFade() ? " fade" : "";
+}
 void RecordSendButtonInputEvent(ActionParameters* parameters)
 {
     RecordAction("SendButtonInputEvent", parameters);
@@ -104,6 +114,8 @@ protected:
         m_Manager->GetRegistry()->RegisterAction("EnterFlight", Callable(&RecordEnterFlight));
         m_Manager->GetRegistry()->RegisterAction("SendButtonInputEvent",
                                                  Callable(&RecordSendButtonInputEvent));
+        m_Manager->GetRegistry()->RegisterAction("Show", Callable(&RecordShow));
+        m_Manager->GetRegistry()->RegisterAction("Hide", Callable(&RecordHide));
         tinyxml2::XMLDocument document;
         ASSERT_EQ(LoadXmlDocument("Config/UI_Config.xml", document), tinyxml2::XML_SUCCESS);
         m_Manager->LoadUnits(document, m_Resources);
@@ -151,7 +163,8 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
     };
     const Case cases[] = {
         {"StartScreen", "StartScreen", true}, {"HUD_Menu", "HUD_Menu", true}, {"HUD_Map", "HUD_Map", true},
-        {"HUD_Game", "HUD_Game", true},       {"SampleUnit", "", false},      {"SamplePopup", "", false},
+        {"HUD_Game", "HUD_Game", true},       {"PopupSample", "Base", true},  {"SampleUnit", "", false},
+        {"SamplePopup", "", false},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);
@@ -174,7 +187,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
     }
 }
 
-TEST_F(GameDataVolume, EachStateScreenFiresItsButtonsActionsAndTheMapButtonsCarryTheirScript)
+TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButtonsCarryTheirScript)
 {
     struct Case
     {
@@ -188,8 +201,12 @@ TEST_F(GameDataVolume, EachStateScreenFiresItsButtonsActionsAndTheMapButtonsCarr
           {"Flight", "EnterFlight HUD_Menu"},
           {"Hello", "SendButtonInputEvent HUD_Menu hello"},
           {"AddCoins", "SendButtonInputEvent HUD_Menu add_coins"}}},
-        {"HUD_Map", {{"Back", "EnterManagement HUD_Map"}, {"Flight", "EnterFlight HUD_Map"}}},
+        {"HUD_Map",
+         {{"Back", "EnterManagement HUD_Map"},
+          {"Flight", "EnterFlight HUD_Map"},
+          {"Popup", "Show HUD_Map PopupSample"}}},
         {"HUD_Game", {{"Back", "EnterManagement HUD_Game"}, {"Map", "EnterMap HUD_Game" + mapScript}}},
+        {"PopupSample", {{"Close", "Hide PopupSample fade"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);

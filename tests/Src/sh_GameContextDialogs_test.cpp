@@ -71,8 +71,8 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         {"Layout2D:GUI.Units.StartScreen", 1},
         {"Layout2D:GUI.Units.HUD_Menu", 1},
         {"Scene:GUI.HUD.PoorInternetConnection", 1},
-        // Below each of the three HUD layouts.
-        {"Layout2D:GUI.Skins.Button", 3},
+        // Below each of the three HUD layouts and the sample popup's.
+        {"Layout2D:GUI.Skins.Button", 4},
         {"Texture:GUI.Textures.Blank", 0},
     };
     m_Resources->RequestGroup(Skyhaul::GameContext::kDialogResourceGroup, true, false);

@@ -30,6 +30,7 @@ FlightState::~FlightState() = default;
 
 void FlightState::Enter()
 {
+    ResetBackgroundShadow();
     Manager::OnStateEnterAll(GetStateId());
     StateChanger::SetCurrentStateId(GetStateId());
     EnterStateScreen(kFlightScreen, kFlightLayer);
@@ -38,6 +39,7 @@ void FlightState::Enter()
 
 void FlightState::Leave()
 {
+    ResetBackgroundShadow();
     Manager::OnStateLeaveAll(GetStateId());
     LeaveStateScreen();
     LeaveFlightEnvironment();
@@ -61,6 +63,7 @@ void FlightState::OnMappedInput(Orvane::CMappedInput& input)
 void FlightState::Update(float dt)
 {
     Application::UpdatePauseState();
+    UpdateBackgroundShadow(dt);
     if (m_GameContext)
         m_GameContext->Update(dt);
     StateChanger::SetStateReady(true);

@@ -4,6 +4,7 @@
 #include "Core/Utilities/Input/sh_TouchSlots.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Log.h"
+#include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -16,6 +17,7 @@ namespace
 {
 constexpr const char* kMapScreen = "HUD_Map";
 constexpr const char* kMapLayer = "UI";
+constexpr const char* kZoomLayer = "Map";
 bool g_MapRestartPending = false;
 }
 
@@ -30,14 +32,19 @@ MapState::~MapState() = default;
 
 void MapState::Enter()
 {
+    ResetBackgroundShadow();
     Manager::OnStateEnterAll(GetStateId());
     StateChanger::SetCurrentStateId(GetStateId());
+    // Below the screen's layer: the map goes into the still behind the dialogs before they draw.
+    if (ZoomRenderer* zoom = ZoomRenderer::GetInstance())
+        zoom->AddToScene(kZoomLayer);
     EnterStateScreen(kMapScreen, kMapLayer);
     Plinth::Log("Entered the map state\n");
 }
 
 void MapState::Leave()
 {
+    ResetBackgroundShadow();
     Manager::OnStateLeaveAll(GetStateId());
     LeaveStateScreen();
     EnterFlightEnvironmentIfRequested();
@@ -65,6 +72,7 @@ void MapState::OnMappedInput(Orvane::CMappedInput& input)
 void MapState::Update(float dt)
 {
     Application::UpdatePauseState();
+    UpdateBackgroundShadow(dt);
     if (m_GameContext)
         m_GameContext->Update(dt);
     StateChanger::SetStateReady(true);

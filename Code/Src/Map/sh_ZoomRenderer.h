@@ -1,20 +1,32 @@
 // The map zoom renderer, created and published by the game context and deleted by its teardown. It
-// does not capture or draw the map yet. Main thread only.
+// is the scene node of the map, in its own layer below the UI: while a dialog wants the still behind
+// it, the frame's map goes into the background shadow's capture, and once the copy exists the map is
+// not drawn at all. It does not draw the map itself yet. Main thread only.
 #pragma once
+
+#include "Framework/Core/Render/ovSceneNode.h"
 
 namespace Skyhaul
 {
-class ZoomRenderer
+class ZoomRenderer : public Orvane::ISceneNode
 {
 public:
-    ZoomRenderer() = default;
-    // Clears the published instance when it is this one.
-    ~ZoomRenderer();
-    ZoomRenderer(const ZoomRenderer&) = delete;
-    ZoomRenderer& operator=(const ZoomRenderer&) = delete;
+    static constexpr const char* kNodeName = "ZoomRenderer";
+
+    ZoomRenderer();
+    // Leaves the scene and clears the published instance when it is this one.
+    ~ZoomRenderer() override;
 
     // The published renderer, or null.
     static ZoomRenderer* GetInstance();
     static void SetInstance(ZoomRenderer* renderer);
+
+    void Reset() override {}
+    // Begins the background shadow's capture while it is requested and not ready; draws nothing.
+    void Render() override;
+
+    // Puts the node into the named layer of the current scene group, in front of the debug
+    // information, so that layers put there afterwards draw over it; the group does not own it.
+    void AddToScene(const char* layer);
 };
 }

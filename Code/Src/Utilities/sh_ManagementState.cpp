@@ -7,6 +7,7 @@
 #include "Core/Render/Shader/sh_ShaderInterfaceGaussianBlur.h"
 #include "Core/Render/Shader/sh_ShaderInterfaces.h"
 #include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Application/ovLayoutAnimation.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -96,6 +97,9 @@ void ManagementState::LoadCustomShadersOnce()
         return;
     LoadCustomShaders(*resources, *registry);
     m_CustomShadersRequested = true;
+    // Its draw objects are made over the blur and shadow shaders, which load only here.
+    if (KettleCore::Utilities::BackgroundShadowManager* shadow = m_GameContext->GetBackgroundShadowManager())
+        shadow->Create();
 }
 
 void ManagementState::LoadCustomShaders(Orvane::CResourceManager& resources,

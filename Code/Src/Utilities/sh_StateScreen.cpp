@@ -1,6 +1,7 @@
 // The states' own screens.
 #include "Src/Utilities/sh_StateScreen.h"
 
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -50,5 +51,26 @@ void LeaveFlightEnvironment()
     scripts->ClearFlightObjects();
     scripts->LeaveFlightEnvironment();
     scripts->ResumeGlobalEnvironment();
+}
+
+namespace
+{
+KettleCore::Utilities::BackgroundShadowManager* BackgroundShadow()
+{
+    GameContext* context = GameContext::GetInstance();
+    return context ? context->GetBackgroundShadowManager() : nullptr;
+}
+}
+
+void ResetBackgroundShadow()
+{
+    if (KettleCore::Utilities::BackgroundShadowManager* shadow = BackgroundShadow())
+        shadow->Reset();
+}
+
+void UpdateBackgroundShadow(float dt)
+{
+    if (KettleCore::Utilities::BackgroundShadowManager* shadow = BackgroundShadow())
+        shadow->Update(dt);
 }
 }

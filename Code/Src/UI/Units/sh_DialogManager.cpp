@@ -1,6 +1,7 @@
 // The dialog manager.
 #include "Src/UI/Units/sh_DialogManager.h"
 
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
@@ -17,6 +18,22 @@ namespace Skyhaul
 {
 namespace
 {
+bool IsOverlayUnit(const Orvane::UI::Unit* unit)
+{
+    const auto* gameUnit = dynamic_cast<const BaseUnit*>(unit);
+    return gameUnit && gameUnit->IsOverlay();
+}
+
+// The unit the still lies under among the first `end` shown units: the topmost that is no overlay, or
+// -1. The first shown unit is the state's own screen, over the live scene, and never takes it.
+int32_t StillUnitIndex(const std::vector<Orvane::UI::Unit*>& shown, size_t end)
+{
+    for (size_t i = std::min(end, shown.size()); i-- > 1;)
+        if (!IsOverlayUnit(shown[i]))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 DialogManager* g_DialogManagerInstance = nullptr;
 
 using DialogAction = Orvane::FunctionMember<void, DialogManager, Orvane::UI::ActionParameters*>;
@@ -48,6 +65,11 @@ DialogManager* DialogManager::GetInstance()
 void DialogManager::SetUIManager(Orvane::UI::Manager* manager)
 {
     m_UIManager = manager;
+}
+
+void DialogManager::SetBackgroundShadow(KettleCore::Utilities::BackgroundShadowManager* shadow)
+{
+    m_Shadow = shadow;
 }
 
 void DialogManager::SetManagementStateCheck(Check isManagementState)
@@ -167,6 +189,7 @@ void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
         request.SetActiveUnit(m_TopUnit->GetName());
     m_TopUnit = target;
     m_UIManager->Overlay(&request);
+    UpdateBackgroundShadow();
 }
 
 void DialogManager::SwitchUnit(Orvane::UI::ActionParameters* parameters)
@@ -176,6 +199,7 @@ void DialogManager::SwitchUnit(Orvane::UI::ActionParameters* parameters)
         return;
     m_TopUnit = target;
     m_UIManager->Switch(parameters);
+    UpdateBackgroundShadow();
 }
 
 void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
@@ -189,8 +213,17 @@ void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
         unit->Deactivate(parameters->GetFade());
     if (!IsShownByEngine(unit))
         return;
-    if (std::find(m_Hides.begin(), m_Hides.end(), unit->GetName()) == m_Hides.end())
-        m_Hides.emplace_back(unit->GetName());
+    if (std::find(m_Hides.begin(), m_Hides.end(), unit->GetName()) != m_Hides.end())
+        return;
+    m_Hides.emplace_back(unit->GetName());
+    // The scene comes back from under the still when the unit it was shown for goes, unless another
+    // dialog below takes the still over.
+    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
+    const auto at = std::find(shown.begin(), shown.end(), unit);
+    const size_t end = static_cast<size_t>(at - shown.begin());
+    if (m_Shadow && end < shown.size() && StillUnitIndex(shown, end + 1) == static_cast<int32_t>(end) &&
+        StillUnitIndex(shown, end) < 0 && !m_Shadow->IsFadingOut())
+        m_Shadow->StartFadeOut();
 }
 
 void DialogManager::HideAllUnitsNow()
@@ -230,6 +263,29 @@ void DialogManager::FinishHideUnit(const std::string& name)
     // Closing a unit also closes the units shown over it, the top unit among them.
     m_UIManager->Close(&close);
     PickTopUnit();
+    UpdateBackgroundShadow();
+    // What is uncovered has been shown before.
+    if (m_Shadow)
+        m_Shadow->SetSkipFadeIn(true);
+}
+
+void DialogManager::UpdateBackgroundShadow()
+{
+    if (!m_Shadow)
+        return;
+    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
+    const int32_t index = StillUnitIndex(shown, shown.size());
+    if (index < 0) {
+        m_Shadow->Reset();
+    } else {
+        if (index != m_Shadow->GetCoveredLayerCount())
+            m_Shadow->Reset();
+        m_Shadow->SetShadowRequested(true);
+        m_Shadow->SetCoveredLayerCount(index);
+    }
+    const size_t count = shown.size();
+    const auto* top = count > 0 ? dynamic_cast<const BaseUnit*>(shown[count - 1]) : nullptr;
+    m_Shadow->SetSkipFadeIn(count >= 2 && ((top && top->IsPopup()) || !IsOverlayUnit(shown[count - 2])));
 }
 
 void DialogManager::PickTopUnit()

@@ -24,6 +24,11 @@ struct InputIds;
 }
 }
 
+namespace KettleCore::Utilities
+{
+class BackgroundShadowManager;
+}
+
 namespace Skyhaul
 {
 class BaseUnit;
@@ -50,6 +55,10 @@ public:
 
     // Not owned; before Init.
     void SetUIManager(Orvane::UI::Manager* manager);
+    // Not owned; null leaves the scene behind the units as it is. The still goes directly under the
+    // topmost unit that is not an overlay, and fades out when the unit that last had it over the
+    // scene is hidden.
+    void SetBackgroundShadow(KettleCore::Utilities::BackgroundShadowManager* shadow);
     // Whether the current state is the management state, where the start screen comes up without
     // fade; the game context wires it to the state changer before the first Update.
     void SetManagementStateCheck(Check isManagementState);
@@ -129,8 +138,11 @@ private:
     void FinishHides(bool onlyFinishedFades);
     void FinishHideUnit(const std::string& name);
     void PickTopUnit();
+    // After every change of the shown units.
+    void UpdateBackgroundShadow();
 
     Orvane::UI::Manager* m_UIManager = nullptr;
+    KettleCore::Utilities::BackgroundShadowManager* m_Shadow = nullptr;
     Orvane::CResourceManager* m_Resources = nullptr;
     Orvane::UI::InputIds* m_InputIds = nullptr;
     Check m_IsManagementState;

@@ -2,9 +2,11 @@
 // layout holding one probe control that records the input it gets: the start screen is requested at
 // Init, active only once fully shown, fades out once ready, blocks other units and takes the input
 // alone while up; show, switch and hide reach the engine's shown units, a hidden unit leaving them
-// only once its fade-out has ended; input goes to the top unit and below it only past overlays.
+// only once its fade-out has ended; input goes to the top unit and below it only past overlays; the
+// background shadow goes under the topmost dialog over the state's screen that is no overlay.
 #include "Src/UI/Units/sh_DialogManager.h"
 
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/UI/UIFixture.h"
@@ -260,6 +262,49 @@ TEST_F(DialogManagerTest, InputGoesToTheTopUnitAndPastOverlaysOnly)
     EXPECT_EQ(Input(), "Popup");
     m_Dialogs->FindUnit("Popup")->SetOverlay(true);
     EXPECT_EQ(Input(), "Popup Menu");
+}
+
+TEST_F(DialogManagerTest, TheShadowGoesUnderTheTopmostDialogThatIsNoOverlayAndFadesOutWhenTheLastGoes)
+{
+    KettleCore::Utilities::BackgroundShadowManager shadow;
+    m_Dialogs->SetBackgroundShadow(&shadow);
+    PassStartScreen();
+    // The first unit is the state's screen, over the live scene.
+    Show("Menu");
+    EXPECT_FALSE(shadow.IsShadowRequested());
+    Show("Popup");
+    EXPECT_TRUE(shadow.IsShadowRequested());
+    EXPECT_EQ(shadow.GetCoveredLayerCount(), 1);
+    m_Dialogs->FindUnit("Popup")->SetOverlay(true);
+    Show("Shop");
+    EXPECT_EQ(shadow.GetCoveredLayerCount(), 2);
+
+    // The shop had the still over the scene below the overlay: it fades out as the shop goes.
+    ActionParameters hide = Request("Shop", "");
+    m_Dialogs->HideUnit(&hide);
+    EXPECT_TRUE(shadow.IsFadingOut());
+    m_Dialogs->Update(0.0f);
+    ASSERT_EQ(Shown(), "Menu Popup");
+    EXPECT_FALSE(shadow.IsShadowRequested());
+
+    // With a dialog below, the still goes down to it instead of fading out.
+    m_Dialogs->FindUnit("Popup")->SetOverlay(false);
+    Show("Shop");
+    EXPECT_EQ(shadow.GetCoveredLayerCount(), 2);
+    hide = Request("Shop", "");
+    m_Dialogs->HideUnit(&hide);
+    EXPECT_FALSE(shadow.IsFadingOut());
+    m_Dialogs->Update(0.0f);
+    EXPECT_TRUE(shadow.IsShadowRequested());
+    EXPECT_EQ(shadow.GetCoveredLayerCount(), 1);
+
+    hide = Request("Popup", "");
+    m_Dialogs->HideUnit(&hide);
+    EXPECT_TRUE(shadow.IsFadingOut());
+    m_Dialogs->Update(0.0f);
+    EXPECT_EQ(Shown(), "Menu");
+    EXPECT_FALSE(shadow.IsShadowRequested());
+    m_Dialogs->SetBackgroundShadow(nullptr);
 }
 
 TEST_F(DialogManagerTest, ProceedToStartScreenHidesTheRequesterUnlessTheStartScreenIsUp)

@@ -9,6 +9,7 @@
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderStateHooks.h"
 #include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
+#include "Core/Utilities/Rendering/sh_DebugGeometryRenderer.h"
 #include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Core/Utilities/Resources/sh_ResourceManager.h"
@@ -187,6 +188,7 @@ GameContext::~GameContext()
     }
     m_RendererRegistry.reset();
     m_UIRenderNode.reset();
+    KettleCore::Utilities::DebugGeometryRenderer::Shutdown();
     m_ZoomRenderer.reset();
     m_ScriptManager.reset();
     m_ServerManager.reset();
@@ -280,6 +282,7 @@ void GameContext::Init()
     PlayerNameFontFallback::Build();
     m_SavesHelper->Init();
     m_ScriptManager->Init(m_Application, this);
+    KettleCore::Utilities::DebugGeometryRenderer::GetInstance()->InitScript();
     m_GameData->RegisterScriptObject();
     m_EventHelper->Init(EventHelper::kFirstGameId);
     m_GameManager->Init(m_SavesHelper.get());

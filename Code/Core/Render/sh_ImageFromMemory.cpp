@@ -3,7 +3,6 @@
 
 #include "Core/Render/sh_ResourceTextureFromMemory.h"
 #include "Framework/Layout/ovSpriteGeometry.h"
-#include "Plinth/PlinthVideoMemory.h"
 
 namespace KettleCore
 {
@@ -13,25 +12,11 @@ ImageFromMemory::ImageFromMemory(ResourceTextureFromMemory* resource)
     : ImageSource(TypeMemory), m_Resource(resource), m_Texture(resource ? resource->GetTexture() : nullptr)
 {}
 
+// Rescaling from the stored scale, as the texture source does, keeps a padded quad right however often
+// the sprite reapplies the source.
 void ImageFromMemory::ApplyToGeometry(Orvane::Layout::SpriteGeometry& geometry)
 {
-    geometry.texture = m_Texture;
-    if (!m_Texture)
-        return;
-    const Plinth::VideoMemory::UVScale scale = Plinth::VideoMemory::GetUVScale(m_Texture);
-    const Vector2 old = geometry.uvScale;
-    geometry.uvScale = Vector2{scale.u, scale.v};
-    if (m_Texture->GetUsedWidth() == m_Texture->GetWidth() &&
-        m_Texture->GetUsedHeight() == m_Texture->GetHeight())
-        return;
-    // The sprite reapplies its source each time its transform changes without resetting the
-    // coordinates, so scale by the change since the last application rather than by the full ratio.
-    const float ratioU = old.x != 0.0f ? scale.u / old.x : scale.u;
-    const float ratioV = old.y != 0.0f ? scale.v / old.y : scale.v;
-    for (sgVertex& vertex : geometry.vertices) {
-        vertex.u *= ratioU;
-        vertex.v *= ratioV;
-    }
+    Orvane::Layout::ApplyTexture(geometry, m_Texture);
 }
 
 Orvane::Layout::ImageSource* ImageFromMemory::Clone() const

@@ -10,6 +10,7 @@
 #include "Core/Render/sh_RenderStateHooks.h"
 #include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
+#include "Core/Utilities/Rendering/sh_DebugGeometryRenderer.h"
 #include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Core/Utilities/Resources/sh_ResourceManager.h"
@@ -190,6 +191,7 @@ GameContext::~GameContext()
     }
     m_RendererRegistry.reset();
     m_UIRenderNode.reset();
+    KettleCore::Utilities::DebugGeometryRenderer::Shutdown();
     m_ZoomRenderer.reset();
     // It leaves the event bus and frees its draw objects while both are still there.
     m_BackgroundShadowManager.reset();
@@ -285,6 +287,7 @@ void GameContext::Init()
     PlayerNameFontFallback::Build();
     m_SavesHelper->Init();
     m_ScriptManager->Init(m_Application, this);
+    KettleCore::Utilities::DebugGeometryRenderer::GetInstance()->InitScript();
     m_GameData->RegisterScriptObject();
     m_EventHelper->Init(EventHelper::kFirstGameId);
     m_GameManager->Init(m_SavesHelper.get());

@@ -8,10 +8,12 @@
 #include "Core/Render/Shader/sh_ShaderHelperBasic.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/Shader/sh_ShaderInterfaceMembers.h"
+#include "Core/Render/sh_ImageFromMemory.h"
 #include "Core/Render/sh_ObjModelReader.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderData.h"
 #include "Core/Render/sh_RenderStateHooks.h"
+#include "Core/Render/sh_ResourceTextureFromMemory.h"
 #include "Framework/Core/Render/Shader/ovShader.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovImageFromTexture.h"
@@ -67,8 +69,10 @@ Orvane::CResourceBase* SpriteCacheKey(const Orvane::Layout::CSpriteObject& sprit
     Orvane::Layout::ImageSource* source = sprite.GetImageSource();
     if (!source)
         return nullptr;
-    // TODO: an image made in memory holds its own texture resource; key on it once that image
-    // source exists.
+    if (source->GetTypeID() == Orvane::Layout::ImageSource::TypeMemory) {
+        auto* fromMemory = dynamic_cast<ImageFromMemory*>(source);
+        return fromMemory ? fromMemory->GetResource() : nullptr;
+    }
     if (source->GetTypeID() != Orvane::Layout::ImageSource::TypeTexture)
         return nullptr;
     auto* fromTexture = dynamic_cast<Orvane::Layout::ImageFromTexture*>(source);

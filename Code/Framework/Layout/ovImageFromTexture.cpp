@@ -1,9 +1,8 @@
-// Texture image source: the texture and the rescaling of padded texture coordinates.
+// Texture image source: the texture of the bound resource while it is loaded.
 #include "Framework/Layout/ovImageFromTexture.h"
 
 #include "Framework/Layout/ovSpriteGeometry.h"
 #include "Framework/Resources/Texture/ovResourceTexture.h"
-#include "Plinth/PlinthVideoMemory.h"
 
 namespace Orvane::Layout
 {
@@ -23,24 +22,7 @@ void ImageFromTexture::SetTexture(CResourceTexture* texture)
 void ImageFromTexture::ApplyToGeometry(SpriteGeometry& geometry)
 {
     CResourceTexture* resource = GetBoundResource();
-    const Plinth::VideoMemory::CTextureBase* texture =
-        resource && resource->IsLoaded() ? resource->GetTexture() : nullptr;
-    geometry.texture = texture;
-    if (!texture)
-        return;
-    const Plinth::VideoMemory::UVScale scale = Plinth::VideoMemory::GetUVScale(texture);
-    const Vector2 old = geometry.uvScale;
-    geometry.uvScale = Vector2{scale.u, scale.v};
-    // A texture that fills its allocation keeps the coordinates as they are, whatever they were
-    // scaled for before.
-    if (texture->GetUsedWidth() == texture->GetWidth() && texture->GetUsedHeight() == texture->GetHeight())
-        return;
-    const float ratioU = old.x != 0.0f ? scale.u / old.x : scale.u;
-    const float ratioV = old.y != 0.0f ? scale.v / old.y : scale.v;
-    for (sgVertex& vertex : geometry.vertices) {
-        vertex.u *= ratioU;
-        vertex.v *= ratioV;
-    }
+    ApplyTexture(geometry, resource && resource->IsLoaded() ? resource->GetTexture() : nullptr);
 }
 
 ImageSource* ImageFromTexture::Clone() const

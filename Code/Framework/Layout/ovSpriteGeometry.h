@@ -33,4 +33,10 @@ struct SpriteGeometry
     const Plinth::VideoMemory::CTextureBase* texture = nullptr;
     Vector2 uvScale{1.0f, 1.0f};
 };
+
+// What the image sources of whole textures write: the texture (null draws nothing and changes nothing
+// else) and its UV scale; for a texture padded beyond its used size the texture coordinates are first
+// rescaled from the stored UV scale to the texture's. Applying it again to the same geometry changes
+// nothing.
+void ApplyTexture(SpriteGeometry& geometry, const Plinth::VideoMemory::CTextureBase* texture);
 }

@@ -4,10 +4,12 @@
 // resource listeners by kind, the instance matrix, the screen position and the batch's visible list.
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 
+#include "Core/Render/sh_ImageFromMemory.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderInstance.h"
+#include "Core/Render/sh_ResourceTextureFromMemory.h"
 #include "Core/Render/sh_ShaderValues.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Layout/LayoutFileFixture.h"
@@ -665,34 +667,45 @@ protected:
     RecordingManager m_RenderData{m_Log};
 };
 
-TEST_F(SpriteListeners, ASpriteListensToItsImageSourcesTextureOnly)
+TEST_F(SpriteListeners, ASpriteListensToTheResourceHoldingItsImageSourcesTexture)
 {
     Orvane::CResourceTexture* texture = Texture("Full");
     Orvane::CResourceTextureAtlas* atlas = Atlas("Icons", {Region("Star", 2, 4, 4, 4)});
+    KettleCore::Render::ResourceTextureFromMemory memory(Texture("Other")->GetTexture(), m_Manager.get());
     const struct
     {
         const char* name;
-        Orvane::Layout::ImageSource* (*source)(Orvane::CResourceTexture*, Orvane::CResourceTextureAtlas*);
+        Orvane::Layout::ImageSource* (*source)(Orvane::CResourceTexture*, Orvane::CResourceTextureAtlas*,
+                                               KettleCore::Render::ResourceTextureFromMemory*);
         const char* heard;
     } cases[] = {
         {"texture",
-         [](Orvane::CResourceTexture* t, Orvane::CResourceTextureAtlas*) -> Orvane::Layout::ImageSource* {
+         [](Orvane::CResourceTexture* t, Orvane::CResourceTextureAtlas*,
+            KettleCore::Render::ResourceTextureFromMemory*) -> Orvane::Layout::ImageSource* {
              return new Orvane::Layout::ImageFromTexture(t);
          },
          "object manager"},
         {"atlas region",
-         [](Orvane::CResourceTexture*, Orvane::CResourceTextureAtlas* a) -> Orvane::Layout::ImageSource* {
+         [](Orvane::CResourceTexture*, Orvane::CResourceTextureAtlas* a,
+            KettleCore::Render::ResourceTextureFromMemory*) -> Orvane::Layout::ImageSource* {
              return new Orvane::Layout::ImageFromAtlas(a, "Star");
          },
          ""},
+        {"texture made in memory",
+         [](Orvane::CResourceTexture*, Orvane::CResourceTextureAtlas*,
+            KettleCore::Render::ResourceTextureFromMemory* m) -> Orvane::Layout::ImageSource* {
+             return new KettleCore::Render::ImageFromMemory(m);
+         },
+         "object manager"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CSpriteObject sprite(nullptr);
-        sprite.SetImageSource(c.source(texture, atlas));
+        sprite.SetImageSource(c.source(texture, atlas, &memory));
         RecordingObject object(&sprite, m_Log);
         texture->Unload();
         atlas->Unload();
+        memory.Unload();
         EXPECT_EQ(m_Log.Take(), c.heard);
         for (Orvane::CResourceBase* resource :
              {static_cast<Orvane::CResourceBase*>(texture), static_cast<Orvane::CResourceBase*>(atlas)}) {

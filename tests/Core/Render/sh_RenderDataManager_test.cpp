@@ -11,11 +11,13 @@
 #include "Core/Render/Shader/sh_ShaderHelperBasic.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Render/Shader/sh_ShaderInterfaces.h"
+#include "Core/Render/sh_ImageFromMemory.h"
 #include "Core/Render/sh_ObjModelReader.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderData.h"
 #include "Core/Render/sh_RenderInstance.h"
 #include "Core/Render/sh_RenderStateHooks.h"
+#include "Core/Render/sh_ResourceTextureFromMemory.h"
 #include "Core/Render/sh_ShaderValues.h"
 #include "Framework/Layout/SpriteTextureFixture.h"
 #include "Framework/Layout/ovImageFromTexture.h"
@@ -119,12 +121,16 @@ private:
     std::string m_Name;
 };
 
-// A sprite with its render object: the layout sprite shows the texture at that base size.
+// A sprite with its render object: the layout sprite shows the texture (or the image source, which it
+// takes over) at that base size.
 struct SpriteCase
 {
     SpriteCase(Orvane::CResourceTexture* texture, Vector2 size, const char* customShader = nullptr)
+        : SpriteCase(new Orvane::Layout::ImageFromTexture(texture), size, customShader)
+    {}
+    SpriteCase(Orvane::Layout::ImageSource* source, Vector2 size, const char* customShader = nullptr)
     {
-        sprite.SetImageSource(new Orvane::Layout::ImageFromTexture(texture));
+        sprite.SetImageSource(source);
         sprite.SetBaseSize(size);
         if (customShader)
             sprite.GetProperties()->Add(new Orvane::Layout::CStringProperty("CustomShader", customShader));
@@ -299,6 +305,38 @@ TEST_F(RenderDataManagerTest, ASpriteQuadCarriesItsCornersColourAndFlippedTextur
         EXPECT_EQ(ReadBuffer<uint8_t>(GL_ELEMENT_ARRAY_BUFFER, data->GetIndexBuffer()->m_GLName, 6),
                   (std::vector<uint8_t>{0, 3, 2, 2, 1, 0}));
     }
+}
+
+// A texture made in memory is cached under the resource that wraps it, whichever source shows it; a
+// source made before the resource had a texture draws nothing.
+TEST_F(RenderDataManagerTest, SpritesOfATextureFromMemoryShareRenderDataUnderItsResource)
+{
+    using KettleCore::Render::ImageFromMemory;
+    using KettleCore::Render::ResourceTextureFromMemory;
+    Plinth::VideoMemory::CTextureBase* padded = Texture("Padded")->GetTexture();
+    ResourceTextureFromMemory resource(padded, m_Manager.get());
+    ResourceTextureFromMemory empty(nullptr, m_Manager.get());
+    SpriteCase first(new ImageFromMemory(&resource), {4.0f, 2.0f});
+    SpriteCase second(new ImageFromMemory(&resource), {4.0f, 2.0f});
+    SpriteCase early(new ImageFromMemory(&empty), {4.0f, 2.0f});
+    empty.SetTexture(padded);
+
+    RenderData* data = Create(first.Object());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(Create(second.Object()), data);
+    EXPECT_EQ(data->GetCacheKey(), &resource);
+    EXPECT_EQ(data->GetTexture(), padded);
+    EXPECT_EQ(m_RenderData->FindRenderData(&resource, Helper(kSimple), false, false), data);
+    const std::vector<ObjVertex> vertices = VerticesOf(*data, 4);
+    const float su = 100.0f / 128.0f, sv = 50.0f / 64.0f;
+    const float u[4] = {0, su, su, 0}, v[4] = {sv, sv, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(vertices[i].u, u[i]);
+        EXPECT_FLOAT_EQ(vertices[i].v, v[i]);
+    }
+    EXPECT_EQ(Create(early.Object()), nullptr);
+    EXPECT_EQ(m_RenderData->GetRenderDataCount(), 1u);
 }
 
 TEST_F(RenderDataManagerTest, ASpriteSharingRenderDataKeepsTheColourOfTheSpriteThatMadeIt)

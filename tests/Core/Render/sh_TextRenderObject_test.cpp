@@ -17,6 +17,8 @@
 #include "Framework/Layout/TextObjectFixture.h"
 #include "Framework/Layout/ovPhraseText.h"
 #include "Framework/Layout/ovPlainText.h"
+#include "Framework/Layout/ovProperty.h"
+#include "Framework/Layout/ovPropertyCollection.h"
 #include "Framework/Layout/ovTextBlock.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Plinth/ScreenMetrics.h"

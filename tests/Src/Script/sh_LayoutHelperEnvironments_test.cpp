@@ -1,7 +1,9 @@
 // Which "LayoutHelper" scripts see in the global and in a flight's environment, with the game
 // context's common scripts from the packed game volume: the engine's helper lives in the "system"
 // table, the core helper's script table is the global of that name, and the flight's fresh table is
-// bound again after the common scripts ran in it.
+// bound again after the common scripts ran in it. The debug geometry is under "system" in every
+// environment until the context goes.
+#include "Core/Utilities/Rendering/sh_DebugGeometryRenderer.h"
 #include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 
 #include "Framework/Core/Application/ovAppContext.h"
@@ -136,6 +138,25 @@ TEST_F(LayoutHelperEnvironments, ScriptsSeeTheScriptTableAndTheEngineHelperUnder
     EXPECT_EQ(Eval("LayoutHelper.marker"), "true") << "the global environment keeps its own table";
     EXPECT_EQ(BoundHelper(), m_GameContext->GetLayoutHelper());
     EXPECT_EQ(Eval("getmetatable(system.LayoutHelper).__type"), "Orvane::Layout::CLayoutHelper");
+}
+TEST_F(LayoutHelperEnvironments, TheDebugGeometryIsUnderSystemInEveryEnvironment)
+{
+    m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+    m_GameContext->Init();
+    Skyhaul::ScriptManager* scripts = m_GameContext->GetScriptManager();
+    const std::string seen = "getmetatable(system.DebugGeometryRenderer).__type";
+    const char* const type = "KettleCore::Utilities::DebugGeometryRenderer";
+    EXPECT_EQ(Eval(seen), type);
+    ASSERT_EQ(Eval("(function() system.DebugGeometryRenderer = nil return true end)()"), "true");
+    scripts->EnterFlightEnvironment();
+    EXPECT_EQ(Eval(seen), type) << "flight";
+    EXPECT_EQ(Eval("math.type(system.DebugGeometryRenderer.AddSolidQuad({x = 0, y = 0}, {x = 1, y = 0}, "
+                   "{x = 1, y = 1}, {x = 0, y = 1}))"),
+              "integer");
+    scripts->ClearFlightObjects();
+    scripts->LeaveFlightEnvironment();
+    scripts->ResumeGlobalEnvironment();
+    EXPECT_EQ(Eval(seen), type) << "resumed";
 }
 }
 }

@@ -3,10 +3,12 @@
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 
 #include "Core/Render/RenderObject/sh_IObjModel.h"
+#include "Core/Render/sh_ImageFromMemory.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderInstance.h"
+#include "Core/Render/sh_ResourceTextureFromMemory.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Layout/ovEffectObject.h"
 #include "Framework/Layout/ovIObject.h"
@@ -61,15 +63,18 @@ Plinth::V4 Times(const Plinth::V4& p, const Plinth::M4& m)
             p.x * m.m[3] + p.y * m.m[7] + p.z * m.m[11] + p.w * m.m[15]};
 }
 
-// The texture of a sprite's image source when it takes its pixels from a texture resource.
+// The resource a sprite's image source takes its pixels from: a texture resource, or the wrapper of a
+// texture made in memory.
 Orvane::CResourceBase* SpriteResource(IObject* object)
 {
     auto* sprite = dynamic_cast<Orvane::Layout::CSpriteObject*>(object);
     Orvane::Layout::ImageSource* source = sprite ? sprite->GetImageSource() : nullptr;
     if (!source)
         return nullptr;
-    // TODO: an image made in memory (kind 2) holds its texture resource itself; listen to it once
-    // that image source exists.
+    if (source->GetTypeID() == Orvane::Layout::ImageSource::TypeMemory) {
+        auto* fromMemory = dynamic_cast<ImageFromMemory*>(source);
+        return fromMemory ? fromMemory->GetResource() : nullptr;
+    }
     auto* fromTexture = source->GetTypeID() == Orvane::Layout::ImageSource::TypeTexture
                             ? dynamic_cast<Orvane::Layout::ImageFromTexture*>(source)
                             : nullptr;

@@ -1,12 +1,14 @@
 // The animated camera controller over the build's track fixtures (tests/data/core/tracks): poses at
 // given times worked out from the track, the time kept within the track, the initial pose taken from
-// the track's start only with a camera, and a pack that is no camera track refused.
+// the track's start only with a camera, and a pack that is no camera track refused; and the game
+// volume's sample flight track looking at the origin all the way.
 #include "Core/Camera/sh_AnimatedCameraController.h"
 
 #include "Core/Camera/CameraTestSupport.h"
 #include "Framework/LuaScriptFixture.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Plinth/ViewCamera.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,25 @@ TEST_F(AnimatedCameraScript, SetsUpAndClearsTheTrack)
         a:ClearAnimation()
         assert(a:GetAnimationLength() == 0)
     )");
+}
+TEST(FlightCameraTrack, TheSampleSwingsRoundTheOriginLookingAtItWithZUp)
+{
+    CVolumePkf_Ios game(SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS");
+    Plinth::VirtualFileSystem::Mount(&game, Plinth::VirtualFileSystem::kMountFront);
+    CViewCamera camera(CViewCamera::kAspectModeFixed, 1.0f, 0.1f, 15.0f, 1.5f);
+    AnimatedCameraController controller(&camera, "Cameras/FlightCamera.atp");
+    EXPECT_FLOAT_EQ(controller.GetTrackLength(), 4.0f);
+    const Vec positions[] = {{4, 0, 2}, {2.828427f, 2.828427f, 2}, {0, 4, 2}};
+    for (const Vec& position : positions) {
+        SCOPED_TRACE(controller.GetTime());
+        ExpectVector(camera.GetPosition(), position, 1e-4f);
+        ExpectVector(camera.GetTarget(), {0, 0, 0}, 1e-4f);
+        // Looking down at the origin from height 2 at distance 4, z up.
+        EXPECT_NEAR(camera.GetUp().z, 0.8944272f, 1e-4f);
+        controller.Update(2.0f);
+    }
+    EXPECT_TRUE(controller.IsFinished());
+    Plinth::VirtualFileSystem::Unmount(&game);
 }
 }
 }

@@ -9,40 +9,28 @@ namespace CameraMath
 {
 void ReadMoveInput(const Orvane::CMappedInput& input, const MoveInput& out)
 {
-    enum : int32_t
-    {
-        kForward = 63,
-        kBackward = 64,
-        kStrafeLeft = 65,
-        kStrafeRight = 66,
-        kUp = 67,
-        kDown = 68,
-        kDrag = 69,
-        kDragStart = 70,
-        kPointer = 71
-    };
     out.strafe = 0.0f;
     out.vertical = 0.0f;
     out.forward = 0.0f;
-    if (input.GetButton(kForward))
+    if (input.GetButton(kActionForward))
         out.forward += 1.0f;
-    if (input.GetButton(kBackward))
+    if (input.GetButton(kActionBackward))
         out.forward -= 1.0f;
-    if (input.GetButton(kStrafeLeft))
+    if (input.GetButton(kActionStrafeLeft))
         out.strafe -= 1.0f;
-    if (input.GetButton(kStrafeRight))
+    if (input.GetButton(kActionStrafeRight))
         out.strafe += 1.0f;
-    if (input.GetButton(kUp))
+    if (input.GetButton(kActionUp))
         out.vertical += 1.0f;
-    if (input.GetButton(kDown))
+    if (input.GetButton(kActionDown))
         out.vertical -= 1.0f;
 
     out.previousPointer = out.currentPointer;
-    const Orvane::CMappedInput::Pointer* pointer = input.GetPointer(kPointer);
-    if (input.GetButton(kDrag) && pointer) {
+    const Orvane::CMappedInput::Pointer* pointer = input.GetPointer(kActionPointer);
+    if (input.GetButton(kActionDrag) && pointer) {
         out.currentPointer = {pointer->x, pointer->y};
         // The first frame of a drag starts from where the pointer is, so the view does not jump.
-        if (input.GetValue(kDragStart))
+        if (input.GetValue(kActionDragStart))
             out.previousPointer = out.currentPointer;
     }
     out.pointerDelta = {out.currentPointer.x - out.previousPointer.x,

@@ -59,6 +59,21 @@ inline Plinth::V4 RotateAboutAxis(const Plinth::V4& v, const Plinth::V4& axis, f
     return Add(Add(Scale(v, c), Scale(Cross(k, v), s)), Scale(k, Dot(k, v) * (1.0f - c)));
 }
 
+// The input actions of the free camera and the debug mover: buttons, then the value that marks the
+// first frame of a drag, then the pointer.
+enum MoveAction : int32_t
+{
+    kActionForward = 63,
+    kActionBackward = 64,
+    kActionStrafeLeft = 65,
+    kActionStrafeRight = 66,
+    kActionUp = 67,
+    kActionDown = 68,
+    kActionDrag = 69,
+    kActionDragStart = 70,
+    kActionPointer = 71
+};
+
 // Turn speed, radians per screen unit of pointer travel per second (about 300 pi).
 constexpr float kTurnRate = 942.47784f;
 constexpr float kMoveSpeed = 4.0f;

@@ -1,5 +1,6 @@
 // Camera tracks: the pose a pack gives a view camera at chosen times, the clamped player clock, and
-// packs refused for missing or mistyped tracks and damaged records.
+// packs refused for missing or mistyped tracks and damaged records; and the writer's text form of a
+// pack, which the data tree's tracks are written from.
 #include "AnimationFixture.h"
 #include "Plinth/PxA_CameraTrack.h"
 #include "Plinth/ViewCamera.h"
@@ -170,5 +171,45 @@ TEST_F(CameraTracks, MissingFileIsFatal)
 {
     EndLogCapture();
     EXPECT_DEATH(A::CCameraTrack::Load("absent.atp"), "Failed to open \"absent.atp\"");
+}
+TEST(TrackText, WritesThePackItSpellsOut)
+{
+    const std::string text = "; the sample tracks\n"
+                             "fov float\n0 0.5\n10 1\n"
+                             "focus_distance float\n  0 3\n\n"
+                             "target_distance float\n0 5\n10 5\n"
+                             "roll float\n0 0\n20 1\n"
+                             "clip_distance float\n0 100\n10 200\n"
+                             "pos vector\n0 0 0 5\n10 10 0 5\n"
+                             "rot quaternion\n0 0 0 0 1\n5 0 0 0 1\n10 0.70710678 0 0 0.70710678\r\n";
+    std::vector<Track> tracks;
+    std::string error;
+    ASSERT_TRUE(TrackWriter::ParseText(text, &tracks, &error)) << error;
+    EXPECT_EQ(TrackWriter::TrackPack(tracks), TrackWriter::TrackPack(SampleTracks()));
+}
+
+TEST(TrackText, RefusesWhatIsNoPackWithTheLineAtFault)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"0 1\n", "line 1: a key before the first track"},
+        {"fov float\n0 1\npos colour\n", "line 3: \"colour\" is no track type"},
+        {"fov\n0 1\n", "line 1: a track is started by its name and type"},
+        {"pos vector\n0 1 2\n", "line 2: a key of \"pos\" takes a time and 3 values"},
+        {"fov float\n0 wide\n", "line 2: \"wide\" is no number"},
+        {"fov float\npos vector\n0 1 2 3\n", "line 2: track \"fov\" has no keys"},
+        {"fov float\n0 1\npos vector\n", "track \"pos\" has no keys"},
+        {"; nothing\n\n", "no tracks"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<Track> tracks;
+        std::string error;
+        EXPECT_FALSE(TrackWriter::ParseText(c.text, &tracks, &error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 }

@@ -8,7 +8,10 @@
 //   MixByValue: f32 constant | parameter\0 | u8 sync | u32 n | n x (f32 threshold, f32 static weight, chunk)
 #include "trackwriter/TrackWriter.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace TrackWriter
 {
@@ -53,6 +56,83 @@ std::string TrackPack(const std::vector<Track>& tracks, uint16_t version)
     for (const Track& track : tracks)
         out += TrackRecord(track);
     return out;
+}
+
+namespace
+{
+bool ParseFloat(const std::string& word, float* value)
+{
+    char* end = nullptr;
+    *value = std::strtof(word.c_str(), &end);
+    return !word.empty() && *end == '\0';
+}
+
+size_t ValuesPerKey(uint8_t type)
+{
+    return type == kVector ? 3 : type == kQuaternion ? 4 : 1;
+}
+}
+
+bool ParseText(const std::string& text, std::vector<Track>* tracks, std::string* error)
+{
+    std::vector<Track> parsed;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& message) {
+        *error = "line " + std::to_string(lineNumber) + ": " + message;
+        return false;
+    };
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::vector<std::string> word;
+        for (std::string w; words >> w;)
+            word.push_back(w);
+        if (word.empty() || word[0][0] == ';')
+            continue;
+        float time = 0.0f;
+        if (!ParseFloat(word[0], &time)) {
+            if (word.size() != 2)
+                return fail("a track is started by its name and type");
+            const struct
+            {
+                const char* name;
+                uint8_t type;
+            } types[] = {{"float", kFloat}, {"vector", kVector}, {"quaternion", kQuaternion}};
+            const auto* type = std::find_if(std::begin(types), std::end(types),
+                                            [&](const auto& t) { return word[1] == t.name; });
+            if (type == std::end(types))
+                return fail("\"" + word[1] + "\" is no track type");
+            if (!parsed.empty() && parsed.back().times.empty())
+                return fail("track \"" + parsed.back().name + "\" has no keys");
+            parsed.push_back(Track{word[0], type->type, {}, {}});
+            continue;
+        }
+        if (parsed.empty())
+            return fail("a key before the first track");
+        Track& track = parsed.back();
+        if (word.size() != ValuesPerKey(track.type) + 1)
+            return fail("a key of \"" + track.name + "\" takes a time and " +
+                        std::to_string(ValuesPerKey(track.type)) + " values");
+        track.times.push_back(time);
+        for (size_t i = 1; i < word.size(); ++i) {
+            float value = 0.0f;
+            if (!ParseFloat(word[i], &value))
+                return fail("\"" + word[i] + "\" is no number");
+            track.values.push_back(value);
+        }
+    }
+    if (parsed.empty()) {
+        *error = "no tracks";
+        return false;
+    }
+    if (parsed.back().times.empty()) {
+        *error = "track \"" + parsed.back().name + "\" has no keys";
+        return false;
+    }
+    *tracks = std::move(parsed);
+    return true;
 }
 
 std::string AnimatorChunk(const std::string& typeName, const std::string& data, uint16_t version)

@@ -1,5 +1,9 @@
 // Writer of track packs (".atp") and of animator chunks ("Tracks", "MixByHand", "Switch",
 // "MixByValue"), all little-endian, as bytes in a string. See TrackWriter.cpp for the layouts.
+//
+// The text form of a pack, read by ParseText: a line "<name> float|vector|quaternion" starts a track,
+// each following line "<time> <values>" is one key (1, 3 or 4 values by type); blank lines and lines
+// starting with ';' are skipped.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +36,10 @@ struct Track
 std::string TrackRecord(const Track& track);
 // "ATP\0", u16 version, u16 track count, the records.
 std::string TrackPack(const std::vector<Track>& tracks, uint16_t version = kVersion);
+// The tracks of the text form; false with a message in *error for a key before the first track, an
+// unknown type, a key with the wrong number of values or a word that is no number, a track without
+// keys, or no tracks at all.
+bool ParseText(const std::string& text, std::vector<Track>* tracks, std::string* error);
 
 // type name, u32 size of what follows, u16 version, data.
 std::string AnimatorChunk(const std::string& typeName, const std::string& data, uint16_t version = kVersion);

@@ -74,7 +74,7 @@ enum MoveAction : int32_t
     kActionPointer = 71
 };
 
-// Turn speed, radians per screen unit of pointer travel per second (about 300 pi).
+// A frame turns by this rate x the pointer's travel in screen units x dt, in radians (about 300 pi).
 constexpr float kTurnRate = 942.47784f;
 constexpr float kMoveSpeed = 4.0f;
 

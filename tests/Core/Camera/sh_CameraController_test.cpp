@@ -1,6 +1,9 @@
 // The base camera controller: the initial pose applied on attach and on Reset only, the screen height
 // from the camera's rays, and the method table driven from Lua.
+#include "Core/Camera/sh_AnimatedCameraController.h"
 #include "Core/Camera/sh_CameraController.h"
+#include "Core/Camera/sh_FollowingCameraController.h"
+#include "Core/Camera/sh_FreeCameraController.h"
 
 #include "Framework/LuaScriptFixture.h"
 #include "Plinth/ViewCamera.h"
@@ -107,6 +110,24 @@ TEST_F(CameraControllerScript, SetsThePoseThatResetAppliesAndReadsItBack)
         local h = c:GetScreenHeight({x = 0, y = 0, z = 1})
         assert(math.abs(h - 8 * math.tan(0.3)) < 1e-5, h)
     )");
+}
+TEST_F(CameraControllerScript, EachKindHandsOutItselfAsTheBaseController)
+{
+    KettleCore::Camera::FollowingCameraController following;
+    KettleCore::Camera::FreeCameraController free;
+    KettleCore::Camera::AnimatedCameraController animated;
+    SetGlobal("following", &following);
+    SetGlobal("free", &free);
+    SetGlobal("animated", &animated);
+    Run(R"(
+        for i, c in ipairs({following, free, animated}) do
+            assert(c.SetInitialFov == nil)
+            c:GetBaseController():SetInitialFov(0.25 * i)
+        end
+    )");
+    EXPECT_FLOAT_EQ(following.GetInitialFov(), 0.25f);
+    EXPECT_FLOAT_EQ(free.GetInitialFov(), 0.5f);
+    EXPECT_FLOAT_EQ(animated.GetInitialFov(), 0.75f);
 }
 }
 }

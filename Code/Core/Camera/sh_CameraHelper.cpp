@@ -1,6 +1,7 @@
 // The camera helper.
 #include "Core/Camera/sh_CameraHelper.h"
 
+#include "Core/Camera/sh_AnimatedCameraController.h"
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Camera/sh_FollowingCameraController.h"
 #include "Core/Camera/sh_FreeCameraController.h"
@@ -37,6 +38,11 @@ CameraHelper::~CameraHelper()
     m_Added.clear();
 }
 
+AnimatedCameraController* CameraHelper::CastToAnimatedCameraController(CameraController* controller)
+{
+    return dynamic_cast<AnimatedCameraController*>(controller);
+}
+
 FollowingCameraController* CameraHelper::CastToFollowingCameraController(CameraController* controller)
 {
     return dynamic_cast<FollowingCameraController*>(controller);
@@ -45,6 +51,11 @@ FollowingCameraController* CameraHelper::CastToFollowingCameraController(CameraC
 FreeCameraController* CameraHelper::CastToFreeCameraController(CameraController* controller)
 {
     return dynamic_cast<FreeCameraController*>(controller);
+}
+
+AnimatedCameraController* CameraHelper::CreateAnimatedCameraController()
+{
+    return CreateOn<AnimatedCameraController>(CloneViewCamera());
 }
 
 FollowingCameraController* CameraHelper::CreateFollowingCameraController()

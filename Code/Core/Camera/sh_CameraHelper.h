@@ -16,6 +16,7 @@ namespace KettleCore
 {
 namespace Camera
 {
+class AnimatedCameraController;
 class CameraController;
 class CameraManager;
 class FollowingCameraController;
@@ -33,11 +34,13 @@ public:
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
     // The controller as that kind, or null when it is of another kind.
+    static AnimatedCameraController* CastToAnimatedCameraController(CameraController* controller);
     static FollowingCameraController* CastToFollowingCameraController(CameraController* controller);
     static FreeCameraController* CastToFreeCameraController(CameraController* controller);
 
-    // A default controller on a new camera from CloneViewCamera, put at its initial pose. The caller owns
-    // both until it hands the controller to AddCamera.
+    // A default controller on a new camera from CloneViewCamera, put at its initial pose (the animated
+    // one has no track). The caller owns both until it hands the controller to AddCamera.
+    AnimatedCameraController* CreateAnimatedCameraController();
     FollowingCameraController* CreateFollowingCameraController();
     FreeCameraController* CreateFreeCameraController();
 

@@ -2,6 +2,7 @@
 // last argument, so scripts call them with a dot as well as with a colon.
 #include "Core/Camera/sh_CameraHelper.h"
 
+#include "Core/Camera/sh_AnimatedCameraController.h"
 #include "Core/Camera/sh_FollowingCameraController.h"
 #include "Core/Camera/sh_FreeCameraController.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
@@ -14,8 +15,10 @@ const Orvane::LuaClassDef& CameraHelper::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<CameraHelper>("KettleCore::Camera::CameraHelper")
+            .Function("CastToAnimatedCameraController", &CameraHelper::CastToAnimatedCameraController)
             .Function("CastToFollowingCameraController", &CameraHelper::CastToFollowingCameraController)
             .Function("CastToFreeCameraController", &CameraHelper::CastToFreeCameraController)
+            .Method("CreateAnimatedCameraController", &CameraHelper::CreateAnimatedCameraController)
             .Method("CreateFollowingCameraController", &CameraHelper::CreateFollowingCameraController)
             .Method("CreateFreeCameraController", &CameraHelper::CreateFreeCameraController)
             .Method("AddCamera", &CameraHelper::AddCamera)

@@ -2,6 +2,7 @@
 // been emptied and reused by another owner, and the cameras its factories make.
 #include "Core/Camera/sh_CameraHelper.h"
 
+#include "Core/Camera/sh_AnimatedCameraController.h"
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Camera/sh_FollowingCameraController.h"
 #include "Core/Camera/sh_FreeCameraController.h"
@@ -89,28 +90,37 @@ TEST_F(CameraHelperTest, DestructorLeavesAReusedSlotToItsNewOwner)
 
 TEST_F(CameraHelperTest, FactoriesGiveTheDefaultProjectionOnAnIndependentCamera)
 {
-    const std::function<CameraController*(CameraHelper&)> factories[] = {
-        [](CameraHelper& h) { return h.CreateFollowingCameraController(); },
-        [](CameraHelper& h) { return h.CreateFreeCameraController(); },
-    };
     const std::unique_ptr<CViewCamera> clone(m_Helper->CloneViewCamera());
     EXPECT_NEAR(clone->GetFov(), 0.9f, 1e-6f);
-    for (size_t i = 0; i < std::size(factories); ++i) {
-        SCOPED_TRACE(i);
-        CameraController* controller = factories[i](*m_Helper);
+    const struct
+    {
+        const char* kind;
+        std::function<CameraController*(CameraHelper&)> create;
+        // Attaching resets the controller, which puts the camera at the initial pose and fov; an
+        // animated controller without a track has nothing to put it at.
+        bool placed;
+    } factories[] = {
+        {"following", [](CameraHelper& h) { return h.CreateFollowingCameraController(); }, true},
+        {"free", [](CameraHelper& h) { return h.CreateFreeCameraController(); }, true},
+        {"animated", [](CameraHelper& h) { return h.CreateAnimatedCameraController(); }, false},
+    };
+    for (const auto& factory : factories) {
+        SCOPED_TRACE(factory.kind);
+        CameraController* controller = factory.create(*m_Helper);
         m_Helper->AddCamera(controller);
         CViewCamera* camera = controller->GetViewCamera();
         ASSERT_NE(camera, nullptr);
         ASSERT_NE(camera, m_Engine.get());
         EXPECT_EQ(camera->GetAspectMode(), CViewCamera::kAspectModeFixed);
         EXPECT_FLOAT_EQ(camera->GetAspect(), 1.5f);
-        // Attaching put the controller's own fov on it.
-        EXPECT_NEAR(camera->GetFov(), controller->GetInitialFov(), 1e-6f);
         EXPECT_FLOAT_EQ(camera->GetNear(), 0.1f);
         EXPECT_FLOAT_EQ(camera->GetFar(), 15.0f);
-        // At the controller's own initial pose, and moving it leaves the default camera where it is.
-        EXPECT_FLOAT_EQ(camera->GetPosition().x, controller->GetInitialPosition().x);
-        EXPECT_FLOAT_EQ(camera->GetPosition().z, controller->GetInitialPosition().z);
+        EXPECT_NEAR(camera->GetFov(), factory.placed ? controller->GetInitialFov() : 0.9f, 1e-6f);
+        const Plinth::V4 expected =
+            factory.placed ? controller->GetInitialPosition() : Plinth::V4{0.0f, 0.0f, 0.0f, 0.0f};
+        EXPECT_FLOAT_EQ(camera->GetPosition().x, expected.x);
+        EXPECT_FLOAT_EQ(camera->GetPosition().z, expected.z);
+        // Its own pose: moving it leaves the default camera where it is.
         camera->LookAt(Plinth::V3{-5.0f, 1.0f, 1.0f}, Plinth::V3{0.0f, 0.0f, 0.0f});
         EXPECT_FLOAT_EQ(m_Engine->GetPosition().x, 3.0f);
         EXPECT_FLOAT_EQ(m_Engine->GetPosition().z, 3.0f);

@@ -1,11 +1,13 @@
 // The camera helper over a real camera manager: what its destructor deletes when a slot it used has
-// been emptied and reused by another owner, and the cameras its factories make.
+// been emptied and reused by another owner, the cameras its factories make, and the helper's and the
+// manager's method tables driven from Lua as a flight script drives them.
 #include "Core/Camera/sh_CameraHelper.h"
 
 #include "Core/Camera/sh_AnimatedCameraController.h"
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Camera/sh_FollowingCameraController.h"
 #include "Core/Camera/sh_FreeCameraController.h"
+#include "Framework/LuaScriptFixture.h"
 #include "Plinth/ViewCamera.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +35,15 @@ private:
     int* m_Deletions;
 };
 
-class CameraHelperTest : public ::testing::Test
+template <class Base> class CameraHelperOn : public Base
 {
+public:
+    template <typename... Args> explicit CameraHelperOn(Args... args) : Base(args...) {}
+
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         m_Engine = std::make_unique<CViewCamera>(CViewCamera::kAspectModeFixed, 0.9f, 1.0f, 100.0f, 1.5f);
         m_Engine->LookAt(Plinth::V3{3.0f, 3.0f, 3.0f}, Plinth::V3{0.0f, 0.0f, 0.0f},
                          Plinth::V3{0.0f, 0.0f, 1.0f});
@@ -50,11 +56,27 @@ protected:
         m_Helper.reset();
         m_Manager.reset();
         CViewCamera::SetCurrent(nullptr);
+        Base::TearDown();
     }
 
     std::unique_ptr<CViewCamera> m_Engine;
     std::unique_ptr<CameraManager> m_Manager;
     std::unique_ptr<CameraHelper> m_Helper;
+};
+
+using CameraHelperTest = CameraHelperOn<::testing::Test>;
+
+class CameraTablesScript : public CameraHelperOn<LuaScriptFixture>
+{
+protected:
+    CameraTablesScript() : CameraHelperOn<LuaScriptFixture>("CameraTables") {}
+
+    void SetUp() override
+    {
+        CameraHelperOn<LuaScriptFixture>::SetUp();
+        SetGlobal("helper", m_Helper.get());
+        SetGlobal("manager", m_Manager.get());
+    }
 };
 
 TEST_F(CameraHelperTest, DestructorLeavesAReusedSlotToItsNewOwner)
@@ -125,6 +147,33 @@ TEST_F(CameraHelperTest, FactoriesGiveTheDefaultProjectionOnAnIndependentCamera)
         EXPECT_FLOAT_EQ(m_Engine->GetPosition().x, 3.0f);
         EXPECT_FLOAT_EQ(m_Engine->GetPosition().z, 3.0f);
     }
+}
+
+TEST_F(CameraTablesScript, ScriptsMakeAddCastAndSwitchCameras)
+{
+    Run(R"(
+        local following = helper:CreateFollowingCameraController()
+        local id = helper:AddCamera(following:GetBaseController())
+        assert(id == 1, id)
+        local base = helper:GetCameraControler(id)
+        assert(helper.CastToFollowingCameraController(base) == following)
+        assert(helper:CastToFreeCameraController(base) == nil)
+        assert(helper.CastToAnimatedCameraController(base) == nil)
+        assert(helper:GetCameraControler(7) == nil)
+        local free = helper:CreateFreeCameraController()
+        manager:SetFreeCameraID(helper:AddCamera(free:GetBaseController()))
+        manager:SetFollowingCameraID(id)
+        manager:SetCartCameraID(id)
+        manager:Reset()
+    )");
+    EXPECT_EQ(m_Manager->GetFreeCameraID(), 2);
+    EXPECT_EQ(m_Manager->GetFollowingCameraID(), 1);
+    EXPECT_EQ(m_Manager->GetCurrentCameraID(), 1);
+    Run("manager:SwitchToCamera(2)");
+    EXPECT_EQ(m_Manager->GetCurrentCameraID(), 2);
+    Run("manager:SwitchToDefaultCamera()");
+    EXPECT_EQ(m_Manager->GetCurrentCameraID(), 0);
+    EXPECT_EQ(CViewCamera::GetCurrent(), m_Engine.get());
 }
 }
 }

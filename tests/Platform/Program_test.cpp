@@ -494,15 +494,18 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
 
 // The flight state's cameras over its sample crates, along the sample input: the free camera flies
 // forward on a drag down, a drag to the right switches to the camera that follows the debug mover, and a
-// drag up takes the mover, and that camera, down again.
+// drag up takes the mover, and that camera, down again. The flight's "Back" button then leads to the
+// management screen, whose crate model the engine's camera shows as before the flight.
 TEST(Program, TheFlightCamerasFlyAndFollowTheDebugMoverOnScriptedDrags)
 {
     TestSupport::TempDir dir;
+    const std::string input = dir.WriteFile(
+        "flight.input", TestSupport::ReadFile(SKYHAUL_TEST_SOURCE_DATA "/../FlightCameraSample.input") +
+                            "650 down 0 460 486\n653 up 0 460 486\n");
     const auto shot = [&](int frames) {
         const std::string png = dir.Path() + std::to_string(frames) + ".png";
-        const Result r =
-            RunProgram("--frames " + std::to_string(frames) + " --fixed-step 0.0166 --input " +
-                       SKYHAUL_TEST_SOURCE_DATA "/../FlightCameraSample.input --screenshot " + png);
+        const Result r = RunProgram("--frames " + std::to_string(frames) + " --fixed-step 0.0166 --input " +
+                                    input + " --screenshot " + png);
         EXPECT_EQ(r.status, 0) << r.output;
         return png;
     };
@@ -529,6 +532,8 @@ TEST(Program, TheFlightCamerasFlyAndFollowTheDebugMoverOnScriptedDrags)
         // The mover back down: the crates stand above the camera's view of the origin.
         {600, 640, 650, false},
         {600, 460, 300, true},
+        // The management screen's crate model at the bottom right.
+        {700, 1195, 675, true},
     };
     int frames = 0;
     std::string png;

@@ -13,6 +13,7 @@
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
+#include "Plinth/ViewCamera.h"
 #include "Src/Flight/sh_FlightSampleScene.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
@@ -31,6 +32,11 @@ constexpr const char* kFlightLayer = "NavigationSystem";
 constexpr Plinth::V4 kDefaultCameraPosition{3.0f, 3.0f, 3.0f, 0.0f};
 constexpr Plinth::V4 kDefaultCameraLookAt{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr Plinth::V4 kDefaultCameraUp{0.0f, 0.0f, 1.0f, 0.0f};
+
+Plinth::V3 ToV3(const Plinth::V4& v)
+{
+    return Plinth::V3{v.x, v.y, v.z};
+}
 }
 
 FlightState::FlightState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context)
@@ -82,11 +88,14 @@ void FlightState::Leave()
     StateChanger::ClearRequest();
 }
 
-// The free camera starts where the default camera was put, since the neutral pose of a switch looks
+// The free camera starts where the default camera is put, since the neutral pose of a switch looks
 // away from the scene; the following camera is placed by its own update.
 void FlightState::SetUpCameras()
 {
     using namespace KettleCore::Camera;
+    if (const CViewCamera* engineCamera = CViewCamera::GetCurrent())
+        m_EngineCamera = {engineCamera->GetPosition(), engineCamera->GetDirection(), engineCamera->GetUp(),
+                          engineCamera->GetNear(), engineCamera->GetFar()};
     m_CameraManager = std::make_unique<CameraManager>();
     m_CameraHelper = std::make_unique<CameraHelper>(m_CameraManager.get());
     m_DebugMover = std::make_unique<KettleCore::Utilities::DebugMover>();
@@ -94,12 +103,8 @@ void FlightState::SetUpCameras()
     // Without an engine camera there is nothing to copy for the other cameras.
     if (!m_CameraManager->GetDefaultCamera())
         return;
-    CameraController* defaultCamera =
-        m_CameraManager->GetCameraController(m_CameraManager->GetDefaultCameraID());
-    defaultCamera->SetInitialPosition(kDefaultCameraPosition);
-    defaultCamera->SetInitialLookAtTarget(kDefaultCameraLookAt);
-    defaultCamera->SetInitialUpDirection(kDefaultCameraUp);
-    defaultCamera->Reset();
+    CViewCamera* engineCamera = m_CameraManager->GetDefaultCamera();
+    engineCamera->LookAt(ToV3(kDefaultCameraPosition), ToV3(kDefaultCameraLookAt), ToV3(kDefaultCameraUp));
 
     m_FreeCamera = m_CameraHelper->CreateFreeCameraController();
     m_FreeCamera->SetInitialPosition(kDefaultCameraPosition);
@@ -118,6 +123,8 @@ void FlightState::SetUpCameras()
 }
 
 // The helper deletes the controllers and their cameras, switching back to the engine's camera first.
+// The other states draw through that camera too, so it gets back the pose and the planes it had; its
+// controller cannot restore the pose, since a camera that was never aimed has no look-at target.
 void FlightState::TearDownCameras()
 {
     if (m_DebugMover)
@@ -125,6 +132,16 @@ void FlightState::TearDownCameras()
     m_FreeCamera = nullptr;
     m_FollowingCamera = nullptr;
     m_CameraHelper.reset();
+    if (m_CameraManager)
+        if (CViewCamera* engineCamera = m_CameraManager->GetDefaultCamera()) {
+            const EngineCameraPose& pose = m_EngineCamera;
+            engineCamera->LookAt(ToV3(pose.position),
+                                 Plinth::V3{pose.position.x + pose.direction.x,
+                                            pose.position.y + pose.direction.y,
+                                            pose.position.z + pose.direction.z},
+                                 ToV3(pose.up));
+            engineCamera->SetNearFar(pose.nearDistance, pose.farDistance);
+        }
     m_CameraManager.reset();
     m_DebugMoverRenderer.reset();
     m_DebugMover.reset();

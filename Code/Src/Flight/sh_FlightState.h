@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
+#include "Plinth/PlinthMath.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,16 @@ private:
     KettleCore::Camera::FollowingCameraController* m_FollowingCamera = nullptr;
     // The condition set the free camera's actions went into, so that entering again adds none twice.
     Orvane::CInputBindingSet* m_CameraInputBindings = nullptr;
+    // What the camera manager changes of the engine's camera, given back when the state is left.
+    struct EngineCameraPose
+    {
+        Plinth::V4 position;
+        Plinth::V4 direction;
+        Plinth::V4 up;
+        float nearDistance;
+        float farDistance;
+    };
+    EngineCameraPose m_EngineCamera{};
     std::unique_ptr<FlightSampleScene> m_SampleScene;
     bool m_SampleDescriptorsLoaded = false;
 };

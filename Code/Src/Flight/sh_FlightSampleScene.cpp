@@ -6,9 +6,8 @@
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
-#include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
-#include "Framework/Core/ovEngineModules.h"
+#include "Src/Utilities/sh_SceneLayers.h"
 
 #include <string>
 
@@ -61,13 +60,8 @@ void FlightSampleScene::Update(float dt)
 
 void FlightSampleScene::AddToScene(const char* afterLayer)
 {
-    Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
-    Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr;
-    if (!scene || m_InScene)
-        return;
-    scene->InsertLayerAfter(kLayerName, afterLayer);
-    scene->AddNode(kLayerName, m_Node.get(), false);
-    m_InScene = true;
+    if (!m_InScene)
+        m_InScene = AddNodeInOwnLayer(m_Node.get(), kLayerName, afterLayer, true);
 }
 
 void FlightSampleScene::RemoveFromScene()
@@ -75,8 +69,6 @@ void FlightSampleScene::RemoveFromScene()
     if (!m_InScene)
         return;
     m_InScene = false;
-    if (Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance())
-        if (Orvane::CSceneManager* scene = render->GetSceneManager())
-            scene->RemoveNode(m_Node.get());
+    RemoveNodeFromScene(m_Node.get());
 }
 }

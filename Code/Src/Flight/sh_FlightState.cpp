@@ -101,10 +101,10 @@ void FlightState::SetUpCameras()
     m_DebugMover = std::make_unique<KettleCore::Utilities::DebugMover>();
     m_DebugMoverRenderer = std::make_unique<CameraTargetRenderer>(m_DebugMover.get());
     // Without an engine camera there is nothing to copy for the other cameras.
-    if (!m_CameraManager->GetDefaultCamera())
+    CViewCamera* defaultCamera = m_CameraManager->GetDefaultCamera();
+    if (!defaultCamera)
         return;
-    CViewCamera* engineCamera = m_CameraManager->GetDefaultCamera();
-    engineCamera->LookAt(ToV3(kDefaultCameraPosition), ToV3(kDefaultCameraLookAt), ToV3(kDefaultCameraUp));
+    defaultCamera->LookAt(ToV3(kDefaultCameraPosition), ToV3(kDefaultCameraLookAt), ToV3(kDefaultCameraUp));
 
     m_FreeCamera = m_CameraHelper->CreateFreeCameraController();
     m_FreeCamera->SetInitialPosition(kDefaultCameraPosition);

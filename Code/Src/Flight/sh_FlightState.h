@@ -46,8 +46,6 @@ public:
     void OnMappedInput(Orvane::CMappedInput& input) override;
     void Update(float dt) override;
 
-    KettleCore::Camera::CameraManager* GetCameraManager() const { return m_CameraManager.get(); }
-
 private:
     void SetUpCameras();
     void TearDownCameras();

@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,11 @@ void InstallQuitSignals()
 float FixedClock()
 {
     return g_FixedClock;
+}
+
+uint64_t FixedTouchClock()
+{
+    return static_cast<uint64_t>(static_cast<double>(g_FixedClock.load()) * 1e6);
 }
 
 double NowSeconds()
@@ -191,11 +197,16 @@ LinuxPlatform::LinuxPlatform(const LaunchSettings& settings, AppDelegate& delega
     if (settings.fixedStep > 0.0f) {
         g_FixedClock = 0.0f;
         Plinth::Timer::SetExternalClock(&FixedClock);
+        // Touch velocities come from the touches' timestamps: on the wall clock a scripted drag would
+        // move at whatever speed the frames happen to run.
+        Plinth::Input::SetTouchClock(&FixedTouchClock);
     }
 }
 
 LinuxPlatform::~LinuxPlatform()
 {
+    if (m_Settings.fixedStep > 0.0f)
+        Plinth::Input::SetTouchClock(nullptr);
     if (m_Context)
         SDL_GL_DeleteContext(m_Context);
     if (m_Window)

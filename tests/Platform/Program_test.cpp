@@ -492,6 +492,66 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
     EXPECT_NE(store.find("\"AddObserver\""), std::string::npos) << store;
 }
 
+// The flight state's cameras over its sample crates, along the sample input: the free camera flies
+// forward on a drag down, a drag to the right switches to the camera that follows the debug mover, and a
+// drag up takes the mover, and that camera, down again. The flight's "Back" button then leads to the
+// management screen, whose crate model the engine's camera shows as before the flight.
+TEST(Program, TheFlightCamerasFlyAndFollowTheDebugMoverOnScriptedDrags)
+{
+    TestSupport::TempDir dir;
+    const std::string input = dir.WriteFile(
+        "flight.input", TestSupport::ReadFile(SKYHAUL_TEST_SOURCE_DATA "/../FlightCameraSample.input") +
+                            "650 down 0 460 486\n653 up 0 460 486\n");
+    const auto shot = [&](int frames) {
+        const std::string png = dir.Path() + std::to_string(frames) + ".png";
+        const Result r = RunProgram("--frames " + std::to_string(frames) + " --fixed-step 0.0166 --input " +
+                                    input + " --screenshot " + png);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return png;
+    };
+    // Crate sides are brown to tan; behind them lie the flight screen's panel and the black margins.
+    const auto crate = [](const std::vector<int>& rgb) {
+        return rgb.size() == 3 && rgb[0] > 100 && rgb[0] > rgb[1] && rgb[1] > rgb[2];
+    };
+    const std::vector<int> panel{56, 111, 157};
+    const struct
+    {
+        int frames;
+        int x, y;
+        bool crate;
+    } samples[] = {
+        // The free camera before the drag: the crate at the origin in the middle, small.
+        {455, 640, 360, true},
+        {455, 300, 600, false},
+        // Nearer after it: the crates fill the lower corners.
+        {500, 300, 600, true},
+        {500, 900, 600, true},
+        // Following the mover from below, which has flown up past the top crate.
+        {550, 640, 650, true},
+        {550, 640, 150, false},
+        // The mover back down: the crates stand above the camera's view of the origin.
+        {600, 640, 650, false},
+        {600, 460, 300, true},
+        // The management screen's crate model at the bottom right.
+        {700, 1195, 675, true},
+    };
+    int frames = 0;
+    std::string png;
+    for (const auto& sample : samples) {
+        if (sample.frames != frames) {
+            frames = sample.frames;
+            png = shot(frames);
+        }
+        SCOPED_TRACE(testing::Message() << frames << " frames at " << sample.x << ", " << sample.y);
+        const std::vector<int> rgb = PixelOf(png, sample.x, sample.y);
+        ASSERT_EQ(rgb.size(), 3u);
+        EXPECT_EQ(crate(rgb), sample.crate) << rgb[0] << " " << rgb[1] << " " << rgb[2];
+        if (!sample.crate)
+            EXPECT_TRUE(Near(rgb, panel, 4) || Near(rgb, {0, 0, 0}, 0))
+                << rgb[0] << " " << rgb[1] << " " << rgb[2];
+    }
+}
+
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads
 // it, so it writes no fresh one.
 TEST(Program, AFirstRunWritesTheSaveSlotAndASecondRunLoadsIt)

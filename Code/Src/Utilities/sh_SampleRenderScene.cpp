@@ -7,12 +7,11 @@
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovLayoutAnimationInl.h"
-#include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
-#include "Framework/Core/ovEngineModules.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
+#include "Src/Utilities/sh_SceneLayers.h"
 
 namespace Skyhaul
 {
@@ -90,13 +89,8 @@ void SampleRenderScene::Update(float dt)
 
 void SampleRenderScene::AddToScene(const char* beforeLayer)
 {
-    Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
-    Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr;
-    if (!scene || m_InScene)
-        return;
-    scene->InsertLayerBefore(kLayerName, beforeLayer);
-    scene->AddNode(kLayerName, m_Node.get(), false);
-    m_InScene = true;
+    if (!m_InScene)
+        m_InScene = AddNodeInOwnLayer(m_Node.get(), kLayerName, beforeLayer, false);
 }
 
 void SampleRenderScene::RemoveFromScene()
@@ -104,8 +98,6 @@ void SampleRenderScene::RemoveFromScene()
     if (!m_InScene)
         return;
     m_InScene = false;
-    if (Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance())
-        if (Orvane::CSceneManager* scene = render->GetSceneManager())
-            scene->RemoveNode(m_Node.get());
+    RemoveNodeFromScene(m_Node.get());
 }
 }

@@ -439,23 +439,23 @@ TEST(Program, TheUISampleAnswersClicksOnItsCheckBoxAndButton)
 // The game as ./run starts it: the studio logo, then the management screen, whose "Hello" button sends
 // a game event that a script handler logs and whose "Map" button leads to the map, whose "Flight"
 // button leads to a flight.
-TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
+TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackToTheMap)
 {
     TestSupport::TempDir dir;
-    const std::string png = dir.Path() + "flight.png";
-    const Result r = RunProgram("--frames 450 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
-                                "ClickThrough.input --screenshot " + png,
+    const std::string png = dir.Path() + "map.png";
+    const Result r = RunProgram("--frames 560 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "ClickThrough.input --screenshot " +
+                                    png,
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
-    for (const char* line : {"ScriptManager: common scripts running in the global environment",
-                             "GameContext: bound to the game context",
-                             "Shader Shader:Shaders.Simple: interface Simple",
-                             "Shader Shader:Shaders.RTBlur.RTBlur_V: interface GaussianBlur",
-                             "Entered the management state", "ButtonInput: hello",
-                             "EnterMap: leaving for the map", "Entered the map state",
-                             "ScriptManager: common scripts running in the flight environment",
-                             "Entered the flight state"}) {
+    for (const char* line :
+         {"ScriptManager: common scripts running in the global environment",
+          "GameContext: bound to the game context", "Shader Shader:Shaders.Simple: interface Simple",
+          "Shader Shader:Shaders.RTBlur.RTBlur_V: interface GaussianBlur", "Entered the management state",
+          "ButtonInput: hello", "EnterMap: leaving for the map", "Entered the map state",
+          "ScriptManager: common scripts running in the flight environment", "Entered the flight state",
+          "EnterMap: leaving for the map", "Entered the map state"}) {
         const size_t next = r.output.find(line, at);
         EXPECT_NE(next, std::string::npos) << line << " after offset " << at << ":\n" << r.output;
         if (next != std::string::npos)
@@ -463,9 +463,9 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAndAFlight)
     }
     // Every game shader compiled has its helper attached.
     EXPECT_EQ(r.output.find("(no helper)"), std::string::npos) << r.output;
-    // The flight screen's panel (60, 120, 170 at 235 of 255 over the black clear colour) beside its title,
-    // which neither the management screen nor the map shares.
-    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen shows";
+    // The map screen's panel (40, 100, 60 at 235 of 255 over the black clear colour) beside its title,
+    // which neither the management screen nor the flight shares.
+    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {37, 92, 55}, 4)) << "the map screen shows again";
     EXPECT_TRUE(Near(PixelOf(png, 40, 40), {0, 0, 0}, 0));
 
     // The analytics kit's journal beside the saves: analytics started, the remote configuration fetched

@@ -336,7 +336,7 @@ protected:
     UI::BasicUnit* m_Shown = nullptr;
 };
 
-TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheManagementScreenThenFlightOnTheMapScreen)
+TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheManagementScreenThenFlightOnTheMapScreenAndMapInTheFlight)
 {
     const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "ClickThrough.input");
     ASSERT_FALSE(source.empty());
@@ -344,7 +344,7 @@ TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheManagementScreenThenFlightOnThe
     std::string error;
     ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
     // Each click a down and an up, the first one the tap that skips the studio logo.
-    ASSERT_EQ(events.size(), 10u);
+    ASSERT_EQ(events.size(), 12u);
     for (size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ(events[i].kind,
                   i % 2 ? Platform::ScriptedEvent::Kind::Up : Platform::ScriptedEvent::Kind::Down);
@@ -355,7 +355,8 @@ TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheManagementScreenThenFlightOnThe
     } clicks[] = {{"HUD_Menu", "SendButtonInputEvent HUD_Menu hello"},
                   {"HUD_Menu", "SendButtonInputEvent HUD_Menu add_coins"},
                   {"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript},
-                  {"HUD_Map", "EnterFlight HUD_Map"}};
+                  {"HUD_Map", "EnterFlight HUD_Map"},
+                  {"HUD_Game", std::string("EnterMap HUD_Game ") + kMapScript}};
     for (size_t i = 0; i < std::size(clicks); ++i) {
         SCOPED_TRACE(clicks[i].unit);
         Show(clicks[i].unit);

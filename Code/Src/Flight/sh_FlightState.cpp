@@ -16,6 +16,7 @@
 #include "Plinth/Log.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Flight/sh_FlightSampleScene.h"
+#include "Src/Utilities/sh_ManagementState.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -62,6 +63,8 @@ void FlightState::Prepare(const char* name)
         m_SampleDescriptorsLoaded = true;
     }
     SetResourceGroup(FlightSampleScene::kResourceGroup, Orvane::GROUP_LOAD_ON_ENTER);
+    // The screens' actions hold scripts of this group: released, they would run freed scripts.
+    SetResourceGroup(ManagementState::kSyncResourceGroup, Orvane::GROUP_LOAD_ON_ENTER);
 }
 
 void FlightState::Enter()

@@ -5,6 +5,7 @@
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Log.h"
 #include "Src/Map/sh_ZoomRenderer.h"
+#include "Src/Utilities/sh_ManagementState.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -29,6 +30,12 @@ MapState::MapState(Orvane::CApplication* application, Orvane::CAppConfig* config
 }
 
 MapState::~MapState() = default;
+
+void MapState::Prepare(const char* name)
+{
+    if (name)
+        SetResourceGroup(ManagementState::kSyncResourceGroup, Orvane::GROUP_LOAD_ON_ENTER);
+}
 
 void MapState::Enter()
 {

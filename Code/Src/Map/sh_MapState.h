@@ -13,7 +13,8 @@ public:
     MapState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context);
     ~MapState() override;
 
-    void Prepare(const char*) override {}
+    // Keeps the management state's always-loaded group, whose scripts the screens' actions hold.
+    void Prepare(const char* name) override;
     void Enter() override;
     // With a restart pending, deletes the game context and shuts the application's glue down.
     void Leave() override;

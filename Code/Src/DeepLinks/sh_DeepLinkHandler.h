@@ -3,7 +3,8 @@
 // analytics, asks the services whether the link is valid for this player, and once the start screen
 // has closed shows the popup the answer calls for or opens the shop on the linked offer. It registers
 // for its events at the server manager's start-up and leaves the event bus at the game context's
-// teardown. Main thread only, except GetInstance.
+// teardown; both are recorded in StandInLog, where the start-up and teardown order tests look for them.
+// Main thread only, except GetInstance.
 #pragma once
 
 #include "Core/Event/sh_EventHandler.h"

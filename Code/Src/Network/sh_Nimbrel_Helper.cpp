@@ -98,6 +98,22 @@ void Nimbrel_Helper::UpdateCounter(const std::string& name, int32_t value)
     StandInLog::Record(StandInCall("Nimbrel_Helper::UpdateCounter", name, value));
 }
 
+void Nimbrel_Helper::SendDeepLink(const std::string& link, DeepLinkCallback callback)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::SendDeepLink", link));
+    m_DeepLinkListener = std::move(callback);
+}
+
+bool Nimbrel_Helper::DeliverDeepLinkReply(const nlohmann::json& reply)
+{
+    if (!m_DeepLinkListener)
+        return false;
+    // A copy: the callback may send the next link, which replaces the kept one.
+    const DeepLinkCallback listener = m_DeepLinkListener;
+    listener(reply);
+    return true;
+}
+
 // One clock answers both forms.
 uint32_t Nimbrel_Helper::GetServerTime() const
 {

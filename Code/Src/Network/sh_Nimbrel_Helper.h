@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Nimbrel
@@ -44,6 +45,13 @@ public:
     void SendFirebaseTags(const nlohmann::json& tags);
     // Sends the player counter with the "upd-con" command.
     void UpdateCounter(const std::string& name, int32_t value);
+    // Sends "deeplink-activate" with {"data": link} and keeps the callback under the listener name
+    // "DeepLink", replacing the one kept before; the reply goes to it.
+    using DeepLinkCallback = std::function<void(const nlohmann::json& reply)>;
+    void SendDeepLink(const std::string& link, DeepLinkCallback callback);
+    // Hands a "deeplink-activate" reply to the kept callback, as the service's answer would; false when
+    // none is kept. For tests.
+    bool DeliverDeepLinkReply(const nlohmann::json& reply);
 
     // Server time in whole seconds, the millisecond answer cut down; 0 until set.
     uint32_t GetServerTime() const;
@@ -102,5 +110,6 @@ public:
 
 private:
     Nimbrel::Utils::UtilsHelper* m_UtilsHelper = nullptr;
+    DeepLinkCallback m_DeepLinkListener;
 };
 }

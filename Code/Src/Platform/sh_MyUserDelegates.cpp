@@ -2,6 +2,7 @@
 #include "Src/Platform/sh_MyUserDelegates.h"
 
 #include "Plinth/Log.h"
+#include "Src/DeepLinks/sh_DeepLinkHandler.h"
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_Application.h"
@@ -48,6 +49,7 @@ bool MyUserDelegates::handleOpenURL(const std::string& url, const std::string* /
     Plinth::Log("RegisterDeepLink handleOpenURL urlString %s\n", url.c_str());
     if (m_OpenedLinks.size() < kMaxOpenedLinks)
         m_OpenedLinks.push_back(url);
+    DeepLinkHandler::GetInstance()->AddLink(url);
     return false;
 }
 

@@ -26,7 +26,8 @@ public:
 
     void appWillResignActive() override;
     void appDidBecomeActive() override;
-    // Logs the link and keeps it; answers false.
+    // Logs the link, keeps it and hands it to the deep-link handler; answers false. The links the
+    // platform kept before the delegates existed arrive here first, in their order.
     bool handleOpenURL(const std::string& url, const std::string* sourceApp) override;
     // The opened links in arrival order, for the deep-link handler; like the platform's queue, the
     // first kMaxOpenedLinks are kept and later ones dropped.

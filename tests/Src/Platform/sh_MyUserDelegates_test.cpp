@@ -4,6 +4,7 @@
 
 #include "Sdk/Notifications/Notifications.h"
 #include "Sdk/Store/Store.h"
+#include "Src/DeepLinks/sh_DeepLinkHandler.h"
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_Application.h"
@@ -45,6 +46,8 @@ protected:
     void TearDown() override
     {
         m_Delegates.reset();
+        // The opened links wait in the handler, which outlives the test.
+        Skyhaul::DeepLinkHandler::GetInstance()->Reset();
         Store::Reset();
         Notifications::Reset();
         Skyhaul::ResetNotificationGlue();

@@ -344,6 +344,12 @@ void DialogManager::ShowErrorPopup(const ErrorRecord& error)
     StandInLog::Record(StandInCall("DialogManager::ShowErrorPopup", error.code, error.message, error.domain));
 }
 
+bool DialogManager::ShowPopup(uint32_t popupId)
+{
+    StandInLog::Record(StandInCall("DialogManager::ShowPopup", static_cast<int>(popupId)));
+    return true;
+}
+
 void DialogManager::OpenShop()
 {
     Orvane::UI::ActionParameters request("", kShopId, true, false, false, nullptr, "", 0);

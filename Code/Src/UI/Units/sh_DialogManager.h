@@ -120,6 +120,12 @@ public:
     // then the request is recorded in StandInLog.
     void ShowErrorPopup(const ErrorRecord& error);
 
+    // Queues the popup of the popup table's entry (15 "Popup_DeepLinkEligibilityError", 31
+    // "Popup_DeepLinkOfferExpired", 32 "Popup_DeepLinkOfferAlreadyClaimed"); whether it was queued.
+    // TODO: the popup table and queue come with the game's popups; until then the request is recorded
+    // in StandInLog and counts as queued.
+    bool ShowPopup(uint32_t popupId);
+
     // Shows the "Shop" unit.
     void OpenShop();
     // Keeps the entry for the shop, then opens it.

@@ -1,7 +1,8 @@
 // The sound curator over the real sound module and audio controller (clock moved by hand), the event bus
 // and the dialog manager with two units: the engine noise's fade in and out, the ambience paused only
 // under a single popup and resumed once no unit is left, the layout's sound groups with "Global" kept
-// out of the pause, duplicate names in the scripts' view, and the first location's shipped scene.
+// out of the pause, the cart's mix levels, duplicate names in the scripts' view, and the first
+// location's shipped scene.
 #include "Src/Sound/sh_SoundCurator.h"
 
 #include "Framework/Core/Sound/ovSoundModule.h"
@@ -14,10 +15,12 @@
 #include "Framework/UI/UIFixture.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
+#include "Plinth/IOS/PxAC_IOS_private.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Script/GameScriptsRig.h"
+#include "Src/Sound/sh_AmbientMix.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/sh_StateChanger.h"
@@ -313,6 +316,46 @@ TEST_F(SoundCuratorTest, AmbienceAndNoiseStayAsTheyAreOutsideTheFlightState)
     EXPECT_TRUE(m_Curator->IsNoisePlaying());
     EXPECT_EQ(m_Curator->GetNoiseTargetVolume(), 1.0f);
     kitchen->Stop();
+}
+
+// Sources 0, 1 and 2 play the kitchen, the pantry and the third row.
+TEST_F(SoundCuratorTest, TheCartsLevelsReachTheirGroupsEveryFrameAndEachChangedRowOnce)
+{
+    CSoundObject* sounds[] = {AddSound("Galley", "Kitchen", "Kitchen"), AddSound("Shelf", "Pantry", "Pantry"),
+                              AddSound("Aisle", "Row3", nullptr)};
+    sounds[2]->SetSoundGroupId(Skyhaul::AmbientMix::kFirstRowGroup + 3);
+    m_Curator->CollectSounds(m_Layout.get());
+    for (CSoundObject* sound : sounds)
+        sound->Play();
+    Skyhaul::AmbientMix& mix = Skyhaul::AmbientMix::Get();
+
+    mix.groupLevels[Skyhaul::AmbientMix::kPantryGroup] = 0.5f;
+    mix.rowLevels[3] = 0.25f;
+    m_Curator->Update(0.1f);
+    EXPECT_FLOAT_EQ(PxAC::Detail::GetSlotGain(1), 1.0f) << "nothing applies before the cart marks a change";
+    EXPECT_FLOAT_EQ(PxAC::Detail::GetSlotGain(2), 1.0f);
+
+    mix.levelsChanged = true;
+    mix.rowChanged[3] = true;
+    m_Curator->Update(0.1f);
+    EXPECT_FLOAT_EQ(PxAC::Detail::GetSlotGain(0), 1.0f);
+    EXPECT_FLOAT_EQ(PxAC::Detail::GetSlotGain(1), 0.5f);
+    EXPECT_FLOAT_EQ(PxAC::Detail::GetSlotGain(2), 0.25f);
+    EXPECT_TRUE(mix.levelsChanged);
+    EXPECT_FALSE(mix.rowChanged[3]);
+
+    mix.groupLevels[Skyhaul::AmbientMix::kPantryGroup] = 0.2f;
+    mix.rowLevels[3] = 0.75f;
+    m_Curator->Update(0.1f);
+    EXPECT_FLOAT_EQ(PxAC::Detail::GetSlotGain(1), 0.2f) << "the group levels go on applying";
+    EXPECT_FLOAT_EQ(PxAC::Detail::GetSlotGain(2), 0.25f) << "the row waits for its next change";
+
+    m_Curator->ResetMix();
+    EXPECT_FALSE(mix.levelsChanged);
+    EXPECT_EQ(mix.GetGroupLevel(Skyhaul::AmbientMix::kPantryGroup), 0.0f);
+    EXPECT_EQ(mix.rowLevels[3], 0.0f);
+    for (CSoundObject* sound : sounds)
+        sound->Stop();
 }
 
 // The scene's children: Kitchen, an unnamed sound, Kitchen again and Pantry.

@@ -295,29 +295,29 @@ void SoundCurator::StopNoise()
 
 void SoundCurator::PauseAmbience()
 {
-    if (!StateChanger::IsFlightState() || m_AmbienceState != kAmbienceRunning || !m_SoundModule)
-        return;
-    for (const int32_t group : kAmbienceGroups)
-        m_SoundModule->PauseGroup(group);
-    m_AmbienceState = kAmbiencePaused;
+    if (m_AmbienceState == kAmbienceRunning)
+        SwitchAmbience(&Orvane::CSoundModule::PauseGroup, kAmbiencePaused);
 }
 
 void SoundCurator::ResumeAmbience()
 {
-    if (!StateChanger::IsFlightState() || m_AmbienceState != kAmbiencePaused || !m_SoundModule)
-        return;
-    for (const int32_t group : kAmbienceGroups)
-        m_SoundModule->ResumeGroup(group);
-    m_AmbienceState = kAmbienceRunning;
+    if (m_AmbienceState == kAmbiencePaused)
+        SwitchAmbience(&Orvane::CSoundModule::ResumeGroup, kAmbienceRunning);
 }
 
 void SoundCurator::StopAmbience()
 {
-    if (!StateChanger::IsFlightState() || m_AmbienceState == kAmbienceStopped || !m_SoundModule)
+    if (m_AmbienceState != kAmbienceStopped)
+        SwitchAmbience(&Orvane::CSoundModule::StopGroup, kAmbienceStopped);
+}
+
+void SoundCurator::SwitchAmbience(void (Orvane::CSoundModule::*operation)(int32_t), AmbienceState next)
+{
+    if (!StateChanger::IsFlightState() || !m_SoundModule)
         return;
     for (const int32_t group : kAmbienceGroups)
-        m_SoundModule->StopGroup(group);
-    m_AmbienceState = kAmbienceStopped;
+        (m_SoundModule->*operation)(group);
+    m_AmbienceState = next;
 }
 
 Orvane::Layout::CSoundObject* SoundCurator::FindSound(const char* name) const

@@ -104,6 +104,8 @@ public:
 private:
     void ResetNames();
     void SetGroupLevels(int32_t group, float level);
+    // Applies the operation to the galley groups and moves to the state; only in the flight state.
+    void SwitchAmbience(void (Orvane::CSoundModule::*operation)(int32_t), AmbienceState next);
 
     int32_t m_OnLevelStartId = -1;
     int32_t m_OnLevelFinishId = -1;

@@ -55,6 +55,7 @@
 #include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/Shop/sh_RefundManager.h"
 #include "Src/Social/sh_FriendsManager.h"
+#include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
@@ -151,6 +152,7 @@ GameContext::GameContext(int argc, char** argv)
 
     m_ServerManager = std::make_unique<ServerManager>();
     m_ScriptManager = std::make_unique<ScriptManager>(argc, argv, ScriptManager::kGlobalEnvironment);
+    m_SoundCurator = std::make_unique<SoundCurator>();
     KettleCore::Utilities::TextHelper::SetInstance(m_TextHelper.get());
     KettleCore::Utilities::TextHelper::SetClipboardWriter(&SetPasteboardString);
     m_ZoomRenderer = std::make_unique<ZoomRenderer>();
@@ -196,6 +198,8 @@ GameContext::~GameContext()
     // It leaves the event bus and frees its draw objects while both are still there.
     m_BackgroundShadowManager.reset();
     m_ScriptManager.reset();
+    // It leaves the event bus while the bus is there.
+    m_SoundCurator.reset();
     m_ServerManager.reset();
     m_ShaderHelperRegistry.reset();
     m_SavesHelper.reset();
@@ -321,6 +325,7 @@ void GameContext::Init()
 
     RunScript();
 
+    m_SoundCurator->Init();
     m_GameConfigs->LoadConfigs();
     m_OfferManager->Init();
     m_TournamentManager->Init();
@@ -376,6 +381,7 @@ void GameContext::Update(float dt)
     m_DialogManager->Update(dt);
     m_AnimatedObjectManager->Update(dt);
     m_OfferManager->Update(dt);
+    m_SoundCurator->Update(dt);
 
     SaveIfDirty();
 

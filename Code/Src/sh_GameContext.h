@@ -66,6 +66,7 @@ class PrivacyAdmob;
 class EventHelper;
 class SavesHelper;
 class ServerManager;
+class SoundCurator;
 class ScriptManager;
 class RefundManager;
 class StateChanger;
@@ -123,6 +124,7 @@ public:
     EventHelper* GetEventHelper() const { return m_EventHelper.get(); }
     SavesHelper* GetSavesHelper() const { return m_SavesHelper.get(); }
     ServerManager* GetServerManager() const { return m_ServerManager.get(); }
+    SoundCurator* GetSoundCurator() const { return m_SoundCurator.get(); }
     KettleCore::Render::ShaderHelperRegistry* GetShaderHelperRegistry() const
     {
         return m_ShaderHelperRegistry.get();
@@ -231,6 +233,7 @@ private:
     std::unique_ptr<RendererRegistry> m_RendererRegistry;
     std::unique_ptr<ServerManager> m_ServerManager;
     std::unique_ptr<ScriptManager> m_ScriptManager;
+    std::unique_ptr<SoundCurator> m_SoundCurator;
     std::unique_ptr<ZoomRenderer> m_ZoomRenderer;
     std::unique_ptr<TutorialManager> m_TutorialManager;
     std::unique_ptr<LocationContext> m_LocationContext;

@@ -16,6 +16,7 @@
 #include "Plinth/Log.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Flight/sh_FlightSampleScene.h"
+#include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
@@ -86,6 +87,8 @@ void FlightState::Leave()
     ResetBackgroundShadow();
     m_SampleScene.reset();
     TearDownCameras();
+    if (SoundCurator* curator = SoundCurator::GetInstance())
+        curator->Unload();
     Manager::OnStateLeaveAll(GetStateId());
     LeaveStateScreen();
     LeaveFlightEnvironment();

@@ -129,77 +129,32 @@ protected:
 
 TEST_F(ProfileManagerTest, NameRuleTakesCustomThenAccountThenPlayerId)
 {
+    // Three euro signs and two e-acutes: five code points in 13 bytes.
+    const std::string wide = "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xC3\xA9\xC3\xA9";
     struct Case
     {
         const char* label;
         bool customName;
-        const char* storedName;
+        std::string storedName;
         bool accountSignedIn;
-        const char* accountName;
-        const char* playerId;
-        const char* expectedName;
-        std::vector<std::string> expectedUpdates;
+        std::string accountName;
+        std::string playerId;
+        std::string expectedName;
+        // -1: nothing is sent.
+        int32_t sentIdentifier;
     };
     const Case cases[] = {
-        {"long id",
-         false,
-         "",
-         false,
-         "",
-         "1234567890",
-         "Player-67890",
-         {R"({"identifier":0,"name":"Player-67890"})"}},
-        {"six characters",
-         false,
-         "",
-         false,
-         "",
-         "123456",
-         "Player-23456",
-         {R"({"identifier":0,"name":"Player-23456"})"}},
-        {"five characters",
-         false,
-         "",
-         false,
-         "",
-         "12345",
-         "Player-",
-         {R"({"identifier":0,"name":"Player-"})"}},
-        {"no player id", false, "", false, "", "", "", {}},
-        {"custom name kept", true, "Skipper", true, "Aviatrix", "1234567890", "Skipper", {}},
-        {"empty custom name",
-         true,
-         "",
-         false,
-         "",
-         "1234567890",
-         "Player-67890",
-         {R"({"identifier":0,"name":"Player-67890"})"}},
-        {"account name",
-         false,
-         "Player-67890",
-         true,
-         "Aviatrix",
-         "1234567890",
-         "Aviatrix",
-         {R"({"identifier":8,"name":"Aviatrix"})"}},
-        {"signed in without a name",
-         false,
-         "",
-         true,
-         "",
-         "1234567890",
-         "Player-67890",
-         {R"({"identifier":0,"name":"Player-67890"})"}},
-        {"name of a signed-out account",
-         false,
-         "",
-         false,
-         "Aviatrix",
-         "1234567890",
-         "Player-67890",
-         {R"({"identifier":0,"name":"Player-67890"})"}},
-        {"already that name", false, "Player-67890", false, "", "1234567890", "Player-67890", {}},
+        {"long id", false, "", false, "", "1234567890", "Player-67890", 0},
+        {"six characters", false, "", false, "", "123456", "Player-23456", 0},
+        {"five characters", false, "", false, "", "12345", "Player-", 0},
+        {"characters beyond ASCII", false, "", false, "", "id" + wide, "Player-" + wide, 0},
+        {"no player id", false, "", false, "", "", "", -1},
+        {"custom name kept", true, "Skipper", true, "Aviatrix", "1234567890", "Skipper", -1},
+        {"empty custom name", true, "", false, "", "1234567890", "Player-67890", 0},
+        {"account name", false, "Player-67890", true, "Aviatrix", "1234567890", "Aviatrix", 8},
+        {"signed in without a name", false, "", true, "", "1234567890", "Player-67890", 0},
+        {"name of a signed-out account", false, "", false, "Aviatrix", "1234567890", "Player-67890", 0},
+        {"already that name", false, "Player-67890", false, "", "1234567890", "Player-67890", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -215,7 +170,11 @@ TEST_F(ProfileManagerTest, NameRuleTakesCustomThenAccountThenPlayerId)
         ReceivePlayerData();
 
         EXPECT_EQ(Name(), c.expectedName);
-        EXPECT_EQ(ProfileUpdates(), c.expectedUpdates);
+        std::vector<std::string> expectedUpdates;
+        if (c.sentIdentifier >= 0)
+            expectedUpdates.push_back(
+                nlohmann::json{{"name", c.expectedName}, {"identifier", c.sentIdentifier}}.dump());
+        EXPECT_EQ(ProfileUpdates(), expectedUpdates);
     }
 }
 

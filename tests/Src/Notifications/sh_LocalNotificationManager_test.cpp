@@ -8,6 +8,7 @@
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Platform/AppDelegate.h"
 #include "Plinth/Language.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PxVFS/PxVFS.h"
@@ -16,12 +17,14 @@
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Map/sh_FuelGenerationManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Platform/sh_MyUserDelegates.h"
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/Script/GameScriptsRig.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
@@ -553,6 +556,47 @@ TEST_F(LocalNotificationTest, ReminderTextsExistInEveryShippedLanguage)
         EXPECT_EQ(translations.size(), 3u) << id << ": English, German and French differ";
     Plinth::Language::SetCurrent(Plinth::Language::LANG_UK);
     m_AssetDispatcher.SendEvent(Orvane::CEvent(Orvane::EventLanguageChanged));
+}
+
+// The pause and resume of the application: every pause schedules what the list holds then.
+class LocalNotificationPauseTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Skyhaul::Application::ResetPauseState();
+        Platform::ResetDelegateState();
+        Platform::SetUserDelegates(&m_Delegates);
+        LocalNotificationManager::SetInstance(&m_Manager);
+        Skyhaul::Application::SetStarted();
+    }
+    void TearDown() override
+    {
+        LocalNotificationManager::SetInstance(nullptr);
+        Platform::ResetDelegateState();
+        Skyhaul::Application::ResetPauseState();
+    }
+
+    NotificationJournal m_Journal;
+    LocalNotificationManager m_Manager;
+    Skyhaul::MyUserDelegates m_Delegates;
+    Platform::AppDelegate m_App;
+};
+
+TEST_F(LocalNotificationPauseTest, EachPauseSchedulesTheRemindersAddedSinceTheLastOne)
+{
+    m_Manager.AddNotification({120, "", "", "First", "upgrade_unlocked"});
+    m_App.ApplicationWillResignActive();
+    EXPECT_EQ(m_Journal.ScheduledBodies(), std::vector<std::string>{"First"});
+    EXPECT_TRUE(m_Manager.GetNotifications().empty());
+
+    m_Manager.AddNotification({120, "", "", "Second", "upgrade_unlocked"});
+    m_App.ApplicationWillResignActive();
+    m_App.ApplicationDidBecomeActive();
+    EXPECT_EQ(m_Journal.ScheduledBodies(), std::vector<std::string>{"First"}) << "no pause, no scheduling";
+    EXPECT_EQ(m_Manager.GetNotifications().size(), 1u) << "resuming keeps the list";
+    m_App.ApplicationWillResignActive();
+    EXPECT_EQ(m_Journal.ScheduledBodies(), (std::vector<std::string>{"First", "Second"}));
 }
 
 // The script method, through the "LocalNotificationManager" script of the packed game volume.

@@ -124,6 +124,7 @@ protected:
     void TearDown() override
     {
         m_GameContext.reset();
+        EXPECT_EQ(LocalNotificationManager::GetInstance(), nullptr) << "the context's manager went with it";
         m_Assets.Shutdown();
         m_AssetDispatcher.RemoveHandler(&m_Context);
         Plinth::VirtualFileSystem::Unmount(&m_Game);

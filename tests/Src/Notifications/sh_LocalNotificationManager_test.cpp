@@ -464,15 +464,16 @@ TEST_F(LocalNotificationTest, SchedulingDropsRemindersDueInLessThanTenSeconds)
     m_Manager->AddNotification(removed);
     m_Manager->AddNotification({30, "unit:kitchen", "Galley", "Open", "upgrade_unlocked"});
     m_Manager->RemoveNotification(removed);
+    m_Manager->AddNotification({10, "", "", "Ten", "upgrade_unlocked"});
     m_Manager->ScheduleAll();
 
     std::vector<std::pair<double, std::string>> scheduled;
     for (const json& request : m_Journal.Scheduled())
         if (request.at("title") != "Zavuza is waiting")
             scheduled.emplace_back(request.at("delay"), request.at("body"));
-    EXPECT_EQ(scheduled, (std::vector<std::pair<double, std::string>>{{4000, "Serve hot meals in the galley"},
-                                                                      {30, "Open"}}))
-        << "both reminders of 10 s went with RemoveNotification, the 9 s and 0 s ones are dropped";
+    EXPECT_EQ(scheduled, (std::vector<std::pair<double, std::string>>{
+                             {4000, "Serve hot meals in the galley"}, {30, "Open"}, {10, "Ten"}}))
+        << "RemoveNotification took both equal reminders; the 9 s and 0 s ones are dropped";
     EXPECT_TRUE(m_Manager->GetNotifications().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/AppDelegate.h"
 #include "Plinth/Timer.h"
 #include "Src/Network/sh_RequestTiming.h"
+#include "Src/Notifications/sh_LocalNotificationManager.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
 #include "Src/Platform/sh_StoreGlue.h"
 
@@ -18,7 +19,6 @@ bool g_Started = false;
 bool g_Inactive = false;
 bool g_Paused = false;
 
-// The game event bus and the reminders join the pause and resume here once they exist.
 void SendPauseEvent(const char* name)
 {
     EventHelper* events = EventHelper::GetInstance();
@@ -30,6 +30,8 @@ void Pause()
 {
     Plinth::Timer::Init();
     SendPauseEvent("PAUSE_APP");
+    if (LocalNotificationManager* reminders = LocalNotificationManager::GetInstance())
+        reminders->ScheduleAll();
     RequestTiming::MarkAppPaused();
     g_Paused = true;
 }
@@ -39,6 +41,8 @@ void Resume()
     Plinth::Timer::Init();
     SendPauseEvent("ACTIVATE_APP");
     g_Paused = false;
+    if (LocalNotificationManager* reminders = LocalNotificationManager::GetInstance())
+        reminders->OnResume();
 }
 }
 

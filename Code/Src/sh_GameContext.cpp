@@ -45,6 +45,7 @@
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Network/sh_NetworkConnectionManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Notifications/sh_LocalNotificationManager.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Profile/sh_ProfileManager.h"
@@ -161,6 +162,8 @@ GameContext::GameContext(int argc, char** argv)
     ZoomRenderer::SetInstance(m_ZoomRenderer.get());
     m_TutorialManager = std::make_unique<TutorialManager>();
     TutorialManager::SetInstance(m_TutorialManager.get());
+    m_LocalNotificationManager = std::make_unique<LocalNotificationManager>();
+    LocalNotificationManager::SetInstance(m_LocalNotificationManager.get());
 
     Manager::Get<AutoCookerManager>();
     Manager::Get<NimbrelEventManager>();
@@ -186,6 +189,7 @@ GameContext::~GameContext()
     UnbindTouchConditions();
     m_MatrixUpdater->Unregister();
     m_LocationContext.reset();
+    m_LocalNotificationManager.reset();
     m_NetworkConnectionManager.reset();
     // It leaves the event bus, and its profile request goes before the game-services client it was
     // made on.
@@ -320,6 +324,8 @@ void GameContext::Init()
         });
         m_StateChanger->SetStartScreen(startScreen);
     }
+    if (m_LocalNotificationManager)
+        m_LocalNotificationManager->RegisterScriptObject();
     m_TextHelper->InitScript();
     m_LayoutHelper->InitScript();
     m_GameConfigs->Load(this);

@@ -58,6 +58,7 @@ class NetworkConnectionManager;
 class GameConfigs;
 class GameData;
 class GameManager;
+class LocalNotificationManager;
 class LocationContext;
 class GameplayManager;
 class ManageRenderNode;
@@ -239,6 +240,7 @@ private:
     std::unique_ptr<SoundCurator> m_SoundCurator;
     std::unique_ptr<ZoomRenderer> m_ZoomRenderer;
     std::unique_ptr<TutorialManager> m_TutorialManager;
+    std::unique_ptr<LocalNotificationManager> m_LocalNotificationManager;
     std::unique_ptr<LocationContext> m_LocationContext;
     GameplayManager* m_GameplayManager = nullptr;
     std::unique_ptr<ManageRenderNode> m_UIRenderNode;

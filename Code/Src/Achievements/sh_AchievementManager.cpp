@@ -12,6 +12,7 @@ namespace Skyhaul
 namespace
 {
 AchievementManager* g_AchievementManagerInstance = nullptr;
+int g_CompletedAchievements = 0;
 
 std::map<int, std::string>& AchievementNames()
 {
@@ -64,8 +65,20 @@ void AchievementManager::SetAchievementName(int index, const char* name)
     AchievementNames()[index] = name;
 }
 
+int AchievementManager::GetCompletedCount() const
+{
+    StandInLog::Record("AchievementManager::GetCompletedCount()");
+    return g_CompletedAchievements;
+}
+
+void AchievementManager::SetCompletedCount(int count)
+{
+    g_CompletedAchievements = count;
+}
+
 void AchievementManager::ResetAnswers()
 {
     AchievementNames().clear();
+    g_CompletedAchievements = 0;
 }
 }

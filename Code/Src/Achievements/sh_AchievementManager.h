@@ -22,6 +22,9 @@ public:
     static const char* GetAchievementName(int index);
 
     static void SetAchievementName(int index, const char* name);
+    // The number of achievements marked completed; 0 until set.
+    int GetCompletedCount() const;
+    static void SetCompletedCount(int count);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
 };

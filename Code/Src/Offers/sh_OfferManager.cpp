@@ -109,6 +109,14 @@ Offers::OfferData OfferManager::GetOfferData(int32_t id) const
     return Offers::OfferData();
 }
 
+const std::map<int32_t, Offers::OfferData>& OfferManager::GetOffers() const
+{
+    StandInLog::Record("OfferManager::GetOffers()");
+    static const std::map<int32_t, Offers::OfferData> none;
+    const ServerManager* server = ServerManager::GetInstance();
+    return server ? server->GetOffers() : none;
+}
+
 bool OfferManager::IsOfferContentPresent(const std::string& packageName) const
 {
     StandInLog::Record(StandInCall("OfferManager::IsOfferContentPresent", packageName));

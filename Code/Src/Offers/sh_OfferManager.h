@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace Skyhaul
@@ -38,6 +39,8 @@ public:
     static void SetServerOfferProperty(int32_t id, const std::string& key, nlohmann::json value);
     // The stand-in holds no offers: the server manager's active entry, else an empty record.
     Offers::OfferData GetOfferData(int32_t id) const;
+    // The offers in id order: the server manager's active ones, none without a server manager.
+    const std::map<int32_t, Offers::OfferData>& GetOffers() const;
     // False until set for the package.
     bool IsOfferContentPresent(const std::string& packageName) const;
     static void SetOfferContentPresent(const std::string& packageName, bool present);

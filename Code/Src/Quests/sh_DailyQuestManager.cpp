@@ -6,6 +6,11 @@
 
 namespace Skyhaul
 {
+namespace
+{
+int g_CompletedQuests = 0;
+}
+
 DailyQuestManager::DailyQuestManager()
 {
     StandInLog::Record("DailyQuestManager::DailyQuestManager()");
@@ -24,5 +29,16 @@ void DailyQuestManager::Init()
 void DailyQuestManager::Update(float dt)
 {
     StandInLog::Record(StandInCall("DailyQuestManager::Update", dt));
+}
+
+int DailyQuestManager::GetCompletedQuestCount() const
+{
+    StandInLog::Record("DailyQuestManager::GetCompletedQuestCount()");
+    return g_CompletedQuests;
+}
+
+void DailyQuestManager::SetCompletedQuestCount(int count)
+{
+    g_CompletedQuests = count;
 }
 }

@@ -1,5 +1,5 @@
 // Stand-in for the daily quest manager: records its calls, its construction and its destruction in
-// StandInLog. Main thread only.
+// StandInLog, and answers the completed quests a test sets (none until then). Main thread only.
 #pragma once
 
 namespace Skyhaul
@@ -12,5 +12,8 @@ public:
 
     void Init();
     void Update(float dt);
+    // The quests whose progress reached their goal.
+    int GetCompletedQuestCount() const;
+    static void SetCompletedQuestCount(int count);
 };
 }

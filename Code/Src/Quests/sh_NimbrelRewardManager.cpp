@@ -11,6 +11,7 @@ namespace Skyhaul
 namespace
 {
 int32_t g_UnclaimedDailyRewards = 0;
+int32_t g_DailyRewardEntries = 0;
 }
 
 NimbrelRewardManager::NimbrelRewardManager()
@@ -61,5 +62,16 @@ int32_t NimbrelRewardManager::GetUnclaimedDailyRewardsCount() const
 void NimbrelRewardManager::SetUnclaimedDailyRewardsCount(int32_t count)
 {
     g_UnclaimedDailyRewards = count;
+}
+
+int32_t NimbrelRewardManager::GetDailyRewardCount() const
+{
+    StandInLog::Record("NimbrelRewardManager::GetDailyRewardCount()");
+    return g_DailyRewardEntries;
+}
+
+void NimbrelRewardManager::SetDailyRewardCount(int32_t count)
+{
+    g_DailyRewardEntries = count;
 }
 }

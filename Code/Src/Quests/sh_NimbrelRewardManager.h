@@ -1,6 +1,6 @@
 // Stand-in for the game-services reward manager, a member of the managers list: records its calls, its
-// construction and its destruction in StandInLog, and answers the unclaimed daily rewards a test sets
-// (none until then). Main thread only.
+// construction and its destruction in StandInLog, and answers the unclaimed daily rewards and the
+// entries of the daily-reward calendar a test sets (none until then). Main thread only.
 #pragma once
 
 #include "Src/sh_Manager.h"
@@ -25,5 +25,8 @@ public:
 
     int32_t GetUnclaimedDailyRewardsCount() const;
     static void SetUnclaimedDailyRewardsCount(int32_t count);
+    // The entries of the daily-reward calendar.
+    int32_t GetDailyRewardCount() const;
+    static void SetDailyRewardCount(int32_t count);
 };
 }

@@ -42,6 +42,9 @@ using AVFoundation::AVAudioPlayer;
 using Skyhaul::MusicLoader;
 
 constexpr float kMusicStep = 0.1f;
+// Each step moves half the way at 5 per second; the next would come within 0.05 and be cut.
+const std::vector<float> kFadeInFromSilence = {0.5f, 0.75f, 0.875f, 0.9375f};
+const std::vector<float> kFadeOutFromFull = {0.5f, 0.25f, 0.125f, 0.0625f};
 
 class MusicDataPlatform : public Plinth::Platform::CNullPlatform
 {
@@ -130,6 +133,14 @@ protected:
             ExpectHeard(Step(), steps[i]);
         }
     }
+    // Steps whose volumes are the fade's, with the track and state unchanged.
+    void ExpectFade(const char* track, MusicLoader::State state, const std::vector<float>& volumes)
+    {
+        std::vector<HeardMusic> steps;
+        for (float volume : volumes)
+            steps.push_back({track, volume, state});
+        ExpectSteps(steps);
+    }
     void PlayFromSilence(const char* track)
     {
         Loader().SetVolume(0.0f);
@@ -166,18 +177,10 @@ TEST_F(MusicLoaderTest, StartWhilePlayingFadesTheTrackOutAndThenTheNextOneIn)
     PlayFromSilence("A");
     Loader().Start("B");
     ExpectHeard(Now(), {"A", 1.0f, MusicLoader::kFadingOut});
-    ExpectSteps({
-        {"A", 0.5f, MusicLoader::kFadingOut},
-        {"A", 0.25f, MusicLoader::kFadingOut},
-        {"A", 0.125f, MusicLoader::kFadingOut},
-        {"A", 0.0625f, MusicLoader::kFadingOut},
-        // Cut at 0.05: A stops, B starts from silence and fades in within the same step.
-        {"B", 0.5f, MusicLoader::kFadingIn},
-        {"B", 0.75f, MusicLoader::kFadingIn},
-        {"B", 0.875f, MusicLoader::kFadingIn},
-        {"B", 0.9375f, MusicLoader::kFadingIn},
-        {"B", 1.0f, MusicLoader::kPlaying},
-    });
+    ExpectFade("A", MusicLoader::kFadingOut, kFadeOutFromFull);
+    // Cut at 0.05: A stops, B starts from silence and fades in within the same step.
+    ExpectFade("B", MusicLoader::kFadingIn, kFadeInFromSilence);
+    ExpectSteps({{"B", 1.0f, MusicLoader::kPlaying}});
 }
 
 TEST_F(MusicLoaderTest, StartDuringAFadeInFadesOutTowardsSilence)
@@ -204,14 +207,8 @@ TEST_F(MusicLoaderTest, StopFadesOnlyAPlayingTrackAndLeavesAFadeInAlone)
     });
 
     Loader().Stop();
-    ExpectSteps({
-        {"A", 0.5f, MusicLoader::kFadingOut},
-        {"A", 0.25f, MusicLoader::kFadingOut},
-        {"A", 0.125f, MusicLoader::kFadingOut},
-        {"A", 0.0625f, MusicLoader::kFadingOut},
-        {"", 0.0f, MusicLoader::kIdle},
-        {"", 0.0f, MusicLoader::kIdle},
-    });
+    ExpectFade("A", MusicLoader::kFadingOut, kFadeOutFromFull);
+    ExpectSteps({{"", 0.0f, MusicLoader::kIdle}, {"", 0.0f, MusicLoader::kIdle}});
     // A fade-out to silence does not hold back the next track.
     Loader().Start("B");
     ExpectSteps({{"B", 0.5f, MusicLoader::kFadingIn}});
@@ -277,11 +274,8 @@ TEST_F(MusicLoaderTest, ADelayedStartWaitsForItsUpdates)
     // Delayed behind a playing track: the fade-out ends in silence and the delay counts from there.
     Loader().StartWithDelay("B", 0.15f);
     Loader().Stop();
+    ExpectFade("A", MusicLoader::kFadingOut, kFadeOutFromFull);
     ExpectSteps({
-        {"A", 0.5f, MusicLoader::kFadingOut},
-        {"A", 0.25f, MusicLoader::kFadingOut},
-        {"A", 0.125f, MusicLoader::kFadingOut},
-        {"A", 0.0625f, MusicLoader::kFadingOut},
         {"", 0.0f, MusicLoader::kIdle},
         {"", 0.0f, MusicLoader::kIdle},
         {"B", 0.5f, MusicLoader::kFadingIn},

@@ -141,12 +141,18 @@ protected:
             steps.push_back({track, volume, state});
         ExpectSteps(steps);
     }
+    // At most a second of steps.
+    void StepUntil(MusicLoader::State state)
+    {
+        for (int step = 0; step < 10 && Loader().GetState() != state; ++step)
+            Step();
+        ASSERT_EQ(Loader().GetState(), state);
+    }
     void PlayFromSilence(const char* track)
     {
         Loader().SetVolume(0.0f);
         Loader().Start(track);
-        while (Loader().GetState() != MusicLoader::kPlaying)
-            Step();
+        StepUntil(MusicLoader::kPlaying);
     }
 
     Orvane::CSoundModule m_Sound;
@@ -333,8 +339,7 @@ TEST_F(MusicLoaderTest, TheLogShowsEachStateWithTheMusicPlayer)
     TestSupport::LogCapture log;
     PlayFromSilence("A");
     Loader().Stop();
-    while (Loader().GetState() != MusicLoader::kIdle)
-        Step();
+    StepUntil(MusicLoader::kIdle);
     const std::string file = m_Dir.Path() + "VFS/Music/A.m4a";
     EXPECT_EQ(log.Text(), "MusicLoader: fading in A at volume 0.00; music player: " + file + "\n" +
                               "MusicLoader: playing A at volume 1.00; music player: " + file + "\n" +

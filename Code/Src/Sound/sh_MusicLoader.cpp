@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace Skyhaul
 {
@@ -26,9 +25,7 @@ constexpr float kFadeCut = 0.05f;
 
 std::string TrackResource(const std::string& track)
 {
-    char resource[256];
-    std::snprintf(resource, sizeof(resource), MusicLoader::kTrackFormat, track.c_str());
-    return resource;
+    return MusicLoader::kTrackFolder + track;
 }
 
 const char* StateName(MusicLoader::State state)

@@ -26,8 +26,8 @@ class MusicLoader : public Orvane::LuaExposed<MusicLoader>
 public:
     static constexpr const char* kScriptName = "Script:CommonScripts.MusicLoader";
     static constexpr const char* kScriptTable = "MusicLoader";
-    // The bundle resource of a track, of type "m4a".
-    static constexpr const char* kTrackFormat = "VFS/Music/%s";
+    // A track's bundle resource is this folder and its name, of type "m4a".
+    static constexpr const char* kTrackFolder = "VFS/Music/";
 
     enum State : int32_t
     {

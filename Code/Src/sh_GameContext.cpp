@@ -57,6 +57,7 @@
 #include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/Shop/sh_RefundManager.h"
 #include "Src/Social/sh_FriendsManager.h"
+#include "Src/Sound/sh_MusicLoader.h"
 #include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -120,8 +121,8 @@ GameContext::GameContext(int argc, char** argv)
       m_EventHelper(std::make_unique<EventHelper>()), m_DialogManager(std::make_unique<DialogManager>()),
       m_FriendsManager(std::make_unique<FriendsManager>()), m_GameManager(std::make_unique<GameManager>()),
       m_LayoutHelper(std::make_unique<KettleCore::Utilities::LayoutHelper>()),
-      m_StateChanger(std::make_unique<StateChanger>()), m_GameConfigs(std::make_unique<GameConfigs>()),
-      m_OfferManager(std::make_unique<OfferManager>()),
+      m_MusicLoader(std::make_unique<MusicLoader>()), m_StateChanger(std::make_unique<StateChanger>()),
+      m_GameConfigs(std::make_unique<GameConfigs>()), m_OfferManager(std::make_unique<OfferManager>()),
       m_TournamentManager(std::make_unique<TournamentManager>()),
       m_ChallengeManager(std::make_unique<ChallengeManager>()),
       m_ProfileManager(std::make_unique<ProfileManager>()),
@@ -195,6 +196,8 @@ GameContext::~GameContext()
     // made on.
     m_ProfileManager.reset();
     m_DialogManager.reset();
+    m_SoundCurator->SetMusicLoader(nullptr);
+    m_MusicLoader.reset();
     if (m_DialogResourcesRequested) {
         m_ResourceManager->ReleaseLayouts(kDialogResourceList);
         if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
@@ -303,6 +306,7 @@ void GameContext::Init()
     KettleCore::Utilities::DebugGeometryRenderer::GetInstance()->InitScript();
     m_GameData->RegisterScriptObject();
     m_EventHelper->Init(EventHelper::kFirstGameId);
+    m_MusicLoader->Init();
     m_GameManager->Init(m_SavesHelper.get());
     m_ServerManager->Init();
 
@@ -337,6 +341,7 @@ void GameContext::Init()
     RunScript();
 
     m_SoundCurator->Init();
+    m_SoundCurator->SetMusicLoader(m_MusicLoader.get());
     m_GameConfigs->LoadConfigs();
     m_OfferManager->Init();
     m_TournamentManager->Init();
@@ -395,6 +400,7 @@ void GameContext::Update(float dt)
     m_AnimatedObjectManager->Update(dt);
     m_OfferManager->Update(dt);
     m_SoundCurator->Update(dt);
+    m_MusicLoader->Update(dt);
 
     SaveIfDirty();
 

@@ -62,6 +62,7 @@ class LocalNotificationManager;
 class LocationContext;
 class GameplayManager;
 class ManageRenderNode;
+class MusicLoader;
 class OfferManager;
 class PrivacyAdmob;
 class EventHelper;
@@ -127,6 +128,7 @@ public:
     SavesHelper* GetSavesHelper() const { return m_SavesHelper.get(); }
     ServerManager* GetServerManager() const { return m_ServerManager.get(); }
     SoundCurator* GetSoundCurator() const { return m_SoundCurator.get(); }
+    MusicLoader* GetMusicLoader() const { return m_MusicLoader.get(); }
     KettleCore::Render::ShaderHelperRegistry* GetShaderHelperRegistry() const
     {
         return m_ShaderHelperRegistry.get();
@@ -210,6 +212,7 @@ private:
     std::unique_ptr<FriendsManager> m_FriendsManager;
     std::unique_ptr<GameManager> m_GameManager;
     std::unique_ptr<KettleCore::Utilities::LayoutHelper> m_LayoutHelper;
+    std::unique_ptr<MusicLoader> m_MusicLoader;
     std::unique_ptr<StateChanger> m_StateChanger;
     std::unique_ptr<GameConfigs> m_GameConfigs;
     std::unique_ptr<OfferManager> m_OfferManager;

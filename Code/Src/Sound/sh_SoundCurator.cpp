@@ -16,6 +16,7 @@
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/Sound/sh_AmbientMix.h"
+#include "Src/Sound/sh_MusicLoader.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/sh_ObjectProperties.h"
 #include "Src/sh_StateChanger.h"
@@ -255,10 +256,14 @@ int32_t SoundCurator::HandleEvent(const Orvane::CEvent& event)
             StartNoise(false);
         }
     } else if (id == m_VideoAdOpenId) {
-        // TODO: mute the music for the ad here, and unmute it on "VideoAdClose", once the music loader
-        // lands; the ambience is resumed by the next "DeactivatedUnit" that leaves no unit active.
         PauseAmbience();
         FadeOutNoise();
+        if (m_MusicLoader)
+            m_MusicLoader->SetMutedByVideoAd(true, true);
+    } else if (id == m_VideoAdCloseId) {
+        // The ambience comes back with the next "DeactivatedUnit" that leaves no unit active.
+        if (m_MusicLoader)
+            m_MusicLoader->SetMutedByVideoAd(false, true);
     } else if (id == m_EnterMapStateId) {
         StopAmbience();
         StopNoise();

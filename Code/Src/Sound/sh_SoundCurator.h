@@ -28,6 +28,8 @@ class CSoundObject;
 
 namespace Skyhaul
 {
+class MusicLoader;
+
 class SoundCurator : public EventHandler, public Orvane::LuaExposed<SoundCurator>
 {
 public:
@@ -56,6 +58,8 @@ public:
     // Subscribes to the level, unit, video-ad and map events, takes the sound module, runs the script
     // table as a global script and binds it now and in every new script environment.
     void Init();
+    // The music that video ads mute; not owned, null for none.
+    void SetMusicLoader(MusicLoader* loader) { m_MusicLoader = loader; }
     void BindScript(int32_t environment = 0);
     void UnbindScript(int32_t environment = 0);
 
@@ -121,6 +125,7 @@ private:
     float m_NoiseVolume = 1.0f;
     float m_NoiseTargetVolume = 1.0f;
     Orvane::CSoundModule* m_SoundModule = nullptr;
+    MusicLoader* m_MusicLoader = nullptr;
     AmbienceState m_AmbienceState = kAmbienceStopped;
     Orvane::LuaObject m_Names;
 };

@@ -21,6 +21,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Script/GameScriptsRig.h"
 #include "Src/Sound/sh_AmbientMix.h"
+#include "Src/Sound/sh_MusicLoader.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/sh_StateChanger.h"
@@ -300,6 +301,20 @@ TEST_F(SoundCuratorTest, SoundGroupsComeFromTheSceneAndGlobalSoundsStayOutOfTheP
         EXPECT_EQ(objects[i]->IsPlaying() || objects[i]->IsPaused(), !cases[i].paused);
         objects[i]->Stop();
     }
+}
+
+TEST_F(SoundCuratorTest, AVideoAdMutesTheMusicUntilItCloses)
+{
+    Skyhaul::MusicLoader music;
+    m_Curator->SetMusicLoader(&music);
+    Send("OnLevelStart");
+    Send("VideoAdOpen");
+    EXPECT_EQ(music.GetEffectiveVolume(), 0.0f);
+    Send("VideoAdClose");
+    EXPECT_EQ(music.GetEffectiveVolume(), 1.0f);
+    // The ambience waits for the dialogs to go.
+    EXPECT_EQ(m_Curator->GetAmbienceState(), SoundCurator::kAmbiencePaused);
+    m_Curator->SetMusicLoader(nullptr);
 }
 
 TEST_F(SoundCuratorTest, AmbienceAndNoiseStayAsTheyAreOutsideTheFlightState)

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace Skyhaul
@@ -25,6 +26,8 @@ struct BridgeAnswers
     int64_t ServerTimeMs = 0;
     bool PurchaseSent = false;
     Nimbrel::Manager* Manager = nullptr;
+    std::map<int32_t, bool> LoggedIn;
+    std::map<int32_t, std::string> ProviderNames;
 };
 
 BridgeAnswers& CurrentBridgeAnswers()
@@ -312,5 +315,40 @@ void Nimbrel_Helper::OnInappsUpdate(const nlohmann::json& result)
     EventHelper* events = EventHelper::GetInstance();
     if (events && events->IsInitialized())
         EventHelper::SendEvent("INNAPP_DATA_UPDATED");
+}
+
+void Nimbrel_Helper::UpdatePlayerProfile(const nlohmann::json& payload)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::UpdatePlayerProfile", payload.dump()));
+}
+
+void Nimbrel_Helper::DeactivatePlayer()
+{
+    StandInLog::Record("Nimbrel_Helper::DeactivatePlayer()");
+}
+
+// Not recorded: the profile asks every time it picks a name.
+bool Nimbrel_Helper::IsLoggedIn(int32_t provider) const
+{
+    const auto& loggedIn = CurrentBridgeAnswers().LoggedIn;
+    const auto entry = loggedIn.find(provider);
+    return entry != loggedIn.end() && entry->second;
+}
+
+std::string Nimbrel_Helper::GetProviderName(int32_t provider) const
+{
+    const auto& names = CurrentBridgeAnswers().ProviderNames;
+    const auto entry = names.find(provider);
+    return entry != names.end() ? entry->second : std::string();
+}
+
+void Nimbrel_Helper::SetLoggedIn(int32_t provider, bool loggedIn)
+{
+    CurrentBridgeAnswers().LoggedIn[provider] = loggedIn;
+}
+
+void Nimbrel_Helper::SetProviderName(int32_t provider, const std::string& name)
+{
+    CurrentBridgeAnswers().ProviderNames[provider] = name;
 }
 }

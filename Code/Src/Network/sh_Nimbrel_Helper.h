@@ -96,6 +96,18 @@ public:
     // "INNAPP_DATA_UPDATED" is posted. What is not an array of 32-bit integers is logged and skipped.
     void OnInappsUpdate(const nlohmann::json& result);
 
+    // The player's profile.
+    // Sends "upd-player-profile" with the payload.
+    void UpdatePlayerProfile(const nlohmann::json& payload);
+    // Sends "deactivate".
+    void DeactivatePlayer();
+    // The registered sign-in provider's logged-in state and name: false and "" until set, and for an
+    // unknown provider.
+    bool IsLoggedIn(int32_t provider) const;
+    std::string GetProviderName(int32_t provider) const;
+    static void SetLoggedIn(int32_t provider, bool loggedIn);
+    static void SetProviderName(int32_t provider, const std::string& name);
+
     // The game-services client's network state and clock; null until a test gives one (not owned).
     Nimbrel::Utils::UtilsHelper* GetUtilsHelper() const { return m_UtilsHelper; }
     void SetUtilsHelper(Nimbrel::Utils::UtilsHelper* helper) { m_UtilsHelper = helper; }

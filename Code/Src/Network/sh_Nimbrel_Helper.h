@@ -107,6 +107,9 @@ public:
     std::string GetProviderName(int32_t provider) const;
     static void SetLoggedIn(int32_t provider, bool loggedIn);
     static void SetProviderName(int32_t provider, const std::string& name);
+    // Recorded; the toggle also flips the provider's logged-in answer.
+    void ToggleLogin(int32_t provider);
+    void RefreshProvider(int32_t provider);
 
     // The game-services client's network state and clock; null until a test gives one (not owned).
     Nimbrel::Utils::UtilsHelper* GetUtilsHelper() const { return m_UtilsHelper; }

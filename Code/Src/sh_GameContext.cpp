@@ -55,6 +55,7 @@
 #include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/Shop/sh_RefundManager.h"
 #include "Src/Social/sh_FriendsManager.h"
+#include "Src/Sound/sh_MusicLoader.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
@@ -117,6 +118,7 @@ GameContext::GameContext(int argc, char** argv)
       m_EventHelper(std::make_unique<EventHelper>()), m_DialogManager(std::make_unique<DialogManager>()),
       m_FriendsManager(std::make_unique<FriendsManager>()), m_GameManager(std::make_unique<GameManager>()),
       m_LayoutHelper(std::make_unique<KettleCore::Utilities::LayoutHelper>()),
+      m_MusicLoader(std::make_unique<MusicLoader>()),
       m_StateChanger(std::make_unique<StateChanger>()), m_GameConfigs(std::make_unique<GameConfigs>()),
       m_OfferManager(std::make_unique<OfferManager>()),
       m_TournamentManager(std::make_unique<TournamentManager>()),
@@ -184,6 +186,7 @@ GameContext::~GameContext()
     m_LocationContext.reset();
     m_NetworkConnectionManager.reset();
     m_DialogManager.reset();
+    m_MusicLoader.reset();
     if (m_DialogResourcesRequested) {
         m_ResourceManager->ReleaseLayouts(kDialogResourceList);
         if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
@@ -290,6 +293,7 @@ void GameContext::Init()
     KettleCore::Utilities::DebugGeometryRenderer::GetInstance()->InitScript();
     m_GameData->RegisterScriptObject();
     m_EventHelper->Init(EventHelper::kFirstGameId);
+    m_MusicLoader->Init();
     m_GameManager->Init(m_SavesHelper.get());
     m_ServerManager->Init();
 
@@ -376,6 +380,7 @@ void GameContext::Update(float dt)
     m_DialogManager->Update(dt);
     m_AnimatedObjectManager->Update(dt);
     m_OfferManager->Update(dt);
+    m_MusicLoader->Update(dt);
 
     SaveIfDirty();
 

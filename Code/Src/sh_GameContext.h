@@ -61,6 +61,7 @@ class GameManager;
 class LocationContext;
 class GameplayManager;
 class ManageRenderNode;
+class MusicLoader;
 class OfferManager;
 class PrivacyAdmob;
 class EventHelper;
@@ -123,6 +124,7 @@ public:
     EventHelper* GetEventHelper() const { return m_EventHelper.get(); }
     SavesHelper* GetSavesHelper() const { return m_SavesHelper.get(); }
     ServerManager* GetServerManager() const { return m_ServerManager.get(); }
+    MusicLoader* GetMusicLoader() const { return m_MusicLoader.get(); }
     KettleCore::Render::ShaderHelperRegistry* GetShaderHelperRegistry() const
     {
         return m_ShaderHelperRegistry.get();
@@ -205,6 +207,7 @@ private:
     std::unique_ptr<FriendsManager> m_FriendsManager;
     std::unique_ptr<GameManager> m_GameManager;
     std::unique_ptr<KettleCore::Utilities::LayoutHelper> m_LayoutHelper;
+    std::unique_ptr<MusicLoader> m_MusicLoader;
     std::unique_ptr<StateChanger> m_StateChanger;
     std::unique_ptr<GameConfigs> m_GameConfigs;
     std::unique_ptr<OfferManager> m_OfferManager;

@@ -75,10 +75,15 @@ TEST_F(MusicPlayer, ALoopingTrackPlaysUntilStopped)
 {
     m_Dir.WriteFile("Theme.m4a", AudioTest::MusicFile(2000));
     ASSERT_TRUE(Music::Play("Theme", true));
+    Music::SetVolume(0.25f);
     Pass(30.0);
     EXPECT_TRUE(Music::IsPlaying());
+    EXPECT_EQ(std::string(Music::GetFile()), m_Dir.Path() + "Theme.m4a");
+    EXPECT_FLOAT_EQ(Music::GetVolume(), 0.25f);
     Music::Stop();
     EXPECT_FALSE(Music::IsPlaying());
+    EXPECT_EQ(std::string(Music::GetFile()), "");
+    EXPECT_EQ(Music::GetVolume(), 0.0f);
 }
 
 TEST_F(MusicPlayer, AnAbsolutePathIsUsedAsItStandsAndUnreadableTracksDoNotPlay)

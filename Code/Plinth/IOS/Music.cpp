@@ -21,12 +21,14 @@ using AVFoundation::AVAudioSession;
 constexpr size_t kPathSize = 512;
 
 AVAudioPlayer* g_Player = nullptr;
+std::string g_File;
 bool g_PausedByInterruption = false;
 
 // The flag goes with the player: a new track is not paused by an interruption the old one saw.
 void Release()
 {
     g_PausedByInterruption = false;
+    g_File.clear();
     if (!g_Player)
         return;
     g_Player->Stop();
@@ -75,6 +77,7 @@ bool Play(const char* path, bool loop)
     // A track left playing here could never be stopped again.
     Release();
     g_Player = player;
+    g_File = file;
     for (int attempt = 1; !player->Play(); ++attempt) {
         Plinth::Log("Failed to play %s\n", file);
         if (attempt == kPlayAttempts) {
@@ -96,6 +99,16 @@ void Stop()
 bool IsPlaying()
 {
     return g_Player != nullptr;
+}
+
+const char* GetFile()
+{
+    return g_File.c_str();
+}
+
+float GetVolume()
+{
+    return g_Player ? g_Player->GetVolume() : 0.0f;
 }
 
 bool IsPausedByInterruption()

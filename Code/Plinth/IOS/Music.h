@@ -13,6 +13,9 @@ bool Play(const char* path, bool loop);
 void Stop();
 // True while a player exists, also while it is paused.
 bool IsPlaying();
+// The current player's file and volume; "" and 0 without one.
+const char* GetFile();
+float GetVolume();
 bool IsPausedByInterruption();
 // The current player's volume; nothing without one.
 void SetVolume(float volume);

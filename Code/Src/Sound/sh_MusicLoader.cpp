@@ -294,7 +294,8 @@ void MusicLoader::SetState(State state)
 
 void MusicLoader::LogState() const
 {
-    Plinth::Log("MusicLoader: %s %s, music player %s, fade volume %.2f\n", StateName(m_State),
-                m_Track.c_str(), Music::IsPlaying() ? "playing" : "stopped", m_FadeVolume);
+    const char* file = Music::GetFile();
+    Plinth::Log("MusicLoader: %s %s at volume %.2f; music player: %s\n", StateName(m_State), m_Track.c_str(),
+                std::clamp(GetEffectiveVolume(), 0.0f, 1.0f), *file ? file : "stopped");
 }
 }

@@ -55,4 +55,8 @@ if EventHelper.bus:IsRegisteredAsEventHandler(kHandler) then
 end
 EventHelper.bus:RegisterAsEventHandler(kHandler, sample, sample.HandleEvent, kEvents, #kEvents)
 
+if MusicLoader then
+    MusicLoader:PlayScreenTrack("Hangar")
+end
+
 return sample

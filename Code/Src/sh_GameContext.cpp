@@ -47,6 +47,7 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_PlatformUtils.h"
+#include "Src/Profile/sh_ProfileManager.h"
 #include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
@@ -123,6 +124,7 @@ GameContext::GameContext(int argc, char** argv)
       m_OfferManager(std::make_unique<OfferManager>()),
       m_TournamentManager(std::make_unique<TournamentManager>()),
       m_ChallengeManager(std::make_unique<ChallengeManager>()),
+      m_ProfileManager(std::make_unique<ProfileManager>()),
       m_NetworkConnectionManager(std::make_unique<NetworkConnectionManager>()),
       m_FuelGenerationManager(std::make_unique<FuelGenerationManager>()),
       m_UnlimitedFuelTimer(std::make_unique<UnlimitedFuelTimer>()),
@@ -185,6 +187,9 @@ GameContext::~GameContext()
     m_MatrixUpdater->Unregister();
     m_LocationContext.reset();
     m_NetworkConnectionManager.reset();
+    // It leaves the event bus, and its profile request goes before the game-services client it was
+    // made on.
+    m_ProfileManager.reset();
     m_DialogManager.reset();
     m_MusicLoader.reset();
     if (m_DialogResourcesRequested) {
@@ -329,6 +334,7 @@ void GameContext::Init()
     m_OfferManager->Init();
     m_TournamentManager->Init();
     m_ChallengeManager->Init();
+    m_ProfileManager->Init();
     m_MatrixUpdater->Register();
     m_NetworkConnectionManager->Init();
     m_FuelGenerationManager->Init();
@@ -377,6 +383,7 @@ void GameContext::Update(float dt)
     m_RefundManager->Update(dt);
     m_TournamentManager->Update(dt);
     m_ChallengeManager->Update(dt);
+    m_ProfileManager->Update(dt);
     m_DialogManager->Update(dt);
     m_AnimatedObjectManager->Update(dt);
     m_OfferManager->Update(dt);

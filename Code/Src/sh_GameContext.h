@@ -65,6 +65,7 @@ class MusicLoader;
 class OfferManager;
 class PrivacyAdmob;
 class EventHelper;
+class ProfileManager;
 class SavesHelper;
 class ServerManager;
 class ScriptManager;
@@ -151,6 +152,7 @@ public:
     {
         return m_AnimatedObjectManager.get();
     }
+    ProfileManager* GetProfileManager() const { return m_ProfileManager.get(); }
     NetworkConnectionManager* GetNetworkConnectionManager() const { return m_NetworkConnectionManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
     UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
@@ -213,6 +215,7 @@ private:
     std::unique_ptr<OfferManager> m_OfferManager;
     std::unique_ptr<TournamentManager> m_TournamentManager;
     std::unique_ptr<ChallengeManager> m_ChallengeManager;
+    std::unique_ptr<ProfileManager> m_ProfileManager;
     std::unique_ptr<NetworkConnectionManager> m_NetworkConnectionManager;
     std::unique_ptr<FuelGenerationManager> m_FuelGenerationManager;
     std::unique_ptr<UnlimitedFuelTimer> m_UnlimitedFuelTimer;

@@ -9,6 +9,7 @@
 #include "Src/Flight/sh_FlightState.h"
 
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/Profile/sh_ProfileManager.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
@@ -68,6 +69,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     ASSERT_NE(Skyhaul::GameData::GetInstance(), nullptr);
     EXPECT_NE(Skyhaul::GameManager::GetInstance(), nullptr);
     EXPECT_NE(Skyhaul::GameConfigs::GetInstance(), nullptr);
+    ASSERT_NE(context->GetProfileManager(), nullptr);
+    EXPECT_EQ(Skyhaul::ProfileManager::GetInstance(), context->GetProfileManager());
     Skyhaul::GameData::GetInstance()->SetCoins(500, true);
 
     Skyhaul::StandInLog::Clear();
@@ -98,6 +101,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameData::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::GameManager::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::GameConfigs::GetInstance(), nullptr);
+    EXPECT_EQ(Skyhaul::ProfileManager::GetInstance(), nullptr);
     ExpectInOrder({"NimbrelEventManager::Deinit()", "NimbrelEventManager::~NimbrelEventManager()",
                    "NimbrelRewardManager::Deinit()", "OfferManager::Detach()",
                    "AchievementManager::~AchievementManager()", "PrivacyAdmob::~PrivacyAdmob()"});

@@ -355,8 +355,6 @@ void Nimbrel_Helper::SetProviderName(int32_t provider, const std::string& name)
 void Nimbrel_Helper::ToggleLogin(int32_t provider)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::ToggleLogin", provider));
-    bool& loggedIn = CurrentBridgeAnswers().LoggedIn[provider];
-    loggedIn = !loggedIn;
 }
 
 void Nimbrel_Helper::RefreshProvider(int32_t provider)

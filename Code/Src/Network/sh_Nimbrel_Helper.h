@@ -107,7 +107,7 @@ public:
     std::string GetProviderName(int32_t provider) const;
     static void SetLoggedIn(int32_t provider, bool loggedIn);
     static void SetProviderName(int32_t provider, const std::string& name);
-    // Recorded; the toggle also flips the provider's logged-in answer.
+    // The provider's login-or-logout toggle and its refresh; recorded only.
     void ToggleLogin(int32_t provider);
     void RefreshProvider(int32_t provider);
 

@@ -251,10 +251,12 @@ void ProfileManager::UpdateName()
     const std::string playerId = server ? server->GetPlayerId() : std::string();
     if (playerId.empty())
         return;
-    std::string name = "Player-";
-    if (playerId.size() > 5)
-        name += playerId.substr(playerId.size() - 5);
-    ChangeName(KettleCore::Utilities::TextHelper::Utf8ToCodePoints(name), kNoProvider);
+    // Counted in code points, so that the end of an id from the services is never a broken character.
+    const CodePoints id = KettleCore::Utilities::TextHelper::Utf8ToCodePoints(playerId);
+    CodePoints name = KettleCore::Utilities::TextHelper::Utf8ToCodePoints("Player-");
+    if (id.size() > 5)
+        name.insert(name.end(), id.end() - 5, id.end());
+    ChangeName(name, kNoProvider);
 }
 
 void ProfileManager::ChangeName(const CodePoints& name, int32_t identifier)

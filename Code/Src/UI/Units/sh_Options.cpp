@@ -17,10 +17,12 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/Sound/sh_MusicLoader.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/sh_GameConfigs.h"
+#include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
 
@@ -93,6 +95,12 @@ IObject** OptionsRowPart(Options::AccountRow& row, const char* part)
         if (std::strcmp(entry.name, part) == 0)
             return &(row.*entry.member);
     return nullptr;
+}
+
+MusicLoader* OptionsMusicLoader()
+{
+    GameContext* context = GameContext::GetInstance();
+    return context ? context->GetMusicLoader() : nullptr;
 }
 
 // The rows ask the game-services bridge, whichever is installed when they are asked.
@@ -356,12 +364,16 @@ void Options::SoundEffectsDisable(Orvane::UI::ActionParameters*)
 void Options::MusicEffectsEnable(Orvane::UI::ActionParameters*)
 {
     ShowSwitch("MusicButton", true);
+    if (MusicLoader* music = OptionsMusicLoader())
+        music->SetUserVolume(1.0f);
     SavesHelper::SetMusicVolume(1.0f);
 }
 
 void Options::MusicEffectsDisable(Orvane::UI::ActionParameters*)
 {
     ShowSwitch("MusicButton", false);
+    if (MusicLoader* music = OptionsMusicLoader())
+        music->SetUserVolume(0.0f);
     SavesHelper::SetMusicVolume(0.0f);
 }
 

@@ -44,11 +44,11 @@ using Skyhaul::SavesHelper;
 
 namespace VFS = Plinth::VirtualFileSystem;
 
-std::string TextObject(const char* name, const std::string& properties)
+std::string TextObject(const char* name, const std::string& properties, const char* text = "-")
 {
     return std::string("<Object Type=\"Text\" Name=\"") + name + "\"><Properties>" + properties +
-           "</Properties><TextSource Type=\"Plain\"><Properties><Text Type=\"string\">-</Text></Properties>"
-           "</TextSource></Object>";
+           "</Properties><TextSource Type=\"Plain\"><Properties><Text Type=\"string\">" + text +
+           "</Text></Properties></TextSource></Object>";
 }
 
 std::string RowPart(const char* name, const char* row, const char* part)
@@ -107,6 +107,8 @@ protected:
             RowPart("GameCenterIcon", "GameCenter", "Icon") +
             TextObject("Name", StringProperty("UI_ObjectID", "PlayerName")) +
             TextObject("Device", StringProperty("UI_ObjectID", "DeviceId")) +
+            // Plain, so the version phrase is not substituted and the text stays as written.
+            TextObject("Version", StringProperty("UI_ObjectID", "VersionId"), "1.4(12)") +
             TextObject("Language", StringProperty("UI_ObjectID", "LanguageName"));
         LoadLayout("Layout2D:Options", "Options", LayoutTest::LayoutXml("1.8", objects));
     }
@@ -274,10 +276,15 @@ TEST_F(OptionsTest, OnlyTheAvatarSelectionClosingRefreshesTheProfileView)
     options.Update(1.0f);
     ASSERT_TRUE(options.IsActive());
     m_Profile->SetName(KettleCore::Utilities::TextHelper::Utf8ToCodePoints("100% Ace"));
+    m_Profile->SetAvatar(7);
+    Skyhaul::StandInLog::Clear();
+    const std::string avatarShown = "PlayerProfileAvatarSelector::SetAvatar(7)";
     Skyhaul::EventHelper::SendEvent("DeactivatedUnit", "Name", "Shop");
     EXPECT_STREQ(Text("Name"), "-");
+    EXPECT_FALSE(Skyhaul::StandInLog::Contains(avatarShown));
     Skyhaul::EventHelper::SendEvent("DeactivatedUnit", "Name", "PlayerProfileAvatarSelection");
     EXPECT_STREQ(Text("Name"), "100% Ace");
+    EXPECT_TRUE(Skyhaul::StandInLog::Contains(avatarShown));
 }
 
 TEST_F(OptionsTest, TheSupportTextReachesTheClipboardLineByLine)
@@ -291,7 +298,7 @@ TEST_F(OptionsTest, TheSupportTextReachesTheClipboardLineByLine)
         Skyhaul::GetAppDisplayName().CStr(),
         "DEVICE ID: ",
         "PLAYER ID: ",
-        "VERSION: ",
+        "VERSION: 1.4(12)",
         std::string("OS VERSION: ") + Skyhaul::GetSystemVersion().CStr(),
         Skyhaul::GetDeviceModel().CStr(),
         "DATA: " + m_Game.Data().GetSupportSummary(),

@@ -252,18 +252,9 @@ void Options::Activate(bool fade)
     ShowPlayerId();
     ShowLanguageName();
     UpdateProfileView();
-    if (SavesHelper::IsCameraMovementEnabled())
-        CameraMovementEnable();
-    else
-        CameraMovementDisable();
-    if (SavesHelper::GetSoundVolume() != 0.0f)
-        SoundEffectsEnable();
-    else
-        SoundEffectsDisable();
-    if (SavesHelper::GetMusicVolume() != 0.0f)
-        MusicEffectsEnable();
-    else
-        MusicEffectsDisable();
+    SetCameraMovement(SavesHelper::IsCameraMovementEnabled());
+    SetSoundEffects(SavesHelper::GetSoundVolume() != 0.0f);
+    SetMusic(SavesHelper::GetMusicVolume() != 0.0f);
 }
 
 void Options::OnActivate()
@@ -328,53 +319,31 @@ void Options::ShowSwitch(const char* prefix, bool on)
     }
 }
 
-void Options::CameraMovementEnable(Orvane::UI::ActionParameters*)
+void Options::SetCameraMovement(bool on)
 {
-    ShowSwitch("CameraMovementButton", true);
-    SavesHelper::SetCameraMovementEnabled(true);
-    if (SavesHelper* saves = SavesHelper::GetInstance())
-        saves->SetDirty(true);
-}
-
-void Options::CameraMovementDisable(Orvane::UI::ActionParameters*)
-{
-    ShowSwitch("CameraMovementButton", false);
-    SavesHelper::SetCameraMovementEnabled(false);
+    ShowSwitch("CameraMovementButton", on);
+    SavesHelper::SetCameraMovementEnabled(on);
     if (SavesHelper* saves = SavesHelper::GetInstance())
         saves->SetDirty(true);
 }
 
 // The sound module's master volume is its controller's voice group 0, where the sound effects play.
-void Options::SoundEffectsEnable(Orvane::UI::ActionParameters*)
+void Options::SetSoundEffects(bool on)
 {
-    ShowSwitch("SoundButton", true);
+    ShowSwitch("SoundButton", on);
+    const float volume = on ? 1.0f : 0.0f;
     if (Orvane::CSoundModule* sound = Orvane::CSoundModule::GetInstance())
-        sound->SetMasterVolume(1.0f);
-    SavesHelper::SetSoundVolume(1.0f);
+        sound->SetMasterVolume(volume);
+    SavesHelper::SetSoundVolume(volume);
 }
 
-void Options::SoundEffectsDisable(Orvane::UI::ActionParameters*)
+void Options::SetMusic(bool on)
 {
-    ShowSwitch("SoundButton", false);
-    if (Orvane::CSoundModule* sound = Orvane::CSoundModule::GetInstance())
-        sound->SetMasterVolume(0.0f);
-    SavesHelper::SetSoundVolume(0.0f);
-}
-
-void Options::MusicEffectsEnable(Orvane::UI::ActionParameters*)
-{
-    ShowSwitch("MusicButton", true);
+    ShowSwitch("MusicButton", on);
+    const float volume = on ? 1.0f : 0.0f;
     if (MusicLoader* music = OptionsMusicLoader())
-        music->SetUserVolume(1.0f);
-    SavesHelper::SetMusicVolume(1.0f);
-}
-
-void Options::MusicEffectsDisable(Orvane::UI::ActionParameters*)
-{
-    ShowSwitch("MusicButton", false);
-    if (MusicLoader* music = OptionsMusicLoader())
-        music->SetUserVolume(0.0f);
-    SavesHelper::SetMusicVolume(0.0f);
+        music->SetUserVolume(volume);
+    SavesHelper::SetMusicVolume(volume);
 }
 
 void Options::ToggleHbidLogin(Orvane::UI::ActionParameters*)
@@ -442,19 +411,8 @@ void Options::ShowAccountRow(AccountRow& row, bool shown)
 
 void Options::RefreshAccountRow(AccountRow& row)
 {
-    const bool loggedIn = row.isLoggedIn();
-    SetObjectVisible(row.icon, true);
-    SetObjectVisible(row.iconName, true);
-    SetObjectVisible(row.playerNameFrame, true);
-    SetObjectVisible(row.signIn, !loggedIn);
-    SetObjectVisible(row.notConnected, !loggedIn);
-    SetObjectVisible(row.signOut, loggedIn);
-    SetObjectVisible(row.playerName, loggedIn);
-    if (row.button) {
-        row.button->SetVisible(true);
-        row.button->SetEnabled(true);
-    }
-    if (!loggedIn)
+    ShowAccountRow(row, true);
+    if (!row.isLoggedIn())
         return;
     std::string name = row.name();
     std::vector<uint32_t> codePoints = TextHelper::Utf8ToCodePoints(name);

@@ -82,13 +82,17 @@ public:
     // Returns 3: the dispatch goes on.
     int32_t HandleEvent(const Orvane::CEvent& event) override;
 
-    // The switches; each is also the UI action of its name (the parameters are ignored).
-    void CameraMovementEnable(Orvane::UI::ActionParameters* = nullptr);
-    void CameraMovementDisable(Orvane::UI::ActionParameters* = nullptr);
-    void SoundEffectsEnable(Orvane::UI::ActionParameters* = nullptr);
-    void SoundEffectsDisable(Orvane::UI::ActionParameters* = nullptr);
-    void MusicEffectsEnable(Orvane::UI::ActionParameters* = nullptr);
-    void MusicEffectsDisable(Orvane::UI::ActionParameters* = nullptr);
+    // The switches, applied and saved at once; the camera switch also marks the settings dirty.
+    // Each direction is also a UI action ("CameraMovementEnable", "SoundEffectsDisable", ...).
+    void SetCameraMovement(bool on);
+    void SetSoundEffects(bool on);
+    void SetMusic(bool on);
+    void CameraMovementEnable(Orvane::UI::ActionParameters* = nullptr) { SetCameraMovement(true); }
+    void CameraMovementDisable(Orvane::UI::ActionParameters* = nullptr) { SetCameraMovement(false); }
+    void SoundEffectsEnable(Orvane::UI::ActionParameters* = nullptr) { SetSoundEffects(true); }
+    void SoundEffectsDisable(Orvane::UI::ActionParameters* = nullptr) { SetSoundEffects(false); }
+    void MusicEffectsEnable(Orvane::UI::ActionParameters* = nullptr) { SetMusic(true); }
+    void MusicEffectsDisable(Orvane::UI::ActionParameters* = nullptr) { SetMusic(false); }
     // Toggles the sign-in of the maker's player account (provider 8) and refreshes its row.
     void ToggleHbidLogin(Orvane::UI::ActionParameters* = nullptr);
     // Copies the support text to the pasteboard and shows the popup the parameters name.

@@ -105,6 +105,8 @@ protected:
             TextObject("AppleName", StringProperty("NimbrelIdentifier", "Apple") +
                                         StringProperty("OptionsIDParts", "PlayerName")) +
             RowPart("GameCenterIcon", "GameCenter", "Icon") +
+            TextObject("GameCenterName", StringProperty("NimbrelIdentifier", "GameCenter") +
+                                             StringProperty("OptionsIDParts", "PlayerName")) +
             TextObject("Name", StringProperty("UI_ObjectID", "PlayerName")) +
             TextObject("Device", StringProperty("UI_ObjectID", "DeviceId")) +
             // Plain, so the version phrase is not substituted and the text stays as written.
@@ -267,6 +269,21 @@ TEST_F(OptionsTest, LegacySignedInWithAppleHidesGameCenterAndShowsTheNameCutAfte
         EXPECT_EQ(Text("AppleName"), c.shown);
         EXPECT_FALSE(options.GetControl("HBIDProfile")->IsVisible());
     }
+}
+
+TEST_F(OptionsTest, LegacySignedInWithGameCenterShowsItsNameWithTheAccountAndFacebookRows)
+{
+    m_Game.Data().SetLegacyLogin(true);
+    Nimbrel_Helper::SetLoggedIn(3, true);
+    Nimbrel_Helper::SetProviderName(3, "Pilot");
+    Options& options = Make();
+    options.Activate(false);
+    EXPECT_TRUE(Shown("ButtonGC"));
+    EXPECT_TRUE(Object("GameCenterName")->IsVisible());
+    EXPECT_STREQ(Text("GameCenterName"), "Pilot");
+    EXPECT_FALSE(options.GetControl("ButtonAndroid")->IsVisible());
+    EXPECT_TRUE(Shown("ButtonHBID"));
+    EXPECT_TRUE(Shown("ButtonFB"));
 }
 
 TEST_F(OptionsTest, OnlyTheAvatarSelectionClosingRefreshesTheProfileView)

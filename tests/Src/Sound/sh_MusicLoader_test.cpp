@@ -4,6 +4,7 @@
 // shipped script: its joins, the script's tracks, and the bindings in a flight's environment.
 #include "Src/Sound/sh_MusicLoader.h"
 
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -349,14 +350,15 @@ TEST_F(MusicLoaderTest, TheLogShowsEachStateWithTheMusicPlayer)
 
 namespace VFS = Plinth::VirtualFileSystem;
 
-// The game context over the packed volumes and the test's save slot, with the tracks of the shipped
-// script in the data folder.
-class MusicInTheGame : public TestSupport::SaveSlotFixture
+// The game context over the packed volumes and the game's save slot on a save module of the test's
+// own, with the tracks of the shipped script in the data folder.
+class MusicInTheGame : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        SaveSlotFixture::SetUp();
+        m_Saves.RegisterSlot(Skyhaul::DataIniter::kSlotName, TestSupport::SaveOffsets::kRecordSize,
+                             new Skyhaul::DataIniter);
         Skyhaul::StateChanger::ResetStates();
         AVAudioPlayer::SetClock(&MusicStillClock);
         Plinth::Platform::SetPlatform(&m_Platform);
@@ -379,6 +381,9 @@ protected:
     void TearDown() override
     {
         m_GameContext.reset();
+        // The context's frames computed the shared matrices for no screen; the next test's screen
+        // gets them afresh.
+        KettleCore::Render::MatrixUpdater::SetDirty(true);
         m_Module.reset();
         m_Assets.Shutdown();
         VFS::Unmount(&m_Game);
@@ -387,7 +392,6 @@ protected:
         Skyhaul::StateChanger::ResetStates();
         Plinth::Platform::SetPlatform(nullptr);
         AVAudioPlayer::SetClock(nullptr);
-        SaveSlotFixture::TearDown();
     }
 
     HeardMusic Now() const
@@ -418,6 +422,7 @@ protected:
         }
     }
 
+    Orvane::CSaveModule m_Saves;
     Orvane::CSoundModule m_Sound;
     TestSupport::TempDir m_Dir;
     MusicDataPlatform m_Platform{m_Dir.Path()};

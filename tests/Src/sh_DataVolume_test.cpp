@@ -164,7 +164,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
     const Case cases[] = {
         {"StartScreen", "StartScreen", true}, {"HUD_Menu", "HUD_Menu", true}, {"HUD_Map", "HUD_Map", true},
         {"HUD_Game", "HUD_Game", true},       {"PopupSample", "Base", true},  {"SampleUnit", "", false},
-        {"SamplePopup", "", false},
+        {"SamplePopup", "", false},           {"Options", "Options", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);
@@ -200,7 +200,8 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
          {{"Map", "EnterMap HUD_Menu" + mapScript},
           {"Flight", "EnterFlight HUD_Menu"},
           {"Hello", "SendButtonInputEvent HUD_Menu hello"},
-          {"AddCoins", "SendButtonInputEvent HUD_Menu add_coins"}}},
+          {"AddCoins", "SendButtonInputEvent HUD_Menu add_coins"},
+          {"Options", "Show HUD_Menu Options"}}},
         {"HUD_Map",
          {{"Back", "EnterManagement HUD_Map"},
           {"Flight", "EnterFlight HUD_Map"},

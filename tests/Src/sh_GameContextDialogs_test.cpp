@@ -71,8 +71,8 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         {"Layout2D:GUI.Units.StartScreen", 1},
         {"Layout2D:GUI.Units.HUD_Menu", 1},
         {"Scene:GUI.HUD.PoorInternetConnection", 1},
-        // Below each of the three HUD layouts and the sample popup's.
-        {"Layout2D:GUI.Skins.Button", 4},
+        // Below each of the three HUD layouts, the options screen's and the sample popup's.
+        {"Layout2D:GUI.Skins.Button", 5},
         {"Texture:GUI.Textures.Blank", 0},
     };
     m_Resources->RequestGroup(Skyhaul::GameContext::kDialogResourceGroup, true, false);

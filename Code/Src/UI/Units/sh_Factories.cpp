@@ -5,6 +5,7 @@
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/sh_ChallengeTimer.h"
@@ -38,7 +39,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("LocationComingSoonUnit", BaseUnit, LocationComingSoonUnit);
     SKYHAUL_UNIT_ROW("MapBasicUnit", BaseUnit, MapBasicUnit);
     SKYHAUL_UNIT_ROW("NavigationButtonsFlight", BaseUnit, NavigationButtonsFlight);
-    SKYHAUL_UNIT_ROW("Options", BaseUnit, Options);
+    SKYHAUL_UNIT_ROW("Options", Options, Options);
     SKYHAUL_UNIT_ROW("VideoAds", BaseUnit, VideoAds);
     SKYHAUL_UNIT_ROW("Pause", BaseUnit, Pause);
     SKYHAUL_UNIT_ROW("PopupAllLocationsUnlocked", BaseUnit, PopupAllLocationsUnlocked);

@@ -5,6 +5,7 @@
 
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/sh_ChallengeTimer.h"
@@ -71,6 +72,7 @@ TEST_F(FactoriesTest, EachRowMakesANewObjectOfItsClass)
                  {true, "HUD_Map", typeid(Skyhaul::BaseUnit)},
                  {true, "PopupNotEnoughResources", typeid(Skyhaul::BaseUnit)},
                  {true, "StartScreen", typeid(Skyhaul::StartScreen)},
+                 {true, "Options", typeid(Skyhaul::Options)},
                  {false, "TournamentTimer", typeid(Skyhaul::TournamentTimer)},
                  {false, "ChallengeTimer", typeid(Skyhaul::ChallengeTimer)},
                  {false, "SmartButton", typeid(Skyhaul::StandInControl)},

@@ -28,13 +28,20 @@ struct Result
     std::string output;
 };
 
-// Saves go under dataHome, by default a folder of this run's own.
-Result RunProgram(const std::string& args, const std::string& dataHome = "")
+// Saves go under dataHome, by default a folder of this run's own. Sanitizer options are added to the
+// inherited ones.
+Result RunProgram(const std::string& args, const std::string& dataHome = "",
+                  const std::string& sanitizerOptions = "")
 {
     TestSupport::TempDir dir;
     const std::string log = dir.Path() + "log.txt";
-    const std::string command = "XDG_DATA_HOME=" + (dataHome.empty() ? dir.Path() : dataHome) + " " +
-                                std::string(SKYHAUL_PROGRAM) + " --headless " + args + " > " + log + " 2>&1";
+    const std::string sanitizer =
+        sanitizerOptions.empty()
+            ? ""
+            : "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}" + sanitizerOptions + "\" ";
+    const std::string command = sanitizer + "XDG_DATA_HOME=" + (dataHome.empty() ? dir.Path() : dataHome) +
+                                " " + std::string(SKYHAUL_PROGRAM) + " --headless " + args + " > " + log +
+                                " 2>&1";
     const int raw = std::system(command.c_str());
     return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TestSupport::ReadFile(log)};
 }
@@ -502,10 +509,13 @@ TEST(Program, TheFlightCamerasFlyAndFollowTheDebugMoverOnScriptedDrags)
     const std::string input = dir.WriteFile(
         "flight.input", TestSupport::ReadFile(SKYHAUL_TEST_SOURCE_DATA "/../FlightCameraSample.input") +
                             "650 down 0 460 486\n653 up 0 460 486\n");
+    // In these runs the leak check's pass at exit can crash inside this toolchain's sanitizer, which
+    // reads a bogus block of the main thread's dynamic TLS; the other runs of the game keep the check.
     const auto shot = [&](int frames) {
         const std::string png = dir.Path() + std::to_string(frames) + ".png";
         const Result r = RunProgram("--frames " + std::to_string(frames) + " --fixed-step 0.0166 --input " +
-                                    input + " --screenshot " + png);
+                                        input + " --screenshot " + png,
+                                    "", "detect_leaks=0");
         EXPECT_EQ(r.status, 0) << r.output;
         return png;
     };

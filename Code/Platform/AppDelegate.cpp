@@ -233,6 +233,9 @@ int Main(int argc, char** argv, GameMainFunction gameMain)
     }
     ReadBundleSettings(LinuxPlatform::DataFolder(settings.dataDir) + kBundleSettingsFile, settings.bundle,
                        settings.warnings);
+    if (!settings.bundle.servicesAnswersFile.empty())
+        settings.servicesAnswersPath = LinuxPlatform::DataFolder(settings.dataDir) + kServicesAnswersFolder +
+                                       settings.bundle.servicesAnswersFile;
     for (const std::string& warning : settings.warnings)
         Plinth::Log("%s\n", warning.c_str());
     SetLaunchSettings(settings);

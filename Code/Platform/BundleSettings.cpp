@@ -66,6 +66,21 @@ bool ReadText(const nlohmann::json& value, std::string& out, std::string& proble
     return true;
 }
 
+bool ReadPlainFileName(const nlohmann::json& value, std::string& out, std::string& problem)
+{
+    if (!value.is_string() || value.get<std::string>().empty()) {
+        problem = "must be a file name that is not empty, not " + value.dump();
+        return false;
+    }
+    const std::string name = value.get<std::string>();
+    if (name.find('/') != std::string::npos || name == "." || name == "..") {
+        problem = "must be a plain file name, not " + value.dump();
+        return false;
+    }
+    out = name;
+    return true;
+}
+
 // The link service and the previews take secure-web addresses only.
 bool ReadHttpsUrl(const nlohmann::json& value, std::string& out, std::string& problem)
 {
@@ -132,6 +147,9 @@ void ParseBundleSettings(const std::string& text, const std::string& name, Bundl
         } else if (key == "InviteImageURL") {
             if (!ReadHttpsUrl(value, settings.inviteImageUrl, problem))
                 fallback = Quoted(defaults.inviteImageUrl);
+        } else if (key == "ServicesAnswersFile") {
+            if (!ReadPlainFileName(value, settings.servicesAnswersFile, problem))
+                fallback = "no answers file";
         } else {
             // A misspelt key would otherwise leave its default in place without a word.
             warnings.push_back(name + ": unknown key " + Quoted(key) + " is ignored");

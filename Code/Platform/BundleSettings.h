@@ -4,7 +4,8 @@
 //    "CFBundleIdentifier": "com.harbrook.skyhaul", "CFBundleVersion": 1,
 //    "CFBundleShortVersionString": "1.0", "CFBundleDisplayName": "Skyhaul",
 //    "TermsAndConditionsURL": "https://...",
-//    "DynamicLinksDomain": "https://...", "InviteImageURL": "https://..."}
+//    "DynamicLinksDomain": "https://...", "InviteImageURL": "https://...",
+//    "ServicesAnswersFile": "Sample.json"}
 // Every key may be left out; the phone's default stands for a missing or bad one.
 #pragma once
 
@@ -27,7 +28,12 @@ struct BundleSettings
     // The URL prefix of the short referral links, and the picture their previews show.
     std::string dynamicLinksDomain = "https://links.harbrook.example/skyhaul";
     std::string inviteImageUrl = "https://www.harbrook.example/skyhaul/invite.png";
+    // A file in the data folder's services/ whose answers stand in for the game services; none when
+    // empty. A plain file name, so that it cannot reach outside that folder.
+    std::string servicesAnswersFile;
 };
+
+constexpr const char* kServicesAnswersFolder = "services/";
 
 constexpr const char* kBundleSettingsFile = "Settings.json";
 

@@ -28,6 +28,8 @@ struct LaunchSettings
     int height = 720;
     // From the program's settings file, or the phone's defaults.
     BundleSettings bundle;
+    // The bundle's answers file inside the data folder; empty when it names none.
+    std::string servicesAnswersPath;
     // One message for each outside value that was dropped or replaced by its default; the launch
     // logs them.
     std::vector<std::string> warnings;

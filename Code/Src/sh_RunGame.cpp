@@ -9,6 +9,7 @@
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Platform/AppDelegate.h"
 #include "Plinth/Language.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PxVM_Data.h"
@@ -19,6 +20,7 @@
 #include "Src/Analytics/sh_Firebase.h"
 #include "Src/Flight/sh_FlightState.h"
 #include "Src/Map/sh_MapState.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SaveData.h"
@@ -30,6 +32,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 namespace Skyhaul
@@ -87,6 +90,26 @@ std::string ChooseLanguage(const char* systemTag, const std::vector<std::string>
     return kFallbackLanguage;
 }
 
+namespace
+{
+// The bridge that answers from the settings' answers file; null, as without the game services, when
+// they name none or it is refused.
+std::unique_ptr<Nimbrel_Helper> MakeAnswersBridge()
+{
+    const std::string& path = ::Platform::GetLaunchSettings().servicesAnswersPath;
+    if (path.empty())
+        return nullptr;
+    std::string error;
+    std::unique_ptr<Nimbrel_Helper> bridge = Nimbrel_Helper::FromAnswersFile(path, error);
+    if (!bridge) {
+        Plinth::Log("%s; the game starts offline\n", error.c_str());
+        return nullptr;
+    }
+    Plinth::Log("Nimbrel_Helper: answers read from %s\n", path.c_str());
+    return bridge;
+}
+}
+
 int RunGame(int argc, char** argv)
 {
     Plinth::SetExitOnFatalError(true);
@@ -98,6 +121,10 @@ int RunGame(int argc, char** argv)
     const KettleCore::Utilities::NotchSource notch{&GetSafeAreaInsetPixels, &IsLandscapeNotchLeft,
                                                    &IsLandscapeNotchRight};
     KettleCore::Utilities::SetNotchSource(&notch);
+
+    // Before the game context, whose server manager takes the bridge as it is made.
+    const std::unique_ptr<Nimbrel_Helper> bridge = MakeAnswersBridge();
+    Nimbrel_Helper::SetInstance(bridge.get());
 
     auto* application = new Application(argc, argv);
     Application::SetInstance(application);

@@ -25,6 +25,7 @@ void ExpectDefaults(const BundleSettings& s)
     EXPECT_EQ(s.displayName, "Skyhaul");
     EXPECT_EQ(s.dynamicLinksDomain, "https://links.harbrook.example/skyhaul");
     EXPECT_EQ(s.inviteImageUrl, "https://www.harbrook.example/skyhaul/invite.png");
+    EXPECT_EQ(s.servicesAnswersFile, "");
 }
 }
 
@@ -40,7 +41,8 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
         "CFBundleDisplayName": "Kite Ünïcode",
         "TermsAndConditionsURL": "https://kite.example/terms",
         "DynamicLinksDomain": "https://kite.example/go",
-        "InviteImageURL": "https://kite.example/invite.png"
+        "InviteImageURL": "https://kite.example/invite.png",
+        "ServicesAnswersFile": "Kite answers.json"
     })");
     BundleSettings s;
     std::vector<std::string> warnings;
@@ -55,6 +57,7 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
     EXPECT_EQ(s.termsUrl, "https://kite.example/terms");
     EXPECT_EQ(s.dynamicLinksDomain, "https://kite.example/go");
     EXPECT_EQ(s.inviteImageUrl, "https://kite.example/invite.png");
+    EXPECT_EQ(s.servicesAnswersFile, "Kite answers.json");
 }
 
 TEST(BundleSettings, KeysLeftOutKeepTheirDefaults)
@@ -125,6 +128,19 @@ TEST(BundleSettings, EachBadValueGivesOneMessageAndItsDefault)
          "\"https://links.harbrook.example/skyhaul\" is used"},
         {R"({"InviteImageURL": 3})", "S.json: InviteImageURL must be an https:// address, not 3; "
                                      "\"https://www.harbrook.example/skyhaul/invite.png\" is used"},
+        {R"({"ServicesAnswersFile": 3})",
+         "S.json: ServicesAnswersFile must be a file name that is not empty, not 3; no answers file is used"},
+        {R"({"ServicesAnswersFile": ""})",
+         "S.json: ServicesAnswersFile must be a file name that is not empty, not \"\"; "
+         "no answers file is used"},
+        {R"({"ServicesAnswersFile": "../Settings.json"})",
+         "S.json: ServicesAnswersFile must be a plain file name, not \"../Settings.json\"; "
+         "no answers file is used"},
+        {R"({"ServicesAnswersFile": "/tmp/a.json"})",
+         "S.json: ServicesAnswersFile must be a plain file name, not \"/tmp/a.json\"; "
+         "no answers file is used"},
+        {R"({"ServicesAnswersFile": ".."})",
+         "S.json: ServicesAnswersFile must be a plain file name, not \"..\"; no answers file is used"},
         {R"({"CFBundleVersoin": 3})", "S.json: unknown key \"CFBundleVersoin\" is ignored"},
         {R"({"CFBundleVersion": 3)", "S.json: not a JSON object; the defaults are used"},
         {R"(["CFBundleVersion", 3])", "S.json: not a JSON object; the defaults are used"},

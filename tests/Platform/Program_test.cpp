@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -679,4 +680,20 @@ TEST(Program, TheDebugOverlayShowsTheFrameRateAtTheBottomLeft)
     const int plain = whitePixels(run("plain", false));
     const int overlay = whitePixels(run("overlay", true));
     EXPECT_GT(overlay, plain + 40) << plain;
+}
+
+// The game's data with settings of the test's own, naming an answers file that the game refuses.
+TEST(Program, AnAnswersFileThatIsRefusedLeavesTheGameOffline)
+{
+    TestSupport::TempDir dir;
+    std::filesystem::create_directory_symlink(
+        std::filesystem::absolute(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "VFS"), dir.Path() + "VFS");
+    dir.WriteFile("Settings.json", R"({"ServicesAnswersFile": "Bad.json"})");
+    dir.WriteFile("services/Bad.json", R"({"session": {"open": true})");
+    const Result r = RunProgram("--frames 3 --fixed-step 0.02 --data " + dir.Path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(dir.Path() + "services/Bad.json: not a JSON object; the game starts offline"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("answers read from"), std::string::npos) << r.output;
 }

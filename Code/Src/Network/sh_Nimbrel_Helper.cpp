@@ -2,7 +2,10 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
 #include "Plinth/Log.h"
+#include "Plinth/PxVFS/FopenUtils.h"
+#include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_GameData.h"
@@ -10,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <vector>
@@ -22,6 +26,7 @@ struct BridgeAnswers
 {
     bool InternetConnected = false;
     bool SessionAlive = false;
+    bool SessionReady = false;
     bool PlayerDataReady = false;
     int64_t ServerTimeMs = 0;
     bool PurchaseSent = false;
@@ -37,11 +42,78 @@ BridgeAnswers& CurrentBridgeAnswers()
 }
 
 Nimbrel_Helper* g_BridgeInstance = nullptr;
+
+// Far more than a sample player and game config need.
+constexpr size_t kMaxAnswersFileBytes = 1024 * 1024;
 }
+
+struct Nimbrel_Helper::Answers
+{
+    nlohmann::json playerData;
+    nlohmann::json gameConfig;
+    bool termsAccepted = false;
+    bool playerDataApplied = false;
+};
 
 Nimbrel_Helper::Nimbrel_Helper()
 {
     StandInLog::Record("Nimbrel_Helper::Nimbrel_Helper()");
+}
+
+std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswersFile(const std::string& path, std::string& error)
+{
+    CString reason;
+    size_t size = 0;
+    std::unique_ptr<char, decltype(&std::free)> bytes(
+        static_cast<char*>(
+            Plinth::VirtualFileSystem::TryReadWholeFile(path.c_str(), kMaxAnswersFileBytes, &size, &reason)),
+        &std::free);
+    if (!bytes) {
+        error = reason.CStr();
+        return nullptr;
+    }
+    return FromAnswers(std::string(bytes.get(), size), path, error);
+}
+
+std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& text, const std::string& name,
+                                                            std::string& error)
+{
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = name + ": not a JSON object";
+        return nullptr;
+    }
+    const auto session = root.find("session");
+    if (session == root.end() || !session->is_object() || !session->contains("open") ||
+        !session->at("open").is_boolean() || !session->at("open").get<bool>()) {
+        // Without a server a closed session has nothing to answer.
+        error = name + ": \"session\" must be {\"open\": true}";
+        return nullptr;
+    }
+    for (const char* key : {"playerData", "gameConfig"}) {
+        const auto member = root.find(key);
+        if (member == root.end() || !member->is_object()) {
+            error = name + ": \"" + key + "\" must be an object";
+            return nullptr;
+        }
+    }
+    const auto terms = root.find("termsAccepted");
+    if (terms != root.end() && !terms->is_boolean()) {
+        error = name + ": \"termsAccepted\" must be true or false, not " + terms->dump();
+        return nullptr;
+    }
+    for (const auto& [key, value] : root.items())
+        if (key != "session" && key != "playerData" && key != "gameConfig" && key != "termsAccepted") {
+            // A misspelt key would otherwise leave its answer out without a word.
+            error = name + ": unknown key \"" + key + "\"";
+            return nullptr;
+        }
+    auto bridge = std::make_unique<Nimbrel_Helper>();
+    bridge->m_Answers = std::make_unique<Answers>();
+    bridge->m_Answers->playerData = root.at("playerData");
+    bridge->m_Answers->gameConfig = root.at("gameConfig");
+    bridge->m_Answers->termsAccepted = terms != root.end() && terms->get<bool>();
+    return bridge;
 }
 
 Nimbrel_Helper::~Nimbrel_Helper()
@@ -69,11 +141,34 @@ void Nimbrel_Helper::Init()
 void Nimbrel_Helper::Start()
 {
     StandInLog::Record("Nimbrel_Helper::Start()");
+    if (!m_Answers)
+        return;
+    SetInternetConnected(true);
+    SetSessionAlive(true);
+    SetSessionReady(true);
+    nlohmann::json config = m_Answers->gameConfig;
+    GameData::SetGameConfig(config);
+    if (DLC_Helper* content = DLC_Helper::GetInstance())
+        content->SetGameConfigLoaded(true);
+    if (m_Answers->termsAccepted) {
+        SavesHelper::SetTermsAccepted(1);
+        Plinth::Log("Nimbrel_Helper: the answers file accepts the terms\n");
+    }
 }
 
 void Nimbrel_Helper::Update(float dt)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::Update", dt));
+    // After start-up, which resets the player data, as the player data of a real session arrives.
+    if (!m_Answers || m_Answers->playerDataApplied)
+        return;
+    GameData* data = GameData::GetInstance();
+    if (!data)
+        return;
+    m_Answers->playerDataApplied = true;
+    ApplyPlayerData(*data, m_Answers->playerData);
+    SetPlayerDataReady(true);
+    Plinth::Log("Nimbrel_Helper: the player data of the answers file is applied\n");
 }
 
 void Nimbrel_Helper::OnPause()
@@ -157,6 +252,12 @@ bool Nimbrel_Helper::IsSessionAlive() const
     return CurrentBridgeAnswers().SessionAlive;
 }
 
+bool Nimbrel_Helper::IsSessionReady() const
+{
+    StandInLog::Record("Nimbrel_Helper::IsSessionReady()");
+    return CurrentBridgeAnswers().SessionReady;
+}
+
 bool Nimbrel_Helper::IsPlayerDataReady() const
 {
     StandInLog::Record("Nimbrel_Helper::IsPlayerDataReady()");
@@ -171,6 +272,11 @@ void Nimbrel_Helper::SetInternetConnected(bool connected)
 void Nimbrel_Helper::SetSessionAlive(bool alive)
 {
     CurrentBridgeAnswers().SessionAlive = alive;
+}
+
+void Nimbrel_Helper::SetSessionReady(bool ready)
+{
+    CurrentBridgeAnswers().SessionReady = ready;
 }
 
 void Nimbrel_Helper::SetPlayerDataReady(bool ready)
@@ -295,9 +401,30 @@ void Nimbrel_Helper::OnBuyFailed(const nlohmann::json& error)
                               codeRead ? code->get<int32_t>() : 0);
 }
 
-void Nimbrel_Helper::ApplyPlayerData(GameData&, const nlohmann::json& playerData)
+void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playerData)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::ApplyPlayerData", playerData.dump()));
+    if (!playerData.is_object())
+        return;
+    using Setter = std::function<void(int32_t)>;
+    const std::pair<const char*, Setter> members[] = {
+        {"coins", [&data](int32_t value) { data.SetCoins(value, false); }},
+        {"gems", [&data](int32_t value) { data.SetGems(value, false); }},
+        {"fuel", [&data](int32_t value) { data.SetFuel(value); }},
+        {"smiles", [&data](int32_t value) { data.SetSmiles(value, false); }},
+        {"stars", [&data](int32_t value) { data.SetStars(value); }},
+    };
+    for (const auto& [key, set] : members) {
+        const auto value = playerData.find(key);
+        if (value == playerData.end())
+            continue;
+        if (!IsInt32(*value)) {
+            Plinth::Log("Nimbrel_Helper: player data \"%s\" is not a 32-bit integer: %s\n", key,
+                        value->dump().c_str());
+            continue;
+        }
+        set(value->get<int32_t>());
+    }
 }
 
 void Nimbrel_Helper::UpdatePlayerTags(bool now)

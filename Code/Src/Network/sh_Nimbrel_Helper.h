@@ -1,12 +1,14 @@
-// Stand-in for the game-services bridge: records its calls in StandInLog and answers its three
+// Stand-in for the game-services bridge: records its calls in StandInLog and answers its
 // conditions (purchase start, offer activation) and the server time as a test sets them. No bridge
-// exists unless a test installs one. Main thread only.
+// exists unless a test installs one, or the program's settings name an answers file, which gives
+// the game an open session and a player without a server. Main thread only.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Nimbrel
@@ -28,6 +30,16 @@ class Nimbrel_Helper
 public:
     Nimbrel_Helper();
     ~Nimbrel_Helper();
+
+    // A bridge that answers from an answers file, a JSON object:
+    //   {"session": {"open": true}, "playerData": {...}, "gameConfig": {...}, "termsAccepted": true}
+    // Start opens the session, hands the game config to the player data and the content-download
+    // helper and accepts the terms; the first Update applies the player data and reports it ready.
+    // Null with a message in error when the file cannot be read or does not hold that shape.
+    static std::unique_ptr<Nimbrel_Helper> FromAnswersFile(const std::string& path, std::string& error);
+    // The same over the file's text; name starts the message.
+    static std::unique_ptr<Nimbrel_Helper> FromAnswers(const std::string& text, const std::string& name,
+                                                       std::string& error);
 
     // Null unless installed; not owned.
     static Nimbrel_Helper* GetInstance();
@@ -67,9 +79,11 @@ public:
     // False each until set.
     bool IsInternetConnected() const;
     bool IsSessionAlive() const;
+    bool IsSessionReady() const;
     bool IsPlayerDataReady() const;
     static void SetInternetConnected(bool connected);
     static void SetSessionAlive(bool alive);
+    static void SetSessionReady(bool ready);
     static void SetPlayerDataReady(bool ready);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
@@ -93,7 +107,8 @@ public:
     // The error of "buy", {"code", "msg"}: the server manager's OnPurchaseFailed. A code that is
     // missing or not a 32-bit integer is logged and read as 0, a missing message as "".
     void OnBuyFailed(const nlohmann::json& error);
-    // Recorded with the player data.
+    // Recorded with the player data; its whole-number "coins", "gems", "fuel", "smiles" and "stars"
+    // are set on the record, and a member that is there but not a 32-bit integer is logged and skipped.
     void ApplyPlayerData(GameData& data, const nlohmann::json& playerData);
     void UpdatePlayerTags(bool now);
     void ReportPurchasePlatform(const std::string& platform, int32_t action);
@@ -124,7 +139,11 @@ public:
     void SetUtilsHelper(Nimbrel::Utils::UtilsHelper* helper) { m_UtilsHelper = helper; }
 
 private:
+    struct Answers;
+
     Nimbrel::Utils::UtilsHelper* m_UtilsHelper = nullptr;
+    // Only in answers-file mode.
+    std::unique_ptr<Answers> m_Answers;
     DeepLinkCallback m_DeepLinkListener;
 };
 }

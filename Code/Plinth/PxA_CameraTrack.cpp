@@ -12,14 +12,14 @@ namespace Plinth::Animation
 {
 namespace
 {
-struct SSlotSpec
+struct SSlotInfo
 {
     const char* name;
     uint8_t type;
     bool required;
 };
 
-constexpr SSlotSpec kSlots[CCameraTrack::SlotCount] = {
+constexpr SSlotInfo kSlots[CCameraTrack::SlotCount] = {
     {"fov", kTrackTypeFloat, true},
     {"focus_distance", kTrackTypeFloat, false},
     {"target_distance", kTrackTypeFloat, true},

@@ -12,7 +12,7 @@ namespace Utilities
 namespace
 {
 // One conversion of a format: its bytes [start, end) and the kind of value it takes.
-struct TextFormatSpec
+struct TextFormatConversion
 {
     size_t start;
     size_t end;
@@ -37,7 +37,7 @@ bool TextFormatKindOf(char conversion, TextValue::Kind& kind)
 }
 
 // The conversions in order; "%%" is not one. False for a conversion this formatting does not fill.
-bool TextFormatSpecs(const char* format, std::vector<TextFormatSpec>& specs)
+bool TextFormatConversions(const char* format, std::vector<TextFormatConversion>& conversions)
 {
     const size_t length = strlen(format);
     for (size_t at = 0; at < length; ++at) {
@@ -58,7 +58,7 @@ bool TextFormatSpecs(const char* format, std::vector<TextFormatSpec>& specs)
         TextValue::Kind kind;
         if (at >= length || format[at] == '\0' || !TextFormatKindOf(format[at], kind))
             return false;
-        specs.push_back({start, at + 1, kind});
+        conversions.push_back({start, at + 1, kind});
     }
     return true;
 }
@@ -75,42 +75,43 @@ void TextFormatAppendLiteral(std::string& out, const char* bytes, size_t count)
 
 bool TextFormat::ParseConversions(const char* format, std::vector<TextValue::Kind>& kinds)
 {
-    std::vector<TextFormatSpec> specs;
-    if (!format || !TextFormatSpecs(format, specs))
+    std::vector<TextFormatConversion> conversions;
+    if (!format || !TextFormatConversions(format, conversions))
         return false;
     kinds.clear();
-    for (const TextFormatSpec& spec : specs)
-        kinds.push_back(spec.kind);
+    for (const TextFormatConversion& conversion : conversions)
+        kinds.push_back(conversion.kind);
     return true;
 }
 
 bool TextFormat::Format(const char* format, const TextValue* values, size_t count, std::string& out)
 {
-    std::vector<TextFormatSpec> specs;
-    if (!format || !TextFormatSpecs(format, specs) || specs.size() != count)
+    std::vector<TextFormatConversion> conversions;
+    if (!format || !TextFormatConversions(format, conversions) || conversions.size() != count)
         return false;
     for (size_t i = 0; i < count; ++i)
-        if (specs[i].kind != values[i].kind)
+        if (conversions[i].kind != values[i].kind)
             return false;
 
     std::string result;
     size_t at = 0;
     char piece[kMaxLength + 1];
     for (size_t i = 0; i < count; ++i) {
-        TextFormatAppendLiteral(result, format + at, specs[i].start - at);
-        const std::string spec(format + specs[i].start, specs[i].end - specs[i].start);
+        TextFormatAppendLiteral(result, format + at, conversions[i].start - at);
+        const std::string conversion(format + conversions[i].start,
+                                     conversions[i].end - conversions[i].start);
         const TextValue& value = values[i];
         int written = 0;
         if (value.kind == TextValue::Int)
-            written = snprintf(piece, sizeof piece, spec.c_str(), value.intValue);
+            written = snprintf(piece, sizeof piece, conversion.c_str(), value.intValue);
         else if (value.kind == TextValue::Real)
-            written = snprintf(piece, sizeof piece, spec.c_str(), value.realValue);
+            written = snprintf(piece, sizeof piece, conversion.c_str(), value.realValue);
         else
-            written =
-                snprintf(piece, sizeof piece, spec.c_str(), value.stringValue ? value.stringValue : "(null)");
+            written = snprintf(piece, sizeof piece, conversion.c_str(),
+                               value.stringValue ? value.stringValue : "(null)");
         if (written > 0)
             result.append(piece, strnlen(piece, sizeof piece));
-        at = specs[i].end;
+        at = conversions[i].end;
         if (result.size() >= kMaxLength)
             break;
     }

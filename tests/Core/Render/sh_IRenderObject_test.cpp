@@ -4,6 +4,7 @@
 // resource listeners by kind, the instance matrix, the screen position and the batch's visible list.
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 
+#include "Core/Render/ProjectionFixture.h"
 #include "Core/Render/sh_ImageFromMemory.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
@@ -458,18 +459,8 @@ TEST(InstanceMatrix, SetPosition3DMovesTheInstanceAtOnce)
     EXPECT_NEAR(translation.z, 4.0f, kTolerance);
 }
 
-class ScreenPosition : public testing::Test
+class ScreenPosition : public RenderTest::ProjectionFixture
 {
-protected:
-    void SetUp() override { Plinth::Render::Init(); }
-    void TearDown() override
-    {
-        CViewCamera::SetCurrent(nullptr);
-        Plinth::Render::SetViewMatrix(Plinth::M4::MakeIdentity());
-        Plinth::Render::SetProjectionMatrix(Plinth::M4::MakeIdentity());
-        Plinth::ScreenMetrics::SetScreenSize(0, 0);
-        MatrixUpdater::SetDirty(true);
-    }
 };
 
 TEST_F(ScreenPosition, OutsideCameraSpaceTheOriginGoesThroughTheWorldMatrix)

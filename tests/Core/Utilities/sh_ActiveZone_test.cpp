@@ -4,6 +4,7 @@
 // flags of a mixed set, and the method table.
 #include "Core/Utilities/Input/sh_ActiveZone.h"
 
+#include "Core/Render/ProjectionFixture.h"
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderInstance.h"
@@ -316,18 +317,8 @@ TEST(ActiveZoneRender, AnObjectWithoutLayoutObjectHasAnEmptyQuadThatIsNeverHit)
     EXPECT_FALSE(added.quad->GetLastResult());
 }
 
-class ActiveZoneRender3D : public testing::Test
+class ActiveZoneRender3D : public RenderTest::ProjectionFixture
 {
-protected:
-    void SetUp() override { Plinth::Render::Init(); }
-    void TearDown() override
-    {
-        CViewCamera::SetCurrent(nullptr);
-        Plinth::Render::SetViewMatrix(Plinth::M4::MakeIdentity());
-        Plinth::Render::SetProjectionMatrix(Plinth::M4::MakeIdentity());
-        Plinth::ScreenMetrics::SetScreenSize(0, 0);
-        MatrixUpdater::SetDirty(true);
-    }
 };
 
 TEST_F(ActiveZoneRender3D, AThreeDimensionalZoneIsProjectedThroughTheCurrentCamera)

@@ -1,24 +1,9 @@
-// Calls a method of a global script table in the current script environment, as table:method(object),
-// the way the game hands its objects to the scripts. Main thread only.
+// The game's name for the core library's call of a script table's method.
 #pragma once
 
-#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
-#include "Framework/Core/Script/Lua/ovLuaObject.h"
-#include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Core/Utilities/Lua/sh_ScriptTableCall.h"
 
 namespace Skyhaul
 {
-// Nothing without a current environment, the table or its method.
-template <typename T> void CallScriptTableMethod(const char* tableName, const char* method, T* object)
-{
-    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    if (!state || !state->GetGlobals())
-        return;
-    const Orvane::LuaObject table = state->GetGlobals()->GetField(tableName);
-    if (!table.IsValid())
-        return;
-    const Orvane::LuaObject function = table.GetField(method);
-    if (function.IsValid())
-        function.Call(table, object);
-}
+using KettleCore::Utilities::CallScriptTableMethod;
 }

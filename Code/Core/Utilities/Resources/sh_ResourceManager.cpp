@@ -2,10 +2,8 @@
 #include "Core/Utilities/Resources/sh_ResourceManager.h"
 
 #include "Core/Utilities/Lua/sh_ScriptHooks.h"
+#include "Core/Utilities/Lua/sh_ScriptTableCall.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
-#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
-#include "Framework/Core/Script/Lua/ovLuaObject.h"
-#include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/PxVFS/PxVFS.h"
@@ -54,15 +52,7 @@ void ResourceManager::InitScript()
 
 void ResourceManager::PublishToScript(int32_t)
 {
-    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    if (!state || !state->GetGlobals())
-        return;
-    const Orvane::LuaObject table = state->GetGlobals()->GetField(kScriptTable);
-    if (!table.IsValid())
-        return;
-    const Orvane::LuaObject setCpp = table.GetField("SetCpp");
-    if (setCpp.IsValid())
-        setCpp.Call(table, this);
+    CallScriptTableMethod(kScriptTable, "SetCpp", this);
 }
 
 void ResourceManager::CollectLayouts(const char* name, const char* prefix, std::vector<CString>& out)

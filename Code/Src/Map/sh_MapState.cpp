@@ -5,6 +5,7 @@
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Log.h"
 #include "Src/Map/sh_ZoomRenderer.h"
+#include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
@@ -39,7 +40,7 @@ void MapState::Prepare(const char* name)
 
 void MapState::Enter()
 {
-    ResetBackgroundShadow();
+    ResetEntryState();
     Manager::OnStateEnterAll(GetStateId());
     StateChanger::SetCurrentStateId(GetStateId());
     // Below the screen's layer: the map goes into the still behind the dialogs before they draw.
@@ -83,6 +84,12 @@ void MapState::Update(float dt)
     if (m_GameContext)
         m_GameContext->Update(dt);
     StateChanger::SetStateReady(true);
+}
+
+void MapState::ResetEntryState()
+{
+    ResetBackgroundShadow();
+    ConsentPopupPending = true;
 }
 
 void MapState::SetRestartPending(bool pending)

@@ -22,6 +22,8 @@ public:
     void HandleInput(float dt) override;
     void OnMappedInput(Orvane::CMappedInput& input) override;
     void Update(float dt) override;
+    // On every entry: the background shadow starts afresh and the ads-consent popup may come up.
+    void ResetEntryState();
 
     static void SetRestartPending(bool pending);
     static bool IsRestartPending();

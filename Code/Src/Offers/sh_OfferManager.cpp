@@ -141,6 +141,11 @@ void OfferManager::UnloadOffer(int32_t id, const std::string& packageName, const
     StandInLog::Record(StandInCall("OfferManager::UnloadOffer", id, packageName, resourceName));
 }
 
+void OfferManager::RemoveAllPending()
+{
+    StandInLog::Record("OfferManager::RemoveAllPending()");
+}
+
 void OfferManager::ResetAnswers()
 {
     CurrentOfferAnswers() = OfferAnswers();

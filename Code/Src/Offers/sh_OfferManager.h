@@ -46,6 +46,9 @@ public:
     static void SetOfferContentPresent(const std::string& packageName, bool present);
     void ReloadOffer(int32_t id, const std::string& packageOrFile, bool wasActive);
     void UnloadOffer(int32_t id, const std::string& packageName, const std::string& resourceName);
+    // Drops the offers waiting to be processed when a state is left. The stand-in processes none, so
+    // it only records the call.
+    void RemoveAllPending();
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
 };

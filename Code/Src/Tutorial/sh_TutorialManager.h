@@ -1,15 +1,30 @@
-// The game's tutorial manager, created and published by the game context. No tutorial runs yet: the
-// manager only takes its place in the context's construction, Init and teardown. Main thread only.
+// The game's tutorial manager, created and published by the game context. No tutorial step exists
+// yet: in a flight the manager runs the location's tutorial script and calls its "LoadTutorials" and,
+// when the flight ends, its "Terminate"; input is never held. Main thread only.
 #pragma once
+
+#include "Core/Event/sh_EventHandler.h"
+#include "Framework/Core/Script/Lua/ovLuaObject.h"
+
+#include <cstdint>
+
+namespace Orvane
+{
+class CMappedInput;
+}
 
 namespace Skyhaul
 {
-class TutorialManager
+class CartSlider;
+
+class TutorialManager : public EventHandler
 {
 public:
-    TutorialManager() = default;
-    // Clears the published instance when it is this one.
-    ~TutorialManager();
+    static constexpr const char* kTutorialsTable = "Tutorials";
+
+    TutorialManager();
+    // Leaves the event dispatcher and clears the published instance when it is this one.
+    ~TutorialManager() override;
     TutorialManager(const TutorialManager&) = delete;
     TutorialManager& operator=(const TutorialManager&) = delete;
 
@@ -18,5 +33,28 @@ public:
     static void SetInstance(TutorialManager* manager);
 
     void Init() {}
+
+    // The flight's cart slider; not owned, may be null.
+    void SetCartSlider(CartSlider* slider) { m_CartSlider = slider; }
+    CartSlider* GetCartSlider() const { return m_CartSlider; }
+    void SetupFlight();
+    // Runs "Script:Environments.Location_%02d.Config.Tutorials" in the flight environment under the
+    // global name "Tutorials" and calls its LoadTutorials(self) when the table has one. A location
+    // without that script has no tutorials.
+    void LoadTutorials(int32_t location);
+    void Update(float dt);
+    // The pointer offsets are the flight's item holder's.
+    void HandleInput(Orvane::CMappedInput& input, float offsetX, float offsetY);
+    // True while no tutorial step holds the input.
+    bool IsInputFree() const;
+    // Calls Terminate(self) of the loaded tutorial table, when it has one, and forgets the table.
+    void TerminateTutorials();
+    void ReleaseFlightNodes();
+    // The replayable tutorial's level; 0 while no replay runs.
+    int32_t GetReplayLevel() const;
+
+private:
+    CartSlider* m_CartSlider = nullptr;
+    Orvane::LuaObject m_Tutorials;
 };
 }

@@ -7,6 +7,8 @@
 
 namespace Skyhaul
 {
+bool ConsentPopupPending = false;
+
 PrivacyAdmob::PrivacyAdmob()
 {
     StandInLog::Record("PrivacyAdmob::PrivacyAdmob()");

@@ -12,6 +12,10 @@ class ActionParameters;
 
 namespace Skyhaul
 {
+// Lets the dialog manager show the ads-consent popup at its next opportunity; the map and flight
+// states set it when they reset.
+extern bool ConsentPopupPending;
+
 class PrivacyAdmob : public adsystem::IPrivacy
 {
 public:

@@ -3,6 +3,8 @@
 
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
@@ -13,6 +15,7 @@
 #include "Src/UI/Units/sh_BaseUnit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Skyhaul
 {
@@ -304,6 +307,54 @@ void DialogManager::PickTopUnit()
 BaseUnit* DialogManager::FindUnit(const char* name) const
 {
     return m_UIManager ? dynamic_cast<BaseUnit*>(m_UIManager->FindUnit(name)) : nullptr;
+}
+
+BaseUnit* DialogManager::CreateUnit(const char* name, const char* scene, const char* type, bool)
+{
+    if (!m_UIManager || !name || !type || !m_UIManager->GetRegistry()->GetUnitFactory(type))
+        return nullptr;
+    const auto* layout = m_Resources ? m_Resources->GetResource<Orvane::CResourceLayout2D>(scene) : nullptr;
+    if (!layout || !layout->GetLayout())
+        return nullptr;
+    Orvane::UI::Unit* unit = m_UIManager->CreateUnit(name, scene, type, m_Resources, m_InputIds);
+    if (auto* gameUnit = dynamic_cast<BaseUnit*>(unit))
+        return gameUnit;
+    m_UIManager->DestroyUnit(name);
+    return nullptr;
+}
+
+void DialogManager::EnsureOptionsUnit()
+{
+    if (!FindUnit(kOptionsId))
+        CreateUnit(kOptionsId, "Scene:GUI.Options.Options", kOptionsId, false);
+}
+
+void DialogManager::RestoreUnitOrder()
+{
+    StandInLog::Record("DialogManager::RestoreUnitOrder()");
+}
+
+BaseUnit* DialogManager::GetLocationStatistics(int32_t location)
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), "LocationStatistics_%02i", location);
+    if (BaseUnit* unit = FindUnit(name))
+        return unit;
+    char scene[96];
+    std::snprintf(scene, sizeof(scene), "Scene:GUI.LocationStatistics.LocationStatistics_%02i", location);
+    return CreateUnit(name, scene, "LocationStatistics", false);
+}
+
+void DialogManager::FlushPendingUnits()
+{
+    StandInLog::Record("DialogManager::FlushPendingUnits()");
+}
+
+bool DialogManager::IsAnyUnitShown() const
+{
+    if (m_UIManager && !m_UIManager->GetShownUnits().empty())
+        return true;
+    return m_StartScreen && m_StartScreen->IsActive();
 }
 
 BaseUnit* DialogManager::FindOrCreateUnit(const char* name)

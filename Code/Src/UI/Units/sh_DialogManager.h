@@ -41,6 +41,7 @@ public:
 
     static constexpr const char* kStartScreenId = "StartScreen";
     static constexpr const char* kShopId = "Shop";
+    static constexpr const char* kOptionsId = "Options";
 
     // Publishes this object as the instance; a second live instance is fatal.
     DialogManager();
@@ -101,6 +102,25 @@ public:
 
     // The engine's unit of that name when it is a game unit, else null.
     BaseUnit* FindUnit(const char* name) const;
+    // A game unit of the registered unit type over the layout resource `scene`, replacing a unit of
+    // that name; null without the UI manager, for a type no factory is registered for, a scene the
+    // resource manager does not know or has not loaded, or a type that makes no game unit. The flag
+    // has no effect.
+    BaseUnit* CreateUnit(const char* name, const char* scene, const char* type, bool flag);
+    // Creates "Options" from the scene "Scene:GUI.Options.Options" when there is no such unit.
+    void EnsureOptionsUnit();
+    // Gives every created unit its stored ordering value. TODO: no unit stores one until the unit
+    // stack keeps its own order; until then the call is recorded in StandInLog.
+    void RestoreUnitOrder();
+    // The unit "LocationStatistics_%02i", created from the scene
+    // "Scene:GUI.LocationStatistics.LocationStatistics_%02i" with the type "LocationStatistics" when
+    // missing; null when neither the unit nor the scene exists.
+    BaseUnit* GetLocationStatistics(int32_t location);
+    // Drops the units waiting in the popup queue. TODO: the queue comes with the game's popups; until
+    // then the call is recorded in StandInLog.
+    void FlushPendingUnits();
+    // A unit is shown, or else the start screen is active.
+    bool IsAnyUnitShown() const;
     BaseUnit* GetTopUnit() const { return m_TopUnit; }
     // Null without a top unit.
     const char* GetTopUnitId() const;

@@ -14,6 +14,7 @@
 #include "Framework/Core/Script/Lua/ovFunction.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/ovScriptModule.h"
+#include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
@@ -25,6 +26,7 @@
 #include "Src/ScopedUserDefaults.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/UI/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_StateChanger.h"
@@ -104,6 +106,14 @@ function Flight:Init() calls[#calls + 1] = "Init" end
 function Flight:InitCameras() error("the cameras are not there") end
 )";
 
+// What a level asks for before it starts.
+constexpr const char* kLevelResources = R"(<Resources>
+    <Directory Path="Scripts\Test\" ExplicitDir="True">
+        <Script Name="Script:Test.Level" FileName="Level"/>
+    </Directory>
+</Resources>
+)";
+
 class FlightManagerTest : public testing::Test
 {
 protected:
@@ -118,6 +128,8 @@ protected:
         m_Dir.WriteFile("Environments/Location_07/Config/Gameplay.lua", kRecordingGameplay);
         m_Dir.WriteFile("Environments/Location_08/Config/Flight.lua", kPartialFlight);
         m_Dir.WriteFile("Environments/Location_09/Config/Gameplay.lua", "Gameplay = {}\n");
+        m_Dir.WriteFile("Config/FlightTestLevel.res", kLevelResources);
+        m_Dir.WriteFile("Scripts/Test/Level.lua", "level = true\n");
         VFS::Mount(&m_System, VFS::kMountFront);
         VFS::Mount(&m_Game, VFS::kMountFront);
         VFS::Mount(&m_Shadow, VFS::kMountFront);
@@ -146,6 +158,7 @@ protected:
 
     void TearDown() override
     {
+        Skyhaul::ResourceHelper::SetResourceManager(nullptr);
         m_Flight.reset();
         if (m_GameContext) {
             Skyhaul::ScriptManager* scripts = m_GameContext->GetScriptManager();
@@ -315,9 +328,14 @@ TEST_F(FlightManagerTest, TheScriptsUpdateWaitsWhileTheLevelIsPausedOrAUnitIsSho
     }
 }
 
-TEST_F(FlightManagerTest, ALevelStartResetsTheScriptAndStartsTheLevelWithItsRestartFlag)
+TEST_F(FlightManagerTest, ALevelStartResetsTheScriptStartsTheLevelAndLoadsWhatItRequested)
 {
     FlightManager& flight = SetUpFlight(7);
+    m_Resources->LoadDescriptors("Config/FlightTestLevel.res", "FlightTestLevel");
+    Skyhaul::ResourceHelper::SetResourceManager(m_Resources);
+    m_Resources->RequestGroup("FlightTestLevel", true, false);
+    Orvane::CResourceBase* level = m_Resources->GetResource("Script:Test.Level");
+    ASSERT_FALSE(level->IsLoaded());
     Skyhaul::Event& start = BusEvent("OnLevelStart");
     EXPECT_TRUE(flight.AcceptsEvent(start.GetType()));
     for (const bool restarting : {false, true}) {
@@ -327,6 +345,7 @@ TEST_F(FlightManagerTest, ALevelStartResetsTheScriptAndStartsTheLevelWithItsRest
         EXPECT_EQ(TakeCalls(), "Reset");
         EXPECT_EQ(StandInLog::GetCalls(), std::vector<std::string>{std::string("GameplayManager::Start(") +
                                                                    (restarting ? "true" : "false") + ")"});
+        EXPECT_TRUE(level->IsLoaded());
     }
     Skyhaul::Event& moved = BusEvent("CartMoved");
     EXPECT_TRUE(flight.AcceptsEvent(moved.GetType()));

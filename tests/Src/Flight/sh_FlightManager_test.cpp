@@ -25,6 +25,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Sound/sh_AmbientMix.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
@@ -328,7 +329,7 @@ TEST_F(FlightManagerTest, TheScriptsUpdateWaitsWhileTheLevelIsPausedOrAUnitIsSho
     }
 }
 
-TEST_F(FlightManagerTest, ALevelStartResetsTheScriptStartsTheLevelAndLoadsWhatItRequested)
+TEST_F(FlightManagerTest, ALevelStartResetsTheSoundsAndTheScriptStartsTheLevelAndLoadsWhatItRequested)
 {
     FlightManager& flight = SetUpFlight(7);
     m_Resources->LoadDescriptors("Config/FlightTestLevel.res", "FlightTestLevel");
@@ -340,12 +341,14 @@ TEST_F(FlightManagerTest, ALevelStartResetsTheScriptStartsTheLevelAndLoadsWhatIt
     EXPECT_TRUE(flight.AcceptsEvent(start.GetType()));
     for (const bool restarting : {false, true}) {
         StandInLog::Clear();
+        Skyhaul::AmbientMix::Get().rowLevels[3] = 0.5f;
         start.SetArg("Restarting", restarting);
         flight.HandleEvent(start);
         EXPECT_EQ(TakeCalls(), "Reset");
         EXPECT_EQ(StandInLog::GetCalls(), std::vector<std::string>{std::string("GameplayManager::Start(") +
                                                                    (restarting ? "true" : "false") + ")"});
         EXPECT_TRUE(level->IsLoaded());
+        EXPECT_EQ(Skyhaul::AmbientMix::Get().rowLevels[3], 0.0f) << "the level's sounds start from silence";
     }
     Skyhaul::Event& moved = BusEvent("CartMoved");
     EXPECT_TRUE(flight.AcceptsEvent(moved.GetType()));

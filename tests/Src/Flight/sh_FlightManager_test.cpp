@@ -29,6 +29,7 @@
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
+#include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_StateChanger.h"
 #include "support/LogCapture.h"
@@ -491,6 +492,56 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
         << output;
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
     EXPECT_EQ(Eval("FlightBase.ShowWinScreenDelay"), "1.5");
+}
+}
+}
+
+namespace FlightManagerTests
+{
+namespace
+{
+// The flight's neighbours that Setup binds to the flight's scripts.
+TEST_F(FlightManagerTest, SetupBindsTheUpgradeScriptsAndTheApparatusManagerSwitchesAutoCookers)
+{
+    ASSERT_TRUE(Run(R"(
+        UpgradeHelper = { Upgrade = function() end }
+        ItemManager = { Upgrade = function() end, GetParentName = function() end }
+        registry = {
+            GetApparatusNameByID = function(self, id) return "Oven" .. id end,
+            SetAutoCookerEnabled = function(self, name, enabled, notify)
+                calls[#calls + 1] = name .. " " .. tostring(enabled) .. " " .. tostring(notify)
+            end,
+        }
+    )"));
+    FlightManager& flight = SetUpFlight(7);
+    Skyhaul::UpgradeManager* upgrades = flight.GetUpgradeManager();
+    ASSERT_NE(upgrades, nullptr);
+    EXPECT_EQ(upgrades->GetScriptFunction("Upgrade").IsValid(), true);
+    EXPECT_EQ(upgrades->GetScriptFunction("GetParentName").IsValid(), true);
+    EXPECT_EQ(upgrades->GetScriptFunction("Unlock").IsValid(), false);
+    lua_State* l = LuaState::GetCurrent()->m_Interpreter;
+    upgrades->GetScriptFunction("Upgrade").Push();
+    ASSERT_EQ(luaL_loadstring(l, "return UpgradeHelper.Upgrade"), LUA_OK);
+    lua_call(l, 0, 1);
+    EXPECT_TRUE(lua_rawequal(l, -1, -2)) << "the upgrade helper's function comes first";
+    lua_pop(l, 2);
+
+    Skyhaul::ApparatusManager* apparatus = flight.GetApparatusManager();
+    ASSERT_NE(apparatus, nullptr);
+    lua_getglobal(l, "registry");
+    apparatus->SetItemRegistry(Orvane::LuaObject(l, -1, true));
+    apparatus->SetAutoCookerEnabled(3, true, false);
+    apparatus->SetAutoCookerEnabled(4, true, true);
+    apparatus->SetAutoCookerEnabled(3, false, true);
+    EXPECT_EQ(TakeCalls(), "Oven3 true false,Oven4 true true,Oven3 false true");
+    EXPECT_FALSE(apparatus->IsAutoCookerSwitchedOn(7, 3));
+    EXPECT_TRUE(apparatus->IsAutoCookerSwitchedOn(7, 4));
+    EXPECT_FALSE(apparatus->IsAutoCookerSwitchedOn(6, 4));
+    EXPECT_FALSE(apparatus->IsAutoCookerSwitchedOn(7, 5));
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+
+    m_Flight.reset();
+    EXPECT_FALSE(upgrades->GetScriptFunction("Upgrade").IsValid()) << "nothing of the flight's scripts stays";
 }
 }
 }

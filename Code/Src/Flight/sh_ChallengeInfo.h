@@ -4,6 +4,7 @@
 // builds, times and removes challenges. Main thread only.
 #pragma once
 
+#include "Nimbrel/Context/Leaderboard.h"
 #include "Src/Flight/sh_Level.h"
 
 #include <nlohmann/json.hpp>
@@ -14,11 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace Nimbrel::Context
-{
-class Leaderboard;
-}
 
 namespace Skyhaul
 {

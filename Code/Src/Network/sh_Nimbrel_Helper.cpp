@@ -350,8 +350,8 @@ void Nimbrel_Helper::SendLevelStart(int32_t location, int32_t level, int32_t cod
                            {"code", code},
                            {"key", std::to_string(location) + "." + std::to_string(level)}};
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
-    if (const ChallengeData* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr)
-        body["challengelid"] = challenge->Lid;
+    if (const ChallengeInfo* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr)
+        body["challengelid"] = challenge->GetName();
     RecordSend("Nimbrel_Helper::SendLevelStart", "lvl-start", body);
 }
 

@@ -2,6 +2,7 @@
 // from the others, and the tags it is sent are recorded as compact JSON.
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
+#include "Src/ChallengeRig.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/GameDataRig.h"
 #include "Src/Saves/SaveSlotFixture.h"
@@ -122,7 +123,6 @@ TEST(Nimbrel_Helper, FirebaseTagsAreRecordedAsCompactJson)
 // the bridge's next Update and go as one "upd-tasks" with an entry per location and task.
 namespace
 {
-using Skyhaul::ChallengeData;
 using Skyhaul::ChallengeManager;
 using Skyhaul::StandInLog;
 
@@ -130,11 +130,7 @@ class BridgeCommands : public testing::Test
 {
 protected:
     void SetUp() override { StandInLog::Clear(); }
-    void TearDown() override
-    {
-        ChallengeManager::ResetAnswers();
-        StandInLog::Clear();
-    }
+    void TearDown() override { StandInLog::Clear(); }
 
     // The calls recorded under that operation.
     static std::vector<std::string> Recorded(const std::string& operation)
@@ -195,7 +191,10 @@ TEST_F(BridgeCommands, ALevelStartNamesTheCurrentChallengeOnly)
     ChallengeManager challenges;
     ChallengeManager::SetInstance(&challenges);
     m_Bridge.SendLevelStart(2, 5, 0);
-    ChallengeManager::SetCurrentChallenge(ChallengeData{3, "ch-9"});
+    ASSERT_NE(challenges.AddChallenge(
+                  TestSupport::ChallengeBoard("ch-9", {{"cid", 3}, {"locations", {2}}}, 0, 2000000000000)),
+              nullptr);
+    challenges.SelectChallenge("ch-9");
     m_Bridge.SendLevelStart(2, 5, 0);
     ChallengeManager::SetInstance(nullptr);
     m_Bridge.SendLevelStart(2, 5, 0);

@@ -9,8 +9,8 @@
 #include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
-#include "Framework/Core/Application/ovLayoutAnimation.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/Application/ovLayoutAnimation.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Debug/ovDebugModule.h"
 #include "Framework/Core/Debug/ovFpsCounter.h"
@@ -66,9 +66,6 @@ constexpr const char* kLanguageFonts[] = {"Font:GUI.Fonts.MeiryoBold_JP", "Font:
                                           "Font:GUI.Fonts.Yuanti_ZH"};
 constexpr const char* kPlaceholderFonts[] = {"Font:GUI.Fonts.Empty_JP", "Font:GUI.Fonts.Empty_KO",
                                              "Font:GUI.Fonts.Empty_ZH-HANS"};
-// The level-data key of a level's fuel price.
-constexpr int32_t kFuelKey = 3;
-
 int32_t g_StartLocation = 0;
 int32_t g_StartLevel = 0;
 }
@@ -87,7 +84,7 @@ ManagementState::ManagementState(Orvane::CApplication* application, Orvane::CApp
                                  char** argv)
     : Orvane::IApplicationState(application, config), m_GameContext(new GameContext(argc, argv))
 {
-    m_RequiredModules = {Orvane::MODULE_ASSET, Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
+    m_RequiredModules = {Orvane::MODULE_ASSET,  Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
                          Orvane::MODULE_RENDER, Orvane::MODULE_SAVE,  Orvane::MODULE_SOUND};
 }
 
@@ -143,15 +140,14 @@ void ManagementState::RegisterShaders(Orvane::CResourceManager& resources,
     KettleCore::Render::RegisterGameShaderHelpers(registry);
 }
 
-void ManagementState::LoadUIConfig()
+void ManagementState::LoadUIConfig(Orvane::UI::Manager& ui, Orvane::CResourceManager* resources)
 {
     tinyxml2::XMLDocument document;
     if (Orvane::LoadXmlDocument(kUIConfigFile, document) == tinyxml2::XML_ERROR_FILE_NOT_FOUND &&
         Orvane::LoadZippedXmlFile((std::string(kUIConfigFile) + ".z").c_str(), document) ==
             tinyxml2::XML_ERROR_FILE_NOT_FOUND)
         PLINTH_FATAL("UI_Config.xml doesn't exist");
-    m_GameContext->GetUIManager()->LoadUnits(document, Orvane::CAssetModule::FindResourceManager());
-    m_UIConfigLoaded = true;
+    ui.LoadUnits(document, resources);
 }
 
 void ManagementState::LoadCustomShadersOnce()
@@ -230,8 +226,10 @@ void ManagementState::Enter()
     SetUpLanguageFonts(resources);
     if (!m_GameContext)
         return;
-    if (!m_UIConfigLoaded)
-        LoadUIConfig();
+    if (!m_UIConfigLoaded) {
+        LoadUIConfig(*m_GameContext->GetUIManager(), resources);
+        m_UIConfigLoaded = true;
+    }
     // One game context is initialised once, however often the state is entered again.
     if (!m_ContextInitialised) {
         m_GameContext->Init();
@@ -331,7 +329,7 @@ bool ManagementState::EnterStartLocation(int32_t location)
     }
     if (g_StartLocation != 0 && context) {
         LocationContext* locationContext = context->GetOrCreateLocationContext(g_StartLocation);
-        if (data->GetFuel() >= locationContext->GetLevelData(g_StartLevel, kFuelKey)) {
+        if (data->GetFuel() >= locationContext->GetLevelFuel(g_StartLevel)) {
             Plinth::Log("Start: location %d level %d\n", g_StartLocation, g_StartLevel);
             locationContext->EnterLocation();
             return true;

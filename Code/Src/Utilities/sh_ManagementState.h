@@ -20,6 +20,10 @@ namespace Layout
 {
 class IObject;
 }
+namespace UI
+{
+class Manager;
+}
 }
 
 namespace KettleCore::Render
@@ -90,6 +94,12 @@ public:
     // Gives the resource helper the manager and the language-font switcher its slots: the languages'
     // fonts and, as the active fonts, their empty placeholders, each when the manager has it.
     static void SetUpLanguageFonts(Orvane::CResourceManager* resources);
+    // A saved language differing from the current one becomes current, with the engine's language
+    // event, when the player chose it; otherwise the current one is saved.
+    static void ApplySavedLanguage();
+    // "Config/UI_Config.xml", or its compressed ".z" form when it does not exist; fatal when neither
+    // does.
+    static void LoadUIConfig(Orvane::UI::Manager& ui, Orvane::CResourceManager* resources);
 
     void Prepare(const char* name) override;
     void Enter() override;
@@ -99,10 +109,8 @@ public:
     void Update(float dt) override;
 
 private:
-    void LoadUIConfig();
     void RegisterDescriptorLists(Orvane::CResourceManager& resources);
     static void SetUpTextReplacements();
-    static void ApplySavedLanguage();
     void UpdateScreenScript(float dt);
     // The text and rider helpers at work on the screen, from its entry to its leave.
     void StartScreenSamples();

@@ -167,14 +167,21 @@ void Nimbrel_Helper::Start()
                                            : std::chrono::duration_cast<std::chrono::milliseconds>(
                                                  std::chrono::system_clock::now().time_since_epoch())
                                                  .count());
-    nlohmann::json config = m_Answers->gameConfig;
-    GameData::SetGameConfig(config);
-    if (DLC_Helper* content = DLC_Helper::GetInstance())
-        content->SetGameConfigLoaded(true);
+    RequestGameConfig();
     if (m_Answers->termsAccepted) {
         SavesHelper::SetTermsAccepted(1);
         Plinth::Log("Nimbrel_Helper: the answers file accepts the terms\n");
     }
+}
+
+void Nimbrel_Helper::RequestGameConfig()
+{
+    if (!m_Answers)
+        return;
+    nlohmann::json config = m_Answers->gameConfig;
+    GameData::SetGameConfig(config);
+    if (DLC_Helper* content = DLC_Helper::GetInstance())
+        content->SetGameConfigLoaded(true);
 }
 
 void Nimbrel_Helper::Update(float dt)

@@ -50,6 +50,9 @@ public:
 
     void Init();
     void Start();
+    // The content-download helper's request for the game config: the answers file's config goes to the
+    // player data and the helper reports it loaded; nothing arrives without an answers file.
+    void RequestGameConfig();
     void Update(float dt);
     void OnPause();
     void OnResume();

@@ -129,13 +129,17 @@ void StateChanger::EnterManagement(Orvane::UI::ActionParameters*)
     RequestState(GetManagementStateId());
 }
 
-void StateChanger::EnterMap(Orvane::UI::ActionParameters* parameters)
+void StateChanger::EnterMapState(Orvane::CScript* script)
 {
-    if (parameters)
-        if (Orvane::CScript* script = parameters->GetScript())
-            script->Execute(true);
+    if (script)
+        script->Execute(true);
     RequestState(GetMapStateId());
     EventHelper::SendEvent("EnterMapState");
+}
+
+void StateChanger::EnterMap(Orvane::UI::ActionParameters* parameters)
+{
+    EnterMapState(parameters ? parameters->GetScript() : nullptr);
 }
 
 void StateChanger::EnterFlight(Orvane::UI::ActionParameters*)

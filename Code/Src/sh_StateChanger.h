@@ -7,6 +7,7 @@
 
 namespace Orvane
 {
+class CScript;
 struct CApplicationEvent;
 template <typename TEvent> class CAppEventHandler;
 namespace UI
@@ -54,6 +55,10 @@ public:
     static void ClearRequest();
     static void SetStateReady(bool ready);
     static bool IsStateReady();
+
+    // Runs the script first when there is one (the UI action's), then requests the map and sends
+    // "EnterMapState".
+    static void EnterMapState(Orvane::CScript* script);
 
     // The UI actions.
     void EnterManagement(Orvane::UI::ActionParameters* parameters);

@@ -79,6 +79,10 @@ public:
             return value.text;
     }
 
+    // Whether the event carries an argument of that name; for handlers of events that scripts may
+    // register without it.
+    bool HasArg(const char* argName) const { return Find(argName) != nullptr; }
+
     // Pushes the argument table on the current Lua stack (nil in a Lua state other than the event's).
     void PushArgTable() const;
 

@@ -306,6 +306,15 @@ bool ScriptManager::IsScriptExecuted(const char* resource) const
     return script && script->IsExecuted();
 }
 
+bool ScriptManager::IsScriptLoaded(const char* resource) const
+{
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    if (!resources || !resource || !resources->HasResource(resource))
+        return false;
+    Orvane::CResourceBase* base = resources->GetResource(resource);
+    return dynamic_cast<Orvane::IScriptResource*>(base) && base->IsLoaded();
+}
+
 Orvane::CScript* ScriptManager::RunScriptFile(const char* path)
 {
     auto script = std::make_unique<Orvane::CScript>();

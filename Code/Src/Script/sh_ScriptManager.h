@@ -56,6 +56,8 @@ public:
     Orvane::CScript* ExecuteScript(const char* resource);
     bool HasScript(const char* resource) const;
     bool IsScriptExecuted(const char* resource) const;
+    // The resource is registered as a script and loaded.
+    bool IsScriptLoaded(const char* resource) const;
     // A standalone script from the file system, run once; null when it cannot be read. Records nothing;
     // the caller deletes the script (the globals it defined stay).
     Orvane::CScript* RunScriptFile(const char* path);
@@ -77,8 +79,9 @@ public:
     void CollectGarbageStop();
     // The "ScriptManager" table's Update, when it exists in the current Lua state.
     void Update(float dt);
-    // Called by destructors of script-exposed objects.
-    static void OnExposedObjectDestroyed() {}
+    // Called by destructors of script-exposed objects with their full class name, before they release
+    // their handles.
+    static void OnExposedObjectDestroyed(const char*) {}
 
     int32_t GetHookArgument() const { return m_HookArgument; }
     bool IsInFlight() const;

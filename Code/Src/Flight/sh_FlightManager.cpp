@@ -1,0 +1,310 @@
+// Flight manager.
+#include "Src/Flight/sh_FlightManager.h"
+
+#include "Core/Event/sh_Event.h"
+#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Plinth/Log.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_LocationContext.h"
+#include "Src/Script/sh_ScriptManager.h"
+#include "Src/Sound/sh_SoundCurator.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/Upgrades/sh_ApparatusManager.h"
+#include "Src/Upgrades/sh_UpgradeManager.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_Manager.h"
+#include "Src/sh_StateChanger.h"
+
+#include <lua5.3/lua.hpp>
+
+#include <cstdio>
+
+namespace Skyhaul
+{
+namespace
+{
+constexpr int32_t kTouchPressed = 43;
+constexpr int32_t kTouchReleased = 44;
+constexpr int32_t kTouchHeld = 49;
+
+// Resource and global name of each common flight script, in the order they run.
+struct CommonScript
+{
+    const char* resource;
+    const char* global;
+};
+constexpr CommonScript kCommonScripts[] = {
+    {"Script:CommonScripts.FlightBase", "FlightBase"},
+    {"Script:CommonScripts.PassengerInstructions", "PassengerInstructions"},
+    {"Script:CommonScripts.PassengerSystem", "PassengerSystem"},
+    {"Script:CommonScripts.Passenger", "Passenger"},
+    {"Script:CommonScripts.Tournament.TournamentLevelGenerator", "TournamentLevelGenerator"},
+};
+
+std::string LocationResource(const char* format, int32_t location)
+{
+    char name[128];
+    std::snprintf(name, sizeof(name), format, location);
+    return name;
+}
+
+UpgradeManager* FindUpgradeManager()
+{
+    for (const std::unique_ptr<Manager>& manager : Manager::GetList())
+        if (auto* upgrades = dynamic_cast<UpgradeManager*>(manager.get()))
+            return upgrades;
+    return nullptr;
+}
+
+bool IsEvent(const Orvane::CEvent& event, const char* name)
+{
+    const int32_t id = EventHelper::GetEventId(name);
+    return id >= 0 && event.GetType() == static_cast<uint32_t>(id);
+}
+}
+
+FlightManager::FlightManager() : EventHandler(kHandlerName), m_UpgradeManager(FindUpgradeManager()) {}
+
+FlightManager::~FlightManager()
+{
+    if (IsRegisteredAsEventHandler())
+        UnregisterAsEventHandler();
+    CallHook(m_TerminateHook);
+    m_ApparatusManager.reset();
+    if (m_UpgradeManager)
+        m_UpgradeManager->UnbindScripts();
+    if (ScriptManager::GetInstance())
+        ScriptManager::OnExposedObjectDestroyed("Skyhaul::FlightManager");
+}
+
+void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager*)
+{
+    m_GameContext = gameContext;
+    RegisterAsEventHandler();
+    for (const char* name : {"CartMoved", "OnLevelStart", "PAUSE_APP", "SessionStarted"})
+        SubscribeToEvent(name);
+
+    const LocationContext* location = gameContext ? gameContext->GetLocationContext() : nullptr;
+    m_Location = location ? location->GetLocationNumber() : 0;
+
+    ScriptManager* scripts = ScriptManager::GetInstance();
+    if (scripts)
+        for (const CommonScript& script : kCommonScripts)
+            scripts->ExecuteFlightScript(script.resource, script.global);
+
+    const std::string flight = LocationResource(kFlightScript, m_Location);
+    if (scripts && scripts->IsScriptLoaded(flight.c_str())) {
+        scripts->ExecuteFlightScript(flight.c_str(), "Flight");
+        CacheHooks();
+    } else {
+        // Location scripts come in downloaded packages: without one the build could never finish.
+        Plinth::Log("FlightManager: location %d has no flight script \"%s\"; back to the map\n", m_Location,
+                    flight.c_str());
+        StateChanger::EnterMapState(nullptr);
+    }
+
+    if (scripts && scripts->IsScriptLoaded("Script:CommonScripts.GameplayBase"))
+        scripts->ExecuteFlightScript("Script:CommonScripts.GameplayBase", "GameplayBase");
+
+    Orvane::CScript* gameplayScript = nullptr;
+    const std::string gameplay = LocationResource(kGameplayScript, m_Location);
+    if (scripts && scripts->IsScriptLoaded(gameplay.c_str())) {
+        gameplayScript = scripts->ExecuteFlightScript(gameplay.c_str(), "Gameplay");
+        scripts->AddLuaFlightObject("ApparatusNames");
+    }
+
+    SoundCurator* curator = gameContext ? gameContext->GetSoundCurator() : nullptr;
+    if (curator)
+        curator->LoadLocationSounds(m_Location);
+
+    Orvane::CScript* apparatusScript =
+        scripts ? scripts->ExecuteFlightScript("Script:CommonScripts.ApparatusManager", "ApparatusManager")
+                : nullptr;
+    m_ApparatusManager = std::make_unique<ApparatusManager>();
+    m_ApparatusManager->Init(nullptr, nullptr, nullptr, nullptr, apparatusScript, "ApparatusManager");
+
+    if (scripts)
+        scripts->ExecuteFlightScript("Script:CommonScripts.ApparatusRegistry", "ApparatusRegistry");
+
+    m_GameplayManager = gameContext ? gameContext->GetGameplayManager() : nullptr;
+    if (m_GameplayManager) {
+        m_GameplayManager->SetApparatusManager(m_ApparatusManager.get());
+        m_GameplayManager->Init(gameContext, this, gameplayScript, "Gameplay");
+    }
+
+    if (m_UpgradeManager)
+        m_UpgradeManager->BindScripts();
+}
+
+void FlightManager::CacheHooks()
+{
+    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
+    m_ScriptSelf =
+        state && state->GetGlobals() ? state->GetGlobals()->GetField("Flight") : Orvane::LuaObject();
+    if (!m_ScriptSelf.IsValid())
+        return;
+    m_InitHook = m_ScriptSelf.GetField("Init");
+    m_CheckInputHook = m_ScriptSelf.GetField("CheckInput");
+    m_UpdateHook = m_ScriptSelf.GetField("Update");
+    m_ResetHook = m_ScriptSelf.GetField("Reset");
+    m_SetupPlaneRenderersHook = m_ScriptSelf.GetField("SetupPlaneRenderers");
+    m_InitCamerasHook = m_ScriptSelf.GetField("InitCameras");
+    m_TerminateHook = m_ScriptSelf.GetField("Terminate");
+}
+
+void FlightManager::CallHook(const Orvane::LuaObject& hook) const
+{
+    if (hook.IsValid())
+        hook.Call(m_ScriptSelf);
+}
+
+void FlightManager::CallNamed(const char* name) const
+{
+    if (m_ScriptSelf.IsValid())
+        CallHook(m_ScriptSelf.GetField(name));
+}
+
+void FlightManager::Init()
+{
+    if (m_InitHook.IsValid())
+        m_InitHook.Call(m_ScriptSelf, this);
+    if (m_ApparatusManager)
+        m_ApparatusManager->OnFlightInit();
+}
+
+void FlightManager::InitCameras()
+{
+    CallHook(m_InitCamerasHook);
+}
+
+void FlightManager::LoadGame()
+{
+    CallNamed("LoadGame");
+}
+
+void FlightManager::RequestBaseResources()
+{
+    CallNamed("RequestBaseResources");
+}
+
+void FlightManager::FinishLoadResources()
+{
+    CallNamed("FinishLoadResources");
+}
+
+void FlightManager::ReleaseBaseResources()
+{
+    CallNamed("ReleaseBaseResources");
+}
+
+bool FlightManager::SetupPlaneRenderers()
+{
+    if (!m_SetupPlaneRenderersHook.IsValid())
+        return false;
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    m_SetupPlaneRenderersHook.Push();
+    m_ScriptSelf.Push();
+    if (m_SetupPlaneRenderersHook.Call(1, 1) != 0)
+        return false;
+    const bool ready = lua_toboolean(l, -1) != 0;
+    lua_pop(l, 1);
+    return ready;
+}
+
+void FlightManager::Update(float dt)
+{
+    const bool paused = GameplayManager::HasState(GameplayManager::kPaused);
+    const DialogManager* dialogs = m_GameContext ? m_GameContext->GetDialogManager() : nullptr;
+    const int activeUnits = dialogs ? dialogs->GetActiveUnitCount() : 0;
+    if (m_GameplayManager)
+        m_GameplayManager->Update(dt);
+    if (activeUnits == 0 && !paused && m_UpdateHook.IsValid())
+        m_UpdateHook.Call(m_ScriptSelf, dt);
+}
+
+bool FlightManager::FilterInput(const Orvane::CMappedInput& input, Orvane::CMappedInput& filtered)
+{
+    filtered.Clear();
+    bool copied = false;
+    for (int32_t action : {kTouchPressed, kTouchHeld, kTouchReleased})
+        if (input.GetPointer(action)) {
+            filtered.AddPointer(action, Plinth::V2{0.0f, 2.0f});
+            copied = true;
+        }
+    return copied;
+}
+
+bool FlightManager::IsTutorialInputFree()
+{
+    return true;
+}
+
+void FlightManager::CheckInput(Orvane::CMappedInput& input)
+{
+    if (!GameplayManager::IsLevelRunning())
+        return;
+    // The item holder's offset; the holder comes later.
+    const float offsetX = 0.0f;
+    const float offsetY = 0.0f;
+    if (m_ApparatusManager) {
+        if (IsTutorialInputFree())
+            m_ApparatusManager->HandleInput(input, offsetX, offsetY);
+        else if (FilterInput(input, m_FilteredInput))
+            m_ApparatusManager->HandleInput(m_FilteredInput, offsetX, offsetY);
+    }
+    if (m_GameplayManager)
+        m_GameplayManager->CheckInput(input, offsetX, offsetY);
+}
+
+void FlightManager::Reset()
+{
+    if (m_GameplayManager)
+        m_GameplayManager->Reset(false);
+    CallHook(m_ResetHook);
+}
+
+int32_t FlightManager::HandleEvent(const Orvane::CEvent& event)
+{
+    if (IsEvent(event, "CartMoved")) {
+        if (m_GameplayManager)
+            m_GameplayManager->OnCartMoved();
+    } else if (IsEvent(event, "OnLevelStart")) {
+        OnLevelStart(event);
+    } else if (IsEvent(event, "SessionStarted")) {
+        OnSessionStarted(event);
+    }
+    return 3;
+}
+
+void FlightManager::OnLevelStart(const Orvane::CEvent& event)
+{
+    const auto& levelStart = static_cast<const Event&>(event);
+    // Scripts may register the event without the argument.
+    if (!levelStart.HasArg("Restarting")) {
+        Plinth::Log("FlightManager: \"OnLevelStart\" without \"Restarting\" skipped\n");
+        return;
+    }
+    if (SoundCurator* curator = m_GameContext ? m_GameContext->GetSoundCurator() : nullptr)
+        curator->ResetMix();
+    CallHook(m_ResetHook);
+    if (m_GameplayManager)
+        m_GameplayManager->Start(levelStart.GetArg<bool>("Restarting"));
+}
+
+void FlightManager::OnSessionStarted(const Orvane::CEvent& event)
+{
+    const auto& session = static_cast<const Event&>(event);
+    if (!session.HasArg("Name")) {
+        Plinth::Log("FlightManager: \"SessionStarted\" without \"Name\" skipped\n");
+        return;
+    }
+}
+
+void FlightManager::InitItemHolder(const char*) {}
+
+void FlightManager::InitCart(const char*) {}
+
+void FlightManager::ParseSeatsLayout(KettleCore::Render::ContainerRenderObject*, int32_t) {}
+}

@@ -1,0 +1,123 @@
+// The driver of one flight session: runs the common and the location's flight scripts, owns the
+// flight's objects, hands them to the gameplay manager, calls the location's "Flight" table at fixed
+// points (set-up, every frame, each level start, teardown) and routes the frame's input. The flight
+// state creates it in its first build step and destroys it when it leaves. Scripts see it through the
+// method table "LuaExposed.Skyhaul::FlightManager". Main thread only.
+//
+// Hooks are cached from the "Flight" table in Setup and called with the table as self through the
+// binding layer's protected call; one without a value in the current Lua state is skipped. LoadGame,
+// RequestBaseResources, FinishLoadResources and ReleaseBaseResources look their function up when called.
+#pragma once
+
+#include "Core/Event/sh_EventHandler.h"
+#include "Framework/Core/Input/ovMappedInput.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
+#include "Framework/Core/Script/Lua/ovLuaObject.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace KettleCore
+{
+namespace Camera
+{
+class CameraHelper;
+class CameraManager;
+}
+namespace Render
+{
+class ContainerRenderObject;
+}
+}
+
+namespace Skyhaul
+{
+class ApparatusManager;
+class GameContext;
+class GameplayManager;
+class PlaneRenderManager;
+class UpgradeManager;
+
+class FlightManager : public EventHandler, public Orvane::LuaExposed<FlightManager>
+{
+public:
+    static constexpr const char* kHandlerName = "FlightManager";
+    static constexpr const char* kFlightScript = "Script:Environments.Location_%02d.Config.Flight";
+    static constexpr const char* kGameplayScript = "Script:Environments.Location_%02d.Config.Gameplay";
+
+    // Takes the upgrade manager from the game's manager list (null when it holds none).
+    FlightManager();
+    // Leaves the event bus, runs the script's "Terminate" and destroys the owned objects.
+    ~FlightManager() override;
+    FlightManager(const FlightManager&) = delete;
+    FlightManager& operator=(const FlightManager&) = delete;
+
+    // Build step 0. Without the location's "Flight" script the flight cannot be built: the game returns
+    // to the map. The render manager may be null.
+    void Setup(GameContext* gameContext, PlaneRenderManager* renderManager);
+    // Build step 1.
+    void Init();
+    void InitCameras();
+    // Build step 2, and ReleaseBaseResources when the flight state leaves.
+    void LoadGame();
+    void RequestBaseResources();
+    void FinishLoadResources();
+    void ReleaseBaseResources();
+    // Build step 3, polled until true; false without the hook.
+    bool SetupPlaneRenderers();
+
+    void Update(float dt);
+    void CheckInput(Orvane::CMappedInput& input);
+    void Reset();
+
+    int32_t HandleEvent(const Orvane::CEvent& event) override;
+
+    // The script methods whose objects come with the plane, the cart and the item holder: until then
+    // they do nothing and answer nil.
+    void InitItemHolder(const char* scriptResource);
+    void InitCart(const char* scriptResource);
+    void ParseSeatsLayout(KettleCore::Render::ContainerRenderObject* container, int32_t row);
+
+    void SetCameraManager(KettleCore::Camera::CameraManager* manager) { m_CameraManager = manager; }
+    void SetCameraHelper(KettleCore::Camera::CameraHelper* helper) { m_CameraHelper = helper; }
+    KettleCore::Camera::CameraManager* GetCameraManager() const { return m_CameraManager; }
+    KettleCore::Camera::CameraHelper* GetCameraHelper() const { return m_CameraHelper; }
+    GameplayManager* GetGameplayManager() const { return m_GameplayManager; }
+    ApparatusManager* GetApparatusManager() const { return m_ApparatusManager.get(); }
+    UpgradeManager* GetUpgradeManager() const { return m_UpgradeManager; }
+    GameContext* GetGameContext() const { return m_GameContext; }
+    // The "Flight" table; invalid without the script.
+    const Orvane::LuaObject& GetScriptSelf() const { return m_ScriptSelf; }
+
+    // The frame's input as the apparatus manager gets it while the tutorial holds the input: a record at
+    // (0, 2) for each of touch pressed, held and released that the frame has. False when none was copied.
+    static bool FilterInput(const Orvane::CMappedInput& input, Orvane::CMappedInput& filtered);
+
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+
+private:
+    void CacheHooks();
+    void CallHook(const Orvane::LuaObject& hook) const;
+    void CallNamed(const char* name) const;
+    void OnLevelStart(const Orvane::CEvent& event);
+    void OnSessionStarted(const Orvane::CEvent& event);
+    static bool IsTutorialInputFree();
+
+    Orvane::CMappedInput m_FilteredInput;
+    Orvane::LuaObject m_ScriptSelf;
+    Orvane::LuaObject m_InitHook;
+    Orvane::LuaObject m_CheckInputHook;
+    Orvane::LuaObject m_UpdateHook;
+    Orvane::LuaObject m_ResetHook;
+    Orvane::LuaObject m_SetupPlaneRenderersHook;
+    Orvane::LuaObject m_InitCamerasHook;
+    Orvane::LuaObject m_TerminateHook;
+    KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
+    KettleCore::Camera::CameraHelper* m_CameraHelper = nullptr;
+    std::unique_ptr<ApparatusManager> m_ApparatusManager;
+    GameplayManager* m_GameplayManager = nullptr;
+    GameContext* m_GameContext = nullptr;
+    UpgradeManager* m_UpgradeManager = nullptr;
+    int32_t m_Location = 0;
+};
+}

@@ -10,7 +10,9 @@
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Sound/sh_SoundCurator.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/sh_GameContext.h"
@@ -236,11 +238,6 @@ bool FlightManager::FilterInput(const Orvane::CMappedInput& input, Orvane::CMapp
     return copied;
 }
 
-bool FlightManager::IsTutorialInputFree()
-{
-    return true;
-}
-
 void FlightManager::CheckInput(Orvane::CMappedInput& input)
 {
     if (!GameplayManager::IsLevelRunning())
@@ -249,7 +246,8 @@ void FlightManager::CheckInput(Orvane::CMappedInput& input)
     const float offsetX = 0.0f;
     const float offsetY = 0.0f;
     if (m_ApparatusManager) {
-        if (IsTutorialInputFree())
+        const TutorialManager* tutorial = TutorialManager::GetInstance();
+        if (!tutorial || tutorial->IsInputFree())
             m_ApparatusManager->HandleInput(input, offsetX, offsetY);
         else if (FilterInput(input, m_FilteredInput))
             m_ApparatusManager->HandleInput(m_FilteredInput, offsetX, offsetY);
@@ -291,6 +289,7 @@ void FlightManager::OnLevelStart(const Orvane::CEvent& event)
     CallHook(m_ResetHook);
     if (m_GameplayManager)
         m_GameplayManager->Start(levelStart.GetArg<bool>("Restarting"));
+    ResourceHelper::LoadSyncRequested();
 }
 
 void FlightManager::OnSessionStarted(const Orvane::CEvent& event)

@@ -101,7 +101,6 @@ private:
     void CallNamed(const char* name) const;
     void OnLevelStart(const Orvane::CEvent& event);
     void OnSessionStarted(const Orvane::CEvent& event);
-    static bool IsTutorialInputFree();
 
     Orvane::CMappedInput m_FilteredInput;
     Orvane::LuaObject m_ScriptSelf;

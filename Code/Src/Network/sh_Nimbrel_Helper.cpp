@@ -8,11 +8,16 @@
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -52,6 +57,8 @@ struct Nimbrel_Helper::Answers
     nlohmann::json playerData;
     nlohmann::json gameConfig;
     bool termsAccepted = false;
+    // 0: the system clock at Start.
+    int64_t clockMs = 0;
     bool playerDataApplied = false;
 };
 
@@ -102,8 +109,16 @@ std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& t
         error = name + ": \"termsAccepted\" must be true or false, not " + terms->dump();
         return nullptr;
     }
+    const auto clock = root.find("clock");
+    if (clock != root.end() && !clock->is_null() &&
+        !(clock->is_number_integer() && clock->get<int64_t>() > 0)) {
+        error = name + ": \"clock\" must be a positive whole number of milliseconds or null, not " +
+                clock->dump();
+        return nullptr;
+    }
     for (const auto& [key, value] : root.items())
-        if (key != "session" && key != "playerData" && key != "gameConfig" && key != "termsAccepted") {
+        if (key != "session" && key != "playerData" && key != "gameConfig" && key != "termsAccepted" &&
+            key != "clock") {
             // A misspelt key would otherwise leave its answer out without a word.
             error = name + ": unknown key \"" + key + "\"";
             return nullptr;
@@ -113,6 +128,8 @@ std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& t
     bridge->m_Answers->playerData = root.at("playerData");
     bridge->m_Answers->gameConfig = root.at("gameConfig");
     bridge->m_Answers->termsAccepted = terms != root.end() && terms->get<bool>();
+    if (clock != root.end() && !clock->is_null())
+        bridge->m_Answers->clockMs = clock->get<int64_t>();
     return bridge;
 }
 
@@ -146,6 +163,10 @@ void Nimbrel_Helper::Start()
     SetInternetConnected(true);
     SetSessionAlive(true);
     SetSessionReady(true);
+    SetServerTimeMs(m_Answers->clockMs > 0 ? m_Answers->clockMs
+                                           : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::system_clock::now().time_since_epoch())
+                                                 .count());
     nlohmann::json config = m_Answers->gameConfig;
     GameData::SetGameConfig(config);
     if (DLC_Helper* content = DLC_Helper::GetInstance())
@@ -159,6 +180,12 @@ void Nimbrel_Helper::Start()
 void Nimbrel_Helper::Update(float dt)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::Update", dt));
+    if (m_TaskUpdatePending) {
+        m_TaskUpdatePending = false;
+        const nlohmann::json body = {{"tasks", std::move(m_TaskUpdates)}};
+        m_TaskUpdates.clear();
+        StandInLog::Record(StandInCall("Nimbrel_Helper::SendDeferred", "upd-tasks", body.dump()));
+    }
     // After start-up, which resets the player data, as the player data of a real session arrives.
     if (!m_Answers || m_Answers->playerDataApplied)
         return;
@@ -261,7 +288,8 @@ bool Nimbrel_Helper::IsSessionReady() const
 bool Nimbrel_Helper::IsPlayerDataReady() const
 {
     StandInLog::Record("Nimbrel_Helper::IsPlayerDataReady()");
-    return CurrentBridgeAnswers().PlayerDataReady;
+    const DLC_Helper* content = DLC_Helper::GetInstance();
+    return content && content->IsGameConfigLoaded() && CurrentBridgeAnswers().PlayerDataReady;
 }
 
 void Nimbrel_Helper::SetInternetConnected(bool connected)
@@ -287,6 +315,99 @@ void Nimbrel_Helper::SetPlayerDataReady(bool ready)
 void Nimbrel_Helper::ResetAnswers()
 {
     CurrentBridgeAnswers() = BridgeAnswers();
+}
+
+bool Nimbrel_Helper::HasPendingValue() const
+{
+    StandInLog::Record("Nimbrel_Helper::HasPendingValue()");
+    return !m_PendingValue.empty();
+}
+
+void Nimbrel_Helper::ClearPendingValue()
+{
+    StandInLog::Record("Nimbrel_Helper::ClearPendingValue()");
+    m_PendingValue.clear();
+}
+
+void Nimbrel_Helper::SetPendingValue(const std::string& value)
+{
+    m_PendingValue = value;
+}
+
+// Level and task commands.
+namespace
+{
+void RecordSend(const char* operation, const char* command, const nlohmann::json& body)
+{
+    StandInLog::Record(StandInCall(operation, command, body.dump()));
+}
+}
+
+void Nimbrel_Helper::SendLevelStart(int32_t location, int32_t level, int32_t code)
+{
+    nlohmann::json body = {{"loc", location},
+                           {"lvl", level},
+                           {"code", code},
+                           {"key", std::to_string(location) + "." + std::to_string(level)}};
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    if (const ChallengeData* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr)
+        body["challengelid"] = challenge->Lid;
+    RecordSend("Nimbrel_Helper::SendLevelStart", "lvl-start", body);
+}
+
+void Nimbrel_Helper::SendLevelReport(const nlohmann::json& report, bool ended)
+{
+    RecordSend("Nimbrel_Helper::SendLevelReport", ended ? "lvl-end" : "lvl-upd", report);
+}
+
+void Nimbrel_Helper::SendTournamentLevelReport(const nlohmann::json& report, bool ended, bool now)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::SendTournamentLevelReport",
+                                   ended ? "tn-lvl-end" : "lvl-upd", report.dump(), now));
+}
+
+void Nimbrel_Helper::SendTournamentLevelStart(const nlohmann::json& report)
+{
+    RecordSend("Nimbrel_Helper::SendTournamentLevelStart", "tn-lvl-start", report);
+}
+
+void Nimbrel_Helper::SendTournamentLevelGenerated(const nlohmann::json& report)
+{
+    RecordSend("Nimbrel_Helper::SendTournamentLevelGenerated", "tn-u", report);
+}
+
+void Nimbrel_Helper::ClaimLocationReward(int32_t location, int32_t grade)
+{
+    RecordSend("Nimbrel_Helper::ClaimLocationReward", "cla-loc-rew", {{"loc", location}, {"rid", grade}});
+}
+
+void Nimbrel_Helper::UpdateTaskProgress(int32_t location, int32_t task, int32_t value,
+                                        const std::vector<int64_t>* words)
+{
+    nlohmann::json entry = {{"loc", location}, {"id", task}, {"pr", value}};
+    if (words)
+        entry["expr"] = *words;
+    StandInLog::Record(
+        words ? StandInCall("Nimbrel_Helper::UpdateTaskProgress", location, task, value, entry["expr"].dump())
+              : StandInCall("Nimbrel_Helper::UpdateTaskProgress", location, task, value));
+    const auto same = std::find_if(m_TaskUpdates.begin(), m_TaskUpdates.end(), [&](const nlohmann::json& e) {
+        return e["loc"] == location && e["id"] == task;
+    });
+    if (same != m_TaskUpdates.end())
+        *same = std::move(entry);
+    else
+        m_TaskUpdates.push_back(std::move(entry));
+    m_TaskUpdatePending = true;
+}
+
+void Nimbrel_Helper::CompleteTask(int32_t location, int32_t task)
+{
+    RecordSend("Nimbrel_Helper::CompleteTask", "complete-task", {{"loc", location}, {"id", task}});
+}
+
+void Nimbrel_Helper::ClaimTask(const std::string& task, int32_t location)
+{
+    RecordSend("Nimbrel_Helper::ClaimTask", "claim-task", {{"loc", location}, {"id", task}});
 }
 
 // Purchases and the shop's products.
@@ -336,6 +457,79 @@ bool MarkProducts(const nlohmann::json& result, const char* key, bool ShopProduc
             product->*flag = true;
     }
     return readable;
+}
+}
+
+namespace
+{
+// A location or task number: decimal text of a 32-bit integer, nothing else.
+bool ReadNumberKey(const std::string& key, int32_t& number)
+{
+    const char* end = key.data() + key.size();
+    const std::from_chars_result read = std::from_chars(key.data(), end, number);
+    return !key.empty() && read.ec == std::errc() && read.ptr == end;
+}
+
+bool ReadTaskValue(const nlohmann::json& value, int32_t& progress)
+{
+    if (IsInt32(value)) {
+        progress = value.get<int32_t>();
+        return true;
+    }
+    if (!value.is_number_float())
+        return false;
+    const double cut = std::trunc(value.get<double>());
+    if (!(cut >= std::numeric_limits<int32_t>::min() && cut <= std::numeric_limits<int32_t>::max()))
+        return false;
+    progress = static_cast<int32_t>(cut);
+    return true;
+}
+
+// Words are bit sets: an unsigned number above the signed range keeps its bits.
+bool ReadTaskWords(const nlohmann::json& value, std::vector<int64_t>& words)
+{
+    for (const nlohmann::json& word : value) {
+        if (word.is_number_unsigned())
+            words.push_back(static_cast<int64_t>(word.get<uint64_t>()));
+        else if (word.is_number_integer())
+            words.push_back(word.get<int64_t>());
+        else
+            return false;
+    }
+    return true;
+}
+
+void ApplyTaskState(GameData& data, const nlohmann::json& state)
+{
+    if (!state.is_object()) {
+        Plinth::Log("Nimbrel_Helper: player data \"taskState\" is not an object: %s\n", state.dump().c_str());
+        return;
+    }
+    for (const auto& [locationKey, tasks] : state.items()) {
+        int32_t location = 0;
+        if (!ReadNumberKey(locationKey, location) || !tasks.is_object()) {
+            Plinth::Log("Nimbrel_Helper: \"taskState\" location \"%s\" is not a location number with an "
+                        "object of tasks: %s\n",
+                        locationKey.c_str(), tasks.dump().c_str());
+            continue;
+        }
+        for (const auto& [taskKey, value] : tasks.items()) {
+            int32_t task = 0;
+            int32_t progress = 0;
+            std::vector<int64_t> words;
+            if (!ReadNumberKey(taskKey, task))
+                Plinth::Log("Nimbrel_Helper: \"taskState\" of location %d: \"%s\" is not a task number\n",
+                            location, taskKey.c_str());
+            else if (value.is_array() && ReadTaskWords(value, words))
+                data.SetTaskData(location, task, words);
+            else if (!value.is_array() && ReadTaskValue(value, progress))
+                data.SetTaskProgress(location, task, progress);
+            else
+                Plinth::Log("Nimbrel_Helper: \"taskState\" of location %d task %d is neither a 32-bit "
+                            "number nor an array of 64-bit words: %s\n",
+                            location, task, value.dump().c_str());
+        }
+    }
 }
 }
 
@@ -425,6 +619,9 @@ void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playe
         }
         set(value->get<int32_t>());
     }
+    const auto tasks = playerData.find("taskState");
+    if (tasks != playerData.end())
+        ApplyTaskState(data, *tasks);
 }
 
 void Nimbrel_Helper::UpdatePlayerTags(bool now)

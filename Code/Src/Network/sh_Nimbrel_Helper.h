@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Nimbrel
 {
@@ -32,10 +33,12 @@ public:
     ~Nimbrel_Helper();
 
     // A bridge that answers from an answers file, a JSON object:
-    //   {"session": {"open": true}, "playerData": {...}, "gameConfig": {...}, "termsAccepted": true}
+    //   {"session": {"open": true}, "playerData": {...}, "gameConfig": {...}, "termsAccepted": true,
+    //    "clock": 1700000000000}
     // Start opens the session, hands the game config to the player data and the content-download
-    // helper and accepts the terms; the first Update applies the player data and reports it ready.
-    // Null with a message in error when the file cannot be read or does not hold that shape.
+    // helper, accepts the terms and sets the server time to "clock" (ms since 1970; the system clock
+    // at Start when it is absent or null); the first Update applies the player data and reports it
+    // ready. Null with a message in error when the file cannot be read or does not hold that shape.
     static std::unique_ptr<Nimbrel_Helper> FromAnswersFile(const std::string& path, std::string& error);
     // The same over the file's text; name starts the message.
     static std::unique_ptr<Nimbrel_Helper> FromAnswers(const std::string& text, const std::string& name,
@@ -80,19 +83,29 @@ public:
     bool IsInternetConnected() const;
     bool IsSessionAlive() const;
     bool IsSessionReady() const;
-    bool IsPlayerDataReady() const;
     static void SetInternetConnected(bool connected);
     static void SetSessionAlive(bool alive);
     static void SetSessionReady(bool ready);
+    // True while the content-download helper exists with the game config loaded (it marks the config
+    // not loaded while a download is pending and after a failure) and the player data is present.
+    bool IsPlayerDataReady() const;
+    // Whether the session's player data has arrived.
     static void SetPlayerDataReady(bool ready);
+
+    // The text that one of the bridge's listeners remembered: whether it is not empty, and emptying it.
+    bool HasPendingValue() const;
+    void ClearPendingValue();
+    // As the listener does; for tests until the listeners land.
+    void SetPendingValue(const std::string& value);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
 
     // Start-up and session.
     // The entry of the server list that Start uses.
     void SelectServer(int32_t index);
-    // The game-services client; null unless set (not owned; reset by ResetAnswers). Not recorded:
-    // callers ask often.
+    // The game-services client; null unless set (not owned; reset by ResetAnswers), and so null in
+    // the answers-file mode. The server time is its utilities' GetHelper()->GetServerTimestamp().
+    // Not recorded: callers ask often.
     Nimbrel::Manager* GetManager() const;
     static void SetManager(Nimbrel::Manager* manager);
 
@@ -109,6 +122,9 @@ public:
     void OnBuyFailed(const nlohmann::json& error);
     // Recorded with the player data; its whole-number "coins", "gems", "fuel", "smiles" and "stars"
     // are set on the record, and a member that is there but not a 32-bit integer is logged and skipped.
+    // "taskState" maps location numbers to objects that map task numbers (both as decimal text) to
+    // the task's progress, a number (fractions cut toward zero) or an array of 64-bit words; each is
+    // stored as the task's value or words. An entry of another kind is logged and skipped.
     void ApplyPlayerData(GameData& data, const nlohmann::json& playerData);
     void UpdatePlayerTags(bool now);
     void ReportPurchasePlatform(const std::string& platform, int32_t action);
@@ -134,6 +150,33 @@ public:
     void ToggleLogin(int32_t provider);
     void RefreshProvider(int32_t provider);
 
+    // Level and task commands. Each is recorded as "Nimbrel_Helper::<operation>(<command>, <body>)",
+    // the body as compact JSON; the reports are sent as given.
+    // "lvl-start" with "loc", "lvl", "code", "key" = "<loc>.<lvl>" and, while the challenge manager has
+    // a current challenge, "challengelid" = its leaderboard id.
+    void SendLevelStart(int32_t location, int32_t level, int32_t code);
+    // "lvl-end" when ended, else "lvl-upd".
+    void SendLevelReport(const nlohmann::json& report, bool ended);
+    // "tn-lvl-end" when ended, else "lvl-upd"; the send parameter is recorded after the body.
+    void SendTournamentLevelReport(const nlohmann::json& report, bool ended, bool now);
+    // "tn-lvl-start".
+    void SendTournamentLevelStart(const nlohmann::json& report);
+    // "tn-u".
+    void SendTournamentLevelGenerated(const nlohmann::json& report);
+    // "cla-loc-rew" with "loc" and "rid" = the grade.
+    void ClaimLocationReward(int32_t location, int32_t grade);
+    // Recorded with its arguments. Puts {"loc", "id", "pr" = value} (with "expr" = the words when
+    // given) into the "tasks" of the "upd-tasks" command, in place of the entry of the same location
+    // and task; the command is sent at the next Update, unless that send is already pending, so that
+    // the updates before it make one request: recorded as "Nimbrel_Helper::SendDeferred(upd-tasks,
+    // <body>)", after which the entries start again from none.
+    void UpdateTaskProgress(int32_t location, int32_t task, int32_t value,
+                            const std::vector<int64_t>* words = nullptr);
+    // "complete-task" with {"loc", "id"}.
+    void CompleteTask(int32_t location, int32_t task);
+    // "claim-task" with {"loc", "id" = the task number as text}.
+    void ClaimTask(const std::string& task, int32_t location);
+
     // The game-services client's network state and clock; null until a test gives one (not owned).
     Nimbrel::Utils::UtilsHelper* GetUtilsHelper() const { return m_UtilsHelper; }
     void SetUtilsHelper(Nimbrel::Utils::UtilsHelper* helper) { m_UtilsHelper = helper; }
@@ -145,5 +188,9 @@ private:
     // Only in answers-file mode.
     std::unique_ptr<Answers> m_Answers;
     DeepLinkCallback m_DeepLinkListener;
+    std::string m_PendingValue;
+    // The "tasks" of the "upd-tasks" command waiting for its send.
+    std::vector<nlohmann::json> m_TaskUpdates;
+    bool m_TaskUpdatePending = false;
 };
 }

@@ -4,12 +4,21 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace Skyhaul
 {
 struct ChallengeData
 {
+    ChallengeData() = default;
+    explicit ChallengeData(int playingLevel, std::string lid = {})
+        : PlayingLevel(playingLevel), Lid(std::move(lid))
+    {}
+
     int PlayingLevel = 0;
+    // The challenge's leaderboard id.
+    std::string Lid;
 };
 
 class ChallengeManager

@@ -1,6 +1,13 @@
 // Tutorial manager.
 #include "Src/Tutorial/sh_TutorialManager.h"
 
+#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Src/Script/sh_ScriptManager.h"
+
+#include <cstdio>
+#include <utility>
+
 namespace Skyhaul
 {
 namespace
@@ -30,7 +37,22 @@ void TutorialManager::SetInstance(TutorialManager* manager)
 
 void TutorialManager::SetupFlight() {}
 
-void TutorialManager::LoadTutorials(int32_t) {}
+void TutorialManager::LoadTutorials(int32_t location)
+{
+    ScriptManager* scripts = ScriptManager::GetInstance();
+    char resource[96];
+    std::snprintf(resource, sizeof(resource), "Script:Environments.Location_%02d.Config.Tutorials", location);
+    if (!scripts || !scripts->HasScript(resource) || !scripts->ExecuteFlightScript(resource, kTutorialsTable))
+        return;
+    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
+    m_Tutorials = state && state->GetGlobals() ? state->GetGlobals()->GetField(kTutorialsTable)
+                                               : Orvane::LuaObject();
+    if (!m_Tutorials.IsValid())
+        return;
+    const Orvane::LuaObject load = m_Tutorials.GetField("LoadTutorials");
+    if (load.IsValid())
+        load.Call(m_Tutorials);
+}
 
 void TutorialManager::Update(float) {}
 
@@ -41,7 +63,16 @@ bool TutorialManager::IsInputFree() const
     return true;
 }
 
-void TutorialManager::TerminateTutorials() {}
+void TutorialManager::TerminateTutorials()
+{
+    const Orvane::LuaObject tutorials = std::move(m_Tutorials);
+    m_Tutorials = Orvane::LuaObject();
+    if (!tutorials.IsValid())
+        return;
+    const Orvane::LuaObject terminate = tutorials.GetField("Terminate");
+    if (terminate.IsValid())
+        terminate.Call(tutorials);
+}
 
 void TutorialManager::ReleaseFlightNodes() {}
 

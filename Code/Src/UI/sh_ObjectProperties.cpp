@@ -19,4 +19,25 @@ bool GetObjectBoolProperty(Orvane::Layout::IObject* object, const char* name, bo
     const auto* property = object ? object->FindPropertyOf<bool>(name) : nullptr;
     return property ? property->GetEffectiveStored() : defaultValue;
 }
+
+int32_t GetObjectIntProperty(Orvane::Layout::IObject* object, const char* name, int32_t defaultValue)
+{
+    if (!object)
+        return defaultValue;
+    if (const auto* property = object->FindPropertyOf<int>(name))
+        return property->GetEffectiveStored();
+    if (const auto* property = object->FindPropertyOf<unsigned int>(name))
+        return static_cast<int32_t>(property->GetEffectiveStored());
+    return defaultValue;
+}
+
+int32_t GetObjectSeatNr(Orvane::Layout::IObject* object)
+{
+    return GetObjectIntProperty(object, "SeatNr", -1);
+}
+
+const char* GetObjectCabinPart(Orvane::Layout::IObject* object)
+{
+    return GetObjectStringProperty(object, "CabinPart", nullptr);
+}
 }

@@ -3,6 +3,8 @@
 // default. Names are looked up ignoring case. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 namespace Orvane::Layout
 {
 class IObject;
@@ -15,4 +17,9 @@ const char* GetObjectStringProperty(Orvane::Layout::IObject* object, const char*
                                     const char* defaultValue);
 // The default also for a null object, or a property of that name that is not a bool.
 bool GetObjectBoolProperty(Orvane::Layout::IObject* object, const char* name, bool defaultValue);
+// An int or uint property's value; the default also for a null object or a property of another kind.
+int32_t GetObjectIntProperty(Orvane::Layout::IObject* object, const char* name, int32_t defaultValue);
+// The seat layouts' "SeatNr" (-1 when absent) and "CabinPart" (null when absent).
+int32_t GetObjectSeatNr(Orvane::Layout::IObject* object);
+const char* GetObjectCabinPart(Orvane::Layout::IObject* object);
 }

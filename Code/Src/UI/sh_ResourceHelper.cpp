@@ -2,8 +2,10 @@
 #include "Src/UI/sh_ResourceHelper.h"
 
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Language.h"
 
 #include <array>
+#include <utility>
 
 namespace Skyhaul::ResourceHelper
 {
@@ -25,6 +27,21 @@ Switcher& State()
 {
     static Switcher switcher;
     return switcher;
+}
+
+// The slot of the languages with fonts of their own; Count for the others.
+LanguageSlot SlotOfLanguage(int32_t language)
+{
+    switch (language) {
+    case Plinth::Language::LANG_JP:
+        return LanguageSlot::Japanese;
+    case Plinth::Language::LANG_KO:
+        return LanguageSlot::Korean;
+    case Plinth::Language::LANG_ZH_HANS:
+        return LanguageSlot::Chinese;
+    default:
+        return LanguageSlot::Count;
+    }
 }
 }
 
@@ -80,7 +97,29 @@ bool AreLocationFontsActive()
     return State().locationFontsActive;
 }
 
-void SwitchLanguageFonts() {}
+void SwitchLanguageFonts()
+{
+    ReleaseLanguageFonts();
+    Switcher& switcher = State();
+    const LanguageSlot slot = SlotOfLanguage(Plinth::Language::GetCurrent());
+    if (!switcher.resources || slot == LanguageSlot::Count)
+        return;
+    const std::string& name = switcher.activeFonts[static_cast<size_t>(slot)];
+    Orvane::CResourceBase* font = name.empty() ? nullptr : switcher.resources->GetResource(name.c_str());
+    if (!font)
+        return;
+    switcher.resources->RequestResource(font, false, false);
+    switcher.requested = name;
+}
 
-void ReleaseLanguageFonts() {}
+void ReleaseLanguageFonts()
+{
+    Switcher& switcher = State();
+    const std::string name = std::move(switcher.requested);
+    switcher.requested.clear();
+    if (name.empty() || !switcher.resources)
+        return;
+    if (Orvane::CResourceBase* font = switcher.resources->GetResource(name.c_str()))
+        switcher.resources->ReleaseResource(font, false, false);
+}
 }

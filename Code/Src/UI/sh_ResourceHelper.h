@@ -41,10 +41,10 @@ const std::string& GetActiveFont(LanguageSlot slot);
 void SetLocationFontsActive(bool active);
 bool AreLocationFontsActive();
 
-// Drops the references the last switch took, then requests the active font of the current language
+// Drops the reference the last switch took, then requests the active font of the current language
 // (Plinth::Language::GetCurrent), when that language has one and the font is registered, so that the
 // next load loads it and nothing unloads it while it is in use. Other languages take none.
 void SwitchLanguageFonts();
-// Drops the references the switches took; a font no longer registered is skipped.
+// Drops the reference the last switch took; a font no longer registered is skipped.
 void ReleaseLanguageFonts();
 }

@@ -30,8 +30,8 @@ public:
         Count
     };
 
-    // Looks the tables and functions up in the current Lua state. A global that is not a table, and a
-    // field that is not a function, stays empty.
+    // Drops the earlier references, then looks the tables and functions up in the current Lua state;
+    // absent ones stay empty (not valid).
     void Init();
     // Drops every reference.
     void Release();

@@ -23,6 +23,7 @@
 #include "Plinth/Plinth.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_SampleRenderScene.h"
@@ -33,6 +34,7 @@
 
 #include <tinyxml2.h>
 
+#include <iterator>
 #include <string>
 
 namespace Skyhaul
@@ -43,6 +45,14 @@ constexpr const char* kManagementScreen = "HUD_Menu";
 constexpr const char* kManagementLayer = "UI";
 constexpr const char* kRenderTargetBlurs[] = {"Shader:Shaders.RTBlur.RTBlur_H",
                                               "Shader:Shaders.RTBlur.RTBlur_V"};
+// Japanese, Korean and Chinese, in the order of the switcher's slots.
+constexpr ResourceHelper::LanguageSlot kFontSlots[] = {ResourceHelper::LanguageSlot::Japanese,
+                                                       ResourceHelper::LanguageSlot::Korean,
+                                                       ResourceHelper::LanguageSlot::Chinese};
+constexpr const char* kLanguageFonts[] = {"Font:GUI.Fonts.MeiryoBold_JP", "Font:GUI.Fonts.NanumGothicBold_KO",
+                                          "Font:GUI.Fonts.Yuanti_ZH"};
+constexpr const char* kPlaceholderFonts[] = {"Font:GUI.Fonts.Empty_JP", "Font:GUI.Fonts.Empty_KO",
+                                             "Font:GUI.Fonts.Empty_ZH-HANS"};
 }
 
 ManagementState::ManagementState(Orvane::CApplication* application, Orvane::CAppConfig* config, int argc,
@@ -141,9 +151,22 @@ void ManagementState::SetUpRenderTargetBlurs(const KettleCore::Render::ShaderHel
     }
 }
 
+void ManagementState::SetUpLanguageFonts(Orvane::CResourceManager* resources)
+{
+    ResourceHelper::SetResourceManager(resources);
+    const auto present = [resources](const char* name) {
+        return resources && resources->HasResource(name) ? name : "";
+    };
+    for (size_t i = 0; i < std::size(kFontSlots); ++i) {
+        ResourceHelper::SetLanguageFont(kFontSlots[i], present(kLanguageFonts[i]));
+        ResourceHelper::SetActiveFont(kFontSlots[i], present(kPlaceholderFonts[i]));
+    }
+}
+
 void ManagementState::Enter()
 {
     StateChanger::SetCurrentStateId(GetStateId());
+    SetUpLanguageFonts(Orvane::CAssetModule::FindResourceManager());
     if (!m_GameContext)
         return;
     if (!m_UIConfigLoaded)

@@ -55,6 +55,9 @@ public:
     // and listened to by the registry, each logged with its interface.
     static void LoadCustomShaders(Orvane::CResourceManager& resources,
                                   KettleCore::Render::ShaderHelperRegistry& registry);
+    // Gives the resource helper the manager and the language-font switcher its slots: the languages'
+    // fonts and, as the active fonts, their empty placeholders, each when the manager has it.
+    static void SetUpLanguageFonts(Orvane::CResourceManager* resources);
 
     void Prepare(const char* name) override;
     void Enter() override;

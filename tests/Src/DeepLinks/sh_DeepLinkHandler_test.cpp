@@ -12,6 +12,7 @@
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Platform/AppDelegate.h"
+#include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
@@ -358,12 +359,16 @@ TEST_F(DeepLinkHandlerTest, TheBridgeSendsTheLinkAndHandsItsReplyBack)
 
     Skyhaul::Nimbrel_Helper bridge;
     Skyhaul::Nimbrel_Helper::SetInstance(&bridge);
+    Skyhaul::DLC_Helper content;
+    content.SetGameConfigLoaded(true);
+    Skyhaul::DLC_Helper::SetInstance(&content);
     Skyhaul::Nimbrel_Helper::SetPlayerDataReady(true);
     EXPECT_FALSE(bridge.DeliverDeepLinkReply(json::object()));
     m_Handler->AddLink(kFriendLink);
     StartScreenUp();
     StartScreenClosed();
     EXPECT_TRUE(bridge.DeliverDeepLinkReply({{"LinkValid", false}}));
+    Skyhaul::DLC_Helper::SetInstance(nullptr);
     Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
     Skyhaul::Nimbrel_Helper::ResetAnswers();
 

@@ -7,12 +7,20 @@
 #include "Src/Saves/SaveSlotFixture.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/sh_GameData.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -40,15 +48,59 @@ TEST(Nimbrel_Helper, EachConditionAnswersAsSet)
         SCOPED_TRACE(testing::Message() << c.connected << c.alive << c.ready);
         Nimbrel_Helper::SetInternetConnected(c.connected);
         Nimbrel_Helper::SetSessionAlive(c.alive);
-        Nimbrel_Helper::SetPlayerDataReady(c.ready);
+        Nimbrel_Helper::SetSessionReady(c.ready);
         EXPECT_EQ(bridge.IsInternetConnected(), c.connected);
         EXPECT_EQ(bridge.IsSessionAlive(), c.alive);
-        EXPECT_EQ(bridge.IsPlayerDataReady(), c.ready);
+        EXPECT_EQ(bridge.IsSessionReady(), c.ready);
     }
     Nimbrel_Helper::ResetAnswers();
     EXPECT_FALSE(bridge.IsInternetConnected());
     EXPECT_FALSE(bridge.IsSessionAlive());
-    EXPECT_FALSE(bridge.IsPlayerDataReady());
+    EXPECT_FALSE(bridge.IsSessionReady());
+}
+
+// The player data counts as ready only with the content helper there, the game config loaded, and the
+// player's data arrived; a fresh check of the config takes the readiness back until it is loaded.
+TEST(Nimbrel_Helper, PlayerDataIsReadyOnlyWithTheGameConfigLoadedAndThePlayerArrived)
+{
+    const struct
+    {
+        const char* what;
+        bool content, loaded, arrived, checkAgain, ready;
+    } cases[] = {
+        {"all there", true, true, true, false, true},
+        {"no content helper", false, false, true, false, false},
+        {"config not loaded", true, false, true, false, false},
+        {"player not arrived", true, true, false, false, false},
+        {"config asked for again", true, true, true, true, false},
+    };
+    const Nimbrel_Helper bridge;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Skyhaul::DLC_Helper content;
+        content.SetGameConfigLoaded(c.loaded);
+        Skyhaul::DLC_Helper::SetInstance(c.content ? &content : nullptr);
+        Nimbrel_Helper::SetPlayerDataReady(c.arrived);
+        if (c.checkAgain)
+            content.CheckDownloadParseGameConfig();
+        EXPECT_EQ(bridge.IsPlayerDataReady(), c.ready);
+        Skyhaul::DLC_Helper::SetInstance(nullptr);
+    }
+    Nimbrel_Helper::ResetAnswers();
+    Skyhaul::StandInLog::Clear();
+}
+
+TEST(Nimbrel_Helper, ThePendingValueIsKeptUntilCleared)
+{
+    Nimbrel_Helper bridge;
+    EXPECT_FALSE(bridge.HasPendingValue());
+    bridge.SetPendingValue("offer-7");
+    EXPECT_TRUE(bridge.HasPendingValue());
+    bridge.ClearPendingValue();
+    EXPECT_FALSE(bridge.HasPendingValue());
+    bridge.SetPendingValue("");
+    EXPECT_FALSE(bridge.HasPendingValue()) << "an empty value is none";
+    Skyhaul::StandInLog::Clear();
 }
 
 TEST(Nimbrel_Helper, FirebaseTagsAreRecordedAsCompactJson)
@@ -62,6 +114,167 @@ TEST(Nimbrel_Helper, FirebaseTagsAreRecordedAsCompactJson)
         R"(Nimbrel_Helper::SendFirebaseTags({"nimbrel_tag_count":5,"nimbrel_tag_list":[1,"a b"]}))",
     };
     EXPECT_EQ(Skyhaul::StandInLog::GetCalls(), expected);
+    Skyhaul::StandInLog::Clear();
+}
+}
+
+// The level and task commands: each is recorded with its command and body; the task updates wait for
+// the bridge's next Update and go as one "upd-tasks" with an entry per location and task.
+namespace
+{
+using Skyhaul::ChallengeData;
+using Skyhaul::ChallengeManager;
+using Skyhaul::StandInLog;
+
+class BridgeCommands : public testing::Test
+{
+protected:
+    void SetUp() override { StandInLog::Clear(); }
+    void TearDown() override
+    {
+        ChallengeManager::ResetAnswers();
+        StandInLog::Clear();
+    }
+
+    // The calls recorded under that operation.
+    static std::vector<std::string> Recorded(const std::string& operation)
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : StandInLog::GetCalls())
+            if (call.rfind(operation + "(", 0) == 0)
+                calls.push_back(call);
+        return calls;
+    }
+
+    Nimbrel_Helper m_Bridge;
+};
+
+TEST_F(BridgeCommands, EachSenderRecordsItsCommandAndBody)
+{
+    const nlohmann::json report = {{"lid", "t-1"}, {"lvl", 4}, {"code", 2}};
+    const struct
+    {
+        const char* what;
+        std::function<void(Nimbrel_Helper&)> send;
+        std::string recorded;
+    } cases[] = {
+        {"level start", [](Nimbrel_Helper& b) { b.SendLevelStart(3, 12, 0); },
+         R"(Nimbrel_Helper::SendLevelStart(lvl-start, {"code":0,"key":"3.12","loc":3,"lvl":12}))"},
+        {"level restart", [](Nimbrel_Helper& b) { b.SendLevelStart(10, 1, 1); },
+         R"(Nimbrel_Helper::SendLevelStart(lvl-start, {"code":1,"key":"10.1","loc":10,"lvl":1}))"},
+        {"level end", [&](Nimbrel_Helper& b) { b.SendLevelReport(report, true); },
+         R"(Nimbrel_Helper::SendLevelReport(lvl-end, {"code":2,"lid":"t-1","lvl":4}))"},
+        {"level update", [&](Nimbrel_Helper& b) { b.SendLevelReport(report, false); },
+         R"(Nimbrel_Helper::SendLevelReport(lvl-upd, {"code":2,"lid":"t-1","lvl":4}))"},
+        {"tournament level end", [&](Nimbrel_Helper& b) { b.SendTournamentLevelReport(report, true, true); },
+         R"(Nimbrel_Helper::SendTournamentLevelReport(tn-lvl-end, {"code":2,"lid":"t-1","lvl":4}, true))"},
+        {"tournament level update",
+         [&](Nimbrel_Helper& b) { b.SendTournamentLevelReport(report, false, false); },
+         R"(Nimbrel_Helper::SendTournamentLevelReport(lvl-upd, {"code":2,"lid":"t-1","lvl":4}, false))"},
+        {"tournament level start", [&](Nimbrel_Helper& b) { b.SendTournamentLevelStart(report); },
+         R"(Nimbrel_Helper::SendTournamentLevelStart(tn-lvl-start, {"code":2,"lid":"t-1","lvl":4}))"},
+        {"tournament level generated", [&](Nimbrel_Helper& b) { b.SendTournamentLevelGenerated(report); },
+         R"(Nimbrel_Helper::SendTournamentLevelGenerated(tn-u, {"code":2,"lid":"t-1","lvl":4}))"},
+        {"location reward", [](Nimbrel_Helper& b) { b.ClaimLocationReward(3, 2); },
+         R"(Nimbrel_Helper::ClaimLocationReward(cla-loc-rew, {"loc":3,"rid":2}))"},
+        {"task completed", [](Nimbrel_Helper& b) { b.CompleteTask(3, 7); },
+         R"(Nimbrel_Helper::CompleteTask(complete-task, {"id":7,"loc":3}))"},
+        {"task claimed", [](Nimbrel_Helper& b) { b.ClaimTask("7", 3); },
+         R"(Nimbrel_Helper::ClaimTask(claim-task, {"id":"7","loc":3}))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandInLog::Clear();
+        c.send(m_Bridge);
+        EXPECT_EQ(StandInLog::GetCalls(), std::vector<std::string>{c.recorded});
+    }
+}
+
+TEST_F(BridgeCommands, ALevelStartNamesTheCurrentChallengeOnly)
+{
+    ChallengeManager challenges;
+    ChallengeManager::SetInstance(&challenges);
+    m_Bridge.SendLevelStart(2, 5, 0);
+    ChallengeManager::SetCurrentChallenge(ChallengeData{3, "ch-9"});
+    m_Bridge.SendLevelStart(2, 5, 0);
+    ChallengeManager::SetInstance(nullptr);
+    m_Bridge.SendLevelStart(2, 5, 0);
+    EXPECT_EQ(
+        Recorded("Nimbrel_Helper::SendLevelStart"),
+        (std::vector<std::string>{
+            R"(Nimbrel_Helper::SendLevelStart(lvl-start, {"code":0,"key":"2.5","loc":2,"lvl":5}))",
+            R"(Nimbrel_Helper::SendLevelStart(lvl-start, {"challengelid":"ch-9","code":0,"key":"2.5","loc":2,"lvl":5}))",
+            R"(Nimbrel_Helper::SendLevelStart(lvl-start, {"code":0,"key":"2.5","loc":2,"lvl":5}))",
+        }));
+}
+
+TEST_F(BridgeCommands, TaskUpdatesBeforeTheNextUpdateGoAsOneCommandWithAnEntryPerTask)
+{
+    const std::vector<int64_t> words = {5, -1};
+    m_Bridge.UpdateTaskProgress(3, 7, 5);
+    m_Bridge.UpdateTaskProgress(4, 7, 1);
+    m_Bridge.UpdateTaskProgress(3, 8, 2);
+    m_Bridge.UpdateTaskProgress(3, 7, -1, &words);
+    EXPECT_EQ(Recorded("Nimbrel_Helper::UpdateTaskProgress"),
+              (std::vector<std::string>{"Nimbrel_Helper::UpdateTaskProgress(3, 7, 5)",
+                                        "Nimbrel_Helper::UpdateTaskProgress(4, 7, 1)",
+                                        "Nimbrel_Helper::UpdateTaskProgress(3, 8, 2)",
+                                        "Nimbrel_Helper::UpdateTaskProgress(3, 7, -1, [5,-1])"}));
+    EXPECT_TRUE(Recorded("Nimbrel_Helper::SendDeferred").empty()) << "the send waits for the next Update";
+
+    m_Bridge.Update(0.1f);
+    m_Bridge.Update(0.1f);
+    EXPECT_EQ(
+        Recorded("Nimbrel_Helper::SendDeferred"),
+        std::vector<std::string>{
+            R"(Nimbrel_Helper::SendDeferred(upd-tasks, {"tasks":[{"expr":[5,-1],"id":7,"loc":3,"pr":-1},)"
+            R"({"id":7,"loc":4,"pr":1},{"id":8,"loc":3,"pr":2}]}))"});
+
+    // After the send the command holds only what came since.
+    StandInLog::Clear();
+    m_Bridge.UpdateTaskProgress(3, 8, 3);
+    m_Bridge.Update(0.1f);
+    EXPECT_EQ(Recorded("Nimbrel_Helper::SendDeferred"),
+              std::vector<std::string>{
+                  R"(Nimbrel_Helper::SendDeferred(upd-tasks, {"tasks":[{"id":8,"loc":3,"pr":3}]}))"});
+}
+
+// The server's "taskState": numbers become the task's value, arrays of words its words; each entry of
+// another kind is logged and skipped, and the rest is still applied.
+TEST(Nimbrel_HelperPlayerData, TaskStateSetsValuesAndWordsAndSkipsWhatIsNotOne)
+{
+    TestSupport::LogCapture log;
+    Skyhaul::GameData data;
+    data.SetTaskProgress(3, 11, 9);
+    Nimbrel_Helper bridge;
+    bridge.ApplyPlayerData(data, nlohmann::json::parse(R"({"taskState": {
+        "3": {"7": 5, "8": [1, 18446744073709551615, -4], "9": 2.9, "10": -1.5, "11": "done",
+              "12": [1, "x"], "13": 2147483648, "14": {}, "x": 4, "15": true},
+        "4": {"1": -2},
+        "loc": {"1": 3},
+        "5": [1]}})"));
+    EXPECT_EQ(data.GetTaskProgress(3, 7), 5);
+    EXPECT_EQ(data.GetTaskProgress(3, 9), 2);
+    EXPECT_EQ(data.GetTaskProgress(3, 10), -1);
+    EXPECT_EQ(data.GetTaskProgress(4, 1), -2);
+    std::vector<int64_t> words;
+    data.GetTaskData(3, 8, words);
+    EXPECT_EQ(words, (std::vector<int64_t>{1, -1, -4})) << "a word above the signed range keeps its bits";
+    EXPECT_EQ(data.GetTaskProgress(3, 8), 0) << "words leave the value alone";
+
+    EXPECT_EQ(data.GetTaskProgress(3, 11), 9);
+    EXPECT_EQ(data.GetTaskProgress(3, 13), 0);
+    EXPECT_EQ(data.GetTaskProgress(3, 15), 0);
+    std::vector<int64_t> untouched = {42};
+    data.GetTaskData(3, 12, untouched);
+    EXPECT_EQ(untouched, std::vector<int64_t>{42}) << "an array with a word that is not one stores nothing";
+    EXPECT_EQ(data.GetLocationCount(), 2) << "no record for \"loc\" or for the location that is no object";
+    for (const char* skipped : {"task 11", "task 12", "task 13", "task 14", "task 15", "\"x\" is not a task",
+                                "location \"loc\"", "location \"5\""})
+        EXPECT_TRUE(log.Contains(skipped)) << skipped << " in\n" << log.Text();
+
+    bridge.ApplyPlayerData(data, nlohmann::json::parse(R"({"taskState": [1]})"));
+    EXPECT_TRUE(log.Contains("\"taskState\" is not an object")) << log.Text();
     Skyhaul::StandInLog::Clear();
 }
 }
@@ -97,6 +310,12 @@ TEST(Nimbrel_HelperAnswers, AMalformedFileIsRefusedWithWhatIsWrong)
          R"(A.json: "termsAccepted" must be true or false, not 1)"},
         {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "termsAcepted": true})",
          R"(A.json: unknown key "termsAcepted")"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "clock": "now"})",
+         R"(A.json: "clock" must be a positive whole number of milliseconds or null, not "now")"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "clock": 0})",
+         R"(A.json: "clock" must be a positive whole number of milliseconds or null, not 0)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "clock": 1.5})",
+         R"(A.json: "clock" must be a positive whole number of milliseconds or null, not 1.5)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -176,6 +395,37 @@ TEST_F(AnswersBridge, StartOpensTheSessionHandsOverTheGameConfigAndAcceptsTheTer
     EXPECT_EQ(m_Rig.Data().GetCoins(), 0);
 }
 
+TEST_F(AnswersBridge, StartSetsTheServerTimeFromTheClockOrTheSystemClock)
+{
+    const auto fixed = Bridge(R"({"session": {"open": true}, "playerData": {}, "gameConfig": {},
+                                  "clock": 1700000000123})");
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(Nimbrel_Helper::GetServerTimeMs(), 0) << "no time before Start";
+    fixed->Start();
+    EXPECT_EQ(Nimbrel_Helper::GetServerTimeMs(), 1700000000123);
+    EXPECT_EQ(fixed->GetServerTime(), 1700000000u);
+
+    for (const char* text :
+         {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}})",
+          R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "clock": null})"}) {
+        SCOPED_TRACE(text);
+        Nimbrel_Helper::ResetAnswers();
+        const auto system = Bridge(text);
+        ASSERT_NE(system, nullptr);
+        const auto now = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        };
+        const int64_t before = now();
+        system->Start();
+        const int64_t after = now();
+        EXPECT_GE(Nimbrel_Helper::GetServerTimeMs(), before);
+        EXPECT_LE(Nimbrel_Helper::GetServerTimeMs(), after);
+    }
+    Nimbrel_Helper::ResetAnswers();
+}
+
 TEST_F(AnswersBridge, TheTermsStayAsTheyAreUnlessTheFileAcceptsThem)
 {
     const auto bridge = Bridge(R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}})");
@@ -187,7 +437,8 @@ TEST_F(AnswersBridge, TheTermsStayAsTheyAreUnlessTheFileAcceptsThem)
 TEST_F(AnswersBridge, TheFirstUpdateAppliesThePlayerDataOnceAndReportsItReady)
 {
     const auto bridge = Bridge(R"({"session": {"open": true}, "gameConfig": {}, "playerData":
-                                   {"coins": 40, "gems": 7, "fuel": 3, "smiles": 2, "stars": 9}})");
+                                   {"coins": 40, "gems": 7, "fuel": 3, "smiles": 2, "stars": 9,
+                                    "taskState": {"1": {"2": -1, "3": [6]}}}})");
     ASSERT_NE(bridge, nullptr);
     bridge->Start();
     bridge->Update(0.1f);
@@ -198,6 +449,10 @@ TEST_F(AnswersBridge, TheFirstUpdateAppliesThePlayerDataOnceAndReportsItReady)
     EXPECT_EQ(data.GetFuel(), 3);
     EXPECT_EQ(data.GetSmiles(), 2);
     EXPECT_EQ(data.GetStars(), 9);
+    EXPECT_EQ(data.GetTaskProgress(1, 2), -1);
+    std::vector<int64_t> words;
+    data.GetTaskData(1, 3, words);
+    EXPECT_EQ(words, std::vector<int64_t>{6});
     EXPECT_EQ(m_Rig.Posted(), (std::vector<std::string>{"GameConfigLoaded", "CoinsIncreased 40",
                                                         "GemsIncreased 7", "SmilesIncreased 2"}));
 

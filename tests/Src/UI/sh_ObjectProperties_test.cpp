@@ -17,8 +17,9 @@ using Orvane::Layout::CGenericProperty;
 using Orvane::Layout::CStringProperty;
 using Orvane::Layout::IObject;
 
-// "CustomShader" and "ForceRender" are of their kind, "Exclude" and "Label" of the other one, and
-// "Overridden" and "OverriddenFlag" end in an override.
+// "CustomShader" and "ForceRender" are of their kind, "Exclude" and "Label" of the other one,
+// "Overridden", "OverriddenFlag" and "SeatNr" end in an override, and a seat's "ClassNr" is an int and
+// its "UpgradeLevel" a uint.
 class ObjectPropertiesTest : public LayoutTest::ScreenFixture
 {
 protected:
@@ -37,11 +38,18 @@ protected:
         auto* flag = new CGenericProperty<bool>("OverriddenFlag", true);
         flag->SetNext(&m_FlagOverride);
         properties->Add(flag);
+        properties->Add(new CGenericProperty<int>("ClassNr", 2));
+        properties->Add(new CGenericProperty<unsigned int>("UpgradeLevel", 3));
+        auto* seat = new CGenericProperty<int>("SeatNr", 1);
+        seat->SetNext(&m_SeatOverride);
+        properties->Add(seat);
+        properties->Add(new CStringProperty("CabinPart", "Passenger"));
     }
 
     // Declared first, so the object's properties that point at them go before they do.
     CStringProperty m_TextOverride{"Overridden", "Override"};
     CGenericProperty<bool> m_FlagOverride{"OverriddenFlag", false};
+    CGenericProperty<int> m_SeatOverride{"SeatNr", 4};
     std::unique_ptr<TestObject> m_Object;
 };
 
@@ -80,5 +88,31 @@ TEST_F(ObjectPropertiesTest, BoolReaderGivesTheEffectiveValueOrTheDefault)
         EXPECT_EQ(Skyhaul::GetObjectBoolProperty(m_Object.get(), c.name, c.defaultValue), c.expected);
     }
     EXPECT_TRUE(Skyhaul::GetObjectBoolProperty(nullptr, "ForceRender", true));
+}
+
+TEST_F(ObjectPropertiesTest, IntReaderGivesTheEffectiveIntOrUintOrTheDefault)
+{
+    const struct
+    {
+        const char* name;
+        int32_t expected;
+    } cases[] = {
+        {"ClassNr", 2},  {"classnr", 2},    {"UpgradeLevel", 3}, {"SeatNr", 4},
+        {"Missing", -7}, {"CabinPart", -7}, {"ForceRender", -7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Skyhaul::GetObjectIntProperty(m_Object.get(), c.name, -7), c.expected);
+    }
+    EXPECT_EQ(Skyhaul::GetObjectIntProperty(nullptr, "ClassNr", -7), -7);
+}
+
+TEST_F(ObjectPropertiesTest, SeatReadersGiveTheSeatAndCabinPartOrTheirAbsentValues)
+{
+    EXPECT_EQ(Skyhaul::GetObjectSeatNr(m_Object.get()), 4);
+    EXPECT_STREQ(Skyhaul::GetObjectCabinPart(m_Object.get()), "Passenger");
+    TestObject bare(IObject::TypeSprite, Context());
+    EXPECT_EQ(Skyhaul::GetObjectSeatNr(&bare), -1);
+    EXPECT_EQ(Skyhaul::GetObjectCabinPart(&bare), nullptr);
 }
 }

@@ -8,6 +8,7 @@
 
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Core/Input/ovMappedInput.h"
+#include "Framework/Layout/ovDummyObject.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/UI/UIFixture.h"
 #include "Framework/UI/ovUI_Action.h"
@@ -16,6 +17,8 @@
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_Factories.h"
+#include "Src/UI/sh_OverTopObjects.h"
+#include "Src/UI/sh_OverTopObjects_private.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -327,5 +330,78 @@ TEST_F(DialogManagerTest, ProceedToStartScreenHidesTheRequesterUnlessTheStartScr
     m_Dialogs->ProceedToStartScreen(&fromShop);
     EXPECT_FALSE(m_Dialogs->IsStartScreenRequested());
     EXPECT_EQ(Shown(), "Shop");
+}
+}
+
+namespace
+{
+// Units the flight creates from scenes: by a registered type only, over a loaded scene only, and the
+// options and location statistics units once each.
+TEST_F(DialogManagerTest, UnitsComeFromLoadedScenesWithARegisteredGameType)
+{
+    for (const char* scene : {"Scene:GUI.Pause.Loc01", "Scene:GUI.Options.Options",
+                              "Scene:GUI.LocationStatistics.LocationStatistics_03"})
+        LoadLayout(scene, scene + 6, LayoutTest::LayoutXml("1.8", ""));
+    m_Manager.GetRegistry()->RegisterUnitFactory(
+        "EngineUnit", new Orvane::GenericTypedFactory<Orvane::UI::Unit, Orvane::UI::BasicUnit>());
+    const struct
+    {
+        const char* scene;
+        const char* type;
+        bool created;
+    } cases[] = {{"Scene:GUI.Pause.Loc01", "Pause", true},
+                 {"Scene:GUI.Pause.Loc01", "KitchenUpgradeDialog", true},
+                 {"Scene:GUI.Pause.Loc01", "NoSuchType", false},
+                 {"Scene:GUI.Pause.Loc01", "EngineUnit", false},
+                 {"Scene:GUI.Pause.Loc02", "Pause", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.type);
+        Skyhaul::BaseUnit* unit = m_Dialogs->CreateUnit("PauseLoc01", c.scene, c.type, false);
+        EXPECT_EQ(unit != nullptr, c.created);
+        EXPECT_EQ(m_Dialogs->FindUnit("PauseLoc01"), unit);
+        if (unit) {
+            EXPECT_NE(unit->GetLayout(), nullptr);
+            m_Manager.DestroyUnit("PauseLoc01");
+        }
+    }
+
+    m_Dialogs->EnsureOptionsUnit();
+    Skyhaul::BaseUnit* options = m_Dialogs->FindUnit("Options");
+    ASSERT_NE(options, nullptr);
+    m_Dialogs->EnsureOptionsUnit();
+    EXPECT_EQ(m_Dialogs->FindUnit("Options"), options) << "an existing unit stays";
+
+    Skyhaul::BaseUnit* statistics = m_Dialogs->GetLocationStatistics(3);
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_STREQ(statistics->GetName(), "LocationStatistics_03");
+    EXPECT_EQ(m_Dialogs->GetLocationStatistics(3), statistics);
+    EXPECT_EQ(m_Dialogs->GetLocationStatistics(4), nullptr) << "a location without its scene";
+}
+
+TEST_F(DialogManagerTest, AUnitIsShownWhileTheStartScreenIsActiveOrAUnitIsUp)
+{
+    EXPECT_FALSE(m_Dialogs->IsAnyUnitShown()) << "only requested";
+    m_Management = true;
+    m_Dialogs->Update(0.0f);
+    EXPECT_TRUE(m_Dialogs->IsAnyUnitShown());
+    PassStartScreen();
+    EXPECT_FALSE(m_Dialogs->IsAnyUnitShown());
+    Show("Menu");
+    EXPECT_TRUE(m_Dialogs->IsAnyUnitShown());
+}
+
+// The register of the objects drawn over the top unit is left alone while the start screen is up.
+TEST_F(DialogManagerTest, OverTopObjectsWaitWhileTheStartScreenIsShown)
+{
+    Skyhaul::ClearUnitAnimations();
+    Orvane::Layout::CDummyObject ended(nullptr);
+    Skyhaul::RegisterUnitAnimation(nullptr, &ended);
+    m_Management = true;
+    m_Dialogs->Update(0.0f);
+    Skyhaul::RenderOverTopObjects();
+    EXPECT_EQ(Skyhaul::CountUnitAnimations(), 1u);
+    PassStartScreen();
+    Skyhaul::RenderOverTopObjects();
+    EXPECT_EQ(Skyhaul::CountUnitAnimations(), 0u);
 }
 }

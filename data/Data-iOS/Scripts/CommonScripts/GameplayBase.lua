@@ -1,0 +1,2 @@
+-- The table "GameplayBase": what the locations' "Gameplay" controllers share.
+GameplayBase = {}

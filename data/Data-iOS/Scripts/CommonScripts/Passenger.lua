@@ -1,0 +1,2 @@
+-- The table "Passenger": the passengers' shared script behaviour, filled in with the passengers.
+Passenger = {}

@@ -1,0 +1,547 @@
+// The flight manager over the game context and the packed game volume, with small location scripts of
+// a temporary volume in front: the "Flight" hooks in the flight's order with the table as self, absent
+// hooks skipped and a failing one reported, the script's Update held back by a pause or a shown unit,
+// the level-start and session events, a location without a flight script, the input handed to the
+// apparatus manager, the method table, and location 1's own scripts.
+#include "Src/Flight/sh_FlightManager.h"
+
+#include "Core/Camera/sh_CameraHelper.h"
+#include "Core/Camera/sh_CameraManager.h"
+#include "Core/Event/sh_Event.h"
+#include "Framework/Core/Application/ovAppContext.h"
+#include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Script/Lua/ovFunction.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Core/Script/ovScriptModule.h"
+#include "Framework/Resources/ovResourceBase.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_GameplayManager.h"
+#include "Src/ScopedUserDefaults.h"
+#include "Src/Script/sh_ScriptManager.h"
+#include "Src/Sound/sh_AmbientMix.h"
+#include "Src/StandIn/sh_StandInLog.h"
+#include "Src/UI/sh_ResourceHelper.h"
+#include "Src/Upgrades/sh_ApparatusManager.h"
+#include "Src/Upgrades/sh_UpgradeManager.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_StateChanger.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <lua5.3/lua.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace FlightManagerTests
+{
+namespace
+{
+using Orvane::LuaState;
+using Skyhaul::FlightManager;
+using Skyhaul::GameplayManager;
+using Skyhaul::StandInLog;
+
+namespace VFS = Plinth::VirtualFileSystem;
+
+constexpr int32_t kMapStateId = 2;
+
+// Location 7 has every hook, location 8 two of them with a failing one, location 9 no flight script.
+constexpr const char* kTestResources = R"(<Resources>
+    <Directory Path="Environments\Location_07\Config\" ExplicitDir="True">
+        <Script Name="Script:Environments.Location_07.Config.Flight" FileName="Flight"/>
+        <Script Name="Script:Environments.Location_07.Config.Gameplay" FileName="Gameplay"/>
+    </Directory>
+    <Directory Path="Environments\Location_08\Config\" ExplicitDir="True">
+        <Script Name="Script:Environments.Location_08.Config.Flight" FileName="Flight"/>
+    </Directory>
+    <Directory Path="Environments\Location_09\Config\" ExplicitDir="True">
+        <Script Name="Script:Environments.Location_09.Config.Gameplay" FileName="Gameplay"/>
+    </Directory>
+</Resources>
+)";
+
+// Each call appends its name to "calls", marked when self is not the "Flight" table.
+constexpr const char* kRecordingFlight = R"(calls = {}
+local function Record(self, text)
+    calls[#calls + 1] = self == Flight and text or (text .. " with another self")
+end
+Flight = { polls = 0 }
+function Flight:Init(manager)
+    self.manager = manager
+    Record(self, "Init " .. getmetatable(manager).__type)
+end
+function Flight:InitCameras() Record(self, "InitCameras") end
+function Flight:LoadGame() Record(self, "LoadGame") end
+function Flight:RequestBaseResources() Record(self, "RequestBaseResources") end
+function Flight:FinishLoadResources() Record(self, "FinishLoadResources") end
+function Flight:ReleaseBaseResources() Record(self, "ReleaseBaseResources") end
+function Flight:SetupPlaneRenderers()
+    self.polls = self.polls + 1
+    Record(self, "SetupPlaneRenderers")
+    return self.polls >= 2
+end
+function Flight:Update(dt) Record(self, "Update " .. dt) end
+function Flight:Reset() Record(self, "Reset") end
+function Flight:CheckInput() Record(self, "CheckInput") end
+function Flight:Terminate() Record(self, "Terminate") end
+)";
+constexpr const char* kRecordingGameplay = R"(Gameplay = {}
+function Gameplay:LoadPlayerStats() calls[#calls + 1] = self == Gameplay and "LoadPlayerStats" or "?" end
+function Gameplay:LoadPlaneEnvironment()
+    calls[#calls + 1] = self == Gameplay and "LoadPlaneEnvironment" or "?"
+end
+)";
+constexpr const char* kPartialFlight = R"(calls = {}
+Flight = {}
+function Flight:Init() calls[#calls + 1] = "Init" end
+function Flight:InitCameras() error("the cameras are not there") end
+)";
+
+// What a level asks for before it starts.
+constexpr const char* kLevelResources = R"(<Resources>
+    <Directory Path="Scripts\Test\" ExplicitDir="True">
+        <Script Name="Script:Test.Level" FileName="Level"/>
+    </Directory>
+</Resources>
+)";
+
+class FlightManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Skyhaul::StateChanger::ResetStates();
+        Skyhaul::StateChanger::SetMapStateId(kMapStateId);
+        StandInLog::Clear();
+        GameplayManager::SetState(0);
+        m_Dir.WriteFile("Config/FlightTest.res", kTestResources);
+        m_Dir.WriteFile("Environments/Location_07/Config/Flight.lua", kRecordingFlight);
+        m_Dir.WriteFile("Environments/Location_07/Config/Gameplay.lua", kRecordingGameplay);
+        m_Dir.WriteFile("Environments/Location_08/Config/Flight.lua", kPartialFlight);
+        m_Dir.WriteFile("Environments/Location_09/Config/Gameplay.lua", "Gameplay = {}\n");
+        m_Dir.WriteFile("Config/FlightTestLevel.res", kLevelResources);
+        m_Dir.WriteFile("Scripts/Test/Level.lua", "level = true\n");
+        VFS::Mount(&m_System, VFS::kMountFront);
+        VFS::Mount(&m_Game, VFS::kMountFront);
+        VFS::Mount(&m_Shadow, VFS::kMountFront);
+        m_Module = std::make_unique<Orvane::CScriptModule>();
+        const Orvane::FunctionMember<void, FlightManagerTest, const char*, const Orvane::LuaObject*> error(
+            this, &FlightManagerTest::OnScriptError);
+        m_Module->SetErrorListener(&error);
+
+        m_Assets.SetContext(&m_Context, &m_Dispatcher);
+        ASSERT_TRUE(m_Assets.Init());
+        m_Resources = m_Assets.GetResourceManager();
+        const char* const lists[][2] = {{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
+                                        {"Config/FlightTest.res", "FlightTest"},
+                                        {"Environments/Location_01/Resources.res", "Loc01_Resources"}};
+        for (const auto& list : lists) {
+            m_Resources->LoadDescriptors(list[0], list[1]);
+            m_Resources->RequestGroup(list[1], true, false);
+        }
+        m_Resources->LoadSyncRequested();
+
+        m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+        m_GameContext->Init();
+        m_GameContext->SetGameplayManager(&m_Gameplay);
+        m_GameContext->GetScriptManager()->EnterFlightEnvironment();
+    }
+
+    void TearDown() override
+    {
+        Skyhaul::ResourceHelper::SetResourceManager(nullptr);
+        m_Flight.reset();
+        if (m_GameContext) {
+            Skyhaul::ScriptManager* scripts = m_GameContext->GetScriptManager();
+            scripts->ClearFlightObjects();
+            scripts->LeaveFlightEnvironment();
+            scripts->ResumeGlobalEnvironment();
+            m_GameContext->SetGameplayManager(nullptr);
+        }
+        m_GameContext.reset();
+        m_Module.reset();
+        m_Assets.Shutdown();
+        VFS::Unmount(&m_Shadow);
+        VFS::Unmount(&m_Game);
+        VFS::Unmount(&m_System);
+        Skyhaul::StateChanger::ResetStates();
+        GameplayManager::SetState(0);
+        StandInLog::Clear();
+    }
+
+    void OnScriptError(const char* message, const Orvane::LuaObject*) { m_Errors.push_back(message); }
+
+    FlightManager& SetUpFlight(int32_t location)
+    {
+        m_GameContext->GetOrCreateLocationContext(location);
+        m_Flight = std::make_unique<FlightManager>();
+        m_Flight->Setup(m_GameContext.get(), nullptr);
+        return *m_Flight;
+    }
+
+    // The calls the location's scripts recorded, comma-separated, which are then forgotten.
+    std::string TakeCalls() const
+    {
+        const std::string calls = Eval("table.concat(calls, ',')");
+        Run("calls = {}");
+        return calls;
+    }
+
+    static bool Run(const std::string& chunk)
+    {
+        lua_State* l = LuaState::GetCurrent()->m_Interpreter;
+        if (luaL_loadstring(l, chunk.c_str()) != LUA_OK || lua_pcall(l, 0, 0, 0) != LUA_OK) {
+            ADD_FAILURE() << luaL_tolstring(l, -1, nullptr);
+            lua_pop(l, 1);
+            lua_pop(l, 1);
+            return false;
+        }
+        return true;
+    }
+
+    // tostring of an expression in the current state; the error text when it fails.
+    static std::string Eval(const std::string& expression)
+    {
+        lua_State* l = LuaState::GetCurrent()->m_Interpreter;
+        const std::string chunk = "return tostring(" + expression + ")";
+        if (luaL_loadstring(l, chunk.c_str()) != LUA_OK || lua_pcall(l, 0, 1, 0) != LUA_OK) {
+            const std::string message = std::string("<error> ") + lua_tostring(l, -1);
+            lua_pop(l, 1);
+            return message;
+        }
+        const std::string value = lua_tostring(l, -1);
+        lua_pop(l, 1);
+        return value;
+    }
+
+    Skyhaul::Event& BusEvent(const char* name) const
+    {
+        Skyhaul::Event* event = Skyhaul::EventHelper::GetInstance()->GetEvent(name);
+        EXPECT_NE(event, nullptr) << name;
+        return *event;
+    }
+
+    TestSupport::TempDir m_Dir;
+    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
+    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
+    CVolumeDir_Ios m_Shadow{m_Dir.Path().c_str()};
+    Orvane::CEventDispatcher m_Dispatcher;
+    Orvane::CAppContext m_Context;
+    Orvane::CAssetModule m_Assets{""};
+    Orvane::CResourceManager* m_Resources = nullptr;
+    std::unique_ptr<Orvane::CScriptModule> m_Module;
+    TestSupport::ScopedUserDefaults m_UserDefaults;
+    std::vector<std::string> m_Errors;
+    GameplayManager m_Gameplay;
+    std::unique_ptr<Skyhaul::GameContext> m_GameContext;
+    std::unique_ptr<FlightManager> m_Flight;
+};
+
+TEST_F(FlightManagerTest, HooksRunInTheFlightsOrderWithTheFlightTableAsSelf)
+{
+    FlightManager& flight = SetUpFlight(7);
+    EXPECT_EQ(TakeCalls(), "");
+    EXPECT_EQ(m_Gameplay.GetFlightManager(), &flight);
+    EXPECT_EQ(m_Gameplay.GetApparatusManager(), flight.GetApparatusManager());
+    EXPECT_NE(m_Gameplay.GetScript(), nullptr);
+    EXPECT_TRUE(StandInLog::Contains("GameplayManager::Init(Gameplay)"));
+
+    flight.Init();
+    flight.InitCameras();
+    flight.LoadGame();
+    flight.RequestBaseResources();
+    flight.FinishLoadResources();
+    m_Gameplay.LoadPlayerStats();
+    m_Gameplay.LoadPlaneEnvironment();
+    EXPECT_FALSE(flight.SetupPlaneRenderers());
+    EXPECT_TRUE(flight.SetupPlaneRenderers());
+    GameplayManager::SetState(GameplayManager::kLevelEnded);
+    flight.Reset();
+    EXPECT_EQ(GameplayManager::GetState(), 0u);
+    flight.Update(0.5f);
+    flight.ReleaseBaseResources();
+    EXPECT_EQ(TakeCalls(), "Init Skyhaul::FlightManager,InitCameras,LoadGame,RequestBaseResources,"
+                           "FinishLoadResources,LoadPlayerStats,LoadPlaneEnvironment,SetupPlaneRenderers,"
+                           "SetupPlaneRenderers,Reset,Update 0.5,ReleaseBaseResources");
+    m_Flight.reset();
+    EXPECT_EQ(TakeCalls(), "Terminate");
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+}
+
+TEST_F(FlightManagerTest, AbsentHooksAreSkippedAndAFailingHookIsReportedByTheBindingLayer)
+{
+    FlightManager& flight = SetUpFlight(8);
+    flight.Init();
+    flight.InitCameras();
+    flight.LoadGame();
+    flight.RequestBaseResources();
+    flight.FinishLoadResources();
+    EXPECT_FALSE(flight.SetupPlaneRenderers());
+    flight.Update(0.1f);
+    flight.Reset();
+    flight.ReleaseBaseResources();
+    m_Flight.reset();
+    EXPECT_EQ(TakeCalls(), "Init");
+    ASSERT_EQ(m_Errors.size(), 1u);
+    EXPECT_NE(m_Errors[0].find("the cameras are not there"), std::string::npos) << m_Errors[0];
+    EXPECT_EQ(m_Gameplay.GetScript(), nullptr) << "location 8 has no gameplay script";
+}
+
+TEST_F(FlightManagerTest, TheScriptsUpdateWaitsWhileTheLevelIsPausedOrAUnitIsShown)
+{
+    FlightManager& flight = SetUpFlight(7);
+    const struct
+    {
+        uint32_t state;
+        bool unitShown;
+        bool runs;
+    } cases[] = {
+        {0, false, true},
+        {GameplayManager::kLevelRunning, false, true},
+        {GameplayManager::kLevelRunning | GameplayManager::kPaused, false, false},
+        {GameplayManager::kPaused | GameplayManager::kNavigation, false, false},
+        {GameplayManager::kLevelRunning | GameplayManager::kNavigation, false, true},
+        {GameplayManager::kLevelRunning, true, false},
+    };
+    Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
+    ASSERT_NE(ui, nullptr);
+    ui->CreateUnit("Popup", "Layout2D:None", "", m_Resources, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + (c.unitShown ? " with a unit shown" : ""));
+        Orvane::UI::ActionParameters popup("", "Popup", false, false, false, nullptr, "", 0);
+        if (c.unitShown)
+            ui->Overlay(&popup);
+        GameplayManager::SetState(c.state);
+        flight.Update(0.25f);
+        EXPECT_EQ(TakeCalls(), c.runs ? "Update 0.25" : "");
+        if (c.unitShown)
+            ui->Close(&popup);
+    }
+}
+
+TEST_F(FlightManagerTest, ALevelStartResetsTheSoundsAndTheScriptStartsTheLevelAndLoadsWhatItRequested)
+{
+    FlightManager& flight = SetUpFlight(7);
+    m_Resources->LoadDescriptors("Config/FlightTestLevel.res", "FlightTestLevel");
+    Skyhaul::ResourceHelper::SetResourceManager(m_Resources);
+    m_Resources->RequestGroup("FlightTestLevel", true, false);
+    Orvane::CResourceBase* level = m_Resources->GetResource("Script:Test.Level");
+    ASSERT_FALSE(level->IsLoaded());
+    Skyhaul::Event& start = BusEvent("OnLevelStart");
+    EXPECT_TRUE(flight.AcceptsEvent(start.GetType()));
+    for (const bool restarting : {false, true}) {
+        StandInLog::Clear();
+        Skyhaul::AmbientMix::Get().rowLevels[3] = 0.5f;
+        start.SetArg("Restarting", restarting);
+        flight.HandleEvent(start);
+        EXPECT_EQ(TakeCalls(), "Reset");
+        EXPECT_EQ(StandInLog::GetCalls(), std::vector<std::string>{std::string("GameplayManager::Start(") +
+                                                                   (restarting ? "true" : "false") + ")"});
+        EXPECT_TRUE(level->IsLoaded());
+        EXPECT_EQ(Skyhaul::AmbientMix::Get().rowLevels[3], 0.0f) << "the level's sounds start from silence";
+    }
+    Skyhaul::Event& moved = BusEvent("CartMoved");
+    EXPECT_TRUE(flight.AcceptsEvent(moved.GetType()));
+    flight.HandleEvent(moved);
+    EXPECT_TRUE(StandInLog::Contains("GameplayManager::OnCartMoved()"));
+}
+
+TEST_F(FlightManagerTest, EventsWithoutTheirArgumentAreLoggedAndSkipped)
+{
+    FlightManager& flight = SetUpFlight(7);
+    const struct
+    {
+        const char* event;
+        const char* message;
+    } cases[] = {
+        {"OnLevelStart", "FlightManager: \"OnLevelStart\" without \"Restarting\" skipped\n"},
+        {"SessionStarted", "FlightManager: \"SessionStarted\" without \"Name\" skipped\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        StandInLog::Clear();
+        // What a script that registers the event without its argument would send.
+        const Skyhaul::Event bare(Skyhaul::EventHelper::GetEventId(c.event), c.event);
+        TestSupport::LogCapture log;
+        EXPECT_EQ(flight.HandleEvent(bare), 3);
+        EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+        EXPECT_EQ(TakeCalls(), "");
+        EXPECT_TRUE(StandInLog::GetCalls().empty());
+    }
+}
+
+TEST_F(FlightManagerTest, ALocationWithoutAFlightScriptGoesBackToTheMap)
+{
+    TestSupport::LogCapture log;
+    FlightManager& flight = SetUpFlight(9);
+    EXPECT_TRUE(log.Contains("FlightManager: location 9 has no flight script "
+                             "\"Script:Environments.Location_09.Config.Flight\"; back to the map\n"))
+        << log.Text();
+    EXPECT_EQ(Skyhaul::StateChanger::GetRequestedStateId(), kMapStateId);
+    EXPECT_FALSE(flight.GetScriptSelf().IsValid());
+    EXPECT_FALSE(flight.SetupPlaneRenderers());
+    EXPECT_NE(m_Gameplay.GetScript(), nullptr) << "the gameplay script still runs";
+
+    Skyhaul::StateChanger::ClearRequest();
+    SetUpFlight(7);
+    EXPECT_EQ(Skyhaul::StateChanger::GetRequestedStateId(), Skyhaul::StateChanger::kNoRequest);
+}
+
+TEST_F(FlightManagerTest, TheInputReachesTheApparatusManagerOnlyWhileALevelRuns)
+{
+    FlightManager& flight = SetUpFlight(7);
+    StandInLog::Clear();
+    Orvane::CMappedInput input;
+    input.AddPointer(49, {12.0f, 34.0f});
+    flight.CheckInput(input);
+    EXPECT_TRUE(StandInLog::GetCalls().empty());
+
+    GameplayManager::SetState(GameplayManager::kLevelRunning | GameplayManager::kReplayableTutorial);
+    flight.CheckInput(input);
+    EXPECT_EQ(StandInLog::GetCalls(),
+              std::vector<std::string>{"ApparatusManager::HandleInput(49 at 12,34 offset 0,0)"});
+}
+
+TEST(FlightManagerFilter, TheTutorialsInputKeepsPressHoldAndReleaseAtTheFixedPoint)
+{
+    const struct
+    {
+        std::vector<int32_t> actions;
+        std::vector<int32_t> kept;
+    } cases[] = {
+        {{49}, {49}}, {{43, 44}, {43, 44}}, {{43, 49, 50, 44}, {43, 49, 44}}, {{50}, {}}, {{}, {}},
+    };
+    Orvane::CMappedInput filtered;
+    filtered.AddPointer(43, {5.0f, 5.0f});
+    for (const auto& c : cases) {
+        Orvane::CMappedInput input;
+        for (int32_t action : c.actions)
+            input.AddPointer(action, {100.0f + action, 200.0f});
+        EXPECT_EQ(FlightManager::FilterInput(input, filtered), !c.kept.empty());
+        for (int32_t action : {43, 44, 49, 50}) {
+            SCOPED_TRACE("action " + std::to_string(action));
+            const Orvane::CMappedInput::Pointer* pointer = filtered.GetPointer(action);
+            const bool kept = std::find(c.kept.begin(), c.kept.end(), action) != c.kept.end();
+            ASSERT_EQ(pointer != nullptr, kept);
+            if (pointer) {
+                EXPECT_EQ(pointer->x, 0.0f);
+                EXPECT_EQ(pointer->y, 2.0f);
+            }
+        }
+    }
+}
+
+TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndAnswersNilForTheObjectsStillToCome)
+{
+    FlightManager& flight = SetUpFlight(7);
+    KettleCore::Camera::CameraManager cameras;
+    KettleCore::Camera::CameraHelper helper(&cameras);
+    flight.SetCameraManager(&cameras);
+    flight.SetCameraHelper(&helper);
+    flight.Init();
+    TakeCalls();
+    EXPECT_TRUE(Run(R"(
+        local manager = Flight.manager
+        local function Type(value) return value and getmetatable(value).__type end
+        assert(Type(manager) == "Skyhaul::FlightManager")
+        assert(Type(manager:GetCameraManager()) == "KettleCore::Camera::CameraManager")
+        assert(Type(manager:GetCameraHelper()) == "KettleCore::Camera::CameraHelper")
+        assert(Type(manager:GetApparatusManager()) == "Skyhaul::ApparatusManager")
+        assert(manager:GetApparatusManager():IsAutoCookerSwitchedOn(7, 1) == false)
+        assert(manager:GetPlane() == nil and manager:GetCart() == nil)
+        assert(manager:CreateCartCameraController() == nil)
+        assert(manager:InitItemHolder("Script:Missing") == nil)
+        manager:Reset()
+        local ok, message = pcall(manager.InitCart, manager, {})
+        assert(not ok and message:find("Lua parameter mismatch"), message)
+    )"));
+    EXPECT_EQ(TakeCalls(), "Reset");
+    EXPECT_TRUE(StandInLog::Contains("GameplayManager::Reset(false)"));
+}
+
+TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
+{
+    testing::internal::CaptureStdout();
+    FlightManager& flight = SetUpFlight(1);
+    flight.Init();
+    flight.InitCameras();
+    std::vector<bool> polls;
+    for (int i = 0; i < 3; ++i)
+        polls.push_back(flight.SetupPlaneRenderers());
+    flight.Update(0.1f);
+    flight.Update(0.1f);
+    m_Gameplay.LoadPlayerStats();
+    m_Flight.reset();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(polls, (std::vector<bool>{false, false, true}));
+    EXPECT_NE(output.find("Flight: Init\nFlight: InitCameras\nFlight: SetupPlaneRenderers false\n"
+                          "Flight: SetupPlaneRenderers false\nFlight: SetupPlaneRenderers true\n"
+                          "Flight: Update\nGameplay: LoadPlayerStats\nFlight: Terminate\n"),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+    EXPECT_EQ(Eval("FlightBase.ShowWinScreenDelay"), "1.5");
+}
+}
+}
+
+namespace FlightManagerTests
+{
+namespace
+{
+// The flight's neighbours that Setup binds to the flight's scripts.
+TEST_F(FlightManagerTest, SetupBindsTheUpgradeScriptsAndTheApparatusManagerSwitchesAutoCookers)
+{
+    ASSERT_TRUE(Run(R"(
+        UpgradeHelper = { Upgrade = function() end }
+        ItemManager = { Upgrade = function() end, GetParentName = function() end }
+        registry = {
+            GetApparatusNameByID = function(self, id) return "Oven" .. id end,
+            SetAutoCookerEnabled = function(self, name, enabled, notify)
+                calls[#calls + 1] = name .. " " .. tostring(enabled) .. " " .. tostring(notify)
+            end,
+        }
+    )"));
+    FlightManager& flight = SetUpFlight(7);
+    Skyhaul::UpgradeManager* upgrades = flight.GetUpgradeManager();
+    ASSERT_NE(upgrades, nullptr);
+    EXPECT_EQ(upgrades->GetScriptFunction("Upgrade").IsValid(), true);
+    EXPECT_EQ(upgrades->GetScriptFunction("GetParentName").IsValid(), true);
+    EXPECT_EQ(upgrades->GetScriptFunction("Unlock").IsValid(), false);
+    lua_State* l = LuaState::GetCurrent()->m_Interpreter;
+    upgrades->GetScriptFunction("Upgrade").Push();
+    ASSERT_EQ(luaL_loadstring(l, "return UpgradeHelper.Upgrade"), LUA_OK);
+    lua_call(l, 0, 1);
+    EXPECT_TRUE(lua_rawequal(l, -1, -2)) << "the upgrade helper's function comes first";
+    lua_pop(l, 2);
+
+    Skyhaul::ApparatusManager* apparatus = flight.GetApparatusManager();
+    ASSERT_NE(apparatus, nullptr);
+    lua_getglobal(l, "registry");
+    apparatus->SetItemRegistry(Orvane::LuaObject(l, -1, true));
+    apparatus->SetAutoCookerEnabled(3, true, false);
+    apparatus->SetAutoCookerEnabled(4, true, true);
+    apparatus->SetAutoCookerEnabled(3, false, true);
+    EXPECT_EQ(TakeCalls(), "Oven3 true false,Oven4 true true,Oven3 false true");
+    EXPECT_FALSE(apparatus->IsAutoCookerSwitchedOn(7, 3));
+    EXPECT_TRUE(apparatus->IsAutoCookerSwitchedOn(7, 4));
+    EXPECT_FALSE(apparatus->IsAutoCookerSwitchedOn(6, 4));
+    EXPECT_FALSE(apparatus->IsAutoCookerSwitchedOn(7, 5));
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+
+    m_Flight.reset();
+    EXPECT_FALSE(upgrades->GetScriptFunction("Upgrade").IsValid()) << "nothing of the flight's scripts stays";
+}
+}
+}

@@ -516,15 +516,30 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
                                 "", "detect_leaks=0");
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
-    for (const char* line :
-         {"LoadLocation: location 1", "Entered the flight state", "FlightState: build step 0 in update",
-          "FlightState: build step 1 in update", "Flight: Init", "Flight: InitCameras",
-          "FlightState: build step 2 in update", "Tutorials: LoadTutorials", "Flight: LoadGame",
-          "Flight: RequestBaseResources", "Flight: FinishLoadResources", "FlightState: build step 3 in update",
-          "Flight: SetupPlaneRenderers false", "Flight: SetupPlaneRenderers true", "Flight: Reset",
-          "FlightState: SessionStarted", "EnterMap: leaving for the map", "Tutorials: Terminate",
-          "Flight: ReleaseBaseResources", "Flight: Terminate", "FlightState: released the groups of location 1",
-          "Entered the map state", "Entered the flight state", "FlightState: SessionStarted"}) {
+    for (const char* line : {"LoadLocation: location 1",
+                             "Entered the flight state",
+                             "FlightState: build step 0 in update",
+                             "FlightState: build step 1 in update",
+                             "Flight: Init",
+                             "Flight: InitCameras",
+                             "FlightState: build step 2 in update",
+                             "Tutorials: LoadTutorials",
+                             "Flight: LoadGame",
+                             "Flight: RequestBaseResources",
+                             "Flight: FinishLoadResources",
+                             "FlightState: build step 3 in update",
+                             "Flight: SetupPlaneRenderers false",
+                             "Flight: SetupPlaneRenderers true",
+                             "Flight: Reset",
+                             "FlightState: SessionStarted",
+                             "EnterMap: leaving for the map",
+                             "Tutorials: Terminate",
+                             "Flight: ReleaseBaseResources",
+                             "Flight: Terminate",
+                             "FlightState: released the groups of location 1",
+                             "Entered the map state",
+                             "Entered the flight state",
+                             "FlightState: SessionStarted"}) {
         const size_t next = r.output.find(line, at);
         EXPECT_NE(next, std::string::npos) << line << " after offset " << at << ":\n" << r.output;
         if (next != std::string::npos)

@@ -418,25 +418,27 @@ TEST_F(GameScripts, TheMapsFlightScriptLoadsLocationOne)
 // pause scene loads with the location's layouts, and the session names a unit the configuration has.
 TEST_F(GameDataVolume, LocationOnesListsDeclareItsFontsItsPauseSceneAndItsTutorials)
 {
-    const char* const lists[][2] = {{"Environments/Location_01/Resources.res", "Loc01_Resources"},
-                                    {"Environments/Location_01/Characters/ResourceList.res", "Loc01_ResourcesCharacters"},
-                                    {"Environments/Location_01/ResourcesLayout.res", "Loc01_ResourcesLayout"}};
+    const char* const lists[][2] = {
+        {"Environments/Location_01/Resources.res", "Loc01_Resources"},
+        {"Environments/Location_01/Characters/ResourceList.res", "Loc01_ResourcesCharacters"},
+        {"Environments/Location_01/ResourcesLayout.res", "Loc01_ResourcesLayout"}};
     for (const auto& list : lists) {
         m_Resources->LoadDescriptors(list[0], list[1]);
         EXPECT_TRUE(m_Resources->HasGroup(list[1])) << list[0];
         m_Resources->RequestGroup(list[1], true, false);
     }
     m_Resources->LoadSyncRequested();
-    for (const char* name : {"Font:Environments.Location_01.GUI.Fonts.MeiryoBold_JP",
-                             "Font:Environments.Location_01.GUI.Fonts.Yuanti_ZH",
-                             "Font:Environments.Location_01.GUI.Fonts.NanumGothicBold_KO", "Font:GUI.Fonts.Empty_JP",
-                             "Font:GUI.Fonts.Empty_ZH-HANS", "Font:GUI.Fonts.Empty_KO",
-                             "Font:System.Fonts.DejaVuSansMono"})
+    for (const char* name :
+         {"Font:Environments.Location_01.GUI.Fonts.MeiryoBold_JP",
+          "Font:Environments.Location_01.GUI.Fonts.Yuanti_ZH",
+          "Font:Environments.Location_01.GUI.Fonts.NanumGothicBold_KO", "Font:GUI.Fonts.Empty_JP",
+          "Font:GUI.Fonts.Empty_ZH-HANS", "Font:GUI.Fonts.Empty_KO", "Font:System.Fonts.DejaVuSansMono"})
         EXPECT_NE(m_Resources->GetResource<CResourceFont>(name), nullptr) << name;
     auto* pause = m_Resources->GetResource<CResourceLayout2D>("Scene:GUI.Pause.Loc01");
     ASSERT_NE(pause, nullptr);
     EXPECT_TRUE(pause->IsLoaded());
-    EXPECT_NE(m_Resources->GetResource<CResourceScript>("Script:Environments.Location_01.Config.Tutorials"), nullptr);
+    EXPECT_NE(m_Resources->GetResource<CResourceScript>("Script:Environments.Location_01.Config.Tutorials"),
+              nullptr);
 
     tinyxml2::XMLDocument session;
     ASSERT_EQ(LoadXmlDocument("Config/UI_Session_Flight.xml", session), tinyxml2::XML_SUCCESS);

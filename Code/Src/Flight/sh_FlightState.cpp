@@ -22,6 +22,9 @@
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Resources/Font/ovResourceFont.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Registry.h"
 #include "Plinth/Font.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/PxVFS.h"
@@ -38,10 +41,11 @@
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
-#include "Src/UI/sh_OverTopObjects.h"
-#include "Src/UI/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/UI/sh_OverTopObjects.h"
+#include "Src/UI/sh_ResourceHelper.h"
+#include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "Src/sh_Application.h"
@@ -51,10 +55,6 @@
 #include "Src/sh_Manager.h"
 #include "Src/sh_ServerManager.h"
 #include "Src/sh_StateChanger.h"
-#include "Src/Upgrades/sh_UpgradeManager.h"
-#include "Framework/UI/ovUI_Action.h"
-#include "Framework/UI/ovUI_Manager.h"
-#include "Framework/UI/ovUI_Registry.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -162,12 +162,11 @@ bool IsEventNamed(const Orvane::CEvent& event, const char* name)
 }
 
 FlightState::FlightState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context)
-    : Orvane::IApplicationState(application, config), EventHandler("FlightState"),
-      m_GameContext(context)
+    : Orvane::IApplicationState(application, config), EventHandler("FlightState"), m_GameContext(context)
 {
     if (m_GameContext)
         m_BackgroundShadowManager = m_GameContext->GetBackgroundShadowManager();
-    m_RequiredModules = {Orvane::MODULE_ASSET, Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
+    m_RequiredModules = {Orvane::MODULE_ASSET,  Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
                          Orvane::MODULE_RENDER, Orvane::MODULE_SAVE,  Orvane::MODULE_SOUND};
 }
 
@@ -198,7 +197,8 @@ void FlightState::Prepare(const char* name)
             resources->LoadDescriptors(file.c_str(), WithLocation(list.group, location).c_str());
     }
     for (const GroupMode& group : kGroupModes)
-        SetResourceGroup(group.perLocation ? WithLocation(group.name, location).c_str() : group.name, group.mode);
+        SetResourceGroup(group.perLocation ? WithLocation(group.name, location).c_str() : group.name,
+                         group.mode);
     InstallLocationFonts();
     if (resources && !resources->HasGroup(kLocationModelsGroup))
         resources->CreateGroup(kLocationModelsGroup);
@@ -350,8 +350,8 @@ void FlightState::Update(float dt)
     if (m_FlightManager)
         m_FlightManager->Update(dt);
     const bool levelHeld = (state & (0x2u | 0x4u)) != 0;
-    const bool navigationOnTop = (state & 0x10u) != 0 && m_DialogManager &&
-                                 m_DialogManager->GetActiveUnitCount() == 2;
+    const bool navigationOnTop =
+        (state & 0x10u) != 0 && m_DialogManager && m_DialogManager->GetActiveUnitCount() == 2;
     if ((!levelHeld || navigationOnTop) && m_CameraManager)
         m_CameraManager->UpdateControllers(dt);
     if (m_DebugMover)
@@ -360,21 +360,33 @@ void FlightState::Update(float dt)
         m_SampleScene->Update(dt);
 }
 
+std::vector<Orvane::CResourceBase*>
+FlightState::CollectLayoutResources(const std::vector<std::string>& lists) const
+{
+    std::vector<Orvane::CResourceBase*> found;
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    if (!resources)
+        return found;
+    const std::string root = GetConfig() ? GetConfig()->GetRootPath().CStr() : "";
+    std::vector<CString> layouts;
+    for (const std::string& list : lists)
+        KettleCore::Utilities::ResourceManager::CollectLayouts(list.c_str(), root.c_str(), layouts);
+    for (const CString& layout : layouts)
+        if (Orvane::CResourceBase* resource = resources->GetResource(layout.CStr()))
+            found.push_back(resource);
+    return found;
+}
+
 void FlightState::RequestDialogResources()
 {
     KettleCore::Utilities::ResourceManager* helper = KettleCore::Utilities::ResourceManager::GetInstance();
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    if (!helper || !resources)
+    if (!helper)
         return;
-    const std::string root = GetConfig() ? GetConfig()->GetRootPath().CStr() : "";
-    std::vector<CString> layouts;
-    KettleCore::Utilities::ResourceManager::CollectLayouts("Config\\ResourceListDialogs.res", root.c_str(), layouts);
-    KettleCore::Utilities::ResourceManager::CollectLayouts(
-        WithLocation("Environments\\Location_%02d\\ResourcesLayout.res", GetLocation()).c_str(), root.c_str(),
-        layouts);
-    for (const CString& layout : layouts)
-        if (Orvane::CResourceBase* resource = resources->GetResource(layout.CStr()))
-            helper->RequestResourceTree(resource);
+    const std::vector<std::string> lists = {
+        "Config\\ResourceListDialogs.res",
+        WithLocation("Environments\\Location_%02d\\ResourcesLayout.res", GetLocation())};
+    for (Orvane::CResourceBase* resource : CollectLayoutResources(lists))
+        helper->RequestResourceTree(resource);
     ResourceHelper::LoadAsyncRequested();
 }
 
@@ -389,7 +401,8 @@ bool FlightState::BuildStep()
         m_CameraManager = std::make_unique<KettleCore::Camera::CameraManager>();
         m_CameraHelper = std::make_unique<KettleCore::Camera::CameraHelper>(m_CameraManager.get());
         m_DebugMover = std::make_unique<KettleCore::Utilities::DebugMover>();
-        m_CameraTargetRenderer = std::make_unique<KettleCore::Camera::CameraTargetRenderer>(m_DebugMover.get());
+        m_CameraTargetRenderer =
+            std::make_unique<KettleCore::Camera::CameraTargetRenderer>(m_DebugMover.get());
         m_GameplayManager = std::make_unique<GameplayManager>();
         m_GameplayManager->SetCameraManager(m_CameraManager.get());
         if (m_GameContext)
@@ -510,8 +523,9 @@ void FlightState::SetupCameras()
     m_EngineCameraSaved = true;
     viewCamera->LookAt(kCameraPosition, kCameraTarget, kCameraUp);
     // Until a switch the engine's camera, the manager's default, is the current one.
-    const int32_t currentId = m_CameraManager->GetCurrentCameraID() >= 0 ? m_CameraManager->GetCurrentCameraID()
-                                                                          : m_CameraManager->GetDefaultCameraID();
+    const int32_t currentId = m_CameraManager->GetCurrentCameraID() >= 0
+                                  ? m_CameraManager->GetCurrentCameraID()
+                                  : m_CameraManager->GetDefaultCameraID();
     if (CameraController* current = m_CameraManager->GetCameraController(currentId)) {
         current->SetInitialPosition(ToV4(kCameraPosition));
         current->SetInitialLookAtTarget(ToV4(kCameraTarget));
@@ -555,7 +569,8 @@ void FlightState::OnMappedInput(Orvane::CMappedInput& input)
     if (m_GameContext)
         m_GameContext->HandleInput(input, this);
     GameManager* game = GameManager::GetInstance();
-    if (m_FlightManager && game && game->IsInputAllowed() && !(m_DialogManager && m_DialogManager->IsAnyUnitShown()))
+    if (m_FlightManager && game && game->IsInputAllowed() &&
+        !(m_DialogManager && m_DialogManager->IsAnyUnitShown()))
         m_FlightManager->CheckInput(input);
 }
 
@@ -591,15 +606,9 @@ void FlightState::Reset()
 
 void FlightState::ReleaseLayoutTrees(const char* listFile)
 {
-    KettleCore::Utilities::ResourceManager* helper = KettleCore::Utilities::ResourceManager::GetInstance();
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    if (!helper || !resources)
-        return;
-    const std::string root = GetConfig() ? GetConfig()->GetRootPath().CStr() : "";
-    std::vector<CString> layouts;
-    KettleCore::Utilities::ResourceManager::CollectLayouts(listFile, root.c_str(), layouts);
-    for (const CString& layout : layouts)
-        if (Orvane::CResourceBase* resource = resources->GetResource(layout.CStr()))
+    if (KettleCore::Utilities::ResourceManager* helper =
+            KettleCore::Utilities::ResourceManager::GetInstance())
+        for (Orvane::CResourceBase* resource : CollectLayoutResources({listFile}))
             helper->ReleaseResourceTree(resource);
 }
 
@@ -708,7 +717,8 @@ void FlightState::DestroyFlightObjects()
         if (CViewCamera* engineCamera = m_CameraManager->GetDefaultCamera()) {
             const EngineCameraPose& pose = m_EngineCamera;
             engineCamera->LookAt(Plinth::V3{pose.position.x, pose.position.y, pose.position.z},
-                                 Plinth::V3{pose.position.x + pose.direction.x, pose.position.y + pose.direction.y,
+                                 Plinth::V3{pose.position.x + pose.direction.x,
+                                            pose.position.y + pose.direction.y,
                                             pose.position.z + pose.direction.z},
                                  Plinth::V3{pose.up.x, pose.up.y, pose.up.z});
             engineCamera->SetNearFar(pose.nearDistance, pose.farDistance);

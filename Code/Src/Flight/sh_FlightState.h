@@ -13,8 +13,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CFont;
+
+namespace Orvane
+{
+class CResourceBase;
+}
 
 namespace KettleCore::Camera
 {
@@ -62,8 +69,9 @@ public:
     static constexpr float kDebugFontPosition = 1812.0f;
     static constexpr const char* kSessionUnits = "XmlFile:Config.UI_Session_Flight";
     // The UI actions the built flight registers, and unregisters when it is left.
-    static constexpr const char* kActions[] = {"PlayNextLevel",           "RestartLevel", "ReplayableTutorialsRun",
-                                               "ReplayableTutorialsExit", "Resume",       "ShowLevelInfo"};
+    static constexpr const char* kActions[] = {
+        "PlayNextLevel",           "RestartLevel", "ReplayableTutorialsRun",
+        "ReplayableTutorialsExit", "Resume",       "ShowLevelInfo"};
 
     FlightState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context);
     ~FlightState() override;
@@ -97,6 +105,8 @@ public:
 private:
     void InstallLocationFonts();
     void RemoveLocationFonts();
+    // The registered layouts that the lists name, in file order.
+    std::vector<Orvane::CResourceBase*> CollectLayoutResources(const std::vector<std::string>& lists) const;
     void ReleaseLayoutTrees(const char* listFile);
     void DrawOverTop();
     void DestroyFlightObjects();

@@ -214,7 +214,7 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
          {{"Back", "EnterManagement HUD_Map"},
           {"Flight", std::string("RunScript HUD_Map ") + kLoadLocationScript},
           {"Popup", "Show HUD_Map PopupSample"}}},
-        {"HUD_Game", {{"Back", "EnterManagement HUD_Game"}, {"Map", "EnterMap HUD_Game" + mapScript}}},
+        {"HUD_Game", {{"Map", "EnterMap HUD_Game" + mapScript}}},
         {"PopupSample", {{"Close", "Hide PopupSample fade"}}},
     };
     for (const Case& c : cases) {

@@ -42,17 +42,6 @@ protected:
         TearDownScripts();
     }
 
-    // tostring of the expression in the current environment, or the error it raises.
-    static std::string Eval(const std::string& expression)
-    {
-        lua_State* l = LuaState::GetCurrent()->m_Interpreter;
-        const std::string chunk = "return tostring(" + expression + ")";
-        const bool ran = luaL_loadstring(l, chunk.c_str()) == LUA_OK && lua_pcall(l, 0, 1, 0) == LUA_OK;
-        std::string value = lua_tostring(l, -1);
-        lua_pop(l, 1);
-        return ran ? value : "error: " + value;
-    }
-
     Plinth::Platform::CNullPlatform m_Platform;
     std::unique_ptr<TestSupport::PostedEvents> m_Events;
     std::unique_ptr<Skyhaul::GameData> m_Data;

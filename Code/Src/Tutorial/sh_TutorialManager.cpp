@@ -45,8 +45,8 @@ void TutorialManager::LoadTutorials(int32_t location)
     if (!scripts || !scripts->HasScript(resource) || !scripts->ExecuteFlightScript(resource, kTutorialsTable))
         return;
     Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    m_Tutorials = state && state->GetGlobals() ? state->GetGlobals()->GetField(kTutorialsTable)
-                                               : Orvane::LuaObject();
+    m_Tutorials =
+        state && state->GetGlobals() ? state->GetGlobals()->GetField(kTutorialsTable) : Orvane::LuaObject();
     if (!m_Tutorials.IsValid())
         return;
     const Orvane::LuaObject load = m_Tutorials.GetField("LoadTutorials");

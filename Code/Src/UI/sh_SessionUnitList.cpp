@@ -14,10 +14,11 @@ bool SessionUnitList::Load(Orvane::CResourceManager* resources, const char* reso
     Load(nullptr);
     const char* name = resourceName ? resourceName : "";
     auto* resource = resources ? resources->GetResource<Orvane::CResourceXmlFile>(name) : nullptr;
-    const tinyxml2::XMLDocument* document = resource && resource->IsLoaded() ? resource->GetDocument() : nullptr;
-    const char* problem = !resource    ? "is no XmlFile resource"
-                          : !document  ? "is not loaded"
-                          : document->Error() ? "does not parse"
+    const tinyxml2::XMLDocument* document =
+        resource && resource->IsLoaded() ? resource->GetDocument() : nullptr;
+    const char* problem = !resource                  ? "is no XmlFile resource"
+                          : !document                ? "is not loaded"
+                          : document->Error()        ? "does not parse"
                           : !document->RootElement() ? "has no root element"
                                                      : nullptr;
     if (problem) {

@@ -6,6 +6,7 @@
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/PlinthPlatform.h"
@@ -15,8 +16,10 @@
 #include "Src/Script/sh_ScriptManager.h"
 
 #include <gtest/gtest.h>
+#include <lua5.3/lua.hpp>
 
 #include <memory>
+#include <string>
 
 namespace TestSupport
 {
@@ -57,6 +60,17 @@ protected:
         Plinth::VirtualFileSystem::Unmount(&m_Game);
         Plinth::VirtualFileSystem::Unmount(&m_System);
         Plinth::Platform::SetPlatform(nullptr);
+    }
+
+    // tostring of the expression in the current environment, or the error it raises.
+    static std::string Eval(const std::string& expression)
+    {
+        lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
+        const std::string chunk = "return tostring(" + expression + ")";
+        const bool ran = luaL_loadstring(l, chunk.c_str()) == LUA_OK && lua_pcall(l, 0, 1, 0) == LUA_OK;
+        std::string value = lua_tostring(l, -1);
+        lua_pop(l, 1);
+        return ran ? value : "error: " + value;
     }
 
     CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};

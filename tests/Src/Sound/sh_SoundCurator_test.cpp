@@ -416,16 +416,6 @@ protected:
         m_Curator.reset();
         TearDownScripts();
     }
-    static std::string Eval(const char* expression)
-    {
-        lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
-        const std::string chunk = std::string("return tostring(") + expression + ")";
-        const bool ran = luaL_loadstring(l, chunk.c_str()) == LUA_OK && lua_pcall(l, 0, 1, 0) == LUA_OK;
-        std::string value = lua_tostring(l, -1);
-        lua_pop(l, 1);
-        return ran ? value : "error: " + value;
-    }
-
     Plinth::Platform::CNullPlatform m_Platform;
     std::unique_ptr<SoundCurator> m_Curator;
 };

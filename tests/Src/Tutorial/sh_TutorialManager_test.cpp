@@ -68,16 +68,6 @@ protected:
     }
     void OnScriptError(const char* message, const Orvane::LuaObject*) { m_Errors.emplace_back(message); }
 
-    static std::string Eval(const char* expression)
-    {
-        lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
-        const std::string chunk = std::string("return tostring(") + expression + ")";
-        const bool ran = luaL_loadstring(l, chunk.c_str()) == LUA_OK && lua_pcall(l, 0, 1, 0) == LUA_OK;
-        std::string value = lua_tostring(l, -1);
-        lua_pop(l, 1);
-        return ran ? value : "error: " + value;
-    }
-
     TestSupport::TempDir m_Dir;
     CVolumeDir_Ios m_Files{m_Dir.Path().c_str()};
     Plinth::Platform::CNullPlatform m_Platform;

@@ -46,12 +46,9 @@ TEST_F(UpgradeScriptBridgeTest, FindsWhatTheScriptsDefineAndLeavesTheRestEmpty)
     {
         Function function;
         bool found;
-    } cases[] = {{Function::GetRefillCostCoins, false},
-                 {Function::GetRefillCount, true},
-                 {Function::GetApparatus, true},
-                 {Function::AddSouvenirCount, true},
-                 {Function::GetApparatusId, false},
-                 {Function::GetApparatusUpgradeCostGems, false}};
+    } cases[] = {{Function::GetRefillCostCoins, false}, {Function::GetRefillCount, true},
+                 {Function::GetApparatus, true},        {Function::AddSouvenirCount, true},
+                 {Function::GetApparatusId, false},     {Function::GetApparatusUpgradeCostGems, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.function));
         EXPECT_EQ(m_Bridge.GetFunction(c.function).IsValid(), c.found);

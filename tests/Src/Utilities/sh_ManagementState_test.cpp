@@ -48,7 +48,8 @@ TEST(ManagementStateFontsTest, TheLanguageFontSlotsNameTheFontsThatExist)
     namespace Helper = Skyhaul::ResourceHelper;
     using Slot = Helper::LanguageSlot;
     Orvane::CResourceManager resources;
-    for (const char* name : {"Font:GUI.Fonts.MeiryoBold_JP", "Font:GUI.Fonts.Empty_JP", "Font:GUI.Fonts.Empty_KO"})
+    for (const char* name :
+         {"Font:GUI.Fonts.MeiryoBold_JP", "Font:GUI.Fonts.Empty_JP", "Font:GUI.Fonts.Empty_KO"})
         resources.AddResource(name, ResourceTest::MakeResource(name, &resources));
     Helper::SetActiveFont(Slot::Chinese, "Font:Stale");
     Skyhaul::ManagementState::SetUpLanguageFonts(&resources);

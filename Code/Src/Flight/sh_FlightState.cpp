@@ -535,11 +535,13 @@ void FlightState::SetupCameras()
     }
     CViewCamera* defaultCamera = m_CameraManager->GetDefaultCamera();
     FreeCameraController* freeCamera = m_CameraHelper->CreateFreeCameraController();
-    freeCamera->SetInitialPosition(ToV4(kCameraPosition));
-    freeCamera->SetInitialLookAtTarget(ToV4(kCameraTarget));
-    freeCamera->SetInitialUpDirection(ToV4(kCameraUp));
-    if (defaultCamera)
+    if (defaultCamera) {
+        const auto withoutW = [](const Plinth::V4& v) { return Plinth::V4{v.x, v.y, v.z, 0.0f}; };
+        freeCamera->SetInitialPosition(withoutW(defaultCamera->GetPosition()));
+        freeCamera->SetInitialLookAtTarget(withoutW(defaultCamera->GetTarget()));
+        freeCamera->SetInitialUpDirection(withoutW(defaultCamera->GetUp()));
         freeCamera->SetInitialFov(defaultCamera->GetFov());
+    }
     m_CameraManager->SetFreeCameraID(m_CameraHelper->AddCamera(freeCamera));
     FollowingCameraController* following = m_CameraHelper->CreateFollowingCameraController();
     following->SetTarget(m_DebugMover.get());

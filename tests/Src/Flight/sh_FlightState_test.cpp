@@ -295,6 +295,15 @@ TEST_F(FlightStateTest, TheFlightIsBuiltOneStepAnUpdateAfterTheLoadingTheDialogs
     // The engine's camera looks from (3, 3, 3) at the origin, y up, and gets its own pose back when the
     // flight is left.
     ASSERT_EQ(CViewCamera::GetCurrent(), &m_Camera);
+    KettleCore::Camera::CameraManager* cameras = m_State->GetCameraManager();
+    ASSERT_NE(cameras, nullptr);
+    EXPECT_EQ(m_State->GetFlightManager()->GetCameraManager(), cameras);
+    const KettleCore::Camera::CameraController* free =
+        cameras->GetCameraController(cameras->GetFreeCameraID());
+    ASSERT_NE(free, nullptr);
+    EXPECT_FLOAT_EQ(free->GetInitialPosition().y, 3.0f)
+        << "the free camera starts where the engine's looks from";
+    EXPECT_NE(cameras->GetCameraController(cameras->GetFollowingCameraID()), nullptr);
     EXPECT_FLOAT_EQ(m_Camera.GetPosition().x, 3.0f);
     EXPECT_FLOAT_EQ(m_Camera.GetPosition().y, 3.0f);
     EXPECT_FLOAT_EQ(m_Camera.GetPosition().z, 3.0f);

@@ -293,10 +293,10 @@ void FlightState::Enter()
     Plinth::Log("Entered the flight state\n");
 }
 
+// The over-top objects hold themselves back while the start screen shows.
 void FlightState::DrawOverTop()
 {
-    if (!(m_DialogManager && m_DialogManager->IsStartScreenShown()))
-        RenderOverTopObjects();
+    RenderOverTopObjects();
 }
 
 void FlightState::Update(float dt)
@@ -666,6 +666,9 @@ void FlightState::Leave()
 
     m_SampleScene.reset();
     DestroyFlightObjects();
+    // The scene group takes the state's nodes when the application has left the state.
+    m_CartSliderNode = nullptr;
+    m_DebugFont = nullptr;
     m_UpgradeScripts.Release();
 
     if (StateChanger::GetRequestedStateId() == StateChanger::GetMapStateId())

@@ -1,12 +1,17 @@
 // Location context.
 #include "Src/Flight/sh_LocationContext.h"
 
+#include "Src/sh_GameContext.h"
+#include "Src/sh_StateChanger.h"
+
 namespace Skyhaul
 {
-// TODO: grant the first-visit starting upgrades and ask for the flight state once the upgrades and the
-// location's levels exist; until then entering changes nothing.
+// TODO: grant the first-visit starting upgrades once the upgrades and the location's levels exist.
 int32_t LocationContext::EnterLocation()
 {
+    GameContext* context = GameContext::GetInstance();
+    if (StateChanger* changer = context ? context->GetStateChanger() : nullptr)
+        changer->EnterFlight(nullptr);
     return 0;
 }
 

@@ -1,6 +1,5 @@
 // The context of the location the player is in, owned by the game context and replaced when another
-// location is loaded. Entering a location and the location's level data are not built yet. Main thread
-// only.
+// location is loaded. The location's level data is not built yet. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +15,10 @@ public:
     LocationContext& operator=(const LocationContext&) = delete;
 
     int32_t GetLocationNumber() const { return m_LocationNumber; }
+    // The number the flight names the location's resources with.
+    int32_t GetCurrentLocation() const { return m_LocationNumber; }
 
-    // What the scripts' "LoadLocation" returns. Always 0 for now.
+    // Asks for the flight state; what the scripts' "LoadLocation" returns, always 0.
     int32_t EnterLocation();
     // The level's value under key (0 the "low" score threshold). Always 0 for now.
     int32_t GetLevelData(int32_t level, int32_t key) const;

@@ -138,22 +138,6 @@ void ExchangeFontParams(Orvane::CResourceFont& a, Orvane::CResourceFont& b)
     b.SetName(nameB);
 }
 
-// The scripts' own stop of the collector, when they define one.
-void CallCollectGarbageStop()
-{
-    Orvane::LuaState* lua = Orvane::LuaState::GetCurrent();
-    if (!lua || !lua->GetGlobals())
-        return;
-    const Orvane::LuaObject function = lua->GetGlobals()->GetField("collectgarbageStop");
-    if (!function.IsValid())
-        return;
-    function.Push();
-    if (lua_isfunction(lua->m_Interpreter, -1))
-        function.Call(0, 0);
-    else
-        lua_pop(lua->m_Interpreter, 1);
-}
-
 bool IsEventNamed(const Orvane::CEvent& event, const char* name)
 {
     const int32_t id = EventHelper::GetEventId(name);
@@ -448,7 +432,8 @@ bool FlightState::BuildStep()
         Reset();
         EventHelper::SendEvent("SessionStarted", "Name", "Flight");
         Plinth::Log("FlightState: SessionStarted\n");
-        CallCollectGarbageStop();
+        if (ScriptManager* scripts = ScriptManager::GetInstance())
+            scripts->CollectGarbageStop();
         if (Orvane::LuaState* lua = Orvane::LuaState::GetCurrent())
             lua_gc(lua->m_Interpreter, LUA_GCSTOP, 0);
         return true;

@@ -581,6 +581,8 @@ int32_t FlightState::HandleEvent(const Orvane::CEvent& event)
 
 void FlightState::Reset()
 {
+    if (m_DebugMover)
+        m_DebugMover->Reset();
     m_BuildStep = 0;
     if (m_BackgroundShadowManager)
         m_BackgroundShadowManager->Reset();

@@ -90,6 +90,13 @@ constexpr const char* kSkipTournamentMenuKey = "skip_trn_menu_";
 GameContext* g_GameContext = nullptr;
 bool g_GameContextInitialised = false;
 
+// The action of buttons that only run their script.
+void RunActionScript(Orvane::UI::ActionParameters* parameters)
+{
+    if (Orvane::CScript* script = parameters ? parameters->GetScript() : nullptr)
+        script->Execute(true);
+}
+
 std::string& ContextOccasion()
 {
     static std::string occasion;
@@ -280,6 +287,7 @@ void GameContext::RegisterActions()
                              StateAction(m_StateChanger.get(), &StateChanger::EnterManagement));
     registry->RegisterAction("EnterMap", StateAction(m_StateChanger.get(), &StateChanger::EnterMap));
     registry->RegisterAction("EnterFlight", StateAction(m_StateChanger.get(), &StateChanger::EnterFlight));
+    registry->RegisterAction("RunScript", Orvane::FunctionFunction<void, Parameters>(&RunActionScript));
     registry->RegisterAction("EnterShop", ContextAction(this, &GameContext::EnterShop));
     registry->RegisterAction("ShowInShop", ContextAction(this, &GameContext::ShowInShop));
     registry->RegisterAction("ShowGDPRConsent",

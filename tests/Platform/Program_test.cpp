@@ -500,67 +500,69 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
     EXPECT_NE(store.find("\"AddObserver\""), std::string::npos) << store;
 }
 
-// The flight state's cameras over its sample crates, along the sample input: the free camera flies
-// forward on a drag down, a drag to the right switches to the camera that follows the debug mover, and a
-// drag up takes the mover, and that camera, down again. The flight's "Back" button then leads to the
-// management screen, whose crate model the engine's camera shows as before the flight.
-TEST(Program, TheFlightCamerasFlyAndFollowTheDebugMoverOnScriptedDrags)
+// Location 1's flight as the map screen's "Flight" button starts it: the flight is built behind the start
+// screen one step an update, the location's "Flight" hooks run in their order and the session starts; the
+// flight screen's "Map" button leaves for the map and the location's groups go. A second click builds the
+// flight again, whose screen shows over the sample crates, seen from the flight's default camera.
+TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButtonLeavesIt)
 {
     TestSupport::TempDir dir;
-    const std::string input = dir.WriteFile(
-        "flight.input", TestSupport::ReadFile(SKYHAUL_TEST_SOURCE_DATA "/../FlightCameraSample.input") +
-                            "650 down 0 460 486\n653 up 0 460 486\n");
+    const std::string png = dir.Path() + "flight.png";
     // In these runs the leak check's pass at exit can crash inside this toolchain's sanitizer, which
     // reads a bogus block of the main thread's dynamic TLS; the other runs of the game keep the check.
-    const auto shot = [&](int frames) {
-        const std::string png = dir.Path() + std::to_string(frames) + ".png";
-        const Result r = RunProgram("--frames " + std::to_string(frames) + " --fixed-step 0.0166 --input " +
-                                        input + " --screenshot " + png,
-                                    "", "detect_leaks=0");
-        EXPECT_EQ(r.status, 0) << r.output;
-        return png;
-    };
-    // Crate sides are brown to tan; behind them lie the flight screen's panel and the black margins.
-    const auto crate = [](const std::vector<int>& rgb) {
-        return rgb.size() == 3 && rgb[0] > 100 && rgb[0] > rgb[1] && rgb[1] > rgb[2];
-    };
-    const std::vector<int> panel{56, 111, 157};
-    const struct
-    {
-        int frames;
-        int x, y;
-        bool crate;
-    } samples[] = {
-        // The free camera before the drag: the crate at the origin in the middle, small.
-        {455, 640, 360, true},
-        {455, 300, 600, false},
-        // Nearer after it: the crates fill the lower corners.
-        {500, 300, 600, true},
-        {500, 900, 600, true},
-        // Following the mover from below, which has flown up past the top crate.
-        {550, 640, 650, true},
-        {550, 640, 150, false},
-        // The mover back down: the crates stand above the camera's view of the origin.
-        {600, 640, 650, false},
-        {600, 460, 300, true},
-        // The management screen's crate model at the bottom right.
-        {700, 1195, 675, true},
-    };
-    int frames = 0;
-    std::string png;
-    for (const auto& sample : samples) {
-        if (sample.frames != frames) {
-            frames = sample.frames;
-            png = shot(frames);
-        }
-        SCOPED_TRACE(testing::Message() << frames << " frames at " << sample.x << ", " << sample.y);
-        const std::vector<int> rgb = PixelOf(png, sample.x, sample.y);
-        ASSERT_EQ(rgb.size(), 3u);
-        EXPECT_EQ(crate(rgb), sample.crate) << rgb[0] << " " << rgb[1] << " " << rgb[2];
-        if (!sample.crate)
-            EXPECT_TRUE(Near(rgb, panel, 4) || Near(rgb, {0, 0, 0}, 0))
-                << rgb[0] << " " << rgb[1] << " " << rgb[2];
+    const Result r = RunProgram("--frames 600 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "FlightSession.input --screenshot " +
+                                    png,
+                                "", "detect_leaks=0");
+    EXPECT_EQ(r.status, 0) << r.output;
+    size_t at = 0;
+    for (const char* line : {"LoadLocation: location 1",
+                             "Entered the flight state",
+                             "FlightState: build step 0 in update",
+                             "FlightState: build step 1 in update",
+                             "Flight: Init",
+                             "Flight: InitCameras",
+                             "FlightState: build step 2 in update",
+                             "Tutorials: LoadTutorials",
+                             "Flight: LoadGame",
+                             "Flight: RequestBaseResources",
+                             "Flight: FinishLoadResources",
+                             "FlightState: build step 3 in update",
+                             "Flight: SetupPlaneRenderers false",
+                             "Flight: SetupPlaneRenderers true",
+                             "Flight: Reset",
+                             "FlightState: SessionStarted",
+                             "EnterMap: leaving for the map",
+                             "Tutorials: Terminate",
+                             "Flight: ReleaseBaseResources",
+                             "Flight: Terminate",
+                             "FlightState: released the groups of location 1",
+                             "Entered the map state",
+                             "Entered the flight state",
+                             "FlightState: SessionStarted"}) {
+        const size_t next = r.output.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " after offset " << at << ":\n" << r.output;
+        if (next != std::string::npos)
+            at = next;
     }
+    // Each build step in an update of its own, one after another.
+    int previous = 0;
+    for (int step = 0; step < 4; ++step) {
+        const std::string key = "FlightState: build step " + std::to_string(step) + " in update ";
+        const size_t found = r.output.find(key);
+        ASSERT_NE(found, std::string::npos) << key;
+        const int update = std::atoi(r.output.c_str() + found + key.size());
+        if (step > 0)
+            EXPECT_EQ(update, previous + 1) << key;
+        previous = update;
+    }
+    // The flight screen's sky blue panel (60, 120, 170 at 235 of 255 over the black clear colour) at its
+    // left, and the crate at the origin in the middle: brown to tan.
+    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen shows";
+    const std::vector<int> crate = PixelOf(png, 640, 360);
+    ASSERT_EQ(crate.size(), 3u);
+    EXPECT_TRUE(crate[0] > 100 && crate[0] > crate[1] && crate[1] > crate[2])
+        << crate[0] << " " << crate[1] << " " << crate[2];
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

@@ -9,6 +9,7 @@
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/LuaScriptFixture.h"
+#include "Framework/Resources/Font/ovResourceFont.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/Script/ovResourceScript.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
@@ -18,6 +19,7 @@
 #include "Framework/UI/ovUI_BasicUnit.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Framework/UI/ovUI_StateUnitTree.h"
 #include "Platform/InputScript.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
@@ -47,6 +49,7 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr const char* kMapScript = "Scripts\\CommonScripts\\EnterMap.lua";
+constexpr const char* kLoadLocationScript = "Scripts\\CommonScripts\\LoadLocation.lua";
 
 // What the game's actions were asked, "<action> <acting unit> [<script>]" each.
 std::vector<std::string> g_DataVolumeActions;
@@ -68,6 +71,10 @@ void RecordEnterMap(ActionParameters* parameters)
 void RecordEnterFlight(ActionParameters* parameters)
 {
     RecordAction("EnterFlight", parameters);
+}
+void RecordRunScript(ActionParameters* parameters)
+{
+    RecordAction("RunScript", parameters);
 }
 void RecordShow(ActionParameters* parameters)
 {
@@ -112,6 +119,7 @@ protected:
         m_Manager->GetRegistry()->RegisterAction("EnterManagement", Callable(&RecordEnterManagement));
         m_Manager->GetRegistry()->RegisterAction("EnterMap", Callable(&RecordEnterMap));
         m_Manager->GetRegistry()->RegisterAction("EnterFlight", Callable(&RecordEnterFlight));
+        m_Manager->GetRegistry()->RegisterAction("RunScript", Callable(&RecordRunScript));
         m_Manager->GetRegistry()->RegisterAction("SendButtonInputEvent",
                                                  Callable(&RecordSendButtonInputEvent));
         m_Manager->GetRegistry()->RegisterAction("Show", Callable(&RecordShow));
@@ -204,9 +212,9 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
           {"Options", "Show HUD_Menu Options"}}},
         {"HUD_Map",
          {{"Back", "EnterManagement HUD_Map"},
-          {"Flight", "EnterFlight HUD_Map"},
+          {"Flight", std::string("RunScript HUD_Map ") + kLoadLocationScript},
           {"Popup", "Show HUD_Map PopupSample"}}},
-        {"HUD_Game", {{"Back", "EnterManagement HUD_Game"}, {"Map", "EnterMap HUD_Game" + mapScript}}},
+        {"HUD_Game", {{"Map", "EnterMap HUD_Game" + mapScript}}},
         {"PopupSample", {{"Close", "Hide PopupSample fade"}}},
     };
     for (const Case& c : cases) {
@@ -356,7 +364,7 @@ TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheManagementScreenThenFlightOnThe
     } clicks[] = {{"HUD_Menu", "SendButtonInputEvent HUD_Menu hello"},
                   {"HUD_Menu", "SendButtonInputEvent HUD_Menu add_coins"},
                   {"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript},
-                  {"HUD_Map", "EnterFlight HUD_Map"},
+                  {"HUD_Map", std::string("RunScript HUD_Map ") + kLoadLocationScript},
                   {"HUD_Game", std::string("EnterMap HUD_Game ") + kMapScript}};
     for (size_t i = 0; i < std::size(clicks); ++i) {
         SCOPED_TRACE(clicks[i].unit);
@@ -393,5 +401,51 @@ TEST_F(GameScripts, TheGameContextTableKeepsTheContextItsInitIsGivenAndTheMapScr
         "assert(type(GameContext) == 'table' and type(GameContext.Init) == 'function')\n"
         "GameContext.Init(GameContext, context)\n"
         "assert(GameContext.context == context)\n");
+}
+
+// The map's flight button loads location 1 through the game context's script table.
+TEST_F(GameScripts, TheMapsFlightScriptLoadsLocationOne)
+{
+    CScript* load = Script("Script:CommonScripts.LoadLocation");
+    ASSERT_NE(load, nullptr);
+    Run("GameContext = { context = { LoadLocation = function(self, location) loaded = location end } }");
+    EXPECT_EQ(load->Execute(true), 0);
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+    Run("assert(loaded == 1)");
+}
+
+// Location 1's lists as the flight declares them: the fonts stand in for the global placeholders, the
+// pause scene loads with the location's layouts, and the session names a unit the configuration has.
+TEST_F(GameDataVolume, LocationOnesListsDeclareItsFontsItsPauseSceneAndItsTutorials)
+{
+    const char* const lists[][2] = {
+        {"Environments/Location_01/Resources.res", "Loc01_Resources"},
+        {"Environments/Location_01/Characters/ResourceList.res", "Loc01_ResourcesCharacters"},
+        {"Environments/Location_01/ResourcesLayout.res", "Loc01_ResourcesLayout"}};
+    for (const auto& list : lists) {
+        m_Resources->LoadDescriptors(list[0], list[1]);
+        EXPECT_TRUE(m_Resources->HasGroup(list[1])) << list[0];
+        m_Resources->RequestGroup(list[1], true, false);
+    }
+    m_Resources->LoadSyncRequested();
+    for (const char* name :
+         {"Font:Environments.Location_01.GUI.Fonts.MeiryoBold_JP",
+          "Font:Environments.Location_01.GUI.Fonts.Yuanti_ZH",
+          "Font:Environments.Location_01.GUI.Fonts.NanumGothicBold_KO", "Font:GUI.Fonts.Empty_JP",
+          "Font:GUI.Fonts.Empty_ZH-HANS", "Font:GUI.Fonts.Empty_KO", "Font:System.Fonts.DejaVuSansMono"})
+        EXPECT_NE(m_Resources->GetResource<CResourceFont>(name), nullptr) << name;
+    auto* pause = m_Resources->GetResource<CResourceLayout2D>("Scene:GUI.Pause.Loc01");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(pause->IsLoaded());
+    EXPECT_NE(m_Resources->GetResource<CResourceScript>("Script:Environments.Location_01.Config.Tutorials"),
+              nullptr);
+
+    tinyxml2::XMLDocument session;
+    ASSERT_EQ(LoadXmlDocument("Config/UI_Session_Flight.xml", session), tinyxml2::XML_SUCCESS);
+    UI::StateUnitTree tree;
+    tree.Load(session.FirstChildElement());
+    ASSERT_FALSE(tree.GetInitialUnits().empty());
+    for (const std::string& unit : tree.GetUnitsToLoad())
+        EXPECT_NE(m_Manager->GetUnitDescription(unit.c_str()), nullptr) << unit;
 }
 }

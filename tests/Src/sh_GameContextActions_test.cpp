@@ -11,6 +11,7 @@
 #include "Framework/UI/ovUI_Registry.h"
 #include "Platform/AppDelegate.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Src/Flight/sh_LocationContext.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -113,6 +114,23 @@ TEST_F(GameContextActionsTest, StateActionsRequestTheirStatesAndEnterMapRunsTheC
     Fire("EnterMap", "", "", "", &script);
     EXPECT_EQ(Skyhaul::StateChanger::GetRequestedStateId(), kActionsMap);
     Run("assert(entered == 'map')");
+}
+
+// The map's flight button runs a script alone; loading a location asks for the flight.
+TEST_F(GameContextActionsTest, RunScriptRunsOnlyTheControlsScriptAndLoadingALocationAsksForTheFlight)
+{
+    TestSupport::TempDir dir;
+    Orvane::CScript script;
+    ASSERT_TRUE(script.LoadFromNativeFile(dir.WriteFile("Run.lua", "ran = (ran or 0) + 1\n").c_str()));
+    Fire("RunScript", "", "", "", &script);
+    Fire("RunScript", "", "", "");
+    Run("assert(ran == 1)");
+    EXPECT_EQ(Skyhaul::StateChanger::GetRequestedStateId(), Skyhaul::StateChanger::kNoRequest);
+
+    EXPECT_EQ(m_Context->LoadLocation(1), 0);
+    EXPECT_EQ(Skyhaul::StateChanger::GetRequestedStateId(), kActionsFlight);
+    ASSERT_NE(m_Context->GetLocationContext(), nullptr);
+    EXPECT_EQ(m_Context->GetLocationContext()->GetCurrentLocation(), 1);
 }
 
 TEST_F(GameContextActionsTest, DialogActionsShowSwapAndHideUnitsAndOpenTheShop)

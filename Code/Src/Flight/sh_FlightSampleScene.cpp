@@ -6,7 +6,9 @@
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
+#include "Framework/Core/ovEngineModules.h"
 #include "Src/Utilities/sh_SceneLayers.h"
 
 #include <string>
@@ -58,10 +60,15 @@ void FlightSampleScene::Update(float dt)
     m_Root->Update(dt);
 }
 
-void FlightSampleScene::AddToScene(const char* afterLayer)
+void FlightSampleScene::AddToLayer(const char* layer)
 {
-    if (!m_InScene)
-        m_InScene = AddNodeInOwnLayer(m_Node.get(), kLayerName, afterLayer, true);
+    if (m_InScene)
+        return;
+    Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
+    if (Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr) {
+        scene->AddNode(layer, m_Node.get(), false);
+        m_InScene = true;
+    }
 }
 
 void FlightSampleScene::RemoveFromScene()

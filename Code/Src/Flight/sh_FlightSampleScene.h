@@ -1,6 +1,6 @@
 // The flight state's sample scene: four crates, one at the origin and one a step along each world
-// axis, drawn with depth through the current camera in their own layer in front of the flight
-// screen, so that the flight cameras have something to look at. Main thread only.
+// axis, drawn with depth through the current camera in the flight's gameplay layer, so that the
+// flight cameras have something to look at. Main thread only.
 #pragma once
 
 #include <memory>
@@ -29,7 +29,6 @@ public:
     static constexpr const char* kModelTexture = "Texture:GUI.Textures.SampleCrate";
     static constexpr const char* kNodeName = "FlightSample_Node";
     static constexpr const char* kMaterialName = "FlightSample_Material";
-    static constexpr const char* kLayerName = "FlightSample";
 
     explicit FlightSampleScene(Orvane::CResourceManager& resources);
     ~FlightSampleScene();
@@ -37,9 +36,8 @@ public:
     FlightSampleScene& operator=(const FlightSampleScene&) = delete;
 
     void Update(float dt);
-    // Puts the node into its own layer of the current scene group, after the layer named; the group
-    // does not own it.
-    void AddToScene(const char* afterLayer);
+    // Puts the node at the end of an existing layer of the current scene group, which does not own it.
+    void AddToLayer(const char* layer);
 
 private:
     void RemoveFromScene();

@@ -1,69 +1,144 @@
-// The flight's application state. While it runs it owns the flight cameras: the camera manager over
-// the engine's camera, the camera helper, and a debug mover that the following camera follows; the
-// free camera and the mover are flown by the frame's mapped input.
+// The flight's application state. It lets the background loading finish, requests the dialog layouts,
+// waits for the player data and then builds the flight in four steps, one a frame, so that the start
+// screen keeps moving; once built it drives the flight's frame. Leaving tears the flight down and
+// releases the location's resources. Main thread only.
 #pragma once
 
+#include "Core/Event/sh_EventHandler.h"
 #include "Framework/Core/Application/ovApplicationState.h"
+#include "Framework/UI/ovUI_Control.h"
 #include "Plinth/PlinthMath.h"
+#include "Src/UI/sh_SessionUnitList.h"
+#include "Src/Upgrades/sh_UpgradeScriptBridge.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+class CFont;
+
+namespace Orvane
+{
+class CResourceBase;
+}
 
 namespace KettleCore::Camera
 {
 class CameraHelper;
 class CameraManager;
 class CameraTargetRenderer;
-class FollowingCameraController;
-class FreeCameraController;
+}
+
+namespace KettleCore::Render
+{
+class RenderDataNode;
 }
 
 namespace KettleCore::Utilities
 {
+class BackgroundShadowManager;
 class DebugMover;
-}
-
-namespace Orvane
-{
-class CInputBindingSet;
 }
 
 namespace Skyhaul
 {
+class DialogManager;
+class FlightManager;
 class FlightSampleScene;
 class GameContext;
+class GameplayManager;
+class StartScreen;
 
-class FlightState : public Orvane::IApplicationState
+class FlightState : public Orvane::IApplicationState, public EventHandler
 {
 public:
+    // The location's descriptor lists, with the groups their resources go into; names take the
+    // location number.
+    struct DescriptorList
+    {
+        const char* file;
+        const char* group;
+    };
+    static constexpr DescriptorList kDescriptorLists[] = {
+        {"Environments/Location_%02d/Resources.res", "Loc%02d_Resources"},
+        {"Environments/Location_%02d/Characters/ResourceList.res", "Loc%02d_ResourcesCharacters"},
+        {"Environments/Location_%02d/ResourcesLayout.res", "Loc%02d_ResourcesLayout"},
+    };
+    static constexpr const char* kDebugFont = "Font:System.Fonts.DejaVuSansMono";
+    static constexpr float kDebugFontPosition = 1812.0f;
+    static constexpr const char* kSessionUnits = "XmlFile:Config.UI_Session_Flight";
+    // The UI actions the built flight registers, and unregisters when it is left.
+    static constexpr const char* kActions[] = {
+        "PlayNextLevel",           "RestartLevel", "ReplayableTutorialsRun",
+        "ReplayableTutorialsExit", "Resume",       "ShowLevelInfo"};
+
     FlightState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context);
     ~FlightState() override;
 
     void Prepare(const char* name) override;
     void Enter() override;
     void Leave() override;
-    // Refreshes the shared touch slots, which the state's dragging and pinching read.
     void HandleInput(float dt) override;
     void OnMappedInput(Orvane::CMappedInput& input) override;
     void Update(float dt) override;
+    // Called at the end of the build.
+    void Reset();
+    // Always 3.
+    int32_t HandleEvent(const Orvane::CEvent& event) override;
+
+    void RequestDialogResources();
+    // True once the flight is complete.
+    bool BuildStep();
+    void SetupCameras();
+
+    // The location the flight is in; 0 without a location context.
+    static int32_t GetLocation();
+    int32_t GetBuildStep() const { return m_BuildStep; }
+    bool AreDialogsRequested() const { return m_DialogsRequested; }
+    bool IsFlightBuilt() const { return m_FlightBuilt; }
+    bool IsReturnToMapPending() const { return m_ReturnToMapPending; }
+    KettleCore::Camera::CameraManager* GetCameraManager() const { return m_CameraManager.get(); }
+    FlightManager* GetFlightManager() const { return m_FlightManager.get(); }
+    GameplayManager* GetGameplayManager() const { return m_GameplayManager.get(); }
 
 private:
-    void SetUpCameras();
-    void TearDownCameras();
-    // Makes the camera current and puts it at its controller's initial pose.
-    void SwitchCamera(int32_t id);
+    void InstallLocationFonts();
+    void RemoveLocationFonts();
+    // The registered layouts that the lists name, in file order.
+    std::vector<Orvane::CResourceBase*> CollectLayoutResources(const std::vector<std::string>& lists) const;
+    void ReleaseLayoutTrees(const char* listFile);
+    void DrawOverTop();
+    void DestroyFlightObjects();
+    void RegisterActions();
+    void CreateSessionUnits();
+    void CreateDialogUnits(int32_t location);
 
+    int32_t m_BuildStep = 0;
+    bool m_BuildStepLogged = false;
+    // Updates since Enter, which the build's log names.
+    int32_t m_UpdateCount = 0;
+    CFont* m_DebugFont = nullptr;
+    KettleCore::Render::RenderDataNode* m_CartSliderNode = nullptr;
+    bool m_ReturnToMapPending = false;
+    bool m_DialogsRequested = false;
+    bool m_FlightBuilt = false;
+    KettleCore::Utilities::BackgroundShadowManager* m_BackgroundShadowManager = nullptr;
+    DialogManager* m_DialogManager = nullptr;
     GameContext* m_GameContext;
-    std::unique_ptr<KettleCore::Camera::CameraManager> m_CameraManager;
+    StartScreen* m_StartScreen = nullptr;
+    std::unique_ptr<FlightManager> m_FlightManager;
+    std::unique_ptr<GameplayManager> m_GameplayManager;
+    UpgradeScriptBridge m_UpgradeScripts;
+    // The UI manager keeps a pointer to the tree while the session's units live.
+    SessionUnitList m_SessionUnits;
+    // The session units keep a pointer to it.
+    Orvane::UI::InputIds m_UnitInputIds;
     std::unique_ptr<KettleCore::Camera::CameraHelper> m_CameraHelper;
+    std::unique_ptr<KettleCore::Camera::CameraManager> m_CameraManager;
+    std::unique_ptr<KettleCore::Camera::CameraTargetRenderer> m_CameraTargetRenderer;
     std::unique_ptr<KettleCore::Utilities::DebugMover> m_DebugMover;
-    std::unique_ptr<KettleCore::Camera::CameraTargetRenderer> m_DebugMoverRenderer;
-    // Owned by the camera helper.
-    KettleCore::Camera::FreeCameraController* m_FreeCamera = nullptr;
-    KettleCore::Camera::FollowingCameraController* m_FollowingCamera = nullptr;
-    // The condition set the free camera's actions went into, so that entering again adds none twice.
-    Orvane::CInputBindingSet* m_CameraInputBindings = nullptr;
-    // What the camera manager changes of the engine's camera, given back when the state is left.
+    // What the camera set-up changes of the engine's camera, given back when the flight is torn down.
     struct EngineCameraPose
     {
         Plinth::V4 position;
@@ -73,6 +148,8 @@ private:
         float farDistance;
     };
     EngineCameraPose m_EngineCamera{};
+    bool m_EngineCameraSaved = false;
+    // What the flight draws in layer "Gameplay" until the plane has its renderers.
     std::unique_ptr<FlightSampleScene> m_SampleScene;
     bool m_SampleDescriptorsLoaded = false;
 };

@@ -73,6 +73,25 @@ TEST(DebugMover, DragTurnsTheFrameAndForwardFollowsIt)
     ExpectVector(*mover.GetAxisY(), {0, 1, 0});
 }
 
+TEST(DebugMover, ResetPutsBackTheStartingPoseAndDropsTheDrag)
+{
+    DebugMover mover;
+    Orvane::CMappedInput input;
+    Drag(input, 0.2f, 0.2f, true);
+    Frame(mover, input, kDt);
+    Drag(input, 0.2f + kQuarter, 0.2f);
+    Press(input, {kForward});
+    Frame(mover, input, 0.25f);
+    mover.Reset();
+    ExpectVector(*mover.GetPosition(), {0, 0, 0});
+    ExpectVector(*mover.GetAxisZ(), {0, 0, 1});
+    ExpectVector(*mover.GetAxisX(), {-1, 0, 0});
+    // No turn is left over from the drag before the reset.
+    Orvane::CMappedInput still;
+    Frame(mover, still, kDt);
+    ExpectVector(*mover.GetAxisZ(), {0, 0, 1});
+}
+
 TEST(DebugMover, IgnoresInputOnceDisabled)
 {
     DebugMover mover;

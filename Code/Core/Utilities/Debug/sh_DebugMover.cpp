@@ -32,5 +32,12 @@ void DebugMover::Update(float dt)
     m_AxisZ = RotateAboutAxis(m_AxisZ, m_AxisY, yaw);
     m_AxisX = RotateAboutAxis(m_AxisX, m_AxisY, yaw);
 }
+
+void DebugMover::Reset()
+{
+    const bool enabled = m_Enabled;
+    *this = DebugMover();
+    m_Enabled = enabled;
+}
 }
 }

@@ -31,6 +31,8 @@ public:
     void RegisterInput(Orvane::CInputBindingSet*) {}
     // For good: nothing enables it again.
     void Disable() { m_Enabled = false; }
+    // Back to the starting position and frame, with no drag under way; a disabled mover stays so.
+    void Reset();
 
 private:
     Plinth::V2 m_PreviousPointer{0, 0};

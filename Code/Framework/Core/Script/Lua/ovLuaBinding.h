@@ -8,7 +8,8 @@
 // per property (word 0 the accessor, word 1 the member's offset), "count" (live handles using it),
 // "__type" (the qualified name), "__name", and the metamethods "__index", "__newindex" and "__gc".
 //
-// Value types: a math type is read from and pushed as a table once it opts in (Vector2 and RGBA do), e.g.
+// Value types: a math type is read from and pushed as a table once it opts in (Vector2, Vector3 and RGBA
+// do), e.g.
 //     template <> struct Orvane::LuaValueType<Vector2> : Orvane::LuaVector2Type {};
 // (fields x, y), LuaVector3Type (x, y, z) or LuaColourType (bytes r, g, b, a; type text "RGBA").
 #pragma once
@@ -103,6 +104,10 @@ struct LuaColourType
 
 // The engine's own math types travel as tables.
 template <> struct LuaValueType<Vector2> : LuaVector2Type
+{
+};
+// Three floats; w reads 0 and is not written.
+template <> struct LuaValueType<Vector3> : LuaVector3Type
 {
 };
 template <> struct LuaValueType<RGBA> : LuaColourType

@@ -1,3 +1,4 @@
+// Script value readers.
 #include "Framework/Core/Script/Lua/ovLuaValueText.h"
 
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
@@ -35,15 +36,51 @@ std::string ValueTextAt(lua_State* interpreter, int index)
 }
 }
 
-std::string LuaValueToText(const LuaObject& value)
+namespace
+{
+template <typename T, typename Read> T ReadPushed(const LuaObject& value, T fallback, Read read)
 {
     LuaState* state = LuaState::GetCurrent();
     if (!state || !state->m_Interpreter)
-        return std::string();
+        return fallback;
     lua_State* interpreter = state->m_Interpreter;
+    const int top = lua_gettop(interpreter);
     value.Push(interpreter);
-    std::string text = LuaDetail::ValueTextAt(interpreter, -1);
-    lua_pop(interpreter, 1);
-    return text;
+    T result = read(interpreter);
+    lua_settop(interpreter, top);
+    return result;
+}
+}
+
+std::string LuaValueToText(const LuaObject& value)
+{
+    return ReadPushed<std::string>(value, std::string(),
+                                   [](lua_State* l) { return LuaDetail::ValueTextAt(l, -1); });
+}
+
+double LuaValueToNumber(const LuaObject& value)
+{
+    return ReadPushed<double>(
+        value, 0.0, [](lua_State* l) { return static_cast<double>(lua_tonumberx(l, -1, nullptr)); });
+}
+
+std::string LuaValueToCString(const LuaObject& value)
+{
+    return ReadPushed<std::string>(value, std::string(), [](lua_State* l) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(l, -1, &length);
+        return text ? std::string(text, length) : std::string();
+    });
+}
+
+bool LuaValueToBool(const LuaObject& value)
+{
+    return ReadPushed<bool>(value, false, [](lua_State* l) { return lua_toboolean(l, -1) != 0; });
+}
+
+const char* LuaValueTypeName(const LuaObject& value)
+{
+    return ReadPushed<const char*>(value, "nil",
+                                   [](lua_State* l) { return lua_typename(l, lua_type(l, -1)); });
 }
 }

@@ -629,6 +629,29 @@ void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playe
     const auto tasks = playerData.find("taskState");
     if (tasks != playerData.end())
         ApplyTaskState(data, *tasks);
+    const auto levels = playerData.find("levels");
+    if (levels != playerData.end())
+        ApplyUnlockedLevels(data, *levels);
+}
+
+void Nimbrel_Helper::ApplyUnlockedLevels(GameData& data, const nlohmann::json& levels)
+{
+    if (!levels.is_object()) {
+        Plinth::Log("Nimbrel_Helper: player data \"levels\" is not an object: %s\n", levels.dump().c_str());
+        return;
+    }
+    for (const auto& [name, level] : levels.items()) {
+        int32_t location = 0;
+        const char* end = name.data() + name.size();
+        const std::from_chars_result read = std::from_chars(name.data(), end, location);
+        if (read.ec != std::errc() || read.ptr != end || location < 1 || !IsInt32(level) ||
+            level.get<int32_t>() < 1) {
+            Plinth::Log("Nimbrel_Helper: unlocked level \"%s\": %s is no location's level; skipped\n",
+                        name.c_str(), level.dump().c_str());
+            continue;
+        }
+        data.UnlockLevelsUpTo(location, level.get<int32_t>());
+    }
 }
 
 void Nimbrel_Helper::UpdatePlayerTags(bool now)

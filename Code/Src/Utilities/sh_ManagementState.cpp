@@ -308,6 +308,11 @@ void ManagementState::OnMappedInput(Orvane::CMappedInput& input)
 void ManagementState::Update(float dt)
 {
     Application::UpdatePauseState();
+    const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
+    if (m_StartPending && bridge && bridge->IsPlayerDataReady()) {
+        m_StartPending = false;
+        EnterStartLocation(1);
+    }
     if (m_GameContext)
         m_GameContext->Update(dt);
     UpdateScreenScript(dt);

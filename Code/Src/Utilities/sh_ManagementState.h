@@ -127,6 +127,8 @@ private:
     // Of the screen's layout, while its riders are taken.
     Orvane::Layout::IObject* m_Carrier = nullptr;
     CFont* m_DebugFont = nullptr;
+    // Until the first frame with the player data ready.
+    bool m_StartPending = true;
     // A second prototype of a name would never be found, and a second helper would be dropped.
     bool m_ShadersRegistered = false;
     bool m_DescriptorsLoaded = false;

@@ -47,3 +47,27 @@ TEST(DLC_Helper, TheGameConfigCheckIsAnsweredByTheAnswersBridgeAndPendingWithout
     Nimbrel_Helper::ResetAnswers();
 }
 }
+
+namespace
+{
+// A returning player's answers unlock levels by location; entries that are no location's level change
+// nothing.
+TEST(AnswersPlayerData, UnlockedLevelsReachThePlayerDataAndBadEntriesAreSkipped)
+{
+    TestSupport::GameDataRig rig;
+    Nimbrel_Helper bridge;
+    bridge.ApplyPlayerData(*GameData::GetInstance(), nlohmann::json::parse(R"({"levels": {
+        "1": 3, "2": 2.5, "x": 4, "4": "5", "5": 0, "-6": 2, "7": 2}})"));
+    const struct
+    {
+        int32_t location;
+        int32_t last;
+    } cases[] = {{1, 3}, {2, 1}, {4, 1}, {5, 1}, {7, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        EXPECT_EQ(GameData::GetInstance()->GetLastUnlockedLevel(c.location), c.last);
+    }
+    bridge.ApplyPlayerData(*GameData::GetInstance(), nlohmann::json::parse(R"({"levels": [1, 2]})"));
+    EXPECT_EQ(GameData::GetInstance()->GetLastUnlockedLevel(1), 3);
+}
+}

@@ -17,8 +17,10 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Saves/SaveSlotFixture.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/ScopedUserDefaults.h"
@@ -233,6 +235,31 @@ TEST_F(ManagementStateTest, TheStartDecisionEntersLocationOneOnlyForANewPlayerWi
         const Skyhaul::LocationContext* location = Context().GetLocationContext();
         EXPECT_EQ(location ? location->GetLocationNumber() : 0, c.entered ? 1 : 0);
     }
+}
+
+// The decision waits for the first frame with the player data and is made once: a player with level 2
+// unlocked goes to the map then, and a later frame asks for nothing.
+TEST_F(ManagementStateTest, TheStartDecisionRunsOnceAtTheFirstFrameWithThePlayerData)
+{
+    InitContext();
+    GameData::GetInstance()->UnlockLevelsUpTo(1, 2);
+    Skyhaul::Nimbrel_Helper bridge;
+    Skyhaul::DLC_Helper content;
+    content.SetGameConfigLoaded(true);
+    Skyhaul::Nimbrel_Helper::SetInstance(&bridge);
+    Skyhaul::DLC_Helper::SetInstance(&content);
+    Skyhaul::Nimbrel_Helper::SetPlayerDataReady(false);
+    m_State->Update(0.02f);
+    EXPECT_EQ(StateChanger::GetRequestedStateId(), StateChanger::kNoRequest);
+    Skyhaul::Nimbrel_Helper::SetPlayerDataReady(true);
+    m_State->Update(0.02f);
+    EXPECT_EQ(StateChanger::GetRequestedStateId(), kMapId);
+    StateChanger::ClearRequest();
+    m_State->Update(0.02f);
+    EXPECT_EQ(StateChanger::GetRequestedStateId(), StateChanger::kNoRequest);
+    Skyhaul::DLC_Helper::SetInstance(nullptr);
+    Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
+    Skyhaul::Nimbrel_Helper::ResetAnswers();
 }
 
 // "EnterManagement" prepares the state again: the shader interfaces and the base lists are not

@@ -113,7 +113,9 @@ StartScreen* DialogManager::GetStartScreen() const
 
 void DialogManager::ProceedToStartScreen(Orvane::UI::ActionParameters* parameters)
 {
-    if (m_StartScreen && !m_StartScreen->IsInactive())
+    // A request while the start screen fades out, as the start decision's at the first frames can be,
+    // brings it up again once it is gone.
+    if (m_StartScreen && !m_StartScreen->IsInactive() && !m_StartScreen->IsDeactivating())
         return;
     if (parameters)
         HideUnit(parameters);

@@ -72,8 +72,8 @@ public:
 
     // Null before Init or without a description.
     StartScreen* GetStartScreen() const;
-    // When the start screen is missing or inactive: hides the requesting unit (with parameters) and
-    // requests the start screen.
+    // When the start screen is missing, inactive or fading out: hides the requesting unit (with
+    // parameters) and requests the start screen, which comes up again once a fade-out ends.
     void ProceedToStartScreen(Orvane::UI::ActionParameters* parameters = nullptr);
     // Requests the start screen when it is missing or inactive.
     void ShowStartScreen(Orvane::UI::ActionParameters* parameters = nullptr);

@@ -347,6 +347,23 @@ TEST_F(DialogManagerTest, ProceedToStartScreenHidesTheRequesterUnlessTheStartScr
     EXPECT_FALSE(m_Dialogs->IsStartScreenRequested());
     EXPECT_EQ(Shown(), "Shop");
 }
+
+// A state request while the start screen fades out is not lost: the start screen comes up again.
+TEST_F(DialogManagerTest, ProceedingWhileTheStartScreenFadesOutBringsItBackOnceItIsGone)
+{
+    m_Management = true;
+    m_Dialogs->Update(0.0f);
+    m_Ready = true;
+    m_Dialogs->Update(0.0f);
+    ASSERT_TRUE(m_Dialogs->GetStartScreen()->IsDeactivating());
+    m_Dialogs->ProceedToStartScreen(nullptr);
+    EXPECT_TRUE(m_Dialogs->IsStartScreenRequested());
+    m_Ready = false;
+    m_Dialogs->Update(kPastFade);
+    m_Dialogs->Update(0.0f);
+    EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
+    EXPECT_FALSE(m_Dialogs->GetStartScreen()->IsDeactivating());
+}
 }
 
 namespace

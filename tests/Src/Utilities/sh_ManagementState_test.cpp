@@ -3,6 +3,7 @@
 #include "Core/Camera/sh_CameraPlanes.h"
 #include "Core/Render/Shader/ShaderHelperFixture.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovApplicationState.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
@@ -26,6 +27,7 @@
 #include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/sh_ResourceHelper.h"
+#include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_StateChanger.h"
@@ -169,6 +171,9 @@ protected:
         VFS::Unmount(&m_System);
         GameData::SetGameConfig(m_NoConfig);
         ManagementState::SetStartLocation(0);
+        // The context's update computes the shared matrices for this test's screen; the next screen
+        // computes its own.
+        KettleCore::Render::MatrixUpdater::SetDirty(true);
         StateChanger::ResetStates();
         Skyhaul::StandInLog::Clear();
     }
@@ -260,6 +265,7 @@ TEST_F(ManagementStateTest, TheStartDecisionRunsOnceAtTheFirstFrameWithThePlayer
     Skyhaul::DLC_Helper::SetInstance(nullptr);
     Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
     Skyhaul::Nimbrel_Helper::ResetAnswers();
+    Skyhaul::Application::ResetPauseState();
 }
 
 // "EnterManagement" prepares the state again: the shader interfaces and the base lists are not

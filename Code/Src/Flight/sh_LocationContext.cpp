@@ -10,8 +10,11 @@
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Flight/sh_ChallengeInfo.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_Level.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/sh_ResourceHelper.h"
 #include "Src/sh_GameConfigs.h"
@@ -120,6 +123,19 @@ const TournamentData* CurrentTournament(int32_t location, int32_t type)
     return tournaments ? tournaments->GetTournamentData(location, type) : nullptr;
 }
 
+// The current challenge's level after its levels were loaded; null without a current challenge or
+// when the challenge lacks the level. Sets `current` when there was a current challenge to ask.
+const Level* CurrentChallengeLevel(int32_t location, int32_t level, bool& current)
+{
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    current = challenges && challenges->GetCurrentChallenge();
+    if (!current)
+        return nullptr;
+    challenges->LoadChallengeLevels(location);
+    const ChallengeInfo* challenge = challenges->GetCurrentChallenge();
+    return challenge ? challenge->FindLevel(level) : nullptr;
+}
+
 // A non-numeric value reads 0, as the scripts' own readers do.
 int32_t LuaInteger(lua_State* l, int index)
 {
@@ -172,12 +188,30 @@ int32_t LocationContext::GetLevelData(int32_t level, int32_t key)
 {
     if (InTournamentMode())
         return LookUp(m_TournamentLevelData, level, key);
+    bool challenge = false;
+    if (const Level* found = CurrentChallengeLevel(m_Location, level, challenge)) {
+        const LevelThresholds thresholds = found->GetThresholds();
+        const auto value = thresholds.find(key);
+        return value != thresholds.end() ? value->second : 0;
+    }
+    if (challenge)
+        return 0;
     EnsureLevelTables();
+    if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+        challenges->LoadChallengeLevels(m_Location);
     return LookUp(m_LevelThresholds, level, key);
 }
 
 LocationContext::RewardMap LocationContext::GetLevelStarReward(int32_t level, int32_t star)
 {
+    bool challenge = false;
+    if (const Level* found = CurrentChallengeLevel(m_Location, level, challenge)) {
+        const StarRewards rewards = found->GetStarRewards();
+        const auto reward = rewards.find(star);
+        return reward != rewards.end() ? reward->second : RewardMap();
+    }
+    if (challenge)
+        return {};
     EnsureLevelTables();
     const auto found = m_LevelStarRewards.find(level);
     if (found == m_LevelStarRewards.end())

@@ -166,8 +166,9 @@ void LocationContext::RunConfigurationScripts()
     ScriptManager* scripts = ScriptManager::GetInstance();
     for (const std::string& path : paths) {
         std::unique_ptr<Orvane::CScript> script(scripts ? scripts->RunScriptFile(path.c_str()) : nullptr);
-        if (!script)
-            Plinth::Log("LocationContext: configuration script \"%s\" is missing\n", path.c_str());
+        Plinth::Log(script ? "LocationContext: ran configuration script \"%s\"\n"
+                           : "LocationContext: configuration script \"%s\" is missing\n",
+                    path.c_str());
     }
 }
 

@@ -192,6 +192,8 @@ TEST_F(LocationContextTest, AMissingOrFailingScriptLeavesTheOthersRunning)
     ASSERT_EQ(m_Errors.size(), 1u);
     EXPECT_NE(m_Errors[0].find("apparatus broken"), std::string::npos);
     EXPECT_TRUE(log.Contains("\"Environments\\Location_07\\Config\\PlaneParameters.lua\" is missing"));
+    EXPECT_TRUE(
+        log.Contains("ran configuration script \"Environments\\Location_07\\Config\\ItemParameters.lua\""));
     EXPECT_FALSE(log.Contains("ItemParameters.lua\" is missing"));
 }
 
@@ -425,6 +427,14 @@ TEST_F(LocationContextTest, AlternativeLevelsAreKnownFromTheFirstLevelRead)
     GameData::GetInstance()->AddPlayerTag("alt");
     EXPECT_TRUE(location.UseAlternativeLevelXml(2));
     EXPECT_FALSE(location.UseAlternativeLevelXml(1));
+}
+
+TEST_F(LocationContextTest, LocationNamesComeFromTheLocationRequirements)
+{
+    ASSERT_NE(LocationContext::GetLocationName(1), nullptr);
+    EXPECT_STREQ(LocationContext::GetLocationName(1), "Meadow");
+    EXPECT_STREQ(LocationContext::GetLocationName(3), "Summit");
+    EXPECT_EQ(LocationContext::GetLocationName(9), nullptr);
 }
 
 TEST_F(LocationContextTest, MembersOfTheWrongTypeCountAsAbsent)

@@ -421,23 +421,26 @@ void LocationContext::GrantStartingCounts()
     lua_settop(l, top);
 }
 
-std::string LocationContext::MapResourceList() const
+// The root path is the engine resource manager's, which the application sets from its configuration.
+Orvane::CResourceManager* LocationContext::FindMapResourceList(std::string& list, std::string& path) const
 {
-    return LocationText("Environments/Location_%02d/ResourcesLayoutMapState.res", m_Location);
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    if (!resources)
+        return nullptr;
+    list = LocationText("Environments/Location_%02d/ResourcesLayoutMapState.res", m_Location);
+    path = std::string(resources->GetRootPath().CStr()) + list;
+    return Plinth::VirtualFileSystem::Exists(path.c_str()) ? resources : nullptr;
 }
 
-// The root path is the engine resource manager's, which the application sets from its configuration.
 void LocationContext::LoadMapResources()
 {
     if (m_MapResourcesLoaded)
         return;
     m_MapResourcesLoaded = true;
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    std::string list;
+    std::string path;
+    Orvane::CResourceManager* resources = FindMapResourceList(list, path);
     if (!resources)
-        return;
-    const std::string list = MapResourceList();
-    const std::string path = std::string(resources->GetRootPath().CStr()) + list;
-    if (!Plinth::VirtualFileSystem::Exists(path.c_str()))
         return;
     resources->LoadDescriptors(path.c_str(),
                                LocationText("Loc%02d_ResourcesLayoutMapState", m_Location).c_str());
@@ -456,12 +459,10 @@ void LocationContext::UnloadMapResources()
     if (!m_MapResourcesLoaded)
         return;
     m_MapResourcesLoaded = false;
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    std::string list;
+    std::string path;
+    Orvane::CResourceManager* resources = FindMapResourceList(list, path);
     if (!resources)
-        return;
-    const std::string list = MapResourceList();
-    const std::string path = std::string(resources->GetRootPath().CStr()) + list;
-    if (!Plinth::VirtualFileSystem::Exists(path.c_str()))
         return;
     if (KettleCore::Utilities::ResourceManager* trees = KettleCore::Utilities::ResourceManager::GetInstance())
         trees->ReleaseLayouts(list.c_str());

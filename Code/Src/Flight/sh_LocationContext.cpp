@@ -311,10 +311,13 @@ LocationContext::StarRewardMap LocationContext::ParseLevelStarRewards(const nloh
             int32_t amount = 0;
             for (const auto& [name, code] : kCurrencies) {
                 const nlohmann::json* value = reward ? Member(*reward, name) : nullptr;
-                if (!value || !value->is_number() || !(value->get<double>() > 0.0))
+                const std::optional<int32_t> number =
+                    value && value->is_number() && value->get<double>() > 0.0 ? ToInt(value->get<double>())
+                                                                              : std::nullopt;
+                if (!number)
                     continue;
                 currency = code;
-                amount = ToInt(value->get<double>()).value_or(INT32_MAX);
+                amount = *number;
                 break;
             }
             result[level][star][currency] = amount;
@@ -403,11 +406,14 @@ void LocationContext::GrantStartingCounts()
         lua_pushnil(l);
         while (lua_next(l, -2) != 0) {
             // key, upgrade
-            if (lua_istable(l, -1) && lua_geti(l, -1, 0) == LUA_TTABLE) {
+            // Raw reads: a metamethod's error would leave this C++ frame without unwinding it.
+            if (lua_istable(l, -1) && lua_rawgeti(l, -1, 0) == LUA_TTABLE) {
                 // key, upgrade, level 0
-                if (lua_getfield(l, -1, "StartingCount") != LUA_TNIL) {
+                lua_pushstring(l, "StartingCount");
+                if (lua_rawget(l, -2) != LUA_TNIL) {
                     const int32_t count = LuaInteger(l, -1);
-                    lua_getfield(l, -3, "ID");
+                    lua_pushstring(l, "ID");
+                    lua_rawget(l, -4);
                     const int32_t id = LuaInteger(l, -1);
                     lua_pop(l, 1);
                     if (count != -1)

@@ -237,6 +237,7 @@ TEST(LocationContextParsers, AStarsRewardIsTheFirstPositiveOfCoinsFuelAndGems)
         {R"({"coins": 7.8})", {{LocationContext::kCoins, 7}}},
         {R"({"coins": true, "gems": 2})", {{LocationContext::kGems, 2}}},
         {R"({"coins": "9"})", {{LocationContext::kCoins, 0}}},
+        {R"({"coins": 1e300, "gems": 2})", {{LocationContext::kGems, 2}}},
         {R"(12)", {{LocationContext::kCoins, 0}}},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <optional>
 #include <vector>
@@ -385,5 +386,25 @@ TEST_F(ChallengeLevelsTest, AvailableAndPlayableByTheServerTimeAndThePlayersProg
         EXPECT_EQ(challenge->IsAvailable(), c.available);
         EXPECT_EQ(challenge->IsPlayable(), c.playable);
     }
+}
+
+// The sample answers' leaderboard makes a challenge of location 1 with the levels of its
+// "levelsChallenge", for a player with the location's tag.
+TEST_F(ChallengeLevelsTest, TheSampleLeaderboardMakesLocationOnesChallenge)
+{
+    std::ifstream file(SKYHAUL_TEST_RESOURCE_DIR "services/Sample.json");
+    const json sample = json::parse(file, nullptr, false);
+    ASSERT_TRUE(sample.is_object());
+    SetGameConfig(sample.at("gameConfig"));
+    Data().AddPlayerTag("C_Meadow");
+    Nimbrel_Helper::SetServerTimeMs(1800000000000);
+    const json& entry = sample.at("lboards").at("list").at(0);
+    const ChallengeInfo* challenge =
+        Challenges().AddChallenge(std::make_unique<Nimbrel::Context::Leaderboard>(nullptr, entry, 0));
+    ASSERT_NE(challenge, nullptr);
+    EXPECT_EQ(challenge->GetLocation(), 1);
+    EXPECT_EQ(challenge->GetLevelCount(), 3);
+    EXPECT_EQ(challenge->GetRewards(), (RewardMap{{0, 500}, {1, 10}}));
+    EXPECT_EQ(challenge->GetPhase(), ChallengeInfo::kPhaseOpen);
 }
 }

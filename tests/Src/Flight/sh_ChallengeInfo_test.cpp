@@ -285,6 +285,43 @@ TEST_F(ChallengeLevelsTest, SetupBindsANamedLocationOfTheChallengeThatThePlayerH
     }
 }
 
+// The game configuration comes from the game services too: a member of the wrong type on the way to
+// the challenge's levels counts as absent.
+TEST_F(ChallengeLevelsTest, ConfigurationMembersOfTheWrongTypeGiveNoLevels)
+{
+    const struct
+    {
+        const char* what;
+        json config;
+        int32_t levelCount;
+    } cases[] = {
+        {"locations an array", {{"locations", json::array({1})}}, 0},
+        {"the location an array", {{"locations", {{"1", json::array({1})}}}}, 0},
+        {"levelsChallenge text", {{"locations", {{"1", {{"levelsChallenge", "4"}}}}}}, 0},
+        {"the challenge an array",
+         {{"locations", {{"1", {{"levelsChallenge", {{"4", json::array({1})}}}}}}}},
+         0},
+        {"a level that is text",
+         {{"locations", {{"1", {{"levelsChallenge", {{"4", {{"1", "level"}, {"2", {{"low", 5}}}}}}}}}}}},
+         1},
+        {"a banner that is an object",
+         {{"locations", {{"1", {{"levelsChallenge", {{"4", {{"1", {{"levelBanner", {{"a", 1}}}}}}}}}}}}}},
+         1},
+    };
+    Data().AddPlayerTag("C_Meadow");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetGameConfig(c.config);
+        TestSupport::LogCapture quiet;
+        const ChallengeInfo* challenge = AddChallenge();
+        ASSERT_NE(challenge, nullptr);
+        EXPECT_EQ(challenge->GetLocation(), 1);
+        EXPECT_EQ(challenge->GetLevelCount(), c.levelCount);
+        for (const auto& [number, level] : challenge->GetLevels())
+            EXPECT_EQ(level->GetBanner(), "");
+    }
+}
+
 // Until the game configuration arrives the list stays empty and the configuration is asked for; the
 // next load after it fills the list.
 TEST_F(ChallengeLevelsTest, LevelsLoadAtTheFirstAskAfterTheGameConfigurationArrives)

@@ -508,8 +508,8 @@ int32_t GameContext::GetTournamentPlayingLevel(int32_t location) const
 int32_t GameContext::GetChallengePlayingLevel() const
 {
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
-    const ChallengeData* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr;
-    return challenge ? challenge->PlayingLevel : -1;
+    const ChallengeInfo* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr;
+    return challenge ? challenge->GetLevel() : -1;
 }
 
 int32_t GameContext::LoadLocation(int32_t location)

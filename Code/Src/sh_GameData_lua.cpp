@@ -115,7 +115,7 @@ int32_t GameData::GetUnclaimedLevelRewardsCount(int32_t location) const
     int32_t level = GetLastUnlockedLevel(location);
     if (level > 0) {
         const GameContext* context = GameContext::GetInstance();
-        const LocationContext* locationContext = context ? context->GetLocationContext() : nullptr;
+        LocationContext* locationContext = context ? context->GetLocationContext() : nullptr;
         const int32_t low = locationContext ? locationContext->GetLevelData(level, kLowScoreKey) : 0;
         if (GetBestScore(location, level) < low)
             --level;

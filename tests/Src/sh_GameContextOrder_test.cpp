@@ -8,6 +8,7 @@
 #include "Core/Render/sh_RenderStateHooks.h"
 #include "Src/Flight/sh_FlightState.h"
 
+#include "Src/ChallengeRig.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/ScopedUserDefaults.h"
@@ -51,7 +52,6 @@ protected:
     {
         Skyhaul::StateChanger::ResetStates();
         Skyhaul::TournamentManager::ResetAnswers();
-        Skyhaul::ChallengeManager::ResetAnswers();
     }
     TestSupport::ScopedUserDefaults m_UserDefaults;
 };
@@ -64,7 +64,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
                    "OfferManager::OfferManager()", "TournamentManager::TournamentManager()",
                    "ChallengeManager::ChallengeManager()", "DailyQuestManager::DailyQuestManager()",
                    "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()",
-                   "NimbrelEventManager::NimbrelEventManager()", "NimbrelRewardManager::NimbrelRewardManager()"});
+                   "NimbrelEventManager::NimbrelEventManager()",
+                   "NimbrelRewardManager::NimbrelRewardManager()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     ASSERT_NE(Skyhaul::GameData::GetInstance(), nullptr);
     EXPECT_NE(Skyhaul::GameManager::GetInstance(), nullptr);
@@ -142,7 +143,12 @@ TEST_F(GameContextOrderTest, TournamentAndChallengeAnswersReachTheScriptMethods)
     EXPECT_TRUE(context.PlayerMeetsTournamentRequirements(3));
     EXPECT_FALSE(context.IsActiveTournamentInLocation(4));
 
-    Skyhaul::ChallengeManager::SetCurrentChallenge(Skyhaul::ChallengeData{7});
+    Skyhaul::ChallengeManager* challenges = Skyhaul::ChallengeManager::GetInstance();
+    ASSERT_NE(challenges, nullptr);
+    ASSERT_NE(challenges->AddChallenge(
+                  TestSupport::ChallengeBoard("ch-7", {{"cid", 7}, {"locations", {3}}}, 0, 2000000000000)),
+              nullptr);
+    challenges->SelectChallenge("ch-7");
     EXPECT_EQ(context.GetChallengePlayingLevel(), 7);
 }
 

@@ -1,20 +1,29 @@
-// The challenge manager's stand-in.
+// The challenge manager.
 #include "Src/Tournaments/sh_ChallengeManager.h"
 
+#include "Nimbrel/Context/Leaderboard.h"
+#include "Plinth/Log.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
 
 namespace Skyhaul
 {
 namespace
 {
-std::optional<ChallengeData>& CurrentChallengeAnswer()
-{
-    static std::optional<ChallengeData> challenge;
-    return challenge;
-}
-
 ChallengeManager* g_ChallengeManagerInstance = nullptr;
+
+int32_t PhaseAt(const ChallengeInfo& challenge, uint64_t now)
+{
+    if (now < challenge.GetOpenTime())
+        return ChallengeInfo::kPhaseBeforeOpen;
+    if (now < challenge.GetEndTime())
+        return ChallengeInfo::kPhaseOpen;
+    return ChallengeInfo::kPhaseEnded;
+}
 }
 
 ChallengeManager::ChallengeManager()
@@ -47,22 +56,68 @@ void ChallengeManager::Init()
 void ChallengeManager::Update(float dt)
 {
     StandInLog::Record(StandInCall("ChallengeManager::Update", dt));
+    if (m_Challenges.empty())
+        return;
+    const uint64_t now = ChallengeInfo::GetServerNow();
+    for (auto& [lid, challenge] : m_Challenges)
+        challenge->SetPhase(PhaseAt(*challenge, now));
 }
 
-const ChallengeData* ChallengeManager::GetCurrentChallenge() const
+ChallengeInfo* ChallengeManager::AddChallenge(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
 {
-    StandInLog::Record("ChallengeManager::GetCurrentChallenge()");
-    const std::optional<ChallengeData>& challenge = CurrentChallengeAnswer();
-    return challenge ? &*challenge : nullptr;
+    if (!leaderboard)
+        return nullptr;
+    nlohmann::json data = nlohmann::json::parse(leaderboard->GetData(), nullptr, false);
+    if (data.is_discarded()) {
+        Plinth::Log("Challenge data error: JSON malformed.\n");
+        return nullptr;
+    }
+    const std::string lid = leaderboard->GetLid();
+    const std::pair<uint64_t, uint64_t> times{leaderboard->GetStart() / 1000, leaderboard->GetEnd() / 1000};
+    auto challenge = std::make_unique<ChallengeInfo>(lid, times, std::move(data), std::move(leaderboard));
+    if (!challenge->Parse(lid))
+        return nullptr;
+    for (int32_t location : challenge->GetLocations())
+        if (challenge->SetupForLocation(location))
+            break;
+    challenge->SetPhase(PhaseAt(*challenge, ChallengeInfo::GetServerNow()));
+    std::unique_ptr<ChallengeInfo>& kept = m_Challenges[lid];
+    kept = std::move(challenge);
+    return kept.get();
 }
 
-void ChallengeManager::SetCurrentChallenge(std::optional<ChallengeData> challenge)
+ChallengeInfo* ChallengeManager::GetCurrentChallenge() const
 {
-    CurrentChallengeAnswer() = challenge;
+    return m_CurrentLid.empty() ? nullptr : FindChallenge(m_CurrentLid);
 }
 
-void ChallengeManager::ResetAnswers()
+void ChallengeManager::SelectChallenge(const std::string& lid)
 {
-    CurrentChallengeAnswer().reset();
+    m_CurrentLid = lid;
+}
+
+ChallengeInfo* ChallengeManager::FindChallenge(const std::string& lid) const
+{
+    const auto entry = m_Challenges.find(lid);
+    return entry != m_Challenges.end() ? entry->second.get() : nullptr;
+}
+
+void ChallengeManager::RemoveChallenge(const std::string& lid)
+{
+    const auto entry = m_Challenges.find(lid);
+    if (entry == m_Challenges.end())
+        return;
+    if (m_CurrentLid == lid)
+        m_CurrentLid.clear();
+    // Moved out first: the challenge may be the caller, reaching here through RemoveIfFinished.
+    std::unique_ptr<ChallengeInfo> removed = std::move(entry->second);
+    m_Challenges.erase(entry);
+}
+
+void ChallengeManager::LoadChallengeLevels(int32_t location)
+{
+    for (auto& [lid, challenge] : m_Challenges)
+        if (challenge->GetLocation() == location)
+            challenge->LoadLevels();
 }
 }

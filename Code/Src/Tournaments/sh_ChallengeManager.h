@@ -1,45 +1,64 @@
-// Stand-in for the challenge manager: records its calls, its construction and its destruction in
-// StandInLog, and answers with the current challenge a test sets (none until then). The game context
-// publishes it. Main thread only.
+// The challenge manager: builds a challenge from each challenge leaderboard it is handed, keeps them
+// by leaderboard id, sets their phases by the server time, and holds the current one. The game
+// context creates and publishes it; its construction, destruction, Init and Update are recorded in
+// StandInLog while the rest of its work (the challenge screens, the removal listeners, the timers)
+// has not landed. Main thread only.
 #pragma once
 
-#include <optional>
+#include "Src/Flight/sh_ChallengeInfo.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
-#include <utility>
+
+namespace Nimbrel::Context
+{
+class Leaderboard;
+}
 
 namespace Skyhaul
 {
-struct ChallengeData
-{
-    ChallengeData() = default;
-    explicit ChallengeData(int playingLevel, std::string lid = {})
-        : PlayingLevel(playingLevel), Lid(std::move(lid))
-    {}
-
-    int PlayingLevel = 0;
-    // The challenge's leaderboard id.
-    std::string Lid;
-};
-
 class ChallengeManager
 {
 public:
     ChallengeManager();
     ~ChallengeManager();
+    ChallengeManager(const ChallengeManager&) = delete;
+    ChallengeManager& operator=(const ChallengeManager&) = delete;
 
     // Null until published; cleared when the published one is destroyed.
     static ChallengeManager* GetInstance();
     static void SetInstance(ChallengeManager* instance);
 
     void Init();
+    // Sets each challenge's phase by the server time.
     void Update(float dt);
 
-    // Null while there is no current challenge; valid until the answer changes.
-    const ChallengeData* GetCurrentChallenge() const;
+    // Builds a challenge from a leaderboard record whose "data" is the challenge data, and keeps it
+    // when Parse accepts it, in place of one with the same id; then sets it up for the first of its
+    // locations that takes it. Data that is not JSON is logged ("Challenge data error: JSON
+    // malformed."). The challenge owns the record. Null when the challenge was rejected.
+    ChallengeInfo* AddChallenge(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
 
-    // None ends the current challenge.
-    static void SetCurrentChallenge(std::optional<ChallengeData> challenge);
-    // Back to the answers at process start; for tests.
-    static void ResetAnswers();
+    // Null while no held challenge is selected; valid until that challenge is removed or replaced.
+    ChallengeInfo* GetCurrentChallenge() const;
+    // The empty id clears the selection.
+    void SelectChallenge(const std::string& lid);
+    // Null when none has that id.
+    ChallengeInfo* FindChallenge(const std::string& lid) const;
+    // Destroys the challenge with that id (ending its selection); nothing when there is none.
+    void RemoveChallenge(const std::string& lid);
+    // Loads the level lists of the challenges set up for that location.
+    void LoadChallengeLevels(int32_t location);
+
+    const std::map<std::string, std::unique_ptr<ChallengeInfo>>& GetChallenges() const
+    {
+        return m_Challenges;
+    }
+
+private:
+    std::map<std::string, std::unique_ptr<ChallengeInfo>> m_Challenges;
+    std::string m_CurrentLid;
 };
 }

@@ -12,6 +12,10 @@ struct TournamentData
     std::string Id;
     // The level whose stars the player needs to take part.
     int RequirementId = 0;
+    // What each of the tournament's levels costs to play.
+    int Fuel = 0;
+
+    int GetFuel() const { return Fuel; }
 };
 
 class TournamentManager

@@ -2,6 +2,7 @@
 // from the others, and the tags it is sent are recorded as compact JSON.
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
+#include "Src/ChallengeRig.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/GameDataRig.h"
 #include "Src/Saves/SaveSlotFixture.h"
@@ -122,7 +123,6 @@ TEST(Nimbrel_Helper, FirebaseTagsAreRecordedAsCompactJson)
 // the bridge's next Update and go as one "upd-tasks" with an entry per location and task.
 namespace
 {
-using Skyhaul::ChallengeData;
 using Skyhaul::ChallengeManager;
 using Skyhaul::StandInLog;
 
@@ -130,11 +130,7 @@ class BridgeCommands : public testing::Test
 {
 protected:
     void SetUp() override { StandInLog::Clear(); }
-    void TearDown() override
-    {
-        ChallengeManager::ResetAnswers();
-        StandInLog::Clear();
-    }
+    void TearDown() override { StandInLog::Clear(); }
 
     // The calls recorded under that operation.
     static std::vector<std::string> Recorded(const std::string& operation)
@@ -195,7 +191,10 @@ TEST_F(BridgeCommands, ALevelStartNamesTheCurrentChallengeOnly)
     ChallengeManager challenges;
     ChallengeManager::SetInstance(&challenges);
     m_Bridge.SendLevelStart(2, 5, 0);
-    ChallengeManager::SetCurrentChallenge(ChallengeData{3, "ch-9"});
+    ASSERT_NE(challenges.AddChallenge(
+                  TestSupport::ChallengeBoard("ch-9", {{"cid", 3}, {"locations", {2}}}, 0, 2000000000000)),
+              nullptr);
+    challenges.SelectChallenge("ch-9");
     m_Bridge.SendLevelStart(2, 5, 0);
     ChallengeManager::SetInstance(nullptr);
     m_Bridge.SendLevelStart(2, 5, 0);
@@ -316,6 +315,22 @@ TEST(Nimbrel_HelperAnswers, AMalformedFileIsRefusedWithWhatIsWrong)
          R"(A.json: "clock" must be a positive whole number of milliseconds or null, not 0)"},
         {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "clock": 1.5})",
          R"(A.json: "clock" must be a positive whole number of milliseconds or null, not 1.5)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "lboards": []})",
+         R"(A.json: "lboards" must be {"lcid": text, "list": [...]} or null)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "lboards": {"lcid": "1"}})",
+         R"(A.json: "lboards" must be {"lcid": text, "list": [...]} or null)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "lboards": {"lcid": 1, "list": []}})",
+         R"(A.json: "lboards" must be {"lcid": text, "list": [...]} or null)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "lboards": {"lists": []}})",
+         R"(A.json: "lboards" must be {"lcid": text, "list": [...]} or null)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {},
+             "lboards": {"list": [{"lid": "c", "name": "c", "data": {}, "start": 0, "end": 1}]}})",
+         R"(A.json: each leaderboard of "lboards" must have the texts "lid", "name" and "data" and the )"
+         R"(milliseconds "start" and "end", not {"data":{},"end":1,"lid":"c","name":"c","start":0})"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {},
+             "lboards": {"list": [{"lid": "c", "name": "c", "data": "", "start": -1, "end": 1}]}})",
+         R"(A.json: each leaderboard of "lboards" must have the texts "lid", "name" and "data" and the )"
+         R"(milliseconds "start" and "end", not {"data":"","end":1,"lid":"c","name":"c","start":-1})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -474,6 +489,48 @@ TEST_F(AnswersBridge, AMemberThatIsNotAWholeNumberIsSkippedAndTheRestApplied)
     EXPECT_EQ(m_Rig.Data().GetGems(), 0);
     EXPECT_EQ(m_Rig.Data().GetFuel(), 0);
     EXPECT_EQ(m_Rig.Data().GetStars(), 4);
+}
+
+// The challenges come after the player data they are set up against; each leaderboard is logged with
+// what the challenge manager made of it.
+TEST_F(AnswersBridge, TheFirstUpdateHandsTheLeaderboardsToTheChallengeManagerAfterThePlayerData)
+{
+    const auto bridge = Bridge(R"({"session": {"open": true}, "gameConfig": {}, "playerData": {},
+        "clock": 1500000, "lboards": {"lcid": "7", "list": [
+            {"lid": "ch-1", "name": "Spring", "start": 1000000, "end": 2000000,
+             "data": "{\"challenge\": {\"cid\": 3, \"locations\": [1]}}"},
+            {"lid": "ch-bad", "name": "Broken", "start": 1000000, "end": 2000000, "data": "{"}]}})");
+    ASSERT_NE(bridge, nullptr);
+    ChallengeManager challenges;
+    ChallengeManager::SetInstance(&challenges);
+    bridge->Start();
+    EXPECT_TRUE(challenges.GetChallenges().empty());
+    TestSupport::LogCapture log;
+    bridge->Update(0.1f);
+    bridge->Update(0.1f);
+    EXPECT_EQ(challenges.GetChallenges().size(), 1u);
+    const Skyhaul::ChallengeInfo* challenge = challenges.FindChallenge("ch-1");
+    ASSERT_NE(challenge, nullptr);
+    EXPECT_EQ(challenge->GetLevel(), 3);
+    EXPECT_EQ(challenge->GetLeaderboard()->GetName(), "Spring");
+    EXPECT_EQ(log.Text(),
+              "Nimbrel_Helper: the player data of the answers file is applied\n"
+              "Nimbrel_Helper: the challenge manager keeps leaderboard \"ch-1\" of the answers file\n"
+              "Challenge data error: JSON malformed.\n"
+              "Nimbrel_Helper: the challenge manager rejects leaderboard \"ch-bad\" of the answers file\n");
+    ChallengeManager::SetInstance(nullptr);
+}
+
+TEST_F(AnswersBridge, WithoutAChallengeManagerTheLeaderboardsAreLoggedAsUntaken)
+{
+    const auto bridge = Bridge(R"({"session": {"open": true}, "gameConfig": {}, "playerData": {},
+        "lboards": {"list": [{"lid": "ch-1", "name": "c", "start": 0, "end": 1, "data": "{}"}]}})");
+    ASSERT_NE(bridge, nullptr);
+    bridge->Start();
+    TestSupport::LogCapture log;
+    bridge->Update(0.1f);
+    EXPECT_TRUE(
+        log.Contains("Nimbrel_Helper: no challenge manager takes the leaderboards of the answers file\n"));
 }
 
 TEST(Nimbrel_HelperAnswers, ABridgeWithoutAnswersFileLeavesEveryAnswerAlone)

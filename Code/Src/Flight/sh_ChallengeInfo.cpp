@@ -7,6 +7,7 @@
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Plinth/Log.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Flight/sh_LocationContext.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Utilities/sh_Json.h"
@@ -133,27 +134,51 @@ bool ChallengeInfo::Parse(const std::string& lid)
     return true;
 }
 
-// TODO: needs the location context's name lookup and level parsers, which land beside this class.
 bool ChallengeInfo::SetupForLocation(int32_t location)
 {
-    if (!GameData::GetInstance() || !GameContext::GetInstance())
+    const GameData* data = GameData::GetInstance();
+    if (!data || !GameContext::GetInstance())
         return false;
-    if (std::find(m_Locations.begin(), m_Locations.end(), location) == m_Locations.end())
+    const char* locationName = LocationContext::GetLocationName(location);
+    if (!locationName)
+        return false;
+    const std::string tag = std::string("C_") + locationName;
+    if (std::find(m_Locations.begin(), m_Locations.end(), location) == m_Locations.end() ||
+        !data->FindPlayerTag(tag.c_str()))
         return false;
     m_Location = location;
     LoadLevels();
     return !IsCompleted();
 }
 
-// TODO: needs the location context's level parsers, which land beside this class.
 void ChallengeInfo::LoadLevels()
 {
     if (!m_Levels.empty())
         return;
-    if (GameData::GetGameConfig().is_null()) {
+    const nlohmann::json& config = GameData::GetGameConfig();
+    if (config.is_null()) {
         if (DLC_Helper* content = DLC_Helper::GetInstance())
             content->CheckDownloadParseGameConfig();
         return;
+    }
+    const nlohmann::json& location = Json::GetOrNull(Json::GetOrNull(config, "locations"),
+                                                     std::to_string(m_Location).c_str());
+    const nlohmann::json& set =
+        Json::GetOrNull(Json::GetOrNull(location, "levelsChallenge"), std::to_string(m_Cid).c_str());
+    if (!set.is_object())
+        return;
+    const LocationContext::LevelDataMap thresholds = LocationContext::ParseLevelThresholds(set);
+    const LocationContext::StarRewardMap rewards = LocationContext::ParseLevelStarRewards(set);
+    // Not reset per level: a level without its own banner shows the last one before it.
+    std::string banner;
+    for (const auto& [level, values] : thresholds) {
+        const auto starRewards = rewards.find(level);
+        const nlohmann::json& levelBanner =
+            Json::GetOrNull(Json::GetOrNull(set, std::to_string(level).c_str()), "levelBanner");
+        if (levelBanner.is_string())
+            banner = levelBanner.get<std::string>();
+        m_Levels[level] = std::make_unique<Level>(
+            1, values, starRewards != rewards.end() ? starRewards->second : StarRewards(), banner);
     }
 }
 
@@ -176,10 +201,11 @@ bool ChallengeInfo::IsAvailable() const
            GetServerNow() < GetCloseTime();
 }
 
+// A challenge without levels has nothing to play.
 bool ChallengeInfo::IsPlayable() const
 {
     GameData* data = GameData::GetInstance();
-    return IsAvailable() && data->GetLevelStars(m_Location, m_MinLevelUnlocked) > 0;
+    return !m_Levels.empty() && IsAvailable() && data->GetLevelStars(m_Location, m_MinLevelUnlocked) > 0;
 }
 
 void ChallengeInfo::RemoveIfFinished()

@@ -56,7 +56,7 @@ public:
     // Shown: the location's last unlocked level reaches "min_level_show", not completed, not lost
     // (progress -1) and before the close time.
     bool IsAvailable() const;
-    // Available, and the player has stars on level "min_level_unlocked".
+    // Available with levels, and the player has stars on level "min_level_unlocked".
     bool IsPlayable() const;
     // Asks the challenge manager to remove this challenge when it is completed or lost; that
     // destroys it.

@@ -10,8 +10,11 @@
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Flight/sh_ChallengeInfo.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_Level.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/sh_ResourceHelper.h"
 #include "Src/sh_GameConfigs.h"
@@ -120,6 +123,19 @@ const TournamentData* CurrentTournament(int32_t location, int32_t type)
     return tournaments ? tournaments->GetTournamentData(location, type) : nullptr;
 }
 
+// The current challenge's level after its levels were loaded; null without a current challenge or
+// when the challenge lacks the level. Sets `current` when there was a current challenge to ask.
+const Level* CurrentChallengeLevel(int32_t location, int32_t level, bool& current)
+{
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    current = challenges && challenges->GetCurrentChallenge();
+    if (!current)
+        return nullptr;
+    challenges->LoadChallengeLevels(location);
+    const ChallengeInfo* challenge = challenges->GetCurrentChallenge();
+    return challenge ? challenge->FindLevel(level) : nullptr;
+}
+
 // A non-numeric value reads 0, as the scripts' own readers do.
 int32_t LuaInteger(lua_State* l, int index)
 {
@@ -150,8 +166,9 @@ void LocationContext::RunConfigurationScripts()
     ScriptManager* scripts = ScriptManager::GetInstance();
     for (const std::string& path : paths) {
         std::unique_ptr<Orvane::CScript> script(scripts ? scripts->RunScriptFile(path.c_str()) : nullptr);
-        if (!script)
-            Plinth::Log("LocationContext: configuration script \"%s\" is missing\n", path.c_str());
+        Plinth::Log(script ? "LocationContext: ran configuration script \"%s\"\n"
+                           : "LocationContext: configuration script \"%s\" is missing\n",
+                    path.c_str());
     }
 }
 
@@ -172,12 +189,30 @@ int32_t LocationContext::GetLevelData(int32_t level, int32_t key)
 {
     if (InTournamentMode())
         return LookUp(m_TournamentLevelData, level, key);
+    bool challenge = false;
+    if (const Level* found = CurrentChallengeLevel(m_Location, level, challenge)) {
+        const LevelThresholds thresholds = found->GetThresholds();
+        const auto value = thresholds.find(key);
+        return value != thresholds.end() ? value->second : 0;
+    }
+    if (challenge)
+        return 0;
     EnsureLevelTables();
+    if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+        challenges->LoadChallengeLevels(m_Location);
     return LookUp(m_LevelThresholds, level, key);
 }
 
 LocationContext::RewardMap LocationContext::GetLevelStarReward(int32_t level, int32_t star)
 {
+    bool challenge = false;
+    if (const Level* found = CurrentChallengeLevel(m_Location, level, challenge)) {
+        const StarRewards rewards = found->GetStarRewards();
+        const auto reward = rewards.find(star);
+        return reward != rewards.end() ? reward->second : RewardMap();
+    }
+    if (challenge)
+        return {};
     EnsureLevelTables();
     const auto found = m_LevelStarRewards.find(level);
     if (found == m_LevelStarRewards.end())
@@ -276,10 +311,13 @@ LocationContext::StarRewardMap LocationContext::ParseLevelStarRewards(const nloh
             int32_t amount = 0;
             for (const auto& [name, code] : kCurrencies) {
                 const nlohmann::json* value = reward ? Member(*reward, name) : nullptr;
-                if (!value || !value->is_number() || !(value->get<double>() > 0.0))
+                const std::optional<int32_t> number =
+                    value && value->is_number() && value->get<double>() > 0.0 ? ToInt(value->get<double>())
+                                                                              : std::nullopt;
+                if (!number)
                     continue;
                 currency = code;
-                amount = ToInt(value->get<double>()).value_or(INT32_MAX);
+                amount = *number;
                 break;
             }
             result[level][star][currency] = amount;
@@ -368,11 +406,14 @@ void LocationContext::GrantStartingCounts()
         lua_pushnil(l);
         while (lua_next(l, -2) != 0) {
             // key, upgrade
-            if (lua_istable(l, -1) && lua_geti(l, -1, 0) == LUA_TTABLE) {
+            // Raw reads: a metamethod's error would leave this C++ frame without unwinding it.
+            if (lua_istable(l, -1) && lua_rawgeti(l, -1, 0) == LUA_TTABLE) {
                 // key, upgrade, level 0
-                if (lua_getfield(l, -1, "StartingCount") != LUA_TNIL) {
+                lua_pushstring(l, "StartingCount");
+                if (lua_rawget(l, -2) != LUA_TNIL) {
                     const int32_t count = LuaInteger(l, -1);
-                    lua_getfield(l, -3, "ID");
+                    lua_pushstring(l, "ID");
+                    lua_rawget(l, -4);
                     const int32_t id = LuaInteger(l, -1);
                     lua_pop(l, 1);
                     if (count != -1)
@@ -386,23 +427,26 @@ void LocationContext::GrantStartingCounts()
     lua_settop(l, top);
 }
 
-std::string LocationContext::MapResourceList() const
+// The root path is the engine resource manager's, which the application sets from its configuration.
+Orvane::CResourceManager* LocationContext::FindMapResourceList(std::string& list, std::string& path) const
 {
-    return LocationText("Environments/Location_%02d/ResourcesLayoutMapState.res", m_Location);
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    if (!resources)
+        return nullptr;
+    list = LocationText("Environments/Location_%02d/ResourcesLayoutMapState.res", m_Location);
+    path = std::string(resources->GetRootPath().CStr()) + list;
+    return Plinth::VirtualFileSystem::Exists(path.c_str()) ? resources : nullptr;
 }
 
-// The root path is the engine resource manager's, which the application sets from its configuration.
 void LocationContext::LoadMapResources()
 {
     if (m_MapResourcesLoaded)
         return;
     m_MapResourcesLoaded = true;
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    std::string list;
+    std::string path;
+    Orvane::CResourceManager* resources = FindMapResourceList(list, path);
     if (!resources)
-        return;
-    const std::string list = MapResourceList();
-    const std::string path = std::string(resources->GetRootPath().CStr()) + list;
-    if (!Plinth::VirtualFileSystem::Exists(path.c_str()))
         return;
     resources->LoadDescriptors(path.c_str(),
                                LocationText("Loc%02d_ResourcesLayoutMapState", m_Location).c_str());
@@ -421,12 +465,10 @@ void LocationContext::UnloadMapResources()
     if (!m_MapResourcesLoaded)
         return;
     m_MapResourcesLoaded = false;
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    std::string list;
+    std::string path;
+    Orvane::CResourceManager* resources = FindMapResourceList(list, path);
     if (!resources)
-        return;
-    const std::string list = MapResourceList();
-    const std::string path = std::string(resources->GetRootPath().CStr()) + list;
-    if (!Plinth::VirtualFileSystem::Exists(path.c_str()))
         return;
     if (KettleCore::Utilities::ResourceManager* trees = KettleCore::Utilities::ResourceManager::GetInstance())
         trees->ReleaseLayouts(list.c_str());

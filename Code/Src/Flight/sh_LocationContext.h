@@ -17,6 +17,7 @@
 namespace Orvane
 {
 class CResourceBase;
+class CResourceManager;
 }
 
 namespace Skyhaul
@@ -110,7 +111,9 @@ private:
     void RunConfigurationScripts();
     bool InTournamentMode() const;
     void ReadAlternativeLevels();
-    std::string MapResourceList() const;
+    // The engine's resource manager when the location's map-state list exists, else null; the list's
+    // name and its path below the root path either way once there is a manager.
+    Orvane::CResourceManager* FindMapResourceList(std::string& list, std::string& path) const;
 
     bool m_MapResourcesLoaded = false;
     Orvane::CResourceBase* m_Dictionary = nullptr;

@@ -1,6 +1,7 @@
 // The game-services bridge's stand-in.
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
+#include "Nimbrel/Context/Leaderboard.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/FopenUtils.h"
 #include "Src/Content/sh_DLC_Helper.h"
@@ -50,6 +51,49 @@ Nimbrel_Helper* g_BridgeInstance = nullptr;
 
 // Far more than a sample player and game config need.
 constexpr size_t kMaxAnswersFileBytes = 1024 * 1024;
+
+bool IsTextMember(const nlohmann::json& entry, const char* key)
+{
+    const auto member = entry.find(key);
+    return member != entry.end() && member->is_string();
+}
+
+bool IsMillisecondsMember(const nlohmann::json& entry, const char* key)
+{
+    const auto member = entry.find(key);
+    return member != entry.end() && member->is_number_unsigned();
+}
+
+// "lboards" as the local peer's scenario holds it, {"lcid": text, "list": [entry, ...]}; absent or null
+// for none. Each entry must make a leaderboard record.
+bool ReadAnswerLeaderboards(const nlohmann::json& root, const std::string& name,
+                            std::vector<nlohmann::json>& leaderboards, std::string& error)
+{
+    const auto boards = root.find("lboards");
+    if (boards == root.end() || boards->is_null())
+        return true;
+    const auto list = boards->is_object() ? boards->find("list") : boards->end();
+    bool valid = boards->is_object() && list != boards->end() && list->is_array() &&
+                 (!boards->contains("lcid") || boards->at("lcid").is_string());
+    if (valid)
+        for (const auto& [key, value] : boards->items())
+            valid = valid && (key == "lcid" || key == "list");
+    if (!valid) {
+        error = name + ": \"lboards\" must be {\"lcid\": text, \"list\": [...]} or null";
+        return false;
+    }
+    for (const nlohmann::json& entry : *list) {
+        if (!entry.is_object() || !IsTextMember(entry, "lid") || !IsTextMember(entry, "name") ||
+            !IsTextMember(entry, "data") || !IsMillisecondsMember(entry, "start") ||
+            !IsMillisecondsMember(entry, "end")) {
+            error = name + ": each leaderboard of \"lboards\" must have the texts \"lid\", \"name\" and " +
+                    "\"data\" and the milliseconds \"start\" and \"end\", not " + entry.dump();
+            return false;
+        }
+        leaderboards.push_back(entry);
+    }
+    return true;
+}
 }
 
 struct Nimbrel_Helper::Answers
@@ -60,6 +104,8 @@ struct Nimbrel_Helper::Answers
     // 0: the system clock at Start.
     int64_t clockMs = 0;
     bool playerDataApplied = false;
+    // The entries of "lboards"' "list", each checked to make a leaderboard record.
+    std::vector<nlohmann::json> leaderboards;
 };
 
 Nimbrel_Helper::Nimbrel_Helper()
@@ -116,9 +162,12 @@ std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& t
                 clock->dump();
         return nullptr;
     }
+    std::vector<nlohmann::json> leaderboards;
+    if (!ReadAnswerLeaderboards(root, name, leaderboards, error))
+        return nullptr;
     for (const auto& [key, value] : root.items())
         if (key != "session" && key != "playerData" && key != "gameConfig" && key != "termsAccepted" &&
-            key != "clock") {
+            key != "clock" && key != "lboards") {
             // A misspelt key would otherwise leave its answer out without a word.
             error = name + ": unknown key \"" + key + "\"";
             return nullptr;
@@ -130,6 +179,7 @@ std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& t
     bridge->m_Answers->termsAccepted = terms != root.end() && terms->get<bool>();
     if (clock != root.end() && !clock->is_null())
         bridge->m_Answers->clockMs = clock->get<int64_t>();
+    bridge->m_Answers->leaderboards = std::move(leaderboards);
     return bridge;
 }
 
@@ -203,6 +253,25 @@ void Nimbrel_Helper::Update(float dt)
     ApplyPlayerData(*data, m_Answers->playerData);
     SetPlayerDataReady(true);
     Plinth::Log("Nimbrel_Helper: the player data of the answers file is applied\n");
+    HandOverLeaderboards();
+}
+
+// Challenges are set up against the player data, so they follow it.
+void Nimbrel_Helper::HandOverLeaderboards()
+{
+    if (m_Answers->leaderboards.empty())
+        return;
+    ChallengeManager* challenges = ChallengeManager::GetInstance();
+    if (!challenges) {
+        Plinth::Log("Nimbrel_Helper: no challenge manager takes the leaderboards of the answers file\n");
+        return;
+    }
+    for (const nlohmann::json& entry : m_Answers->leaderboards) {
+        const bool kept = challenges->AddChallenge(
+                              std::make_unique<Nimbrel::Context::Leaderboard>(nullptr, entry, 0)) != nullptr;
+        Plinth::Log("Nimbrel_Helper: the challenge manager %s leaderboard \"%s\" of the answers file\n",
+                    kept ? "keeps" : "rejects", entry.at("lid").get<std::string>().c_str());
+    }
 }
 
 void Nimbrel_Helper::OnPause()

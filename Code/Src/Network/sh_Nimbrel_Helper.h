@@ -34,11 +34,14 @@ public:
 
     // A bridge that answers from an answers file, a JSON object:
     //   {"session": {"open": true}, "playerData": {...}, "gameConfig": {...}, "termsAccepted": true,
-    //    "clock": 1700000000000}
+    //    "clock": 1700000000000,
+    //    "lboards": {"lcid": "1", "list": [{"lid", "name", "data", "start", "end"}, ...]}}
     // Start opens the session, hands the game config to the player data and the content-download
     // helper, accepts the terms and sets the server time to "clock" (ms since 1970; the system clock
     // at Start when it is absent or null); the first Update applies the player data and reports it
-    // ready. Null with a message in error when the file cannot be read or does not hold that shape.
+    // ready, then hands each leaderboard of "lboards" (optional; the local peer's form) to the
+    // challenge manager as a challenge's. Null with a message in error when the file cannot be read or
+    // does not hold that shape.
     static std::unique_ptr<Nimbrel_Helper> FromAnswersFile(const std::string& path, std::string& error);
     // The same over the file's text; name starts the message.
     static std::unique_ptr<Nimbrel_Helper> FromAnswers(const std::string& text, const std::string& name,
@@ -188,6 +191,8 @@ public:
 
 private:
     struct Answers;
+
+    void HandOverLeaderboards();
 
     Nimbrel::Utils::UtilsHelper* m_UtilsHelper = nullptr;
     // Only in answers-file mode.

@@ -41,7 +41,7 @@ public:
     // malformed."). The challenge owns the record. Null when the challenge was rejected.
     ChallengeInfo* AddChallenge(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
 
-    // Null while no held challenge is selected; valid until that challenge is removed.
+    // Null while no held challenge is selected; valid until that challenge is removed or replaced.
     ChallengeInfo* GetCurrentChallenge() const;
     // The empty id clears the selection.
     void SelectChallenge(const std::string& lid);

@@ -134,6 +134,7 @@ protected:
         Skyhaul::Nimbrel_Helper::SetInstance(m_Bridge.get());
         m_Bridge->Start();
         m_State = std::make_unique<FlightState>(nullptr, nullptr, m_GameContext.get());
+        m_CameraBefore = CViewCamera::GetCurrent();
         CViewCamera::SetCurrent(&m_Camera);
         m_Camera.LookAt(Plinth::V3{0.0f, 0.0f, 5.0f}, Plinth::V3{0.0f, 0.0f, 0.0f},
                         Plinth::V3{0.0f, 0.0f, 1.0f});
@@ -142,6 +143,8 @@ protected:
     void TearDown() override
     {
         m_State.reset();
+        // The tests after these draw through the camera that was current before.
+        CViewCamera::SetCurrent(m_CameraBefore);
         Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
         m_Bridge.reset();
         Skyhaul::ResourceHelper::SetResourceManager(nullptr);
@@ -244,6 +247,7 @@ protected:
     std::unique_ptr<FlightState> m_State;
     // The engine's camera, which the flight's camera manager starts over.
     CViewCamera m_Camera{CViewCamera::kAspectModeFixed, 1.0f, 0.5f, 40.0f, 1.0f};
+    CViewCamera* m_CameraBefore = nullptr;
 };
 
 // The start screen alone moves while the background loading runs; then the dialogs are requested, the

@@ -1,8 +1,8 @@
 // The location context over the game context and the packed game volume, with small location scripts
 // of a temporary volume in front: the configuration scripts in their order, a missing and a failing
-// one; the level answers before and after the game configuration arrives, from tournaments and from
-// documents with members of the wrong type; the star-reward rules; the tournament queries; the
-// starting counts; the map resources; the alternative levels.
+// one; the level answers before and after the game configuration arrives, from tournaments, from the
+// current challenge and from documents with members of the wrong type; the star-reward rules; the
+// tournament queries; the starting counts; the map resources; the alternative levels; location names.
 #include "Src/Flight/sh_LocationContext.h"
 
 #include "Framework/Core/Application/ovAppContext.h"
@@ -16,9 +16,12 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Src/ChallengeRig.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/sh_ResourceHelper.h"
 #include "Src/sh_GameContext.h"
@@ -121,6 +124,7 @@ protected:
         VFS::Unmount(&m_System);
         SetConfiguration(nlohmann::json());
         TournamentManager::ResetAnswers();
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
         Skyhaul::StateChanger::ResetStates();
         GameplayManager::SetState(0);
         StandInLog::Clear();
@@ -192,6 +196,8 @@ TEST_F(LocationContextTest, AMissingOrFailingScriptLeavesTheOthersRunning)
     ASSERT_EQ(m_Errors.size(), 1u);
     EXPECT_NE(m_Errors[0].find("apparatus broken"), std::string::npos);
     EXPECT_TRUE(log.Contains("\"Environments\\Location_07\\Config\\PlaneParameters.lua\" is missing"));
+    EXPECT_TRUE(
+        log.Contains("ran configuration script \"Environments\\Location_07\\Config\\ItemParameters.lua\""));
     EXPECT_FALSE(log.Contains("ItemParameters.lua\" is missing"));
 }
 
@@ -235,6 +241,7 @@ TEST(LocationContextParsers, AStarsRewardIsTheFirstPositiveOfCoinsFuelAndGems)
         {R"({"coins": 7.8})", {{LocationContext::kCoins, 7}}},
         {R"({"coins": true, "gems": 2})", {{LocationContext::kGems, 2}}},
         {R"({"coins": "9"})", {{LocationContext::kCoins, 0}}},
+        {R"({"coins": 1e300, "gems": 2})", {{LocationContext::kGems, 2}}},
         {R"(12)", {{LocationContext::kCoins, 0}}},
     };
     for (const Case& c : cases) {
@@ -362,6 +369,33 @@ TEST_F(LocationContextTest, ATournamentLevelAnswersWithTheScriptsDataAndTheTourn
     EXPECT_EQ(location.GetLevelFuel(1), 0);
 }
 
+TEST_F(LocationContextTest, ACurrentChallengeAnswersWithItsOwnLevels)
+{
+    nlohmann::json config = Configuration();
+    config["locations"]["1"]["levelsChallenge"] = {
+        {"4", {{"1", {{"low", 7}, {"fuel", 2}, {"levelStarReward", {{"1", {{"gems", 3}}}}}}}}}};
+    SetConfiguration(config);
+    GameData::GetInstance()->AddPlayerTag("C_Meadow");
+    Skyhaul::ChallengeManager* challenges = Skyhaul::ChallengeManager::GetInstance();
+    ASSERT_NE(challenges, nullptr);
+    const nlohmann::json challenge = {{"cid", 4}, {"locations", {1}}};
+    ASSERT_NE(challenges->AddChallenge(TestSupport::ChallengeBoard("ch-1", challenge, 0, 2000000)), nullptr);
+    LocationContext& location = Location(1);
+    EXPECT_EQ(location.GetLevelData(1, LocationContext::kLow), 100);
+
+    challenges->SelectChallenge("ch-1");
+    EXPECT_EQ(location.GetLevelData(1, LocationContext::kLow), 7);
+    EXPECT_EQ(location.GetLevelData(1, LocationContext::kMedium), 0);
+    EXPECT_EQ(location.GetLevelFuel(1), 2);
+    EXPECT_EQ(location.GetLevelStarReward(1, 0), (RewardMap{{LocationContext::kGems, 3}}));
+    // The challenge has no level 2, which the location has.
+    EXPECT_EQ(location.GetLevelData(2, LocationContext::kLow), 0);
+    EXPECT_EQ(location.GetLevelStarReward(2, 0), RewardMap());
+
+    challenges->SelectChallenge("");
+    EXPECT_EQ(location.GetLevelData(2, LocationContext::kLow), 150);
+}
+
 TEST_F(LocationContextTest, StartingCountsAreGrantedOnceAndOnlyForAnUnlockedLocation)
 {
     SetConfiguration(Configuration());
@@ -425,6 +459,14 @@ TEST_F(LocationContextTest, AlternativeLevelsAreKnownFromTheFirstLevelRead)
     GameData::GetInstance()->AddPlayerTag("alt");
     EXPECT_TRUE(location.UseAlternativeLevelXml(2));
     EXPECT_FALSE(location.UseAlternativeLevelXml(1));
+}
+
+TEST_F(LocationContextTest, LocationNamesComeFromTheLocationRequirements)
+{
+    ASSERT_NE(LocationContext::GetLocationName(1), nullptr);
+    EXPECT_STREQ(LocationContext::GetLocationName(1), "Meadow");
+    EXPECT_STREQ(LocationContext::GetLocationName(3), "Summit");
+    EXPECT_EQ(LocationContext::GetLocationName(9), nullptr);
 }
 
 TEST_F(LocationContextTest, MembersOfTheWrongTypeCountAsAbsent)

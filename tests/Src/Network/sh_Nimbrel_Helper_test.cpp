@@ -315,6 +315,22 @@ TEST(Nimbrel_HelperAnswers, AMalformedFileIsRefusedWithWhatIsWrong)
          R"(A.json: "clock" must be a positive whole number of milliseconds or null, not 0)"},
         {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "clock": 1.5})",
          R"(A.json: "clock" must be a positive whole number of milliseconds or null, not 1.5)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "lboards": []})",
+         R"(A.json: "lboards" must be {"lcid": text, "list": [...]} or null)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "lboards": {"lcid": "1"}})",
+         R"(A.json: "lboards" must be {"lcid": text, "list": [...]} or null)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "lboards": {"lcid": 1, "list": []}})",
+         R"(A.json: "lboards" must be {"lcid": text, "list": [...]} or null)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "lboards": {"lists": []}})",
+         R"(A.json: "lboards" must be {"lcid": text, "list": [...]} or null)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {},
+             "lboards": {"list": [{"lid": "c", "name": "c", "data": {}, "start": 0, "end": 1}]}})",
+         R"(A.json: each leaderboard of "lboards" must have the texts "lid", "name" and "data" and the )"
+         R"(milliseconds "start" and "end", not {"data":{},"end":1,"lid":"c","name":"c","start":0})"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {},
+             "lboards": {"list": [{"lid": "c", "name": "c", "data": "", "start": -1, "end": 1}]}})",
+         R"(A.json: each leaderboard of "lboards" must have the texts "lid", "name" and "data" and the )"
+         R"(milliseconds "start" and "end", not {"data":"","end":1,"lid":"c","name":"c","start":-1})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -473,6 +489,48 @@ TEST_F(AnswersBridge, AMemberThatIsNotAWholeNumberIsSkippedAndTheRestApplied)
     EXPECT_EQ(m_Rig.Data().GetGems(), 0);
     EXPECT_EQ(m_Rig.Data().GetFuel(), 0);
     EXPECT_EQ(m_Rig.Data().GetStars(), 4);
+}
+
+// The challenges come after the player data they are set up against; each leaderboard is logged with
+// what the challenge manager made of it.
+TEST_F(AnswersBridge, TheFirstUpdateHandsTheLeaderboardsToTheChallengeManagerAfterThePlayerData)
+{
+    const auto bridge = Bridge(R"({"session": {"open": true}, "gameConfig": {}, "playerData": {},
+        "clock": 1500000, "lboards": {"lcid": "7", "list": [
+            {"lid": "ch-1", "name": "Spring", "start": 1000000, "end": 2000000,
+             "data": "{\"challenge\": {\"cid\": 3, \"locations\": [1]}}"},
+            {"lid": "ch-bad", "name": "Broken", "start": 1000000, "end": 2000000, "data": "{"}]}})");
+    ASSERT_NE(bridge, nullptr);
+    ChallengeManager challenges;
+    ChallengeManager::SetInstance(&challenges);
+    bridge->Start();
+    EXPECT_TRUE(challenges.GetChallenges().empty());
+    TestSupport::LogCapture log;
+    bridge->Update(0.1f);
+    bridge->Update(0.1f);
+    EXPECT_EQ(challenges.GetChallenges().size(), 1u);
+    const Skyhaul::ChallengeInfo* challenge = challenges.FindChallenge("ch-1");
+    ASSERT_NE(challenge, nullptr);
+    EXPECT_EQ(challenge->GetLevel(), 3);
+    EXPECT_EQ(challenge->GetLeaderboard()->GetName(), "Spring");
+    EXPECT_EQ(log.Text(),
+              "Nimbrel_Helper: the player data of the answers file is applied\n"
+              "Nimbrel_Helper: the challenge manager keeps leaderboard \"ch-1\" of the answers file\n"
+              "Challenge data error: JSON malformed.\n"
+              "Nimbrel_Helper: the challenge manager rejects leaderboard \"ch-bad\" of the answers file\n");
+    ChallengeManager::SetInstance(nullptr);
+}
+
+TEST_F(AnswersBridge, WithoutAChallengeManagerTheLeaderboardsAreLoggedAsUntaken)
+{
+    const auto bridge = Bridge(R"({"session": {"open": true}, "gameConfig": {}, "playerData": {},
+        "lboards": {"list": [{"lid": "ch-1", "name": "c", "start": 0, "end": 1, "data": "{}"}]}})");
+    ASSERT_NE(bridge, nullptr);
+    bridge->Start();
+    TestSupport::LogCapture log;
+    bridge->Update(0.1f);
+    EXPECT_TRUE(
+        log.Contains("Nimbrel_Helper: no challenge manager takes the leaderboards of the answers file\n"));
 }
 
 TEST(Nimbrel_HelperAnswers, ABridgeWithoutAnswersFileLeavesEveryAnswerAlone)

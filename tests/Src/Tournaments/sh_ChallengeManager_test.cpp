@@ -4,6 +4,7 @@
 
 #include "Src/ChallengeRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "support/ClientFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -87,5 +88,41 @@ TEST_F(ChallengeManagerTest, TheCurrentChallengeIsTheSelectedOneWhileItIsHeld)
     EXPECT_EQ(m_Manager.GetCurrentChallenge(), nullptr);
     m_Manager.RemoveChallenge("ch-none");
     EXPECT_NE(m_Manager.FindChallenge("ch-1"), nullptr);
+}
+
+// Once the bridge has the game-services client, the server time is the client's clock, not the
+// stand-in's answer.
+class ChallengeClockTest : public TestSupport::ClientFixture
+{
+protected:
+    void SetUp() override
+    {
+        Nimbrel_Helper::SetInstance(&m_Bridge);
+        Nimbrel_Helper::SetServerTimeMs(1500000);
+    }
+    void TearDown() override
+    {
+        Nimbrel_Helper::SetInstance(nullptr);
+        Nimbrel_Helper::ResetAnswers();
+    }
+
+    Nimbrel_Helper m_Bridge;
+    ChallengeManager m_Manager;
+};
+
+TEST_F(ChallengeClockTest, TheClientsClockTimesTheChallengesWhenTheBridgeHasIt)
+{
+    Nimbrel_Helper::SetManager(&Client());
+    Client().GetUtils()->GetHelper()->SetServerTimestamp(1050000);
+    EXPECT_EQ(ChallengeInfo::GetServerNow(), 1050u);
+    ChallengeInfo* challenge = m_Manager.AddChallenge(ChallengeBoard("ch-1", kChallenge, 1000000, 2000000));
+    ASSERT_NE(challenge, nullptr);
+    EXPECT_EQ(challenge->GetPhase(), ChallengeInfo::kPhaseBeforeOpen);
+
+    Client().GetUtils()->GetHelper()->SetServerTimestamp(1960000);
+    EXPECT_EQ(m_Manager.AddChallenge(ChallengeBoard("ch-2", kChallenge, 1000000, 2000000)), nullptr)
+        << "closed at 1950 s by the client's clock";
+    Nimbrel_Helper::SetManager(nullptr);
+    EXPECT_EQ(ChallengeInfo::GetServerNow(), 1500u);
 }
 }

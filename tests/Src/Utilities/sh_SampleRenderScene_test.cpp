@@ -64,6 +64,8 @@ protected:
     {
         m_Screen = std::make_unique<DrawingScreenTest::DrawingScreen>(kWidth, kHeight);
         ASSERT_TRUE(m_Screen->IsValid());
+        // For this screen, whatever an earlier test of the process computed them for.
+        MatrixUpdater::SetDirty(true);
         MatrixUpdater::RecomputeMatrices();
         VFS::Mount(&m_System, VFS::kMountFront);
         VFS::Mount(&m_Shaders, VFS::kMountFront);

@@ -595,8 +595,9 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
 }
 
 // Without a click after the logos, the start decision at the first frame with the player data sends the
-// sample's new player, whose fuel pays for level 1, straight into location 1's flight, read from the
-// level tables that load once the configuration has arrived, and the returning player to the map.
+// sample's new player, whose fuel pays for level 1, straight into location 1's flight, after its five
+// configuration scripts and with the level tables that load once the configuration has arrived; the
+// returning player goes to the map.
 TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturningOneToTheMap)
 {
     const struct
@@ -608,6 +609,14 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
     } cases[] = {
         {"Sample.json",
          {"Entered the management state", "Nimbrel_Helper: the player data of the answers file is applied",
+          "LocationContext: ran configuration script \"Environments\\Location_01\\Config\\Upgrades.lua\"",
+          "LocationContext: ran configuration script \"CommonScripts/Item.lua\"",
+          "LocationContext: ran configuration script "
+          "\"Environments\\Location_01\\Config\\ItemParameters.lua\"",
+          "LocationContext: ran configuration script "
+          "\"Environments\\Location_01\\Config\\ApparatusParameters.lua\"",
+          "LocationContext: ran configuration script "
+          "\"Environments\\Location_01\\Config\\PlaneParameters.lua\"",
           "LocationContext: location 1 has 3 levels", "Start: location 1 level 1", "Entered the flight state",
           "FlightState: SessionStarted"},
          "Entered the map state",
@@ -629,7 +638,7 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
         EXPECT_EQ(r.status, 0) << r.output;
         ExpectInOrder(r.output, c.lines);
         EXPECT_EQ(r.output.find(c.never), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find("configuration script"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
         // The panel of the screen the player ends on: the flight's sky blue or the map's green.
         EXPECT_TRUE(Near(PixelOf(png, 200, 300), c.panel, 4));
     }

@@ -147,6 +147,9 @@ void ParseBundleSettings(const std::string& text, const std::string& name, Bundl
         } else if (key == "InviteImageURL") {
             if (!ReadHttpsUrl(value, settings.inviteImageUrl, problem))
                 fallback = Quoted(defaults.inviteImageUrl);
+        } else if (key == "playerErrorUrl") {
+            if (!ReadHttpsUrl(value, settings.playerErrorUrl, problem))
+                fallback = Quoted(defaults.playerErrorUrl);
         } else if (key == "ServicesAnswersFile") {
             if (!ReadPlainFileName(value, settings.servicesAnswersFile, problem))
                 fallback = "no answers file";

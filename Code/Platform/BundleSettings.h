@@ -5,7 +5,7 @@
 //    "CFBundleShortVersionString": "1.0", "CFBundleDisplayName": "Skyhaul",
 //    "TermsAndConditionsURL": "https://...",
 //    "DynamicLinksDomain": "https://...", "InviteImageURL": "https://...",
-//    "ServicesAnswersFile": "Sample.json"}
+//    "ServicesAnswersFile": "Sample.json", "playerErrorUrl": "https://..."}
 // Every key may be left out; the phone's default stands for a missing or bad one.
 #pragma once
 
@@ -28,6 +28,8 @@ struct BundleSettings
     // The URL prefix of the short referral links, and the picture their previews show.
     std::string dynamicLinksDomain = "https://links.harbrook.example/skyhaul";
     std::string inviteImageUrl = "https://www.harbrook.example/skyhaul/invite.png";
+    // The maker's page that the game's error texts link to.
+    std::string playerErrorUrl = "https://www.harbrook.example/skyhaul/error";
     // A file in the data folder's services/ whose answers stand in for the game services; none when
     // empty. A plain file name, so that it cannot reach outside that folder.
     std::string servicesAnswersFile;

@@ -42,7 +42,8 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
         "TermsAndConditionsURL": "https://kite.example/terms",
         "DynamicLinksDomain": "https://kite.example/go",
         "InviteImageURL": "https://kite.example/invite.png",
-        "ServicesAnswersFile": "Kite answers.json"
+        "ServicesAnswersFile": "Kite answers.json",
+        "playerErrorUrl": "https://kite.example/error"
     })");
     BundleSettings s;
     std::vector<std::string> warnings;
@@ -58,6 +59,7 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
     EXPECT_EQ(s.dynamicLinksDomain, "https://kite.example/go");
     EXPECT_EQ(s.inviteImageUrl, "https://kite.example/invite.png");
     EXPECT_EQ(s.servicesAnswersFile, "Kite answers.json");
+    EXPECT_EQ(s.playerErrorUrl, "https://kite.example/error");
 }
 
 TEST(BundleSettings, KeysLeftOutKeepTheirDefaults)
@@ -128,6 +130,9 @@ TEST(BundleSettings, EachBadValueGivesOneMessageAndItsDefault)
          "\"https://links.harbrook.example/skyhaul\" is used"},
         {R"({"InviteImageURL": 3})", "S.json: InviteImageURL must be an https:// address, not 3; "
                                      "\"https://www.harbrook.example/skyhaul/invite.png\" is used"},
+        {R"({"playerErrorUrl": "ftp://error.example"})",
+         "S.json: playerErrorUrl must be an https:// address, not \"ftp://error.example\"; "
+         "\"https://www.harbrook.example/skyhaul/error\" is used"},
         {R"({"ServicesAnswersFile": 3})",
          "S.json: ServicesAnswersFile must be a file name that is not empty, not 3; no answers file is used"},
         {R"({"ServicesAnswersFile": ""})",

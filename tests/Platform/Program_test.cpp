@@ -46,6 +46,36 @@ Result RunProgram(const std::string& args, const std::string& dataHome = "",
     const int raw = std::system(command.c_str());
     return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TestSupport::ReadFile(log)};
 }
+
+// The game's data with settings of the test's own that name one of the shipped answers files; the
+// option that points the program at it.
+std::string DataWithAnswers(const TestSupport::TempDir& dir, const std::string& answers)
+{
+    std::filesystem::create_directory_symlink(
+        std::filesystem::absolute(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "VFS"), dir.Path() + "VFS");
+    dir.WriteFile("Settings.json", "{\"ServicesAnswersFile\": \"" + answers + "\"}");
+    dir.WriteFile("services/" + answers,
+                  TestSupport::ReadFile(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/" + answers));
+    return " --data " + dir.Path();
+}
+
+// Location 1 of the returning player's answers has level 3 unlocked, so the start decision opens the map.
+std::string ReturningPlayerData(const TestSupport::TempDir& dir)
+{
+    return DataWithAnswers(dir, "Returning.json");
+}
+
+// Whether the lines occur in the output in this order; each one missing is reported.
+void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t next = output.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " after offset " << at << ":\n" << output;
+        if (next != std::string::npos)
+            at = next;
+    }
+}
 }
 
 TEST(Program, RunsHeadlessForTheRequestedFramesAndWritesTheLastOne)
@@ -444,31 +474,29 @@ TEST(Program, TheUISampleAnswersClicksOnItsCheckBoxAndButton)
     EXPECT_FALSE(Near(PixelOf(popup, popupX, popupY), plainPopup, 8)) << "the popup shows";
 }
 
-// The game as ./run starts it: the studio logo, then the management screen, whose "Hello" button sends
-// a game event that a script handler logs and whose "Map" button leads to the map, whose "Flight"
-// button leads to a flight.
+// The game as ./run starts it for a returning player: the studio logo, then the management state,
+// whose start decision opens the map; the map's "Back" button leads to the management screen again,
+// whose "Hello" button sends a game event that a script handler logs and whose "Map" button leads to the
+// map, whose "Flight" button leads to a flight.
 TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackToTheMap)
 {
     TestSupport::TempDir dir;
+    TestSupport::TempDir data;
     const std::string png = dir.Path() + "map.png";
-    const Result r = RunProgram("--frames 560 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+    const Result r = RunProgram("--frames 720 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "ClickThrough.input --screenshot " +
-                                    png,
+                                    png + ReturningPlayerData(data),
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
-    size_t at = 0;
-    for (const char* line :
-         {"ScriptManager: common scripts running in the global environment",
-          "GameContext: bound to the game context", "Shader Shader:Shaders.Simple: interface Simple",
-          "Shader Shader:Shaders.RTBlur.RTBlur_V: interface GaussianBlur", "Entered the management state",
-          "ButtonInput: hello", "EnterMap: leaving for the map", "Entered the map state",
-          "ScriptManager: common scripts running in the flight environment", "Entered the flight state",
-          "EnterMap: leaving for the map", "Entered the map state"}) {
-        const size_t next = r.output.find(line, at);
-        EXPECT_NE(next, std::string::npos) << line << " after offset " << at << ":\n" << r.output;
-        if (next != std::string::npos)
-            at = next;
-    }
+    ExpectInOrder(r.output,
+                  {"ScriptManager: common scripts running in the global environment",
+                   "GameContext: bound to the game context", "Shader Shader:Shaders.Simple: interface Simple",
+                   "Shader Shader:Shaders.RTBlur.RTBlur_V: interface GaussianBlur",
+                   "Entered the management state", "Start: location 1 is under way; the map",
+                   "Entered the map state", "Entered the management state", "ButtonInput: hello",
+                   "EnterMap: leaving for the map", "Entered the map state",
+                   "ScriptManager: common scripts running in the flight environment",
+                   "Entered the flight state", "EnterMap: leaving for the map", "Entered the map state"});
     // Every game shader compiled has its helper attached.
     EXPECT_EQ(r.output.find("(no helper)"), std::string::npos) << r.output;
     // The map screen's panel (40, 100, 60 at 235 of 255 over the black clear colour) beside its title,
@@ -479,7 +507,7 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
     // The analytics kit's journal beside the saves: analytics started, the remote configuration fetched
     // and activated, and the coins of the management screen's button earned.
     const std::string journal = TestSupport::ReadFile(dir.Path() + "Harbrook/Skyhaul/firebase-journal.jsonl");
-    at = 0;
+    size_t at = 0;
     for (const char* call :
          {"\"Analytics.Initialize\"", "\"RemoteConfig.Fetch\"", "\"RemoteConfig.Activate\"",
           "\"earn_virtual_currency\",\"parameters\":[{\"name\":\"type\",\"value\":\"sample_button\""}) {
@@ -510,9 +538,10 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
     const std::string png = dir.Path() + "flight.png";
     // In these runs the leak check's pass at exit can crash inside this toolchain's sanitizer, which
     // reads a bogus block of the main thread's dynamic TLS; the other runs of the game keep the check.
+    TestSupport::TempDir data;
     const Result r = RunProgram("--frames 600 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "FlightSession.input --screenshot " +
-                                    png,
+                                    png + ReturningPlayerData(data),
                                 "", "detect_leaks=0");
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
@@ -563,6 +592,56 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
     ASSERT_EQ(crate.size(), 3u);
     EXPECT_TRUE(crate[0] > 100 && crate[0] > crate[1] && crate[1] > crate[2])
         << crate[0] << " " << crate[1] << " " << crate[2];
+}
+
+// Without a click after the logos, the start decision at the first frame with the player data sends the
+// sample's new player, whose fuel pays for level 1, straight into location 1's flight, after its five
+// configuration scripts and with the level tables that load once the configuration has arrived; the
+// returning player goes to the map.
+TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturningOneToTheMap)
+{
+    const struct
+    {
+        const char* answers;
+        std::vector<std::string> lines;
+        const char* never;
+        std::vector<int> panel;
+    } cases[] = {
+        {"Sample.json",
+         {"Entered the management state", "Nimbrel_Helper: the player data of the answers file is applied",
+          "LocationContext: ran configuration script \"Environments\\Location_01\\Config\\Upgrades.lua\"",
+          "LocationContext: ran configuration script \"CommonScripts/Item.lua\"",
+          "LocationContext: ran configuration script "
+          "\"Environments\\Location_01\\Config\\ItemParameters.lua\"",
+          "LocationContext: ran configuration script "
+          "\"Environments\\Location_01\\Config\\ApparatusParameters.lua\"",
+          "LocationContext: ran configuration script "
+          "\"Environments\\Location_01\\Config\\PlaneParameters.lua\"",
+          "LocationContext: location 1 has 3 levels", "Start: location 1 level 1", "Entered the flight state",
+          "FlightState: SessionStarted"},
+         "Entered the map state",
+         {56, 111, 157}},
+        {"Returning.json",
+         {"Entered the management state", "Nimbrel_Helper: the player data of the answers file is applied",
+          "Start: location 1 is under way; the map", "Entered the map state"},
+         "Entered the flight state",
+         {37, 92, 55}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        TestSupport::TempDir dir;
+        TestSupport::TempDir data;
+        const std::string png = dir.Path() + "start.png";
+        const Result r = RunProgram("--frames 400 --fixed-step 0.02 --screenshot " + png +
+                                        DataWithAnswers(data, c.answers),
+                                    dir.Path(), "detect_leaks=0");
+        EXPECT_EQ(r.status, 0) << r.output;
+        ExpectInOrder(r.output, c.lines);
+        EXPECT_EQ(r.output.find(c.never), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
+        // The panel of the screen the player ends on: the flight's sky blue or the map's green.
+        EXPECT_TRUE(Near(PixelOf(png, 200, 300), c.panel, 4));
+    }
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

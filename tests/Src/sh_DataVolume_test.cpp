@@ -345,7 +345,7 @@ protected:
     UI::BasicUnit* m_Shown = nullptr;
 };
 
-TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheManagementScreenThenFlightOnTheMapScreenAndMapInTheFlight)
+TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScreenThenFlightAndMapInTheFlight)
 {
     const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "ClickThrough.input");
     ASSERT_FALSE(source.empty());
@@ -353,7 +353,7 @@ TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheManagementScreenThenFlightOnThe
     std::string error;
     ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
     // Each click a down and an up, the first one the tap that skips the studio logo.
-    ASSERT_EQ(events.size(), 12u);
+    ASSERT_EQ(events.size(), 14u);
     for (size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ(events[i].kind,
                   i % 2 ? Platform::ScriptedEvent::Kind::Up : Platform::ScriptedEvent::Kind::Down);
@@ -361,7 +361,8 @@ TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheManagementScreenThenFlightOnThe
     {
         const char* unit;
         std::string fired;
-    } clicks[] = {{"HUD_Menu", "SendButtonInputEvent HUD_Menu hello"},
+    } clicks[] = {{"HUD_Map", "EnterManagement HUD_Map"},
+                  {"HUD_Menu", "SendButtonInputEvent HUD_Menu hello"},
                   {"HUD_Menu", "SendButtonInputEvent HUD_Menu add_coins"},
                   {"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript},
                   {"HUD_Map", std::string("RunScript HUD_Map ") + kLoadLocationScript},

@@ -1,6 +1,7 @@
 // The content-download helper's stand-in.
 #include "Src/Content/sh_DLC_Helper.h"
 
+#include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
 namespace Skyhaul
@@ -30,5 +31,7 @@ void DLC_Helper::CheckDownloadParseGameConfig()
 {
     StandInLog::Record("DLC_Helper::CheckDownloadParseGameConfig()");
     m_GameConfigLoaded = false;
+    if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
+        bridge->RequestGameConfig();
 }
 }

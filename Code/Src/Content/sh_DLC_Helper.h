@@ -1,6 +1,7 @@
 // The content-download helper, owned by the server manager. Without the game-services link nothing is
 // downloaded: the game config counts as loaded only once the game-services side says so, and a
-// request to fetch it again is recorded in StandInLog. Main thread only.
+// request to fetch it again goes to the game-services bridge and is recorded in StandInLog. Main
+// thread only.
 #pragma once
 
 namespace Nimbrel::Context
@@ -30,7 +31,8 @@ public:
     Nimbrel::Context::DLC* GetContent() const { return m_Content; }
     void SetGameConfigLoaded(bool loaded) { m_GameConfigLoaded = loaded; }
 
-    // Marks the game config as not loaded and asks for the game config file again.
+    // Marks the game config as not loaded and asks the game-services bridge for the game config file
+    // again; the bridge's answers-file stand-in hands it over at once.
     void CheckDownloadParseGameConfig();
 
     // TODO: start the requested game-config check here once the game services are linked.

@@ -217,14 +217,21 @@ void Nimbrel_Helper::Start()
                                            : std::chrono::duration_cast<std::chrono::milliseconds>(
                                                  std::chrono::system_clock::now().time_since_epoch())
                                                  .count());
-    nlohmann::json config = m_Answers->gameConfig;
-    GameData::SetGameConfig(config);
-    if (DLC_Helper* content = DLC_Helper::GetInstance())
-        content->SetGameConfigLoaded(true);
+    RequestGameConfig();
     if (m_Answers->termsAccepted) {
         SavesHelper::SetTermsAccepted(1);
         Plinth::Log("Nimbrel_Helper: the answers file accepts the terms\n");
     }
+}
+
+void Nimbrel_Helper::RequestGameConfig()
+{
+    if (!m_Answers)
+        return;
+    nlohmann::json config = m_Answers->gameConfig;
+    GameData::SetGameConfig(config);
+    if (DLC_Helper* content = DLC_Helper::GetInstance())
+        content->SetGameConfigLoaded(true);
 }
 
 void Nimbrel_Helper::Update(float dt)
@@ -691,6 +698,29 @@ void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playe
     const auto tasks = playerData.find("taskState");
     if (tasks != playerData.end())
         ApplyTaskState(data, *tasks);
+    const auto levels = playerData.find("levels");
+    if (levels != playerData.end())
+        ApplyUnlockedLevels(data, *levels);
+}
+
+void Nimbrel_Helper::ApplyUnlockedLevels(GameData& data, const nlohmann::json& levels)
+{
+    if (!levels.is_object()) {
+        Plinth::Log("Nimbrel_Helper: player data \"levels\" is not an object: %s\n", levels.dump().c_str());
+        return;
+    }
+    for (const auto& [name, level] : levels.items()) {
+        int32_t location = 0;
+        const char* end = name.data() + name.size();
+        const std::from_chars_result read = std::from_chars(name.data(), end, location);
+        if (read.ec != std::errc() || read.ptr != end || location < 1 || !IsInt32(level) ||
+            level.get<int32_t>() < 1) {
+            Plinth::Log("Nimbrel_Helper: unlocked level \"%s\": %s is no location's level; skipped\n",
+                        name.c_str(), level.dump().c_str());
+            continue;
+        }
+        data.UnlockLevelsUpTo(location, level.get<int32_t>());
+    }
 }
 
 void Nimbrel_Helper::UpdatePlayerTags(bool now)

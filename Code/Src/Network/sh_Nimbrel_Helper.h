@@ -53,6 +53,9 @@ public:
 
     void Init();
     void Start();
+    // The content-download helper's request for the game config: the answers file's config goes to the
+    // player data and the helper reports it loaded; nothing arrives without an answers file.
+    void RequestGameConfig();
     void Update(float dt);
     void OnPause();
     void OnResume();
@@ -128,6 +131,8 @@ public:
     // "taskState" maps location numbers to objects that map task numbers (both as decimal text) to
     // the task's progress, a number (fractions cut toward zero) or an array of 64-bit words; each is
     // stored as the task's value or words. An entry of another kind is logged and skipped.
+    // "levels" maps location numbers (decimal text) to the last unlocked level, a whole number from 1;
+    // each unlocks that location's levels up to it. An entry of another kind is logged and skipped.
     void ApplyPlayerData(GameData& data, const nlohmann::json& playerData);
     void UpdatePlayerTags(bool now);
     void ReportPurchasePlatform(const std::string& platform, int32_t action);
@@ -191,6 +196,7 @@ private:
 
     Nimbrel::Utils::UtilsHelper* m_UtilsHelper = nullptr;
     // Only in answers-file mode.
+    static void ApplyUnlockedLevels(GameData& data, const nlohmann::json& levels);
     std::unique_ptr<Answers> m_Answers;
     DeepLinkCallback m_DeepLinkListener;
     std::string m_PendingValue;

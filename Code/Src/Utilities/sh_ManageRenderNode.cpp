@@ -19,6 +19,25 @@ ManageRenderNode::ManageRenderNode(const char* name, Orvane::UI::Manager* uiMana
     : Orvane::ISceneNode(name), m_UIManager(uiManager)
 {}
 
+std::vector<int32_t> ManageRenderNode::PlanFrame(size_t rendererCount, bool hasShadow, int32_t shadowIndex,
+                                                 bool shadowReady)
+{
+    const size_t covered =
+        hasShadow ? std::min(static_cast<size_t>(std::max(shadowIndex, 0)), rendererCount) : 0;
+    std::vector<int32_t> steps;
+    for (size_t i = 0; i <= rendererCount; ++i) {
+        if (hasShadow && i == covered)
+            steps.push_back(kShadowStep);
+        if (i == rendererCount)
+            break;
+        // Until the copy exists the covered units draw into its capture.
+        if (i < covered && shadowReady)
+            continue;
+        steps.push_back(static_cast<int32_t>(i));
+    }
+    return steps;
+}
+
 void ManageRenderNode::Render()
 {
     if (!m_UIManager)
@@ -31,24 +50,20 @@ void ManageRenderNode::Render()
     GameContext* context = GameContext::GetInstance();
     KettleCore::Utilities::BackgroundShadowManager* shadow =
         context ? context->GetBackgroundShadowManager() : nullptr;
-    // Past the last renderer the copy goes on top, so that a capture begun below is always finished.
-    const size_t covered =
-        shadow ? std::min(static_cast<size_t>(std::max(shadow->GetCoveredLayerCount(), 0)), renderers.size())
-               : 0;
-    for (size_t i = 0; i <= renderers.size(); ++i) {
-        if (shadow && i == covered) {
-            // The copy replaces what is below it, alpha included.
-            Plinth::Render::DisableBlending();
-            shadow->FinishCapture();
-            shadow->Draw();
-            Plinth::Render::EnableBlending();
-        }
-        if (i == renderers.size())
-            break;
-        // Until the copy exists the covered units draw into its capture.
-        if (i < covered && shadow->IsShadowReady())
+    // Readiness changes only at the shadow's own step, after every unit it stands in for.
+    const std::vector<int32_t> steps =
+        PlanFrame(renderers.size(), shadow != nullptr, shadow ? shadow->GetCoveredLayerCount() : 0,
+                  shadow && shadow->IsShadowReady());
+    for (const int32_t step : steps) {
+        if (step != kShadowStep) {
+            renderers[static_cast<size_t>(step)]->Render();
             continue;
-        renderers[i]->Render();
+        }
+        // The copy replaces what is below it, alpha included.
+        Plinth::Render::DisableBlending();
+        shadow->FinishCapture();
+        shadow->Draw();
+        Plinth::Render::EnableBlending();
     }
 }
 

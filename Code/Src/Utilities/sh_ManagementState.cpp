@@ -9,18 +9,29 @@
 #include "Core/Utilities/Rendering/sh_AnimatedObjectManager.h"
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
+#include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Application/ovLayoutAnimation.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Debug/ovDebugModule.h"
+#include "Framework/Core/Debug/ovFpsCounter.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
+#include "Framework/Resources/Font/ovResourceFont.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Manager.h"
+#include "Platform/AppDelegate.h"
+#include "Plinth/Language.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
+#include "Plinth/TextView/ReplacementCache.h"
+#include "Plinth/TextView/TextSystem.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_LocationContext.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -30,6 +41,8 @@
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
+#include "Src/sh_GameData.h"
+#include "Src/sh_ServerManager.h"
 #include "Src/sh_StateChanger.h"
 
 #include <tinyxml2.h>
@@ -53,13 +66,25 @@ constexpr const char* kLanguageFonts[] = {"Font:GUI.Fonts.MeiryoBold_JP", "Font:
                                           "Font:GUI.Fonts.Yuanti_ZH"};
 constexpr const char* kPlaceholderFonts[] = {"Font:GUI.Fonts.Empty_JP", "Font:GUI.Fonts.Empty_KO",
                                              "Font:GUI.Fonts.Empty_ZH-HANS"};
+int32_t g_StartLocation = 0;
+int32_t g_StartLevel = 0;
 }
+
+const ManagementState::DescriptorList ManagementState::kDescriptorLists[7] = {
+    {kSyncResourceList, kSyncResourceGroup},
+    {"Config/ResourceList.res", "Resources"},
+    {GameContext::kDialogResourceList, GameContext::kDialogResourceGroup},
+    {"Environments/Resources.res", "EnvironmentResources"},
+    {"GUI/Map/ResourceList.res", "MapResouceList"},
+    {kCustomShadersList, kCustomShadersGroup},
+    {"Config/ResourceList_iOS.res", "Resources_iOS"},
+};
 
 ManagementState::ManagementState(Orvane::CApplication* application, Orvane::CAppConfig* config, int argc,
                                  char** argv)
     : Orvane::IApplicationState(application, config), m_GameContext(new GameContext(argc, argv))
 {
-    m_RequiredModules = {Orvane::MODULE_ASSET, Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
+    m_RequiredModules = {Orvane::MODULE_ASSET,  Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
                          Orvane::MODULE_RENDER, Orvane::MODULE_SAVE,  Orvane::MODULE_SOUND};
 }
 
@@ -77,25 +102,52 @@ void ManagementState::Prepare(const char* name)
     if (!name)
         return;
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    if (resources && !m_DescriptorsLoaded) {
-        resources->LoadDescriptors(kSyncResourceList, kSyncResourceGroup);
-        resources->LoadDescriptors(GameContext::kDialogResourceList, GameContext::kDialogResourceGroup);
-        m_DescriptorsLoaded = true;
+    KettleCore::Render::ShaderHelperRegistry* registry =
+        m_GameContext ? m_GameContext->GetShaderHelperRegistry() : nullptr;
+    // "EnterManagement" prepares the state again; the registries keep what the first one gave them.
+    if (resources && registry && !m_ShadersRegistered) {
+        RegisterShaders(*resources, *registry);
+        m_ShadersRegistered = true;
     }
+    if (resources && !m_DescriptorsLoaded)
+        RegisterDescriptorLists(*resources);
+    // The custom shaders are held for the whole run by the first entry instead of this table: the map
+    // and flight states do not list their group, so a switch would release it.
     SetResourceGroup(kSyncResourceGroup, Orvane::GROUP_LOAD_ON_ENTER);
     if (m_GameContext)
         m_GameContext->RequestDialogResources();
 }
 
-void ManagementState::LoadUIConfig()
+void ManagementState::RegisterDescriptorLists(Orvane::CResourceManager& resources)
+{
+    for (const DescriptorList& list : kDescriptorLists)
+        resources.LoadDescriptors(list.file, list.group);
+    m_DescriptorsLoaded = true;
+    if (KettleCore::Render::ShaderHelperRegistry* registry =
+            m_GameContext ? m_GameContext->GetShaderHelperRegistry() : nullptr)
+        registry->LoadCustomShaders(
+            (std::string(resources.GetRootPath().CStr()) + kCustomShadersListPath).c_str(), resources);
+}
+
+void ManagementState::RegisterShaders(Orvane::CResourceManager& resources,
+                                      KettleCore::Render::ShaderHelperRegistry& registry)
+{
+    auto* loader = dynamic_cast<Orvane::CResourceShader::CLoader*>(
+        resources.FindLoader(Orvane::CResourceShader::kKindName));
+    if (!loader)
+        PLINTH_FATAL("No \"%s\" resource loader", Orvane::CResourceShader::kKindName);
+    KettleCore::Render::RegisterShaderInterfaces(*loader);
+    KettleCore::Render::RegisterGameShaderHelpers(registry);
+}
+
+void ManagementState::LoadUIConfig(Orvane::UI::Manager& ui, Orvane::CResourceManager* resources)
 {
     tinyxml2::XMLDocument document;
     if (Orvane::LoadXmlDocument(kUIConfigFile, document) == tinyxml2::XML_ERROR_FILE_NOT_FOUND &&
         Orvane::LoadZippedXmlFile((std::string(kUIConfigFile) + ".z").c_str(), document) ==
             tinyxml2::XML_ERROR_FILE_NOT_FOUND)
         PLINTH_FATAL("UI_Config.xml doesn't exist");
-    m_GameContext->GetUIManager()->LoadUnits(document, Orvane::CAssetModule::FindResourceManager());
-    m_UIConfigLoaded = true;
+    ui.LoadUnits(document, resources);
 }
 
 void ManagementState::LoadCustomShadersOnce()
@@ -105,7 +157,7 @@ void ManagementState::LoadCustomShadersOnce()
     KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry();
     if (!resources || !registry)
         return;
-    LoadCustomShaders(*resources, *registry);
+    LoadCustomShaderGroup(*resources, *registry);
     m_CustomShadersRequested = true;
     // Its draw objects are made over the blur and shadow shaders, which load only here.
     if (KettleCore::Utilities::BackgroundShadowManager* shadow = m_GameContext->GetBackgroundShadowManager())
@@ -115,20 +167,19 @@ void ManagementState::LoadCustomShadersOnce()
 void ManagementState::LoadCustomShaders(Orvane::CResourceManager& resources,
                                         KettleCore::Render::ShaderHelperRegistry& registry)
 {
-    auto* loader = dynamic_cast<Orvane::CResourceShader::CLoader*>(
-        resources.FindLoader(Orvane::CResourceShader::kKindName));
-    if (!loader)
-        PLINTH_FATAL("No \"%s\" resource loader", Orvane::CResourceShader::kKindName);
-    KettleCore::Render::RegisterShaderInterfaces(*loader);
-    KettleCore::Render::RegisterGameShaderHelpers(registry);
-
-    // The game's shaders stay loaded for the whole run, whatever state draws with them.
+    RegisterShaders(resources, registry);
     resources.LoadDescriptors(kCustomShadersList, kCustomShadersGroup);
+    registry.LoadCustomShaders((std::string(resources.GetRootPath().CStr()) + kCustomShadersListPath).c_str(),
+                               resources);
+    LoadCustomShaderGroup(resources, registry);
+}
+
+void ManagementState::LoadCustomShaderGroup(Orvane::CResourceManager& resources,
+                                            const KettleCore::Render::ShaderHelperRegistry& registry)
+{
+    // The game's shaders stay loaded for the whole run, whatever state draws with them.
     resources.RequestGroup(kCustomShadersGroup, true, false);
     resources.LoadSyncGroup(kCustomShadersGroup);
-    registry.LoadCustomShaders(
-        (std::string(resources.GetRootPath().CStr()) + kCustomShadersListPath).c_str());
-
     if (const std::vector<Orvane::CResourceBase*>* shaders = resources.GetGroupResources(kCustomShadersGroup))
         for (Orvane::CResourceBase* resource : *shaders)
             if (auto* shader = dynamic_cast<Orvane::CResourceShader*>(resource))
@@ -166,22 +217,32 @@ void ManagementState::SetUpLanguageFonts(Orvane::CResourceManager* resources)
 void ManagementState::Enter()
 {
     StateChanger::SetCurrentStateId(GetStateId());
-    SetUpLanguageFonts(Orvane::CAssetModule::FindResourceManager());
+    if (Orvane::CDebugModule* debug = Orvane::CDebugModule::GetInstance())
+        if (Orvane::FpsCounter* fps = debug->GetFpsCounter())
+            fps->SetUpdateInterval(kFpsInterval);
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    const auto* font = resources ? resources->GetResource<Orvane::CResourceFont>(kDebugFont) : nullptr;
+    m_DebugFont = font ? font->GetFont() : nullptr;
+    SetUpLanguageFonts(resources);
     if (!m_GameContext)
         return;
-    if (!m_UIConfigLoaded)
-        LoadUIConfig();
+    if (!m_UIConfigLoaded) {
+        LoadUIConfig(*m_GameContext->GetUIManager(), resources);
+        m_UIConfigLoaded = true;
+    }
     // One game context is initialised once, however often the state is entered again.
     if (!m_ContextInitialised) {
         m_GameContext->Init();
         m_ContextInitialised = true;
     }
+    SetUpTextReplacements();
+    ApplySavedLanguage();
     if (!m_CustomShadersLoaded)
         LoadCustomShadersOnce();
     if (const KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry())
         SetUpRenderTargetBlurs(*registry, SavesHelper::GetBlurParameter1());
     EnterStateScreen(kManagementScreen, kManagementLayer);
-    if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager())
+    if (resources)
         m_SampleScene = SampleRenderScene::Create(*resources, kSyncResourceGroup);
     if (m_SampleScene) {
         m_SampleScene->LoadScript();
@@ -192,6 +253,40 @@ void ManagementState::Enter()
     m_ScreenScript->Load(kScreenScript);
     StartScreenSamples();
     Plinth::Log("Entered the management state\n");
+}
+
+void ManagementState::SetUpTextReplacements()
+{
+    Plinth::Text::TextSystem* text = Plinth::Text::TextSystem::Instance();
+    Plinth::Text::ReplacementCache* cache = text ? text->GetReplacementCache() : nullptr;
+    if (!cache)
+        return;
+    const std::pair<const char*, std::string> replacements[] = {
+        {"playerId", ServerManager::GetDeviceId()},
+        {"errorId", "1000"},
+        {"errorDomain", ""},
+        {"errorTxt", ""},
+        {"playerErrorUrl", ::Platform::GetLaunchSettings().bundle.playerErrorUrl},
+    };
+    for (const auto& [name, value] : replacements) {
+        const Plinth::Text::AttributedText entry(value, {});
+        if (!cache->Set(name, entry))
+            cache->Add(name, entry);
+    }
+}
+
+void ManagementState::ApplySavedLanguage()
+{
+    const int32_t saved = SavesHelper::GetLanguage();
+    if (saved == Plinth::Language::GetCurrent())
+        return;
+    if (!SavesHelper::IsLanguageChosen()) {
+        SavesHelper::SetLanguage(Plinth::Language::GetCurrent());
+        return;
+    }
+    Plinth::Language::SetCurrent(saved);
+    if (EventHelper* bus = EventHelper::GetInstance())
+        bus->Dispatch(Orvane::CEvent(Orvane::EventLanguageChanged));
 }
 
 void ManagementState::Leave()
@@ -213,12 +308,63 @@ void ManagementState::OnMappedInput(Orvane::CMappedInput& input)
 void ManagementState::Update(float dt)
 {
     Application::UpdatePauseState();
+    const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
+    if (m_StartPending && bridge && bridge->IsPlayerDataReady()) {
+        m_StartPending = false;
+        EnterStartLocation(1);
+    }
     if (m_GameContext)
         m_GameContext->Update(dt);
     UpdateScreenScript(dt);
     if (m_SampleScene)
         m_SampleScene->Update(dt);
     Application::SetStarted();
+}
+
+bool ManagementState::EnterStartLocation(int32_t location)
+{
+    g_StartLocation = 0;
+    g_StartLevel = 0;
+    GameData* data = GameData::GetInstance();
+    GameContext* context = GameContext::GetInstance();
+    if (data && data->GetLastUnlockedLevel(location) < 2) {
+        EventHelper::SendEvent(kLocationDataEvent, "LocationNumber", location);
+        g_StartLocation = location;
+        g_StartLevel = 1;
+    }
+    if (g_StartLocation != 0 && context) {
+        LocationContext* locationContext = context->GetOrCreateLocationContext(g_StartLocation);
+        if (data->GetFuel() >= locationContext->GetLevelFuel(g_StartLevel)) {
+            Plinth::Log("Start: location %d level %d\n", g_StartLocation, g_StartLevel);
+            locationContext->EnterLocation();
+            return true;
+        }
+        Plinth::Log("Start: too little fuel for location %d level %d; the map\n", g_StartLocation,
+                    g_StartLevel);
+        context->ReleaseLocationContext();
+        g_StartLocation = 0;
+        g_StartLevel = 0;
+    } else {
+        Plinth::Log("Start: location %d is under way; the map\n", location);
+    }
+    if (!StateChanger::IsMapState())
+        StateChanger::EnterMapState(nullptr);
+    return false;
+}
+
+void ManagementState::SetStartLocation(int32_t location)
+{
+    g_StartLocation = location;
+}
+
+int32_t ManagementState::GetStartLocation()
+{
+    return g_StartLocation;
+}
+
+int32_t ManagementState::GetStartLevel()
+{
+    return g_StartLevel;
 }
 
 void ManagementState::StartScreenSamples()

@@ -1,10 +1,16 @@
-// The application state the game starts in. Its constructor creates the game context; entering it
-// reads the UI configuration once, initialises the context and loads the game's shaders.
+// The application state the game starts in. Its constructor creates the game context; its first
+// preparation registers the game's shader interfaces, helpers and base resource lists; entering it
+// reads the UI configuration once, initialises the context and loads the game's shaders. At the first
+// frame with the player data ready it makes the start decision: a new player goes straight into the
+// first level of location 1, everybody else to the map.
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
 
+#include <cstdint>
 #include <memory>
+
+class CFont;
 
 namespace Orvane
 {
@@ -13,6 +19,10 @@ class CResourceManager;
 namespace Layout
 {
 class IObject;
+}
+namespace UI
+{
+class Manager;
 }
 }
 
@@ -36,6 +46,16 @@ public:
     // The same list as the helper registry reads it, under the resource manager's root path.
     static constexpr const char* kCustomShadersListPath = "Config\\CustomShaders_iOS.res";
     static constexpr const char* kCustomShadersGroup = "CustomShaders";
+    // The base resource lists with their groups, registered by the first preparation in this order.
+    struct DescriptorList
+    {
+        const char* file;
+        const char* group;
+    };
+    static const DescriptorList kDescriptorLists[7];
+    static constexpr const char* kDebugFont = "Font:System.Fonts.DejaVuSansMono";
+    static constexpr float kFpsInterval = 0.3f;
+    static constexpr const char* kLocationDataEvent = "UpdateLuaLocationData";
     // Shows the player's currencies on the screen and answers its coins button.
     static constexpr const char* kScreenScript = "Script:CommonScripts.ManagementSample";
     // The screen's label shrunk into its box, and its skeleton whose slot the objects linked below it
@@ -48,6 +68,19 @@ public:
     ~ManagementState() override;
 
     GameContext* GetGameContext() const { return m_GameContext; }
+
+    // The start decision for the location: a player who has not unlocked its level 2 enters its level
+    // 1 when the fuel suffices; otherwise the location context is dropped and the map is requested
+    // unless it is current. True when the location was entered.
+    static bool EnterStartLocation(int32_t location);
+    // The location and level entered directly at start; 0 when none.
+    static void SetStartLocation(int32_t location);
+    static int32_t GetStartLocation();
+    static int32_t GetStartLevel();
+
+    // The game's shader interfaces with the loader and its shader helpers with the registry.
+    static void RegisterShaders(Orvane::CResourceManager& resources,
+                                KettleCore::Render::ShaderHelperRegistry& registry);
     // The loaded render-target blurs get the tap offset and the cameras' near and far planes.
     static void SetUpRenderTargetBlurs(const KettleCore::Render::ShaderHelperRegistry& registry,
                                        float tapOffset);
@@ -55,9 +88,18 @@ public:
     // and listened to by the registry, each logged with its interface.
     static void LoadCustomShaders(Orvane::CResourceManager& resources,
                                   KettleCore::Render::ShaderHelperRegistry& registry);
+    // The custom shader list's group loaded for the whole run, each shader logged with its interface.
+    static void LoadCustomShaderGroup(Orvane::CResourceManager& resources,
+                                      const KettleCore::Render::ShaderHelperRegistry& registry);
     // Gives the resource helper the manager and the language-font switcher its slots: the languages'
     // fonts and, as the active fonts, their empty placeholders, each when the manager has it.
     static void SetUpLanguageFonts(Orvane::CResourceManager* resources);
+    // A saved language differing from the current one becomes current, with the engine's language
+    // event, when the player chose it; otherwise the current one is saved.
+    static void ApplySavedLanguage();
+    // "Config/UI_Config.xml", or its compressed ".z" form when it does not exist; fatal when neither
+    // does.
+    static void LoadUIConfig(Orvane::UI::Manager& ui, Orvane::CResourceManager* resources);
 
     void Prepare(const char* name) override;
     void Enter() override;
@@ -67,12 +109,14 @@ public:
     void Update(float dt) override;
 
 private:
-    void LoadUIConfig();
+    void RegisterDescriptorLists(Orvane::CResourceManager& resources);
+    static void SetUpTextReplacements();
     void UpdateScreenScript(float dt);
     // The text and rider helpers at work on the screen, from its entry to its leave.
     void StartScreenSamples();
     void StopScreenSamples();
-    // Once: a second prototype of a name is never found, and a second helper is dropped.
+    // Once, after the context's initialisation: the shadow's draw objects are made over the loaded
+    // shaders.
     void LoadCustomShadersOnce();
 
     // Not owned: the context outlives the state's switches and is deleted by a restart.
@@ -82,6 +126,11 @@ private:
     std::unique_ptr<Orvane::CLayoutAnimation> m_ScreenScript;
     // Of the screen's layout, while its riders are taken.
     Orvane::Layout::IObject* m_Carrier = nullptr;
+    CFont* m_DebugFont = nullptr;
+    // Until the first frame with the player data ready.
+    bool m_StartPending = true;
+    // A second prototype of a name would never be found, and a second helper would be dropped.
+    bool m_ShadersRegistered = false;
     bool m_DescriptorsLoaded = false;
     bool m_UIConfigLoaded = false;
     bool m_ContextInitialised = false;

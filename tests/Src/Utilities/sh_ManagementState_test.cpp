@@ -3,10 +3,43 @@
 #include "Core/Camera/sh_CameraPlanes.h"
 #include "Core/Render/Shader/ShaderHelperFixture.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Framework/Core/Application/ovAppContext.h"
+#include "Framework/Core/Application/ovApplicationState.h"
+#include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Script/ovScriptModule.h"
+#include "Framework/LuaScriptFixture.h"
 #include "Framework/ResourceTestKind.h"
+#include "Framework/Resources/Shader/ovResourceShader.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Plinth/Language.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_LocationContext.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Saves/SaveSlotFixture.h"
+#include "Src/Saves/sh_SavesHelper.h"
+#include "Src/ScopedUserDefaults.h"
+#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/sh_ResourceHelper.h"
+#include "Src/sh_Application.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_GameData.h"
+#include "Src/sh_StateChanger.h"
+#include "support/TempDir.h"
+#include "support/ZFile.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -68,5 +101,281 @@ TEST(ManagementStateFontsTest, TheLanguageFontSlotsNameTheFontsThatExist)
         EXPECT_EQ(Helper::GetActiveFont(c.slot), c.active);
     }
     Skyhaul::ManagementState::SetUpLanguageFonts(nullptr);
+}
+}
+
+namespace ManagementStateTests
+{
+namespace
+{
+namespace VFS = Plinth::VirtualFileSystem;
+using Skyhaul::GameData;
+using Skyhaul::ManagementState;
+using Skyhaul::StateChanger;
+
+constexpr int32_t kManagementId = 1;
+constexpr int32_t kMapId = 2;
+constexpr int32_t kFlightId = 3;
+
+// Hears every engine event type, and each "UpdateLuaLocationData" with its location.
+class HeardEvents : public Orvane::IEventHandler
+{
+public:
+    int32_t HandleEvent(const Orvane::CEvent& event) override
+    {
+        const auto* game = dynamic_cast<const Skyhaul::Event*>(&event);
+        if (game && std::string(game->GetName()) == ManagementState::kLocationDataEvent)
+            locations.push_back(game->GetArg<int32_t>("LocationNumber"));
+        else
+            types.push_back(event.GetType());
+        return 1;
+    }
+    bool AcceptsEvent(uint32_t) override { return true; }
+
+    std::vector<int32_t> locations;
+    std::vector<uint32_t> types;
+};
+
+// The state over the packed game volume, its context initialised as entering would, with a bus that
+// delivers to the test.
+class ManagementStateTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StateChanger::ResetStates();
+        StateChanger::SetManagementStateId(kManagementId);
+        StateChanger::SetMapStateId(kMapId);
+        StateChanger::SetFlightStateId(kFlightId);
+        StateChanger::SetCurrentStateId(kManagementId);
+        Skyhaul::StandInLog::Clear();
+        GameData::SetGameConfig(m_NoConfig);
+        VFS::Mount(&m_System, VFS::kMountFront);
+        VFS::Mount(&m_Game, VFS::kMountFront);
+        m_Module = std::make_unique<Orvane::CScriptModule>();
+        m_Assets.SetContext(&m_AppContext, &m_Dispatcher);
+        ASSERT_TRUE(m_Assets.Init());
+        m_Resources = m_Assets.GetResourceManager();
+        m_State = std::make_unique<ManagementState>(nullptr, nullptr, 0, nullptr);
+        m_Dispatcher.AddHandler(&m_Heard, true);
+    }
+    void TearDown() override
+    {
+        m_Dispatcher.RemoveHandler(&m_Heard);
+        Skyhaul::GameContext* context = m_State->GetGameContext();
+        m_State.reset();
+        delete context;
+        m_Module.reset();
+        m_Assets.Shutdown();
+        VFS::Unmount(&m_Game);
+        VFS::Unmount(&m_System);
+        GameData::SetGameConfig(m_NoConfig);
+        ManagementState::SetStartLocation(0);
+        // The context's update computes the shared matrices for this test's screen; the next screen
+        // computes its own.
+        KettleCore::Render::MatrixUpdater::SetDirty(true);
+        StateChanger::ResetStates();
+        Skyhaul::StandInLog::Clear();
+    }
+
+    Skyhaul::GameContext& Context() { return *m_State->GetGameContext(); }
+    void InitContext()
+    {
+        Context().Init();
+        Context().GetEventHelper()->Init(Skyhaul::EventHelper::kFirstGameId, &m_Dispatcher);
+    }
+
+    nlohmann::json m_NoConfig;
+    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
+    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
+    Orvane::CEventDispatcher m_Dispatcher;
+    Orvane::CAppContext m_AppContext;
+    Orvane::CAssetModule m_Assets{""};
+    Orvane::CResourceManager* m_Resources = nullptr;
+    std::unique_ptr<Orvane::CScriptModule> m_Module;
+    TestSupport::ScopedUserDefaults m_UserDefaults;
+    HeardEvents m_Heard;
+    std::unique_ptr<ManagementState> m_State;
+};
+
+// A new player enters location 1's first level when the fuel pays for it; too little fuel or level 2
+// unlocked sends the player to the map, which is not asked for again while it is current.
+TEST_F(ManagementStateTest, TheStartDecisionEntersLocationOneOnlyForANewPlayerWithTheFuel)
+{
+    InitContext();
+    nlohmann::json config = nlohmann::json::parse(R"({"locations": {"1": {"levels": {
+        "1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}})");
+    GameData::SetGameConfig(config);
+    const struct
+    {
+        const char* name;
+        int32_t unlocked;
+        int32_t fuel;
+        int32_t current;
+        bool entered;
+        std::vector<int32_t> dispatched;
+        int32_t requested;
+    } cases[] = {
+        {"new player, fuel enough", 1, 4, kManagementId, true, {1}, kFlightId},
+        {"new player, too little fuel", 1, 3, kManagementId, false, {1}, kMapId},
+        {"level 2 unlocked", 2, 9, kManagementId, false, {}, kMapId},
+        {"level 2 unlocked, on the map", 2, 9, kMapId, false, {}, StateChanger::kNoRequest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameData* data = GameData::GetInstance();
+        data->Reset();
+        data->UnlockLevelsUpTo(1, c.unlocked);
+        data->SetFuel(c.fuel);
+        Context().ReleaseLocationContext();
+        StateChanger::ClearRequest();
+        StateChanger::SetCurrentStateId(c.current);
+        m_Heard.locations.clear();
+
+        EXPECT_EQ(ManagementState::EnterStartLocation(1), c.entered);
+        EXPECT_EQ(m_Heard.locations, c.dispatched);
+        EXPECT_EQ(StateChanger::GetRequestedStateId(), c.requested);
+        EXPECT_EQ(ManagementState::GetStartLocation(), c.entered ? 1 : 0);
+        EXPECT_EQ(ManagementState::GetStartLevel(), c.entered ? 1 : 0);
+        const Skyhaul::LocationContext* location = Context().GetLocationContext();
+        EXPECT_EQ(location ? location->GetLocationNumber() : 0, c.entered ? 1 : 0);
+    }
+}
+
+// The decision waits for the first frame with the player data and is made once: a player with level 2
+// unlocked goes to the map then, and a later frame asks for nothing.
+TEST_F(ManagementStateTest, TheStartDecisionRunsOnceAtTheFirstFrameWithThePlayerData)
+{
+    InitContext();
+    GameData::GetInstance()->UnlockLevelsUpTo(1, 2);
+    Skyhaul::Nimbrel_Helper bridge;
+    Skyhaul::DLC_Helper content;
+    content.SetGameConfigLoaded(true);
+    Skyhaul::Nimbrel_Helper::SetInstance(&bridge);
+    Skyhaul::DLC_Helper::SetInstance(&content);
+    Skyhaul::Nimbrel_Helper::SetPlayerDataReady(false);
+    m_State->Update(0.02f);
+    EXPECT_EQ(StateChanger::GetRequestedStateId(), StateChanger::kNoRequest);
+    Skyhaul::Nimbrel_Helper::SetPlayerDataReady(true);
+    m_State->Update(0.02f);
+    EXPECT_EQ(StateChanger::GetRequestedStateId(), kMapId);
+    StateChanger::ClearRequest();
+    m_State->Update(0.02f);
+    EXPECT_EQ(StateChanger::GetRequestedStateId(), StateChanger::kNoRequest);
+    Skyhaul::DLC_Helper::SetInstance(nullptr);
+    Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
+    Skyhaul::Nimbrel_Helper::ResetAnswers();
+    Skyhaul::Application::ResetPauseState();
+}
+
+// "EnterManagement" prepares the state again: the shader interfaces and the base lists are not
+// registered a second time.
+TEST_F(ManagementStateTest, ASecondPreparationRegistersNoShaderInterfaceOrResourceListAgain)
+{
+    std::vector<std::string> read;
+    m_Resources->SetDescriptorReader(
+        [&read](Orvane::CResourceManager&, const char* file, std::vector<Orvane::CResourceBase*>&) {
+            read.emplace_back(file);
+            return true;
+        });
+    const auto* loader = dynamic_cast<const Orvane::CResourceShader::CLoader*>(
+        m_Resources->FindLoader(Orvane::CResourceShader::kKindName));
+    ASSERT_NE(loader, nullptr);
+    const size_t before = loader->GetShaderInterfaceCount();
+    const std::vector<std::string> lists = {
+        "Config/ResourceList_SyncLoad.res", "Config/ResourceList.res",  "Config/ResourceListDialogs.res",
+        "Environments/Resources.res",       "GUI/Map/ResourceList.res", "Config/CustomShaders_iOS.res",
+        "Config/ResourceList_iOS.res"};
+    for (int entry = 1; entry <= 2; ++entry) {
+        SCOPED_TRACE(entry);
+        m_State->Prepare("Management");
+        EXPECT_EQ(loader->GetShaderInterfaceCount(), before + 23);
+        EXPECT_NE(loader->FindShaderInterface("Primitive"), nullptr);
+        EXPECT_EQ(read, lists);
+        const uint32_t* sync = m_State->GetResourceGroups().Find(ManagementState::kSyncResourceGroup);
+        ASSERT_NE(sync, nullptr);
+        EXPECT_EQ(*sync, Orvane::GROUP_LOAD_ON_ENTER);
+    }
+}
+
+class SavedLanguageTest : public LuaScriptsOn<TestSupport::SaveSlotFixture>
+{
+protected:
+    SavedLanguageTest() : LuaScriptsOn("SavedLanguage") {}
+    void SetUp() override
+    {
+        LuaScriptsOn::SetUp();
+        m_Bus.Init(Skyhaul::EventHelper::kFirstGameId, &m_Dispatcher);
+        m_Dispatcher.AddHandler(&m_Heard, true);
+        m_Settings.Init();
+    }
+    void TearDown() override
+    {
+        m_Dispatcher.RemoveHandler(&m_Heard);
+        LuaScriptsOn::TearDown();
+    }
+
+    Orvane::CEventDispatcher m_Dispatcher;
+    Skyhaul::EventHelper m_Bus;
+    HeardEvents m_Heard;
+    Skyhaul::SavesHelper m_Settings;
+};
+
+// The slot was registered in German; the engine runs in American English unless the case says otherwise.
+TEST_F(SavedLanguageTest, AChosenSavedLanguageBecomesCurrentAndAnUnchosenOneIsOverwritten)
+{
+    using namespace Plinth::Language;
+    const struct
+    {
+        const char* name;
+        int32_t current;
+        bool chosen;
+        int32_t currentAfter;
+        int32_t savedAfter;
+        bool changeEvent;
+    } cases[] = {
+        {"chosen", LANG_US, true, LANG_DE, LANG_DE, true},
+        {"not chosen", LANG_US, false, LANG_US, LANG_US, false},
+        {"the same", LANG_DE, true, LANG_DE, LANG_DE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Skyhaul::SavesHelper::SetLanguage(kLanguage);
+        Skyhaul::SavesHelper::SetLanguageChosen(c.chosen);
+        SetCurrent(c.current);
+        m_Heard.types.clear();
+        ManagementState::ApplySavedLanguage();
+        EXPECT_EQ(GetCurrent(), c.currentAfter);
+        EXPECT_EQ(Skyhaul::SavesHelper::GetLanguage(), c.savedAfter);
+        const std::vector<uint32_t> expected =
+            c.changeEvent ? std::vector<uint32_t>{Orvane::EventLanguageChanged} : std::vector<uint32_t>{};
+        EXPECT_EQ(m_Heard.types, expected);
+    }
+}
+
+class UIConfigTest : public testing::Test
+{
+protected:
+    void SetUp() override { VFS::Mount(&m_Volume, VFS::kMountFront); }
+    void TearDown() override { VFS::Unmount(&m_Volume); }
+
+    TestSupport::TempDir m_Dir;
+    CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
+    Orvane::UI::Manager m_UI;
+};
+
+TEST_F(UIConfigTest, TheCompressedFormIsReadWhenThePlainFileDoesNotExist)
+{
+    m_Dir.WriteFile(
+        "Config/UI_Config.xml.z",
+        TestSupport::ZFile(R"(<UI><Units><Unit ID="Menu" ResourceID="Layout2D:Menu"/></Units></UI>)"));
+    ManagementState::LoadUIConfig(m_UI, nullptr);
+    EXPECT_NE(m_UI.GetUnitDescription("Menu"), nullptr);
+}
+
+TEST_F(UIConfigTest, NeitherFormStopsTheProgram)
+{
+    EXPECT_DEATH(ManagementState::LoadUIConfig(m_UI, nullptr), "UI_Config.xml doesn't exist");
+}
 }
 }

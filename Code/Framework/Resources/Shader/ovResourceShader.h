@@ -52,6 +52,8 @@ public:
         void RegisterShaderInterface(const char* className, IShaderInterface* prototype);
         // The first prototype registered under the name (ASCII case ignored), or null.
         const IShaderInterface* FindShaderInterface(const char* className) const;
+        // Every registration counts, a repeated name too.
+        size_t GetShaderInterfaceCount() const { return m_Interfaces.Size(); }
 
     private:
         // The resource's path is the loaders' common one; its shader directory is that path up to

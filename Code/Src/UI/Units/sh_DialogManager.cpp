@@ -11,11 +11,12 @@
 #include "Plinth/Plinth.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
-#include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_StartScreen.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace Skyhaul
 {
@@ -112,7 +113,9 @@ StartScreen* DialogManager::GetStartScreen() const
 
 void DialogManager::ProceedToStartScreen(Orvane::UI::ActionParameters* parameters)
 {
-    if (m_StartScreen && !m_StartScreen->IsInactive())
+    // A request while the start screen fades out, as the start decision's at the first frames can be,
+    // brings it up again once it is gone.
+    if (m_StartScreen && !m_StartScreen->IsInactive() && !m_StartScreen->IsDeactivating())
         return;
     if (parameters)
         HideUnit(parameters);
@@ -398,6 +401,20 @@ void DialogManager::ShowErrorPopup(const ErrorRecord& error)
 bool DialogManager::ShowPopup(uint32_t popupId)
 {
     StandInLog::Record(StandInCall("DialogManager::ShowPopup", static_cast<int>(popupId)));
+    static constexpr struct
+    {
+        uint32_t id;
+        const char* unit;
+    } kPopups[] = {{kPopupNotEnoughFuel, kNotEnoughFuelUnit},
+                   {kPopupLocationCompleted, kLocationCompletedUnit}};
+    for (const auto& popup : kPopups) {
+        if (popup.id != popupId)
+            continue;
+        Orvane::UI::ActionParameters request("", popup.unit, true, false, false, nullptr, "", 0);
+        ShowUnit(&request);
+        const char* top = GetTopUnitId();
+        return top && std::strcmp(top, popup.unit) == 0;
+    }
     return true;
 }
 

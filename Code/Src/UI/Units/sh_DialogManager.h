@@ -72,8 +72,8 @@ public:
 
     // Null before Init or without a description.
     StartScreen* GetStartScreen() const;
-    // When the start screen is missing or inactive: hides the requesting unit (with parameters) and
-    // requests the start screen.
+    // When the start screen is missing, inactive or fading out: hides the requesting unit (with
+    // parameters) and requests the start screen, which comes up again once a fade-out ends.
     void ProceedToStartScreen(Orvane::UI::ActionParameters* parameters = nullptr);
     // Requests the start screen when it is missing or inactive.
     void ShowStartScreen(Orvane::UI::ActionParameters* parameters = nullptr);
@@ -140,10 +140,16 @@ public:
     // then the request is recorded in StandInLog.
     void ShowErrorPopup(const ErrorRecord& error);
 
-    // Queues the popup of the popup table's entry (15 "Popup_DeepLinkEligibilityError", 31
-    // "Popup_DeepLinkOfferExpired", 32 "Popup_DeepLinkOfferAlreadyClaimed"); whether it was queued.
-    // TODO: the popup table and queue come with the game's popups; until then the request is recorded
-    // in StandInLog and counts as queued.
+    // The popup table's rows that exist, each over the basic unit of its name.
+    static constexpr uint32_t kPopupNotEnoughFuel = 24;
+    static constexpr uint32_t kPopupLocationCompleted = 43;
+    static constexpr const char* kNotEnoughFuelUnit = "Popup_NotEnoughFuel";
+    static constexpr const char* kLocationCompletedUnit = "Popup_LocationCompleted";
+    // Shows the popup of the popup table's entry (15 "Popup_DeepLinkEligibilityError", 31
+    // "Popup_DeepLinkOfferExpired", 32 "Popup_DeepLinkOfferAlreadyClaimed", 24 not enough fuel, 43
+    // location completed) over the top unit; whether it was shown. Recorded in StandInLog.
+    // TODO: the other rows and the queue come with the game's popups; until then an id without a row
+    // counts as queued.
     bool ShowPopup(uint32_t popupId);
 
     // Shows the "Shop" unit.

@@ -14,9 +14,9 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
-#include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_Factories.h"
+#include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/sh_OverTopObjects.h"
 #include "Src/UI/sh_OverTopObjects_private.h"
 
@@ -52,6 +52,8 @@ const char* const kDialogUnitsXml = R"(<UI><Units>
   <Unit ID="Menu" ResourceID="Layout2D:Menu"/>
   <Unit ID="Popup" ResourceID="Layout2D:Popup"/>
   <Unit ID="Shop" ResourceID="Layout2D:Shop"/>
+  <Unit ID="Popup_NotEnoughFuel" ResourceID="Layout2D:Popup"/>
+  <Unit ID="Popup_LocationCompleted" ResourceID="Layout2D:Popup"/>
 </Units></UI>)";
 
 // Longer than the basic unit's fade.
@@ -247,6 +249,20 @@ TEST_F(DialogManagerTest, ShowSwitchAndHideReachTheEngineUnits)
     EXPECT_EQ(m_Dialogs->GetTopUnitId(), nullptr);
 }
 
+// The rows of the popup table show their units over the top unit; an id without a row only counts as
+// queued.
+TEST_F(DialogManagerTest, PopupRowsShowTheirUnitsOverTheTopUnit)
+{
+    PassStartScreen();
+    Show("Menu");
+    EXPECT_TRUE(m_Dialogs->ShowPopup(DialogManager::kPopupNotEnoughFuel));
+    EXPECT_EQ(Shown(), "Menu Popup_NotEnoughFuel");
+    EXPECT_TRUE(m_Dialogs->ShowPopup(15));
+    EXPECT_EQ(Shown(), "Menu Popup_NotEnoughFuel");
+    EXPECT_TRUE(m_Dialogs->ShowPopup(DialogManager::kPopupLocationCompleted));
+    EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Popup_LocationCompleted");
+}
+
 TEST_F(DialogManagerTest, TheStartScreensRendererIsDrawnLast)
 {
     PassStartScreen();
@@ -330,6 +346,23 @@ TEST_F(DialogManagerTest, ProceedToStartScreenHidesTheRequesterUnlessTheStartScr
     m_Dialogs->ProceedToStartScreen(&fromShop);
     EXPECT_FALSE(m_Dialogs->IsStartScreenRequested());
     EXPECT_EQ(Shown(), "Shop");
+}
+
+// A state request while the start screen fades out is not lost: the start screen comes up again.
+TEST_F(DialogManagerTest, ProceedingWhileTheStartScreenFadesOutBringsItBackOnceItIsGone)
+{
+    m_Management = true;
+    m_Dialogs->Update(0.0f);
+    m_Ready = true;
+    m_Dialogs->Update(0.0f);
+    ASSERT_TRUE(m_Dialogs->GetStartScreen()->IsDeactivating());
+    m_Dialogs->ProceedToStartScreen(nullptr);
+    EXPECT_TRUE(m_Dialogs->IsStartScreenRequested());
+    m_Ready = false;
+    m_Dialogs->Update(kPastFade);
+    m_Dialogs->Update(0.0f);
+    EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
+    EXPECT_FALSE(m_Dialogs->GetStartScreen()->IsDeactivating());
 }
 }
 

@@ -217,8 +217,10 @@ bool Cart::MoveToWaypoint(Waypoint* waypoint, bool instant)
 Waypoint* Cart::MoveForward()
 {
     if (m_Moving && !m_MovingForward) {
-        MoveToWaypoint(m_OriginWaypoint, false);
-        return m_OriginWaypoint;
+        // The turn-back makes the waypoint left the origin, so answer the one turned back to.
+        Waypoint* origin = m_OriginWaypoint;
+        MoveToWaypoint(origin, false);
+        return origin;
     }
     Waypoint* from = m_TargetWaypoint ? m_TargetWaypoint : m_CurrentWaypoint;
     Waypoint* next = from ? from->GetNext() : nullptr;
@@ -231,8 +233,10 @@ Waypoint* Cart::MoveForward()
 Waypoint* Cart::MoveBackward()
 {
     if (m_Moving && m_MovingForward) {
-        MoveToWaypoint(m_OriginWaypoint, false);
-        return m_OriginWaypoint;
+        // The turn-back makes the waypoint left the origin, so answer the one turned back to.
+        Waypoint* origin = m_OriginWaypoint;
+        MoveToWaypoint(origin, false);
+        return origin;
     }
     Waypoint* from = m_TargetWaypoint ? m_TargetWaypoint : m_CurrentWaypoint;
     Waypoint* previous = from ? from->GetPrevious() : nullptr;

@@ -479,3 +479,132 @@ TEST_F(CartTest, LimitSettersThatMatchNothingAndTinySets)
 }
 }
 }
+
+namespace CartTests
+{
+namespace
+{
+class CartScripts : public CartTest
+{
+protected:
+    void SetUp() override
+    {
+        CartTest::SetUp();
+        SetGlobal("cart", m_Cart.get());
+    }
+};
+
+TEST_F(CartScripts, MethodsAnswerWhatTheCartHolds)
+{
+    Run(R"(
+        local names = {'IsMoving', 'IsMovingForward', 'IsMovingLocked', 'SetMovingLocked', 'MoveToRow',
+            'MoveToNextPart', 'GetCurrentWaypoint', 'GetKitchenCabinTranstionProgress',
+            'SetLimitMinWaypointByName', 'SetLimitMinWaypointByRowNr', 'RemoveLimitMinWaypoint',
+            'SetLimitMaxWaypointByName', 'SetLimitMaxWaypointByRowNr', 'RemoveLimitMaxWaypoint'}
+        local meta = getmetatable(cart)
+        assert(meta.__type == 'Skyhaul::Cart')
+        local listed = {}
+        for _, name in ipairs(names) do
+            assert(type(meta[name]) == 'function', name)
+            listed[name] = true
+        end
+        for name, value in pairs(meta) do
+            assert(listed[name] or name:sub(1, 2) == '__' or type(value) ~= 'function', name)
+        end
+        assert(cart.GetKitchenCabinTransitionProgress == nil)
+
+        assert(cart:IsMoving() == false and cart:IsMovingForward() == true and cart:IsMovingLocked() == false)
+        local w = cart:GetCurrentWaypoint()
+        assert(getmetatable(w).__type == 'Skyhaul::Waypoint' and w:GetPosition().z == 10)
+        assert(cart:GetKitchenCabinTranstionProgress() == 0)
+        assert(select('#', cart:MoveToRow(2)) == 0)
+        assert(cart:IsMoving() == true and cart:IsMovingForward() == true)
+        assert(cart:GetCurrentWaypoint():GetPosition().z == 9)
+        assert(select('#', cart:SetMovingLocked(true)) == 0 and cart:IsMovingLocked() == true)
+        cart:SetLimitMinWaypointByName('Pantry')
+        cart:SetLimitMaxWaypointByRowNr(3)
+    )");
+    EXPECT_EQ(m_Cart->GetMinRowIndex(), 4u);
+    EXPECT_EQ(m_Cart->GetMaxRowIndex(), 5u);
+    Run("cart:RemoveLimitMinWaypoint(); cart:RemoveLimitMaxWaypoint(); cart:SetMovingLocked(false)");
+    EXPECT_EQ(m_Cart->GetMinRowIndex(), 0u);
+    EXPECT_EQ(m_Cart->GetMaxRowIndex(), 6u);
+
+    Run("cart:MoveToRow(3)");
+    m_Cart->Update(0.02f);
+    m_Cart->Update(0.02f);
+    Run("local p = cart:GetKitchenCabinTranstionProgress(); assert(p > 0 and p < 1)");
+
+    m_Cart->SetMovingLocked(false);
+    PlaceAt(1);
+    Run("cart:MoveToNextPart()");
+    EXPECT_EQ(m_Cart->GetTargetWaypoint(), At(4));
+    Run("cart:SetLimitMaxWaypointByName('Pantry'); cart:SetLimitMinWaypointByRowNr(1)");
+    EXPECT_EQ(m_Cart->GetMaxRowIndex(), 4u);
+    EXPECT_EQ(m_Cart->GetMinRowIndex(), 2u);
+
+    Build({});
+    SetGlobal("empty", m_Cart.get());
+    Run("assert(empty:GetCurrentWaypoint() == nil); empty:MoveToRow(0); assert(empty:IsMoving() == false)");
+}
+
+TEST_F(CartScripts, ArgumentMismatchesAreRefused)
+{
+    const struct
+    {
+        const char* script;
+        const char* type;
+    } cases[] = {
+        {"cart:SetMovingLocked(1)", "bool"},
+        {"cart:SetMovingLocked('true')", "bool"},
+        {"cart:MoveToRow('row')", "int"},
+        {"cart:MoveToRow({})", "int"},
+        {"cart:SetLimitMinWaypointByName({})", "const char*"},
+        {"cart:SetLimitMaxWaypointByName(nil)", "const char*"},
+        {"cart:SetLimitMinWaypointByRowNr(true)", "int"},
+        {"cart:SetLimitMaxWaypointByRowNr()", "int"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Fail(c.script),
+                  std::string("Lua parameter mismatch: parameter number 1, expected of type \"") + c.type +
+                      "\"");
+    }
+    EXPECT_EQ(Fail("cart.IsMoving()"), "[string \"cart\"]:1: Failed to cast table");
+    EXPECT_FALSE(m_Cart->IsMovingLocked());
+    EXPECT_FALSE(m_Cart->IsMoving());
+    EXPECT_EQ(m_Cart->GetMaxRowIndex(), 99u);
+}
+
+TEST_F(CartScripts, HandleOfADestroyedCartFails)
+{
+    Run("saved = cart; isMoving = cart.IsMoving");
+    m_Cart.reset();
+    EXPECT_EQ(Fail("isMoving(saved)"), "[string \"cart\"]:1: Failed to cast table");
+}
+
+TEST_F(CartScripts, TheControllerIsNamedAndInitialisedWithTheCart)
+{
+    Run(R"(
+        calls = {}
+        controller = {
+            Init = function(self, object) calls[#calls + 1] = {self = self, object = object} end,
+            Enable = function() calls[#calls + 1] = 'Enable' end,
+            Disable = function() calls[#calls + 1] = 'Disable' end,
+        }
+        bare = {}
+    )");
+    lua_getglobal(L(), "controller");
+    m_Cart->SetController(Orvane::LuaObject(m_State.get(), -1, true));
+    lua_getglobal(L(), "bare");
+    Cart other;
+    other.SetController(Orvane::LuaObject(m_State.get(), -1, true));
+    EXPECT_TRUE(m_Errors.empty());
+    Run(R"(
+        assert(#calls == 1)
+        assert(calls[1].self == controller and calls[1].object == cart)
+        assert(controller.ApparatusName == 'Cart' and bare.ApparatusName == 'Cart')
+    )");
+}
+}
+}

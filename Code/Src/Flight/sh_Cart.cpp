@@ -1,6 +1,7 @@
 // The cart's moves, its frame step with the catch-up over the waypoints it passes, and its sound mix.
 #include "Src/Flight/sh_Cart.h"
 
+#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_WaypointSet.h"

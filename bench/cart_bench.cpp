@@ -11,44 +11,18 @@
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Sound/sh_AmbientMix.h"
 
+#include "CountingNew.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
-namespace
-{
-std::atomic<long> g_Allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-// The replaced operator new takes its memory from malloc, so free is its match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
+using Bench::g_Allocations;
 
 namespace
 {
@@ -84,6 +58,7 @@ struct World
 };
 
 World* g_World = nullptr;
+long g_SetupAllocations = 0;
 
 // The cart turns at either end; the turn is part of the measured frame, as a player's tap would be.
 void CartFrame()
@@ -164,6 +139,7 @@ int main(int argc, char** argv)
         return 1;
     {
         World world;
+        g_SetupAllocations = g_Allocations.load();
         g_World = &world;
         Bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -172,6 +148,8 @@ int main(int argc, char** argv)
         std::printf("Heap allocations per step:\n");
         Bench::RatioReporter::Print("cart frame step", reporter.CounterMedian("BM_CartStep", kCounter));
         Bench::RatioReporter::Print("plain step", reporter.CounterMedian("BM_BaselineStep", kCounter));
+        // The set-up's own allocations show that the counter is live.
+        std::printf("  (the plane's set-up made %ld)\n", g_SetupAllocations);
         if (world.rowsPassed == 0)
             std::printf("  (the cart passed no row)\n");
         g_World = nullptr;

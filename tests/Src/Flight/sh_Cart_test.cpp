@@ -237,6 +237,28 @@ TEST_F(CartTest, RefusedAndInstantMoves)
     EXPECT_EQ(m_Cart->GetCurrentWaypoint(), At(3));
 }
 
+TEST_F(CartTest, ResetPutsTheCartBackInTheGalleyStandingAndFree)
+{
+    m_Cart->MoveToRow(3);
+    m_Cart->Update(0.3f);
+    m_Cart->SetLimitMinWaypointByRowNr(1);
+    m_Cart->SetMovingLocked(true);
+    m_Log.clear();
+    m_Cart->Reset();
+    EXPECT_FALSE(m_Cart->IsMoving());
+    EXPECT_TRUE(m_Cart->IsMovingForward());
+    EXPECT_FALSE(m_Cart->IsMovingLocked());
+    EXPECT_EQ(m_Cart->GetCurrentWaypoint(), At(0));
+    EXPECT_EQ(m_Cart->GetTargetWaypoint(), nullptr);
+    EXPECT_EQ(m_Cart->GetPosition()->z, 10.0f);
+    EXPECT_EQ(m_Cart->GetKitchenCabinTranstionProgress(), 0.0f);
+    EXPECT_EQ(m_Cart->GetMinRowIndex(), 0u);
+    EXPECT_TRUE(m_Log.empty());
+    m_Cart->Update(kStep);
+    EXPECT_EQ(m_Cart->GetPosition()->z, 10.0f);
+    EXPECT_TRUE(m_Cart->MoveToWaypoint(At(1), false));
+}
+
 TEST_F(CartTest, LimitsBoundTheMovesAndTheSteps)
 {
     EXPECT_EQ(m_Cart->GetMinRowIndex(), 0u);

@@ -11,6 +11,7 @@
 #include "Framework/Core/Script/ovScriptModule.h"
 #include "Src/Event/sh_EventHelper.h"
 
+#include "CountingNew.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -23,32 +24,7 @@
 #include <new>
 #include <vector>
 
-namespace
-{
-std::atomic<long> g_Allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-// The replaced operator new takes its memory from malloc, so free is its match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
+using Bench::g_Allocations;
 
 namespace
 {

@@ -61,6 +61,8 @@ protected:
     void SetUp() override
     {
         LuaScriptsOn::SetUp();
+        // The mix tables are the process's; the cart's tests leave their levels and flags in them.
+        Skyhaul::AmbientMix::Get() = Skyhaul::AmbientMix();
         m_Module.SetContext(nullptr, &m_SoundEvents);
         m_Module.Init();
         m_Module.StopTicker();

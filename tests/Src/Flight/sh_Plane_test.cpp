@@ -13,6 +13,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "support/LogCapture.h"
@@ -287,8 +288,36 @@ TEST_F(PlaneEvents, NothingIsSentWhileTheEventsAreOffAndTheFirstWaypointIsItsOwn
     m_Plane->SetCurrentWaypoint(At("Row0"));
     m_Plane->SetCurrentWaypoint(At("Kitchen"));
     EXPECT_TRUE(m_Listener->names.empty());
+}
+
+TEST_F(PlaneEvents, TheUpdateFollowsTheMovingCartWithTheCurrentWaypoint)
+{
+    Skyhaul::Cart* cart = m_Plane->GetCart();
     EXPECT_EQ(m_Plane->GetCurrentRowNr(), -1);
+    EXPECT_EQ(m_Plane->GetCurrentRowPartName(), nullptr);
+    cart->SetupWaypoints(m_Plane->GetWaypoints());
+    m_Plane->OnWaypointsAddFinish();
     EXPECT_STREQ(m_Plane->GetCurrentRowPartName(), "Kitchen");
+    m_Plane->SetWaypointEventsEnabled(true);
+
+    ASSERT_TRUE(cart->MoveToWaypoint(At("Row1"), false));
+    std::vector<std::string> current{"Kitchen-1"};
+    for (int frame = 0; frame < 600 && cart->IsMoving(); ++frame) {
+        m_Plane->Update(1.0f / 60.0f);
+        const std::string name = m_Plane->GetCurrentWaypoint()->GetData()->name.CStr() +
+                                 std::to_string(m_Plane->GetCurrentWaypoint()->GetData()->rowNr);
+        if (current.back() != name)
+            current.push_back(name);
+    }
+    EXPECT_FALSE(cart->IsMoving());
+    EXPECT_EQ(current, (std::vector<std::string>{"Kitchen-1", "Cabin0", "Cabin1"}));
+    EXPECT_EQ(m_Listener->names, (std::vector<std::string>{"EnterCabin"}));
+    EXPECT_EQ(m_Plane->GetCurrentRowNr(), 1);
+
+    m_Plane->SetCurrentWaypoint(At("Pantry"));
+    m_Plane->ResetForLevel();
+    EXPECT_EQ(m_Plane->GetCurrentWaypoint(), At("Row1"));
+    EXPECT_EQ(m_Plane->GetPreviousWaypoint(), At("Row1"));
 }
 
 TEST(Plane, PassengersWithinTwoWaypointsAheadOfTheCartAreAnimated)
@@ -366,18 +395,15 @@ protected:
         LuaScriptFixture::SetUp();
         m_Plane = std::make_unique<Plane>(1);
         SetGlobal("plane", m_Plane.get());
-        m_Other = std::make_unique<Waypoint>(Vector3{0, 0, 0, 0});
-        SetGlobal("other", m_Other.get());
+        SetGlobal("cart", m_Plane->GetCart());
     }
     void TearDown() override
     {
         m_Plane.reset();
-        m_Other.reset();
         LuaScriptFixture::TearDown();
     }
 
     std::unique_ptr<Plane> m_Plane;
-    std::unique_ptr<Waypoint> m_Other;
 };
 
 TEST_F(PlaneScripts, TheScriptBuildsTheCabinThroughItsHandle)
@@ -404,24 +430,27 @@ TEST_F(PlaneScripts, TheScriptBuildsTheCabinThroughItsHandle)
         plane:AddWaypoint_Pantry({z = -3}, 'Pantry')
         plane:AddWaypoint_Cabin({z = -4}, 2, 3.5)
         plane:OnWaypointsAddFinish()
+    )");
+    m_Plane->GetCart()->SetupWaypoints(m_Plane->GetWaypoints());
+    Run(R"(
         plane:SetupLayoutPosition({x = 4, y = 5, z = 6})
         plane:AddPlanePartPosition(1, 'Kitchen', 'Node')
         plane:SetupPassengers()
         assert(plane:GetPassengersCount() == 0)
         local kitchen = plane:GetKitchenWaypoint()
         assert(getmetatable(kitchen).__type == 'Skyhaul::Waypoint' and kitchen:GetPosition().y == 1)
-        assert(plane:GetCurrentRowPartName() == 'Kitchen')
+        assert(plane:GetCurrentRowPartName() == 'Kitchen' and plane:GetCurrentRowNr() == -1)
         assert(plane:GetFirstCabinWaypoint():GetPosition().z == -1)
         assert(plane:GetPantryWaypoint('Pantry'):GetPosition().z == -3)
         assert(plane:GetPantryWaypoint('Galley') == nil)
         plane:SetCurrentWaypoint(plane:GetFirstCabinWaypoint())
-        assert(plane:GetCurrentRowNr() == 0 and plane:GetCurrentRowPartName() == 'Cabin')
         assert(plane:GeneratePassenger(0, 4, 0) == false)
         assert(plane:GetRowClass(7, 2) == 2)
     )");
     EXPECT_EQ(m_Plane->GetFrontRowCount(), 1);
     EXPECT_EQ(m_Plane->GetLayoutPosition().z, 6.0f);
     EXPECT_TRUE(m_Plane->HasSeatGrid());
+    EXPECT_EQ(m_Plane->GetCurrentWaypoint(), m_Plane->GetFirstCabinWaypoint());
     ASSERT_EQ(m_Plane->GetWaypoints()->GetWaypoints().size(), 5u);
     EXPECT_EQ(m_Plane->GetWaypoints()->GetFirst(), m_Plane->GetKitchenWaypoint());
     EXPECT_EQ(m_Plane->GetFirstCabinWaypoint()->GetDepth(), 1.5f);
@@ -447,7 +476,7 @@ TEST_F(PlaneScripts, WrongArgumentsAndSelvesAreRefused)
         {"plane:AddPlanePartPosition(1, 'a', 2 > 1)", mismatch(3, "const char*")},
         {"plane:SetSeatCountInRow(1, 0, nil)", mismatch(3, "int")},
         {"plane:GeneratePassenger(0, 1, {})", mismatch(3, "int")},
-        {"plane:SetCurrentWaypoint(plane)", mismatch(1, "Skyhaul::Waypoint")},
+        {"plane:SetCurrentWaypoint(cart)", mismatch(1, "Skyhaul::Waypoint")},
         {"plane:SetCurrentWaypoint(nil)", castFailed},
         {"plane.GetRowCount()", castFailed},
     };
@@ -457,7 +486,7 @@ TEST_F(PlaneScripts, WrongArgumentsAndSelvesAreRefused)
     }
     EXPECT_EQ(m_Plane->GetRowCount(), 0);
     // Self of another class: nothing is called and nothing comes back.
-    Run("assert(select('#', plane.GetRowCount(other)) == 0); plane.SetRowCount(other, 4)");
+    Run("assert(select('#', plane.GetRowCount(cart)) == 0); plane.SetRowCount(cart, 4)");
     EXPECT_EQ(m_Plane->GetRowCount(), 0);
 }
 

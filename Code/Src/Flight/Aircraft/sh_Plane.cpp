@@ -6,6 +6,7 @@
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Flight/sh_WaypointSetRenderer.h"
@@ -69,6 +70,10 @@ Plane::Plane(int32_t) : EventHandler(kHandlerName)
     RegisterAsEventHandler();
     m_Waypoints = std::make_unique<WaypointSet>();
     m_WaypointSetRenderer = std::make_unique<WaypointSetRenderer>(m_Waypoints.get());
+    m_Cart = std::make_unique<Cart>();
+    m_Cart->SetForwardAxis(Plinth::V4{0.0f, 0.0f, -1.0f, 0.0f});
+    m_Cart->SetUpAxis(Plinth::V4{0.0f, 1.0f, 0.0f, 0.0f});
+    m_Cart->SetSideAxis(Plinth::V4{1.0f, 0.0f, 0.0f, 0.0f});
     ReadOccasions();
 }
 
@@ -76,6 +81,7 @@ Plane::~Plane()
 {
     if (IsRegisteredAsEventHandler())
         UnregisterAsEventHandler();
+    m_Cart.reset();
     m_WaypointSetRenderer.reset();
     m_Waypoints.reset();
     if (ScriptManager::GetInstance())
@@ -162,13 +168,15 @@ void Plane::SetRowCount(int32_t count)
 
 const char* Plane::GetCurrentRowPartName() const
 {
-    const WaypointData* data = m_CurrentWaypoint ? m_CurrentWaypoint->GetData() : nullptr;
+    const Waypoint* current = m_Cart->GetCurrentWaypoint();
+    const WaypointData* data = current ? current->GetData() : nullptr;
     return data ? data->name.CStr() : nullptr;
 }
 
 int32_t Plane::GetCurrentRowNr() const
 {
-    const WaypointData* data = m_CurrentWaypoint ? m_CurrentWaypoint->GetData() : nullptr;
+    const Waypoint* current = m_Cart->GetCurrentWaypoint();
+    const WaypointData* data = current ? current->GetData() : nullptr;
     return data ? data->rowNr : -1;
 }
 
@@ -341,5 +349,18 @@ Waypoint* Plane::GetPantryWaypoint(const char* name) const
 bool Plane::IsInAnimationWindow(int32_t passengerIndex, int32_t cartIndex)
 {
     return passengerIndex >= cartIndex && passengerIndex <= cartIndex + 2;
+}
+
+void Plane::Update(float dt)
+{
+    m_Cart->Update(dt);
+    Waypoint* current = m_Cart->GetCurrentWaypoint();
+    if (m_Cart->IsMoving() && current != m_CurrentWaypoint)
+        SetCurrentWaypoint(current);
+}
+
+void Plane::ResetForLevel()
+{
+    m_CurrentWaypoint = m_PreviousWaypoint = m_Cart->GetCurrentWaypoint();
 }
 }

@@ -21,6 +21,7 @@
 
 namespace Skyhaul
 {
+class Cart;
 class Passenger;
 class Waypoint;
 class WaypointSet;
@@ -32,8 +33,8 @@ public:
     static constexpr const char* kHandlerName = "Plane";
     static constexpr const char* kOccasionsResource = "XmlFile:Config.Occasions";
 
-    // Registers as an event handler, makes the empty waypoint set and its debug renderer, and reads the
-    // occasions that are running now.
+    // Registers as an event handler, makes the empty waypoint set, its debug renderer and the cart, and
+    // reads the occasions that are running now.
     explicit Plane(int32_t location);
     ~Plane() override;
     Plane(const Plane&) = delete;
@@ -41,6 +42,7 @@ public:
 
     int32_t HandleEvent(const Orvane::CEvent&) override { return 0; }
 
+    Cart* GetCart() const { return m_Cart.get(); }
     WaypointSet* GetWaypoints() const { return m_Waypoints.get(); }
     WaypointSetRenderer* GetWaypointSetRenderer() const { return m_WaypointSetRenderer.get(); }
     Waypoint* FindWaypointByRowNr(int32_t rowNr) const;
@@ -63,9 +65,9 @@ public:
     int32_t GetRowCount() const { return m_RowCount; }
     void SetFrontRowCount(int32_t count) { m_FrontRowCount = count; }
     int32_t GetFrontRowCount() const { return m_FrontRowCount; }
-    // The current waypoint's name; null without one.
+    // The name of the cart's current waypoint; null without one.
     const char* GetCurrentRowPartName() const;
-    // -1 without a current waypoint.
+    // -1 while the cart has no current waypoint.
     int32_t GetCurrentRowNr() const;
     int32_t GetPassengersCount() const { return 0; }
     void SetRowClassesCount(int32_t count) { m_RowClassesCount = count; }
@@ -114,6 +116,11 @@ public:
     // Whether a passenger at a waypoint of that index is animated while the cart is at cartIndex.
     static bool IsInAnimationWindow(int32_t passengerIndex, int32_t cartIndex);
 
+    // Moves the cart and follows it with the current waypoint while it moves.
+    void Update(float dt);
+    // Takes the cart's waypoint as current and previous, without events.
+    void ResetForLevel();
+
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
 private:
@@ -124,6 +131,7 @@ private:
     bool m_WaypointEventsEnabled = false;
     std::unique_ptr<WaypointSet> m_Waypoints;
     std::unique_ptr<WaypointSetRenderer> m_WaypointSetRenderer;
+    std::unique_ptr<Cart> m_Cart;
     Waypoint* m_CurrentWaypoint = nullptr;
     Waypoint* m_PreviousWaypoint = nullptr;
     std::map<int32_t, float> m_SeatRewardDuration;

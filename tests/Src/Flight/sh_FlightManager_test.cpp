@@ -442,7 +442,7 @@ TEST(FlightManagerFilter, TheTutorialsInputKeepsPressHoldAndReleaseAtTheFixedPoi
     }
 }
 
-TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndAnswersNilForTheObjectsStillToCome)
+TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerItsPlaneAndCartAndAnswersNilForTheObjectsStillToCome)
 {
     FlightManager& flight = SetUpFlight(7);
     KettleCore::Camera::CameraManager cameras;
@@ -459,7 +459,8 @@ TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndAnswersNilForTheObje
         assert(Type(manager:GetCameraHelper()) == "KettleCore::Camera::CameraHelper")
         assert(Type(manager:GetApparatusManager()) == "Skyhaul::ApparatusManager")
         assert(manager:GetApparatusManager():IsAutoCookerSwitchedOn(7, 1) == false)
-        assert(manager:GetPlane() == nil and manager:GetCart() == nil)
+        assert(Type(manager:GetPlane()) == "Skyhaul::Plane" and Type(manager:GetCart()) == "Skyhaul::Cart")
+        assert(rawequal(manager:GetPlane(), manager:GetPlane()))
         assert(manager:CreateCartCameraController() == nil)
         assert(manager:InitItemHolder("Script:Missing") == nil)
         manager:Reset()

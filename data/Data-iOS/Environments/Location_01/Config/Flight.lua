@@ -1,9 +1,9 @@
 -- Location 1's table "Flight": the flight manager calls each function at its point of the flight. The
 -- sample writes every call to the log (Update only its first, as it comes every frame) and is ready
 -- with its plane renderers on the third poll. Init builds the plane: six rows, the galley in front and
--- a pantry between the three front rows and the three back rows. The first Update starts level 1 and
--- sends the cart along the front rows, then on to the pantry; the cart's and the cabin's events are
--- written to the log as they come.
+-- a pantry between the three front rows and the three back rows. Once the renderers are ready it starts
+-- level 1 and sends the cart along the front rows, then on to the pantry; the cart's and the cabin's
+-- events are written to the log as they come.
 local kRenderersReadyOnPoll = 3
 local kRows = 6
 local kFrontRows = 3
@@ -47,7 +47,9 @@ local function BuildPlane(plane)
 end
 
 function Flight:HandleEvent(name, arguments)
-    Say(name .. " " .. (arguments.PlanePart or "") .. " " .. tostring(arguments.RowNr or ""))
+    -- The cart's events name the waypoint; the cabin's have no arguments.
+    local place = arguments.PlanePart and (" " .. arguments.PlanePart .. " " .. math.tointeger(arguments.RowNr)) or ""
+    Say(name .. place)
     if name == "CartStopped" and arguments.RowNr == kFrontRows - 1 then
         self.flightManager:GetCart():MoveToNextPart()
     end
@@ -88,6 +90,10 @@ function Flight:SetupPlaneRenderers()
     self.rendererPolls = self.rendererPolls + 1
     local ready = self.rendererPolls >= kRenderersReadyOnPoll
     Say("SetupPlaneRenderers " .. tostring(ready))
+    if ready then
+        EventHelper.bus:SendEvent("OnLevelStart", { "Level", 1, "Restarting", false }, 4)
+        self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
+    end
     return ready
 end
 
@@ -95,8 +101,6 @@ function Flight:Update(dt)
     if not self.updating then
         self.updating = true
         Say("Update")
-        EventHelper.bus:SendEvent("OnLevelStart", { "Level", 1, "Restarting", false }, 4)
-        self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
     end
 end
 

@@ -109,7 +109,9 @@ function Flight:Reset()
 end
 
 function Flight:Terminate()
-    EventHelper.bus:UnregisterAsEventHandler(kHandler)
+    if EventHelper.bus:IsRegisteredAsEventHandler(kHandler) then
+        EventHelper.bus:UnregisterAsEventHandler(kHandler)
+    end
     self.flightManager = nil
     Say("Terminate")
 end

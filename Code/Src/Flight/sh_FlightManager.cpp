@@ -2,6 +2,7 @@
 #include "Src/Flight/sh_FlightManager.h"
 
 #include "Core/Event/sh_Event.h"
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDummiesNode.h"
 #include "Framework/Core/ovEngineModules.h"
@@ -19,6 +20,7 @@
 #include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/sh_ObjectProperties.h"
 #include "Src/UI/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -29,6 +31,7 @@
 #include <lua5.3/lua.hpp>
 
 #include <cstdio>
+#include <cstring>
 
 namespace Skyhaul
 {
@@ -360,5 +363,31 @@ Cart* FlightManager::GetCart() const
     return m_Plane ? m_Plane->GetCart() : nullptr;
 }
 
-void FlightManager::ParseSeatsLayout(KettleCore::Render::ContainerRenderObject*, int32_t) {}
+void FlightManager::ParseSeatsLayout(KettleCore::Render::ContainerRenderObject* container, int32_t row)
+{
+    if (!container || !m_Plane)
+        return;
+    for (KettleCore::Render::IRenderObject* child : container->GetChildren()) {
+        child->SetVisible(false, false);
+        Orvane::Layout::IObject* object = child->GetLayoutObject();
+        const int32_t seatNr = GetObjectSeatNr(object);
+        const char* cabinPart = GetObjectCabinPart(object);
+        const int32_t classNr = GetObjectIntProperty(object, "ClassNr", -1);
+        const int32_t upgradeLevel = GetObjectIntProperty(object, "UpgradeLevel", -1);
+        if (classNr >= 0)
+            child->SetVisible(upgradeLevel == 0 && classNr == m_Plane->GetRowClass(row), false);
+        if (seatNr >= 0)
+            child->SetVisible(true, false);
+        if (cabinPart) {
+            // A passenger's place becomes its passenger, which comes with the passengers; until then
+            // the place stays hidden like a request bubble's.
+            if (std::strcmp(cabinPart, "Passenger") == 0 || std::strcmp(cabinPart, "RequestBubble") == 0) {
+                child->SetVisible(false, false);
+                continue;
+            }
+        }
+        if (auto* nested = dynamic_cast<KettleCore::Render::ContainerRenderObject*>(child))
+            ParseSeatsLayout(nested, row);
+    }
+}
 }

@@ -162,6 +162,12 @@ TEST(Plane, IndicesOutsideTheLayoutAreLoggedAndAnswerZero)
     // Nothing valid was touched.
     EXPECT_EQ(plane.GetRowClass(1), 2);
     EXPECT_EQ(plane.GetSeatCountInRow(1, 0), 1);
+
+    // Rows keep their class when a smaller default class shrinks the seat table.
+    plane.SetDefaultRowClass(2);
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(plane.GeneratePassenger(0, 1, 0));
+    EXPECT_TRUE(log.Contains("GeneratePassenger: class 3 is outside 1..2")) << log.Text();
 }
 
 TEST(Plane, TheSeatGridNeedsACabinWaypointForEveryRow)

@@ -262,7 +262,8 @@ int32_t Plane::GetSeatCountInRow(int32_t seatClass, int32_t side) const
 
 bool Plane::ToSideSeat(int32_t row, int32_t seat, int32_t& side, int32_t& seatInSide) const
 {
-    if (!CheckRow("GeneratePassenger", row))
+    // A later SetDefaultRowClass may leave a row with a class the seat table no longer has.
+    if (!CheckRow("GeneratePassenger", row) || !CheckClass("GeneratePassenger", m_RowClasses[row]))
         return false;
     const std::array<int32_t, 2>& counts = m_SeatsPerRow[m_RowClasses[row] - 1];
     if (seat < 1 || seat > counts[0] + counts[1]) {

@@ -531,7 +531,8 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
 // Location 1's flight as the map screen's "Flight" button starts it: the flight is built behind the start
 // screen one step an update, the location's "Flight" hooks run in their order and the session starts; the
 // flight screen's "Map" button leaves for the map and the location's groups go. A second click builds the
-// flight again, whose screen shows over the sample crates, seen from the flight's default camera.
+// flight again, whose screen shows over the sample crates, seen from the flight's default camera. Each
+// flight's script sends the cart along the front rows to the pantry, and the waypoints show as squares.
 TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButtonLeavesIt)
 {
     TestSupport::TempDir dir;
@@ -561,6 +562,15 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
                              "Flight: SetupPlaneRenderers true",
                              "Flight: Reset",
                              "FlightState: SessionStarted",
+                             "Flight: EnterCabin",
+                             "Flight: CartReached Cabin 0",
+                             "Flight: CartMoved Cabin 1",
+                             "Flight: CartReached Cabin 1",
+                             "Flight: CartMoved Cabin 2",
+                             "Flight: CartStopped Cabin 2",
+                             "Flight: CartMoved Pantry -1",
+                             "Flight: EnterPantry",
+                             "Flight: CartStopped Pantry -1",
                              "EnterMap: leaving for the map",
                              "Tutorials: Terminate",
                              "Flight: ReleaseBaseResources",
@@ -592,6 +602,11 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
     ASSERT_EQ(crate.size(), 3u);
     EXPECT_TRUE(crate[0] > 100 && crate[0] > crate[1] && crate[1] > crate[2])
         << crate[0] << " " << crate[1] << " " << crate[2];
+    // The waypoint squares through the flight's camera: the galley's orange over the crate at the origin,
+    // the first rows' green over the panel along the aisle.
+    EXPECT_TRUE(Near(PixelOf(png, 640, 360), {189, 99, 51}, 12)) << "the galley's square";
+    EXPECT_TRUE(Near(PixelOf(png, 765, 287), {91, 183, 114}, 12)) << "row 0's square";
+    EXPECT_TRUE(Near(PixelOf(png, 864, 230), {91, 183, 114}, 12)) << "row 1's square";
 }
 
 // Without a click after the logos, the start decision at the first frame with the player data sends the

@@ -2,16 +2,25 @@
 #include "Src/Flight/sh_FlightManager.h"
 
 #include "Core/Event/sh_Event.h"
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
+#include "Core/Render/sh_RenderBatchBuilding.h"
+#include "Core/Render/sh_RenderDummiesNode.h"
+#include "Framework/Core/ovEngineModules.h"
+#include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/Aircraft/sh_Plane.h"
+#include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_WaypointSetRenderer.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/sh_ObjectProperties.h"
 #include "Src/UI/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -22,6 +31,7 @@
 #include <lua5.3/lua.hpp>
 
 #include <cstdio>
+#include <cstring>
 
 namespace Skyhaul
 {
@@ -60,6 +70,28 @@ UpgradeManager* FindUpgradeManager()
     return nullptr;
 }
 
+Orvane::CSceneManager* RenderScene()
+{
+    Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
+    return render ? render->GetSceneManager() : nullptr;
+}
+
+// "system".RenderDummies of the flight's script state, when the scripts set it.
+void ReadRenderDummiesSwitch()
+{
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    if (!l)
+        return;
+    lua_getglobal(l, "system");
+    if (lua_istable(l, -1)) {
+        lua_getfield(l, -1, "RenderDummies");
+        if (!lua_isnil(l, -1))
+            KettleCore::Render::SetDrawDummies(lua_toboolean(l, -1) != 0);
+        lua_pop(l, 1);
+    }
+    lua_pop(l, 1);
+}
+
 bool IsEvent(const Orvane::CEvent& event, const char* name)
 {
     const int32_t id = EventHelper::GetEventId(name);
@@ -75,6 +107,13 @@ FlightManager::~FlightManager()
         UnregisterAsEventHandler();
     CallHook(m_TerminateHook);
     m_ApparatusManager.reset();
+    if (m_DummiesNode) {
+        m_DummiesNode->RemoveRenderer(m_Plane->GetWaypointSetRenderer());
+        if (Orvane::CSceneManager* scene = RenderScene())
+            scene->RemoveNode(m_DummiesNode.get());
+        m_DummiesNode.reset();
+    }
+    m_Plane.reset();
     if (m_UpgradeManager)
         m_UpgradeManager->UnbindScripts();
     if (ScriptManager::GetInstance())
@@ -117,9 +156,19 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager*)
         scripts->AddLuaFlightObject("ApparatusNames");
     }
 
+    m_Plane = std::make_unique<Plane>(m_Location);
+    // Until the plane render manager reads the switch, the flight's set-up does.
+    ReadRenderDummiesSwitch();
+    if (Orvane::CSceneManager* scene = RenderScene()) {
+        m_DummiesNode = std::make_unique<KettleCore::Render::RenderDummiesNode>("PlaneWaypoints");
+        m_DummiesNode->AddRenderer(m_Plane->GetWaypointSetRenderer());
+        scene->AddNode(scene->GetDebugInfoLayerName().CStr(), m_DummiesNode.get(), false);
+    }
+
     SoundCurator* curator = gameContext ? gameContext->GetSoundCurator() : nullptr;
     if (curator)
         curator->LoadLocationSounds(m_Location);
+    m_Plane->GetCart()->SetSoundCurator(curator);
 
     Orvane::CScript* apparatusScript =
         scripts ? scripts->ExecuteFlightScript("Script:CommonScripts.ApparatusManager", "ApparatusManager")
@@ -172,6 +221,8 @@ void FlightManager::Init()
 {
     if (m_InitHook.IsValid())
         m_InitHook.Call(m_ScriptSelf, this);
+    if (m_Plane)
+        m_Plane->GetCart()->SetupWaypoints(m_Plane->GetWaypoints());
     if (m_ApparatusManager)
         m_ApparatusManager->OnFlightInit();
 }
@@ -220,6 +271,8 @@ void FlightManager::Update(float dt)
     const bool paused = GameplayManager::HasState(GameplayManager::kPaused);
     const DialogManager* dialogs = m_GameContext ? m_GameContext->GetDialogManager() : nullptr;
     const int activeUnits = dialogs ? dialogs->GetActiveUnitCount() : 0;
+    if (m_Plane && !(paused && !GameplayManager::HasState(GameplayManager::kNavigation)))
+        m_Plane->Update(dt);
     if (m_GameplayManager)
         m_GameplayManager->Update(dt);
     if (activeUnits == 0 && !paused && m_UpdateHook.IsValid())
@@ -305,5 +358,36 @@ void FlightManager::InitItemHolder(const char*) {}
 
 void FlightManager::InitCart(const char*) {}
 
-void FlightManager::ParseSeatsLayout(KettleCore::Render::ContainerRenderObject*, int32_t) {}
+Cart* FlightManager::GetCart() const
+{
+    return m_Plane ? m_Plane->GetCart() : nullptr;
+}
+
+void FlightManager::ParseSeatsLayout(KettleCore::Render::ContainerRenderObject* container, int32_t row)
+{
+    if (!container || !m_Plane)
+        return;
+    for (KettleCore::Render::IRenderObject* child : container->GetChildren()) {
+        child->SetVisible(false, false);
+        Orvane::Layout::IObject* object = child->GetLayoutObject();
+        const int32_t seatNr = GetObjectSeatNr(object);
+        const char* cabinPart = GetObjectCabinPart(object);
+        const int32_t classNr = GetObjectIntProperty(object, "ClassNr", -1);
+        const int32_t upgradeLevel = GetObjectIntProperty(object, "UpgradeLevel", -1);
+        if (classNr >= 0)
+            child->SetVisible(upgradeLevel == 0 && classNr == m_Plane->GetRowClass(row), false);
+        if (seatNr >= 0)
+            child->SetVisible(true, false);
+        if (cabinPart) {
+            // A passenger's place becomes its passenger, which comes with the passengers; until then
+            // the place stays hidden like a request bubble's.
+            if (std::strcmp(cabinPart, "Passenger") == 0 || std::strcmp(cabinPart, "RequestBubble") == 0) {
+                child->SetVisible(false, false);
+                continue;
+            }
+        }
+        if (auto* nested = dynamic_cast<KettleCore::Render::ContainerRenderObject*>(child))
+            ParseSeatsLayout(nested, row);
+    }
+}
 }

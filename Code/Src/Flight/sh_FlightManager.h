@@ -27,14 +27,17 @@ class CameraManager;
 namespace Render
 {
 class ContainerRenderObject;
+class RenderDummiesNode;
 }
 }
 
 namespace Skyhaul
 {
 class ApparatusManager;
+class Cart;
 class GameContext;
 class GameplayManager;
+class Plane;
 class PlaneRenderManager;
 class UpgradeManager;
 
@@ -72,11 +75,17 @@ public:
 
     int32_t HandleEvent(const Orvane::CEvent& event) override;
 
-    // The script methods whose objects come with the plane, the cart and the item holder: until then
+    // The script methods whose objects come with the cart's script and the item holder: until then
     // they do nothing and answer nil.
     void InitItemHolder(const char* scriptResource);
     void InitCart(const char* scriptResource);
+    // Shows the parts of a row's seat layout that belong to the row's class, and hides the request
+    // bubbles' places.
     void ParseSeatsLayout(KettleCore::Render::ContainerRenderObject* container, int32_t row);
+
+    // Null before Setup.
+    Plane* GetPlane() const { return m_Plane.get(); }
+    Cart* GetCart() const;
 
     void SetCameraManager(KettleCore::Camera::CameraManager* manager) { m_CameraManager = manager; }
     void SetCameraHelper(KettleCore::Camera::CameraHelper* helper) { m_CameraHelper = helper; }
@@ -114,6 +123,9 @@ private:
     KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
     KettleCore::Camera::CameraHelper* m_CameraHelper = nullptr;
     std::unique_ptr<ApparatusManager> m_ApparatusManager;
+    std::unique_ptr<Plane> m_Plane;
+    // Draws the plane's waypoints in the debug-info layer while the render dummies are on.
+    std::unique_ptr<KettleCore::Render::RenderDummiesNode> m_DummiesNode;
     GameplayManager* m_GameplayManager = nullptr;
     GameContext* m_GameContext = nullptr;
     UpgradeManager* m_UpgradeManager = nullptr;

@@ -1,11 +1,13 @@
 // The script side of the flight manager: the method table "LuaExposed.Skyhaul::FlightManager". The
-// plane, the cart and the cart camera do not exist yet: their getters answer nil.
+// cart camera does not exist yet: its getter answers nil.
 #include "Src/Flight/sh_FlightManager.h"
 
 #include "Core/Camera/sh_CameraHelper.h"
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
+#include "Src/Flight/Aircraft/sh_Plane.h"
+#include "Src/Flight/sh_Cart.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 
 namespace Skyhaul
@@ -23,11 +25,11 @@ const Orvane::LuaClassDef& FlightManager::GetLuaClassDef()
             .Method("InitItemHolder", &FlightManager::InitItemHolder)
             .Method("InitCart", &FlightManager::InitCart)
             .Method("ParseSeatsLayout", &FlightManager::ParseSeatsLayout)
-            .SelfFunction("GetPlane", &AnswerNil)
+            .Method("GetPlane", &FlightManager::GetPlane)
             .Method("GetCameraManager", &FlightManager::GetCameraManager)
             .Method("GetCameraHelper", &FlightManager::GetCameraHelper)
             .SelfFunction("CreateCartCameraController", &AnswerNil)
-            .SelfFunction("GetCart", &AnswerNil)
+            .Method("GetCart", &FlightManager::GetCart)
             .Method("GetApparatusManager", &FlightManager::GetApparatusManager)
             .Build();
     return def;

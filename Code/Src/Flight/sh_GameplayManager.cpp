@@ -3,6 +3,8 @@
 
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Src/Flight/Aircraft/sh_Plane.h"
+#include "Src/Flight/sh_FlightManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
 namespace Skyhaul
@@ -63,6 +65,8 @@ void GameplayManager::CallController(const char* function) const
 void GameplayManager::Start(bool restarting)
 {
     StandInLog::Record(std::string("GameplayManager::Start(") + Flag(restarting) + ")");
+    if (Plane* plane = m_FlightManager ? m_FlightManager->GetPlane() : nullptr)
+        plane->SetWaypointEventsEnabled(true);
 }
 
 void GameplayManager::Reset(bool keepState)

@@ -7,7 +7,8 @@
 //
 // The level flow is not built yet. Init keeps its arguments, Reset(false) sets the state word to 0 and
 // LoadPlayerStats / LoadPlaneEnvironment call the controller table's functions of those names with the
-// table as self; every other operation only records itself in the stand-in log
+// table as self, Start also switches the plane's waypoint events on; every other operation only records
+// itself in the stand-in log
 // ("GameplayManager::Start(true)"). Update and CheckInput, which run every frame, record nothing.
 // Main thread only.
 #pragma once

@@ -21,7 +21,11 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/Aircraft/sh_Plane.h"
+#include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/Script/sh_ScriptManager.h"
@@ -442,7 +446,7 @@ TEST(FlightManagerFilter, TheTutorialsInputKeepsPressHoldAndReleaseAtTheFixedPoi
     }
 }
 
-TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndAnswersNilForTheObjectsStillToCome)
+TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerItsPlaneAndCartAndAnswersNilForTheObjectsStillToCome)
 {
     FlightManager& flight = SetUpFlight(7);
     KettleCore::Camera::CameraManager cameras;
@@ -459,7 +463,8 @@ TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndAnswersNilForTheObje
         assert(Type(manager:GetCameraHelper()) == "KettleCore::Camera::CameraHelper")
         assert(Type(manager:GetApparatusManager()) == "Skyhaul::ApparatusManager")
         assert(manager:GetApparatusManager():IsAutoCookerSwitchedOn(7, 1) == false)
-        assert(manager:GetPlane() == nil and manager:GetCart() == nil)
+        assert(Type(manager:GetPlane()) == "Skyhaul::Plane" and Type(manager:GetCart()) == "Skyhaul::Cart")
+        assert(rawequal(manager:GetPlane(), manager:GetPlane()))
         assert(manager:CreateCartCameraController() == nil)
         assert(manager:InitItemHolder("Script:Missing") == nil)
         manager:Reset()
@@ -481,6 +486,18 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
         polls.push_back(flight.SetupPlaneRenderers());
     flight.Update(0.1f);
     flight.Update(0.1f);
+    // The script built the plane in Init, the cart stood on its waypoints after it, and the first
+    // Update sent it towards the last front row.
+    Skyhaul::Plane* plane = flight.GetPlane();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->GetRowCount(), 6);
+    EXPECT_EQ(plane->GetWaypoints()->GetWaypoints().size(), 8u);
+    EXPECT_EQ(plane->GetPantryWaypoint("Pantry")->GetData()->index, 4);
+    EXPECT_TRUE(plane->HasSeatGrid());
+    EXPECT_TRUE(flight.GetCart()->IsMoving());
+    EXPECT_EQ(flight.GetCart()->GetTargetWaypoint(), plane->FindWaypointByRowNr(2));
+    EXPECT_TRUE(KettleCore::Render::GetDrawDummies());
+    KettleCore::Render::SetDrawDummies(false);
     m_Gameplay.LoadPlayerStats();
     m_Flight.reset();
     const std::string output = testing::internal::GetCapturedStdout();

@@ -1,7 +1,21 @@
 -- Location 1's table "Flight": the flight manager calls each function at its point of the flight. The
 -- sample writes every call to the log (Update only its first, as it comes every frame) and is ready
--- with its plane renderers on the third poll.
+-- with its plane renderers on the third poll. Init builds the plane: six rows, the galley in front and
+-- a pantry between the three front rows and the three back rows. Once the renderers are ready it starts
+-- level 1 and sends the cart along the front rows, then on to the pantry; the cart's and the cabin's
+-- events are written to the log as they come.
 local kRenderersReadyOnPoll = 3
+local kRows = 6
+local kFrontRows = 3
+local kDefaultClass = 3
+-- Seats on side 0 and side 1 for each class.
+local kSeats = { { 1, 1 }, { 2, 2 }, { 3, 3 } }
+local kRowSpacing = 1.2
+local kHandler = "FlightCartLog"
+local kLoggedEvents = { "CartMoved", "CartReached", "CartStopped", "EnterKitchen", "EnterCabin", "EnterPantry" }
+
+-- The waypoint squares show in the debug-info layer.
+system.RenderDummies = true
 
 Flight = { rendererPolls = 0, updating = false }
 
@@ -9,9 +23,47 @@ local function Say(text)
     io.write("Flight: " .. text .. "\n")
 end
 
+local function BuildPlane(plane)
+    plane:SetDefaultRowClass(kDefaultClass)
+    plane:SetRowClassesCount(kDefaultClass)
+    plane:SetRowCount(kRows)
+    plane:SetFrontRowCount(kFrontRows)
+    for class, seats in ipairs(kSeats) do
+        plane:SetSeatCountInRow(class, 0, seats[1])
+        plane:SetSeatCountInRow(class, 1, seats[2])
+    end
+    plane:AddWaypoint_Kitchen({ x = 0, y = 0, z = 0 })
+    local z = 0
+    for row = 0, kRows - 1 do
+        if row == kFrontRows then
+            z = z - kRowSpacing
+            plane:AddWaypoint_Pantry({ x = 0, y = 0, z = z }, "Pantry")
+        end
+        z = z - kRowSpacing
+        plane:AddWaypoint_Cabin({ x = 0, y = 0, z = z }, row, -z)
+    end
+    plane:OnWaypointsAddFinish()
+    plane:SetupPassengers()
+end
+
+function Flight:HandleEvent(name, arguments)
+    -- The cart's events name the waypoint; the cabin's have no arguments.
+    local place = arguments.PlanePart and (" " .. arguments.PlanePart .. " " .. math.tointeger(arguments.RowNr)) or ""
+    Say(name .. place)
+    if name == "CartStopped" and arguments.RowNr == kFrontRows - 1 then
+        self.flightManager:GetCart():MoveToNextPart()
+    end
+end
+
 function Flight:Init(flightManager)
     self.flightManager = flightManager
     Say("Init")
+    BuildPlane(flightManager:GetPlane())
+    local bus = EventHelper.bus
+    if bus:IsRegisteredAsEventHandler(kHandler) then
+        bus:UnregisterAsEventHandler(kHandler)
+    end
+    bus:RegisterAsEventHandler(kHandler, self, Flight.HandleEvent, kLoggedEvents, #kLoggedEvents)
 end
 
 function Flight:InitCameras()
@@ -38,6 +90,10 @@ function Flight:SetupPlaneRenderers()
     self.rendererPolls = self.rendererPolls + 1
     local ready = self.rendererPolls >= kRenderersReadyOnPoll
     Say("SetupPlaneRenderers " .. tostring(ready))
+    if ready then
+        EventHelper.bus:SendEvent("OnLevelStart", { "Level", 1, "Restarting", false }, 4)
+        self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
+    end
     return ready
 end
 
@@ -53,6 +109,9 @@ function Flight:Reset()
 end
 
 function Flight:Terminate()
+    if EventHelper.bus:IsRegisteredAsEventHandler(kHandler) then
+        EventHelper.bus:UnregisterAsEventHandler(kHandler)
+    end
     self.flightManager = nil
     Say("Terminate")
 end

@@ -1,0 +1,367 @@
+// The plane.
+#include "Src/Flight/Aircraft/sh_Plane.h"
+
+#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Framework/Resources/Xml/ovResourceXmlFile.h"
+#include "Plinth/Log.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_Waypoint.h"
+#include "Src/Flight/sh_WaypointSet.h"
+#include "Src/Flight/sh_WaypointSetRenderer.h"
+#include "Src/Script/sh_ScriptManager.h"
+
+#include <tinyxml2.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace Skyhaul
+{
+namespace
+{
+// A local date written as year, month, day, hour, minute and second between any of " -.:"; a year,
+// month or day of 0 is the current one. False when a field is missing or not a number.
+bool ParseLocalDate(const char* text, std::time_t now, std::time_t& date)
+{
+    long fields[6];
+    int count = 0;
+    const char* p = text;
+    while (*p && count < 6) {
+        while (*p && std::strchr(" -.:", *p))
+            ++p;
+        if (!*p)
+            break;
+        char* end = nullptr;
+        fields[count] = std::strtol(p, &end, 10);
+        if (end == p)
+            return false;
+        ++count;
+        p = end;
+    }
+    if (count < 6)
+        return false;
+    std::tm current{};
+    localtime_r(&now, &current);
+    std::tm when{};
+    when.tm_year = fields[0] ? static_cast<int>(fields[0]) - 1900 : current.tm_year;
+    when.tm_mon = fields[1] ? static_cast<int>(fields[1]) - 1 : current.tm_mon;
+    when.tm_mday = fields[2] ? static_cast<int>(fields[2]) : current.tm_mday;
+    when.tm_hour = static_cast<int>(fields[3]);
+    when.tm_min = static_cast<int>(fields[4]);
+    when.tm_sec = static_cast<int>(fields[5]);
+    when.tm_isdst = -1;
+    date = std::mktime(&when);
+    return true;
+}
+
+const tinyxml2::XMLDocument* LoadedXml(const char* name)
+{
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    auto* file = resources ? dynamic_cast<Orvane::CResourceXmlFile*>(resources->GetResource(name)) : nullptr;
+    return file && file->IsLoaded() ? file->GetDocument() : nullptr;
+}
+}
+
+Plane::Plane(int32_t) : EventHandler(kHandlerName)
+{
+    RegisterAsEventHandler();
+    m_Waypoints = std::make_unique<WaypointSet>();
+    m_WaypointSetRenderer = std::make_unique<WaypointSetRenderer>(m_Waypoints.get());
+    m_Cart = std::make_unique<Cart>();
+    m_Cart->SetForwardAxis(Plinth::V4{0.0f, 0.0f, -1.0f, 0.0f});
+    m_Cart->SetUpAxis(Plinth::V4{0.0f, 1.0f, 0.0f, 0.0f});
+    m_Cart->SetSideAxis(Plinth::V4{1.0f, 0.0f, 0.0f, 0.0f});
+    ReadOccasions();
+}
+
+Plane::~Plane()
+{
+    if (IsRegisteredAsEventHandler())
+        UnregisterAsEventHandler();
+    m_Cart.reset();
+    m_WaypointSetRenderer.reset();
+    m_Waypoints.reset();
+    if (ScriptManager::GetInstance())
+        ScriptManager::OnExposedObjectDestroyed("Skyhaul::Plane");
+}
+
+void Plane::ReadOccasions()
+{
+    const tinyxml2::XMLDocument* document = LoadedXml(kOccasionsResource);
+    const tinyxml2::XMLElement* root = document ? document->FirstChildElement() : nullptr;
+    if (!root) {
+        Plinth::Log("Plane: \"%s\" is not loaded or has no root element\n", kOccasionsResource);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    for (const tinyxml2::XMLElement* occasion = root->FirstChildElement("Occasion"); occasion;
+         occasion = occasion->NextSiblingElement("Occasion")) {
+        const char* name = occasion->Attribute("Name");
+        const char* start = occasion->Attribute("Start");
+        const char* end = occasion->Attribute("End");
+        std::time_t from = 0;
+        std::time_t to = 0;
+        if (!start || !end || !ParseLocalDate(start, now, from) || !ParseLocalDate(end, now, to)) {
+            Plinth::Log("Plane: occasion \"%s\" at line %d skipped: \"Start\" and \"End\" need year, month, "
+                        "day, hour, minute and second\n",
+                        name ? name : "", occasion->GetLineNum());
+            continue;
+        }
+        if (from < now && to > now)
+            m_RunningOccasions.push_back(name ? name : "");
+    }
+}
+
+Waypoint* Plane::FindWaypointByRowNr(int32_t rowNr) const
+{
+    return m_Waypoints->FindByRowNr(rowNr);
+}
+
+Waypoint* Plane::FindWaypointByName(const char* name) const
+{
+    return m_Waypoints->FindByName(name);
+}
+
+float Plane::GetSeatRewardDurationSum() const
+{
+    float sum = 0.0f;
+    for (const auto& entry : m_SeatRewardDuration)
+        sum += entry.second;
+    return sum;
+}
+
+float Plane::GetSeatRewardDelay(int32_t seatClass) const
+{
+    const auto found = m_SeatRewardDelay.find(seatClass);
+    return found == m_SeatRewardDelay.end() ? 0.0f : found->second;
+}
+
+bool Plane::CheckRow(const char* operation, int32_t row) const
+{
+    if (row >= 0 && row < m_RowCount)
+        return true;
+    Plinth::Log("Plane: %s: row %d is outside 0..%d; skipped\n", operation, row, m_RowCount - 1);
+    return false;
+}
+
+bool Plane::CheckClass(const char* operation, int32_t seatClass) const
+{
+    if (seatClass >= 1 && seatClass <= m_DefaultRowClass)
+        return true;
+    Plinth::Log("Plane: %s: class %d is outside 1..%d; skipped\n", operation, seatClass, m_DefaultRowClass);
+    return false;
+}
+
+void Plane::SetRowCount(int32_t count)
+{
+    if (count < 0) {
+        Plinth::Log("Plane: SetRowCount: %d rows; skipped\n", count);
+        return;
+    }
+    m_RowCount = count;
+    m_RowClasses.assign(count, m_DefaultRowClass);
+    m_SeatClassLimits.assign(count, m_DefaultSeatClassLimit);
+}
+
+const char* Plane::GetCurrentRowPartName() const
+{
+    const Waypoint* current = m_Cart->GetCurrentWaypoint();
+    const WaypointData* data = current ? current->GetData() : nullptr;
+    return data ? data->name.CStr() : nullptr;
+}
+
+int32_t Plane::GetCurrentRowNr() const
+{
+    const Waypoint* current = m_Cart->GetCurrentWaypoint();
+    const WaypointData* data = current ? current->GetData() : nullptr;
+    return data ? data->rowNr : -1;
+}
+
+void Plane::SetDefaultRowClass(int32_t seatClass)
+{
+    if (seatClass < 0) {
+        Plinth::Log("Plane: SetDefaultRowClass: class %d; skipped\n", seatClass);
+        return;
+    }
+    m_DefaultRowClass = seatClass;
+    m_SeatsPerRow.assign(seatClass, {0, 0});
+}
+
+void Plane::SetRowClass(int32_t row, int32_t seatClass)
+{
+    if (CheckRow("SetRowClass", row) && CheckClass("SetRowClass", seatClass))
+        m_RowClasses[row] = seatClass;
+}
+
+int32_t Plane::GetRowClass(int32_t row) const
+{
+    return CheckRow("GetRowClass", row) ? m_RowClasses[row] : 0;
+}
+
+void Plane::SetSeatClassLimit(int32_t row, int32_t limit)
+{
+    if (CheckRow("SetSeatClassLimit", row))
+        m_SeatClassLimits[row] = limit;
+}
+
+int32_t Plane::GetSeatClassLimit(int32_t row) const
+{
+    return CheckRow("GetSeatClassLimit", row) ? m_SeatClassLimits[row] : 0;
+}
+
+void Plane::AddPlanePartPosition(int32_t, const char*, const char*) {}
+
+void Plane::AddWaypoint_Kitchen(Vector3 position)
+{
+    m_Waypoints->AddFront(CreateKitchenWaypoint(position));
+}
+
+void Plane::AddWaypoint_Cabin(Vector3 position, int32_t rowNr, float depth)
+{
+    m_Waypoints->AddBack(CreateCabinWaypoint(position, rowNr, depth));
+}
+
+void Plane::AddWaypoint_Pantry(Vector3 position, const char* name)
+{
+    m_Waypoints->AddBack(CreatePantryWaypoint(position, name));
+}
+
+void Plane::OnWaypointsAddFinish()
+{
+    SetCurrentWaypoint(GetKitchenWaypoint());
+}
+
+void Plane::SetSeatCountInRow(int32_t seatClass, int32_t side, int32_t count)
+{
+    if (!CheckClass("SetSeatCountInRow", seatClass))
+        return;
+    if (side != 0 && side != 1) {
+        Plinth::Log("Plane: SetSeatCountInRow: side %d is neither 0 nor 1; skipped\n", side);
+        return;
+    }
+    if (count < 0) {
+        Plinth::Log("Plane: SetSeatCountInRow: %d seats; skipped\n", count);
+        return;
+    }
+    m_SeatsPerRow[seatClass - 1][side] = count;
+}
+
+int32_t Plane::GetSeatCountInRow(int32_t seatClass, int32_t side) const
+{
+    if (!CheckClass("GetSeatCountInRow", seatClass))
+        return 0;
+    if (side != 0 && side != 1) {
+        Plinth::Log("Plane: GetSeatCountInRow: side %d is neither 0 nor 1; skipped\n", side);
+        return 0;
+    }
+    return m_SeatsPerRow[seatClass - 1][side];
+}
+
+bool Plane::ToSideSeat(int32_t row, int32_t seat, int32_t& side, int32_t& seatInSide) const
+{
+    // A later SetDefaultRowClass may leave a row with a class the seat table no longer has.
+    if (!CheckRow("GeneratePassenger", row) || !CheckClass("GeneratePassenger", m_RowClasses[row]))
+        return false;
+    const std::array<int32_t, 2>& counts = m_SeatsPerRow[m_RowClasses[row] - 1];
+    if (seat < 1 || seat > counts[0] + counts[1]) {
+        Plinth::Log("Plane: GeneratePassenger: seat %d is outside 1..%d of row %d; skipped\n", seat,
+                    counts[0] + counts[1], row);
+        return false;
+    }
+    side = seat > counts[0] ? 1 : 0;
+    seatInSide = side == 1 ? seat - counts[0] : seat;
+    return true;
+}
+
+bool Plane::GeneratePassenger(int32_t row, int32_t seat, int32_t)
+{
+    int32_t side = 0;
+    int32_t seatInSide = 0;
+    ToSideSeat(row, seat, side, seatInSide);
+    // Appearances are placed from the passenger character tables, which the plane does not hold yet.
+    return false;
+}
+
+void Plane::SetupPassengers()
+{
+    const std::vector<Waypoint*>& waypoints = m_Waypoints->GetWaypoints();
+    if (waypoints.empty())
+        return;
+    int32_t cabinRows = 0;
+    for (const Waypoint* waypoint : waypoints) {
+        const WaypointData* data = waypoint->GetData();
+        if (data->type == WaypointType::kCabin && data->rowNr >= 0)
+            ++cabinRows;
+    }
+    if (cabinRows < m_RowCount) {
+        Plinth::Log("Plane: SetupPassengers: %d cabin waypoints for %d rows; skipped\n", cabinRows, m_RowCount);
+        return;
+    }
+    m_SeatGrid.assign(m_RowCount, {});
+    for (auto& row : m_SeatGrid) {
+        row.resize(m_DefaultRowClass);
+        for (int32_t c = 0; c < m_DefaultRowClass; ++c)
+            for (int side = 0; side < 2; ++side)
+                row[c][side].assign(m_SeatsPerRow[c][side], nullptr);
+    }
+}
+
+bool Plane::IsSeat(int32_t row, int32_t seatClass, int32_t side, int32_t seat) const
+{
+    if (row < 0 || row >= static_cast<int32_t>(m_SeatGrid.size()))
+        return false;
+    if (seatClass < 1 || seatClass > static_cast<int32_t>(m_SeatGrid[row].size()) || (side != 0 && side != 1))
+        return false;
+    return seat >= 1 && seat <= static_cast<int32_t>(m_SeatGrid[row][seatClass - 1][side].size());
+}
+
+void Plane::SetCurrentWaypoint(Waypoint* w)
+{
+    m_PreviousWaypoint = m_CurrentWaypoint ? m_CurrentWaypoint : w;
+    m_CurrentWaypoint = w;
+    if (!m_WaypointEventsEnabled || m_PreviousWaypoint == w)
+        return;
+    if (w == GetKitchenWaypoint())
+        EventHelper::SendEvent("EnterKitchen");
+    else if (w == GetFirstCabinWaypoint() && m_PreviousWaypoint == GetKitchenWaypoint())
+        EventHelper::SendEvent("EnterCabin");
+    else if (w == m_Waypoints->FindByName("Pantry"))
+        EventHelper::SendEvent("EnterPantry");
+}
+
+Waypoint* Plane::GetKitchenWaypoint() const
+{
+    return m_Waypoints->FindByType(WaypointType::kKitchen);
+}
+
+Waypoint* Plane::GetFirstCabinWaypoint() const
+{
+    return m_Waypoints->FindByRowNr(0);
+}
+
+Waypoint* Plane::GetPantryWaypoint(const char* name) const
+{
+    return m_Waypoints->FindByTypeAndName(WaypointType::kPantry, name);
+}
+
+bool Plane::IsInAnimationWindow(int32_t passengerIndex, int32_t cartIndex)
+{
+    return passengerIndex >= cartIndex && passengerIndex <= cartIndex + 2;
+}
+
+void Plane::Update(float dt)
+{
+    m_Cart->Update(dt);
+    Waypoint* current = m_Cart->GetCurrentWaypoint();
+    if (m_Cart->IsMoving() && current != m_CurrentWaypoint)
+        SetCurrentWaypoint(current);
+}
+
+void Plane::ResetForLevel()
+{
+    m_CurrentWaypoint = m_PreviousWaypoint = m_Cart->GetCurrentWaypoint();
+}
+}

@@ -1,0 +1,154 @@
+// The aircraft of one flight: the cabin's seat layout (rows, their classes, seats per class and side of
+// the aisle), the chain of cart stops and which of them the cart is at. The flight manager creates one
+// per flight; the flight's scripts configure it through the method table "LuaExposed.Skyhaul::Plane".
+// Main thread only.
+//
+// Seat addressing: rows from 0, classes from 1 to the default class, sides 0 and 1, seats from 1 within
+// a side. Scripts also use a row-wide seat number, side 0 first. Indices that come from scripts or
+// content are checked: an out-of-range call is logged and skipped and answers 0 or false.
+#pragma once
+
+#include "Core/Event/sh_EventHandler.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
+#include "Plinth/PlinthMath.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Skyhaul
+{
+class Cart;
+class Passenger;
+class Waypoint;
+class WaypointSet;
+class WaypointSetRenderer;
+
+class Plane : public EventHandler, public Orvane::LuaExposed<Plane>
+{
+public:
+    static constexpr const char* kHandlerName = "Plane";
+    static constexpr const char* kOccasionsResource = "XmlFile:Config.Occasions";
+
+    // Registers as an event handler, makes the empty waypoint set, its debug renderer and the cart, and
+    // reads the occasions that are running now.
+    explicit Plane(int32_t location);
+    ~Plane() override;
+    Plane(const Plane&) = delete;
+    Plane& operator=(const Plane&) = delete;
+
+    int32_t HandleEvent(const Orvane::CEvent&) override { return 0; }
+
+    Cart* GetCart() const { return m_Cart.get(); }
+    WaypointSet* GetWaypoints() const { return m_Waypoints.get(); }
+    WaypointSetRenderer* GetWaypointSetRenderer() const { return m_WaypointSetRenderer.get(); }
+    Waypoint* FindWaypointByRowNr(int32_t rowNr) const;
+    Waypoint* FindWaypointByName(const char* name) const;
+
+    int32_t GetUpgradeClass() const { return m_UpgradeClass; }
+    void SetUpgradeClass(int32_t seatClass) { m_UpgradeClass = seatClass; }
+    void SetSeatRewardDuration(int32_t seatClass, float value) { m_SeatRewardDuration[seatClass] = value; }
+    float GetSeatRewardDurationSum() const;
+    void SetSeatRewardDelay(int32_t seatClass, float value) { m_SeatRewardDelay[seatClass] = value; }
+    // 0 for a class without an entry.
+    float GetSeatRewardDelay(int32_t seatClass) const;
+
+    // The names of the occasions whose dates enclose the moment the plane was made, in file order.
+    const std::vector<std::string>& GetRunningOccasions() const { return m_RunningOccasions; }
+
+    // Script methods.
+    // Every row gets the default class and the default seat class limit.
+    void SetRowCount(int32_t count);
+    int32_t GetRowCount() const { return m_RowCount; }
+    void SetFrontRowCount(int32_t count) { m_FrontRowCount = count; }
+    int32_t GetFrontRowCount() const { return m_FrontRowCount; }
+    // The name of the cart's current waypoint; null without one.
+    const char* GetCurrentRowPartName() const;
+    // -1 while the cart has no current waypoint.
+    int32_t GetCurrentRowNr() const;
+    int32_t GetPassengersCount() const { return 0; }
+    void SetRowClassesCount(int32_t count) { m_RowClassesCount = count; }
+    int32_t GetRowClassesCount() const { return m_RowClassesCount; }
+    // Sizes the seat table with that many classes, all without seats. Comes before SetRowCount and
+    // SetSeatCountInRow.
+    void SetDefaultRowClass(int32_t seatClass);
+    int32_t GetDefaultRowClass() const { return m_DefaultRowClass; }
+    void SetRowClass(int32_t row, int32_t seatClass);
+    int32_t GetRowClass(int32_t row) const;
+    void SetSeatClassLimit(int32_t row, int32_t limit);
+    int32_t GetSeatClassLimit(int32_t row) const;
+    // The part overlays come later: the call is accepted and changes nothing yet.
+    void AddPlanePartPosition(int32_t partType, const char* waypointName, const char* nodeName);
+    void AddWaypoint_Kitchen(Vector3 position);
+    void AddWaypoint_Cabin(Vector3 position, int32_t rowNr, float depth);
+    void AddWaypoint_Pantry(Vector3 position, const char* name);
+    // Makes the kitchen the current waypoint.
+    void OnWaypointsAddFinish();
+    void SetupLayoutPosition(const Vector3& position) { m_LayoutPosition = position; }
+    const Vector3& GetLayoutPosition() const { return m_LayoutPosition; }
+    void SetSeatCountInRow(int32_t seatClass, int32_t side, int32_t count);
+    int32_t GetSeatCountInRow(int32_t seatClass, int32_t side) const;
+    // Converts the row-wide seat number and places an appearance there; false when none was placed.
+    bool GeneratePassenger(int32_t row, int32_t seat, int32_t type);
+    // Builds the seat grid: one set of seat places per row, class and side. Refused (logged) with
+    // fewer cabin waypoints than rows.
+    void SetupPassengers();
+    // Sends "EnterKitchen", "EnterCabin" or "EnterPantry" for the move to w while the events are on.
+    void SetCurrentWaypoint(Waypoint* w);
+    Waypoint* GetKitchenWaypoint() const;
+    Waypoint* GetFirstCabinWaypoint() const;
+    Waypoint* GetPantryWaypoint(const char* name) const;
+
+    // The row-wide seat number s of a row as side and seat within the side; false (logged) for a row or
+    // seat outside the row's class.
+    bool ToSideSeat(int32_t row, int32_t seat, int32_t& side, int32_t& seatInSide) const;
+    // True once SetupPassengers built the grid.
+    bool HasSeatGrid() const { return !m_SeatGrid.empty(); }
+    // The passenger place at a seat (null when none was registered); false for a seat outside the grid.
+    bool IsSeat(int32_t row, int32_t seatClass, int32_t side, int32_t seat) const;
+
+    Waypoint* GetCurrentWaypoint() const { return m_CurrentWaypoint; }
+    Waypoint* GetPreviousWaypoint() const { return m_PreviousWaypoint; }
+    void SetWaypointEventsEnabled(bool enabled) { m_WaypointEventsEnabled = enabled; }
+    // Whether a passenger at a waypoint of that index is animated while the cart is at cartIndex.
+    static bool IsInAnimationWindow(int32_t passengerIndex, int32_t cartIndex);
+
+    // Moves the cart and follows it with the current waypoint while it moves.
+    void Update(float dt);
+    // Takes the cart's waypoint as current and previous, without events.
+    void ResetForLevel();
+
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+
+private:
+    bool CheckRow(const char* operation, int32_t row) const;
+    bool CheckClass(const char* operation, int32_t seatClass) const;
+    void ReadOccasions();
+
+    bool m_WaypointEventsEnabled = false;
+    std::unique_ptr<WaypointSet> m_Waypoints;
+    std::unique_ptr<WaypointSetRenderer> m_WaypointSetRenderer;
+    std::unique_ptr<Cart> m_Cart;
+    Waypoint* m_CurrentWaypoint = nullptr;
+    Waypoint* m_PreviousWaypoint = nullptr;
+    std::map<int32_t, float> m_SeatRewardDuration;
+    std::map<int32_t, float> m_SeatRewardDelay;
+    int32_t m_UpgradeClass = 3;
+    int32_t m_RowCount = 0;
+    int32_t m_FrontRowCount = 0;
+    int32_t m_RowClassesCount = 0;
+    int32_t m_DefaultRowClass = 0;
+    int32_t m_DefaultSeatClassLimit = 1;
+    std::vector<int32_t> m_RowClasses;
+    std::vector<int32_t> m_SeatClassLimits;
+    // Seats on side 0 and side 1 of a row of class c, at c - 1.
+    std::vector<std::array<int32_t, 2>> m_SeatsPerRow;
+    Vector3 m_LayoutPosition{0.0f, 0.0f, 0.0f, 0.0f};
+    // [row][class - 1][side][seat - 1]; does not own.
+    std::vector<std::vector<std::array<std::vector<Passenger*>, 2>>> m_SeatGrid;
+    std::vector<std::string> m_RunningOccasions;
+};
+}

@@ -456,6 +456,12 @@ TEST_F(LuaBindingTest, ArgumentMismatchesNameTheParameterAndItsType)
         {"w.Add()", "Lua parameter mismatch: parameter number 1, expected of type \"int\""},
         {"w.Twice()", "Lua parameter mismatch: parameter number 1, expected of type \"int\""},
         {"w.Twice('two')", "Lua parameter mismatch: parameter number 1, expected of type \"int\""},
+        // The arguments are the last values: a dot call leaves a number in self's slot, and with one
+        // argument too few the first parameter is read from self's slot.
+        {"w.SetScale(2)", "[string \"fixture\"]:1: Failed to cast table"},
+        {"w:Add(1)", "Lua parameter mismatch: parameter number 1, expected of type \"int\""},
+        {"w:SetLabel(true, 1)",
+         "Lua parameter mismatch: parameter number 1, expected of type \"const char*\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -463,6 +469,17 @@ TEST_F(LuaBindingTest, ArgumentMismatchesNameTheParameterAndItsType)
     }
     EXPECT_EQ(m_Widget->m_Label, "");
     EXPECT_EQ(m_Widget->m_Peer, nullptr);
+}
+
+TEST_F(LuaBindingTest, AMissingArgumentIsTheValueBelowIt)
+{
+    Run("w:Keep(); w:SetPeer()");
+    EXPECT_EQ(m_Widget->m_Peer, m_Widget.get());
+    m_Widget->m_Kept.Push(L());
+    lua_getglobal(L(), "w");
+    EXPECT_TRUE(lua_rawequal(L(), -1, -2));
+    lua_pop(L(), 2);
+    m_Widget->m_Peer = nullptr;
 }
 
 int CheckLabelArguments(lua_State* l)

@@ -206,16 +206,12 @@ TEST_F(SpineScript, WrongArgumentsRaiseAndOtherSelvesDoNothing)
         {"anim:SetAnimation('walk', 1, 0)", mismatch + "2, expected of type \"bool\""},
         {"anim:AddAnimation('walk', true, 'soon', 0)", mismatch + "3, expected of type \"float\""},
         {"anim:IsPlaying()", mismatch + "1, expected of type \"int\""},
-        {"anim:GetSlotGeometryData('torso')", ""},
+        // The last two values are the parameters, so the slot name is read from self's slot.
+        {"anim:GetSlotGeometryData('torso')", mismatch + "1, expected of type \"const char*\""},
         {"anim.Update(nil, 1)", "Failed to cast table"},
         {"anim.SetAnimation(7, 'walk', true, 0)", "Failed to cast table"},
     };
     for (const auto& c : cases) {
-        if (c.message.empty()) {
-            // The table argument is any Lua value: a missing one writes nothing and raises nothing.
-            Run(c.script);
-            continue;
-        }
         const std::string message = Fail(c.script);
         EXPECT_NE(message.find(c.message), std::string::npos) << c.script << "\n" << message;
     }

@@ -415,12 +415,14 @@ local handler = {}
 function handler:Handle() end
 local mismatch = 'Lua parameter mismatch: parameter number '
 fails(mismatch .. '1, expected of type "const char*"', bus.RegisterEvent, bus, {}, {}, 0)
-fails(mismatch .. '3, expected of type "int"', bus.RegisterEvent, bus, "Late", {})
+fails(mismatch .. '3, expected of type "int"', bus.RegisterEvent, bus, "Late", {}, "x")
 fails(mismatch .. '3, expected of type "int"', bus.SendEvent, bus, "Refill", {}, "two")
 fails(mismatch .. '1, expected of type "const char*"', bus.IsRegisterEvent, bus, nil)
 fails(mismatch .. '1, expected of type "const char*"', bus.IsRegisteredAsEventHandler, bus)
-fails(mismatch .. '5, expected of type "int"', bus.RegisterAsEventHandler, bus, "h", handler, handler.Handle, {})
-fails(mismatch .. '3, expected of type "int"', bus.SubscribeToEvent, bus, "h", {"Refill"})
+fails(mismatch .. '5, expected of type "int"', bus.RegisterAsEventHandler, bus, "h", handler, handler.Handle, {}, "x")
+fails(mismatch .. '3, expected of type "int"', bus.SubscribeToEvent, bus, "h", {"Refill"}, "x")
+-- The parameters are the last values: with the count left out, the name is read from self's slot.
+fails(mismatch .. '1, expected of type "const char*"', bus.SubscribeToEvent, bus, "h", {"Refill"})
 fails(mismatch .. '1, expected of type "const char*"', bus.UnregisterAsEventHandler, bus, {})
 
 fails('entry 2 is no name but nil', bus.RegisterAsEventHandler, bus, "h", handler, handler.Handle, {"Refill"}, 2)

@@ -8,6 +8,7 @@ namespace Orvane
 // A text argument that may be nil or left out.
 template <> struct LuaParameter<CAppConfig::OptionalText>
 {
+    static constexpr bool kMayBeLeftOut = true;
     static bool Check(lua_State* l, int index) { return lua_isnoneornil(l, index) || lua_isstring(l, index); }
     static bool TryGet(lua_State* l, int index, CAppConfig::OptionalText& out)
     {

@@ -523,6 +523,24 @@ ApplyParameters(std::tuple<PreStored<A>...>& pre, Invoke&& invoke, std::index_se
     return invoke(std::move(std::get<I>(values))...);
 }
 
+template <typename P, typename = void> struct MayBeLeftOut : std::false_type
+{
+};
+// A parameter type that declares kMayBeLeftOut reads nil when the call stops before it.
+template <typename P>
+struct MayBeLeftOut<P, std::void_t<decltype(LuaParameter<P>::kMayBeLeftOut)>>
+    : std::bool_constant<LuaParameter<P>::kMayBeLeftOut>
+{
+};
+
+template <typename... A> constexpr bool LastMayBeLeftOut()
+{
+    if constexpr (sizeof...(A) == 0)
+        return false;
+    else
+        return MayBeLeftOut<Stored<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>>::value;
+}
+
 template <typename F> struct Callable;
 
 #define ORVANE_LUA_MEMBER_CALLABLE(QUALIFIERS)                                                               \
@@ -532,6 +550,7 @@ template <typename F> struct Callable;
         using Class = C;                                                                                     \
         static constexpr bool kMember = true;                                                                \
         static constexpr int kArity = static_cast<int>(sizeof...(A));                                        \
+        static constexpr bool kLastMayBeLeftOut = LastMayBeLeftOut<A...>();                                  \
         using Arguments = std::tuple<PreStored<A>...>;                                                       \
         static void Read(lua_State* l, Arguments& pre)                                                       \
         {                                                                                                    \
@@ -554,6 +573,7 @@ template <typename F> struct Callable;
         using Result = R;                                                                                    \
         static constexpr bool kMember = false;                                                               \
         static constexpr int kArity = static_cast<int>(sizeof...(A));                                        \
+        static constexpr bool kLastMayBeLeftOut = LastMayBeLeftOut<A...>();                                  \
         using Arguments = std::tuple<PreStored<A>...>;                                                       \
         static void Read(lua_State* l, Arguments& pre)                                                       \
         {                                                                                                    \
@@ -635,12 +655,22 @@ int CallAndPush(lua_State* l, typename T::Arguments& pre, Invoke&& invoke)
     }
 }
 
-// Pads a call that brought fewer values than the callee reads, so that every index read is on the stack
-// and no argument is read from self's slot.
-inline void EnsureSlots(lua_State* l, int count)
+// The arguments are the last values on the stack, so with one too few the first one is read from self's
+// slot (h:SetOffset(1) fails on parameter 1, m:Keep() keeps m). Only a call that brought fewer values
+// than the callee reads gets nils below them, so that no index reaches outside the call's frame. A
+// callee whose last parameter may be left out is read from just after self instead, nils filling the end.
+template <typename T> void EnsureSlots(lua_State* l, int selfSlots)
 {
-    if (lua_gettop(l) < count)
-        lua_settop(l, count);
+    if constexpr (T::kLastMayBeLeftOut) {
+        if (lua_gettop(l) < T::kArity + selfSlots)
+            lua_settop(l, T::kArity + selfSlots);
+    } else {
+        const int missing = T::kArity - lua_gettop(l);
+        if (missing > 0) {
+            lua_settop(l, T::kArity);
+            lua_rotate(l, 1, missing);
+        }
+    }
 }
 
 // Order of a call: check and read the arguments, rebuild the member pointer, cast self (a handle of
@@ -649,7 +679,7 @@ template <typename C, typename F, bool kSecondWordZero> int MethodThunk(lua_Stat
 {
     using T = Callable<F>;
     static_assert(T::kArity <= 16, "too many parameters for a Lua binding");
-    EnsureSlots(l, T::kArity + 1);
+    EnsureSlots<T>(l, 1);
     typename T::Arguments pre{};
     if constexpr (T::kArity > 0)
         T::Read(l, pre);
@@ -668,7 +698,7 @@ template <typename F> int FunctionThunk(lua_State* l)
 {
     using T = Callable<F>;
     static_assert(T::kArity <= 16, "too many parameters for a Lua binding");
-    EnsureSlots(l, T::kArity);
+    EnsureSlots<T>(l, 0);
     typename T::Arguments pre{};
     if constexpr (T::kArity > 0)
         T::Read(l, pre);
@@ -691,7 +721,7 @@ template <typename C, typename F> int SelfFunctionThunk(lua_State* l)
 {
     using T = typename SelfCallable<F>::Rest;
     static_assert(T::kArity <= 16, "too many parameters for a Lua binding");
-    EnsureSlots(l, T::kArity + 1);
+    EnsureSlots<T>(l, 1);
     typename T::Arguments pre{};
     if constexpr (T::kArity > 0)
         T::Read(l, pre);

@@ -1,0 +1,162 @@
+// The flight classes' script tables against plain Lua C API code doing the same work, in one process: a
+// bound method of the apparatus manager called from a Lua loop, against a plain lua_CFunction in a
+// classic userdata metatable that checks the same arguments and answers the same boolean; and pushing a
+// handle that scripts already hold, against lua_rawgeti of a registry reference to it.
+#include "Framework/Core/Script/Lua/ovLuaBinding.h"
+#include "Framework/Core/Script/Lua/ovLuaObject.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Src/Upgrades/sh_ApparatusManager.h"
+
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+#include <lua5.3/lua.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int kCallsPerLoop = 1000;
+constexpr const char* kBaselineType = "Bench.BaselineApparatusManager";
+
+int BaselineIsAutoCookerSwitchedOn(lua_State* l)
+{
+    auto* manager = *static_cast<Skyhaul::ApparatusManager**>(luaL_checkudata(l, 1, kBaselineType));
+    const auto location = static_cast<uint32_t>(luaL_checkinteger(l, 2));
+    const auto id = static_cast<uint32_t>(luaL_checkinteger(l, 3));
+    lua_pushboolean(l, manager->IsAutoCookerSwitchedOn(location, id));
+    return 1;
+}
+
+void PushBaseline(lua_State* l, Skyhaul::ApparatusManager* manager)
+{
+    *static_cast<Skyhaul::ApparatusManager**>(lua_newuserdata(l, sizeof(manager))) = manager;
+    if (luaL_newmetatable(l, kBaselineType)) {
+        lua_newtable(l);
+        lua_pushcfunction(l, BaselineIsAutoCookerSwitchedOn);
+        lua_setfield(l, -2, "IsAutoCookerSwitchedOn");
+        lua_setfield(l, -2, "__index");
+    }
+    lua_setmetatable(l, -2);
+}
+
+const std::string kScript = "function Loop(manager)\n"
+                            "    local on = 0\n"
+                            "    for i = 1, " +
+                            std::to_string(kCallsPerLoop) +
+                            " do if manager:IsAutoCookerSwitchedOn(0, 7) then on = on + 1 end end\n"
+                            "    return on\n"
+                            "end\n";
+
+struct World
+{
+    World()
+    {
+        Orvane::LuaState::SetCurrentId(1);
+        state = std::make_unique<Orvane::LuaState>(true);
+        lua_State* l = state->m_Interpreter;
+        if (state->RunString(kScript.c_str(), "bench", 0) != 0)
+            std::abort();
+        Orvane::LuaExposed<Skyhaul::ApparatusManager>::Push(l, &bound);
+        lua_setglobal(l, "bound");
+        PushBaseline(l, &plain);
+        lua_setglobal(l, "plain");
+        loop = state->GetGlobals()->GetField("Loop");
+    }
+
+    // The state outlives the managers, whose destructors release their handles in it.
+    std::unique_ptr<Orvane::LuaState> state;
+    Skyhaul::ApparatusManager bound;
+    Skyhaul::ApparatusManager plain;
+    Orvane::LuaObject loop;
+};
+
+World* g_World = nullptr;
+
+void RunLoop(benchmark::State& run, const char* global)
+{
+    lua_State* l = g_World->state->m_Interpreter;
+    for (auto _ : run) {
+        g_World->loop.Push();
+        lua_getglobal(l, global);
+        if (lua_pcall(l, 1, 1, 0) != LUA_OK) {
+            run.SkipWithError(lua_tostring(l, -1));
+            break;
+        }
+        benchmark::DoNotOptimize(lua_tointegerx(l, -1, nullptr));
+        lua_pop(l, 1);
+    }
+    run.SetItemsProcessed(run.iterations() * kCallsPerLoop);
+}
+
+void BM_PlainCFunction(benchmark::State& run)
+{
+    RunLoop(run, "plain");
+}
+
+void BM_BoundMethod(benchmark::State& run)
+{
+    RunLoop(run, "bound");
+}
+
+void BM_PushHeldHandle(benchmark::State& run)
+{
+    lua_State* l = g_World->state->m_Interpreter;
+    Skyhaul::ApparatusManager* manager = &g_World->bound;
+    for (auto _ : run) {
+        for (int i = 0; i < kCallsPerLoop; ++i) {
+            Orvane::LuaExposed<Skyhaul::ApparatusManager>::Push(l, manager);
+            benchmark::DoNotOptimize(lua_touserdata(l, -1));
+            lua_pop(l, 1);
+        }
+    }
+    run.SetItemsProcessed(run.iterations() * kCallsPerLoop);
+}
+
+void BM_RawRegistryRead(benchmark::State& run)
+{
+    lua_State* l = g_World->state->m_Interpreter;
+    lua_getglobal(l, "bound");
+    const int ref = luaL_ref(l, LUA_REGISTRYINDEX);
+    for (auto _ : run) {
+        for (int i = 0; i < kCallsPerLoop; ++i) {
+            lua_rawgeti(l, LUA_REGISTRYINDEX, ref);
+            benchmark::DoNotOptimize(lua_touserdata(l, -1));
+            lua_pop(l, 1);
+        }
+    }
+    luaL_unref(l, LUA_REGISTRYINDEX, ref);
+    run.SetItemsProcessed(run.iterations() * kCallsPerLoop);
+}
+
+BENCHMARK(BM_PlainCFunction);
+BENCHMARK(BM_BoundMethod);
+BENCHMARK(BM_PushHeldHandle);
+BENCHMARK(BM_RawRegistryRead);
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    {
+        World world;
+        world.bound.SetAutoCookerEnabled(7, true, false);
+        world.plain.SetAutoCookerEnabled(7, true, false);
+        g_World = &world;
+        Bench::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        std::printf("Ratio of time to the plain Lua C API baseline:\n");
+        reporter.PrintRatio("apparatus manager method / plain lua_CFunction", "BM_BoundMethod",
+                            "BM_PlainCFunction");
+        reporter.PrintRatio("held handle push / lua_rawgeti", "BM_PushHeldHandle", "BM_RawRegistryRead");
+        g_World = nullptr;
+    }
+    Orvane::LuaState::SetCurrent(nullptr);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -621,6 +621,8 @@ void FlightState::Leave()
     }
     m_DialogsRequested = false;
     m_FlightBuilt = false;
+    // A flight left during its build, for want of its script, would start the next one mid-build.
+    m_BuildStep = 0;
     if (SoundCurator* curator = SoundCurator::GetInstance())
         curator->Unload();
     if (m_FlightManager)

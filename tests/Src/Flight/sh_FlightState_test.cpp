@@ -321,6 +321,23 @@ TEST_F(FlightStateTest, TheFlightIsBuiltOneStepAnUpdateAfterTheLoadingTheDialogs
 
 // A pause of the application or a store payment leaves only the server manager's update: its queued
 // task runs, and neither the context nor the build moves.
+TEST_F(FlightStateTest, AFlightLeftDuringItsBuildStartsTheNextOneFromTheFirstStep)
+{
+    EnterFlight(1);
+    m_Bridge->Update(0.0f);
+    Frame();
+    Frame();
+    Frame();
+    ASSERT_EQ(m_State->GetBuildStep(), 2);
+    StateChanger::RequestState(kMapStateId);
+    m_State->Leave();
+    EXPECT_EQ(m_State->GetBuildStep(), 0);
+
+    EnterFlight(1);
+    BuildFlight();
+    EXPECT_NE(m_GameContext->GetGameplayManager(), nullptr);
+}
+
 TEST_F(FlightStateTest, APauseOrAStorePaymentUpdatesOnlyTheServerManager)
 {
     const struct

@@ -485,6 +485,9 @@ TEST_F(PlaneScripts, WrongArgumentsAndSelvesAreRefused)
         {"plane:SetCurrentWaypoint(cart)", mismatch(1, "Skyhaul::Waypoint")},
         {"plane:SetCurrentWaypoint(nil)", castFailed},
         {"plane.GetRowCount()", castFailed},
+        // Parameters are the last values of the call: one too few leaves self in the first one's place.
+        {"plane:SetRowClass(1)", mismatch(1, "int")},
+        {"plane.SetRowCount(3)", castFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -1,11 +1,11 @@
 // The flight classes' script tables against plain Lua C API code doing the same work, in one process: a
-// bound method of the apparatus manager called from a Lua loop, against a plain lua_CFunction in a
-// classic userdata metatable that checks the same arguments and answers the same boolean; and pushing a
-// handle that scripts already hold, against lua_rawgeti of a registry reference to it.
+// bound method of the plane (GetRowCount) called from a Lua loop, against a plain lua_CFunction in a
+// classic userdata metatable that checks its self the same way and answers the same integer; and pushing
+// a handle that scripts already hold, against lua_rawgeti of a registry reference to it.
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
-#include "Src/Upgrades/sh_ApparatusManager.h"
+#include "Src/Flight/Aircraft/sh_Plane.h"
 
 #include "RatioReporter.h"
 
@@ -20,35 +20,33 @@
 namespace
 {
 constexpr int kCallsPerLoop = 1000;
-constexpr const char* kBaselineType = "Bench.BaselineApparatusManager";
+constexpr const char* kBaselineType = "Bench.BaselinePlane";
 
-int BaselineIsAutoCookerSwitchedOn(lua_State* l)
+int BaselineGetRowCount(lua_State* l)
 {
-    auto* manager = *static_cast<Skyhaul::ApparatusManager**>(luaL_checkudata(l, 1, kBaselineType));
-    const auto location = static_cast<uint32_t>(luaL_checkinteger(l, 2));
-    const auto id = static_cast<uint32_t>(luaL_checkinteger(l, 3));
-    lua_pushboolean(l, manager->IsAutoCookerSwitchedOn(location, id));
+    auto* plane = *static_cast<Skyhaul::Plane**>(luaL_checkudata(l, 1, kBaselineType));
+    lua_pushinteger(l, plane->GetRowCount());
     return 1;
 }
 
-void PushBaseline(lua_State* l, Skyhaul::ApparatusManager* manager)
+void PushBaseline(lua_State* l, Skyhaul::Plane* plane)
 {
-    *static_cast<Skyhaul::ApparatusManager**>(lua_newuserdata(l, sizeof(manager))) = manager;
+    *static_cast<Skyhaul::Plane**>(lua_newuserdata(l, sizeof(plane))) = plane;
     if (luaL_newmetatable(l, kBaselineType)) {
         lua_newtable(l);
-        lua_pushcfunction(l, BaselineIsAutoCookerSwitchedOn);
-        lua_setfield(l, -2, "IsAutoCookerSwitchedOn");
+        lua_pushcfunction(l, BaselineGetRowCount);
+        lua_setfield(l, -2, "GetRowCount");
         lua_setfield(l, -2, "__index");
     }
     lua_setmetatable(l, -2);
 }
 
-const std::string kScript = "function Loop(manager)\n"
-                            "    local on = 0\n"
+const std::string kScript = "function Loop(plane)\n"
+                            "    local rows = 0\n"
                             "    for i = 1, " +
                             std::to_string(kCallsPerLoop) +
-                            " do if manager:IsAutoCookerSwitchedOn(0, 7) then on = on + 1 end end\n"
-                            "    return on\n"
+                            " do rows = rows + plane:GetRowCount() end\n"
+                            "    return rows\n"
                             "end\n";
 
 struct World
@@ -60,17 +58,17 @@ struct World
         lua_State* l = state->m_Interpreter;
         if (state->RunString(kScript.c_str(), "bench", 0) != 0)
             std::abort();
-        Orvane::LuaExposed<Skyhaul::ApparatusManager>::Push(l, &bound);
+        Orvane::LuaExposed<Skyhaul::Plane>::Push(l, &bound);
         lua_setglobal(l, "bound");
         PushBaseline(l, &plain);
         lua_setglobal(l, "plain");
         loop = state->GetGlobals()->GetField("Loop");
     }
 
-    // The state outlives the managers, whose destructors release their handles in it.
+    // The state outlives the planes, whose destructors release their handles in it.
     std::unique_ptr<Orvane::LuaState> state;
-    Skyhaul::ApparatusManager bound;
-    Skyhaul::ApparatusManager plain;
+    Skyhaul::Plane bound{1};
+    Skyhaul::Plane plain{1};
     Orvane::LuaObject loop;
 };
 
@@ -105,10 +103,10 @@ void BM_BoundMethod(benchmark::State& run)
 void BM_PushHeldHandle(benchmark::State& run)
 {
     lua_State* l = g_World->state->m_Interpreter;
-    Skyhaul::ApparatusManager* manager = &g_World->bound;
+    Skyhaul::Plane* plane = &g_World->bound;
     for (auto _ : run) {
         for (int i = 0; i < kCallsPerLoop; ++i) {
-            Orvane::LuaExposed<Skyhaul::ApparatusManager>::Push(l, manager);
+            Orvane::LuaExposed<Skyhaul::Plane>::Push(l, plane);
             benchmark::DoNotOptimize(lua_touserdata(l, -1));
             lua_pop(l, 1);
         }
@@ -145,14 +143,15 @@ int main(int argc, char** argv)
         return 1;
     {
         World world;
-        world.bound.SetAutoCookerEnabled(7, true, false);
-        world.plain.SetAutoCookerEnabled(7, true, false);
+        world.bound.SetDefaultRowClass(1);
+        world.bound.SetRowCount(6);
+        world.plain.SetDefaultRowClass(1);
+        world.plain.SetRowCount(6);
         g_World = &world;
         Bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf("Ratio of time to the plain Lua C API baseline:\n");
-        reporter.PrintRatio("apparatus manager method / plain lua_CFunction", "BM_BoundMethod",
-                            "BM_PlainCFunction");
+        reporter.PrintRatio("plane GetRowCount / plain lua_CFunction", "BM_BoundMethod", "BM_PlainCFunction");
         reporter.PrintRatio("held handle push / lua_rawgeti", "BM_PushHeldHandle", "BM_RawRegistryRead");
         g_World = nullptr;
     }

@@ -7,6 +7,7 @@
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 
+#include "LuaLoop.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -24,21 +25,8 @@ constexpr const char* kBaselineType = "Bench.BaselinePlane";
 
 int BaselineGetRowCount(lua_State* l)
 {
-    auto* plane = *static_cast<Skyhaul::Plane**>(luaL_checkudata(l, 1, kBaselineType));
-    lua_pushinteger(l, plane->GetRowCount());
+    lua_pushinteger(l, Bench::CheckBaselineUserdata<Skyhaul::Plane>(l, 1, kBaselineType)->GetRowCount());
     return 1;
-}
-
-void PushBaseline(lua_State* l, Skyhaul::Plane* plane)
-{
-    *static_cast<Skyhaul::Plane**>(lua_newuserdata(l, sizeof(plane))) = plane;
-    if (luaL_newmetatable(l, kBaselineType)) {
-        lua_newtable(l);
-        lua_pushcfunction(l, BaselineGetRowCount);
-        lua_setfield(l, -2, "GetRowCount");
-        lua_setfield(l, -2, "__index");
-    }
-    lua_setmetatable(l, -2);
 }
 
 const std::string kScript = "function Loop(plane)\n"
@@ -60,7 +48,7 @@ struct World
             std::abort();
         Orvane::LuaExposed<Skyhaul::Plane>::Push(l, &bound);
         lua_setglobal(l, "bound");
-        PushBaseline(l, &plain);
+        Bench::PushBaselineUserdata(l, &plain, kBaselineType, "GetRowCount", BaselineGetRowCount);
         lua_setglobal(l, "plain");
         loop = state->GetGlobals()->GetField("Loop");
     }
@@ -74,30 +62,14 @@ struct World
 
 World* g_World = nullptr;
 
-void RunLoop(benchmark::State& run, const char* global)
-{
-    lua_State* l = g_World->state->m_Interpreter;
-    for (auto _ : run) {
-        g_World->loop.Push();
-        lua_getglobal(l, global);
-        if (lua_pcall(l, 1, 1, 0) != LUA_OK) {
-            run.SkipWithError(lua_tostring(l, -1));
-            break;
-        }
-        benchmark::DoNotOptimize(lua_tointegerx(l, -1, nullptr));
-        lua_pop(l, 1);
-    }
-    run.SetItemsProcessed(run.iterations() * kCallsPerLoop);
-}
-
 void BM_PlainCFunction(benchmark::State& run)
 {
-    RunLoop(run, "plain");
+    Bench::RunLuaLoop(run, g_World->state->m_Interpreter, g_World->loop, "plain", kCallsPerLoop);
 }
 
 void BM_BoundMethod(benchmark::State& run)
 {
-    RunLoop(run, "bound");
+    Bench::RunLuaLoop(run, g_World->state->m_Interpreter, g_World->loop, "bound", kCallsPerLoop);
 }
 
 void BM_PushHeldHandle(benchmark::State& run)

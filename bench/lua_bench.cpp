@@ -7,6 +7,7 @@
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 
+#include "LuaLoop.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -45,22 +46,10 @@ constexpr const char* kBaselineType = "Bench.BaselineCounter";
 
 int BaselineAdd(lua_State* l)
 {
-    CCounter* counter = *static_cast<CCounter**>(luaL_checkudata(l, 1, kBaselineType));
+    CCounter* counter = Bench::CheckBaselineUserdata<CCounter>(l, 1, kBaselineType);
     const float value = static_cast<float>(luaL_checknumber(l, 2));
     lua_pushnumber(l, counter->Add(value));
     return 1;
-}
-
-void PushBaseline(lua_State* l, CCounter* counter)
-{
-    *static_cast<CCounter**>(lua_newuserdata(l, sizeof(CCounter*))) = counter;
-    if (luaL_newmetatable(l, kBaselineType)) {
-        lua_newtable(l);
-        lua_pushcfunction(l, BaselineAdd);
-        lua_setfield(l, -2, "Add");
-        lua_setfield(l, -2, "__index");
-    }
-    lua_setmetatable(l, -2);
 }
 
 const std::string kScript = "function Loop(object)\n"
@@ -82,7 +71,7 @@ struct World
             std::abort();
         Orvane::LuaExposed<CCounter>::Push(l, &bound);
         lua_setglobal(l, "bound");
-        PushBaseline(l, &plain);
+        Bench::PushBaselineUserdata(l, &plain, kBaselineType, "Add", BaselineAdd);
         lua_setglobal(l, "plain");
         loop = state->GetGlobals()->GetField("Loop");
         hooks = state->GetGlobals()->GetField("hooks");
@@ -100,29 +89,14 @@ struct World
 
 World* g_World = nullptr;
 
-void RunLoop(benchmark::State& run, const char* global, const CCounter& counter)
-{
-    lua_State* l = g_World->state->m_Interpreter;
-    for (auto _ : run) {
-        g_World->loop.Push();
-        lua_getglobal(l, global);
-        if (lua_pcall(l, 1, 0, 0) != LUA_OK) {
-            run.SkipWithError(lua_tostring(l, -1));
-            break;
-        }
-    }
-    benchmark::DoNotOptimize(counter.m_Total);
-    run.SetItemsProcessed(run.iterations() * kCallsPerLoop);
-}
-
 void BM_PlainCFunction(benchmark::State& run)
 {
-    RunLoop(run, "plain", g_World->plain);
+    Bench::RunLuaLoop(run, g_World->state->m_Interpreter, g_World->loop, "plain", kCallsPerLoop);
 }
 
 void BM_BoundMethod(benchmark::State& run)
 {
-    RunLoop(run, "bound", g_World->bound);
+    Bench::RunLuaLoop(run, g_World->state->m_Interpreter, g_World->loop, "bound", kCallsPerLoop);
 }
 
 void BM_RawPcall(benchmark::State& run)

@@ -128,20 +128,6 @@ protected:
         return "";
     }
 
-    // tostring of an expression in the current state; "<error>" when it fails.
-    std::string Eval(const std::string& expression)
-    {
-        lua_State* l = LuaState::GetCurrent()->m_Interpreter;
-        const std::string chunk = "return tostring(" + expression + ")";
-        if (luaL_loadstring(l, chunk.c_str()) != LUA_OK || lua_pcall(l, 0, 1, 0) != LUA_OK) {
-            lua_pop(l, 1);
-            return "<error>";
-        }
-        std::string value = lua_tostring(l, -1);
-        lua_pop(l, 1);
-        return value;
-    }
-
     // As the flight state's Leave does it.
     void LeaveFlight()
     {

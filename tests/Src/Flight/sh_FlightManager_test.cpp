@@ -8,26 +8,19 @@
 #include "Core/Camera/sh_CameraHelper.h"
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Event/sh_Event.h"
-#include "Framework/Core/Application/ovAppContext.h"
-#include "Framework/Core/Application/ovEventDispatcher.h"
-#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
-#include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
-#include "Plinth/PxVFS/PxVFS.h"
-#include "Plinth/PxVFS/Volume_FopenDir.h"
-#include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
-#include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Flight/sh_GameplayManager.h"
-#include "Src/ScopedUserDefaults.h"
+#include "Src/Flight/sh_WaypointSet.h"
+#include "Src/GameAssetsRig.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Sound/sh_AmbientMix.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -37,7 +30,6 @@
 #include "Src/sh_GameContext.h"
 #include "Src/sh_StateChanger.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
@@ -55,8 +47,6 @@ using Orvane::LuaState;
 using Skyhaul::FlightManager;
 using Skyhaul::GameplayManager;
 using Skyhaul::StandInLog;
-
-namespace VFS = Plinth::VirtualFileSystem;
 
 constexpr int32_t kMapStateId = 2;
 
@@ -120,7 +110,7 @@ constexpr const char* kLevelResources = R"(<Resources>
 </Resources>
 )";
 
-class FlightManagerTest : public testing::Test
+class FlightManagerTest : public testing::Test, protected TestSupport::HeadlessGameRig
 {
 protected:
     void SetUp() override
@@ -136,25 +126,12 @@ protected:
         m_Dir.WriteFile("Environments/Location_09/Config/Gameplay.lua", "Gameplay = {}\n");
         m_Dir.WriteFile("Config/FlightTestLevel.res", kLevelResources);
         m_Dir.WriteFile("Scripts/Test/Level.lua", "level = true\n");
-        VFS::Mount(&m_System, VFS::kMountFront);
-        VFS::Mount(&m_Game, VFS::kMountFront);
-        VFS::Mount(&m_Shadow, VFS::kMountFront);
-        m_Module = std::make_unique<Orvane::CScriptModule>();
         const Orvane::FunctionMember<void, FlightManagerTest, const char*, const Orvane::LuaObject*> error(
             this, &FlightManagerTest::OnScriptError);
-        m_Module->SetErrorListener(&error);
-
-        m_Assets.SetContext(&m_Context, &m_Dispatcher);
-        ASSERT_TRUE(m_Assets.Init());
-        m_Resources = m_Assets.GetResourceManager();
-        const char* const lists[][2] = {{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
-                                        {"Config/FlightTest.res", "FlightTest"},
-                                        {"Environments/Location_01/Resources.res", "Loc01_Resources"}};
-        for (const auto& list : lists) {
-            m_Resources->LoadDescriptors(list[0], list[1]);
-            m_Resources->RequestGroup(list[1], true, false);
-        }
-        m_Resources->LoadSyncRequested();
+        ASSERT_NO_FATAL_FAILURE(SetUpGame(&error));
+        LoadGroups({{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
+                    {"Config/FlightTest.res", "FlightTest"},
+                    {"Environments/Location_01/Resources.res", "Loc01_Resources"}});
 
         m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
         m_GameContext->Init();
@@ -174,11 +151,7 @@ protected:
             m_GameContext->SetGameplayManager(nullptr);
         }
         m_GameContext.reset();
-        m_Module.reset();
-        m_Assets.Shutdown();
-        VFS::Unmount(&m_Shadow);
-        VFS::Unmount(&m_Game);
-        VFS::Unmount(&m_System);
+        TearDownGame();
         Skyhaul::StateChanger::ResetStates();
         GameplayManager::SetState(0);
         StandInLog::Clear();
@@ -214,38 +187,6 @@ protected:
         return true;
     }
 
-    // tostring of an expression in the current state; the error text when it fails.
-    static std::string Eval(const std::string& expression)
-    {
-        lua_State* l = LuaState::GetCurrent()->m_Interpreter;
-        const std::string chunk = "return tostring(" + expression + ")";
-        if (luaL_loadstring(l, chunk.c_str()) != LUA_OK || lua_pcall(l, 0, 1, 0) != LUA_OK) {
-            const std::string message = std::string("<error> ") + lua_tostring(l, -1);
-            lua_pop(l, 1);
-            return message;
-        }
-        const std::string value = lua_tostring(l, -1);
-        lua_pop(l, 1);
-        return value;
-    }
-
-    Skyhaul::Event& BusEvent(const char* name) const
-    {
-        Skyhaul::Event* event = Skyhaul::EventHelper::GetInstance()->GetEvent(name);
-        EXPECT_NE(event, nullptr) << name;
-        return *event;
-    }
-
-    TestSupport::TempDir m_Dir;
-    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
-    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
-    CVolumeDir_Ios m_Shadow{m_Dir.Path().c_str()};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
-    Orvane::CResourceManager* m_Resources = nullptr;
-    std::unique_ptr<Orvane::CScriptModule> m_Module;
-    TestSupport::ScopedUserDefaults m_UserDefaults;
     std::vector<std::string> m_Errors;
     GameplayManager m_Gameplay;
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;

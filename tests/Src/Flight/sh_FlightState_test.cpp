@@ -7,28 +7,19 @@
 #include "Core/Camera/sh_CameraController.h"
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Event/sh_Event.h"
-#include "Framework/Core/Application/ovAppContext.h"
-#include "Framework/Core/Application/ovEventDispatcher.h"
-#include "Framework/Core/Assets/ovAssetModule.h"
-#include "Framework/Core/Script/Lua/ovFunction.h"
-#include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Resources/Font/ovResourceFont.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
-#include "Plinth/PxVFS/PxVFS.h"
-#include "Plinth/PxVFS/Volume_FopenDir.h"
-#include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Plinth/Thread.h"
 #include "Plinth/ViewCamera.h"
-#include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/GameAssetsRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_StoreGlue.h"
-#include "Src/ScopedUserDefaults.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -39,7 +30,6 @@
 #include "Src/sh_ServerManager.h"
 #include "Src/sh_StateChanger.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -55,8 +45,6 @@ namespace
 {
 using Skyhaul::FlightState;
 using Skyhaul::StateChanger;
-
-namespace VFS = Plinth::VirtualFileSystem;
 
 constexpr int32_t kManagementStateId = 1;
 constexpr int32_t kMapStateId = 2;
@@ -88,7 +76,7 @@ public:
     float lastDt = -1.0f;
 };
 
-class FlightStateTest : public testing::Test
+class FlightStateTest : public testing::Test, protected TestSupport::HeadlessGameRig
 {
 protected:
     void SetUp() override
@@ -104,23 +92,12 @@ protected:
         m_Dir.WriteFile("Environments/Location_06/Resources.res", kLocationSixResources);
         m_Dir.WriteFile("Environments/Location_06/ResourcesLayout.res", "<Resources><Directory");
         m_Dir.WriteFile("Environments/Location_06/Config/Flight.lua", "Flight = {}\n");
-        VFS::Mount(&m_System, VFS::kMountFront);
-        VFS::Mount(&m_Game, VFS::kMountFront);
-        VFS::Mount(&m_Shadow, VFS::kMountFront);
-        m_Module = std::make_unique<Orvane::CScriptModule>();
-        m_Assets.SetContext(&m_Context, &m_Dispatcher);
-        ASSERT_TRUE(m_Assets.Init());
-        m_Resources = m_Assets.GetResourceManager();
+        ASSERT_NO_FATAL_FAILURE(SetUpGame());
         // The layouts' shader needs the shader volume and a GL context, which these tests have not: left
         // out, it cannot keep the background loader busy.
         m_Resources->AddSkip("Shader:Shaders.Simple");
-        const char* const lists[][2] = {{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
-                                        {"Config/ResourceListDialogs.res", "ResourcesDialogs"}};
-        for (const auto& list : lists) {
-            m_Resources->LoadDescriptors(list[0], list[1]);
-            m_Resources->RequestGroup(list[1], true, false);
-        }
-        m_Resources->LoadSyncRequested();
+        LoadGroups({{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
+                    {"Config/ResourceListDialogs.res", "ResourcesDialogs"}});
 
         m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
         // As the management state does before the context's Init: the start screen comes from it.
@@ -157,11 +134,7 @@ protected:
             }
         }
         m_GameContext.reset();
-        m_Module.reset();
-        m_Assets.Shutdown();
-        VFS::Unmount(&m_Shadow);
-        VFS::Unmount(&m_Game);
-        VFS::Unmount(&m_System);
+        TearDownGame();
         Skyhaul::SetPurchaseInProgress(false);
         Skyhaul::Application::ResetPauseState();
         Skyhaul::Nimbrel_Helper::ResetAnswers();
@@ -225,23 +198,6 @@ protected:
         return frames;
     }
 
-    Skyhaul::Event& BusEvent(const char* name) const
-    {
-        Skyhaul::Event* event = Skyhaul::EventHelper::GetInstance()->GetEvent(name);
-        EXPECT_NE(event, nullptr) << name;
-        return *event;
-    }
-
-    TestSupport::TempDir m_Dir;
-    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
-    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
-    CVolumeDir_Ios m_Shadow{m_Dir.Path().c_str()};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
-    Orvane::CResourceManager* m_Resources = nullptr;
-    std::unique_ptr<Orvane::CScriptModule> m_Module;
-    TestSupport::ScopedUserDefaults m_UserDefaults;
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
     std::unique_ptr<Skyhaul::Nimbrel_Helper> m_Bridge;
     std::unique_ptr<FlightState> m_State;

@@ -5,21 +5,14 @@
 // tournament queries; the starting counts; the map resources; the alternative levels; location names.
 #include "Src/Flight/sh_LocationContext.h"
 
-#include "Framework/Core/Application/ovAppContext.h"
-#include "Framework/Core/Application/ovEventDispatcher.h"
-#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
-#include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceManager.h"
-#include "Plinth/PxVFS/PxVFS.h"
-#include "Plinth/PxVFS/Volume_FopenDir.h"
-#include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Src/ChallengeRig.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/GameAssetsRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -28,10 +21,8 @@
 #include "Src/sh_GameData.h"
 #include "Src/sh_StateChanger.h"
 #include "support/LogCapture.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <lua5.3/lua.hpp>
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -49,8 +40,6 @@ using Skyhaul::LocationContext;
 using Skyhaul::StandInLog;
 using Skyhaul::TournamentManager;
 using RewardMap = LocationContext::RewardMap;
-
-namespace VFS = Plinth::VirtualFileSystem;
 
 constexpr int32_t kFlightStateId = 3;
 
@@ -81,7 +70,7 @@ nlohmann::json Configuration()
     })");
 }
 
-class LocationContextTest : public testing::Test
+class LocationContextTest : public testing::Test, protected TestSupport::HeadlessGameRig
 {
 protected:
     void SetUp() override
@@ -96,17 +85,8 @@ protected:
         m_Dir.WriteFile("Environments/Location_07/Config/ItemParameters.lua", kItems7);
         m_Dir.WriteFile("Environments/Location_07/Config/ApparatusParameters.lua", kApparatus7);
         m_Dir.WriteFile("Environments/Location_02/Config/Upgrades.lua", kUpgrades2);
-        VFS::Mount(&m_System, VFS::kMountFront);
-        VFS::Mount(&m_Game, VFS::kMountFront);
-        VFS::Mount(&m_Shadow, VFS::kMountFront);
-        m_Module = std::make_unique<Orvane::CScriptModule>();
-
-        m_Assets.SetContext(&m_Context, &m_Dispatcher);
-        ASSERT_TRUE(m_Assets.Init());
-        m_Resources = m_Assets.GetResourceManager();
-        m_Resources->LoadDescriptors("Config/ResourceList_SyncLoad.res", "ResourcesSync");
-        m_Resources->RequestGroup("ResourcesSync", true, false);
-        m_Resources->LoadSyncRequested();
+        ASSERT_NO_FATAL_FAILURE(SetUpGame());
+        LoadGroups({{"Config/ResourceList_SyncLoad.res", "ResourcesSync"}});
 
         m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
         m_GameContext->Init();
@@ -117,11 +97,7 @@ protected:
     {
         Skyhaul::ResourceHelper::SetResourceManager(nullptr);
         m_GameContext.reset();
-        m_Module.reset();
-        m_Assets.Shutdown();
-        VFS::Unmount(&m_Shadow);
-        VFS::Unmount(&m_Game);
-        VFS::Unmount(&m_System);
+        TearDownGame();
         SetConfiguration(nlohmann::json());
         TournamentManager::ResetAnswers();
         Skyhaul::Nimbrel_Helper::ResetAnswers();
@@ -146,31 +122,6 @@ protected:
         return *m_GameContext->GetOrCreateLocationContext(location);
     }
 
-    // tostring of an expression in the current state; the error text when it fails.
-    static std::string Eval(const std::string& expression)
-    {
-        lua_State* l = LuaState::GetCurrent()->m_Interpreter;
-        const std::string chunk = "return tostring(" + expression + ")";
-        if (luaL_loadstring(l, chunk.c_str()) != LUA_OK || lua_pcall(l, 0, 1, 0) != LUA_OK) {
-            const std::string message = std::string("<error> ") + lua_tostring(l, -1);
-            lua_pop(l, 1);
-            return message;
-        }
-        const std::string value = lua_tostring(l, -1);
-        lua_pop(l, 1);
-        return value;
-    }
-
-    TestSupport::TempDir m_Dir;
-    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
-    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
-    CVolumeDir_Ios m_Shadow{m_Dir.Path().c_str()};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
-    Orvane::CResourceManager* m_Resources = nullptr;
-    std::unique_ptr<Orvane::CScriptModule> m_Module;
-    TestSupport::ScopedUserDefaults m_UserDefaults;
     std::vector<std::string> m_Errors;
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
 };

@@ -8,9 +8,6 @@
 #include "Core/Utilities/Lua/sh_ScriptHooks.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
-#include "Framework/Core/Application/ovAppContext.h"
-#include "Framework/Core/Application/ovEventDispatcher.h"
-#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/ovScript.h"
@@ -18,13 +15,9 @@
 #include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/ovResourceManager.h"
-#include "Plinth/PxVFS/PxVFS.h"
-#include "Plinth/PxVFS/Volume_FopenDir.h"
-#include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "Src/ScopedUserDefaults.h"
+#include "Src/GameAssetsRig.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_StateChanger.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
@@ -41,8 +34,6 @@ namespace
 {
 using Orvane::LuaState;
 using Skyhaul::ScriptManager;
-
-namespace VFS = Plinth::VirtualFileSystem;
 
 // The engine's base scripts from the system volume and a marker that counts its runs in each state.
 constexpr const char* kTestResources = R"(<Resources>
@@ -101,7 +92,7 @@ struct Component
     void Destroyed(int32_t id) { journal->lines.push_back("destroy " + name + " " + std::to_string(id)); }
 };
 
-class ScriptManagerTest : public testing::Test
+class ScriptManagerTest : public testing::Test, protected TestSupport::HeadlessGameRig
 {
 protected:
     void SetUp() override
@@ -109,26 +100,13 @@ protected:
         Skyhaul::StateChanger::ResetStates();
         for (const auto& [path, text] : Files())
             m_Dir.WriteFile(path, text);
-        VFS::Mount(&m_System, VFS::kMountFront);
-        VFS::Mount(&m_Game, VFS::kMountFront);
-        VFS::Mount(&m_Shadow, VFS::kMountFront);
-        m_Module = std::make_unique<Orvane::CScriptModule>();
-        m_Journal.ListenToCurrentState();
         // Failed calls reach the journal instead of ending the test.
         const Orvane::FunctionMember<void, Journal, const char*, const Orvane::LuaObject*> error(
             &m_Journal, &Journal::Error);
-        m_Module->SetErrorListener(&error);
-
-        m_Assets.SetContext(&m_Context, &m_Dispatcher);
-        ASSERT_TRUE(m_Assets.Init());
-        m_Resources = m_Assets.GetResourceManager();
-        const char* const lists[][2] = {{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
-                                        {"Config/TestScripts.res", "TestScripts"}};
-        for (const auto& list : lists) {
-            m_Resources->LoadDescriptors(list[0], list[1]);
-            m_Resources->RequestGroup(list[1], true, false);
-        }
-        m_Resources->LoadSyncRequested();
+        ASSERT_NO_FATAL_FAILURE(SetUpGame(&error));
+        m_Journal.ListenToCurrentState();
+        LoadGroups({{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
+                    {"Config/TestScripts.res", "TestScripts"}});
 
         m_Manager = std::make_unique<ScriptManager>(0, nullptr, 0);
         for (Component& component : m_Components) {
@@ -143,11 +121,7 @@ protected:
     {
         m_Manager.reset();
         m_GameContext.reset();
-        m_Module.reset();
-        m_Assets.Shutdown();
-        VFS::Unmount(&m_Shadow);
-        VFS::Unmount(&m_Game);
-        VFS::Unmount(&m_System);
+        TearDownGame();
         Skyhaul::StateChanger::ResetStates();
     }
 
@@ -183,34 +157,10 @@ protected:
         return true;
     }
 
-    // tostring of an expression in the current state; "<error>" when it fails.
-    std::string Eval(const std::string& expression) const
-    {
-        lua_State* l = LuaState::GetCurrent()->m_Interpreter;
-        const std::string chunk = "return tostring(" + expression + ")";
-        if (luaL_loadstring(l, chunk.c_str()) != LUA_OK || lua_pcall(l, 0, 1, 0) != LUA_OK) {
-            lua_pop(l, 1);
-            return "<error>";
-        }
-        const std::string value = lua_tostring(l, -1);
-        lua_pop(l, 1);
-        return value;
-    }
-
-    TestSupport::TempDir m_Dir;
-    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
-    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
-    CVolumeDir_Ios m_Shadow{m_Dir.Path().c_str()};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
-    Orvane::CResourceManager* m_Resources = nullptr;
-    std::unique_ptr<Orvane::CScriptModule> m_Module;
     Journal m_Journal;
     Component m_Components[2] = {{&m_Journal, "A", true}, {&m_Journal, "B", false}};
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
     std::unique_ptr<ScriptManager> m_Manager;
-    TestSupport::ScopedUserDefaults m_UserDefaults;
 };
 
 TEST_F(ScriptManagerTest, AFlightCreatesWithOneDestroysInReverseAndResumesWithZero)

@@ -4,11 +4,8 @@
 #include "Core/Render/Shader/ShaderHelperFixture.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
-#include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovApplicationState.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
-#include "Framework/Core/Assets/ovAssetModule.h"
-#include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/LuaScriptFixture.h"
 #include "Framework/ResourceTestKind.h"
 #include "Framework/Resources/Shader/ovResourceShader.h"
@@ -17,10 +14,10 @@
 #include "Plinth/Language.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
-#include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/GameAssetsRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Saves/SaveSlotFixture.h"
 #include "Src/Saves/sh_SavesHelper.h"
@@ -138,7 +135,7 @@ public:
 
 // The state over the packed game volume, its context initialised as entering would, with a bus that
 // delivers to the test.
-class ManagementStateTest : public testing::Test
+class ManagementStateTest : public testing::Test, protected TestSupport::GameAssetsRig
 {
 protected:
     void SetUp() override
@@ -150,25 +147,17 @@ protected:
         StateChanger::SetCurrentStateId(kManagementId);
         Skyhaul::StandInLog::Clear();
         GameData::SetGameConfig(m_NoConfig);
-        VFS::Mount(&m_System, VFS::kMountFront);
-        VFS::Mount(&m_Game, VFS::kMountFront);
-        m_Module = std::make_unique<Orvane::CScriptModule>();
-        m_Assets.SetContext(&m_AppContext, &m_Dispatcher);
-        ASSERT_TRUE(m_Assets.Init());
-        m_Resources = m_Assets.GetResourceManager();
+        ASSERT_NO_FATAL_FAILURE(SetUpAssets(nullptr));
         m_State = std::make_unique<ManagementState>(nullptr, nullptr, 0, nullptr);
-        m_Dispatcher.AddHandler(&m_Heard, true);
+        m_AssetDispatcher.AddHandler(&m_Heard, true);
     }
     void TearDown() override
     {
-        m_Dispatcher.RemoveHandler(&m_Heard);
+        m_AssetDispatcher.RemoveHandler(&m_Heard);
         Skyhaul::GameContext* context = m_State->GetGameContext();
         m_State.reset();
         delete context;
-        m_Module.reset();
-        m_Assets.Shutdown();
-        VFS::Unmount(&m_Game);
-        VFS::Unmount(&m_System);
+        TearDownAssets();
         GameData::SetGameConfig(m_NoConfig);
         ManagementState::SetStartLocation(0);
         // The context's update computes the shared matrices for this test's screen; the next screen
@@ -182,17 +171,10 @@ protected:
     void InitContext()
     {
         Context().Init();
-        Context().GetEventHelper()->Init(Skyhaul::EventHelper::kFirstGameId, &m_Dispatcher);
+        Context().GetEventHelper()->Init(Skyhaul::EventHelper::kFirstGameId, &m_AssetDispatcher);
     }
 
     nlohmann::json m_NoConfig;
-    CVolumePkf_Ios m_System{SKYHAUL_TEST_RESOURCE_DIR "VFS/SystemData"};
-    CVolumePkf_Ios m_Game{SKYHAUL_TEST_RESOURCE_DIR "VFS/Data-iOS"};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_AppContext;
-    Orvane::CAssetModule m_Assets{""};
-    Orvane::CResourceManager* m_Resources = nullptr;
-    std::unique_ptr<Orvane::CScriptModule> m_Module;
     TestSupport::ScopedUserDefaults m_UserDefaults;
     HeardEvents m_Heard;
     std::unique_ptr<ManagementState> m_State;

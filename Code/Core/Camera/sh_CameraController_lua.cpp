@@ -10,7 +10,7 @@ namespace Camera
 {
 namespace CameraControllerScript
 {
-void SetInitialPosition(CameraController* controller, CameraVector position)
+void SetInitialPosition(CameraController* controller, const CameraVector& position)
 {
     controller->SetInitialPosition(FromScript(position));
 }
@@ -20,7 +20,7 @@ CameraVector GetInitialPosition(CameraController* controller)
     return ToScript(controller->GetInitialPosition());
 }
 
-void SetInitialLookAtTarget(CameraController* controller, CameraVector target)
+void SetInitialLookAtTarget(CameraController* controller, const CameraVector& target)
 {
     controller->SetInitialLookAtTarget(FromScript(target));
 }
@@ -30,7 +30,7 @@ CameraVector GetInitialLookAtTarget(CameraController* controller)
     return ToScript(controller->GetInitialLookAtTarget());
 }
 
-void SetInitialUpDirection(CameraController* controller, CameraVector up)
+void SetInitialUpDirection(CameraController* controller, const CameraVector& up)
 {
     controller->SetInitialUpDirection(FromScript(up));
 }
@@ -40,7 +40,7 @@ CameraVector GetInitialUpDirection(CameraController* controller)
     return ToScript(controller->GetInitialUpDirection());
 }
 
-float GetScreenHeight(CameraController* controller, CameraVector p)
+float GetScreenHeight(CameraController* controller, const CameraVector& p)
 {
     return controller->GetScreenHeight(FromScript(p));
 }

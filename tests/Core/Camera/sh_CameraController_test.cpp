@@ -111,6 +111,21 @@ TEST_F(CameraControllerScript, SetsThePoseThatResetAppliesAndReadsItBack)
         assert(math.abs(h - 8 * math.tan(0.3)) < 1e-5, h)
     )");
 }
+TEST_F(CameraControllerScript, APartialVectorReadsItsMissingOrNonNumericFieldsAsZero)
+{
+    SetGlobal("c", m_Controller.get());
+    Run(R"(
+        c:SetInitialPosition({y = 4})
+        c:SetInitialLookAtTarget({x = 'left', y = '2', z = 3})
+        local p = c:GetInitialPosition()
+        assert(p.x == 0 and p.y == 4 and p.z == 0)
+        local t = c:GetInitialLookAtTarget()
+        assert(t.x == 0 and t.y == 2 and t.z == 3)
+    )");
+    EXPECT_EQ(Fail("c:SetInitialUpDirection(1)"),
+              "Lua parameter mismatch: parameter number 1, expected of type \"const Vector3\"");
+}
+
 TEST_F(CameraControllerScript, EachKindHandsOutItselfAsTheBaseController)
 {
     KettleCore::Camera::FollowingCameraController following;

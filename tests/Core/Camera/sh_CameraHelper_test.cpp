@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace CameraHelperTests
 {
@@ -174,6 +175,56 @@ TEST_F(CameraTablesScript, ScriptsMakeAddCastAndSwitchCameras)
     Run("manager:SwitchToDefaultCamera()");
     EXPECT_EQ(m_Manager->GetCurrentCameraID(), 0);
     EXPECT_EQ(CViewCamera::GetCurrent(), m_Engine.get());
+}
+
+TEST_F(CameraTablesScript, TwoFreeControllersKeepTheirOwnHandlesIdsAndCasts)
+{
+    Run(R"(
+        local a = helper:CreateFreeCameraController()
+        local b = helper.CreateFreeCameraController(helper)
+        assert(not rawequal(a, b))
+        local baseA, baseB = a:GetBaseController(), b:GetBaseController()
+        assert(rawequal(baseA, a:GetBaseController()))
+        assert(not rawequal(baseA, baseB))
+        assert(getmetatable(baseA).__type == 'KettleCore::Camera::CameraController')
+        local idA, idB = helper:AddCamera(baseA), helper:AddCamera(baseB)
+        assert(idA == 1 and idB == 2, idA .. ' ' .. idB)
+        assert(rawequal(helper:GetCameraControler(idB), baseB))
+        assert(rawequal(helper.CastToFreeCameraController(baseA), a))
+        assert(rawequal(helper:CastToFreeCameraController(baseB), b))
+        assert(helper.CastToFollowingCameraController(baseB) == nil)
+        -- Slots 0 to 2 are taken: -1 and the slot count name no camera.
+        assert(helper:GetCameraControler(-1) == nil)
+        assert(helper:GetCameraControler(3) == nil)
+        manager:SwitchToCamera(idB)
+        manager:SwitchToCamera(-1)
+        manager:SwitchToCamera(3)
+    )");
+    EXPECT_EQ(m_Manager->GetCurrentCameraID(), 2);
+}
+
+TEST_F(CameraTablesScript, AddCameraAndTheCastsTakeOnlyABaseHandle)
+{
+    Run("free = helper:CreateFreeCameraController()");
+    const char* mismatch =
+        "Lua parameter mismatch: parameter number 1, expected of type \"KettleCore::Camera::CameraController\"";
+    const struct
+    {
+        const char* script;
+        std::string message;
+    } cases[] = {
+        {"helper:AddCamera(free)", mismatch},
+        {"helper.CastToFreeCameraController(free)", mismatch},
+        {"helper:CastToAnimatedCameraController(nil)", "[string \"CameraTables\"]:1: Failed to cast table"},
+        {"helper:AddCamera({})", "[string \"CameraTables\"]:1: Failed to cast table"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Fail(c.script), c.message);
+    }
+    // The failed calls added nothing: the first free slot is still 1. Adding it also hands the
+    // controller to the helper, which deletes it.
+    Run("local id = helper:AddCamera(free:GetBaseController()) assert(id == 1, id)");
 }
 }
 }

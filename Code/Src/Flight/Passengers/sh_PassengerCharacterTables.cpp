@@ -42,6 +42,12 @@ const char* TextAttribute(const tinyxml2::XMLElement* element, const char* name)
     return value ? value : "";
 }
 
+// Case-sensitive, on the first two characters only.
+int PassengerTypeOfName(const char* name)
+{
+    return std::strncmp(name, "PB", 2) == 0 ? 1 : 0;
+}
+
 std::unordered_map<std::string, PassengerSoundType> ReadSoundTypes(Orvane::CResourceManager* resources,
                                                                    const tinyxml2::XMLElement* character)
 {
@@ -74,11 +80,6 @@ std::unordered_map<std::string, PassengerSoundType> ReadSoundTypes(Orvane::CReso
     }
     return soundTypes;
 }
-}
-
-int PassengerCharacterTables::PassengerTypeOfName(const char* name)
-{
-    return std::strncmp(name, "PB", 2) == 0 ? 1 : 0;
 }
 
 void PassengerCharacterTables::LoadCharacters(Orvane::CResourceManager* resources, const char* resourceName)

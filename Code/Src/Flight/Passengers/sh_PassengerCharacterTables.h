@@ -54,9 +54,6 @@ public:
     static Orvane::CResourceSound* PickVoiceLine(const PassengerCharacter& character,
                                                  const std::string& soundType);
 
-    // The "PB" prefix rule, case-sensitive, on the first two characters only.
-    static int PassengerTypeOfName(const char* name);
-
 private:
     std::unordered_map<std::string, std::unique_ptr<PassengerCharacter>> m_Characters;
     std::map<int, std::vector<std::string>> m_SkinsByType;

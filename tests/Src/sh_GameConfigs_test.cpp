@@ -15,6 +15,7 @@
 #include "Src/sh_GameData.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TempDirAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -50,26 +51,21 @@ void ExpectPriceTag(const GameConfigs::PriceTag& actual, float value, int32_t ti
     EXPECT_EQ(actual.tier, tier);
 }
 
-class GameConfigsTest : public testing::Test
+class GameConfigsTest : public testing::Test, protected TestSupport::TempDirAssets
 {
 protected:
     void SetUp() override
     {
-        VFS::Mount(&m_Volume, VFS::kMountFront);
-        m_Assets.SetContext(&m_Context, &m_Dispatcher);
-        // No system resource list here: the module says so and runs without it.
-        TestSupport::LogCapture quiet;
-        ASSERT_TRUE(m_Assets.Init());
+        StartAssets();
         m_Resources = m_Assets.GetResourceManager();
     }
     void TearDown() override
     {
-        m_Assets.Shutdown();
+        StopAssets();
         // Without a resource manager the file cannot be read, which puts the row offsets back to their
         // built-in values for the tests that come after.
         TestSupport::LogCapture quiet;
         m_Configs.LoadConfigs();
-        VFS::Unmount(&m_Volume);
     }
 
     // Replaces what is registered under the name.
@@ -105,11 +101,6 @@ protected:
         m_Configs.LoadConfigs();
     }
 
-    TestSupport::TempDir m_Dir;
-    CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
     Orvane::CResourceManager* m_Resources = nullptr;
     int m_Files = 0;
     GameConfigs m_Configs;

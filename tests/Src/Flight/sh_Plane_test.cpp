@@ -18,6 +18,7 @@
 #include "Src/Flight/sh_WaypointSet.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TempDirAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -339,21 +340,11 @@ TEST(Plane, PassengersWithinTwoWaypointsAheadOfTheCartAreAnimated)
 
 namespace VFS = Plinth::VirtualFileSystem;
 
-class PlaneOccasions : public testing::Test
+class PlaneOccasions : public testing::Test, protected TestSupport::TempDirAssets
 {
 protected:
-    void SetUp() override
-    {
-        VFS::Mount(&m_Volume, VFS::kMountFront);
-        m_Assets.SetContext(&m_Context, &m_Dispatcher);
-        TestSupport::LogCapture quiet;
-        ASSERT_TRUE(m_Assets.Init());
-    }
-    void TearDown() override
-    {
-        m_Assets.Shutdown();
-        VFS::Unmount(&m_Volume);
-    }
+    void SetUp() override { StartAssets(); }
+    void TearDown() override { StopAssets(); }
     void RegisterOccasions(const std::string& text)
     {
         Orvane::CResourceManager* resources = m_Assets.GetResourceManager();
@@ -364,12 +355,6 @@ protected:
         xml->Load();
         xml->FinishLoad();
     }
-
-    TestSupport::TempDir m_Dir;
-    CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
 };
 
 TEST_F(PlaneOccasions, OnlyOccasionsRunningNowAreTakenAndIncompleteOnesAreReported)

@@ -14,6 +14,7 @@
 #include "Sdk/Spine/SpineSkin.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TempDirAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -129,15 +130,12 @@ const char* const kAccessories = R"(<Accessories>
 </Passenger>
 </Accessories>)";
 
-class SpineAttachments : public testing::Test
+class SpineAttachments : public testing::Test, protected TestSupport::TempDirAssets
 {
 protected:
     void SetUp() override
     {
-        VFS::Mount(&m_Volume, VFS::kMountFront);
-        m_Assets.SetContext(&m_Context, &m_Dispatcher);
-        TestSupport::LogCapture quiet;
-        ASSERT_TRUE(m_Assets.Init());
+        StartAssets();
         m_Dir.WriteFile("Passenger.json", kPassengerJson);
         m_Dir.WriteFile("Bare.json", kBareJson);
         m_Dir.WriteFile("Accessories.xml", kAccessories);
@@ -156,8 +154,7 @@ protected:
     void TearDown() override
     {
         m_Skeleton.reset();
-        m_Assets.Shutdown();
-        VFS::Unmount(&m_Volume);
+        StopAssets();
     }
 
     void Load()
@@ -190,11 +187,6 @@ protected:
         return skin;
     }
 
-    TestSupport::TempDir m_Dir;
-    CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
     std::unique_ptr<Orvane::CSpineAnimation> m_Skeleton;
     const Spine::Skin* m_Default = nullptr;
     SpineAttachmentsSystem m_System;

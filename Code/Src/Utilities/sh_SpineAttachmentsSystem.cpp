@@ -50,18 +50,18 @@ bool ReadGroupList(const tinyxml2::XMLElement* element, const char* passenger, b
         AttachmentGroup group;
         if (const char* skin = groupElement->Attribute("Skin"))
             group.skin = skin;
-        for (const tinyxml2::XMLElement* spec = groupElement->FirstChildElement("Attachment"); spec;
-             spec = spec->NextSiblingElement("Attachment")) {
-            const char* name = spec->Attribute("Name");
-            const char* slotName = spec->Attribute("SlotName");
-            const char* slotEntry = spec->Attribute("SlotEntry");
+        for (const tinyxml2::XMLElement* attachmentElement = groupElement->FirstChildElement("Attachment");
+             attachmentElement; attachmentElement = attachmentElement->NextSiblingElement("Attachment")) {
+            const char* name = attachmentElement->Attribute("Name");
+            const char* slotName = attachmentElement->Attribute("SlotName");
+            const char* slotEntry = attachmentElement->Attribute("SlotEntry");
             if (!name || !slotName || !slotEntry) {
                 Plinth::Log("SpineAttachmentsSystem: attachment at line %d of %s skipped: it needs \"Name\", "
                             "\"SlotName\" and \"SlotEntry\"\n",
-                            spec->GetLineNum(), passenger);
+                            attachmentElement->GetLineNum(), passenger);
                 continue;
             }
-            group.attachments.push_back(AttachmentSpec{name, slotName, slotEntry});
+            group.attachments.push_back(AccessoryAttachment{name, slotName, slotEntry});
         }
         list.groups.push_back(std::move(group));
     }
@@ -110,22 +110,22 @@ const AttachmentGroup* ChooseGroup(const AttachmentGroupList& list, const std::s
 void AddGroup(const AttachmentGroup& group, const char* passenger, Orvane::CSpineAnimation& skeleton,
               const Spine::Skin& defaultSkin, Spine::Skin& skin)
 {
-    for (const AttachmentSpec& spec : group.attachments) {
-        const int slot = skeleton.FindSlotIndex(spec.slotName.c_str());
+    for (const AccessoryAttachment& accessory : group.attachments) {
+        const int slot = skeleton.FindSlotIndex(accessory.slotName.c_str());
         if (slot < 0) {
             Plinth::Log("SpineAttachmentsSystem: %s has no slot \"%s\"; attachment \"%s\" skipped\n",
-                        passenger, spec.slotName.c_str(), spec.name.c_str());
+                        passenger, accessory.slotName.c_str(), accessory.name.c_str());
             continue;
         }
-        const Spine::AttachmentPtr* attachment = defaultSkin.FindAttachment(slot, spec.name);
+        const Spine::AttachmentPtr* attachment = defaultSkin.FindAttachment(slot, accessory.name);
         if (!attachment || !*attachment) {
             Plinth::Log(
                 "SpineAttachmentsSystem: %s has no attachment \"%s\" for slot \"%s\" in its \"default\" "
                 "skin; skipped\n",
-                passenger, spec.name.c_str(), spec.slotName.c_str());
+                passenger, accessory.name.c_str(), accessory.slotName.c_str());
             continue;
         }
-        skin.AddAttachment(slot, spec.slotEntry, *attachment);
+        skin.AddAttachment(slot, accessory.slotEntry, *attachment);
     }
 }
 }

@@ -22,7 +22,7 @@ class Skin;
 
 namespace Skyhaul
 {
-struct AttachmentSpec
+struct AccessoryAttachment
 {
     // Attachment name in the skeleton's "default" skin.
     std::string name;
@@ -35,7 +35,7 @@ struct AttachmentGroup
 {
     // When set, the group fits only the passenger skin of that name.
     std::optional<std::string> skin;
-    std::vector<AttachmentSpec> attachments;
+    std::vector<AccessoryAttachment> attachments;
 };
 
 struct AttachmentGroupList

@@ -267,7 +267,7 @@ TEST_F(SpineAttachments, BrokenContentIsLoggedAndSkipped)
         << log.Text();
     EXPECT_TRUE(log.Contains("\"SlotEntry\"")) << log.Text();
 
-    // Only the last spec of the one list left is whole and found in the skeleton.
+    // Only the last attachment of the one list left is whole and found in the skeleton.
     auto skin = Dress("Broken");
     EXPECT_TRUE(log.Contains("Broken has no slot \"tail\"")) << log.Text();
     EXPECT_TRUE(log.Contains("Broken has no attachment \"monocle\" for slot \"eyes\"")) << log.Text();

@@ -5,18 +5,19 @@
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDummiesNode.h"
-#include "Framework/Core/ovEngineModules.h"
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Core/ovEngineModules.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
-#include "Src/Flight/sh_WaypointSetRenderer.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/Flight/sh_WaypointSetRenderer.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -213,8 +214,7 @@ void FlightManager::CallHook(const Orvane::LuaObject& hook) const
 
 void FlightManager::CallNamed(const char* name) const
 {
-    if (m_ScriptSelf.IsValid())
-        CallHook(m_ScriptSelf.GetField(name));
+    CallTableMethod(m_ScriptSelf, name);
 }
 
 void FlightManager::Init()

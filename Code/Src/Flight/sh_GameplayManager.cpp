@@ -5,6 +5,7 @@
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_FlightManager.h"
+#include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
 namespace Skyhaul
@@ -55,11 +56,7 @@ void GameplayManager::Init(GameContext* gameContext, FlightManager* flightManage
 
 void GameplayManager::CallController(const char* function) const
 {
-    if (!m_Controller.IsValid())
-        return;
-    const Orvane::LuaObject hook = m_Controller.GetField(function);
-    if (hook.IsValid())
-        hook.Call(m_Controller);
+    CallTableMethod(m_Controller, function);
 }
 
 void GameplayManager::Start(bool restarting)

@@ -19,6 +19,7 @@
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Src/Platform/sh_PlatformUtils.h"
+#include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 
@@ -244,11 +245,8 @@ void ScriptManager::ForgetScriptFunctions()
 
 void ScriptManager::CallHook(const char* name, int32_t argument)
 {
-    if (!Orvane::LuaState::GetCurrent() || !m_Table.IsValid())
-        return;
-    const Orvane::LuaObject hook = m_Table.GetField(name);
-    if (hook.IsValid())
-        hook.Call(m_Table, argument);
+    if (Orvane::LuaState::GetCurrent())
+        CallTableMethod(m_Table, name, argument);
 }
 
 void ScriptManager::TakeGlobalTableLength(size_t first)

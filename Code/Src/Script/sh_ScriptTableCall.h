@@ -1,4 +1,4 @@
-// The game's name for the core library's call of a script table's method.
+// The game's names for the core library's calls of a script table's method.
 #pragma once
 
 #include "Core/Utilities/Lua/sh_ScriptTableCall.h"
@@ -6,4 +6,5 @@
 namespace Skyhaul
 {
 using KettleCore::Utilities::CallScriptTableMethod;
+using KettleCore::Utilities::CallTableMethod;
 }

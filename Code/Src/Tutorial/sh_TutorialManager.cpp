@@ -4,6 +4,7 @@
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Script/sh_ScriptTableCall.h"
 
 #include <cstdio>
 #include <utility>
@@ -47,11 +48,7 @@ void TutorialManager::LoadTutorials(int32_t location)
     Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
     m_Tutorials =
         state && state->GetGlobals() ? state->GetGlobals()->GetField(kTutorialsTable) : Orvane::LuaObject();
-    if (!m_Tutorials.IsValid())
-        return;
-    const Orvane::LuaObject load = m_Tutorials.GetField("LoadTutorials");
-    if (load.IsValid())
-        load.Call(m_Tutorials);
+    CallTableMethod(m_Tutorials, "LoadTutorials");
 }
 
 void TutorialManager::Update(float) {}
@@ -67,11 +64,7 @@ void TutorialManager::TerminateTutorials()
 {
     const Orvane::LuaObject tutorials = std::move(m_Tutorials);
     m_Tutorials = Orvane::LuaObject();
-    if (!tutorials.IsValid())
-        return;
-    const Orvane::LuaObject terminate = tutorials.GetField("Terminate");
-    if (terminate.IsValid())
-        terminate.Call(tutorials);
+    CallTableMethod(tutorials, "Terminate");
 }
 
 void TutorialManager::ReleaseFlightNodes() {}

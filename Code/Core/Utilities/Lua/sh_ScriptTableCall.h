@@ -10,18 +10,24 @@ namespace KettleCore
 {
 namespace Utilities
 {
+// table:method(args...); nothing when the table or its method is missing.
+template <typename... Args>
+void CallTableMethod(const Orvane::LuaObject& table, const char* method, const Args&... args)
+{
+    if (!table.IsValid())
+        return;
+    const Orvane::LuaObject function = table.GetField(method);
+    if (function.IsValid())
+        function.Call(table, args...);
+}
+
 // Nothing without a current environment, the table or its method.
 template <typename T> void CallScriptTableMethod(const char* tableName, const char* method, T* object)
 {
     Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
     if (!state || !state->GetGlobals())
         return;
-    const Orvane::LuaObject table = state->GetGlobals()->GetField(tableName);
-    if (!table.IsValid())
-        return;
-    const Orvane::LuaObject function = table.GetField(method);
-    if (function.IsValid())
-        function.Call(table, object);
+    CallTableMethod(state->GetGlobals()->GetField(tableName), method, object);
 }
 }
 }

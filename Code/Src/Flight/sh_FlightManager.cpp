@@ -1,6 +1,7 @@
 // Flight manager.
 #include "Src/Flight/sh_FlightManager.h"
 
+#include "Core/Camera/sh_CameraHelper.h"
 #include "Core/Event/sh_Event.h"
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
@@ -13,6 +14,7 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_CartCameraController.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Flight/sh_WaypointSetRenderer.h"
@@ -357,6 +359,15 @@ void FlightManager::OnSessionStarted(const Orvane::CEvent& event)
 void FlightManager::InitItemHolder(const char*) {}
 
 void FlightManager::InitCart(const char*) {}
+
+CartCameraController* FlightManager::CreateCartCameraController() const
+{
+    if (!m_CameraHelper)
+        return nullptr;
+    auto* controller = new CartCameraController();
+    controller->SetViewCamera(m_CameraHelper->CloneViewCamera());
+    return controller;
+}
 
 Cart* FlightManager::GetCart() const
 {

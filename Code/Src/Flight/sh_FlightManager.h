@@ -35,6 +35,7 @@ namespace Skyhaul
 {
 class ApparatusManager;
 class Cart;
+class CartCameraController;
 class GameContext;
 class GameplayManager;
 class Plane;
@@ -91,6 +92,9 @@ public:
     void SetCameraHelper(KettleCore::Camera::CameraHelper* helper) { m_CameraHelper = helper; }
     KettleCore::Camera::CameraManager* GetCameraManager() const { return m_CameraManager; }
     KettleCore::Camera::CameraHelper* GetCameraHelper() const { return m_CameraHelper; }
+    // A new cart camera on the camera helper's clone of the view camera; null without a helper. The
+    // caller owns both until it hands the controller to the helper's AddCamera.
+    CartCameraController* CreateCartCameraController() const;
     GameplayManager* GetGameplayManager() const { return m_GameplayManager; }
     ApparatusManager* GetApparatusManager() const { return m_ApparatusManager.get(); }
     UpgradeManager* GetUpgradeManager() const { return m_UpgradeManager; }

@@ -27,6 +27,7 @@ class CameraManager;
 namespace Render
 {
 class ContainerRenderObject;
+class IRenderObject;
 class RenderDummiesNode;
 }
 }
@@ -109,6 +110,9 @@ public:
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
 private:
+    // A seat's place becomes a passenger of the plane, registered at its seat in every class of its
+    // "SeatPlaceClass" range.
+    void AddSeatPlace(KettleCore::Render::IRenderObject* place, int32_t row);
     void CacheHooks();
     void CallHook(const Orvane::LuaObject& hook) const;
     void CallNamed(const char* name) const;

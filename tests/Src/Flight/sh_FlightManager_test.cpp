@@ -470,8 +470,10 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
     m_Flight.reset();
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(polls, (std::vector<bool>{false, false, true}));
-    EXPECT_NE(output.find("Flight: Init\nFlight: InitCameras\nFlight: SetupPlaneRenderers false\n"
-                          "Flight: SetupPlaneRenderers false\nFlight: SetupPlaneRenderers true\n"
+    // Without a camera helper there is no cart camera; the seats have no places in the cabin yet.
+    EXPECT_NE(output.find("Flight: Init\nFlight: InitCameras\nFlight: no cart camera\n"
+                          "Flight: SetupPlaneRenderers false\nFlight: SetupPlaneRenderers false\n"
+                          "Flight: SetupPlaneRenderers true\nFlight: passengers 0 of 36\n"
                           "Flight: Update\nGameplay: LoadPlayerStats\nFlight: Terminate\n"),
               std::string::npos)
         << output;

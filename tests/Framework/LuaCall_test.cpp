@@ -95,13 +95,16 @@ TEST_F(LuaCallTest, VariableArgumentListsCountEveryElementAndPushExposedObjects)
     target.SetId(9);
     CTarget* none = nullptr;
 
-    EXPECT_EQ(self["Count"].Call(self, 1, 2.5f, &target, none, Eval("'text'")), 0);
-    EXPECT_EQ(self.GetInt("count", 0), 5);
-    ASSERT_EQ(m_State->RunString("local a = controller.args\n"
-                                 "assert(a[1] == 1 and a[2] == 2.5 and a[3]:GetId() == 9 and a[4] == nil)\n"
-                                 "assert(a[5] == 'text')",
-                                 "check", 0),
-              0);
+    const char* noText = nullptr;
+
+    EXPECT_EQ(self["Count"].Call(self, 1, 2.5f, &target, none, Eval("'text'"), false, "seat", noText), 0);
+    EXPECT_EQ(self.GetInt("count", 0), 8);
+    ASSERT_EQ(
+        m_State->RunString("local a = controller.args\n"
+                           "assert(a[1] == 1 and a[2] == 2.5 and a[3]:GetId() == 9 and a[4] == nil)\n"
+                           "assert(a[5] == 'text' and a[6] == false and a[7] == 'seat' and a[8] == nil)",
+                           "check", 0),
+        0);
     EXPECT_TRUE(m_Errors.empty());
     EXPECT_EQ(lua_gettop(L()), 0);
 }

@@ -531,8 +531,8 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
 // Location 1's flight as the map screen's "Flight" button starts it: the flight is built behind the start
 // screen one step an update, the location's "Flight" hooks run in their order and the session starts; the
 // flight screen's "Map" button leaves for the map and the location's groups go. A second click builds the
-// flight again, whose screen shows over the sample crates, seen from the flight's default camera. Each
-// flight's script sends the cart along the front rows to the pantry, and the waypoints show as squares.
+// flight again, whose screen shows over the cabin as the cart camera sees it from the cart. Each flight's
+// script sends the cart along the front rows to the pantry, and the waypoints show as squares.
 TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButtonLeavesIt)
 {
     TestSupport::TempDir dir;
@@ -552,6 +552,7 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
                              "FlightState: build step 1 in update",
                              "Flight: Init",
                              "Flight: InitCameras",
+                             "Flight: cart camera",
                              "FlightState: build step 2 in update",
                              "Tutorials: LoadTutorials",
                              "Flight: LoadGame",
@@ -596,17 +597,14 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
         previous = update;
     }
     // The flight screen's sky blue panel (60, 120, 170 at 235 of 255 over the black clear colour) at its
-    // left, and the crate at the origin in the middle: brown to tan.
+    // left. The cart camera rides with the cart, which stopped at the pantry: the galley and its crates
+    // lie behind it, and the back rows' green squares run up the aisle ahead, smaller with distance.
     EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen shows";
-    const std::vector<int> crate = PixelOf(png, 640, 360);
-    ASSERT_EQ(crate.size(), 3u);
-    EXPECT_TRUE(crate[0] > 100 && crate[0] > crate[1] && crate[1] > crate[2])
-        << crate[0] << " " << crate[1] << " " << crate[2];
-    // The waypoint squares through the flight's camera: the galley's orange over the crate at the origin,
-    // the first rows' green over the panel along the aisle.
-    EXPECT_TRUE(Near(PixelOf(png, 640, 360), {189, 99, 51}, 12)) << "the galley's square";
-    EXPECT_TRUE(Near(PixelOf(png, 765, 287), {91, 183, 114}, 12)) << "row 0's square";
-    EXPECT_TRUE(Near(PixelOf(png, 864, 230), {91, 183, 114}, 12)) << "row 1's square";
+    EXPECT_TRUE(Near(PixelOf(png, 640, 360), {56, 111, 157}, 4)) << "nothing of the galley ahead";
+    EXPECT_TRUE(Near(PixelOf(png, 640, 455), {91, 183, 114}, 12)) << "row 3's square";
+    EXPECT_TRUE(Near(PixelOf(png, 640, 327), {91, 183, 114}, 12)) << "row 4's square";
+    EXPECT_TRUE(Near(PixelOf(png, 640, 260), {91, 183, 114}, 12)) << "row 5's square";
+    EXPECT_TRUE(Near(PixelOf(png, 640, 400), {56, 111, 157}, 4)) << "between rows 3 and 4";
 }
 
 // Without a click after the logos, the start decision at the first frame with the player data sends the

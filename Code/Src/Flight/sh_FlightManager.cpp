@@ -1,20 +1,30 @@
 // Flight manager.
 #include "Src/Flight/sh_FlightManager.h"
 
+#include "Core/Camera/sh_CameraHelper.h"
 #include "Core/Event/sh_Event.h"
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDummiesNode.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/ovEngineModules.h"
+#include "Framework/Layout/ovIObject.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
+#include "Src/Flight/Passengers/sh_Passenger.h"
+#include "Src/Flight/Passengers/sh_PassengerRenderer.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_CartCameraController.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/Flight/sh_LocationResourceName.h"
+#include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSetRenderer.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Script/sh_ScriptTableCall.h"
@@ -56,11 +66,42 @@ constexpr CommonScript kCommonScripts[] = {
     {"Script:CommonScripts.Tournament.TournamentLevelGenerator", "TournamentLevelGenerator"},
 };
 
-std::string LocationResource(const char* format, int32_t location)
+// One Spine object per passenger character; the seats draw copies of them.
+constexpr const char* kPassengersScene = "Scene:Environments.Location_%02d.Passengers";
+
+// "SeatPlace": seat number, an unused field and the side, between '/'.
+struct SeatPlace
 {
-    char name[128];
-    std::snprintf(name, sizeof(name), format, location);
-    return name;
+    int32_t number = 0;
+    int32_t side = 0;
+};
+
+void ReadSeatPlace(const char* text, SeatPlace& seat)
+{
+    int fields[3] = {0, 0, 0};
+    if (text)
+        std::sscanf(text, "%d/%d/%d", &fields[0], &fields[1], &fields[2]);
+    seat.number = fields[0];
+    seat.side = fields[2];
+}
+
+// "SeatPlaceClass": the lowest and the highest seat class, between '-'.
+void ReadSeatPlaceClass(const char* text, int32_t& lowest, int32_t& highest)
+{
+    int fields[2] = {0, 0};
+    if (text)
+        std::sscanf(text, "%d-%d", &fields[0], &fields[1]);
+    lowest = fields[0];
+    highest = fields[1];
+}
+
+Orvane::Layout::CLayout2D* FindLayout(const std::string& name)
+{
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    auto* resource = resources ? resources->GetResource<Orvane::CResourceLayout2D>(name.c_str()) : nullptr;
+    if (!resource || !resource->GetLayout())
+        Plinth::Log("FlightManager: layout \"%s\" is not loaded\n", name.c_str());
+    return resource ? resource->GetLayout() : nullptr;
 }
 
 UpgradeManager* FindUpgradeManager()
@@ -136,7 +177,7 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager*)
         for (const CommonScript& script : kCommonScripts)
             scripts->ExecuteFlightScript(script.resource, script.global);
 
-    const std::string flight = LocationResource(kFlightScript, m_Location);
+    const std::string flight = LocationResourceName(kFlightScript, m_Location);
     if (scripts && scripts->IsScriptLoaded(flight.c_str())) {
         scripts->ExecuteFlightScript(flight.c_str(), "Flight");
         CacheHooks();
@@ -151,7 +192,7 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager*)
         scripts->ExecuteFlightScript("Script:CommonScripts.GameplayBase", "GameplayBase");
 
     Orvane::CScript* gameplayScript = nullptr;
-    const std::string gameplay = LocationResource(kGameplayScript, m_Location);
+    const std::string gameplay = LocationResourceName(kGameplayScript, m_Location);
     if (scripts && scripts->IsScriptLoaded(gameplay.c_str())) {
         gameplayScript = scripts->ExecuteFlightScript(gameplay.c_str(), "Gameplay");
         scripts->AddLuaFlightObject("ApparatusNames");
@@ -358,9 +399,42 @@ void FlightManager::InitItemHolder(const char*) {}
 
 void FlightManager::InitCart(const char*) {}
 
+CartCameraController* FlightManager::CreateCartCameraController() const
+{
+    if (!m_CameraHelper)
+        return nullptr;
+    auto* controller = new CartCameraController();
+    controller->SetViewCamera(m_CameraHelper->CloneViewCamera());
+    return controller;
+}
+
 Cart* FlightManager::GetCart() const
 {
     return m_Plane ? m_Plane->GetCart() : nullptr;
+}
+
+void FlightManager::AddSeatPlace(KettleCore::Render::IRenderObject* place, int32_t row)
+{
+    Orvane::Layout::IObject* object = place->GetLayoutObject();
+    SeatPlace seat;
+    ReadSeatPlace(GetObjectStringProperty(object, "SeatPlace", nullptr), seat);
+    int32_t lowestClass = 0;
+    int32_t highestClass = 0;
+    ReadSeatPlaceClass(GetObjectStringProperty(object, "SeatPlaceClass", nullptr), lowestClass, highestClass);
+    const Waypoint* waypoint = m_Plane->FindWaypointByRowNr(row);
+    auto* passenger = new Passenger(row, seat.side, seat.number, waypoint ? waypoint->GetData()->index : -1);
+    passenger->GetRenderer()->SetPlaceholder(place);
+    passenger->GetRenderer()->SetCharactersLayout(
+        FindLayout(LocationResourceName(kPassengersScene, m_Location)));
+    place->SetVisible(false, false);
+    m_Plane->AddPassengerObject(passenger);
+    if (lowestClass < 1) {
+        Plinth::Log("FlightManager: passenger place \"%s\" of row %d has no seat class; it gets no seat\n",
+                    object ? object->GetName() : "", row);
+        return;
+    }
+    for (int32_t seatClass = lowestClass; seatClass <= highestClass; ++seatClass)
+        m_Plane->SetSeatPassenger(passenger, row, seatClass, seat.side, seat.number);
 }
 
 void FlightManager::ParseSeatsLayout(KettleCore::Render::ContainerRenderObject* container, int32_t row)
@@ -378,13 +452,13 @@ void FlightManager::ParseSeatsLayout(KettleCore::Render::ContainerRenderObject* 
             child->SetVisible(upgradeLevel == 0 && classNr == m_Plane->GetRowClass(row), false);
         if (seatNr >= 0)
             child->SetVisible(true, false);
-        if (cabinPart) {
-            // A passenger's place becomes its passenger, which comes with the passengers; until then
-            // the place stays hidden like a request bubble's.
-            if (std::strcmp(cabinPart, "Passenger") == 0 || std::strcmp(cabinPart, "RequestBubble") == 0) {
-                child->SetVisible(false, false);
-                continue;
-            }
+        if (cabinPart && std::strcmp(cabinPart, "Passenger") == 0) {
+            AddSeatPlace(child, row);
+            continue;
+        }
+        if (cabinPart && std::strcmp(cabinPart, "RequestBubble") == 0) {
+            child->SetVisible(false, false);
+            continue;
         }
         if (auto* nested = dynamic_cast<KettleCore::Render::ContainerRenderObject*>(child))
             ParseSeatsLayout(nested, row);

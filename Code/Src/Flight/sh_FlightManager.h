@@ -27,6 +27,7 @@ class CameraManager;
 namespace Render
 {
 class ContainerRenderObject;
+class IRenderObject;
 class RenderDummiesNode;
 }
 }
@@ -35,6 +36,7 @@ namespace Skyhaul
 {
 class ApparatusManager;
 class Cart;
+class CartCameraController;
 class GameContext;
 class GameplayManager;
 class Plane;
@@ -91,6 +93,9 @@ public:
     void SetCameraHelper(KettleCore::Camera::CameraHelper* helper) { m_CameraHelper = helper; }
     KettleCore::Camera::CameraManager* GetCameraManager() const { return m_CameraManager; }
     KettleCore::Camera::CameraHelper* GetCameraHelper() const { return m_CameraHelper; }
+    // A new cart camera on the camera helper's clone of the view camera; null without a helper. The
+    // caller owns both until it hands the controller to the helper's AddCamera.
+    CartCameraController* CreateCartCameraController() const;
     GameplayManager* GetGameplayManager() const { return m_GameplayManager; }
     ApparatusManager* GetApparatusManager() const { return m_ApparatusManager.get(); }
     UpgradeManager* GetUpgradeManager() const { return m_UpgradeManager; }
@@ -105,6 +110,9 @@ public:
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
 private:
+    // A seat's place becomes a passenger of the plane, registered at its seat in every class of its
+    // "SeatPlaceClass" range.
+    void AddSeatPlace(KettleCore::Render::IRenderObject* place, int32_t row);
     void CacheHooks();
     void CallHook(const Orvane::LuaObject& hook) const;
     void CallNamed(const char* name) const;

@@ -1,5 +1,4 @@
-// The script side of the flight manager: the method table "LuaExposed.Skyhaul::FlightManager". The
-// cart camera does not exist yet: its getter answers nil.
+// The script side of the flight manager: the method table "LuaExposed.Skyhaul::FlightManager".
 #include "Src/Flight/sh_FlightManager.h"
 
 #include "Core/Camera/sh_CameraHelper.h"
@@ -8,15 +7,11 @@
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_CartCameraController.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 
 namespace Skyhaul
 {
-namespace
-{
-void AnswerNil(FlightManager*) {}
-}
-
 const Orvane::LuaClassDef& FlightManager::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
@@ -28,7 +23,7 @@ const Orvane::LuaClassDef& FlightManager::GetLuaClassDef()
             .Method("GetPlane", &FlightManager::GetPlane)
             .Method("GetCameraManager", &FlightManager::GetCameraManager)
             .Method("GetCameraHelper", &FlightManager::GetCameraHelper)
-            .SelfFunction("CreateCartCameraController", &AnswerNil)
+            .Method("CreateCartCameraController", &FlightManager::CreateCartCameraController)
             .Method("GetCart", &FlightManager::GetCart)
             .Method("GetApparatusManager", &FlightManager::GetApparatusManager)
             .Build();

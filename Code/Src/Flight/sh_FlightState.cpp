@@ -35,6 +35,7 @@
 #include "Src/Flight/sh_FlightSampleScene.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
@@ -109,13 +110,6 @@ constexpr Plinth::V3 kCameraPosition{3.0f, 3.0f, 3.0f};
 constexpr Plinth::V3 kCameraTarget{0.0f, 0.0f, 0.0f};
 constexpr Plinth::V3 kCameraUp{0.0f, 1.0f, 0.0f};
 
-std::string WithLocation(const char* pattern, int32_t location)
-{
-    char name[256];
-    std::snprintf(name, sizeof name, pattern, location);
-    return name;
-}
-
 Plinth::V4 ToV4(const Plinth::V3& v)
 {
     return Plinth::V4{v.x, v.y, v.z, 0.0f};
@@ -176,12 +170,12 @@ void FlightState::Prepare(const char* name)
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     const std::string root = GetConfig() ? GetConfig()->GetRootPath().CStr() : "";
     for (const DescriptorList& list : kDescriptorLists) {
-        const std::string file = WithLocation(list.file, location);
+        const std::string file = LocationResourceName(list.file, location);
         if (resources && Plinth::VirtualFileSystem::Exists((root + file).c_str()))
-            resources->LoadDescriptors(file.c_str(), WithLocation(list.group, location).c_str());
+            resources->LoadDescriptors(file.c_str(), LocationResourceName(list.group, location).c_str());
     }
     for (const GroupMode& group : kGroupModes)
-        SetResourceGroup(group.perLocation ? WithLocation(group.name, location).c_str() : group.name,
+        SetResourceGroup(group.perLocation ? LocationResourceName(group.name, location).c_str() : group.name,
                          group.mode);
     InstallLocationFonts();
     if (resources && !resources->HasGroup(kLocationModelsGroup))
@@ -202,7 +196,8 @@ void ExchangeLocationFonts(int32_t location)
     if (!resources)
         return;
     for (const LocationFont& pair : kLocationFonts) {
-        auto* font = resources->GetResource<Orvane::CResourceFont>(WithLocation(pair.font, location).c_str());
+        auto* font =
+            resources->GetResource<Orvane::CResourceFont>(LocationResourceName(pair.font, location).c_str());
         auto* placeholder = resources->GetResource<Orvane::CResourceFont>(pair.placeholder);
         if (font && placeholder)
             ExchangeFontParams(*font, *placeholder);
@@ -215,7 +210,7 @@ void FlightState::InstallLocationFonts()
     const int32_t location = GetLocation();
     ExchangeLocationFonts(location);
     for (const LocationFont& pair : kLocationFonts)
-        ResourceHelper::SetActiveFont(pair.slot, WithLocation(pair.font, location).c_str());
+        ResourceHelper::SetActiveFont(pair.slot, LocationResourceName(pair.font, location).c_str());
     ResourceHelper::SwitchLanguageFonts();
     ResourceHelper::SetLocationFontsActive(true);
 }
@@ -368,7 +363,7 @@ void FlightState::RequestDialogResources()
         return;
     const std::vector<std::string> lists = {
         "Config\\ResourceListDialogs.res",
-        WithLocation("Environments\\Location_%02d\\ResourcesLayout.res", GetLocation())};
+        LocationResourceName("Environments\\Location_%02d\\ResourcesLayout.res", GetLocation())};
     for (Orvane::CResourceBase* resource : CollectLayoutResources(lists))
         helper->RequestResourceTree(resource);
     ResourceHelper::LoadAsyncRequested();
@@ -481,8 +476,9 @@ void FlightState::CreateDialogUnits(int32_t location)
     m_DialogManager->EnsureOptionsUnit();
     m_DialogManager->RestoreUnitOrder();
     m_DialogManager->GetLocationStatistics(location);
-    m_DialogManager->CreateUnit(WithLocation("PauseLoc%02i", location).c_str(),
-                                WithLocation("Scene:GUI.Pause.Loc%02i", location).c_str(), "Pause", false);
+    m_DialogManager->CreateUnit(LocationResourceName("PauseLoc%02i", location).c_str(),
+                                LocationResourceName("Scene:GUI.Pause.Loc%02i", location).c_str(), "Pause",
+                                false);
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     const struct
     {
@@ -491,7 +487,7 @@ void FlightState::CreateDialogUnits(int32_t location)
     } upgrades[] = {{"Scene:Environments.Location_%02d.KitchenUpgrade", "KitchenUpgrade"},
                     {"Scene:Environments.Location_%02d.PantryUpgrade", "PantryUpgrade"}};
     for (const auto& upgrade : upgrades) {
-        const std::string scene = WithLocation(upgrade.scene, location);
+        const std::string scene = LocationResourceName(upgrade.scene, location);
         if (resources && resources->HasResource(scene.c_str()))
             m_DialogManager->CreateUnit(upgrade.unit, scene.c_str(), "KitchenUpgradeDialog", false);
     }
@@ -631,7 +627,8 @@ void FlightState::Leave()
     const int32_t location = GetLocation();
     ReleaseLayoutTrees(kDialogLayoutList);
     RemoveLocationFonts();
-    ReleaseLayoutTrees(WithLocation("Environments/Location_%02d/ResourcesLayout.res", location).c_str());
+    ReleaseLayoutTrees(
+        LocationResourceName("Environments/Location_%02d/ResourcesLayout.res", location).c_str());
 
     if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr) {
         for (const char* action : kActions)
@@ -644,8 +641,8 @@ void FlightState::Leave()
     EventHelper::SendEvent("SessionStopped", "Name", "Flight");
 
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    const std::string groups[] = {WithLocation("Loc%02d_Resources", location),
-                                  WithLocation("Loc%02d_ResourcesCharacters", location)};
+    const std::string groups[] = {LocationResourceName("Loc%02d_Resources", location),
+                                  LocationResourceName("Loc%02d_ResourcesCharacters", location)};
     for (const std::string& group : groups) {
         if (uint32_t* mode = GetResourceGroups().Find(group.c_str()))
             *mode = Orvane::GROUP_LOAD_NONE;
@@ -686,11 +683,11 @@ void FlightState::Leave()
         resources->DeleteGroup(group.c_str());
     const std::string root = GetConfig() ? GetConfig()->GetRootPath().CStr() : "";
     for (const DescriptorList& list : kDescriptorLists) {
-        const std::string file = WithLocation(list.file, location);
+        const std::string file = LocationResourceName(list.file, location);
         if (!Plinth::VirtualFileSystem::Exists((root + file).c_str()))
             continue;
         resources->UnloadDescriptors(file.c_str());
-        resources->DeleteGroup(WithLocation(list.group, location).c_str());
+        resources->DeleteGroup(LocationResourceName(list.group, location).c_str());
     }
     Plinth::Log("FlightState: released the groups of location %d\n", location);
 }

@@ -132,7 +132,11 @@ void AddGroup(const AttachmentGroup& group, const char* passenger, Orvane::CSpin
 
 bool SpineAttachmentsSystem::Load(const char* resourceName)
 {
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    return Load(Orvane::CAssetModule::FindResourceManager(), resourceName);
+}
+
+bool SpineAttachmentsSystem::Load(Orvane::CResourceManager* resources, const char* resourceName)
+{
     auto* file = resources ? resources->GetResource<Orvane::CResourceXmlFile>(resourceName) : nullptr;
     const tinyxml2::XMLDocument* document = file && file->IsLoaded() ? file->GetDocument() : nullptr;
     const tinyxml2::XMLElement* root = document ? document->FirstChildElement() : nullptr;

@@ -12,6 +12,7 @@
 
 namespace Orvane
 {
+class CResourceManager;
 class CSpineAnimation;
 }
 
@@ -63,6 +64,8 @@ public:
     // incomplete attachment are logged and skipped. False, logged, when the resource is not loaded or
     // has no root element.
     bool Load(const char* resourceName);
+    // The same over the given resource manager.
+    bool Load(Orvane::CResourceManager* resources, const char* resourceName);
     // Switches on every named group list of that name, in every passenger's entry.
     void EnableNamedGroupList(const char* name);
     // Adds the chosen accessories of the passenger (a skeleton resource name) to skin, which belongs

@@ -2,7 +2,7 @@
 // a temporary volume in front: the "Flight" hooks in the flight's order with the table as self, absent
 // hooks skipped and a failing one reported, the script's Update held back by a pause or a shown unit,
 // the level-start and session events, a location without a flight script, the input handed to the
-// apparatus manager, the method table, and location 1's own scripts.
+// apparatus manager, the method table with the cart camera it makes, and location 1's own scripts.
 #include "Src/Flight/sh_FlightManager.h"
 
 #include "Core/Camera/sh_CameraHelper.h"
@@ -15,9 +15,11 @@
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
+#include "Plinth/ViewCamera.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_CartCameraController.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/GameAssetsRig.h"
@@ -387,15 +389,19 @@ TEST(FlightManagerFilter, TheTutorialsInputKeepsPressHoldAndReleaseAtTheFixedPoi
     }
 }
 
-TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerItsPlaneAndCartAndAnswersNilForTheObjectsStillToCome)
+TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndItsObjectsAndMakesACartCameraOnceThereIsAHelper)
 {
     FlightManager& flight = SetUpFlight(7);
+    flight.Init();
+    TakeCalls();
+    EXPECT_TRUE(Run("assert(Flight.manager:CreateCartCameraController() == nil)")) << "no camera helper yet";
+
+    CViewCamera view(CViewCamera::kAspectModeFixed, 0.9f, 1.0f, 100.0f, 1.5f);
+    CViewCamera::SetCurrent(&view);
     KettleCore::Camera::CameraManager cameras;
     KettleCore::Camera::CameraHelper helper(&cameras);
     flight.SetCameraManager(&cameras);
     flight.SetCameraHelper(&helper);
-    flight.Init();
-    TakeCalls();
     EXPECT_TRUE(Run(R"(
         local manager = Flight.manager
         local function Type(value) return value and getmetatable(value).__type end
@@ -406,7 +412,11 @@ TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerItsPlaneAndCartAndAnswe
         assert(manager:GetApparatusManager():IsAutoCookerSwitchedOn(7, 1) == false)
         assert(Type(manager:GetPlane()) == "Skyhaul::Plane" and Type(manager:GetCart()) == "Skyhaul::Cart")
         assert(rawequal(manager:GetPlane(), manager:GetPlane()))
-        assert(manager:CreateCartCameraController() == nil)
+        local cartCamera = manager:CreateCartCameraController()
+        assert(Type(cartCamera) == "Skyhaul::CartCameraController")
+        -- Not in the camera manager until the script adds it.
+        assert(manager:GetCameraHelper():GetCameraControler(1) == nil)
+        cartCameraId = manager:GetCameraHelper():AddCamera(cartCamera:GetBaseController())
         assert(manager:InitItemHolder("Script:Missing") == nil)
         manager:Reset()
         local ok, message = pcall(manager.InitCart, manager, {})
@@ -414,6 +424,23 @@ TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerItsPlaneAndCartAndAnswe
     )"));
     EXPECT_EQ(TakeCalls(), "Reset");
     EXPECT_TRUE(StandInLog::Contains("GameplayManager::Reset(false)"));
+
+    // It drives a copy of the view camera of its own, with the view camera's projection.
+    lua_State* l = LuaState::GetCurrent()->m_Interpreter;
+    lua_getglobal(l, "cartCameraId");
+    const auto id = static_cast<int32_t>(lua_tointeger(l, -1));
+    lua_pop(l, 1);
+    auto* cartCamera = dynamic_cast<Skyhaul::CartCameraController*>(cameras.GetCameraController(id));
+    ASSERT_NE(cartCamera, nullptr);
+    const CViewCamera* camera = cartCamera->GetViewCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera, &view);
+    EXPECT_FLOAT_EQ(camera->GetFov(), 0.9f);
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 1.5f);
+    EXPECT_FLOAT_EQ(camera->GetFar(), view.GetFar());
+    flight.SetCameraHelper(nullptr);
+    flight.SetCameraManager(nullptr);
+    CViewCamera::SetCurrent(nullptr);
 }
 
 TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
@@ -443,8 +470,10 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
     m_Flight.reset();
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(polls, (std::vector<bool>{false, false, true}));
-    EXPECT_NE(output.find("Flight: Init\nFlight: InitCameras\nFlight: SetupPlaneRenderers false\n"
-                          "Flight: SetupPlaneRenderers false\nFlight: SetupPlaneRenderers true\n"
+    // Without a camera helper there is no cart camera; the seats have no places in the cabin yet.
+    EXPECT_NE(output.find("Flight: Init\nFlight: InitCameras\nFlight: no cart camera\n"
+                          "Flight: SetupPlaneRenderers false\nFlight: SetupPlaneRenderers false\n"
+                          "Flight: SetupPlaneRenderers true\nFlight: passengers 0 of 36\n"
                           "Flight: Update\nGameplay: LoadPlayerStats\nFlight: Terminate\n"),
               std::string::npos)
         << output;

@@ -253,10 +253,14 @@ TEST_F(FlightStateTest, TheFlightIsBuiltOneStepAnUpdateAfterTheLoadingTheDialogs
     EXPECT_TRUE(StateChanger::IsStateReady());
     EXPECT_STREQ(BusEvent("SessionStarted").GetArg<const char*>("Name"), "Flight");
     // The engine's camera looks from (3, 3, 3) at the origin, y up, and gets its own pose back when the
-    // flight is left.
-    ASSERT_EQ(CViewCamera::GetCurrent(), &m_Camera);
+    // flight is left; the cart camera that location 1's script switched to drives a copy of it.
     KettleCore::Camera::CameraManager* cameras = m_State->GetCameraManager();
     ASSERT_NE(cameras, nullptr);
+    const KettleCore::Camera::CameraController* cart =
+        cameras->GetCameraController(cameras->GetCartCameraID());
+    ASSERT_NE(cart, nullptr);
+    EXPECT_EQ(CViewCamera::GetCurrent(), cart->GetViewCamera());
+    EXPECT_NE(cart->GetViewCamera(), &m_Camera);
     EXPECT_EQ(m_State->GetFlightManager()->GetCameraManager(), cameras);
     const KettleCore::Camera::CameraController* free =
         cameras->GetCameraController(cameras->GetFreeCameraID());

@@ -1,4 +1,4 @@
-// Calls a method of a global script table in the current script environment, as table:method(object),
+// Calls a method of a global script table in the current script environment, as table:method(args...),
 // the way the core library and the game hand their objects to the scripts. Main thread only.
 #pragma once
 
@@ -22,12 +22,13 @@ void CallTableMethod(const Orvane::LuaObject& table, const char* method, const A
 }
 
 // Nothing without a current environment, the table or its method.
-template <typename T> void CallScriptTableMethod(const char* tableName, const char* method, T* object)
+template <typename... Args>
+void CallScriptTableMethod(const char* tableName, const char* method, const Args&... args)
 {
     Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
     if (!state || !state->GetGlobals())
         return;
-    CallTableMethod(state->GetGlobals()->GetField(tableName), method, object);
+    CallTableMethod(state->GetGlobals()->GetField(tableName), method, args...);
 }
 }
 }

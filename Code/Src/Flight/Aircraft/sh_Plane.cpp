@@ -1,19 +1,29 @@
 // The plane.
 #include "Src/Flight/Aircraft/sh_Plane.h"
 
+#include "Core/Render/RenderObject/sh_SpineRenderObject.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
-#include "Framework/Resources/ovResourceManager.h"
+#include "Framework/Resources/Spine/ovResourceSpineAnim.h"
+#include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/Passengers/sh_Passenger.h"
+#include "Src/Flight/Passengers/sh_PassengerCharacterTables.h"
+#include "Src/Flight/Passengers/sh_PassengerRenderer.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Flight/sh_WaypointSetRenderer.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Script/sh_ScriptTableCall.h"
+#include "Src/Utilities/sh_SpineAttachmentsSystem.h"
 
 #include <tinyxml2.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -65,7 +75,9 @@ const tinyxml2::XMLDocument* LoadedXml(const char* name)
 }
 }
 
-Plane::Plane(int32_t) : EventHandler(kHandlerName)
+Plane::Plane(int32_t location)
+    : EventHandler(kHandlerName), m_CharacterTables(std::make_unique<PassengerCharacterTables>()),
+      m_Attachments(std::make_unique<SpineAttachmentsSystem>())
 {
     RegisterAsEventHandler();
     m_Waypoints = std::make_unique<WaypointSet>();
@@ -74,7 +86,16 @@ Plane::Plane(int32_t) : EventHandler(kHandlerName)
     m_Cart->SetForwardAxis(Plinth::V4{0.0f, 0.0f, -1.0f, 0.0f});
     m_Cart->SetUpAxis(Plinth::V4{0.0f, 1.0f, 0.0f, 0.0f});
     m_Cart->SetSideAxis(Plinth::V4{1.0f, 0.0f, 0.0f, 0.0f});
+    m_Attachments->Load(SpineAttachmentsSystem::kResourceName);
     ReadOccasions();
+    for (const std::string& occasion : m_RunningOccasions)
+        m_Attachments->EnableNamedGroupList(occasion.c_str());
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    m_CharacterTables->LoadCharacters(resources, kCommonCharactersResource);
+    m_CharacterTables->LoadCharacters(resources,
+                                      LocationResourceName(kLocationCharactersResource, location).c_str());
+    m_CharacterTables->LoadPassengers(resources,
+                                      LocationResourceName(kPassengersListResource, location).c_str());
 }
 
 Plane::~Plane()
@@ -84,6 +105,8 @@ Plane::~Plane()
     m_Cart.reset();
     m_WaypointSetRenderer.reset();
     m_Waypoints.reset();
+    m_SeatGrid.clear();
+    m_Passengers.clear();
     if (ScriptManager::GetInstance())
         ScriptManager::OnExposedObjectDestroyed("Skyhaul::Plane");
 }
@@ -276,13 +299,11 @@ bool Plane::ToSideSeat(int32_t row, int32_t seat, int32_t& side, int32_t& seatIn
     return true;
 }
 
-bool Plane::GeneratePassenger(int32_t row, int32_t seat, int32_t)
+bool Plane::GeneratePassenger(int32_t row, int32_t seat, int32_t type)
 {
     int32_t side = 0;
     int32_t seatInSide = 0;
-    ToSideSeat(row, seat, side, seatInSide);
-    // Appearances are placed from the passenger character tables, which the plane does not hold yet.
-    return false;
+    return ToSideSeat(row, seat, side, seatInSide) && AddPassenger(type, row, seatInSide, side, false);
 }
 
 void Plane::SetupPassengers()
@@ -316,6 +337,130 @@ bool Plane::IsSeat(int32_t row, int32_t seatClass, int32_t side, int32_t seat) c
     if (seatClass < 1 || seatClass > static_cast<int32_t>(m_SeatGrid[row].size()) || (side != 0 && side != 1))
         return false;
     return seat >= 1 && seat <= static_cast<int32_t>(m_SeatGrid[row][seatClass - 1][side].size());
+}
+
+Passenger* Plane::GetSeatPassenger(int32_t row, int32_t seatClass, int32_t side, int32_t seat) const
+{
+    return IsSeat(row, seatClass, side, seat) ? m_SeatGrid[row][seatClass - 1][side][seat - 1] : nullptr;
+}
+
+void Plane::AddPassengerObject(Passenger* passenger)
+{
+    m_Passengers.emplace_back(passenger);
+}
+
+void Plane::SetSeatPassenger(Passenger* passenger, int32_t row, int32_t seatClass, int32_t side, int32_t seat)
+{
+    if (!IsSeat(row, seatClass, side, seat)) {
+        Plinth::Log("Plane: SetSeatPassenger: row %d, class %d, side %d, seat %d is outside the seat grid; "
+                    "skipped\n",
+                    row, seatClass, side, seat);
+        return;
+    }
+    m_SeatGrid[row][seatClass - 1][side][seat - 1] = passenger;
+}
+
+bool Plane::NeighbourWears(int32_t neighbourRow, int32_t side, int32_t seat, int32_t seatCount,
+                           const std::string& skin) const
+{
+    if (neighbourRow < 0 || neighbourRow >= m_RowCount)
+        return false;
+    const int32_t neighbourClass = m_RowClasses[neighbourRow];
+    if (neighbourClass < 1 || neighbourClass > m_DefaultRowClass ||
+        m_SeatsPerRow[neighbourClass - 1][side] != seatCount)
+        return false;
+    const Passenger* neighbour = GetSeatPassenger(neighbourRow, neighbourClass, side, seat);
+    const char* worn = neighbour ? neighbour->GetSkinName() : nullptr;
+    return worn && skin == worn;
+}
+
+bool Plane::IsSkinUsedInRow(int32_t row, const std::string& skin) const
+{
+    const auto range = m_UsedSkins.equal_range(row);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == skin)
+            return true;
+    return false;
+}
+
+bool Plane::PutOnLook(Passenger& passenger, const PassengerCharacter& character, const std::string& skin)
+{
+    const char* resourceName = character.resource->GetName();
+    Orvane::CSpineAnimation* animation = passenger.GetRenderer()->SetCharacter(resourceName, skin.c_str());
+    if (!animation)
+        return false;
+    passenger.SetSpineAnimation(animation);
+    passenger.SetCharacter(&character);
+    // The accessories go on a copy, so the skeleton's own skin stays as the file defines it.
+    if (Spine::Skin* look = animation->CopySkin(animation->FindSkin(skin.c_str()), skin.c_str())) {
+        m_Attachments->Apply(resourceName, *animation, *look);
+        animation->ApplySkin(look);
+    } else {
+        Plinth::Log("Plane: skin \"%s\" is not a skin of %s; it is worn without accessories\n", skin.c_str(),
+                    resourceName);
+    }
+    return true;
+}
+
+bool Plane::AddPassenger(int32_t type, int32_t row, int32_t seat, int32_t side, bool requestsRequired)
+{
+    std::vector<std::string> candidates = m_CharacterTables->GetSkinsOfType(type);
+    if (HasSeatGrid()) {
+        if (!CheckRow("AddPassenger", row) || !CheckClass("AddPassenger", m_RowClasses[row]))
+            return false;
+        const int32_t seatClass = m_RowClasses[row];
+        Passenger* place = GetSeatPassenger(row, seatClass, side, seat);
+        if (place && !place->GetRenderer()->GetSpineAnimation()) {
+            const int32_t seatCount = m_SeatsPerRow[seatClass - 1][side];
+            for (size_t attempts = candidates.size(); attempts > 0; --attempts) {
+                const size_t left = candidates.size();
+                const size_t index = left == 1 ? 0 : static_cast<size_t>(std::rand()) % left;
+                const std::string candidate = std::move(candidates[index]);
+                candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
+                if (NeighbourWears(row - 1, side, seat, seatCount, candidate) ||
+                    NeighbourWears(row + 1, side, seat, seatCount, candidate) ||
+                    IsSkinUsedInRow(row, candidate))
+                    continue;
+                const PassengerCharacter* character = m_CharacterTables->FindCharacter(candidate);
+                if (!character || (requestsRequired && !character->requestsEnabled))
+                    continue;
+                if (!PutOnLook(*place, *character, candidate))
+                    continue;
+                CallScriptTableMethod(kPassengerSystemTable, "AddPassenger", row, side, seat,
+                                      character->requestsEnabled, candidate.c_str(),
+                                      place->GetRenderer()->GetSpineRenderObject(),
+                                      place->GetSpineAnimation(), static_cast<EventHandler*>(place), place);
+                place->SetSkinName(candidate.c_str());
+                m_UsedSkins.emplace(row, candidate);
+                return true;
+            }
+        }
+    }
+    if (!candidates.empty())
+        return false;
+    if (type != 0)
+        return AddPassenger(0, row, seat, side, requestsRequired);
+    // Location content arrives in downloaded packages, so too few skins leave the seat empty instead of
+    // ending the flight.
+    Plinth::Log("Looks like there are not enough different passenger skins to fill up row. (Passenger type: "
+                "Default)\n");
+    return false;
+}
+
+void Plane::RemovePassengers()
+{
+    for (const auto& passenger : m_Passengers)
+        passenger->ClearAppearance();
+    CallScriptTableMethod(kPassengerSystemTable, "RemovePassengers");
+}
+
+void Plane::RandomizePassengerAnimations()
+{
+    for (const auto& passenger : m_Passengers) {
+        passenger->Animate();
+        passenger->Update(static_cast<float>(std::rand() & 0x7FFF) / 32767.0f);
+        passenger->Freeze();
+    }
 }
 
 void Plane::SetCurrentWaypoint(Waypoint* w)
@@ -358,10 +503,19 @@ void Plane::Update(float dt)
     Waypoint* current = m_Cart->GetCurrentWaypoint();
     if (m_Cart->IsMoving() && current != m_CurrentWaypoint)
         SetCurrentWaypoint(current);
+    const int32_t cartIndex = current ? current->GetData()->index : -1;
+    for (const auto& passenger : m_Passengers) {
+        if (IsInAnimationWindow(passenger->GetWaypointIndex(), cartIndex))
+            passenger->Animate();
+        else
+            passenger->Freeze();
+        passenger->Update(dt);
+    }
 }
 
 void Plane::ResetForLevel()
 {
     m_CurrentWaypoint = m_PreviousWaypoint = m_Cart->GetCurrentWaypoint();
+    m_UsedSkins.clear();
 }
 }

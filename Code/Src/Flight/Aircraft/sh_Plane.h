@@ -17,12 +17,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Skyhaul
 {
 class Cart;
 class Passenger;
+struct PassengerCharacter;
+class PassengerCharacterTables;
+class SpineAttachmentsSystem;
 class Waypoint;
 class WaypointSet;
 class WaypointSetRenderer;
@@ -32,9 +36,17 @@ class Plane : public EventHandler, public Orvane::LuaExposed<Plane>
 public:
     static constexpr const char* kHandlerName = "Plane";
     static constexpr const char* kOccasionsResource = "XmlFile:Config.Occasions";
+    static constexpr const char* kCommonCharactersResource = "XmlFile:Characters.CharactersList";
+    static constexpr const char* kLocationCharactersResource =
+        "XmlFile:Environments.Location_%02d.Characters.CharactersList";
+    static constexpr const char* kPassengersListResource =
+        "XmlFile:Environments.Location_%02d.Characters.PassengersList";
+    // The script table told of every new look and of their removal.
+    static constexpr const char* kPassengerSystemTable = "PassengerSystem";
 
-    // Registers as an event handler, makes the empty waypoint set, its debug renderer and the cart, and
-    // reads the occasions that are running now.
+    // Registers as an event handler, makes the empty waypoint set, its debug renderer and the cart,
+    // loads the passenger accessories with the named lists of the running occasions switched on, and
+    // the common and the location's character tables.
     explicit Plane(int32_t location);
     ~Plane() override;
     Plane(const Plane&) = delete;
@@ -69,7 +81,7 @@ public:
     const char* GetCurrentRowPartName() const;
     // -1 while the cart has no current waypoint.
     int32_t GetCurrentRowNr() const;
-    int32_t GetPassengersCount() const { return 0; }
+    int32_t GetPassengersCount() const { return static_cast<int32_t>(m_Passengers.size()); }
     void SetRowClassesCount(int32_t count) { m_RowClassesCount = count; }
     int32_t GetRowClassesCount() const { return m_RowClassesCount; }
     // Sizes the seat table with that many classes, all without seats. Comes before SetRowCount and
@@ -107,8 +119,27 @@ public:
     bool ToSideSeat(int32_t row, int32_t seat, int32_t& side, int32_t& seatInSide) const;
     // True once SetupPassengers built the grid.
     bool HasSeatGrid() const { return !m_SeatGrid.empty(); }
-    // The passenger place at a seat (null when none was registered); false for a seat outside the grid.
+    // Whether the seat lies inside the grid.
     bool IsSeat(int32_t row, int32_t seatClass, int32_t side, int32_t seat) const;
+    // The passenger place registered at a seat; null when none was or the seat is outside the grid.
+    Passenger* GetSeatPassenger(int32_t row, int32_t seatClass, int32_t side, int32_t seat) const;
+
+    // Takes ownership of a seat place of the cabin layout.
+    void AddPassengerObject(Passenger* passenger);
+    const std::vector<std::unique_ptr<Passenger>>& GetPassengers() const { return m_Passengers; }
+    // Registers a place at one seat of one class of its row; a seat outside the grid is logged and
+    // skipped.
+    void SetSeatPassenger(Passenger* passenger, int32_t row, int32_t seatClass, int32_t side, int32_t seat);
+    // Gives the place at the seat a look of the passenger type: a skin no neighbour in the rows before
+    // and after has at the same seat and that its row has not used yet, whose character makes requests
+    // when they are required. Type 1 falls back to type 0 once its skins are spent. False when the seat
+    // has no place, already has a look, or no skin fits.
+    bool AddPassenger(int32_t type, int32_t row, int32_t seat, int32_t side, bool requestsRequired);
+    // Clears every look and tells the scripts; the skins a row used stay used until ResetForLevel.
+    void RemovePassengers();
+    // Advances every passenger by its own random time up to a second, so neighbours idle out of step.
+    void RandomizePassengerAnimations();
+    const PassengerCharacterTables& GetCharacterTables() const { return *m_CharacterTables; }
 
     Waypoint* GetCurrentWaypoint() const { return m_CurrentWaypoint; }
     Waypoint* GetPreviousWaypoint() const { return m_PreviousWaypoint; }
@@ -116,9 +147,11 @@ public:
     // Whether a passenger at a waypoint of that index is animated while the cart is at cartIndex.
     static bool IsInAnimationWindow(int32_t passengerIndex, int32_t cartIndex);
 
-    // Moves the cart and follows it with the current waypoint while it moves.
+    // Moves the cart, follows it with the current waypoint while it moves, and animates only the
+    // passengers of the cart's row and the two after it.
     void Update(float dt);
-    // Takes the cart's waypoint as current and previous, without events.
+    // Takes the cart's waypoint as current and previous, without events, and forgets the skins the rows
+    // used.
     void ResetForLevel();
 
     static const Orvane::LuaClassDef& GetLuaClassDef();
@@ -127,6 +160,13 @@ private:
     bool CheckRow(const char* operation, int32_t row) const;
     bool CheckClass(const char* operation, int32_t seatClass) const;
     void ReadOccasions();
+    // Whether the place at the same side and seat of a neighbouring row with as many seats on that side
+    // wears the skin.
+    bool NeighbourWears(int32_t neighbourRow, int32_t side, int32_t seat, int32_t seatCount,
+                        const std::string& skin) const;
+    bool IsSkinUsedInRow(int32_t row, const std::string& skin) const;
+    // False when the character's skeleton is not in the passengers' scene.
+    bool PutOnLook(Passenger& passenger, const PassengerCharacter& character, const std::string& skin);
 
     bool m_WaypointEventsEnabled = false;
     std::unique_ptr<WaypointSet> m_Waypoints;
@@ -149,6 +189,10 @@ private:
     Vector3 m_LayoutPosition{0.0f, 0.0f, 0.0f, 0.0f};
     // [row][class - 1][side][seat - 1]; does not own.
     std::vector<std::vector<std::array<std::vector<Passenger*>, 2>>> m_SeatGrid;
+    std::vector<std::unique_ptr<Passenger>> m_Passengers;
+    std::unordered_multimap<int32_t, std::string> m_UsedSkins;
+    std::unique_ptr<PassengerCharacterTables> m_CharacterTables;
+    std::unique_ptr<SpineAttachmentsSystem> m_Attachments;
     std::vector<std::string> m_RunningOccasions;
 };
 }

@@ -1,7 +1,8 @@
 // The typed calls from engine code into Lua functions: push the function, self and the arguments by
 // kind, make the protected call of LuaObject::Call, and for the one-result members read the result.
-// Argument kinds: LuaObject (the referenced value), 32-bit integer, float, and pointer to an exposed class
-// (its handle, nil for null). Other types do not convert silently: they fail to compile.
+// Argument kinds: LuaObject (the referenced value), 32-bit integer, float, boolean, C string (nil for
+// null) and pointer to an exposed class (its handle, nil for null). Other types do not convert
+// silently: they fail to compile.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
@@ -22,7 +23,8 @@ lua_State* CurrentInterpreter();
 void PushArgument(lua_State* interpreter, const LuaObject& value);
 void PushArgument(lua_State* interpreter, int32_t value);
 void PushArgument(lua_State* interpreter, float value);
-void PushArgument(lua_State* interpreter, bool value) = delete;
+void PushArgument(lua_State* interpreter, bool value);
+void PushArgument(lua_State* interpreter, const char* value);
 void PushArgument(lua_State* interpreter, double value) = delete;
 template <typename C> void PushArgument(lua_State* interpreter, C* object)
 {

@@ -56,6 +56,19 @@ void PushArgument(lua_State* interpreter, float value)
     lua_pushnumber(interpreter, value);
 }
 
+void PushArgument(lua_State* interpreter, bool value)
+{
+    lua_pushboolean(interpreter, value ? 1 : 0);
+}
+
+void PushArgument(lua_State* interpreter, const char* value)
+{
+    if (value)
+        lua_pushstring(interpreter, value);
+    else
+        lua_pushnil(interpreter);
+}
+
 int PopInteger(lua_State* interpreter)
 {
     const int value = static_cast<int>(lua_tointegerx(interpreter, -1, nullptr));

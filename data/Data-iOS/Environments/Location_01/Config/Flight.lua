@@ -3,7 +3,9 @@
 -- with its plane renderers on the third poll. Init builds the plane: six rows, the galley in front and
 -- a pantry between the three front rows and the three back rows. Once the renderers are ready it starts
 -- level 1 and sends the cart along the front rows, then on to the pantry; the cart's and the cabin's
--- events are written to the log as they come.
+-- events are written to the log as they come. Every seat asks for a passenger, one in six a business
+-- one; the seats are found in the cabin's layout, so a seat without its place stays empty. The cart
+-- camera rides with the cart, placed as the cabin track shows the first row, and sways when asked.
 local kRenderersReadyOnPoll = 3
 local kRows = 6
 local kFrontRows = 3
@@ -13,6 +15,9 @@ local kSeats = { { 1, 1 }, { 2, 2 }, { 3, 3 } }
 local kRowSpacing = 1.2
 local kHandler = "FlightCartLog"
 local kLoggedEvents = { "CartMoved", "CartReached", "CartStopped", "EnterKitchen", "EnterCabin", "EnterPantry" }
+local kCabinTrack = "Cameras/FlightCabin.atp"
+local kSwayTrack = "Cameras/CabinSway.atp"
+local kBusinessEvery = 6
 
 -- The waypoint squares show in the debug-info layer.
 system.RenderDummies = true
@@ -46,6 +51,21 @@ local function BuildPlane(plane)
     plane:SetupPassengers()
 end
 
+local function SeatPassengers(plane)
+    local seated, asked = 0, 0
+    for row = 0, kRows - 1 do
+        local seats = kSeats[plane:GetRowClass(row)]
+        for seat = 1, seats[1] + seats[2] do
+            asked = asked + 1
+            local kind = asked % kBusinessEvery == 0 and 1 or 0
+            if plane:GeneratePassenger(row, seat, kind) then
+                seated = seated + 1
+            end
+        end
+    end
+    Say("passengers " .. seated .. " of " .. asked)
+end
+
 function Flight:HandleEvent(name, arguments)
     -- The cart's events name the waypoint; the cabin's have no arguments.
     local place = arguments.PlanePart and (" " .. arguments.PlanePart .. " " .. math.tointeger(arguments.RowNr)) or ""
@@ -68,6 +88,23 @@ end
 
 function Flight:InitCameras()
     Say("InitCameras")
+    local flightManager = self.flightManager
+    local cartCamera = flightManager:CreateCartCameraController()
+    if not cartCamera then
+        Say("no cart camera")
+        return
+    end
+    local plane = flightManager:GetPlane()
+    cartCamera:SetCart(flightManager:GetCart())
+    cartCamera:SetPlane(plane)
+    cartCamera:SetupCabinAnimation(kCabinTrack, plane:GetFirstCabinWaypoint())
+    cartCamera:AddCameraAnimation(kSwayTrack)
+    local manager = flightManager:GetCameraManager()
+    local id = flightManager:GetCameraHelper():AddCamera(cartCamera:GetBaseController())
+    manager:SetCartCameraID(id)
+    manager:SwitchToCamera(id)
+    self.cartCamera = cartCamera
+    Say("cart camera " .. id)
 end
 
 function Flight:LoadGame()
@@ -91,6 +128,7 @@ function Flight:SetupPlaneRenderers()
     local ready = self.rendererPolls >= kRenderersReadyOnPoll
     Say("SetupPlaneRenderers " .. tostring(ready))
     if ready then
+        SeatPassengers(self.flightManager:GetPlane())
         EventHelper.bus:SendEvent("OnLevelStart", { "Level", 1, "Restarting", false }, 4)
         self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
     end
@@ -113,5 +151,6 @@ function Flight:Terminate()
         EventHelper.bus:UnregisterAsEventHandler(kHandler)
     end
     self.flightManager = nil
+    self.cartCamera = nil
     Say("Terminate")
 end

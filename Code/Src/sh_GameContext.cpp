@@ -512,15 +512,14 @@ int32_t GameContext::GetChallengePlayingLevel() const
     return challenge ? challenge->GetLevel() : -1;
 }
 
-int32_t GameContext::LoadLocation(int32_t location)
+void GameContext::LoadLocation(int32_t location)
 {
-    LocationContext* context = GetOrCreateLocationContext(location);
-    return context ? context->EnterLocation() : 0;
+    GetOrCreateLocationContext(location)->EnterLocation();
 }
 
-void GameContext::SetRandomSeed(int32_t seed)
+void GameContext::SetRandomSeed(uint32_t seed)
 {
-    ContextRandom().seed(static_cast<uint32_t>(seed));
+    ContextRandom().seed(seed);
 }
 
 float GameContext::ToUnitInterval(uint32_t output)
@@ -535,8 +534,9 @@ float GameContext::GetRandomValue()
 
 int32_t GameContext::GetRandomInRange(int32_t low, int32_t high)
 {
-    const double u = GetRandomValue();
-    return low + static_cast<int32_t>(std::lround(u * (static_cast<double>(high) - low)));
+    const auto span = static_cast<int32_t>(static_cast<uint32_t>(high) - static_cast<uint32_t>(low));
+    const float scaled = GetRandomValue() * static_cast<float>(span);
+    return static_cast<int32_t>(static_cast<uint32_t>(low) + static_cast<uint32_t>(std::lroundf(scaled)));
 }
 
 std::mt19937& GameContext::GetRandomGenerator()

@@ -182,9 +182,11 @@ public:
     void SkipTournamentMenuOnNextFlight(int32_t location) const;
     int32_t GetTournamentPlayingLevel(int32_t location) const;
     int32_t GetChallengePlayingLevel() const;
-    int32_t LoadLocation(int32_t location);
-    static void SetRandomSeed(int32_t seed);
+    void LoadLocation(int32_t location);
+    static void SetRandomSeed(uint32_t seed);
     static float GetRandomValue();
+    // low plus the draw times (high - low), rounded half away from zero: the product in single precision,
+    // the sums in 32 bits (a range wider than int wraps).
     static int32_t GetRandomInRange(int32_t low, int32_t high);
 
     // A generator output as a value in [0, 1): its top 24 bits, so that no output rounds up to 1.

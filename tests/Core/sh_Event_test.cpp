@@ -1,5 +1,6 @@
 // The game event: argument values and their Lua mirror, copies that share the mirror but own their
-// values, the kind rule, and the fatal end for undeclared names and kind mismatches.
+// values, the kind rule, the check of two arguments, and the fatal end for undeclared names and kind
+// mismatches.
 #include "Core/Event/sh_Event.h"
 
 #include "Framework/LuaScriptFixture.h"
@@ -193,7 +194,31 @@ TEST_F(EventTest, AValueIsReadAsAnotherKindWhenTheConversionIsExact)
     EXPECT_EQ(event.GetArg<int32_t>("Row"), 2);
 }
 
+// Only the first argument's kind is asked.
+TEST_F(EventTest, HasArgsAsksWhetherTheFirstArgumentHoldsAnInteger)
+{
+    Event start(30, "OnLevelStart");
+    start.AddArg("Level", 1);
+    start.AddArg("Restarting", false);
+    start.AddArg("Share", 0.5f);
+    EXPECT_TRUE((start.HasArgs<int32_t, bool>("Level", "Restarting")));
+    EXPECT_TRUE((start.HasArgs<int32_t, bool>("Level", "Share")));
+    EXPECT_FALSE((start.HasArgs<int32_t, bool>("Share", "Restarting")));
+    EXPECT_FALSE((start.HasArgs<int32_t, bool>("Restarting", "Level")));
+    // A first argument of another kind answers before the second name is looked up.
+    EXPECT_FALSE((start.HasArgs<int32_t, bool>("Share", "Missing")));
+}
+
 using EventDeathTest = EventTest;
+
+TEST_F(EventDeathTest, HasArgsWithAnUndeclaredNameEndsTheProgram)
+{
+    Event start(30, "OnLevelStart");
+    start.AddArg("Level", 1);
+    start.AddArg("Restarting", false);
+    EXPECT_DEATH((start.HasArgs<int32_t, bool>("Lvl", "Restarting")), "GetArg\\(Lvl\\) not found");
+    EXPECT_DEATH((start.HasArgs<int32_t, bool>("Level", "Restart")), "GetArg\\(Restart\\) not found");
+}
 
 TEST_F(EventDeathTest, AnUndeclaredNameEndsTheProgram)
 {

@@ -127,7 +127,7 @@ TEST_F(GameContextActionsTest, RunScriptRunsOnlyTheControlsScriptAndLoadingALoca
     Run("assert(ran == 1)");
     EXPECT_EQ(Skyhaul::StateChanger::GetRequestedStateId(), Skyhaul::StateChanger::kNoRequest);
 
-    EXPECT_EQ(m_Context->LoadLocation(1), 0);
+    m_Context->LoadLocation(1);
     EXPECT_EQ(Skyhaul::StateChanger::GetRequestedStateId(), kActionsFlight);
     ASSERT_NE(m_Context->GetLocationContext(), nullptr);
     EXPECT_EQ(m_Context->GetLocationContext()->GetCurrentLocation(), 1);

@@ -83,6 +83,19 @@ public:
     // register without it.
     bool HasArg(const char* argName) const { return Find(argName) != nullptr; }
 
+    // Whether the first argument holds a First, both names being declared (an undeclared one is fatal).
+    // Only the first one's kind is asked: a second of another kind is left to the setter.
+    template <typename First, typename Second>
+    bool HasArgs(const char* firstName, const char* secondName) const
+    {
+        static_assert(kIsArgType<First> && kIsArgType<Second>,
+                      "arguments are int32_t, float, bool or const char*");
+        if (FindOrDie(firstName).GetKind() != KindOf<First>())
+            return false;
+        FindOrDie(secondName);
+        return true;
+    }
+
     // Pushes the argument table on the current Lua stack (nil in a Lua state other than the event's).
     void PushArgTable() const;
 

@@ -16,6 +16,7 @@
 #include "Nimbrel/Utils/RequestChannels.h"
 #include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Src/Analytics/sh_Firebase.h"
@@ -24,6 +25,7 @@
 #include <lua5.3/lua.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -532,6 +534,26 @@ void EventHelper::QueueEvent(const char* name)
     const Event* event = GetEvent(name);
     if (event)
         m_Queue.push_back(std::make_unique<Event>(static_cast<int32_t>(event->GetType()), event->GetName()));
+}
+
+void EventHelper::QueueEvent(const char* name, const char* intName, int32_t intValue, const char* boolName,
+                             bool boolValue)
+{
+    const Event* event = GetEvent(name);
+    if (!event)
+        return;
+    if (!event->HasArgs<int32_t, bool>(intName, boolName)) {
+        Plinth::Log("EventHelper: \"%s\" has no integer argument \"%s\"; not queued\n", name, intName);
+        return;
+    }
+    auto queued = std::make_unique<Event>(*event);
+    std::string error;
+    if (!queued->TrySetArg(boolName, boolValue, &error)) {
+        Plinth::Log("EventHelper: %s; not queued\n", error.c_str());
+        return;
+    }
+    queued->SetArg(intName, intValue);
+    m_Queue.push_back(std::move(queued));
 }
 
 // Handlers may queue further events (reached by this walk) or flush again (which takes over the rest).

@@ -108,6 +108,10 @@ public:
     // Queues a fresh event of that name without arguments (their values are not carried over); an
     // unknown name does nothing.
     void QueueEvent(const char* name);
+    // Queues a copy of the event carrying the two values. Both names must be declared (fatal otherwise);
+    // an event whose arguments a script registered with other kinds is logged and not queued.
+    void QueueEvent(const char* name, const char* intName, int32_t intValue, const char* boolName,
+                    bool boolValue);
     // Sends the queued events in order, those queued meanwhile included; once a frame.
     void DispatchQueuedEvents();
 

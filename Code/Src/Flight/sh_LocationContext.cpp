@@ -326,10 +326,10 @@ LocationContext::StarRewardMap LocationContext::ParseLevelStarRewards(const nloh
     return result;
 }
 
-void LocationContext::SetLevelData(int32_t level, int32_t low, int32_t medium, int32_t high, int32_t, int32_t,
-                                   int32_t)
+void LocationContext::SetLevelData(uint32_t level, int32_t low, int32_t medium, int32_t high, int32_t,
+                                   int32_t, int32_t)
 {
-    std::map<int32_t, int32_t>& values = m_TournamentLevelData[level];
+    std::map<int32_t, int32_t>& values = m_TournamentLevelData[static_cast<int32_t>(level)];
     values[kLow] = low;
     values[kMedium] = medium;
     values[kHigh] = high;

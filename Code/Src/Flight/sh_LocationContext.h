@@ -4,8 +4,11 @@
 // (star thresholds, fuel, star rewards, alternative level files) from the tournament the flight plays,
 // from the current challenge, or from the location's section of the game configuration, which it reads
 // at the first question after the configuration has arrived. It grants a location's starting counts on
-// the first visit and holds the map screens' resources of the location. Main thread only.
+// the first visit and holds the map screens' resources of the location. The level scripts reach it
+// through "LuaExposed.Skyhaul::LocationContext". Main thread only.
 #pragma once
+
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -22,9 +25,11 @@ class CResourceManager;
 
 namespace Skyhaul
 {
-class LocationContext
+class LocationContext : public Orvane::LuaExposed<LocationContext>
 {
 public:
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+
     // Level-data keys.
     static constexpr int32_t kLow = 0;
     static constexpr int32_t kMedium = 1;
@@ -66,7 +71,7 @@ public:
     void LoadLevelTables(int32_t location);
 
     // The tournament scripts' level data; the three last values are not used.
-    void SetLevelData(int32_t level, int32_t low, int32_t medium, int32_t high, int32_t, int32_t, int32_t);
+    void SetLevelData(uint32_t level, int32_t low, int32_t medium, int32_t high, int32_t, int32_t, int32_t);
 
     // Type 0 classic tournament, 1 daily race. The queries count a replayable-tutorial level as outside
     // tournament mode.
@@ -81,7 +86,7 @@ public:
     void SetDailyTournament(bool on);
 
     // Grants the starting counts on the first visit of an unlocked location, then asks for the flight
-    // state; what the scripts' "LoadLocation" returns, always 0.
+    // state; always 0.
     int32_t EnterLocation();
     // The "StartingCount" of each upgrade's level 0 in the script table "Upgrades" becomes the player's
     // count of that upgrade.

@@ -25,6 +25,7 @@
 #include "Src/Script/GameScriptsRig.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/sh_StateChanger.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
@@ -329,6 +330,43 @@ TEST_F(EventHelperTest, QueuedEventsArriveWithoutArgumentsInOrderWithinAndAcross
     EXPECT_EQ(Eval("#heard"), "2") << "a flush empties the queue";
 }
 
+// A queued level start carries its two values and the registered event keeps its own; an event whose
+// arguments have other kinds is reported and left out. Scripts declare every number as a float.
+TEST_F(EventHelperTest, AQueuedEventWithAnIntegerAndABooleanCarriesItsValues)
+{
+    ASSERT_EQ(Run("bus:RegisterEvent('FloatStart', {'Level', 1, 'Restarting', false}, 4)"), "");
+    m_Bus->RegisterEvent("IntStart", "Level", 1, "Restarting", 0);
+    JournalHandler listener("listener", &m_Journal);
+    for (const char* name : {"OnLevelStart", "FloatStart", "IntStart"})
+        listener.SubscribeToEvent(name);
+    std::vector<std::string> starts;
+    listener.OnEvent([&starts](const Event& event) {
+        if (std::string(event.GetName()) == "OnLevelStart")
+            starts.push_back(std::to_string(event.GetArg<int32_t>("Level")) +
+                             (event.GetArg<bool>("Restarting") ? " restarting" : " fresh"));
+    });
+
+    TestSupport::LogCapture log;
+    m_Bus->QueueEvent("OnLevelStart", "Level", 4, "Restarting", true);
+    m_Bus->QueueEvent("FloatStart", "Level", 2, "Restarting", true);
+    m_Bus->QueueEvent("IntStart", "Level", 2, "Restarting", true);
+    m_Bus->QueueEvent("NoSuchEvent", "Level", 2, "Restarting", true);
+    m_Bus->QueueEvent("OnLevelStart", "Level", 5, "Restarting", false);
+    EXPECT_TRUE(m_Journal.empty());
+    m_Bus->DispatchQueuedEvents();
+
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"listener OnLevelStart", "listener OnLevelStart"}));
+    EXPECT_EQ(starts, (std::vector<std::string>{"4 restarting", "5 fresh"}));
+    const Event* registered = m_Bus->GetEvent("OnLevelStart");
+    EXPECT_EQ(registered->GetArg<int32_t>("Level"), 1);
+    EXPECT_FALSE(registered->GetArg<bool>("Restarting"));
+    EXPECT_TRUE(log.Contains("EventHelper: \"FloatStart\" has no integer argument \"Level\"; not queued\n"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("EventHelper: SetArg(Restarting) of event IntStart: the integer argument cannot "
+                             "take the bool true; not queued\n"))
+        << log.Text();
+}
+
 // A script handler for a game event and for the engine's language event (id 4).
 constexpr const char* kObjectNameArguments = R"(
 calls = {}
@@ -595,6 +633,15 @@ TEST_F(EventHelperDeathTest, BadScriptValuesAndUnknownHandlersEndTheProgram)
         SCOPED_TRACE(c.chunk);
         EXPECT_DEATH(Run(c.chunk), c.message);
     }
+}
+
+TEST_F(EventHelperDeathTest, QueueingAnEventWithoutTheNamedArgumentsIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(m_Bus->QueueEvent("OnLevelStart", "Lvl", 2, "Restarting", true),
+                 "GetArg\\(Lvl\\) not found");
+    EXPECT_DEATH(m_Bus->QueueEvent("CoinsIncreased", "Amount", 2, "Doubled", true),
+                 "GetArg\\(Doubled\\) not found");
 }
 
 TEST_F(EventHelperDeathTest, RegisteringWithoutACurrentRegistryIsFatal)

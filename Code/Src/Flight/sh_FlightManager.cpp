@@ -22,8 +22,10 @@
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_CartCameraController.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_ItemHolder.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Flight/sh_LocationResourceName.h"
+#include "Src/Flight/sh_PlayContext.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSetRenderer.h"
 #include "Src/Script/sh_ScriptManager.h"
@@ -148,7 +150,9 @@ FlightManager::~FlightManager()
     if (IsRegisteredAsEventHandler())
         UnregisterAsEventHandler();
     CallHook(m_TerminateHook);
+    m_PlayContext.reset();
     m_ApparatusManager.reset();
+    m_ItemHolder.reset();
     if (m_DummiesNode) {
         m_DummiesNode->RemoveRenderer(m_Plane->GetWaypointSetRenderer());
         if (Orvane::CSceneManager* scene = RenderScene())
@@ -198,6 +202,11 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager*)
         scripts->AddLuaFlightObject("ApparatusNames");
     }
 
+    m_PlayContext = std::make_unique<PlayContext>();
+    if (GameplayManager* gameplay = gameContext ? gameContext->GetGameplayManager() : nullptr)
+        m_PlayContext->SetCoinsChangedCallback(
+            [gameplay](int32_t coins, bool animate) { gameplay->OnLevelCoinsChanged(coins, animate); });
+
     m_Plane = std::make_unique<Plane>(m_Location);
     // Until the plane render manager reads the switch, the flight's set-up does.
     ReadRenderDummiesSwitch();
@@ -206,6 +215,8 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager*)
         m_DummiesNode->AddRenderer(m_Plane->GetWaypointSetRenderer());
         scene->AddNode(scene->GetDebugInfoLayerName().CStr(), m_DummiesNode.get(), false);
     }
+
+    m_ItemHolder = std::make_unique<ItemHolder>();
 
     SoundCurator* curator = gameContext ? gameContext->GetSoundCurator() : nullptr;
     if (curator)
@@ -216,7 +227,8 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager*)
         scripts ? scripts->ExecuteFlightScript("Script:CommonScripts.ApparatusManager", "ApparatusManager")
                 : nullptr;
     m_ApparatusManager = std::make_unique<ApparatusManager>();
-    m_ApparatusManager->Init(nullptr, nullptr, nullptr, nullptr, apparatusScript, "ApparatusManager");
+    m_ApparatusManager->Init(nullptr, nullptr, m_ItemHolder.get(), m_PlayContext.get(), apparatusScript,
+                             "ApparatusManager");
 
     if (scripts)
         scripts->ExecuteFlightScript("Script:CommonScripts.ApparatusRegistry", "ApparatusRegistry");
@@ -334,11 +346,10 @@ bool FlightManager::FilterInput(const Orvane::CMappedInput& input, Orvane::CMapp
 
 void FlightManager::CheckInput(Orvane::CMappedInput& input)
 {
-    if (!GameplayManager::IsLevelRunning())
+    if (!GameplayManager::IsLevelRunning() || !m_ItemHolder)
         return;
-    // The item holder's offset; the holder comes later.
-    const float offsetX = 0.0f;
-    const float offsetY = 0.0f;
+    const float offsetX = m_ItemHolder->GetOffsetX();
+    const float offsetY = m_ItemHolder->GetOffsetY();
     if (m_ApparatusManager) {
         const TutorialManager* tutorial = TutorialManager::GetInstance();
         if (!tutorial || tutorial->IsInputFree())
@@ -346,8 +357,11 @@ void FlightManager::CheckInput(Orvane::CMappedInput& input)
         else if (FilterInput(input, m_FilteredInput))
             m_ApparatusManager->HandleInput(m_FilteredInput, offsetX, offsetY);
     }
+    m_ItemHolder->CheckInput(input, offsetX, offsetY);
     if (m_GameplayManager)
         m_GameplayManager->CheckInput(input, offsetX, offsetY);
+    if (input.GetPointer(kTouchReleased))
+        m_ItemHolder->RemoveOffset();
 }
 
 void FlightManager::Reset()
@@ -364,6 +378,11 @@ int32_t FlightManager::HandleEvent(const Orvane::CEvent& event)
             m_GameplayManager->OnCartMoved();
     } else if (IsEvent(event, "OnLevelStart")) {
         OnLevelStart(event);
+    } else if (IsEvent(event, "PAUSE_APP")) {
+        // The release comes at the position the holder converted last: that position run through the
+        // conversion again would move the held item.
+        if (m_ItemHolder && GameplayManager::IsLevelRunning())
+            m_ItemHolder->ReleasePointer();
     } else if (IsEvent(event, "SessionStarted")) {
         OnSessionStarted(event);
     }
@@ -395,7 +414,17 @@ void FlightManager::OnSessionStarted(const Orvane::CEvent& event)
     }
 }
 
-void FlightManager::InitItemHolder(const char*) {}
+ItemHolder* FlightManager::InitItemHolder(const char* scriptResource)
+{
+    if (!m_ItemHolder)
+        return nullptr;
+    ScriptManager* scripts = ScriptManager::GetInstance();
+    Orvane::CScript* script =
+        scripts && scriptResource ? scripts->ExecuteFlightScript(scriptResource, "ItemHolder") : nullptr;
+    m_ItemHolder->SetScript(script, "ItemHolder");
+    m_ItemHolder->CallInit(m_PlayContext.get());
+    return m_ItemHolder.get();
+}
 
 void FlightManager::InitCart(const char*) {}
 

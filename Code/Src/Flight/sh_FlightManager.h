@@ -39,8 +39,10 @@ class Cart;
 class CartCameraController;
 class GameContext;
 class GameplayManager;
+class ItemHolder;
 class Plane;
 class PlaneRenderManager;
+class PlayContext;
 class UpgradeManager;
 
 class FlightManager : public EventHandler, public Orvane::LuaExposed<FlightManager>
@@ -77,9 +79,9 @@ public:
 
     int32_t HandleEvent(const Orvane::CEvent& event) override;
 
-    // The script methods whose objects come with the cart's script and the item holder: until then
-    // they do nothing and answer nil.
-    void InitItemHolder(const char* scriptResource);
+    // Runs the script as "ItemHolder", binds the item holder to it and runs its Init; null before Setup.
+    ItemHolder* InitItemHolder(const char* scriptResource);
+    // The script method whose object comes with the cart's script: until then it does nothing.
     void InitCart(const char* scriptResource);
     // Shows the parts of a row's seat layout that belong to the row's class, and hides the request
     // bubbles' places.
@@ -88,6 +90,8 @@ public:
     // Null before Setup.
     Plane* GetPlane() const { return m_Plane.get(); }
     Cart* GetCart() const;
+    PlayContext* GetPlayContext() const { return m_PlayContext.get(); }
+    ItemHolder* GetItemHolder() const { return m_ItemHolder.get(); }
 
     void SetCameraManager(KettleCore::Camera::CameraManager* manager) { m_CameraManager = manager; }
     void SetCameraHelper(KettleCore::Camera::CameraHelper* helper) { m_CameraHelper = helper; }
@@ -130,7 +134,9 @@ private:
     Orvane::LuaObject m_TerminateHook;
     KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
     KettleCore::Camera::CameraHelper* m_CameraHelper = nullptr;
+    std::unique_ptr<PlayContext> m_PlayContext;
     std::unique_ptr<ApparatusManager> m_ApparatusManager;
+    std::unique_ptr<ItemHolder> m_ItemHolder;
     std::unique_ptr<Plane> m_Plane;
     // Draws the plane's waypoints in the debug-info layer while the render dummies are on.
     std::unique_ptr<KettleCore::Render::RenderDummiesNode> m_DummiesNode;

@@ -8,6 +8,7 @@
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_CartCameraController.h"
+#include "Src/Flight/sh_ItemHolder.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 
 namespace Skyhaul

@@ -57,7 +57,7 @@ void TutorialManager::HandleInput(Orvane::CMappedInput&, float, float) {}
 
 bool TutorialManager::IsInputFree() const
 {
-    return true;
+    return !m_InputHeld;
 }
 
 void TutorialManager::TerminateTutorials()

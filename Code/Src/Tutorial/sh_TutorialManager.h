@@ -1,6 +1,6 @@
 // The game's tutorial manager, created and published by the game context. No tutorial step exists
 // yet: in a flight the manager runs the location's tutorial script and calls its "LoadTutorials" and,
-// when the flight ends, its "Terminate"; input is never held. Main thread only.
+// when the flight ends, its "Terminate"; input is held only when set so. Main thread only.
 #pragma once
 
 #include "Core/Event/sh_EventHandler.h"
@@ -47,6 +47,8 @@ public:
     void HandleInput(Orvane::CMappedInput& input, float offsetX, float offsetY);
     // True while no tutorial step holds the input.
     bool IsInputFree() const;
+    // Stands in for a step that holds the input, until steps exist.
+    void SetInputHeld(bool held) { m_InputHeld = held; }
     // Calls Terminate(self) of the loaded tutorial table, when it has one, and forgets the table.
     void TerminateTutorials();
     void ReleaseFlightNodes();
@@ -55,6 +57,7 @@ public:
 
 private:
     CartSlider* m_CartSlider = nullptr;
+    bool m_InputHeld = false;
     Orvane::LuaObject m_Tutorials;
 };
 }

@@ -9,23 +9,28 @@
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Event/sh_Event.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
+#include "Plinth/ScreenMetrics.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_CartCameraController.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_ItemHolder.h"
+#include "Src/Flight/sh_PlayContext.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/GameAssetsRig.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Sound/sh_AmbientMix.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -417,7 +422,7 @@ TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndItsObjectsAndMakesAC
         -- Not in the camera manager until the script adds it.
         assert(manager:GetCameraHelper():GetCameraControler(1) == nil)
         cartCameraId = manager:GetCameraHelper():AddCamera(cartCamera:GetBaseController())
-        assert(manager:InitItemHolder("Script:Missing") == nil)
+        assert(Type(manager:InitItemHolder("Script:Missing")) == "Skyhaul::ItemHolder")
         manager:Reset()
         local ok, message = pcall(manager.InitCart, manager, {})
         assert(not ok and message:find("Lua parameter mismatch"), message)
@@ -471,10 +476,12 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(polls, (std::vector<bool>{false, false, true}));
     // Without a camera helper there is no cart camera; the seats have no places in the cabin yet.
-    EXPECT_NE(output.find("Flight: Init\nFlight: InitCameras\nFlight: no cart camera\n"
+    EXPECT_NE(output.find("Flight: Init\nItemHolder: Init\nFlight: item holder bound\nFlight: InitCameras\n"
+                          "Flight: no cart camera\n"
                           "Flight: SetupPlaneRenderers false\nFlight: SetupPlaneRenderers false\n"
                           "Flight: SetupPlaneRenderers true\nFlight: passengers 0 of 36\n"
-                          "Flight: Update\nGameplay: LoadPlayerStats\nFlight: Terminate\n"),
+                          "Flight: Update\nGameplay: LoadPlayerStats\nFlight: Terminate\n"
+                          "ItemHolder: Terminate\n"),
               std::string::npos)
         << output;
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
@@ -529,6 +536,202 @@ TEST_F(FlightManagerTest, SetupBindsTheUpgradeScriptsAndTheApparatusManagerSwitc
 
     m_Flight.reset();
     EXPECT_FALSE(upgrades->GetScriptFunction("Upgrade").IsValid()) << "nothing of the flight's scripts stays";
+}
+}
+}
+
+namespace FlightManagerTests
+{
+namespace
+{
+using Skyhaul::ItemHolder;
+
+// The flight's play context and item holder, on a 4:3 screen, with the common item holder script of the
+// game's data where a test binds one.
+class FlightHolderTest : public FlightManagerTest
+{
+protected:
+    static constexpr const char* kHolderScript = "Script:CommonScripts.ItemHolder";
+
+    void SetUp() override
+    {
+        FlightManagerTest::SetUp();
+        UseScreen(1200, 900);
+    }
+
+    void TearDown() override
+    {
+        if (Skyhaul::TutorialManager* tutorial = Skyhaul::TutorialManager::GetInstance())
+            tutorial->SetInputHeld(false);
+        FlightManagerTest::TearDown();
+        Plinth::ScreenMetrics::SetScreenSize(0, 0);
+        KettleCore::Render::MatrixUpdater::SetDirty(true);
+    }
+
+    static void UseScreen(uint32_t width, uint32_t height)
+    {
+        Plinth::ScreenMetrics::SetScreenSize(width, height);
+        KettleCore::Render::MatrixUpdater::SetDirty(true);
+        KettleCore::Render::MatrixUpdater::RecomputeMatrices();
+    }
+
+    template <typename C> static void SetGlobal(const char* name, C* object)
+    {
+        lua_State* l = LuaState::GetCurrent()->m_Interpreter;
+        Orvane::LuaExposed<C>::Push(l, object);
+        lua_setglobal(l, name);
+    }
+
+    static void Fill(Orvane::CMappedInput& input, const std::vector<int32_t>& actions, float x, float y)
+    {
+        input.Clear();
+        for (int32_t action : actions)
+            input.AddPointer(action, {x, y});
+    }
+
+    static std::vector<std::string> ApparatusInput()
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : StandInLog::GetCalls())
+            if (call.rfind("ApparatusManager::HandleInput", 0) == 0)
+                calls.push_back(call);
+        return calls;
+    }
+};
+
+TEST_F(FlightHolderTest, SetupMakesThePlayContextAndTheHolderAndTheHolderScriptGetsTheirHandles)
+{
+    FlightManager& flight = SetUpFlight(7);
+    Skyhaul::PlayContext* play = flight.GetPlayContext();
+    ItemHolder* holder = flight.GetItemHolder();
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(flight.GetApparatusManager()->GetItemHolder(), holder);
+    StandInLog::Clear();
+    play->SetLevelCoins(12);
+    play->AddLevelCoins(-20);
+    EXPECT_TRUE(StandInLog::Contains("GameplayManager::OnLevelCoinsChanged(12, false)"));
+    EXPECT_TRUE(StandInLog::Contains("GameplayManager::OnLevelCoinsChanged(0, false)"));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(flight.InitItemHolder(kHolderScript), holder);
+    SetGlobal("play", play);
+    SetGlobal("holder", holder);
+    EXPECT_TRUE(Run(R"(
+        assert(rawequal(ItemHolder.playContext, play) and rawequal(ItemHolder.holder, holder))
+        assert(getmetatable(ItemHolder.playContext).__type == "Skyhaul::PlayContext")
+    )"));
+    m_Flight.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ItemHolder: Init\nItemHolder: Terminate\n");
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+}
+
+TEST_F(FlightHolderTest, WhileTheTutorialHoldsTheInputTheApparatusManagerGetsOnlyTouchesAtTheFixedPoint)
+{
+    FlightManager& flight = SetUpFlight(7);
+    GameplayManager::SetState(GameplayManager::kLevelRunning);
+    Skyhaul::TutorialManager* tutorial = Skyhaul::TutorialManager::GetInstance();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->SetInputHeld(true);
+    struct Frame
+    {
+        const char* what;
+        std::vector<int32_t> actions;
+        std::vector<std::string> received;
+    };
+    const Frame frames[] = {
+        {"no pointer records", {}, {}},
+        {"a held touch", {49}, {"ApparatusManager::HandleInput(49 at 0,2 offset 0.5,0.25)"}},
+        {"a move only", {50}, {}},
+        {"a press and a move", {43, 50}, {"ApparatusManager::HandleInput(43 at 0,2 offset 0.5,0.25)"}},
+    };
+    Orvane::CMappedInput input;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        flight.GetItemHolder()->SetOffset(0.5f, 0.25f);
+        StandInLog::Clear();
+        Fill(input, frame.actions, 12.0f, -34.0f);
+        flight.CheckInput(input);
+        EXPECT_EQ(ApparatusInput(), frame.received);
+    }
+}
+
+TEST_F(FlightHolderTest, ATouchReleaseInARunningLevelClearsTheOffsetAndOutsideOneNoOneGetsTheInput)
+{
+    FlightManager& flight = SetUpFlight(7);
+    ItemHolder& holder = *flight.GetItemHolder();
+    struct Case
+    {
+        const char* what;
+        uint32_t state;
+        std::vector<int32_t> actions;
+        bool received;
+        bool offsetCleared;
+    };
+    const Case cases[] = {
+        {"a release in a running level", GameplayManager::kLevelRunning, {50, 44}, true, true},
+        {"a press in a running level", GameplayManager::kLevelRunning, {43}, true, false},
+        {"a release in a replayable tutorial's level",
+         GameplayManager::kLevelRunning | GameplayManager::kReplayableTutorial,
+         {44},
+         true,
+         true},
+        {"a release while idle", 0, {44}, false, false},
+        {"a release after the level", GameplayManager::kLevelEnded, {44}, false, false},
+        {"a release while paused",
+         GameplayManager::kLevelRunning | GameplayManager::kPaused,
+         {44},
+         false,
+         false},
+    };
+    Orvane::CMappedInput input;
+    float y = -0.9f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameplayManager::SetState(c.state);
+        holder.SetOffset(0.5f, 0.25f);
+        StandInLog::Clear();
+        const float before = holder.GetPointerY();
+        y += 0.1f;
+        Fill(input, c.actions, 0.75f, y);
+        flight.CheckInput(input);
+        EXPECT_EQ(!ApparatusInput().empty(), c.received);
+        // The holder converts the pointer with the offset it had for the frame.
+        EXPECT_NEAR(holder.GetPointerY(), c.received ? (y + 0.25f) / 0.75f + 0.25f : before, 1e-5f);
+        EXPECT_EQ(holder.GetOffsetX(), c.offsetCleared ? 0.0f : 0.5f);
+        EXPECT_EQ(holder.GetOffsetY(), c.offsetCleared ? 0.0f : 0.25f);
+    }
+}
+
+TEST_F(FlightHolderTest, PausingTheAppReleasesTheHeldItemWhereTheHolderLastSawThePointer)
+{
+    FlightManager& flight = SetUpFlight(7);
+    ItemHolder& holder = *flight.GetItemHolder();
+    testing::internal::CaptureStdout();
+    flight.InitItemHolder(kHolderScript);
+    GameplayManager::SetState(GameplayManager::kLevelRunning);
+    Orvane::CMappedInput input;
+    Fill(input, {43}, 0.75f, -1.0f);
+    flight.CheckInput(input);
+    EXPECT_TRUE(holder.IsActive());
+    Fill(input, {50}, 0.0f, 0.5f);
+    flight.CheckInput(input);
+
+    Skyhaul::Event& pause = BusEvent("PAUSE_APP");
+    EXPECT_TRUE(flight.AcceptsEvent(pause.GetType()));
+    EXPECT_EQ(flight.HandleEvent(pause), 3);
+    EXPECT_FALSE(holder.IsActive());
+    EXPECT_FLOAT_EQ(holder.GetPointerX(), 0.0f);
+    EXPECT_FLOAT_EQ(holder.GetPointerY(), 1.0f);
+
+    // Outside a running level there is nothing to let go.
+    holder.SetActive(true);
+    GameplayManager::SetState(GameplayManager::kLevelRunning | GameplayManager::kPaused);
+    flight.HandleEvent(pause);
+    EXPECT_TRUE(holder.IsActive());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ItemHolder: Init\nItemHolder: pressed at 1.000,-1.000\n"
+              "ItemHolder: released at 0.000,1.000 after 1 moves\n");
 }
 }
 }

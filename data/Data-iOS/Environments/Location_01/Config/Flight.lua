@@ -75,10 +75,15 @@ function Flight:HandleEvent(name, arguments)
     end
 end
 
+-- The held item's script.
+local kItemHolderScript = "Script:CommonScripts.ItemHolder"
+
 function Flight:Init(flightManager)
     self.flightManager = flightManager
     Say("Init")
     BuildPlane(flightManager:GetPlane())
+    local holder = flightManager:InitItemHolder(kItemHolderScript)
+    Say("item holder " .. (holder and "bound" or "missing"))
     local bus = EventHelper.bus
     if bus:IsRegisteredAsEventHandler(kHandler) then
         bus:UnregisterAsEventHandler(kHandler)

@@ -532,7 +532,8 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
 // screen one step an update, the location's "Flight" hooks run in their order and the session starts; the
 // flight screen's "Map" button leaves for the map and the location's groups go. A second click builds the
 // flight again, whose screen shows over the cabin as the cart camera sees it from the cart. Each flight's
-// script sends the cart along the front rows to the pantry, and the waypoints show as squares.
+// script sends the cart along the front rows to the pantry, and the waypoints show as squares. No level
+// runs, so the plane sends no waypoint events.
 TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButtonLeavesIt)
 {
     TestSupport::TempDir dir;
@@ -563,14 +564,12 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
                              "Flight: SetupPlaneRenderers true",
                              "Flight: Reset",
                              "FlightState: SessionStarted",
-                             "Flight: EnterCabin",
                              "Flight: CartReached Cabin 0",
                              "Flight: CartMoved Cabin 1",
                              "Flight: CartReached Cabin 1",
                              "Flight: CartMoved Cabin 2",
                              "Flight: CartStopped Cabin 2",
                              "Flight: CartMoved Pantry -1",
-                             "Flight: EnterPantry",
                              "Flight: CartStopped Pantry -1",
                              "EnterMap: leaving for the map",
                              "Tutorials: Terminate",
@@ -585,6 +584,8 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
         if (next != std::string::npos)
             at = next;
     }
+    EXPECT_EQ(r.output.find("Flight: EnterCabin"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Flight: EnterPantry"), std::string::npos) << r.output;
     // Each build step in an update of its own, one after another.
     int previous = 0;
     for (int step = 0; step < 4; ++step) {

@@ -1,8 +1,8 @@
 -- Location 1's table "Flight": the flight manager calls each function at its point of the flight. The
 -- sample writes every call to the log (Update only its first, as it comes every frame) and is ready
 -- with its plane renderers on the third poll. Init builds the plane: six rows, the galley in front and
--- a pantry between the three front rows and the three back rows. Once the renderers are ready it starts
--- level 1 and sends the cart along the front rows, then on to the pantry; the cart's and the cabin's
+-- a pantry between the three front rows and the three back rows. Each reset, the flight's and each
+-- level's, sends the cart along the front rows, then on to the pantry; the cart's and the cabin's
 -- events are written to the log as they come. Every seat asks for a passenger, one in six a business
 -- one; the seats are found in the cabin's layout, so a seat without its place stays empty. The cart
 -- camera rides with the cart, placed as the cabin track shows the first row, and sways when asked.
@@ -134,8 +134,6 @@ function Flight:SetupPlaneRenderers()
     Say("SetupPlaneRenderers " .. tostring(ready))
     if ready then
         SeatPassengers(self.flightManager:GetPlane())
-        EventHelper.bus:SendEvent("OnLevelStart", { "Level", 1, "Restarting", false }, 4)
-        self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
     end
     return ready
 end
@@ -147,8 +145,10 @@ function Flight:Update(dt)
     end
 end
 
+-- After the gameplay manager's reset, which puts the cart back in the galley.
 function Flight:Reset()
     Say("Reset")
+    self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
 end
 
 function Flight:Terminate()

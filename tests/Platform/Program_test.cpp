@@ -658,6 +658,36 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
     }
 }
 
+// The sample's new player plays location 1's level 1 from the flight screen's "Level 1" button: its fuel
+// is spent, the level starts and the location's controller starts it. "Info" shows location 1's pause
+// unit, which pauses the level, and its "Resume" lets it go on; the run ends under the pause unit shown
+// again. The level's start reaches the analytics journal.
+TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAndItsResumeResumes)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "level.png";
+    const Result r = RunProgram("--frames 900 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "LevelSession.input --screenshot " +
+                                    png + DataWithAnswers(data, "Sample.json"),
+                                dir.Path(), "detect_leaks=0");
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"FlightState: SessionStarted", "Gameplay: SetCurrentLevel 1",
+                             "GameplayManager: level 1 of location 1 starts for 1 fuel",
+                             "Gameplay: Start level 1", "Flight: OnLevelStart 1", "Gameplay: Pause",
+                             "Gameplay: Resume", "Gameplay: Pause", "Gameplay: Terminate"});
+    EXPECT_EQ(r.output.find("skipped"), std::string::npos) << r.output;
+    const std::string journal = TestSupport::ReadFile(dir.Path() + "Harbrook/Skyhaul/firebase-journal.jsonl");
+    EXPECT_NE(
+        journal.find("\"name\":\"level_start\",\"parameters\":[{\"name\":\"location\",\"value\":\"LOC01\"},"
+                     "{\"name\":\"level\",\"value\":1}"),
+        std::string::npos)
+        << journal;
+    // The pause unit's dark blue panel (40, 60, 90 at 245 of 255) over the flight screen's sky blue.
+    EXPECT_TRUE(Near(PixelOf(png, 460, 250), {40, 62, 92}, 4)) << "the pause unit shows";
+    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen under it";
+}
+
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads
 // it, so it writes no fresh one.
 TEST(Program, AFirstRunWritesTheSaveSlotAndASecondRunLoadsIt)

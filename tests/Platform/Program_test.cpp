@@ -532,7 +532,8 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
 // screen one step an update, the location's "Flight" hooks run in their order and the session starts; the
 // flight screen's "Map" button leaves for the map and the location's groups go. A second click builds the
 // flight again, whose screen shows over the cabin as the cart camera sees it from the cart. Each flight's
-// script sends the cart along the front rows to the pantry, and the waypoints show as squares.
+// script sends the cart along the front rows to the pantry, and the waypoints show as squares. No level
+// runs, so the plane sends no waypoint events.
 TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButtonLeavesIt)
 {
     TestSupport::TempDir dir;
@@ -563,14 +564,12 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
                              "Flight: SetupPlaneRenderers true",
                              "Flight: Reset",
                              "FlightState: SessionStarted",
-                             "Flight: EnterCabin",
                              "Flight: CartReached Cabin 0",
                              "Flight: CartMoved Cabin 1",
                              "Flight: CartReached Cabin 1",
                              "Flight: CartMoved Cabin 2",
                              "Flight: CartStopped Cabin 2",
                              "Flight: CartMoved Pantry -1",
-                             "Flight: EnterPantry",
                              "Flight: CartStopped Pantry -1",
                              "EnterMap: leaving for the map",
                              "Tutorials: Terminate",
@@ -585,6 +584,8 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
         if (next != std::string::npos)
             at = next;
     }
+    EXPECT_EQ(r.output.find("Flight: EnterCabin"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Flight: EnterPantry"), std::string::npos) << r.output;
     // Each build step in an update of its own, one after another.
     int previous = 0;
     for (int step = 0; step < 4; ++step) {
@@ -655,6 +656,36 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
         // The panel of the screen the player ends on: the flight's sky blue or the map's green.
         EXPECT_TRUE(Near(PixelOf(png, 200, 300), c.panel, 4));
     }
+}
+
+// The sample's new player plays location 1's level 1 from the flight screen's "Level 1" button: its fuel
+// is spent, the level starts and the location's controller starts it. "Info" shows location 1's pause
+// unit, which pauses the level, and its "Resume" lets it go on; the run ends under the pause unit shown
+// again. The level's start reaches the analytics journal.
+TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAndItsResumeResumes)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "level.png";
+    const Result r = RunProgram("--frames 900 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "LevelSession.input --screenshot " +
+                                    png + DataWithAnswers(data, "Sample.json"),
+                                dir.Path(), "detect_leaks=0");
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"FlightState: SessionStarted", "Gameplay: SetCurrentLevel 1",
+                             "GameplayManager: level 1 of location 1 starts for 1 fuel",
+                             "Gameplay: Start level 1", "Flight: OnLevelStart 1", "Gameplay: Pause",
+                             "Gameplay: Resume", "Gameplay: Pause", "Gameplay: Terminate"});
+    EXPECT_EQ(r.output.find("skipped"), std::string::npos) << r.output;
+    const std::string journal = TestSupport::ReadFile(dir.Path() + "Harbrook/Skyhaul/firebase-journal.jsonl");
+    EXPECT_NE(
+        journal.find("\"name\":\"level_start\",\"parameters\":[{\"name\":\"location\",\"value\":\"LOC01\"},"
+                     "{\"name\":\"level\",\"value\":1}"),
+        std::string::npos)
+        << journal;
+    // The pause unit's dark blue panel (40, 60, 90 at 245 of 255) over the flight screen's sky blue.
+    EXPECT_TRUE(Near(PixelOf(png, 460, 250), {40, 62, 92}, 4)) << "the pause unit shows";
+    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen under it";
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

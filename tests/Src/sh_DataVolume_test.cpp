@@ -86,6 +86,20 @@ void RecordHide(ActionParameters* parameters)
     RecordAction("Hide", parameters);
     g_DataVolumeActions.back() += parameters->GetFade() ? " fade" : "";
 }
+void RecordRestartLevel(ActionParameters* parameters)
+{
+    RecordAction("RestartLevel", parameters);
+    g_DataVolumeActions.back() += std::string(" ") + parameters->GetArguments();
+}
+void RecordPlayNextLevel(ActionParameters* parameters)
+{
+    RecordAction("PlayNextLevel", parameters);
+}
+void RecordShowLevelInfo(ActionParameters* parameters)
+{
+    RecordAction("ShowLevelInfo", parameters);
+    g_DataVolumeActions.back() += std::string(" ") + parameters->GetTargetUnit();
+}
 void RecordSendButtonInputEvent(ActionParameters* parameters)
 {
     RecordAction("SendButtonInputEvent", parameters);
@@ -124,6 +138,9 @@ protected:
                                                  Callable(&RecordSendButtonInputEvent));
         m_Manager->GetRegistry()->RegisterAction("Show", Callable(&RecordShow));
         m_Manager->GetRegistry()->RegisterAction("Hide", Callable(&RecordHide));
+        m_Manager->GetRegistry()->RegisterAction("RestartLevel", Callable(&RecordRestartLevel));
+        m_Manager->GetRegistry()->RegisterAction("PlayNextLevel", Callable(&RecordPlayNextLevel));
+        m_Manager->GetRegistry()->RegisterAction("ShowLevelInfo", Callable(&RecordShowLevelInfo));
         tinyxml2::XMLDocument document;
         ASSERT_EQ(LoadXmlDocument("Config/UI_Config.xml", document), tinyxml2::XML_SUCCESS);
         m_Manager->LoadUnits(document, m_Resources);
@@ -214,7 +231,11 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
          {{"Back", "EnterManagement HUD_Map"},
           {"Flight", std::string("RunScript HUD_Map ") + kLoadLocationScript},
           {"Popup", "Show HUD_Map PopupSample"}}},
-        {"HUD_Game", {{"Map", "EnterMap HUD_Game" + mapScript}}},
+        {"HUD_Game",
+         {{"Map", "EnterMap HUD_Game" + mapScript},
+          {"Restart", "RestartLevel HUD_Game 1"},
+          {"Next", "PlayNextLevel HUD_Game"},
+          {"Info", "ShowLevelInfo HUD_Game PauseLoc01"}}},
         {"PopupSample", {{"Close", "Hide PopupSample fade"}}},
     };
     for (const Case& c : cases) {

@@ -48,5 +48,20 @@ void LogEventStringInt(const char* name, const char* key1, const char* text1, co
 {
     LogEvent(name, {Text{key1, text1}}, key2, value2);
 }
+
+void LogEventStringIntStringInt(const char* name, const char* key1, const char* text1, const char* key2,
+                                int value2, const char* key3, const char* text3, const char* key4, int value4)
+{
+    const char* first = text1 ? text1 : "";
+    const char* third = text3 ? text3 : "";
+    if (adsystem::Events* events = EventHelper::GetAdEvents()) {
+        std::map<std::string, std::string> adTexts;
+        AnalyticsParams::Add(adTexts, key1, first);
+        AnalyticsParams::Add(adTexts, key3, third);
+        events->SendEvent(adsystem::kProviderAttribution, name, adTexts,
+                          {{key2, int64_t{value2}}, {key4, int64_t{value4}}});
+    }
+    Firebase::LogEventStringIntStringInt(name, key1, first, key2, value2, key3, third, key4, value4);
+}
 }
 }

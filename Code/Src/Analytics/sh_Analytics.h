@@ -11,6 +11,10 @@ namespace Analytics
 // Two text parameters and one integer parameter.
 void LogEventStringStringInt(const char* name, const char* key1, const char* text1, const char* key2,
                              const char* text2, const char* key3, int value3);
+// A text, an integer, a text and an integer parameter, in that order.
+void LogEventStringIntStringInt(const char* name, const char* key1, const char* text1, const char* key2,
+                                int value2, const char* key3, const char* text3, const char* key4,
+                                int value4);
 // One text parameter and one integer parameter.
 void LogEventStringInt(const char* name, const char* key1, const char* text1, const char* key2, int value2);
 }

@@ -220,6 +220,42 @@ void LogEvent(const char* name, const Parameter* params, int count)
         firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
 }
 
+void LogEventString(const char* name, const char* key, const char* value)
+{
+    if (!IsAnalyticsReady())
+        return;
+    Parameter params[1];
+    int count = 0;
+    AddParameter(params, count, key, value);
+    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+}
+
+void LogEventStringInt(const char* name, const char* key1, const char* value1, const char* key2, int value2)
+{
+    if (!IsAnalyticsReady())
+        return;
+    Parameter params[2];
+    int count = 0;
+    AddParameter(params, count, key1, value1);
+    AddIntParameter(params, count, key2, value2);
+    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+}
+
+void LogEventStringIntStringInt(const char* name, const char* key1, const char* value1, const char* key2,
+                                int value2, const char* key3, const char* value3, const char* key4,
+                                int value4)
+{
+    if (!IsAnalyticsReady())
+        return;
+    Parameter params[4];
+    int count = 0;
+    AddParameter(params, count, key1, value1);
+    AddIntParameter(params, count, key2, value2);
+    AddParameter(params, count, key3, value3);
+    AddIntParameter(params, count, key4, value4);
+    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+}
+
 void SetUserProperty(const char* name, const char* value)
 {
     if (IsAnalyticsReady())

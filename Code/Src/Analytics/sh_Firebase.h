@@ -44,6 +44,13 @@ void LogEvent(const char* name, const char* textName, const char* textValue, con
               int intValue1, const char* intName2, int intValue2);
 // Gated; the parameters as given.
 void LogEvent(const char* name, const Parameter* params, int count);
+// The analytics events with text and integer parameters, in the order given. Gated: nothing unless the
+// analytics set-up finished with status and error code both 0.
+void LogEventString(const char* name, const char* key, const char* value);
+void LogEventStringInt(const char* name, const char* key1, const char* value1, const char* key2, int value2);
+void LogEventStringIntStringInt(const char* name, const char* key1, const char* value1, const char* key2,
+                                int value2, const char* key3, const char* value3, const char* key4,
+                                int value4);
 // Gated; a null value clears the property.
 void SetUserProperty(const char* name, const char* value);
 // Not gated: the platform's tracking-authorisation status 3 (authorised) sets the user property

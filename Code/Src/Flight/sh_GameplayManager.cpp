@@ -1,12 +1,51 @@
-// Gameplay manager: the state word and the stand-ins of the level flow.
+// Gameplay manager: the state word, the controller binding and the level's life cycle.
 #include "Src/Flight/sh_GameplayManager.h"
 
+#include "Core/Camera/sh_CameraManager.h"
+#include "Core/Event/sh_Event.h"
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Unit.h"
+#include "Plinth/Log.h"
+#include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/Analytics/sh_Analytics.h"
+#include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
+#include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_FlightManager.h"
-#include "Src/Script/sh_ScriptTableCall.h"
+#include "Src/Flight/sh_LocationContext.h"
+#include "Src/Flight/sh_PlayContext.h"
+#include "Src/Flight/sh_Waypoint.h"
+#include "Src/Flight/sh_WaypointSet.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Saves/sh_SavesHelper.h"
+#include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_WinScreen.h"
+#include "Src/Utilities/sh_UpdateHooks.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_GameData.h"
+#include "Src/sh_ServerManager.h"
+
+#include <lua5.3/lua.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace Skyhaul
 {
@@ -14,10 +53,83 @@ namespace
 {
 uint32_t g_GameplayState = 0;
 
-const char* Flag(bool value)
+// In this order, as the level's events reach the controller in it.
+constexpr const char* kSubscribedEvents[] = {
+    "SetItemPreparation",
+    "EnterKitchen",
+    "EnterCabin",
+    "CartStopped",
+    "SessionStopped",
+    "PAUSE_APP",
+    "Serve",
+    "TakeBack",
+    "Use",
+    "ActivatedUnit",
+    "DeactivatedUnit",
+    "PLAYER_DATA_UPDATED",
+    "SessionStarted",
+    "Upgrade",
+    "SouvenirConsume",
+    "TOURNAMENT_UPDATED",
+    "DR_RACE_FINISHED",
+};
+
+constexpr const char* kNavigationUnit = "NavigationButtonsFlight";
+constexpr const char* kDailyTournamentUnit = "DailyTournamentBase";
+constexpr const char* kNotEnoughFuelText = "INSUFICIENT";
+constexpr int32_t kTournamentRunning = 2;
+
+const char* EventName(const Orvane::CEvent& event)
 {
-    return value ? "true" : "false";
+    const EventHelper* bus = EventHelper::GetInstance();
+    const char* name = bus ? bus->GetEventName(static_cast<int32_t>(event.GetType())) : nullptr;
+    return name ? name : "";
 }
+
+std::string LocationKey(int32_t location)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "LOC%02d", location);
+    return key;
+}
+
+// Scripts register some of the level's events themselves and may leave an argument out.
+bool HasArgument(const Event& event, const char* name)
+{
+    if (event.HasArg(name))
+        return true;
+    Plinth::Log("GameplayManager: \"%s\" without \"%s\" skipped\n", event.GetName(), name);
+    return false;
+}
+
+void Count(std::map<std::string, int32_t>& counts, const char* name)
+{
+    ++counts[name ? name : ""];
+}
+
+// A decimal number and nothing else, within the range of a level.
+bool ParseLevel(const std::string& text, int32_t& level)
+{
+    if (text.empty())
+        return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    level = static_cast<int32_t>(value);
+    return true;
+}
+}
+
+GameplayManager::GameplayManager() : EventHandler(kHandlerName) {}
+
+GameplayManager::~GameplayManager()
+{
+    Terminate();
+    if (ScriptManager::GetInstance())
+        ScriptManager::OnExposedObjectDestroyed("Skyhaul::GameplayManager");
 }
 
 bool GameplayManager::HasState(uint32_t mask)
@@ -40,86 +152,696 @@ bool GameplayManager::IsLevelRunning()
     return (g_GameplayState & ~kReplayableTutorial) == kLevelRunning;
 }
 
+template <typename... Args>
+void GameplayManager::CallController(const Orvane::LuaObject& function, const Args&... args) const
+{
+    if (function.IsValid())
+        function.Call(m_Controller, args...);
+}
+
+int32_t GameplayManager::CallControllerForInt(const Orvane::LuaObject& function) const
+{
+    return function.IsValid() ? function.CallForInt(m_Controller) : 1;
+}
+
 void GameplayManager::Init(GameContext* gameContext, FlightManager* flightManager, Orvane::CScript* script,
                            const char* controllerName)
 {
     m_GameContext = gameContext;
     m_FlightManager = flightManager;
+    m_GameData = GameData::GetInstance();
+    m_LocationContext = gameContext ? gameContext->GetLocationContext() : nullptr;
+    m_PlayContext = flightManager ? flightManager->GetPlayContext() : nullptr;
+    m_Plane = flightManager ? flightManager->GetPlane() : nullptr;
+    m_Cart = m_Plane ? m_Plane->GetCart() : nullptr;
+    m_UIManager = gameContext ? gameContext->GetUIManager() : nullptr;
+
+    SetController(script, controllerName);
+    CallController(m_SetContextFunction, gameContext, m_PlayContext, m_LocationContext);
+    CallController(m_InitFunction, this, flightManager);
+
+    if (!IsRegisteredAsEventHandler())
+        RegisterAsEventHandler();
+    for (const char* name : kSubscribedEvents)
+        SubscribeToEvent(name);
+}
+
+void GameplayManager::SetController(Orvane::CScript* script, const char* tableName)
+{
     m_Script = script;
-    m_ControllerName = controllerName ? controllerName : "";
-    m_Controller = Orvane::LuaObject();
     Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    if (script && state && state->GetGlobals())
-        m_Controller = state->GetGlobals()->GetField(m_ControllerName.c_str());
-    StandInLog::Record("GameplayManager::Init(" + m_ControllerName + ")");
+    if (!script || !state || !state->GetGlobals())
+        return;
+    const Orvane::LuaObject& globals = *state->GetGlobals();
+    m_Controller = globals.GetField(tableName ? tableName : "");
+    if (!m_Controller.IsValid())
+        Plinth::Log("GameplayManager: the script has no controller table \"%s\"\n",
+                    tableName ? tableName : "");
+    const auto field = [this](const char* name) {
+        return m_Controller.IsValid() ? m_Controller.GetField(name) : Orvane::LuaObject();
+    };
+    m_SetContextFunction = field("SetContext");
+    m_InitFunction = field("Init");
+    m_CheckInputFunction = field("CheckInput");
+    m_UpdateFunction = field("Update");
+    m_StartFunction = field("Start");
+    m_PauseFunction = field("Pause");
+    m_ResumeFunction = field("Resume");
+    m_ResetFunction = field("Reset");
+    m_GenerateAdditionalPassengersFunction = field("GenerateAdditionalPassengers");
+    m_GetCurrentLevelFunction = field("GetCurrentLevel");
+    m_GetMaxLevelFunction = field("GetMaxLevel");
+    m_SetCurrentLevelFunction = field("SetCurrentLevel");
+    m_LoadPlaneEnvironmentFunction = field("LoadPlaneEnvironment");
+    m_LoadPlayerStatsFunction = field("LoadPlayerStats");
+
+    m_Generator = globals.GetField("TournamentLevelGenerator");
+    m_GeneratorOnLevelStart =
+        m_Generator.IsValid() ? m_Generator.GetField("OnLevelStart") : Orvane::LuaObject();
+    m_GeneratorSetSeed = m_Generator.IsValid() ? m_Generator.GetField("SetSeed") : Orvane::LuaObject();
+
+    const Orvane::LuaObject flightBase = globals.GetField("FlightBase");
+    m_WinScreenDelay = flightBase.IsValid() ? flightBase.GetFloat("ShowWinScreenDelay", 0.0f) : 0.0f;
+
+    if (m_Controller.IsValid())
+        SetLuaHandler(m_Controller, m_Controller.GetField("HandleEvent"));
+
+    if (m_Cart) {
+        m_ListenerTarget = std::make_shared<GameplayManager*>(this);
+        std::weak_ptr<GameplayManager*> target = m_ListenerTarget;
+        m_Cart->AddMoveListener([target](bool forward, int32_t row, uint32_t, std::string_view name) {
+            const std::shared_ptr<GameplayManager*> manager = target.lock();
+            if (!manager || !*manager || !(*manager)->m_Controller.IsValid())
+                return;
+            // Looked up at each move: the scripts may add it late.
+            const Orvane::LuaObject moved = (*manager)->m_Controller.GetField("OnCartMoved");
+            const std::string waypoint(name);
+            if (moved.IsValid())
+                moved.Call((*manager)->m_Controller, waypoint.c_str(), row, forward);
+        });
+    }
+
+    m_TerminateFunction = field("Terminate");
+
+    lua_State* l = state->m_Interpreter;
+    lua_newtable(l);
+    m_InputTable = Orvane::LuaObject(state, -1, true);
 }
 
-void GameplayManager::CallController(const char* function) const
+void GameplayManager::Start(bool)
 {
-    CallTableMethod(m_Controller, function);
+    if (Orvane::LuaState* state = Orvane::LuaState::GetCurrent())
+        lua_gc(state->m_Interpreter, LUA_GCSTOP, 0);
+    const uint32_t kept = kPlayerDataReplaced | kReplayableTutorial;
+    g_GameplayState = (g_GameplayState & ~0x3Fu) | (g_GameplayState & kept) | kLevelRunning;
+    if (m_Cart)
+        m_Cart->SetStopClock(m_Cart->GetDefaultStopClock());
+    CallController(m_StartFunction, m_Restarting, HasState(kReplayableTutorial));
+    if (m_Plane) {
+        m_Plane->SetWaypointEventsEnabled(true);
+        m_Plane->RandomizePassengerAnimations();
+    }
+    m_WinScreenTimer = 0.0f;
+    DialogManager* dialogs = Dialogs();
+    if (auto* winScreen = dynamic_cast<WinScreen*>(dialogs ? dialogs->FindUnit("WinScreen") : nullptr))
+        winScreen->PrepareForLevel(m_GameData ? m_GameData->GetSmiles() : 0);
 }
 
-void GameplayManager::Start(bool restarting)
+DialogManager* GameplayManager::Dialogs() const
 {
-    StandInLog::Record(std::string("GameplayManager::Start(") + Flag(restarting) + ")");
-    if (Plane* plane = m_FlightManager ? m_FlightManager->GetPlane() : nullptr)
-        plane->SetWaypointEventsEnabled(true);
+    DialogManager* dialogs = m_GameContext ? m_GameContext->GetDialogManager() : nullptr;
+    return dialogs ? dialogs : DialogManager::GetInstance();
+}
+
+// The first shown unit is the flight's own screen, under which the level plays: it neither pauses the
+// level nor goes with the units hidden over it.
+int32_t GameplayManager::ActiveUnitCount() const
+{
+    const DialogManager* dialogs = Dialogs();
+    return dialogs ? std::max(dialogs->GetActiveUnitCount() - 1, 0) : 0;
+}
+
+BaseUnit* GameplayManager::TopUnit() const
+{
+    DialogManager* dialogs = Dialogs();
+    BaseUnit* top = dialogs ? dialogs->GetTopUnit() : nullptr;
+    const std::vector<Orvane::UI::Unit*>* shown = m_UIManager ? &m_UIManager->GetShownUnits() : nullptr;
+    if (!top || !shown || shown->empty() || shown->front() == top)
+        return nullptr;
+    return top;
+}
+
+void GameplayManager::HideAllUnits() const
+{
+    DialogManager* dialogs = Dialogs();
+    if (!dialogs || !m_UIManager)
+        return;
+    const std::vector<Orvane::UI::Unit*> shown = m_UIManager->GetShownUnits();
+    for (size_t i = shown.size(); i-- > 1;) {
+        Orvane::UI::ActionParameters hide(shown[i]->GetName(), "", false, false, false, nullptr, "", 0);
+        dialogs->HideUnit(&hide);
+    }
+}
+
+void GameplayManager::Update(float dt)
+{
+    if (m_Hooks)
+        m_Hooks->Update(dt);
+    const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
+    const bool online = bridge && bridge->IsSessionReady() && SavesHelper::IsTermsAccepted();
+    if (!online) {
+        if (HasState(kPaused) && ActiveUnitCount() == 0) {
+            g_GameplayState &= ~kPaused;
+            CallController(m_ResumeFunction);
+            OnResumed();
+        }
+        return;
+    }
+    if (HasState(kPlayerDataReplaced))
+        return;
+    if (m_LevelStartPending) {
+        if (ActiveUnitCount() > 0)
+            return;
+        m_LevelStartPending = false;
+        // The level reports of the start come with the level's end and its reports.
+        if (EventHelper* bus = EventHelper::GetInstance())
+            bus->QueueEvent("OnLevelStart", "Level", GetCurrentLevel(), "Restarting", m_Restarting);
+        return;
+    }
+    CallController(m_UpdateFunction, dt);
+    if (IsLevelRunning()) {
+        m_Elapsed += dt;
+        if (m_PlayContext && m_PlayContext->GetLevelDuration() == 0.0f)
+            return;
+    }
+    if (HasState(kPaused) && ActiveUnitCount() == 0) {
+        g_GameplayState &= ~kPaused;
+        CallController(m_ResumeFunction);
+        OnResumed();
+        return;
+    }
+    if (IsLevelRunning() && ActiveUnitCount() > 0) {
+        PauseLevel(nullptr);
+        return;
+    }
+    UpdateWinScreenTimer(dt);
+}
+
+void GameplayManager::OnResumed()
+{
+    if (m_Plane)
+        m_Plane->SetWaypointEventsEnabled(true);
+}
+
+void GameplayManager::UpdateWinScreenTimer(float dt)
+{
+    if (g_GameplayState != kLevelEnded || m_WinScreenTimer >= m_WinScreenDelay)
+        return;
+    m_WinScreenTimer += dt;
+    if (m_WinScreenTimer < m_WinScreenDelay)
+        return;
+    DialogManager* dialogs = Dialogs();
+    if (!dialogs)
+        return;
+    HideAllUnits();
+    const char* unit = "WinScreen";
+    if (IsTournament()) {
+        const int32_t type = GetTournamentType();
+        const TournamentManager* tournaments = TournamentManager::GetInstance();
+        const int32_t state = tournaments ? tournaments->GetTournamentState(GetCurrentLocation(), type) : 0;
+        unit = state == 0 ? "LevelSelection" : type == 0 ? "TournamentBase" : kDailyTournamentUnit;
+    }
+    Orvane::UI::ActionParameters show("", unit, true, true, false, nullptr, "", 0);
+    dialogs->ShowUnit(&show);
+}
+
+void GameplayManager::PauseLevel(const Orvane::UI::ActionParameters* parameters)
+{
+    if (HasState(kPaused))
+        return;
+    g_GameplayState |= kPaused;
+    CallController(m_PauseFunction);
+    if (m_Plane)
+        m_Plane->SetWaypointEventsEnabled(false);
+    DialogManager* dialogs = Dialogs();
+    if (parameters && !HasState(kReplayableTutorial) && dialogs && ActiveUnitCount() == 0) {
+        char unit[32];
+        std::snprintf(unit, sizeof unit, "PauseLoc%02i", GetCurrentLocation());
+        Orvane::UI::ActionParameters show("", unit, parameters->GetFade(), false, false, nullptr, "", 0);
+        dialogs->ShowUnit(&show);
+    }
+}
+
+void GameplayManager::Pause()
+{
+    const Orvane::UI::ActionParameters parameters;
+    PauseLevel(&parameters);
+}
+
+void GameplayManager::OnResumeAction(Orvane::UI::ActionParameters* parameters)
+{
+    if (!parameters)
+        return;
+    if (DialogManager* dialogs = Dialogs())
+        dialogs->HideUnit(parameters);
 }
 
 void GameplayManager::Reset(bool keepState)
 {
+    m_Elapsed = 0.0f;
+    m_FastLandingEnabled = false;
+    m_BurnedByName.clear();
+    m_ServedByName.clear();
+    m_TakenBackByName.clear();
+    m_UsedByName.clear();
+    m_SouvenirsById.clear();
     if (!keepState)
-        SetState(0);
-    StandInLog::Record(std::string("GameplayManager::Reset(") + Flag(keepState) + ")");
+        g_GameplayState = 0;
+    if (m_Cart)
+        m_Cart->Reset();
+    if (m_CameraManager)
+        m_CameraManager->UpdateControllers(0.0f);
+    if (m_Plane) {
+        m_Plane->ResetForLevel();
+        m_Plane->Update(0.0f);
+    }
+    CallController(m_ResetFunction, keepState);
+    if (m_PlayContext)
+        m_PlayContext->Reset();
 }
 
-void GameplayManager::Update(float) {}
+void GameplayManager::ReturnCartAndHideUnits()
+{
+    const BaseUnit* top = TopUnit();
+    if (!top)
+        return;
+    Waypoint* current = m_Cart ? m_Cart->GetCurrentWaypoint() : nullptr;
+    Waypoint* first = m_Cart && m_Cart->GetWaypoints() ? m_Cart->GetWaypoints()->GetFirst() : nullptr;
+    if (current && first && current != first) {
+        const float fade = top->GetFadeTime();
+        // A unit that hides at once leaves the cart its own pace.
+        const float speed =
+            fade > 0.0f ? (first->GetPosition().z - current->GetPosition().z) / fade : m_Cart->GetSpeed();
+        m_Cart->ReturnToFirstWaypoint(speed);
+    }
+    HideAllUnits();
+}
+
+void GameplayManager::StartLevel()
+{
+    Reset(true);
+    ReturnCartAndHideUnits();
+    const int32_t level = GetCurrentLevel();
+    const int32_t price = m_LocationContext ? m_LocationContext->GetLevelFuel(level) : 0;
+    const int32_t spent = m_GameData && m_GameData->IsUnlimitedFuelActive() ? 0 : price;
+    if (m_GameData)
+        m_GameData->AddFuel(-spent, "consume_level_fuel");
+    Plinth::Log("GameplayManager: level %d of location %d starts for %d fuel\n", level, GetCurrentLocation(),
+                spent);
+    ReportLevelStart(spent);
+    m_LevelStartPending = true;
+}
+
+void GameplayManager::ReportLevelStart(int32_t spent)
+{
+    const int32_t level = GetCurrentLevel();
+    const std::string location = LocationKey(GetCurrentLocation());
+    const std::string levelText = std::to_string(level);
+    const TournamentManager* tournaments = TournamentManager::GetInstance();
+    const TournamentData* tournament =
+        IsTournament() && tournaments
+            ? tournaments->GetTournamentData(GetCurrentLocation(), GetTournamentType())
+            : nullptr;
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    const ChallengeInfo* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr;
+    if (tournament) {
+        const std::string name = tournament->Id + "|" + location;
+        EventHelper::SendExternalEvent("EVENTLEVEL", name.c_str(), levelText.c_str(), "FUEL", "START",
+                                       -spent);
+    } else if (challenge) {
+        const std::string name = challenge->GetName() + "|" + location;
+        EventHelper::SendExternalEvent("EVENTLEVEL", name.c_str(), levelText.c_str(), "FUEL", "START",
+                                       -spent);
+    } else {
+        EventHelper::SendExternalEvent("LEVEL", location.c_str(), levelText.c_str(), "FUEL", "START", -spent);
+        Analytics::LogEventStringIntStringInt("level_start", "location", location.c_str(), "level", level,
+                                              "virtual_currency_name", "fuel", "value", -spent);
+    }
+}
+
+void GameplayManager::StartReplayLevel()
+{
+    Reset(true);
+    ReturnCartAndHideUnits();
+    m_LevelStartPending = true;
+}
+
+void GameplayManager::SetCurrentLevel(int32_t level)
+{
+    CallController(m_SetCurrentLevelFunction, level);
+}
+
+bool GameplayManager::CheckFuel()
+{
+    const bool unlimited = m_GameData && m_GameData->IsUnlimitedFuelActive();
+    const int32_t needed =
+        unlimited || !m_LocationContext ? 0 : m_LocationContext->GetLevelFuel(GetCurrentLevel());
+    const int32_t fuel = m_GameData ? m_GameData->GetFuel() : 0;
+    if (fuel >= needed)
+        return true;
+    const int32_t missing = needed - fuel;
+    if (m_GameData)
+        m_GameData->SetMissingFuel(missing);
+    EventHelper::SendEvent("NotEnoughFuel", "RestartingLevel", m_Restarting);
+    EventHelper::SendExternalEvent("PLAYER", "", "", "FUEL", kNotEnoughFuelText, missing);
+    Analytics::LogEventStringInt("resources_insufficient", "virtual_currency_name", "fuel", "value", missing);
+    if (DialogManager* dialogs = Dialogs())
+        dialogs->ShowPopup(DialogManager::kPopupNotEnoughFuel);
+    return false;
+}
+
+void GameplayManager::PlayNextLevel(Orvane::UI::ActionParameters*)
+{
+    const int32_t last = m_GameData ? m_GameData->GetLastUnlockedLevel(GetCurrentLocation()) : 1;
+    const int32_t current = GetCurrentLevel();
+    SetCurrentLevel(current < 0 ? 1 : std::min(current + 1, last));
+    // As a restart does: the next level is not started on fuel the player has not got.
+    if (CheckFuel())
+        StartLevel();
+}
+
+void GameplayManager::RestartLevel(Orvane::UI::ActionParameters* parameters)
+{
+    const std::string arguments = parameters ? parameters->GetArguments() : "";
+    if (arguments.empty()) {
+        m_Restarting = true;
+    } else {
+        std::vector<std::string> parts;
+        KettleCore::Utilities::TextHelper::SplitString(arguments, '_', parts, true);
+        int32_t level = 0;
+        if (parts.empty() || !ParseLevel(parts[0], level)) {
+            Plinth::Log(
+                "GameplayManager: restart arguments \"%s\" name no level; the current level restarts\n",
+                arguments.c_str());
+            m_Restarting = true;
+        } else {
+            const bool challengePart = parts.size() >= 2;
+            ChallengeManager* challenges = ChallengeManager::GetInstance();
+            if (challengePart && challenges)
+                challenges->SelectChallenge(parts[1]);
+            const bool challenge = challengePart && challenges && challenges->GetCurrentChallenge();
+            const int32_t bound = IsTournament() || challenge ? level : GetMaxLevel();
+            SetCurrentLevel(level < 1 ? 1 : std::min(level, bound));
+            m_Restarting = false;
+        }
+    }
+    if (HasState(kReplayableTutorial)) {
+        StartReplayLevel();
+        return;
+    }
+    if (CheckFuel())
+        StartLevel();
+}
+
+void GameplayManager::GiveUp(Orvane::UI::ActionParameters*)
+{
+    g_GameplayState &= ~kLevelRunning;
+    if (HasState(kReplayableTutorial)) {
+        g_GameplayState &= ~kReplayableTutorial;
+        return;
+    }
+    EventHelper::SendEvent("OnGiveUp");
+    if (m_GameData) {
+        m_GameData->AddAchievementCounter(kGiveUpAchievement, 1);
+        if (AchievementManager* achievements = AchievementManager::GetInstance())
+            achievements->SetProgress(kGiveUpAchievement,
+                                      m_GameData->GetAchievementCounter(kGiveUpAchievement), true);
+    }
+    if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+        challenges->SelectChallenge("");
+}
+
+void GameplayManager::AddStateFlags(uint32_t flags)
+{
+    const bool cleared = HasState(kPassengersCleared);
+    g_GameplayState |= flags;
+    if ((flags & kNavigation) == 0 || cleared || (flags & kPassengersCleared) != 0)
+        return;
+    if (m_Plane) {
+        m_Plane->ResetForLevel();
+        m_Plane->RemovePassengers();
+    }
+    g_GameplayState |= kPassengersCleared;
+    CallController(m_ResetFunction, false);
+}
+
+int32_t GameplayManager::HandleEvent(const Orvane::CEvent& event)
+{
+    const char* name = EventName(event);
+    const auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
+    const auto& game = static_cast<const Event&>(event);
+    if (is("PAUSE_APP")) {
+        // Tutorials hold no level yet, so none can be active here.
+        if (IsLevelRunning()) {
+            const Orvane::UI::ActionParameters withoutFade;
+            PauseLevel(&withoutFade);
+        }
+    } else if (is("SetItemPreparation")) {
+        if (HasArgument(game, "Preparation") && HasArgument(game, "Name") &&
+            std::strcmp(game.GetArg<const char*>("Preparation"), "Burned") == 0)
+            Count(m_BurnedByName, game.GetArg<const char*>("Name"));
+    } else if (is("Serve") || is("Use") || is("TakeBack")) {
+        if (HasArgument(game, "Name"))
+            Count(is("Serve") ? m_ServedByName
+                  : is("Use") ? m_UsedByName
+                              : m_TakenBackByName,
+                  game.GetArg<const char*>("Name"));
+    } else if (is("SouvenirConsume")) {
+        if (HasArgument(game, "ID"))
+            ++m_SouvenirsById[game.GetArg<int32_t>("ID")];
+    } else if (is("ActivatedUnit")) {
+        if (HasArgument(game, "Name"))
+            OnActivatedUnit(game.GetArg<const char*>("Name"));
+    } else if (is("DeactivatedUnit")) {
+        const BaseUnit* topUnit = TopUnit();
+        const char* top = topUnit ? topUnit->GetName() : nullptr;
+        if (top && std::strcmp(top, kNavigationUnit) == 0)
+            AddStateFlags(kNavigation);
+        else
+            g_GameplayState &= ~kNavigation;
+    } else if (is("PLAYER_DATA_UPDATED")) {
+        g_GameplayState |= kPlayerDataReplaced;
+    } else if (is("CartStopped")) {
+        // The location's completion check comes with the level's end.
+    } else if (is("TOURNAMENT_UPDATED")) {
+        OnTournamentUpdated();
+    } else if (is("DR_RACE_FINISHED")) {
+        if (HasArgument(game, "win"))
+            OnDailyRaceFinished(game.GetArg<const char*>("win"));
+    }
+    return EventHandler::HandleEvent(event);
+}
+
+void GameplayManager::OnActivatedUnit(const char* name)
+{
+    const std::string unit = name ? name : "";
+    if (unit == "KitchenUpgrade" || unit == "PantryUpgrade") {
+        g_GameplayState &= ~kLevelEnded;
+        AddStateFlags(kNavigation | kPaused);
+        const std::string part = unit.substr(0, unit.size() - std::strlen("Upgrade"));
+        Waypoint* waypoint = m_Plane ? m_Plane->FindWaypointByName(part.c_str()) : nullptr;
+        if (m_Cart) {
+            m_Cart->MoveToWaypoint(waypoint, waypoint && m_Cart->GetCurrentWaypoint() == waypoint);
+            m_Cart->SetStopClock(m_Cart->GetPartStopClock());
+        }
+    } else if (unit == "SeatsSelection") {
+        g_GameplayState &= ~kLevelEnded;
+        AddStateFlags(kNavigation | kPaused);
+        if (m_Cart && m_Plane) {
+            m_Cart->MoveToWaypoint(m_Plane->GetFirstCabinWaypoint(), false);
+            m_Cart->SetStopClock(m_Cart->GetPartStopClock());
+        }
+    } else if (unit == "LevelSelection" || unit == "TournamentBase" || unit == kDailyTournamentUnit) {
+        g_GameplayState = (g_GameplayState & ~(kLevelEnded | kPaused | kNavigation)) | kPaused;
+    } else if (unit == "TutorialReplayableNext" && HasState(kReplayableTutorial)) {
+    } else {
+        const BaseUnit* topUnit = TopUnit();
+        const char* top = topUnit ? topUnit->GetName() : nullptr;
+        if (top && std::strcmp(top, kNavigationUnit) == 0)
+            AddStateFlags(kNavigation);
+        else if (top)
+            g_GameplayState &= ~kNavigation;
+    }
+}
+
+void GameplayManager::OnTournamentUpdated()
+{
+    if (!IsTournament() || !HasState(kLevelRunning | kLevelEnded))
+        return;
+    const TournamentManager* tournaments = TournamentManager::GetInstance();
+    const int32_t location = GetCurrentLocation();
+    const int32_t type = GetTournamentType();
+    if (tournaments && tournaments->GetTournamentState(location, type) == kTournamentRunning) {
+        const TournamentData* data = tournaments->GetTournamentData(location, type);
+        const int64_t now = Nimbrel_Helper::GetServerTimeMs() / 1000;
+        if (!data || now < data->GetEndTime())
+            return;
+    }
+    ExitTournamentLevel();
+}
+
+void GameplayManager::OnDailyRaceFinished(const char* winner)
+{
+    if (!IsTournamentType(1) || !HasState(kLevelRunning | kLevelEnded))
+        return;
+    const BaseUnit* topUnit = TopUnit();
+    if (topUnit && std::strcmp(topUnit->GetName(), kDailyTournamentUnit) == 0)
+        return;
+    const TournamentManager* tournaments = TournamentManager::GetInstance();
+    const int32_t location = GetCurrentLocation();
+    if (!tournaments || tournaments->GetTournamentState(location, 1) != kTournamentRunning ||
+        !tournaments->GetTournamentData(location, 1))
+        return;
+    const ServerManager* server = m_GameContext ? m_GameContext->GetServerManager() : nullptr;
+    const std::string player = server ? server->GetPlayerId() : std::string();
+    if (player != (winner ? winner : ""))
+        ExitFinishedDailyRace();
+}
+
+void GameplayManager::ExitTournamentLevel()
+{
+    HideAllUnits();
+    PauseLevel(nullptr);
+    g_GameplayState &= ~kLevelRunning;
+}
+
+void GameplayManager::ExitFinishedDailyRace()
+{
+    DialogManager* dialogs = Dialogs();
+    const BaseUnit* topUnit = TopUnit();
+    const std::string top = topUnit ? topUnit->GetName() : "";
+    HideAllUnits();
+    PauseLevel(nullptr);
+    g_GameplayState &= ~kLevelRunning;
+    if (dialogs) {
+        Orvane::UI::ActionParameters to(top.c_str(), kDailyTournamentUnit, true, false, false, nullptr, "",
+                                        0);
+        dialogs->SwitchUnit(&to);
+    }
+}
+
+void GameplayManager::ReplayableTutorialStep()
+{
+    const DialogManager* dialogs = DialogManager::GetInstance();
+    if (!dialogs)
+        return;
+    const char* top = dialogs->GetTopUnitId();
+    if (top && std::strcmp(top, "TutorialReplayableEnd") == 0)
+        return;
+    const BaseUnit* topUnit = dialogs->GetTopUnit();
+    if (top && std::strcmp(top, "TutorialReplayableNext") == 0 && !topUnit->IsActive() &&
+        !topUnit->IsDeactivating())
+        return;
+    const TutorialManager* tutorials = TutorialManager::GetInstance();
+    const std::string level = std::to_string(tutorials ? tutorials->GetReplayLevel() : 0);
+    Orvane::UI::ActionParameters parameters("", "", false, false, false, nullptr, level.c_str(), 0);
+    g_GameplayState |= kReplayableTutorial;
+    RestartLevel(&parameters);
+    GetHooks().RemoveHook(m_HookHandle);
+    m_HookHandle = 0;
+}
+
+// The request manager comes with the plane's requests; until then a level has none to clear.
+void GameplayManager::ClearLevelRequestsStep() {}
+
+int32_t GameplayManager::GetCurrentLocation() const
+{
+    return m_LocationContext ? m_LocationContext->GetCurrentLocation() : -1;
+}
+
+int32_t GameplayManager::GetCurrentLevel() const
+{
+    return CallControllerForInt(m_GetCurrentLevelFunction);
+}
+
+int32_t GameplayManager::GetMaxLevel() const
+{
+    return CallControllerForInt(m_GetMaxLevelFunction);
+}
+
+bool GameplayManager::IsTournament() const
+{
+    return IsTournamentType(0) || IsTournamentType(1);
+}
+
+bool GameplayManager::IsTournamentType(int32_t type) const
+{
+    return m_LocationContext && m_LocationContext->IsTournamentType(type);
+}
+
+int32_t GameplayManager::GetTournamentType() const
+{
+    return m_LocationContext ? m_LocationContext->GetTournamentType() : -1;
+}
+
+void GameplayManager::SetTournament(int32_t type)
+{
+    if (m_LocationContext)
+        m_LocationContext->SetTournament(type);
+}
+
+void GameplayManager::ClearTournament()
+{
+    if (m_LocationContext)
+        m_LocationContext->ClearTournament();
+}
+
+UpdateHooks::Hooks& GameplayManager::GetHooks()
+{
+    if (!m_Hooks)
+        m_Hooks = UpdateHooks::Create();
+    return *m_Hooks;
+}
+
+void GameplayManager::Terminate()
+{
+    m_Hooks.reset();
+    if (m_ListenerTarget)
+        *m_ListenerTarget = nullptr;
+    if (m_TerminateFunction.IsValid())
+        CallController(m_TerminateFunction);
+    m_TerminateFunction = Orvane::LuaObject();
+    if (IsRegisteredAsEventHandler())
+        UnregisterAsEventHandler();
+}
 
 void GameplayManager::CheckInput(Orvane::CMappedInput&, float, float) {}
 
 void GameplayManager::OnCartMoved()
 {
-    StandInLog::Record("GameplayManager::OnCartMoved()");
+    if (m_Plane && m_Cart)
+        m_Plane->SetCurrentWaypoint(m_Cart->GetCurrentWaypoint());
 }
 
+// The HUD's coin display comes with the HUD helper.
 void GameplayManager::OnLevelCoinsChanged(int32_t coins, bool animate)
 {
     StandInLog::Record("GameplayManager::OnLevelCoinsChanged(" + std::to_string(coins) + ", " +
-                       Flag(animate) + ")");
+                       (animate ? "true" : "false") + ")");
 }
 
 void GameplayManager::LoadPlayerStats()
 {
-    CallController("LoadPlayerStats");
+    CallController(m_LoadPlayerStatsFunction);
 }
 
 void GameplayManager::LoadPlaneEnvironment()
 {
-    CallController("LoadPlaneEnvironment");
+    CallController(m_LoadPlaneEnvironmentFunction);
 }
 
-void GameplayManager::PlayNextLevel(Orvane::UI::ActionParameters*)
-{
-    StandInLog::Record("GameplayManager::PlayNextLevel()");
-}
+// The replay of tutorials comes with the tutorials' steps.
+void GameplayManager::ReplayableTutorialsRun(Orvane::UI::ActionParameters*) {}
 
-void GameplayManager::RestartLevel(Orvane::UI::ActionParameters*)
-{
-    StandInLog::Record("GameplayManager::RestartLevel()");
-}
-
-void GameplayManager::ReplayableTutorialsRun(Orvane::UI::ActionParameters*)
-{
-    StandInLog::Record("GameplayManager::ReplayableTutorialsRun()");
-}
-
-void GameplayManager::ReplayableTutorialsExit(Orvane::UI::ActionParameters*)
-{
-    StandInLog::Record("GameplayManager::ReplayableTutorialsExit()");
-}
-
-void GameplayManager::OnResumeAction(Orvane::UI::ActionParameters*)
-{
-    StandInLog::Record("GameplayManager::OnResumeAction()");
-}
+void GameplayManager::ReplayableTutorialsExit(Orvane::UI::ActionParameters*) {}
 }

@@ -1,21 +1,24 @@
-// The gameplay manager of a running flight, made by the flight state and lent to the game context; the
-// flight manager initialises it and drives it every frame.
+// The gameplay manager of a running flight: binds the location's Lua level controller, starts a level,
+// updates it every frame, pauses it while a unit is open, restarts it, gives it up or moves on to the
+// next level. The flight state makes one per flight and lends it to the game context; the flight manager
+// initialises it and drives it every frame. Scripts see it through the method table
+// "LuaExposed.Skyhaul::GameplayManager". Main thread only.
 //
 // The state word is process-wide and written by the gameplay manager alone: 0 idle, 1 level running,
 // 2 level ended, with flag bits above them (0x4 paused, 0x10 between-levels navigation on top, 0x20
 // passengers cleared, 0x40 player data replaced, 0x80 replayable-tutorial level).
 //
-// The level flow is not built yet. Init keeps its arguments, Reset(false) sets the state word to 0 and
-// LoadPlayerStats / LoadPlaneEnvironment call the controller table's functions of those names with the
-// table as self, Start also switches the plane's waypoint events on; every other operation only records
-// itself in the stand-in log
-// ("GameplayManager::Start(true)"). Update and CheckInput, which run every frame, record nothing.
-// Main thread only.
+// Controller calls go to the controller table's cached function of that name with the table as self; a
+// function the table lacks is skipped. The level ends only by a give-up or by leaving the flight.
 #pragma once
 
+#include "Core/Event/sh_EventHandler.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace Orvane
@@ -25,6 +28,7 @@ class CScript;
 namespace UI
 {
 class ActionParameters;
+class Manager;
 }
 }
 
@@ -39,12 +43,25 @@ class CameraManager;
 namespace Skyhaul
 {
 class ApparatusManager;
+class BaseUnit;
+class Cart;
+class DialogManager;
 class FlightManager;
 class GameContext;
+class GameData;
+class LocationContext;
+class Plane;
+class PlayContext;
+namespace UpdateHooks
+{
+class Hooks;
+}
 
-class GameplayManager
+class GameplayManager : public EventHandler, public Orvane::LuaExposed<GameplayManager>
 {
 public:
+    static constexpr const char* kHandlerName = "GameplayManager";
+
     static constexpr uint32_t kLevelRunning = 0x1;
     static constexpr uint32_t kLevelEnded = 0x2;
     static constexpr uint32_t kPaused = 0x4;
@@ -53,25 +70,54 @@ public:
     static constexpr uint32_t kPlayerDataReplaced = 0x40;
     static constexpr uint32_t kReplayableTutorial = 0x80;
 
-    GameplayManager() = default;
+    // The achievement counter a give-up raises.
+    static constexpr int32_t kGiveUpAchievement = 29;
+
+    GameplayManager();
+    // Terminate, then the Lua references go.
+    ~GameplayManager() override;
     GameplayManager(const GameplayManager&) = delete;
     GameplayManager& operator=(const GameplayManager&) = delete;
 
     // True when any bit of mask is set in the state word.
     static bool HasState(uint32_t mask);
     static uint32_t GetState();
+    // For tests, which set up the word that the gameplay manager alone writes in the game.
     static void SetState(uint32_t state);
     // The word without the replayable-tutorial flag is 1.
     static bool IsLevelRunning();
 
     void SetCameraManager(KettleCore::Camera::CameraManager* manager) { m_CameraManager = manager; }
     void SetApparatusManager(ApparatusManager* manager) { m_ApparatusManager = manager; }
-    // The controller is the global table of that name; a null script leaves it unbound.
+    // Takes the flight's objects, binds the controller (the global table of that name; a null script
+    // leaves every call empty), hands the controller its handles and subscribes to the level's events.
     void Init(GameContext* gameContext, FlightManager* flightManager, Orvane::CScript* script,
               const char* controllerName);
+    void SetController(Orvane::CScript* script, const char* tableName);
+
+    // The level begins; the argument is not used: the restart flag of the last start holds.
     void Start(bool restarting);
-    void Reset(bool keepState);
     void Update(float dt);
+    // Null parameters pause without the pause screen; otherwise the location's pause unit is shown with
+    // their fade, unless a unit is open already.
+    void PauseLevel(const Orvane::UI::ActionParameters* parameters);
+    // The script's pause: the pause screen without fade.
+    void Pause();
+    void Reset(bool keepState);
+    // Resets the level, pays its fuel, reports the start and lets Update announce "OnLevelStart" once no
+    // unit is open.
+    void StartLevel();
+    // A tutorial replay's level: no fuel and no report.
+    void StartReplayLevel();
+    void SetCurrentLevel(int32_t level);
+    // ORs the flags into the word; navigation on top clears the level's passengers once.
+    void AddStateFlags(uint32_t flags);
+    int32_t HandleEvent(const Orvane::CEvent& event) override;
+    void ExitTournamentLevel();
+    void ExitFinishedDailyRace();
+    // The first step of the destructor: the hooks, the controller's "Terminate" and the bus.
+    void Terminate();
+
     void CheckInput(Orvane::CMappedInput& input, float offsetX, float offsetY);
     void OnCartMoved();
     void OnLevelCoinsChanged(int32_t coins, bool animate);
@@ -80,27 +126,132 @@ public:
 
     // The UI actions the flight state registers.
     void PlayNextLevel(Orvane::UI::ActionParameters* parameters);
+    // Arguments "level" or "level_challenge"; none restarts the current level.
     void RestartLevel(Orvane::UI::ActionParameters* parameters);
     void ReplayableTutorialsRun(Orvane::UI::ActionParameters* parameters);
     void ReplayableTutorialsExit(Orvane::UI::ActionParameters* parameters);
+    // Hides the unit the parameters name.
     void OnResumeAction(Orvane::UI::ActionParameters* parameters);
+    // The pause screen's give-up.
+    void GiveUp(Orvane::UI::ActionParameters* parameters);
 
+    // The continuations the tutorial replay and the daily race schedule.
+    void ReplayableTutorialStep();
+    void ClearLevelRequestsStep();
+
+    // -1 without a location context.
+    int32_t GetCurrentLocation() const;
+    // The controller's answers; 1 without the function.
+    int32_t GetCurrentLevel() const;
+    int32_t GetMaxLevel() const;
+    bool IsTournament() const;
+    bool IsTournamentType(int32_t type) const;
+    int32_t GetTournamentType() const;
+    bool IsClassicTournament() const { return IsTournamentType(0); }
+    bool IsDailyTournament() const { return IsTournamentType(1); }
+    void SetTournament(int32_t type);
+    void ClearTournament();
+    bool IsFastLandingEnabled() const { return m_FastLandingEnabled; }
+    const char* GetDebugText() const { return m_DebugText.c_str(); }
+    void SetDebugText(const char* text) { m_DebugText = text ? text : ""; }
+    // The win screen sets it when it closes: the location's completion is checked at the galley.
+    void SetLocationCheckPending(bool pending) { m_LocationCheckPending = pending; }
+    // Seconds the running level has lasted.
+    float GetElapsed() const { return m_Elapsed; }
+    bool IsLevelStartPending() const { return m_LevelStartPending; }
+    bool IsRestarting() const { return m_Restarting; }
+    // The level's counts by item name ("Burned" preparations, serves, uses, take-backs) and souvenir id.
+    const std::map<std::string, int32_t>& GetBurnedCounts() const { return m_BurnedByName; }
+    const std::map<std::string, int32_t>& GetServedCounts() const { return m_ServedByName; }
+    const std::map<std::string, int32_t>& GetUsedCounts() const { return m_UsedByName; }
+    const std::map<std::string, int32_t>& GetTakenBackCounts() const { return m_TakenBackByName; }
+    const std::map<int32_t, int32_t>& GetSouvenirCounts() const { return m_SouvenirsById; }
+
+    Plane* GetPlane() const { return m_Plane; }
+    PlayContext* GetPlayContext() const { return m_PlayContext; }
     KettleCore::Camera::CameraManager* GetCameraManager() const { return m_CameraManager; }
     ApparatusManager* GetApparatusManager() const { return m_ApparatusManager; }
     GameContext* GetGameContext() const { return m_GameContext; }
     FlightManager* GetFlightManager() const { return m_FlightManager; }
     Orvane::CScript* GetScript() const { return m_Script; }
-    const std::string& GetControllerName() const { return m_ControllerName; }
+    const Orvane::LuaObject& GetController() const { return m_Controller; }
+    // Created on first use.
+    UpdateHooks::Hooks& GetHooks();
+
+    static const Orvane::LuaClassDef& GetLuaClassDef();
 
 private:
-    void CallController(const char* function) const;
+    // The controller function's call with the controller as self; nothing without the function.
+    template <typename... Args>
+    void CallController(const Orvane::LuaObject& function, const Args&... args) const;
+    int32_t CallControllerForInt(const Orvane::LuaObject& function) const;
+    DialogManager* Dialogs() const;
+    // The units open over the flight's own screen, the first one shown.
+    int32_t ActiveUnitCount() const;
+    // The dialog manager's top unit when it is not the flight's screen.
+    BaseUnit* TopUnit() const;
+    // Every unit over the flight's screen, without fade.
+    void HideAllUnits() const;
+    // After a resume: the waypoint events on again.
+    void OnResumed();
+    // The cart back to its first waypoint over the top unit's fade-out, and every unit hidden.
+    void ReturnCartAndHideUnits();
+    void ReportLevelStart(int32_t spent);
+    // The fuel the current level needs is there; otherwise the not-enough-fuel path ran.
+    bool CheckFuel();
+    void OnActivatedUnit(const char* name);
+    void OnTournamentUpdated();
+    void OnDailyRaceFinished(const char* winner);
+    void UpdateWinScreenTimer(float dt);
 
+    Orvane::CScript* m_Script = nullptr;
+    Orvane::LuaObject m_Controller;
+    Orvane::LuaObject m_InputTable;
+    Orvane::LuaObject m_SetContextFunction;
+    Orvane::LuaObject m_InitFunction;
+    Orvane::LuaObject m_CheckInputFunction;
+    Orvane::LuaObject m_UpdateFunction;
+    Orvane::LuaObject m_StartFunction;
+    Orvane::LuaObject m_PauseFunction;
+    Orvane::LuaObject m_ResumeFunction;
+    Orvane::LuaObject m_ResetFunction;
+    Orvane::LuaObject m_GenerateAdditionalPassengersFunction;
+    Orvane::LuaObject m_GetCurrentLevelFunction;
+    Orvane::LuaObject m_GetMaxLevelFunction;
+    Orvane::LuaObject m_SetCurrentLevelFunction;
+    Orvane::LuaObject m_LoadPlayerStatsFunction;
+    Orvane::LuaObject m_LoadPlaneEnvironmentFunction;
+    Orvane::LuaObject m_TerminateFunction;
+    Orvane::LuaObject m_Generator;
+    Orvane::LuaObject m_GeneratorOnLevelStart;
+    Orvane::LuaObject m_GeneratorSetSeed;
+    std::unique_ptr<UpdateHooks::Hooks> m_Hooks;
+    int32_t m_HookHandle = 0;
     KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
-    ApparatusManager* m_ApparatusManager = nullptr;
     GameContext* m_GameContext = nullptr;
     FlightManager* m_FlightManager = nullptr;
-    Orvane::CScript* m_Script = nullptr;
-    std::string m_ControllerName;
-    Orvane::LuaObject m_Controller;
+    GameData* m_GameData = nullptr;
+    LocationContext* m_LocationContext = nullptr;
+    PlayContext* m_PlayContext = nullptr;
+    ApparatusManager* m_ApparatusManager = nullptr;
+    Orvane::UI::Manager* m_UIManager = nullptr;
+    Cart* m_Cart = nullptr;
+    Plane* m_Plane = nullptr;
+    // The cart's move listener reaches the manager through it; cleared when the manager goes, since the
+    // cart may outlive it.
+    std::shared_ptr<GameplayManager*> m_ListenerTarget;
+    std::string m_DebugText;
+    std::map<std::string, int32_t> m_BurnedByName;
+    std::map<std::string, int32_t> m_ServedByName;
+    std::map<std::string, int32_t> m_TakenBackByName;
+    std::map<std::string, int32_t> m_UsedByName;
+    std::map<int32_t, int32_t> m_SouvenirsById;
+    float m_Elapsed = 0.0f;
+    float m_WinScreenTimer = 0.0f;
+    float m_WinScreenDelay = 0.0f;
+    bool m_Restarting = false;
+    bool m_LevelStartPending = false;
+    bool m_FastLandingEnabled = false;
+    bool m_LocationCheckPending = false;
 };
 }

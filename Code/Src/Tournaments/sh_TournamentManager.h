@@ -3,6 +3,7 @@
 // it. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Skyhaul
@@ -14,8 +15,11 @@ struct TournamentData
     int RequirementId = 0;
     // What each of the tournament's levels costs to play.
     int Fuel = 0;
+    // Server time in seconds.
+    int64_t EndTime = 0;
 
     int GetFuel() const { return Fuel; }
+    int64_t GetEndTime() const { return EndTime; }
 };
 
 class TournamentManager

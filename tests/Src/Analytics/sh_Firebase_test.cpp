@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -145,6 +146,57 @@ TEST_F(FirebaseGlueAnalytics, AnInstanceIdAnswerThatFailedKeepsAnalyticsSilentFo
         EXPECT_EQ(CallNames({"Analytics.GetInstanceId", "RemoteConfig.Activate"}),
                   (std::vector<std::string>{"Analytics.GetInstanceId", "RemoteConfig.Activate"}));
         Finish();
+    }
+}
+
+// The three event functions with text and integer parameters log only while the instance id's answer
+// has status and error code 0: not while it is pending, nor after a failed or invalid answer.
+TEST_F(FirebaseGlueAnalytics, TheTextAndIntegerEventsLogOnlyWhileBothSetUpStatusesAreZero)
+{
+    const auto logAll = [] {
+        Firebase::LogEventString("rate_us", "source", "popup");
+        Firebase::LogEventStringInt("resources_insufficient", "virtual_currency_name", "fuel", "value", 3);
+        Firebase::LogEventStringIntStringInt("level_start", "location", "LOC01", "level", 2,
+                                             "virtual_currency_name", "fuel", "value", -4);
+    };
+    const struct
+    {
+        const char* answers;
+        bool held;
+        bool logs;
+    } cases[] = {
+        {"{}", true, false},
+        {R"({"analytics": {"instanceId": {"error": 3, "message": "no network"}}})", false, false},
+        {R"({"analytics": {"instanceId": {"status": "invalid"}}})", false, false},
+        {"{}", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers + std::string(c.held ? " held" : ""));
+        Answer(c.answers);
+        firebase::HoldCompletions(c.held);
+        Firebase::Init();
+        if (!c.held)
+            Settle();
+        logAll();
+        const std::vector<json> expected = {
+            {{"call", "Analytics.LogEvent"},
+             {"name", "rate_us"},
+             {"parameters", {{{"name", "source"}, {"value", "popup"}}}}},
+            {{"call", "Analytics.LogEvent"},
+             {"name", "resources_insufficient"},
+             {"parameters",
+              {{{"name", "virtual_currency_name"}, {"value", "fuel"}}, {{"name", "value"}, {"value", 3}}}}},
+            {{"call", "Analytics.LogEvent"},
+             {"name", "level_start"},
+             {"parameters",
+              {{{"name", "location"}, {"value", "LOC01"}},
+               {{"name", "level"}, {"value", 2}},
+               {{"name", "virtual_currency_name"}, {"value", "fuel"}},
+               {{"name", "value"}, {"value", -4}}}}},
+        };
+        EXPECT_EQ(Calls({"Analytics.LogEvent"}), c.logs ? expected : std::vector<json>());
+        Finish();
+        std::remove(m_Journal.c_str());
     }
 }
 

@@ -207,7 +207,7 @@ TEST_F(FlightManagerTest, HooksRunInTheFlightsOrderWithTheFlightTableAsSelf)
     EXPECT_EQ(m_Gameplay.GetFlightManager(), &flight);
     EXPECT_EQ(m_Gameplay.GetApparatusManager(), flight.GetApparatusManager());
     EXPECT_NE(m_Gameplay.GetScript(), nullptr);
-    EXPECT_TRUE(StandInLog::Contains("GameplayManager::Init(Gameplay)"));
+    EXPECT_TRUE(m_Gameplay.GetController().IsValid()) << "bound to the \"Gameplay\" table";
 
     flight.Init();
     flight.InitCameras();
@@ -293,20 +293,19 @@ TEST_F(FlightManagerTest, ALevelStartResetsTheSoundsAndTheScriptStartsTheLevelAn
     Skyhaul::Event& start = BusEvent("OnLevelStart");
     EXPECT_TRUE(flight.AcceptsEvent(start.GetType()));
     for (const bool restarting : {false, true}) {
-        StandInLog::Clear();
+        GameplayManager::SetState(0);
         Skyhaul::AmbientMix::Get().rowLevels[3] = 0.5f;
         start.SetArg("Restarting", restarting);
         flight.HandleEvent(start);
         EXPECT_EQ(TakeCalls(), "Reset");
-        EXPECT_EQ(StandInLog::GetCalls(), std::vector<std::string>{std::string("GameplayManager::Start(") +
-                                                                   (restarting ? "true" : "false") + ")"});
+        EXPECT_EQ(GameplayManager::GetState(), GameplayManager::kLevelRunning)
+            << "the gameplay manager started";
         EXPECT_TRUE(level->IsLoaded());
         EXPECT_EQ(Skyhaul::AmbientMix::Get().rowLevels[3], 0.0f) << "the level's sounds start from silence";
     }
     Skyhaul::Event& moved = BusEvent("CartMoved");
     EXPECT_TRUE(flight.AcceptsEvent(moved.GetType()));
     flight.HandleEvent(moved);
-    EXPECT_TRUE(StandInLog::Contains("GameplayManager::OnCartMoved()"));
 }
 
 TEST_F(FlightManagerTest, EventsWithoutTheirArgumentAreLoggedAndSkipped)
@@ -407,6 +406,7 @@ TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndItsObjectsAndMakesAC
     KettleCore::Camera::CameraHelper helper(&cameras);
     flight.SetCameraManager(&cameras);
     flight.SetCameraHelper(&helper);
+    GameplayManager::SetState(GameplayManager::kLevelEnded);
     EXPECT_TRUE(Run(R"(
         local manager = Flight.manager
         local function Type(value) return value and getmetatable(value).__type end
@@ -428,7 +428,7 @@ TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndItsObjectsAndMakesAC
         assert(not ok and message:find("Lua parameter mismatch"), message)
     )"));
     EXPECT_EQ(TakeCalls(), "Reset");
-    EXPECT_TRUE(StandInLog::Contains("GameplayManager::Reset(false)"));
+    EXPECT_EQ(GameplayManager::GetState(), 0u) << "the gameplay manager was reset";
 
     // It drives a copy of the view camera of its own, with the view camera's projection.
     lua_State* l = LuaState::GetCurrent()->m_Interpreter;
@@ -457,10 +457,11 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
     std::vector<bool> polls;
     for (int i = 0; i < 3; ++i)
         polls.push_back(flight.SetupPlaneRenderers());
+    flight.Reset();
     flight.Update(0.1f);
     flight.Update(0.1f);
-    // The script built the plane in Init, the cart stood on its waypoints after it, and the first
-    // Update sent it towards the last front row.
+    // The script built the plane in Init, the cart stood on its waypoints after it, and the reset sent
+    // it towards the last front row.
     Skyhaul::Plane* plane = flight.GetPlane();
     ASSERT_NE(plane, nullptr);
     EXPECT_EQ(plane->GetRowCount(), 6);
@@ -476,12 +477,15 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(polls, (std::vector<bool>{false, false, true}));
     // Without a camera helper there is no cart camera; the seats have no places in the cabin yet.
-    EXPECT_NE(output.find("Flight: Init\nItemHolder: Init\nFlight: item holder bound\nFlight: InitCameras\n"
+    EXPECT_NE(output.find("Gameplay: SetContext\nGameplay: Init\n"
+                          "Flight: Init\nItemHolder: Init\nFlight: item holder bound\nFlight: InitCameras\n"
                           "Flight: no cart camera\n"
                           "Flight: SetupPlaneRenderers false\nFlight: SetupPlaneRenderers false\n"
                           "Flight: SetupPlaneRenderers true\nFlight: passengers 0 of 36\n"
-                          "Flight: Update\nGameplay: LoadPlayerStats\nFlight: Terminate\n"
-                          "ItemHolder: Terminate\n"),
+                          "Gameplay: Reset\nFlight: Reset\n"
+                          "Gameplay: OnCartMoved Cabin\nGameplay: OnCartMoved Cabin\n"
+                          "Flight: Update\nGameplay: OnCartMoved Cabin\nGameplay: LoadPlayerStats\n"
+                          "Flight: Terminate\nItemHolder: Terminate\n"),
               std::string::npos)
         << output;
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();

@@ -5,11 +5,12 @@
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/UI/Controllers/sh_StandInControl.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_StartScreen.h"
-#include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_WinScreen.h"
 #include "Src/UI/sh_ChallengeTimer.h"
-#include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/sh_TournamentTimer.h"
 
 // The third argument is the class the row is meant for; it is not compiled.
@@ -67,7 +68,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("DailyTourEnded", BaseUnit, DailyTourEnded);
     SKYHAUL_UNIT_ROW("RewardsIncreasedPopup", BaseUnit, PopupRewardsIncreased);
     SKYHAUL_UNIT_ROW("DailyRewardUnit", BaseUnit, DailyRewardUnit);
-    SKYHAUL_UNIT_ROW("WinScreen", BaseUnit, WinScreen);
+    SKYHAUL_UNIT_ROW("WinScreen", WinScreen, WinScreen);
     SKYHAUL_UNIT_ROW("PopupLevelInfo", BaseUnit, PopupLevelInfo);
     SKYHAUL_UNIT_ROW("PopupLevelInfoChallenge", BaseUnit, PopupLevelInfo);
     SKYHAUL_UNIT_ROW("PopupChallengeLost", BaseUnit, PopupChallengeResult);

@@ -1,11 +1,12 @@
 -- Location 1's table "Flight": the flight manager calls each function at its point of the flight. The
 -- sample writes every call to the log (Update only its first, as it comes every frame) and is ready
 -- with its plane renderers on the third poll. Init builds the plane: six rows, the galley in front and
--- a pantry between the three front rows and the three back rows. Once the renderers are ready it starts
--- level 1 and sends the cart along the front rows, then on to the pantry; the cart's and the cabin's
--- events are written to the log as they come. Every seat asks for a passenger, one in six a business
--- one; the seats are found in the cabin's layout, so a seat without its place stays empty. The cart
--- camera rides with the cart, placed as the cabin track shows the first row, and sways when asked.
+-- a pantry between the three front rows and the three back rows. Each reset, the flight's and each
+-- level's, sends the cart along the front rows, then on to the pantry; the cart's, the cabin's and the
+-- level start's events are written to the log as they come. Every seat asks for a passenger, one in
+-- six a business one; the seats are found in the cabin's layout, so a seat without its place stays
+-- empty. The cart camera rides with the cart, placed as the cabin track shows the first row, and sways
+-- when asked.
 local kRenderersReadyOnPoll = 3
 local kRows = 6
 local kFrontRows = 3
@@ -14,7 +15,9 @@ local kDefaultClass = 3
 local kSeats = { { 1, 1 }, { 2, 2 }, { 3, 3 } }
 local kRowSpacing = 1.2
 local kHandler = "FlightCartLog"
-local kLoggedEvents = { "CartMoved", "CartReached", "CartStopped", "EnterKitchen", "EnterCabin", "EnterPantry" }
+local kLoggedEvents = {
+    "CartMoved", "CartReached", "CartStopped", "EnterKitchen", "EnterCabin", "EnterPantry", "OnLevelStart",
+}
 local kCabinTrack = "Cameras/FlightCabin.atp"
 local kSwayTrack = "Cameras/CabinSway.atp"
 local kBusinessEvery = 6
@@ -67,8 +70,11 @@ local function SeatPassengers(plane)
 end
 
 function Flight:HandleEvent(name, arguments)
-    -- The cart's events name the waypoint; the cabin's have no arguments.
+    -- The cart's events name the waypoint, a level's start its level; the cabin's have no arguments.
     local place = arguments.PlanePart and (" " .. arguments.PlanePart .. " " .. math.tointeger(arguments.RowNr)) or ""
+    if arguments.Level then
+        place = " " .. math.tointeger(arguments.Level)
+    end
     Say(name .. place)
     if name == "CartStopped" and arguments.RowNr == kFrontRows - 1 then
         self.flightManager:GetCart():MoveToNextPart()
@@ -134,8 +140,6 @@ function Flight:SetupPlaneRenderers()
     Say("SetupPlaneRenderers " .. tostring(ready))
     if ready then
         SeatPassengers(self.flightManager:GetPlane())
-        EventHelper.bus:SendEvent("OnLevelStart", { "Level", 1, "Restarting", false }, 4)
-        self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
     end
     return ready
 end
@@ -147,8 +151,10 @@ function Flight:Update(dt)
     end
 end
 
+-- After the gameplay manager's reset, which puts the cart back in the galley.
 function Flight:Reset()
     Say("Reset")
+    self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
 end
 
 function Flight:Terminate()

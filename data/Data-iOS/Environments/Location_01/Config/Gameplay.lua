@@ -1,6 +1,9 @@
 -- Location 1's level controller, the table "Gameplay": the gameplay manager calls each function at its
--- point of a level. The sample writes every call to the log (CheckInput and Update only their first, as
--- they come every frame) and plays one level.
+-- point of a level. The sample writes every call to the log (CheckInput, Update and each event's
+-- HandleEvent only their first, as they come often) and plays levels of a minute.
+local kLevelSeconds = 60
+local kMaxLevel = 3
+
 Gameplay = { level = 1, seen = {} }
 
 local function Say(text)
@@ -15,10 +18,12 @@ local function SayOnce(self, text)
 end
 
 function Gameplay:SetContext(gameContext, playContext, locationContext)
+    self.playContext = playContext
     Say("SetContext")
 end
 
 function Gameplay:Init(gameplayManager, flightManager)
+    self.gameplayManager = gameplayManager
     Say("Init")
 end
 
@@ -30,8 +35,12 @@ function Gameplay:Update(dt)
     SayOnce(self, "Update")
 end
 
-function Gameplay:Start()
-    Say("Start")
+-- The level's length lets the gameplay manager pause it while a unit is open.
+function Gameplay:Start(restarting, replay)
+    if self.playContext then
+        self.playContext:SetLevelDuration(kLevelSeconds)
+    end
+    Say("Start level " .. tostring(self.level))
 end
 
 function Gameplay:Pause()
@@ -42,7 +51,7 @@ function Gameplay:Resume()
     Say("Resume")
 end
 
-function Gameplay:Reset()
+function Gameplay:Reset(keepState)
     Say("Reset")
 end
 
@@ -57,7 +66,7 @@ end
 
 function Gameplay:GetMaxLevel()
     Say("GetMaxLevel")
-    return 1
+    return kMaxLevel
 end
 
 function Gameplay:SetCurrentLevel(level)
@@ -74,6 +83,8 @@ function Gameplay:LoadPlaneEnvironment()
 end
 
 function Gameplay:Terminate()
+    self.playContext = nil
+    self.gameplayManager = nil
     Say("Terminate")
 end
 

@@ -18,6 +18,9 @@ public:
     void Init();
     // Progress of the achievements of a type index; with notify, those reaching their goal announce it.
     void SetProgress(int index, int value, bool notify);
+    // Adds to the play time the manager keeps; not recorded, as it comes every frame of a level.
+    void AddPlayTime(float seconds) { m_PlayTime += seconds; }
+    float GetPlayTime() const { return m_PlayTime; }
     // The name of an achievement type index; empty for an index without one.
     static const char* GetAchievementName(int index);
 
@@ -27,5 +30,8 @@ public:
     static void SetCompletedCount(int count);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
+
+private:
+    float m_PlayTime = 0.0f;
 };
 }

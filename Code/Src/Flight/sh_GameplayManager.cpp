@@ -340,9 +340,13 @@ void GameplayManager::Update(float dt)
         OnResumed();
         return;
     }
-    if (IsLevelRunning() && ActiveUnitCount() > 0) {
-        PauseLevel(nullptr);
-        return;
+    if (IsLevelRunning()) {
+        if (ActiveUnitCount() > 0) {
+            PauseLevel(nullptr);
+            return;
+        }
+        if (AchievementManager* achievements = AchievementManager::GetInstance())
+            achievements->AddPlayTime(dt);
     }
     UpdateWinScreenTimer(dt);
 }

@@ -1,6 +1,7 @@
 // The gameplay manager: the state word, and the level's life cycle over a flight of location 7 whose
 // "Gameplay" controller records its calls, with the game context, the bridge's stand-in with an open
 // session and accepted terms, a dispatcher that hears what the bus sends, and a fixed step.
+#include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Flight/sh_GameplayManager.h"
 
 #include "Core/Event/sh_Event.h"
@@ -490,6 +491,8 @@ TEST_F(GameplayManagerTest, AUnitOpeningPausesTheLevelInTheSameFrameAndTheLastOn
     EXPECT_EQ(GameplayManager::GetState(), kRunning);
     EXPECT_EQ(TakeCalls(), "Update,Resume");
     EXPECT_FLOAT_EQ(m_Gameplay->GetElapsed(), 2 * kDt) << "the paused frames do not count";
+    // The played time counts only the frame that ran to its end: the frame the unit opened in pauses.
+    EXPECT_FLOAT_EQ(Skyhaul::AchievementManager::GetInstance()->GetPlayTime(), kDt);
 }
 
 TEST_F(GameplayManagerTest, PauseAppShowsThePauseScreenWithoutFadeWhileALevelRuns)

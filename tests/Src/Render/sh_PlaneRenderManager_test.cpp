@@ -1,0 +1,285 @@
+// The plane render manager on Mesa with six rows (three in front of the pantry, three behind it): the
+// layers each frame draws, by cart position; the rows shown and faded against the camera; the node drawn
+// only after Reset; and row numbers outside the row nodes.
+#include "Src/Render/sh_PlaneRenderManager.h"
+
+#include "Core/Camera/sh_CameraManager.h"
+#include "Core/Render/RenderObject/sh_ObjModel.h"
+#include "Core/Render/sh_RenderDataNode.h"
+#include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Render/ovSceneMaterial.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Framework/SceneFixture.h"
+#include "Plinth/ViewCamera.h"
+#include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_Waypoint.h"
+#include "Src/Flight/sh_WaypointSet.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace PlaneRenderManagerTests
+{
+namespace
+{
+using KettleCore::Render::ObjModel;
+using Skyhaul::PlaneRenderManager;
+
+// Logs the name of each node it draws.
+class LoggingMaterial : public Orvane::ISceneMaterial
+{
+public:
+    explicit LoggingMaterial(SceneTest::Log& log) : ISceneMaterial("Logging"), m_Log(log) {}
+    void BeginPass(int32_t, Orvane::ISceneNode& node) override { m_Log.Add(node.GetName().CStr()); }
+    void EndPass(int32_t, Orvane::ISceneNode&) override {}
+
+private:
+    SceneTest::Log& m_Log;
+};
+
+// Waypoint indices of the fixture's set.
+enum Stop : size_t
+{
+    kKitchen = 0,
+    kRow0,
+    kRow1,
+    kRow2,
+    kPantry,
+    kRow3,
+    kRow4,
+    kRow5,
+};
+
+class PlaneRenderManagerTest : public SceneTest::GLSuite
+{
+protected:
+    void SetUp() override
+    {
+        GLSuite::SetUp();
+        CViewCamera::SetCurrent(&m_Camera);
+        m_Cameras = std::make_unique<KettleCore::Camera::CameraManager>();
+        m_Cameras->SwitchToDefaultCamera();
+
+        // The galley in front at z 10, rows 0-2 at z 9-7, the pantry, rows 3-5 at z 5-3.
+        const auto at = [](float z) { return Vector3{0.0f, 0.0f, z, 0.0f}; };
+        m_Set.AddBack(Skyhaul::CreateKitchenWaypoint(at(10.0f)));
+        for (int32_t row = 0; row < 3; ++row)
+            m_Set.AddBack(Skyhaul::CreateCabinWaypoint(at(9.0f - row), row, 9.0f - row));
+        m_Set.AddBack(Skyhaul::CreatePantryWaypoint(at(6.0f), "Pantry"));
+        for (int32_t row = 3; row < 6; ++row)
+            m_Set.AddBack(Skyhaul::CreateCabinWaypoint(at(8.0f - row), row, 8.0f - row));
+        m_Cart.SetupWaypoints(&m_Set, Skyhaul::Cart::RowOffsets{});
+
+        m_Manager = std::make_unique<PlaneRenderManager>();
+        m_Manager->Setup();
+        m_Manager->SetCameraManager(m_Cameras.get());
+        m_Manager->SetCart(&m_Cart);
+        m_Manager->CreateRowNodes(6);
+        m_Manager->SetFrontRowCount(3);
+        for (int32_t i = 0; i < PlaneRenderManager::kLayerCount; ++i)
+            m_Manager->GetNode(i)->SetMaterial(new LoggingMaterial(m_Drawn));
+    }
+
+    void TearDown() override
+    {
+        m_Manager.reset();
+        m_Cameras.reset();
+        CViewCamera::SetCurrent(nullptr);
+    }
+
+    // Puts the cart on the waypoint (passing the ones before, as a move would) and the camera's near
+    // plane at viewZ, then runs the per-frame visibility update.
+    void Frame(const std::vector<size_t>& path, float viewZ)
+    {
+        const Plinth::V3 position{0.0f, -5.0f, viewZ + m_Camera.GetNear()};
+        m_Camera.LookAt(position, Plinth::V3{0.0f, 0.0f, position.z});
+        for (size_t index : path) {
+            m_Cart.ResetToWaypoint(m_Set.GetWaypoints().at(index));
+            m_Manager->UpdateRowVisibility(nullptr);
+        }
+    }
+
+    static bool Drawn(const Orvane::ISceneNode* node) { return (node->GetFlags() & 1u) != 0; }
+
+    // '1' per row whose two nodes are drawn, '0' per row whose nodes are not; '?' when they differ.
+    std::string RowNodes() const
+    {
+        std::string out;
+        for (int32_t row = 0; row < 6; ++row) {
+            const bool front = Drawn(m_Manager->GetFrontToBackNode(row));
+            const bool back = Drawn(m_Manager->GetBackToFrontNode(row));
+            out += front != back ? '?' : (front ? '1' : '0');
+        }
+        return out;
+    }
+
+    CViewCamera m_Camera{0, 1.0f, 0.1f, 100.0f, 1.0f};
+    std::unique_ptr<KettleCore::Camera::CameraManager> m_Cameras;
+    Skyhaul::WaypointSet m_Set;
+    Skyhaul::Cart m_Cart;
+    std::unique_ptr<PlaneRenderManager> m_Manager;
+    SceneTest::Log m_Drawn;
+};
+
+struct OrderCase
+{
+    const char* name;
+    std::vector<size_t> path;
+    std::string layers;
+};
+
+TEST_F(PlaneRenderManagerTest, DrawsTheCartsSectionInItsOrderWithTheBubblesByRowParity)
+{
+    const std::string front = "Background ModelsMiddle MiddlePlane ModelsFront PantryWall_NewRender "
+                              "PantryCurtain_NewRender SeatsFront_NewRender ";
+    const std::string back = "Background ModelsMiddle PantryWall_NewRender PantryCurtain_NewRender ModelsEnd "
+                             "SeatsEnd_NewRender ";
+    const std::string evenBubbles = "RequestBubbles_1 RequestBubbles_2 ";
+    const std::string oddBubbles = "RequestBubbles_2 RequestBubbles_1 ";
+    const std::string frontEnd = "KitchenPlane Foreground";
+    const std::string backEnd = "MiddlePlane Foreground";
+    const std::vector<OrderCase> cases = {
+        {"kitchen", {kKitchen}, front + oddBubbles + frontEnd},
+        {"row 0", {kRow0}, front + evenBubbles + frontEnd},
+        {"row 1", {kRow1}, front + oddBubbles + frontEnd},
+        {"pantry from the front", {kRow2, kPantry}, front + oddBubbles + frontEnd},
+        {"row 3", {kRow3}, back + oddBubbles + backEnd},
+        {"row 4", {kRow4}, back + evenBubbles + backEnd},
+        {"pantry from the back", {kRow3, kPantry}, back + oddBubbles + backEnd},
+        {"back to the kitchen", {kRow4, kKitchen}, front + oddBubbles + frontEnd},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame(c.path, 20.0f);
+        m_Drawn.Take();
+        m_Manager->Render();
+        EXPECT_EQ(m_Drawn.Take(), c.layers);
+    }
+}
+
+TEST_F(PlaneRenderManagerTest, LayersWithoutTheirDrawBitAreSkipped)
+{
+    Frame({kRow1}, 20.0f);
+    m_Manager->GetNode(PlaneRenderManager::kModelsFront)->Hide();
+    m_Manager->GetNode(PlaneRenderManager::kForeground)->Hide();
+    m_Manager->Render();
+    EXPECT_EQ(m_Drawn.Take(),
+              "Background ModelsMiddle MiddlePlane PantryWall_NewRender PantryCurtain_NewRender "
+              "SeatsFront_NewRender RequestBubbles_2 RequestBubbles_1 KitchenPlane");
+}
+
+TEST_F(PlaneRenderManagerTest, TheSceneDrawsThePlaneNodeOnlyAfterReset)
+{
+    Orvane::CSceneManager scene;
+    scene.ReserveNodeSlots(4);
+    scene.AddNode(scene.GetDefaultLayerName().CStr(), m_Manager->GetPlaneRenderNode(), false);
+    Frame({kRow4}, 20.0f);
+    scene.Render();
+    EXPECT_EQ(m_Drawn.Take(), "");
+    m_Manager->Reset();
+    scene.Render();
+    EXPECT_EQ(m_Drawn.Take(),
+              "Background ModelsMiddle PantryWall_NewRender PantryCurtain_NewRender ModelsEnd "
+              "SeatsEnd_NewRender RequestBubbles_1 RequestBubbles_2 MiddlePlane Foreground");
+    scene.RemoveNode(m_Manager->GetPlaneRenderNode());
+}
+
+struct VisibilityCase
+{
+    const char* name;
+    size_t cart;
+    float viewZ;
+    // One character per row 0-5.
+    const char* modelsBefore;
+    const char* rowNodes;
+    const char* modelsAfter;
+    bool kitchenDrawn;
+};
+
+TEST_F(PlaneRenderManagerTest, ShowsTheSectionsRowsBehindTheNearPlaneAndFadesTheRowInFront)
+{
+    Orvane::CResourceManager resources;
+    std::vector<std::unique_ptr<ObjModel>> models;
+    for (int32_t row = 0; row < 6; ++row) {
+        models.push_back(std::make_unique<ObjModel>(resources, "Model:Seat", "", "", ""));
+        m_Manager->AttachModelToRow(models.back().get(), row);
+    }
+    m_Manager->SetKitchenEndPositionZ(9.0f);
+
+    const float fadeEdge = 7.0f + PlaneRenderManager::kFadeDistance;
+    const std::vector<VisibilityCase> cases = {
+        {"row 1 exactly at viewZ", kRow1, 8.0f, "111111", "011000", "001111", false},
+        {"row 2 at viewZ - 1.8", kRow1, fadeEdge, "000000", "011000", "010000", false},
+        {"rows further in front", kRow1, 9.9f, "000000", "111000", "110000", true},
+        {"back section at row 4", kRow4, 4.0f, "111111", "000011", "110001", false},
+        {"back section from afar", kRow4, 9.9f, "000000", "000111", "001110", true},
+    };
+    for (const VisibilityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t row = 0; row < 6; ++row)
+            models[row]->SetVisible(c.modelsBefore[row] == '1', false);
+        Frame({c.cart}, c.viewZ);
+        EXPECT_EQ(RowNodes(), c.rowNodes);
+        std::string visible;
+        for (const auto& model : models)
+            visible += model->IsVisible() ? '1' : '0';
+        EXPECT_EQ(visible, c.modelsAfter);
+        EXPECT_EQ(Drawn(m_Manager->GetNode(PlaneRenderManager::kKitchenPlane)), c.kitchenDrawn);
+        EXPECT_EQ(Drawn(m_Manager->GetNode(PlaneRenderManager::kKitchenFloor)), c.kitchenDrawn);
+    }
+}
+
+struct OutOfRangeCase
+{
+    const char* name;
+    void (*call)(PlaneRenderManager&);
+    const char* line;
+};
+
+TEST_F(PlaneRenderManagerTest, RowsOutsideTheRowNodesAreLoggedAndSkipped)
+{
+    Orvane::CResourceManager resources;
+    ObjModel model(resources, "Model:Seat", "", "", "");
+    m_Manager->AttachModelToRow(&model, 5);
+    model.SetVisible(true, false);
+    const std::vector<OutOfRangeCase> cases = {
+        {"hide row -1", [](PlaneRenderManager& m) { m.SetRowNodesVisible(false, -1); },
+         "SetRowNodesVisible: row -1 is outside 0..5; skipped"},
+        {"hide row 6", [](PlaneRenderManager& m) { m.SetRowNodesVisible(false, 6); },
+         "SetRowNodesVisible: row 6 is outside 0..5; skipped"},
+        {"fade row -1", [](PlaneRenderManager& m) { m.SetRowFadeMode(false, -1); },
+         "SetRowFadeMode: row -1 is outside 0..5; skipped"},
+        {"fade row 6", [](PlaneRenderManager& m) { m.SetRowFadeMode(false, 6); },
+         "SetRowFadeMode: row 6 is outside 0..5; skipped"},
+    };
+    for (const OutOfRangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::LogCapture log;
+        c.call(*m_Manager);
+        EXPECT_TRUE(log.Contains(std::string("PlaneRenderManager: ") + c.line)) << log.Text();
+        EXPECT_EQ(RowNodes(), "111111");
+        EXPECT_TRUE(model.IsVisible());
+    }
+
+    // A waypoint whose row has no nodes is skipped; the rows around it are still updated.
+    m_Set.AddBack(Skyhaul::CreateCabinWaypoint(Vector3{0.0f, 0.0f, 2.0f, 0.0f}, 6, 2.0f));
+    TestSupport::LogCapture log;
+    Frame({kRow4}, 9.9f);
+    EXPECT_TRUE(log.Contains("PlaneRenderManager: UpdateRowVisibility: row 6 is outside 0..5; skipped"));
+    EXPECT_EQ(RowNodes(), "000111");
+}
+
+TEST_F(PlaneRenderManagerTest, FindsLayersByExactName)
+{
+    EXPECT_EQ(m_Manager->FindPartNode("KitchenPlane"), m_Manager->GetNode(PlaneRenderManager::kKitchenPlane));
+    EXPECT_EQ(m_Manager->FindPartNode("TransitioningItems"),
+              m_Manager->GetNode(PlaneRenderManager::kTransitioningItems));
+    EXPECT_EQ(m_Manager->FindPartNode("kitchenplane"), nullptr);
+    EXPECT_EQ(m_Manager->FindPartNode(nullptr), nullptr);
+}
+}
+}

@@ -1,5 +1,5 @@
-// The plane render manager: its layers, row nodes, row visibility and the layer order of
-// "PlaneRenderNode".
+// The plane render manager: its layers, row nodes, row visibility, the layer order of
+// "PlaneRenderNode", and the plane-part and plane-layout matrices.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Camera/sh_CameraController.h"
@@ -8,17 +8,20 @@
 #include "Core/Render/sh_ModelRenderMaterial.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Render/sh_SeatRenderMaterial.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
 #include "Plinth/CString.h"
 #include "Plinth/Log.h"
+#include "Plinth/PxR_RenderState.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Saves/sh_SavesHelper.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Skyhaul
@@ -84,7 +87,27 @@ Orvane::ISceneMaterial* MakeMaterial(const LayerInfo& layer)
     return nullptr;
 }
 
+Plinth::M4 s_PartMatrices[PlaneRenderManager::kPartMatrixCount] = {
+    Plinth::M4::MakeIdentity(), Plinth::M4::MakeIdentity(), Plinth::M4::MakeIdentity()};
+
+constexpr uint32_t kEventOrientationChanged = 5;
+constexpr uint32_t kEventFullscreenChanged = 6;
+
 constexpr uint32_t kDrawBit = 1u;
+
+void SetPartMatrix(int32_t index, const Vector3& offset, float scale, float angle)
+{
+    Plinth::M4 rotation = Plinth::M4::MakeIdentity();
+    rotation.At(0, 0) = std::cos(angle);
+    rotation.At(0, 1) = std::sin(angle);
+    rotation.At(1, 0) = -std::sin(angle);
+    rotation.At(1, 1) = std::cos(angle);
+    Plinth::M4& matrix = s_PartMatrices[index];
+    Plinth::M4::MultiplyReverse(matrix, rotation, Plinth::M4::MakeUniformScaling(scale));
+    const Plinth::V3 translation = matrix.GetTranslation();
+    matrix.SetTranslation(
+        Plinth::V3{translation.x + offset.x, translation.y + offset.y, translation.z + offset.z});
+}
 
 void SetDrawBit(Orvane::ISceneNode* node, bool on)
 {
@@ -95,8 +118,11 @@ void SetDrawBit(Orvane::ISceneNode* node, bool on)
 PlaneRenderManager::PlaneRenderManager() : EventHandler(kHandlerName)
 {
     RegisterAsEventHandler();
+    KettleCore::Render::MatrixUpdater::GetAlternateWorldMatrix()->At(2, 2) = 0.0f;
     // TODO: also ask the graphics-quality probe whether this is a new device, once the probe lands.
     s_BlurEnabled = SavesHelper::IsHighQualityAllowed();
+    SubscribeToEventId(kEventOrientationChanged);
+    SubscribeToEventId(kEventFullscreenChanged);
 }
 
 PlaneRenderManager::~PlaneRenderManager()
@@ -111,8 +137,55 @@ PlaneRenderManager::~PlaneRenderManager()
     delete m_PlaneRenderNode;
 }
 
+int32_t PlaneRenderManager::HandleEvent(const Orvane::CEvent& event)
+{
+    if (event.GetType() == kEventOrientationChanged || event.GetType() == kEventFullscreenChanged)
+        UpdatePlaneLayoutMatrix();
+    return 3;
+}
+
+void PlaneRenderManager::UpdatePlaneLayoutMatrix()
+{
+    using KettleCore::Render::MatrixUpdater;
+    const Plinth::V2& scale = MatrixUpdater::GetWorldScale();
+    Plinth::M4& base = *MatrixUpdater::GetAlternateWorldMatrix();
+    base = Plinth::M4::MakeTranslation(0.0f, MatrixUpdater::GetWorldOffset(), 0.0f);
+    base.At(0, 0) = scale.x;
+    base.At(1, 1) = scale.y;
+    base.At(2, 2) = 0.0f;
+
+    const float aspect = Plinth::Render::GetScreenAspect();
+    const float k = aspect <= 1.3333334f ? 0.0052083335f : aspect * 2.0f * 0.001953125f;
+    Plinth::M4 scaling = Plinth::M4::MakeIdentity();
+    scaling.At(0, 0) = k;
+    scaling.At(1, 1) = -0.00390625f;
+    scaling.SetTranslation(Plinth::V3{k * -2048.0f, 8.0f, 0.0f});
+    Plinth::M4::MultiplyReverse(*MatrixUpdater::GetAlternateVirtualWorldMatrix(), base, scaling);
+}
+
+void PlaneRenderManager::SetPlaneTransform(const Vector3& offset, float scale, float angle)
+{
+    SetPartMatrix(kCabinMatrix, offset, scale, angle);
+}
+
+void PlaneRenderManager::SetKitchenTransform(const Vector3& offset, float scale, float angle)
+{
+    SetPartMatrix(kKitchenMatrix, offset, scale, angle);
+}
+
+void PlaneRenderManager::SetPantryTransform(const Vector3& offset, float scale, float angle)
+{
+    SetPartMatrix(kPantryMatrix, offset, scale, angle);
+}
+
+const Plinth::M4* PlaneRenderManager::GetPartMatrix(int32_t index)
+{
+    return &s_PartMatrices[index];
+}
+
 void PlaneRenderManager::Setup()
 {
+    UpdatePlaneLayoutMatrix();
     for (const LayerInfo& layer : kLayers) {
         auto* node = new RenderDataNode(layer.name);
         node->SetMaterial(MakeMaterial(layer));

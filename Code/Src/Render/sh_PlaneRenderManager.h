@@ -1,10 +1,12 @@
 // Draws the plane's interior: twenty-one named render-data layers, two row layers per seat row and the
 // one scene node, "PlaneRenderNode", whose render callback picks the layer order from where the cart
 // stands (front or back section, and the row's parity for the request bubbles). Rows in the cart's
-// section are shown once their waypoint is behind the camera's near plane. Main thread only.
+// section are shown once their waypoint is behind the camera's near plane. It also keeps the three
+// plane-part matrices and the plane-layout matrices for the whole program. Main thread only.
 #pragma once
 
 #include "Core/Event/sh_EventHandler.h"
+#include "Plinth/PlinthMath.h"
 
 #include <cstdint>
 #include <map>
@@ -68,15 +70,26 @@ public:
         kTransitioningItems = 20,
     };
 
-    // Registers as the handler "PlaneRenderManager". The blur is wanted when the saved high-quality
-    // flag is on.
+    // The plane-part matrices, for the whole program.
+    enum PartMatrix : int32_t
+    {
+        kCabinMatrix = 0,
+        kKitchenMatrix = 1,
+        kPantryMatrix = 2,
+        kPartMatrixCount = 3,
+    };
+
+    // Registers as the handler "PlaneRenderManager" of the orientation and fullscreen changes. The
+    // blur is wanted when the saved high-quality flag is on.
     PlaneRenderManager();
     // Unregisters; deletes the back-to-front row nodes, the front-to-back row nodes and the layers.
     ~PlaneRenderManager() override;
     PlaneRenderManager(const PlaneRenderManager&) = delete;
     PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
 
-    int32_t HandleEvent(const Orvane::CEvent&) override { return 3; }
+    // Orientation and fullscreen changes recompute the plane-layout matrices. Always 3: the handler
+    // stays registered.
+    int32_t HandleEvent(const Orvane::CEvent& event) override;
 
     // Creates the layers, each with its own material ("Background" receives the next objects), and
     // "PlaneRenderNode", which is not drawn until Reset. The node stays with the manager until a scene
@@ -123,6 +136,20 @@ public:
 
     // The model's visibility follows the row's fade mode. The first entry stays for every later one.
     void AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row);
+
+    // Rotation about z by the angle, then the uniform scale, then the offset added to the
+    // translation: the cabin's, the kitchen's and the pantry's matrix.
+    void SetPlaneTransform(const Vector3& offset, float scale, float angle);
+    void SetKitchenTransform(const Vector3& offset, float scale, float angle);
+    void SetPantryTransform(const Vector3& offset, float scale, float angle);
+    const Plinth::M4* GetPlaneTransform() const { return GetPartMatrix(kCabinMatrix); }
+    // Identity until a transform is set; the index must be below kPartMatrixCount.
+    static const Plinth::M4* GetPartMatrix(int32_t index);
+
+    // The render-object library's alternate world matrices: the plane-layout base matrix from the
+    // current 2D offset and scale, and the plane-layout matrix that maps layout units onto it for the
+    // screen's aspect.
+    static void UpdatePlaneLayoutMatrix();
 
     static bool IsBlurEnabled();
     bool IsBlurThisFrame() const { return m_BlurThisFrame; }

@@ -1,15 +1,19 @@
 // The plane render manager on Mesa with six rows (three in front of the pantry, three behind it): the
 // layers each frame draws, by cart position; the rows shown and faded against the camera; the node drawn
-// only after Reset; and row numbers outside the row nodes.
+// only after Reset; row numbers outside the row nodes; the plane-layout matrix by aspect and the
+// plane-part matrices.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Core/Render/sh_RenderDataNode.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/SceneFixture.h"
+#include "Plinth/ScreenMetrics.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_Waypoint.h"
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +285,78 @@ TEST_F(PlaneRenderManagerTest, FindsLayersByExactName)
               m_Manager->GetNode(PlaneRenderManager::kTransitioningItems));
     EXPECT_EQ(m_Manager->FindPartNode("kitchenplane"), nullptr);
     EXPECT_EQ(m_Manager->FindPartNode(nullptr), nullptr);
+}
+
+struct AspectCase
+{
+    uint32_t width;
+    uint32_t height;
+    uint32_t event;
+    float k;
+};
+
+TEST_F(PlaneRenderManagerTest, TheLayoutMatrixFollowsTheAspectOnOrientationAndFullscreenChanges)
+{
+    using KettleCore::Render::MatrixUpdater;
+    const uint32_t width = Plinth::ScreenMetrics::GetScreenWidth();
+    const uint32_t height = Plinth::ScreenMetrics::GetScreenHeight();
+    const std::vector<AspectCase> cases = {
+        {1024, 768, 5, 1.0f / 192.0f},
+        {1600, 800, 6, 1.0f / 128.0f},
+    };
+    for (const AspectCase& c : cases) {
+        SCOPED_TRACE(c.width);
+        Plinth::ScreenMetrics::SetScreenSize(c.width, c.height);
+        MatrixUpdater::SetDirty(true);
+        MatrixUpdater::RecomputeMatrices();
+        const Plinth::V2 scale = MatrixUpdater::GetWorldScale();
+        const float offset = MatrixUpdater::GetWorldOffset();
+        // Another engine event leaves the matrix as it was.
+        *MatrixUpdater::GetAlternateVirtualWorldMatrix() = Plinth::M4::MakeIdentity();
+        EXPECT_EQ(m_Manager->HandleEvent(Orvane::CEvent(7)), 3);
+        EXPECT_EQ(MatrixUpdater::GetAlternateVirtualWorldMatrix()->At(0, 0), 1.0f);
+
+        EXPECT_EQ(m_Manager->HandleEvent(Orvane::CEvent(c.event)), 3);
+        const Plinth::M4& base = *MatrixUpdater::GetAlternateWorldMatrix();
+        EXPECT_FLOAT_EQ(base.At(0, 0), scale.x);
+        EXPECT_FLOAT_EQ(base.At(1, 1), scale.y);
+        EXPECT_EQ(base.At(2, 2), 0.0f);
+        EXPECT_FLOAT_EQ(base.At(3, 1), offset);
+        const Plinth::M4& layout = *MatrixUpdater::GetAlternateVirtualWorldMatrix();
+        EXPECT_FLOAT_EQ(layout.At(0, 0), c.k * scale.x);
+        EXPECT_FLOAT_EQ(layout.At(1, 1), -scale.y / 256.0f);
+        EXPECT_FLOAT_EQ(layout.At(3, 0), -2048.0f * c.k * scale.x);
+        EXPECT_FLOAT_EQ(layout.At(3, 1), 8.0f * scale.y + offset);
+    }
+    Plinth::ScreenMetrics::SetScreenSize(width, height);
+    MatrixUpdater::SetDirty(true);
+    MatrixUpdater::RecomputeMatrices();
+}
+
+TEST_F(PlaneRenderManagerTest, APartTransformTurnsScalesAndMovesOnlyItsOwnMatrix)
+{
+    const float quarter = std::acos(0.0f);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        m_Manager->SetKitchenTransform(Vector3{10.0f, 20.0f, 3.0f, 0.0f}, 2.0f, quarter);
+        const Plinth::M4& kitchen = *PlaneRenderManager::GetPartMatrix(PlaneRenderManager::kKitchenMatrix);
+        // The layout's x axis turns onto y, doubled; a second call does not add the offset again.
+        EXPECT_NEAR(kitchen.At(0, 0), 0.0f, 1e-6f);
+        EXPECT_FLOAT_EQ(kitchen.At(0, 1), 2.0f);
+        EXPECT_FLOAT_EQ(kitchen.At(1, 0), -2.0f);
+        EXPECT_FLOAT_EQ(kitchen.At(2, 2), 2.0f);
+        EXPECT_EQ(kitchen.GetTranslation().x, 10.0f);
+        EXPECT_EQ(kitchen.GetTranslation().y, 20.0f);
+        EXPECT_EQ(kitchen.GetTranslation().z, 3.0f);
+        EXPECT_EQ(kitchen.At(3, 3), 1.0f);
+    }
+    const Plinth::M4 identity = Plinth::M4::MakeIdentity();
+    for (int32_t index : {PlaneRenderManager::kCabinMatrix, PlaneRenderManager::kPantryMatrix})
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(PlaneRenderManager::GetPartMatrix(index)->m[i], identity.m[i]) << index << " " << i;
+    EXPECT_EQ(m_Manager->GetPlaneTransform(),
+              PlaneRenderManager::GetPartMatrix(PlaneRenderManager::kCabinMatrix));
+    m_Manager->SetKitchenTransform(Vector3{0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0.0f);
 }
 }
 }

@@ -303,6 +303,30 @@ RenderDataNode* PlaneRenderManager::FindPartNode(const char* name) const
     return nullptr;
 }
 
+void PlaneRenderManager::SetActiveLayer(int32_t index)
+{
+    if (!m_Nodes.empty())
+        m_ActiveNode = m_Nodes[index];
+}
+
+void PlaneRenderManager::EnableFrontToBackPlaneRender(int32_t row)
+{
+    if (CheckRow("EnableFrontToBackPlaneRender", row))
+        m_ActiveNode = m_FrontToBackNodes[row];
+}
+
+void PlaneRenderManager::EnableBackToFrontPlaneRender(int32_t row)
+{
+    if (CheckRow("EnableBackToFrontPlaneRender", row))
+        m_ActiveNode = m_BackToFrontNodes[row];
+}
+
+void PlaneRenderManager::SetActiveRenderNode(const char* name)
+{
+    if (RenderDataNode* node = FindPartNode(name))
+        m_ActiveNode = node;
+}
+
 void PlaneRenderManager::AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row)
 {
     m_RowModels.emplace(row, model);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Core/Event/sh_EventHandler.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Plinth/PlinthMath.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ namespace Skyhaul
 {
 class Cart;
 
-class PlaneRenderManager : public EventHandler
+class PlaneRenderManager : public EventHandler, public Orvane::LuaExposed<PlaneRenderManager>
 {
 public:
     static constexpr const char* kHandlerName = "PlaneRenderManager";
@@ -87,6 +88,9 @@ public:
     PlaneRenderManager(const PlaneRenderManager&) = delete;
     PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
 
+    // Method table "LuaExposed.Skyhaul::PlaneRenderManager"; handles never own the manager.
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+
     // Orientation and fullscreen changes recompute the plane-layout matrices. Always 3: the handler
     // stays registered.
     int32_t HandleEvent(const Orvane::CEvent& event) override;
@@ -134,6 +138,24 @@ public:
     KettleCore::Render::RenderDataNode* GetBackToFrontNode(int32_t row) const;
     Orvane::CQuickNode* GetPlaneRenderNode() const { return m_PlaneRenderNode; }
 
+    // The layer that receives the next render objects; "Background" after Setup.
+    KettleCore::Render::RenderDataNode* GetActiveNode() const { return m_ActiveNode; }
+    void EnableBackgroundPlaneRender() { SetActiveLayer(kBackground); }
+    void EnableDraggablePlaneRender() { SetActiveLayer(kDraggable); }
+    void EnableTransitioningItemsPlaneRender() { SetActiveLayer(kTransitioningItems); }
+    void EnableForegroundPlaneRender() { SetActiveLayer(kForeground); }
+    void EnableMiddlePlaneRender() { SetActiveLayer(kMiddlePlane); }
+    void EnableMiddlePlaneFloorRender() { SetActiveLayer(kMiddlePlaneFloor); }
+    void EnableKitchenFloorRender() { SetActiveLayer(kKitchenFloor); }
+    void EnableKitchenPlaneRender() { SetActiveLayer(kKitchenPlane); }
+    void EnablePantryCurtainRender() { SetActiveLayer(kPantryCurtain); }
+    void EnableRenderBlockHolderRender() { SetActiveLayer(kRenderBlockHolder); }
+    // A row outside the row nodes is logged and leaves the active layer as it is.
+    void EnableFrontToBackPlaneRender(int32_t row);
+    void EnableBackToFrontPlaneRender(int32_t row);
+    // The layer of that name (case-sensitive); an unknown name changes nothing.
+    void SetActiveRenderNode(const char* name);
+
     // The model's visibility follows the row's fade mode. The first entry stays for every later one.
     void AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row);
 
@@ -157,6 +179,7 @@ public:
     int32_t GetCurrentRow() const { return m_CurrentRow; }
 
 private:
+    void SetActiveLayer(int32_t index);
     bool CheckRow(const char* operation, int32_t row) const;
     void DrawLayer(int32_t index);
     void DrawRequestBubbles(int32_t row);

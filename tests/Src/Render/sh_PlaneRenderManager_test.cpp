@@ -1,7 +1,7 @@
 // The plane render manager on Mesa with six rows (three in front of the pantry, three behind it): the
 // layers each frame draws, by cart position; the rows shown and faded against the camera; the node drawn
 // only after Reset; row numbers outside the row nodes; the plane-layout matrix by aspect and the
-// plane-part matrices.
+// plane-part matrices; and the scripts' choice of the layer that receives the next objects.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Camera/sh_CameraManager.h"
@@ -11,6 +11,7 @@
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
+#include "Framework/LuaScriptFixture.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/SceneFixture.h"
 #include "Plinth/ScreenMetrics.h"
@@ -357,6 +358,75 @@ TEST_F(PlaneRenderManagerTest, APartTransformTurnsScalesAndMovesOnlyItsOwnMatrix
     EXPECT_EQ(m_Manager->GetPlaneTransform(),
               PlaneRenderManager::GetPartMatrix(PlaneRenderManager::kCabinMatrix));
     m_Manager->SetKitchenTransform(Vector3{0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0.0f);
+}
+
+class PlaneRenderManagerScripts : public LuaScriptsOn<PlaneRenderManagerTest>
+{
+protected:
+    PlaneRenderManagerScripts() : LuaScriptsOn("planeRender") {}
+
+    void SetUp() override
+    {
+        LuaScriptsOn::SetUp();
+        SetGlobal("manager", m_Manager.get());
+    }
+
+    std::string Active() const { return m_Manager->GetActiveNode()->GetName().CStr(); }
+};
+
+struct ActiveCase
+{
+    const char* script;
+    const char* active;
+};
+
+TEST_F(PlaneRenderManagerScripts, ScriptsChooseTheLayerThatReceivesTheNextObjects)
+{
+    EXPECT_EQ(Active(), "Background");
+    const std::vector<ActiveCase> cases = {
+        {"manager:EnableDraggablePlaneRender()", "Draggable"},
+        {"manager:EnableBackgroundPlaneRender()", "Background"},
+        {"manager:EnableTransitioningItemsPlaneRender()", "TransitioningItems"},
+        {"manager:EnableForegroundPlaneRender()", "Foreground"},
+        {"manager:EnableMiddlePlaneRender()", "MiddlePlane"},
+        {"manager:EnableMiddlePlaneFloorRender()", "MiddlePlaneFloor"},
+        {"manager:EnableKitchenFloorRender()", "KitchenFloor"},
+        {"manager:EnableKitchenPlaneRender()", "KitchenPlane"},
+        {"manager:EnablePantryCurtainRender()", "PantryCurtain"},
+        {"manager:EnableRenderBlockHolderRender()", "RenderBlockHolder"},
+        {"manager:EnableFrontToBackPlaneRender(2)", "FrontToBackNode_2"},
+        {"manager:EnableBackToFrontPlaneRender(5)", "BackToFrontNode_5"},
+        {"manager:SetActiveRenderNode('SeatsEnd_NewRender')", "SeatsEnd_NewRender"},
+        {"manager:SetActiveRenderNode('seatsfront_newrender')", "SeatsEnd_NewRender"},
+        {"manager:EnableFrontToBackPlaneRender(6)", "SeatsEnd_NewRender"},
+        {"manager:EnableBackToFrontPlaneRender(-1)", "SeatsEnd_NewRender"},
+    };
+    for (const ActiveCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        Run(c.script);
+        EXPECT_EQ(Active(), c.active);
+    }
+}
+
+TEST_F(PlaneRenderManagerScripts, ARowOutsideTheRowNodesIsLogged)
+{
+    TestSupport::LogCapture log;
+    Run("manager:EnableFrontToBackPlaneRender(6) manager:EnableBackToFrontPlaneRender(-1)");
+    EXPECT_TRUE(
+        log.Contains("PlaneRenderManager: EnableFrontToBackPlaneRender: row 6 is outside 0..5; skipped"));
+    EXPECT_TRUE(
+        log.Contains("PlaneRenderManager: EnableBackToFrontPlaneRender: row -1 is outside 0..5; skipped"));
+}
+
+TEST_F(PlaneRenderManagerScripts, TheKitchenLayersShowOnceTheCameraReachesTheKitchensEnd)
+{
+    Run("manager:SetKitchenEndPositionZ(9.5)");
+    for (const float viewZ : {9.0f, 9.5f}) {
+        SCOPED_TRACE(viewZ);
+        Frame({kRow1}, viewZ);
+        EXPECT_EQ(Drawn(m_Manager->GetNode(PlaneRenderManager::kKitchenPlane)), viewZ >= 9.5f);
+        EXPECT_EQ(Drawn(m_Manager->GetNode(PlaneRenderManager::kKitchenFloor)), viewZ >= 9.5f);
+    }
 }
 }
 }

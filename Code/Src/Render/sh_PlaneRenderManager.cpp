@@ -4,6 +4,7 @@
 
 #include "Core/Camera/sh_CameraController.h"
 #include "Core/Camera/sh_CameraManager.h"
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Core/Render/sh_ModelRenderMaterial.h"
 #include "Core/Render/sh_RenderDataNode.h"
@@ -325,6 +326,19 @@ void PlaneRenderManager::SetActiveRenderNode(const char* name)
 {
     if (RenderDataNode* node = FindPartNode(name))
         m_ActiveNode = node;
+}
+
+void PlaneRenderManager::AddContainerRenderObject(KettleCore::Render::ContainerRenderObject* container,
+                                                  const char* name)
+{
+    m_ContainersByName.emplace(name, container);
+}
+
+KettleCore::Render::ContainerRenderObject*
+PlaneRenderManager::GetContainerRenderObject(const char* name) const
+{
+    const auto found = m_ContainersByName.find(name);
+    return found != m_ContainersByName.end() ? found->second : nullptr;
 }
 
 void PlaneRenderManager::AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row)

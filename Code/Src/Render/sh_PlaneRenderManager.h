@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace KettleCore
@@ -156,7 +158,12 @@ public:
     // The layer of that name (case-sensitive); an unknown name changes nothing.
     void SetActiveRenderNode(const char* name);
 
-    // The model's visibility follows the row's fade mode. The first entry stays for every later one.
+    // Scripts' named containers; none is owned. The first container under a name stays.
+    void AddContainerRenderObject(KettleCore::Render::ContainerRenderObject* container, const char* name);
+    // Null when no container has the name (exact, case-sensitive).
+    KettleCore::Render::ContainerRenderObject* GetContainerRenderObject(const char* name) const;
+
+    // The model's visibility follows the row's fade mode; a row may have several models.
     void AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row);
 
     // Rotation about z by the angle, then the uniform scale, then the offset added to the
@@ -188,6 +195,7 @@ private:
     float m_KitchenEndPositionZ = 0.0f;
     KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
     Cart* m_Cart = nullptr;
+    std::unordered_map<std::string, KettleCore::Render::ContainerRenderObject*> m_ContainersByName;
     std::multimap<int32_t, KettleCore::Render::ObjModel*> m_RowModels;
     bool m_InBackSection = false;
     int32_t m_CurrentRow = -1;

@@ -2,6 +2,8 @@
 // "LuaExposed.Skyhaul::PlaneRenderManager", names as the scripts spell them.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
+#include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 
 namespace Skyhaul
@@ -10,6 +12,9 @@ const Orvane::LuaClassDef& PlaneRenderManager::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<PlaneRenderManager>("Skyhaul::PlaneRenderManager")
+            .Method("AddContainerRenderObject", &PlaneRenderManager::AddContainerRenderObject)
+            .Method("AttachModelToRow", &PlaneRenderManager::AttachModelToRow)
+            .Method("GetContainerRenderObject", &PlaneRenderManager::GetContainerRenderObject)
             .Method("EnableBackgroundPlaneRender", &PlaneRenderManager::EnableBackgroundPlaneRender)
             .Method("EnableDraggablePlaneRender", &PlaneRenderManager::EnableDraggablePlaneRender)
             .Method("EnableTransitioningItemsPlaneRender",

@@ -5,6 +5,7 @@
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Camera/sh_CameraManager.h"
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
@@ -427,6 +428,40 @@ TEST_F(PlaneRenderManagerScripts, TheKitchenLayersShowOnceTheCameraReachesTheKit
         EXPECT_EQ(Drawn(m_Manager->GetNode(PlaneRenderManager::kKitchenPlane)), viewZ >= 9.5f);
         EXPECT_EQ(Drawn(m_Manager->GetNode(PlaneRenderManager::kKitchenFloor)), viewZ >= 9.5f);
     }
+}
+
+TEST_F(PlaneRenderManagerScripts, ANameKeepsItsFirstContainer)
+{
+    KettleCore::Render::ContainerRenderObject first;
+    KettleCore::Render::ContainerRenderObject second;
+    SetGlobal("first", &first);
+    SetGlobal("second", &second);
+    Run(R"(
+        manager:AddContainerRenderObject(first, 'Cart')
+        manager:AddContainerRenderObject(second, 'Cart')
+        manager:AddContainerRenderObject(second, 'cart')
+        assert(rawequal(manager:GetContainerRenderObject('Cart'), first))
+        assert(rawequal(manager:GetContainerRenderObject('cart'), second))
+        assert(manager:GetContainerRenderObject('Trolley') == nil)
+    )");
+    EXPECT_EQ(m_Manager->GetContainerRenderObject("Cart"), &first);
+}
+
+TEST_F(PlaneRenderManagerScripts, AModelAttachedToARowFollowsItsFadeMode)
+{
+    Orvane::CResourceManager resources;
+    ObjModel first(resources, "Model:Seat", "", "", "");
+    ObjModel second(resources, "Model:Seat", "", "", "");
+    SetGlobal("first", &first);
+    SetGlobal("second", &second);
+    Run("manager:AttachModelToRow(first, 0) manager:AttachModelToRow(second, 0)");
+    // Row 1 well behind the near plane shows row 0's models; right at it, they are hidden.
+    Frame({kRow1}, 9.9f);
+    EXPECT_TRUE(first.IsVisible());
+    EXPECT_TRUE(second.IsVisible());
+    Frame({kRow1}, 8.0f);
+    EXPECT_FALSE(first.IsVisible());
+    EXPECT_FALSE(second.IsVisible());
 }
 }
 }

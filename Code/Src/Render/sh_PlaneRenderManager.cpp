@@ -10,9 +10,11 @@
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Render/sh_SeatRenderMaterial.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/CString.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxR_RenderState.h"
@@ -326,6 +328,12 @@ void PlaneRenderManager::SetActiveRenderNode(const char* name)
 {
     if (RenderDataNode* node = FindPartNode(name))
         m_ActiveNode = node;
+}
+
+bool PlaneRenderManager::CheckLayout(const char* resource) const
+{
+    const Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    return resources && resources->GetResource(resource) != nullptr;
 }
 
 void PlaneRenderManager::AddContainerRenderObject(KettleCore::Render::ContainerRenderObject* container,

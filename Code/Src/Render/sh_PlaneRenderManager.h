@@ -158,6 +158,9 @@ public:
     // The layer of that name (case-sensitive); an unknown name changes nothing.
     void SetActiveRenderNode(const char* name);
 
+    // Whether the running resource manager has a resource of that name; false without one.
+    bool CheckLayout(const char* resource) const;
+
     // Scripts' named containers; none is owned. The first container under a name stays.
     void AddContainerRenderObject(KettleCore::Render::ContainerRenderObject* container, const char* name);
     // Null when no container has the name (exact, case-sensitive).

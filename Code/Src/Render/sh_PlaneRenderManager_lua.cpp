@@ -12,6 +12,7 @@ const Orvane::LuaClassDef& PlaneRenderManager::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<PlaneRenderManager>("Skyhaul::PlaneRenderManager")
+            .Method("CheckLayout", &PlaneRenderManager::CheckLayout)
             .Method("AddContainerRenderObject", &PlaneRenderManager::AddContainerRenderObject)
             .Method("AttachModelToRow", &PlaneRenderManager::AttachModelToRow)
             .Method("GetContainerRenderObject", &PlaneRenderManager::GetContainerRenderObject)

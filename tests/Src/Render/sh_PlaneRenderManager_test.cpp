@@ -10,6 +10,7 @@
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
 #include "Framework/LuaScriptFixture.h"
@@ -462,6 +463,21 @@ TEST_F(PlaneRenderManagerScripts, AModelAttachedToARowFollowsItsFadeMode)
     Frame({kRow1}, 8.0f);
     EXPECT_FALSE(first.IsVisible());
     EXPECT_FALSE(second.IsVisible());
+}
+
+TEST_F(PlaneRenderManagerScripts, CheckLayoutAsksTheRunningResourceManager)
+{
+    Run("assert(manager:CheckLayout('Model:Seat') == false)");
+    Orvane::CAssetModule module("");
+    module.Init();
+    Run("assert(manager:CheckLayout('Model:Seat') == false)");
+    {
+        // A model made by names registers its resource in the running manager.
+        ObjModel model("Model:Seat", "", "", "");
+        Run("assert(manager:CheckLayout('Model:Seat') == true and manager:CheckLayout('Model:Table') == "
+            "false)");
+    }
+    module.Shutdown();
 }
 }
 }

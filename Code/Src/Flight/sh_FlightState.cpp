@@ -31,6 +31,7 @@
 #include "Plinth/Timer.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_CartRenderer.h"
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_FlightSampleScene.h"

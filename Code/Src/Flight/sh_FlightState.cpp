@@ -8,6 +8,7 @@
 #include "Core/Camera/sh_FreeCameraController.h"
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderDataNode.h"
+#include "Core/Render/sh_RenderDummiesNode.h"
 #include "Core/Utilities/Debug/sh_DebugMover.h"
 #include "Core/Utilities/Input/sh_TouchSlots.h"
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
@@ -464,8 +465,14 @@ bool FlightState::BuildStep()
     default:
         if (!m_FlightManager->SetupPlaneRenderers())
             return false;
-        if (IsCartDummyAsked())
+        if (IsCartDummyAsked()) {
             m_CartRenderer = std::make_unique<CartRenderer>(m_FlightManager->GetCart());
+            if (Orvane::CSceneManager* scene = Scene()) {
+                m_CartMarkerNode = std::make_unique<KettleCore::Render::RenderDummiesNode>("CartMarker");
+                m_CartMarkerNode->AddRenderer(m_CartRenderer.get());
+                scene->AddNode(scene->GetDebugInfoLayerName().CStr(), m_CartMarkerNode.get(), false);
+            }
+        }
         if (Orvane::CSceneManager* scene = Scene())
             scene->ReserveNodeSlots(static_cast<int>(scene->GetNodeCount()));
         Reset();
@@ -741,6 +748,11 @@ void FlightState::Leave()
 // controller cannot restore the pose, since a camera that was never aimed has no look-at target.
 void FlightState::DestroyFlightObjects()
 {
+    if (m_CartMarkerNode) {
+        if (Orvane::CSceneManager* scene = Scene())
+            scene->RemoveNode(m_CartMarkerNode.get());
+        m_CartMarkerNode.reset();
+    }
     m_CartRenderer.reset();
     m_QualityProbe.reset();
     if (m_GameplayManager && m_GameContext && m_GameContext->GetGameplayManager() == m_GameplayManager.get())

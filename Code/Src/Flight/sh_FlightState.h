@@ -33,6 +33,7 @@ class CameraTargetRenderer;
 namespace KettleCore::Render
 {
 class RenderDataNode;
+class RenderDummiesNode;
 }
 
 namespace KettleCore::Utilities
@@ -138,6 +139,8 @@ private:
     std::unique_ptr<GameplayManager> m_GameplayManager;
     std::unique_ptr<GraphicsQualityProbe> m_QualityProbe;
     std::unique_ptr<CartRenderer> m_CartRenderer;
+    // Draws the cart marker with the other debug views, until the plane's own node draws it.
+    std::unique_ptr<KettleCore::Render::RenderDummiesNode> m_CartMarkerNode;
     // Qualifying frames towards the probe's start.
     int32_t m_ProbeStartCounter = 0;
     UpgradeScriptBridge m_UpgradeScripts;

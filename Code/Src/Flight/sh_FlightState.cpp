@@ -8,6 +8,7 @@
 #include "Core/Camera/sh_FreeCameraController.h"
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderDataNode.h"
+#include "Core/Render/sh_RenderDummiesNode.h"
 #include "Core/Utilities/Debug/sh_DebugMover.h"
 #include "Core/Utilities/Input/sh_TouchSlots.h"
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
@@ -31,6 +32,8 @@
 #include "Plinth/Timer.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_CartRenderer.h"
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_FlightSampleScene.h"
 #include "Src/Flight/sh_GameplayManager.h"
@@ -39,6 +42,8 @@
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
+#include "Src/Render/sh_GraphicsQualityProbe.h"
+#include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
@@ -119,6 +124,24 @@ Orvane::CSceneManager* Scene()
 {
     Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
     return render ? render->GetSceneManager() : nullptr;
+}
+
+// "system".RenderCartDummy of the flight's script state; anything but true leaves the marker out.
+bool IsCartDummyAsked()
+{
+    Orvane::LuaState* lua = Orvane::LuaState::GetCurrent();
+    if (!lua || !lua->m_Interpreter)
+        return false;
+    lua_State* l = lua->m_Interpreter;
+    lua_getglobal(l, "system");
+    bool asked = false;
+    if (lua_istable(l, -1)) {
+        lua_getfield(l, -1, "RenderCartDummy");
+        asked = lua_isboolean(l, -1) && lua_toboolean(l, -1) != 0;
+        lua_pop(l, 1);
+    }
+    lua_pop(l, 1);
+    return asked;
 }
 
 // The engine's exchange swaps the resources' names too; the manager still finds each under its own
@@ -333,10 +356,29 @@ void FlightState::Update(float dt)
         (state & 0x10u) != 0 && m_DialogManager && m_DialogManager->GetActiveUnitCount() == 2;
     if ((!levelHeld || navigationOnTop) && m_CameraManager)
         m_CameraManager->UpdateControllers(dt);
+    UpdateQualityProbe(state);
     if (m_DebugMover)
         m_DebugMover->Update(dt);
     if (m_SampleScene)
         m_SampleScene->Update(dt);
+}
+
+// Only a running level that is not held by a unit is measured; the probe begins once ten such frames
+// have passed, so that the level's first frames do not count.
+void FlightState::UpdateQualityProbe(uint32_t state)
+{
+    if (!m_QualityProbe)
+        return;
+    m_QualityProbe->Update();
+    const bool pausedByUnit = (state & 0x4u) != 0 && (state & 0x10u) == 0;
+    if (!GraphicsQualityProbe::IsNewDevice() || SavesHelper::IsQualityProbeDone() ||
+        m_QualityProbe->IsRunning() || (state & 0x1u) == 0 || pausedByUnit)
+        return;
+    if (m_ProbeStartCounter++ >= 10) {
+        Plinth::Log("FlightState: quality probe starts in update %d\n", m_UpdateCount);
+        m_QualityProbe->Start();
+        m_ProbeStartCounter = 0;
+    }
 }
 
 std::vector<Orvane::CResourceBase*>
@@ -386,6 +428,7 @@ bool FlightState::BuildStep()
         m_GameplayManager->SetCameraManager(m_CameraManager.get());
         if (m_GameContext)
             m_GameContext->SetGameplayManager(m_GameplayManager.get());
+        m_QualityProbe = std::make_unique<GraphicsQualityProbe>(nullptr);
         m_FlightManager = std::make_unique<FlightManager>();
         m_FlightManager->Setup(m_GameContext, nullptr);
         m_BuildStep = 1;
@@ -422,6 +465,14 @@ bool FlightState::BuildStep()
     default:
         if (!m_FlightManager->SetupPlaneRenderers())
             return false;
+        if (IsCartDummyAsked()) {
+            m_CartRenderer = std::make_unique<CartRenderer>(m_FlightManager->GetCart());
+            if (Orvane::CSceneManager* scene = Scene()) {
+                m_CartMarkerNode = std::make_unique<KettleCore::Render::RenderDummiesNode>("CartMarker");
+                m_CartMarkerNode->AddRenderer(m_CartRenderer.get());
+                scene->AddNode(scene->GetDebugInfoLayerName().CStr(), m_CartMarkerNode.get(), false);
+            }
+        }
         if (Orvane::CSceneManager* scene = Scene())
             scene->ReserveNodeSlots(static_cast<int>(scene->GetNodeCount()));
         Reset();
@@ -697,6 +748,13 @@ void FlightState::Leave()
 // controller cannot restore the pose, since a camera that was never aimed has no look-at target.
 void FlightState::DestroyFlightObjects()
 {
+    if (m_CartMarkerNode) {
+        if (Orvane::CSceneManager* scene = Scene())
+            scene->RemoveNode(m_CartMarkerNode.get());
+        m_CartMarkerNode.reset();
+    }
+    m_CartRenderer.reset();
+    m_QualityProbe.reset();
     if (m_GameplayManager && m_GameContext && m_GameContext->GetGameplayManager() == m_GameplayManager.get())
         m_GameContext->SetGameplayManager(nullptr);
     m_GameplayManager.reset();

@@ -33,6 +33,7 @@ class CameraTargetRenderer;
 namespace KettleCore::Render
 {
 class RenderDataNode;
+class RenderDummiesNode;
 }
 
 namespace KettleCore::Utilities
@@ -43,11 +44,13 @@ class DebugMover;
 
 namespace Skyhaul
 {
+class CartRenderer;
 class DialogManager;
 class FlightManager;
 class FlightSampleScene;
 class GameContext;
 class GameplayManager;
+class GraphicsQualityProbe;
 class StartScreen;
 
 class FlightState : public Orvane::IApplicationState, public EventHandler
@@ -101,6 +104,9 @@ public:
     KettleCore::Camera::CameraManager* GetCameraManager() const { return m_CameraManager.get(); }
     FlightManager* GetFlightManager() const { return m_FlightManager.get(); }
     GameplayManager* GetGameplayManager() const { return m_GameplayManager.get(); }
+    GraphicsQualityProbe* GetQualityProbe() const { return m_QualityProbe.get(); }
+    // Only when the flight's scripts ask for the cart dummy.
+    CartRenderer* GetCartRenderer() const { return m_CartRenderer.get(); }
 
 private:
     void InstallLocationFonts();
@@ -113,6 +119,8 @@ private:
     void RegisterActions();
     void CreateSessionUnits();
     void CreateDialogUnits(int32_t location);
+    // After the flight's update, with the state word it read.
+    void UpdateQualityProbe(uint32_t state);
 
     int32_t m_BuildStep = 0;
     bool m_BuildStepLogged = false;
@@ -129,6 +137,12 @@ private:
     StartScreen* m_StartScreen = nullptr;
     std::unique_ptr<FlightManager> m_FlightManager;
     std::unique_ptr<GameplayManager> m_GameplayManager;
+    std::unique_ptr<GraphicsQualityProbe> m_QualityProbe;
+    std::unique_ptr<CartRenderer> m_CartRenderer;
+    // Draws the cart marker with the other debug views, until the plane's own node draws it.
+    std::unique_ptr<KettleCore::Render::RenderDummiesNode> m_CartMarkerNode;
+    // Qualifying frames towards the probe's start.
+    int32_t m_ProbeStartCounter = 0;
     UpgradeScriptBridge m_UpgradeScripts;
     // The UI manager keeps a pointer to the tree while the session's units live.
     SessionUnitList m_SessionUnits;

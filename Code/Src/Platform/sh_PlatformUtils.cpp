@@ -21,6 +21,7 @@ namespace
 {
 int g_SafeAreaInsetPixels = 0;
 int g_StatusBarOrientation = 0;
+std::string g_DeviceModel;
 std::vector<ShownAlert> g_ShownAlerts;
 std::unique_ptr<Nimbrel::Platform::LinuxPlatform> g_UserDefaultsPlatform;
 
@@ -130,6 +131,8 @@ CString GetSystemVersion()
 
 CString GetDeviceModel()
 {
+    if (!g_DeviceModel.empty())
+        return CString(g_DeviceModel.c_str());
     struct utsname name;
     return CString(uname(&name) == 0 ? name.machine : "");
 }
@@ -152,6 +155,11 @@ bool IsLandscapeNotchRight()
 void SetSafeAreaInsetPixels(int pixels)
 {
     g_SafeAreaInsetPixels = pixels;
+}
+
+void SetDeviceModel(const char* model)
+{
+    g_DeviceModel = model ? model : "";
 }
 
 void SetStatusBarOrientation(int orientation)

@@ -30,7 +30,8 @@ bool IsBundleResourcePresent(const char* name, const char* type);
 int GetBuildNumber();
 CString GetShortVersionString();
 CString GetAppDisplayName();
-// The phone OS version of the run (--os-version) and the machine's name (uname).
+// The phone OS version of the run (--os-version) and the device model: the machine's name (uname)
+// unless one was set.
 CString GetSystemVersion();
 CString GetDeviceModel();
 
@@ -39,6 +40,8 @@ int GetSafeAreaInsetPixels();
 bool IsLandscapeNotchLeft();
 bool IsLandscapeNotchRight();
 void SetSafeAreaInsetPixels(int pixels);
+// A model the device answers with instead of the machine's name (for tests); null or "" drops it.
+void SetDeviceModel(const char* model);
 // As the phone numbers the status bar's orientation: 3 has the notch on the left, 4 on the right.
 void SetStatusBarOrientation(int orientation);
 

@@ -7,19 +7,26 @@
 #include "Core/Camera/sh_CameraController.h"
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Event/sh_Event.h"
+#include "Framework/Core/Saves/ovSaveModule.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Resources/Font/ovResourceFont.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Plinth/PlinthPlatform.h"
 #include "Plinth/Thread.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/GameAssetsRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Platform/sh_StoreGlue.h"
+#include "Src/Render/sh_GraphicsQualityProbe.h"
+#include "Src/Saves/sh_DataIniter.h"
+#include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -30,8 +37,11 @@
 #include "Src/sh_ServerManager.h"
 #include "Src/sh_StateChanger.h"
 #include "support/LogCapture.h"
+#include "support/SaveRecordWriter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <lua5.3/lua.hpp>
 #include <tinyxml2.h>
 
 #include <cstdio>
@@ -50,6 +60,8 @@ constexpr int32_t kManagementStateId = 1;
 constexpr int32_t kMapStateId = 2;
 constexpr int32_t kFlightStateId = 3;
 constexpr float kDt = 0.02f;
+// Bounds a wait for a save report that never comes.
+constexpr float kSaveWaitSeconds = 20.0f;
 
 constexpr const char* kAnswers = R"({"session": {"open": true}, "playerData": {"coins": 40},
                                      "gameConfig": {}, "termsAccepted": true})";
@@ -61,6 +73,20 @@ constexpr const char* kLocationSixResources = R"(<Resources>
     </Directory>
 </Resources>
 )";
+
+class SaveFolderPlatform : public Plinth::Platform::CNullPlatform
+{
+public:
+    explicit SaveFolderPlatform(std::string dir) : m_Dir(std::move(dir))
+    {
+        Plinth::Platform::SetPlatform(this);
+    }
+    ~SaveFolderPlatform() override { Plinth::Platform::SetPlatform(nullptr); }
+    const char* GetSavePath() override { return m_Dir.c_str(); }
+
+private:
+    std::string m_Dir;
+};
 
 // Counts its updates; the flight state's camera manager updates every controller it holds.
 class CountingController : public KettleCore::Camera::CameraController
@@ -99,6 +125,10 @@ protected:
         LoadGroups({{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
                     {"Config/ResourceListDialogs.res", "ResourcesDialogs"}});
 
+        // The settings record, where the graphics quality's decision is kept, saved in a folder of its own.
+        m_Saves.Init();
+        m_Saves.RegisterSlot(Skyhaul::DataIniter::kSlotName, TestSupport::SaveOffsets::kRecordSize,
+                             new Skyhaul::DataIniter);
         m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
         // As the management state does before the context's Init: the start screen comes from it.
         tinyxml2::XMLDocument units;
@@ -134,8 +164,12 @@ protected:
             }
         }
         m_GameContext.reset();
+        EXPECT_TRUE(m_Saves.WaitUntilIdle(kSaveWaitSeconds));
+        m_Saves.Shutdown();
         TearDownGame();
         Skyhaul::SetPurchaseInProgress(false);
+        Skyhaul::SetDeviceModel(nullptr);
+        Skyhaul::GraphicsQualityProbe::ForgetDeviceAnswer();
         Skyhaul::Application::ResetPauseState();
         Skyhaul::Nimbrel_Helper::ResetAnswers();
         StateChanger::ResetStates();
@@ -185,6 +219,15 @@ protected:
         m_State->Update(kDt);
     }
 
+    // Frames until the start screen is gone, after which the built flight runs its frame.
+    void PassStartScreen()
+    {
+        Skyhaul::DialogManager* dialogs = m_GameContext->GetDialogManager();
+        for (int frame = 0; frame < 100 && dialogs->IsStartScreenShown(); ++frame)
+            Frame();
+        ASSERT_FALSE(dialogs->IsStartScreenShown());
+    }
+
     // Frames until the flight is built, with the player data ready; the frames taken.
     int BuildFlight()
     {
@@ -198,6 +241,9 @@ protected:
         return frames;
     }
 
+    TestSupport::TempDir m_SaveDir;
+    SaveFolderPlatform m_SavePlatform{m_SaveDir.Path()};
+    Orvane::CSaveModule m_Saves;
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
     std::unique_ptr<Skyhaul::Nimbrel_Helper> m_Bridge;
     std::unique_ptr<FlightState> m_State;
@@ -503,6 +549,128 @@ TEST_F(FlightStateTest, LeavingReleasesTheLocationAndRestartsTheScriptsOnlyForTh
         EXPECT_EQ(StateChanger::GetRequestedStateId(), StateChanger::kNoRequest);
         Skyhaul::ScriptManager* scripts = m_GameContext->GetScriptManager();
         EXPECT_EQ(scripts->IsInFlight(), !c.restarted);
+        if (scripts->IsInFlight()) {
+            scripts->ClearFlightObjects();
+            scripts->LeaveFlightEnvironment();
+            scripts->ResumeGlobalEnvironment();
+        }
+    }
+}
+
+// Only frames of a running level that no unit holds count; the eleventh starts the probe, which decides
+// 75 updates later and is not started again.
+TEST_F(FlightStateTest, TheQualityProbeStartsOnTheEleventhFrameOfARunningLevelNotHeldByAUnit)
+{
+    Skyhaul::SavesHelper::SetQualityProbeDone(false);
+    ASSERT_FALSE(Skyhaul::SavesHelper::IsQualityProbeDone());
+    EnterFlight(1);
+    BuildFlight();
+    const Skyhaul::GraphicsQualityProbe* probe = m_State->GetQualityProbe();
+    ASSERT_NE(probe, nullptr);
+    PassStartScreen();
+    const struct
+    {
+        uint32_t state;
+        bool counts;
+    } frames[] = {{0x0, false}, {0x1, true},         {0x1 | 0x4, false}, {0x1 | 0x4 | 0x10, true},
+                  {0x2, false}, {0x4 | 0x10, false}, {0x1 | 0x10, true}};
+    int counted = 0;
+    for (int i = 0; counted < 10; ++i) {
+        const auto& frame = frames[i % std::size(frames)];
+        SCOPED_TRACE(frame.state);
+        Skyhaul::GameplayManager::SetState(frame.state);
+        Frame();
+        counted += frame.counts ? 1 : 0;
+        ASSERT_FALSE(probe->IsRunning()) << "after " << counted << " qualifying frames";
+    }
+    Skyhaul::GameplayManager::SetState(0x1 | 0x4);
+    Frame();
+    EXPECT_FALSE(probe->IsRunning());
+    Skyhaul::GameplayManager::SetState(0x1);
+    Frame();
+    EXPECT_TRUE(probe->IsRunning()) << "the eleventh";
+
+    for (int update = 1; update < 75; ++update)
+        Frame();
+    EXPECT_TRUE(probe->IsRunning());
+    Frame();
+    EXPECT_FALSE(probe->IsRunning());
+    EXPECT_TRUE(Skyhaul::SavesHelper::IsQualityProbeDone());
+    EXPECT_TRUE(m_GameContext->GetSavesHelper()->IsDirty()) << "saved with the next update";
+    for (int update = 0; update < 12; ++update)
+        Frame();
+    EXPECT_FALSE(probe->IsRunning()) << "a decided quality is not measured again";
+}
+
+// An old model, whatever its case, or a quality decided in an earlier run never starts the probe.
+TEST_F(FlightStateTest, TheQualityProbeNeverStartsOnAnOldModelOrOnceDecided)
+{
+    const struct
+    {
+        const char* name;
+        const char* model;
+        bool decided;
+    } cases[] = {{"old model", "IPHONE6,2", false}, {"decided", nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Skyhaul::GraphicsQualityProbe::ForgetDeviceAnswer();
+        Skyhaul::SetDeviceModel(c.model);
+        Skyhaul::SavesHelper::SetQualityProbeDone(c.decided);
+        ASSERT_EQ(Skyhaul::SavesHelper::IsQualityProbeDone(), c.decided);
+        EnterFlight(1);
+        BuildFlight();
+        PassStartScreen();
+        Skyhaul::GameplayManager::SetState(0x1);
+        for (int update = 0; update < 30; ++update) {
+            Frame();
+            ASSERT_FALSE(m_State->GetQualityProbe()->IsRunning()) << update;
+        }
+        EXPECT_EQ(Skyhaul::SavesHelper::IsQualityProbeDone(), c.decided);
+        Skyhaul::GameplayManager::SetState(0);
+        StateChanger::RequestState(kMapStateId);
+        m_State->Leave();
+        Skyhaul::ScriptManager* scripts = m_GameContext->GetScriptManager();
+        if (scripts->IsInFlight()) {
+            scripts->ClearFlightObjects();
+            scripts->LeaveFlightEnvironment();
+            scripts->ResumeGlobalEnvironment();
+        }
+    }
+}
+
+// Location 1's script asks for the cart's marker, which goes with the flight; a "RenderCartDummy" that
+// is not true when the build reads it at its last step gives none.
+TEST_F(FlightStateTest, TheCartMarkerIsMadeOnlyWhenTheScriptsAskForIt)
+{
+    const struct
+    {
+        const char* name;
+        const char* change;
+        bool made;
+    } cases[] = {{"the script's true", "", true},
+                 {"false", "system.RenderCartDummy = false", false},
+                 {"not a boolean", "system.RenderCartDummy = 1", false},
+                 {"no system table", "system = nil", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterFlight(1);
+        m_Bridge->Update(0.0f);
+        for (int frame = 0; frame < 20 && m_State->GetBuildStep() != 3; ++frame)
+            Frame();
+        ASSERT_EQ(m_State->GetBuildStep(), 3);
+        lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
+        lua_getglobal(l, "system");
+        const int saved = luaL_ref(l, LUA_REGISTRYINDEX);
+        ASSERT_EQ(luaL_dostring(l, c.change), LUA_OK);
+        BuildFlight();
+        EXPECT_EQ(m_State->GetCartRenderer() != nullptr, c.made);
+        lua_rawgeti(l, LUA_REGISTRYINDEX, saved);
+        lua_setglobal(l, "system");
+        luaL_unref(l, LUA_REGISTRYINDEX, saved);
+        StateChanger::RequestState(kManagementStateId);
+        m_State->Leave();
+        EXPECT_EQ(m_State->GetCartRenderer(), nullptr) << "gone with the flight";
+        Skyhaul::ScriptManager* scripts = m_GameContext->GetScriptManager();
         if (scripts->IsInFlight()) {
             scripts->ClearFlightObjects();
             scripts->LeaveFlightEnvironment();

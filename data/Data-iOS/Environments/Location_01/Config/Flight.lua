@@ -24,6 +24,8 @@ local kBusinessEvery = 6
 
 -- The waypoint squares show in the debug-info layer.
 system.RenderDummies = true
+-- The cart's marker, to follow its path.
+system.RenderCartDummy = true
 
 Flight = { rendererPolls = 0, updating = false }
 

@@ -22,6 +22,7 @@
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
+#include "Src/Render/sh_GraphicsQualityProbe.h"
 #include "Src/Saves/sh_SavesHelper.h"
 
 #include <cmath>
@@ -122,8 +123,7 @@ PlaneRenderManager::PlaneRenderManager() : EventHandler(kHandlerName)
 {
     RegisterAsEventHandler();
     KettleCore::Render::MatrixUpdater::GetAlternateWorldMatrix()->At(2, 2) = 0.0f;
-    // TODO: also ask the graphics-quality probe whether this is a new device, once the probe lands.
-    s_BlurEnabled = SavesHelper::IsHighQualityAllowed();
+    s_BlurEnabled = SavesHelper::IsHighQualityAllowed() && GraphicsQualityProbe::IsNewDevice();
     SubscribeToEventId(kEventOrientationChanged);
     SubscribeToEventId(kEventFullscreenChanged);
 }

@@ -83,7 +83,7 @@ public:
     };
 
     // Registers as the handler "PlaneRenderManager" of the orientation and fullscreen changes. The
-    // blur is wanted when the saved high-quality flag is on.
+    // blur is wanted when the saved high-quality flag is on and the device is not an old model.
     PlaneRenderManager();
     // Unregisters; deletes the back-to-front row nodes, the front-to-back row nodes and the layers.
     ~PlaneRenderManager() override;

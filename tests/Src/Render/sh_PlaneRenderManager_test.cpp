@@ -1,7 +1,8 @@
 // The plane render manager on Mesa with six rows (three in front of the pantry, three behind it): the
 // layers each frame draws, by cart position; the rows shown and faded against the camera; the node drawn
 // only after Reset; row numbers outside the row nodes; the plane-layout matrix by aspect and the
-// plane-part matrices; and the scripts' choice of the layer that receives the next objects.
+// plane-part matrices; whether the blur is wanted; and the scripts' choice of the layer that receives
+// the next objects.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Camera/sh_CameraManager.h"
@@ -21,6 +22,10 @@
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
+#include "Src/Platform/sh_PlatformUtils.h"
+#include "Src/Render/sh_GraphicsQualityProbe.h"
+#include "Src/Saves/SaveSlotFixture.h"
+#include "Src/Saves/sh_SavesHelper.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -478,6 +483,43 @@ TEST_F(PlaneRenderManagerScripts, CheckLayoutAsksTheRunningResourceManager)
             "false)");
     }
     module.Shutdown();
+}
+
+class PlaneRenderManagerBlur : public TestSupport::SaveSlotFixture
+{
+protected:
+    void SetUp() override
+    {
+        SaveSlotFixture::SetUp();
+        m_Settings.Init();
+    }
+
+    void TearDown() override
+    {
+        Skyhaul::SetDeviceModel(nullptr);
+        Skyhaul::GraphicsQualityProbe::ForgetDeviceAnswer();
+        SaveSlotFixture::TearDown();
+    }
+
+    Skyhaul::SavesHelper m_Settings;
+};
+
+TEST_F(PlaneRenderManagerBlur, TheBlurIsWantedWithTheHighQualitySettingOnANewDevice)
+{
+    const struct
+    {
+        bool highQuality;
+        const char* model;
+        bool blur;
+    } cases[] = {{true, nullptr, true}, {true, "iPhone7,2", false}, {false, nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model ? c.model : "this machine");
+        Skyhaul::SavesHelper::SetHighQualityAllowed(c.highQuality);
+        Skyhaul::GraphicsQualityProbe::ForgetDeviceAnswer();
+        Skyhaul::SetDeviceModel(c.model);
+        PlaneRenderManager manager;
+        EXPECT_EQ(PlaneRenderManager::IsBlurEnabled(), c.blur);
+    }
 }
 }
 }

@@ -286,6 +286,25 @@ TEST_F(PlaneRenderManagerTest, RowsOutsideTheRowNodesAreLoggedAndSkipped)
     EXPECT_EQ(RowNodes(), "000111");
 }
 
+TEST_F(PlaneRenderManagerTest, TheLevelResetShowsOrHidesARowsNodesAndReturnsToTheFrontSection)
+{
+    m_Manager->SetRowNodesVisible(false, 2);
+    EXPECT_EQ(RowNodes(), "110111");
+    EXPECT_FALSE(m_Manager->GetFrontToBackNode(2)->IsShown());
+    m_Manager->SetRowNodesVisible(true, 2);
+    EXPECT_EQ(RowNodes(), "111111");
+    EXPECT_TRUE(m_Manager->GetBackToFrontNode(2)->IsShown());
+
+    Frame({kRow4}, 20.0f);
+    EXPECT_TRUE(m_Manager->IsInBackSection());
+    m_Manager->ResetSection();
+    m_Manager->Render();
+    EXPECT_EQ(m_Drawn.Take(),
+              "Background ModelsMiddle MiddlePlane ModelsFront PantryWall_NewRender "
+              "PantryCurtain_NewRender SeatsFront_NewRender RequestBubbles_1 RequestBubbles_2 "
+              "KitchenPlane Foreground");
+}
+
 TEST_F(PlaneRenderManagerTest, FindsLayersByExactName)
 {
     EXPECT_EQ(m_Manager->FindPartNode("KitchenPlane"), m_Manager->GetNode(PlaneRenderManager::kKitchenPlane));

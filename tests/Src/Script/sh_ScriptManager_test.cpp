@@ -244,6 +244,9 @@ TEST_F(ScriptManagerTest, GlobalScriptsRunAgainInEachFlightAndFlightNamesGoWithT
 TEST_F(ScriptManagerTest, EveryEnvironmentHasTheGameGlobalsAndAFlightsHasTheEngineHelpers)
 {
     m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+    // A test before may leave the matrices dirty; recomputed during Start they would no longer match
+    // the globals.
+    KettleCore::Render::MatrixUpdater::RecomputeMatrices();
     Start();
     char scale[96];
     std::snprintf(scale, sizeof scale, "system.WorldScale == %.9g and system.WorldOffset == %.9g",

@@ -1,0 +1,438 @@
+// The plane render manager: its layers, row nodes, row visibility, the layer order of
+// "PlaneRenderNode", and the plane-part and plane-layout matrices.
+#include "Src/Render/sh_PlaneRenderManager.h"
+
+#include "Core/Camera/sh_CameraController.h"
+#include "Core/Camera/sh_CameraManager.h"
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
+#include "Core/Render/RenderObject/sh_ObjModel.h"
+#include "Core/Render/sh_ModelRenderMaterial.h"
+#include "Core/Render/sh_RenderDataNode.h"
+#include "Core/Render/sh_SeatRenderMaterial.h"
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Render/ovSceneMaterial.h"
+#include "Framework/Core/Render/ovSceneNode.h"
+#include "Framework/Core/Script/Lua/ovFunction.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/CString.h"
+#include "Plinth/Log.h"
+#include "Plinth/PxR_RenderState.h"
+#include "Plinth/ViewCamera.h"
+#include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_Waypoint.h"
+#include "Src/Flight/sh_WaypointSet.h"
+#include "Src/Render/sh_GraphicsQualityProbe.h"
+#include "Src/Saves/sh_SavesHelper.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Skyhaul
+{
+namespace
+{
+using KettleCore::Render::RenderDataNode;
+
+// Whether the blur is wanted, for the whole program.
+bool s_BlurEnabled = false;
+
+enum class MaterialKind
+{
+    k2D,
+    kDefault,
+    kModel,
+    kSeat,
+};
+
+struct LayerInfo
+{
+    const char* name;
+    MaterialKind material;
+    const char* label;
+};
+
+const LayerInfo kLayers[PlaneRenderManager::kLayerCount] = {
+    {"Background", MaterialKind::k2D, "C2DMaterial"},
+    {"MiddlePlane", MaterialKind::k2D, "C2DMaterial"},
+    {"KitchenPlane", MaterialKind::k2D, "C2DMaterial"},
+    {"RenderTargetMerge", MaterialKind::kModel, "ModelRenderMaterial"},
+    {"Foreground", MaterialKind::k2D, "C2DMaterial"},
+    {"PantryCurtain", MaterialKind::k2D, "C2DMaterial"},
+    {"KitchenFloor", MaterialKind::k2D, "C2DMaterial"},
+    {"RenderBlockHolder", MaterialKind::k2D, "C2DMaterial"},
+    {"BackgroundShadow", MaterialKind::k2D, "C2DMaterial"},
+    {"Draggable", MaterialKind::k2D, "C2DMaterial"},
+    {"MiddlePlaneFloor", MaterialKind::k2D, "DefaultMaterial"},
+    {"ModelsFront", MaterialKind::kDefault, "DefaultMaterial"},
+    {"ModelsMiddle", MaterialKind::kDefault, "DefaultMaterial"},
+    {"ModelsEnd", MaterialKind::kDefault, "DefaultMaterial"},
+    {"PantryCurtain_NewRender", MaterialKind::kSeat, "DefaultMaterial"},
+    {"PantryWall_NewRender", MaterialKind::kDefault, "DefaultMaterial"},
+    {"SeatsFront_NewRender", MaterialKind::kSeat, "SeatRenderMaterial"},
+    {"SeatsEnd_NewRender", MaterialKind::kSeat, "SeatRenderMaterial"},
+    {"RequestBubbles_1", MaterialKind::kSeat, "SeatRenderMaterial"},
+    {"RequestBubbles_2", MaterialKind::kSeat, "SeatRenderMaterial"},
+    {"TransitioningItems", MaterialKind::k2D, "C2DMaterial"},
+};
+
+Orvane::ISceneMaterial* MakeMaterial(const LayerInfo& layer)
+{
+    switch (layer.material) {
+    case MaterialKind::k2D:
+        return new Orvane::C2DMaterial(layer.label);
+    case MaterialKind::kDefault:
+        return new Orvane::CDefaultMaterial(layer.label);
+    case MaterialKind::kModel:
+        return new KettleCore::Render::ModelRenderMaterial(layer.label);
+    case MaterialKind::kSeat:
+        return new KettleCore::Render::SeatRenderMaterial(layer.label);
+    }
+    return nullptr;
+}
+
+Plinth::M4 s_PartMatrices[PlaneRenderManager::kPartMatrixCount] = {
+    Plinth::M4::MakeIdentity(), Plinth::M4::MakeIdentity(), Plinth::M4::MakeIdentity()};
+
+constexpr uint32_t kEventOrientationChanged = 5;
+constexpr uint32_t kEventFullscreenChanged = 6;
+
+constexpr uint32_t kDrawBit = 1u;
+
+void SetPartMatrix(int32_t index, const Vector3& offset, float scale, float angle)
+{
+    Plinth::M4 rotation = Plinth::M4::MakeIdentity();
+    rotation.At(0, 0) = std::cos(angle);
+    rotation.At(0, 1) = std::sin(angle);
+    rotation.At(1, 0) = -std::sin(angle);
+    rotation.At(1, 1) = std::cos(angle);
+    Plinth::M4& matrix = s_PartMatrices[index];
+    Plinth::M4::MultiplyReverse(matrix, rotation, Plinth::M4::MakeUniformScaling(scale));
+    const Plinth::V3 translation = matrix.GetTranslation();
+    matrix.SetTranslation(
+        Plinth::V3{translation.x + offset.x, translation.y + offset.y, translation.z + offset.z});
+}
+
+void SetDrawBit(Orvane::ISceneNode* node, bool on)
+{
+    node->SetFlags(on ? (node->GetFlags() | kDrawBit) : (node->GetFlags() & ~kDrawBit));
+}
+}
+
+PlaneRenderManager::PlaneRenderManager() : EventHandler(kHandlerName)
+{
+    RegisterAsEventHandler();
+    KettleCore::Render::MatrixUpdater::GetAlternateWorldMatrix()->At(2, 2) = 0.0f;
+    s_BlurEnabled = SavesHelper::IsHighQualityAllowed() && GraphicsQualityProbe::IsNewDevice();
+    SubscribeToEventId(kEventOrientationChanged);
+    SubscribeToEventId(kEventFullscreenChanged);
+}
+
+PlaneRenderManager::~PlaneRenderManager()
+{
+    UnregisterAsEventHandler();
+    for (RenderDataNode* node : m_BackToFrontNodes)
+        delete node;
+    for (RenderDataNode* node : m_FrontToBackNodes)
+        delete node;
+    for (RenderDataNode* node : m_Nodes)
+        delete node;
+    delete m_PlaneRenderNode;
+}
+
+int32_t PlaneRenderManager::HandleEvent(const Orvane::CEvent& event)
+{
+    if (event.GetType() == kEventOrientationChanged || event.GetType() == kEventFullscreenChanged)
+        UpdatePlaneLayoutMatrix();
+    return 3;
+}
+
+void PlaneRenderManager::UpdatePlaneLayoutMatrix()
+{
+    using KettleCore::Render::MatrixUpdater;
+    const Plinth::V2& scale = MatrixUpdater::GetWorldScale();
+    Plinth::M4& base = *MatrixUpdater::GetAlternateWorldMatrix();
+    base = Plinth::M4::MakeTranslation(0.0f, MatrixUpdater::GetWorldOffset(), 0.0f);
+    base.At(0, 0) = scale.x;
+    base.At(1, 1) = scale.y;
+    base.At(2, 2) = 0.0f;
+
+    const float aspect = Plinth::Render::GetScreenAspect();
+    const float k = aspect <= 1.3333334f ? 0.0052083335f : aspect * 2.0f * 0.001953125f;
+    Plinth::M4 scaling = Plinth::M4::MakeIdentity();
+    scaling.At(0, 0) = k;
+    scaling.At(1, 1) = -0.00390625f;
+    scaling.SetTranslation(Plinth::V3{k * -2048.0f, 8.0f, 0.0f});
+    Plinth::M4::MultiplyReverse(*MatrixUpdater::GetAlternateVirtualWorldMatrix(), base, scaling);
+}
+
+void PlaneRenderManager::SetPlaneTransform(const Vector3& offset, float scale, float angle)
+{
+    SetPartMatrix(kCabinMatrix, offset, scale, angle);
+}
+
+void PlaneRenderManager::SetKitchenTransform(const Vector3& offset, float scale, float angle)
+{
+    SetPartMatrix(kKitchenMatrix, offset, scale, angle);
+}
+
+void PlaneRenderManager::SetPantryTransform(const Vector3& offset, float scale, float angle)
+{
+    SetPartMatrix(kPantryMatrix, offset, scale, angle);
+}
+
+const Plinth::M4* PlaneRenderManager::GetPartMatrix(int32_t index)
+{
+    return &s_PartMatrices[index];
+}
+
+void PlaneRenderManager::Setup()
+{
+    UpdatePlaneLayoutMatrix();
+    for (const LayerInfo& layer : kLayers) {
+        auto* node = new RenderDataNode(layer.name);
+        node->SetMaterial(MakeMaterial(layer));
+        node->SetFlags(node->GetFlags() | Orvane::ISceneNode::kFlagCulling);
+        m_Nodes.push_back(node);
+    }
+    m_ActiveNode = m_Nodes[kBackground];
+
+    const Orvane::FunctionMember<void, PlaneRenderManager> render(this, &PlaneRenderManager::Render);
+    m_PlaneRenderNode = new Orvane::CQuickNode(kNodeName, &render);
+    m_PlaneRenderNode->SetFlags(m_PlaneRenderNode->GetFlags() & ~Orvane::ISceneNode::kFlagGathered);
+}
+
+void PlaneRenderManager::Reset()
+{
+    if (m_PlaneRenderNode)
+        m_PlaneRenderNode->SetFlags(m_PlaneRenderNode->GetFlags() | Orvane::ISceneNode::kFlagGathered);
+}
+
+bool PlaneRenderManager::IsBlurEnabled()
+{
+    return s_BlurEnabled;
+}
+
+int32_t PlaneRenderManager::GetCartRowNr() const
+{
+    const Waypoint* current = m_Cart ? m_Cart->GetCurrentWaypoint() : nullptr;
+    const WaypointData* data = current ? current->GetData() : nullptr;
+    return data ? data->rowNr : -1;
+}
+
+void PlaneRenderManager::DrawLayer(int32_t index)
+{
+    RenderDataNode* node = m_Nodes[index];
+    Orvane::ISceneMaterial* material = node->GetMaterial();
+    if ((node->GetFlags() & kDrawBit) == 0 || !material)
+        return;
+    material->StartPass(0, *node);
+    material->RenderPass(0, *node);
+    material->FinishPass(0, *node);
+}
+
+void PlaneRenderManager::DrawRequestBubbles(int32_t row)
+{
+    // Alternate rows overlap their bubbles the other way round; -1 counts as odd.
+    const bool even = row >= 0 && row % 2 == 0;
+    DrawLayer(even ? kRequestBubbles1 : kRequestBubbles2);
+    DrawLayer(even ? kRequestBubbles2 : kRequestBubbles1);
+}
+
+void PlaneRenderManager::Render()
+{
+    if (m_Nodes.empty())
+        return;
+    const int32_t row = GetCartRowNr();
+    DrawLayer(kBackground);
+    if (!m_InBackSection) {
+        for (int32_t index : {kModelsMiddle, kMiddlePlane, kModelsFront, kPantryWallNewRender,
+                              kPantryCurtainNewRender, kSeatsFrontNewRender})
+            DrawLayer(index);
+        DrawRequestBubbles(row);
+        DrawLayer(kKitchenPlane);
+    } else {
+        for (int32_t index :
+             {kModelsMiddle, kPantryWallNewRender, kPantryCurtainNewRender, kModelsEnd, kSeatsEndNewRender})
+            DrawLayer(index);
+        DrawRequestBubbles(row);
+        DrawLayer(kMiddlePlane);
+    }
+    DrawLayer(kForeground);
+}
+
+void PlaneRenderManager::CreateRowNodes(int32_t rowCount)
+{
+    m_RowCount = rowCount;
+    for (int32_t i = 0; i < rowCount; ++i) {
+        m_FrontToBackNodes.push_back(new RenderDataNode(CString::Format("FrontToBackNode_%d", i).CStr()));
+        m_BackToFrontNodes.push_back(new RenderDataNode(CString::Format("BackToFrontNode_%d", i).CStr()));
+    }
+}
+
+bool PlaneRenderManager::CheckRow(const char* operation, int32_t row) const
+{
+    if (row >= 0 && row < static_cast<int32_t>(m_FrontToBackNodes.size()))
+        return true;
+    Plinth::Log("PlaneRenderManager: %s: row %d is outside 0..%d; skipped\n", operation, row,
+                static_cast<int32_t>(m_FrontToBackNodes.size()) - 1);
+    return false;
+}
+
+RenderDataNode* PlaneRenderManager::GetFrontToBackNode(int32_t row) const
+{
+    return row >= 0 && row < static_cast<int32_t>(m_FrontToBackNodes.size()) ? m_FrontToBackNodes[row]
+                                                                             : nullptr;
+}
+
+RenderDataNode* PlaneRenderManager::GetBackToFrontNode(int32_t row) const
+{
+    return row >= 0 && row < static_cast<int32_t>(m_BackToFrontNodes.size()) ? m_BackToFrontNodes[row]
+                                                                             : nullptr;
+}
+
+RenderDataNode* PlaneRenderManager::GetNode(int32_t index) const
+{
+    return index >= 0 && index < static_cast<int32_t>(m_Nodes.size()) ? m_Nodes[index] : nullptr;
+}
+
+RenderDataNode* PlaneRenderManager::FindPartNode(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    for (RenderDataNode* node : m_Nodes)
+        if (std::strcmp(node->GetName().CStr(), name) == 0)
+            return node;
+    return nullptr;
+}
+
+void PlaneRenderManager::SetActiveLayer(int32_t index)
+{
+    if (!m_Nodes.empty())
+        m_ActiveNode = m_Nodes[index];
+}
+
+void PlaneRenderManager::EnableFrontToBackPlaneRender(int32_t row)
+{
+    if (CheckRow("EnableFrontToBackPlaneRender", row))
+        m_ActiveNode = m_FrontToBackNodes[row];
+}
+
+void PlaneRenderManager::EnableBackToFrontPlaneRender(int32_t row)
+{
+    if (CheckRow("EnableBackToFrontPlaneRender", row))
+        m_ActiveNode = m_BackToFrontNodes[row];
+}
+
+void PlaneRenderManager::SetActiveRenderNode(const char* name)
+{
+    if (RenderDataNode* node = FindPartNode(name))
+        m_ActiveNode = node;
+}
+
+bool PlaneRenderManager::CheckLayout(const char* resource) const
+{
+    const Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    return resources && resources->GetResource(resource) != nullptr;
+}
+
+void PlaneRenderManager::AddContainerRenderObject(KettleCore::Render::ContainerRenderObject* container,
+                                                  const char* name)
+{
+    m_ContainersByName.emplace(name, container);
+}
+
+KettleCore::Render::ContainerRenderObject*
+PlaneRenderManager::GetContainerRenderObject(const char* name) const
+{
+    const auto found = m_ContainersByName.find(name);
+    return found != m_ContainersByName.end() ? found->second : nullptr;
+}
+
+void PlaneRenderManager::AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row)
+{
+    m_RowModels.emplace(row, model);
+}
+
+void PlaneRenderManager::SetRowNodesVisible(bool show, int32_t row)
+{
+    if (!CheckRow("SetRowNodesVisible", row))
+        return;
+    for (RenderDataNode* node : {m_FrontToBackNodes[row], m_BackToFrontNodes[row]}) {
+        if (show)
+            node->Show();
+        else
+            node->Hide();
+    }
+}
+
+void PlaneRenderManager::SetRowFadeMode(bool mode, int32_t row)
+{
+    if (!CheckRow("SetRowFadeMode", row))
+        return;
+    const auto models = m_RowModels.equal_range(row);
+    for (auto it = models.first; it != models.second; ++it)
+        it->second->SetVisible(mode, false);
+}
+
+void PlaneRenderManager::UpdateRowVisibility(const void*)
+{
+    KettleCore::Camera::CameraController* controller =
+        m_CameraManager ? m_CameraManager->GetCameraController(m_CameraManager->GetCurrentCameraID())
+                        : nullptr;
+    CViewCamera* camera = controller ? controller->GetViewCamera() : nullptr;
+    const Waypoint* current = m_Cart ? m_Cart->GetCurrentWaypoint() : nullptr;
+    const WaypointData* data = current ? current->GetData() : nullptr;
+    if (!camera || !data || m_Nodes.empty())
+        return;
+
+    const float viewZ = camera->GetPosition().z - camera->GetNear();
+    const bool kitchenShown = m_KitchenEndPositionZ <= viewZ;
+    SetDrawBit(m_Nodes[kKitchenPlane], kitchenShown);
+    SetDrawBit(m_Nodes[kKitchenFloor], kitchenShown);
+    m_BlurThisFrame = s_BlurEnabled;
+
+    if (data->rowNr == -1) {
+        if (data->type == WaypointType::kKitchen) {
+            m_CurrentRow = -1;
+            m_InBackSection = false;
+        } else if (data->type == WaypointType::kPantry) {
+            if (m_InBackSection) {
+                m_CurrentRow = m_FrontRowCount;
+            } else {
+                m_BlurThisFrame = false;
+                m_CurrentRow = m_FrontRowCount - 1;
+            }
+        }
+    } else {
+        const int32_t r = data->rowNr;
+        m_CurrentRow = r;
+        m_InBackSection = r >= m_FrontRowCount;
+        if (r == m_RowCount - 1 || r == m_FrontRowCount - 1)
+            m_BlurThisFrame = false;
+    }
+
+    const WaypointSet* waypoints = m_Cart->GetWaypoints();
+    if (!waypoints)
+        return;
+    for (const Waypoint* waypoint : waypoints->GetWaypoints()) {
+        const WaypointData* row = waypoint->GetData();
+        if (!row || row->type != WaypointType::kCabin)
+            continue;
+        const int32_t r = row->rowNr;
+        if (!CheckRow("UpdateRowVisibility", r))
+            continue;
+        const float z = waypoint->GetDepth();
+        const bool inSection = m_InBackSection ? r >= m_FrontRowCount : r < m_FrontRowCount;
+        const bool shown = inSection && z <= viewZ;
+        SetDrawBit(m_FrontToBackNodes[r], shown);
+        SetDrawBit(m_BackToFrontNodes[r], shown);
+        if (!inSection)
+            continue;
+        // The row in front of a shown row fades until the camera is well past it.
+        const bool fade = shown && viewZ >= z + kFadeDistance;
+        if (r - 1 >= 0 && r - 1 < m_RowCount)
+            SetRowFadeMode(fade, r - 1);
+    }
+}
+}

@@ -1,0 +1,214 @@
+// Draws the plane's interior: twenty-one named render-data layers, two row layers per seat row and the
+// one scene node, "PlaneRenderNode", whose render callback picks the layer order from where the cart
+// stands (front or back section, and the row's parity for the request bubbles). Rows in the cart's
+// section are shown once their waypoint is behind the camera's near plane. It also keeps the three
+// plane-part matrices and the plane-layout matrices for the whole program. Main thread only.
+#pragma once
+
+#include "Core/Event/sh_EventHandler.h"
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
+#include "Plinth/PlinthMath.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace KettleCore
+{
+namespace Camera
+{
+class CameraManager;
+}
+namespace Render
+{
+class ContainerRenderObject;
+class ObjModel;
+class RenderDataNode;
+}
+}
+
+namespace Orvane
+{
+class CQuickNode;
+}
+
+namespace Skyhaul
+{
+class Cart;
+
+class PlaneRenderManager : public EventHandler, public Orvane::LuaExposed<PlaneRenderManager>
+{
+public:
+    static constexpr const char* kHandlerName = "PlaneRenderManager";
+    static constexpr const char* kNodeName = "PlaneRenderNode";
+    static constexpr int32_t kLayerCount = 21;
+    // A row this far in front of the camera is drawn without fading.
+    static constexpr float kFadeDistance = 1.8f;
+
+    // The layers by index.
+    enum Layer : int32_t
+    {
+        kBackground = 0,
+        kMiddlePlane = 1,
+        kKitchenPlane = 2,
+        kRenderTargetMerge = 3,
+        kForeground = 4,
+        kPantryCurtain = 5,
+        kKitchenFloor = 6,
+        kRenderBlockHolder = 7,
+        kBackgroundShadow = 8,
+        kDraggable = 9,
+        kMiddlePlaneFloor = 10,
+        kModelsFront = 11,
+        kModelsMiddle = 12,
+        kModelsEnd = 13,
+        kPantryCurtainNewRender = 14,
+        kPantryWallNewRender = 15,
+        kSeatsFrontNewRender = 16,
+        kSeatsEndNewRender = 17,
+        kRequestBubbles1 = 18,
+        kRequestBubbles2 = 19,
+        kTransitioningItems = 20,
+    };
+
+    // The plane-part matrices, for the whole program.
+    enum PartMatrix : int32_t
+    {
+        kCabinMatrix = 0,
+        kKitchenMatrix = 1,
+        kPantryMatrix = 2,
+        kPartMatrixCount = 3,
+    };
+
+    // Registers as the handler "PlaneRenderManager" of the orientation and fullscreen changes. The
+    // blur is wanted when the saved high-quality flag is on and the device is not an old model.
+    PlaneRenderManager();
+    // Unregisters; deletes the back-to-front row nodes, the front-to-back row nodes and the layers.
+    ~PlaneRenderManager() override;
+    PlaneRenderManager(const PlaneRenderManager&) = delete;
+    PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
+
+    // Method table "LuaExposed.Skyhaul::PlaneRenderManager"; handles never own the manager.
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+
+    // Orientation and fullscreen changes recompute the plane-layout matrices. Always 3: the handler
+    // stays registered.
+    int32_t HandleEvent(const Orvane::CEvent& event) override;
+
+    // Creates the layers, each with its own material ("Background" receives the next objects), and
+    // "PlaneRenderNode", which is not drawn until Reset. The node stays with the manager until a scene
+    // manager takes it.
+    void Setup();
+    // "PlaneRenderNode" is drawn from now on.
+    void Reset();
+
+    // None of these is owned.
+    void SetCameraManager(KettleCore::Camera::CameraManager* cameraManager)
+    {
+        m_CameraManager = cameraManager;
+    }
+    void SetCart(Cart* cart) { m_Cart = cart; }
+    // Layers "KitchenPlane" and "KitchenFloor" are drawn while the camera is at or behind this z.
+    void SetKitchenEndPositionZ(float z) { m_KitchenEndPositionZ = z; }
+
+    // The layers in the order the cart's section asks for; each is drawn only while its flag bit 0 is set.
+    void Render();
+
+    // Row nodes "FrontToBackNode_%d" and "BackToFrontNode_%d" for rows 0 .. rowCount - 1. They are not
+    // registered in the scene; Render does not draw them.
+    void CreateRowNodes(int32_t rowCount);
+    void SetFrontRowCount(int32_t count) { m_FrontRowCount = count; }
+    // Shows the cart's section's rows whose waypoint lies behind the camera's near plane, and fades
+    // the row in front of each shown row unless it is kFadeDistance behind. The position is not used:
+    // the cart is read directly.
+    void UpdateRowVisibility(const void* cartPosition);
+    // The row's models are shown when mode is true, hidden when false. A row outside the row nodes
+    // is logged and skipped.
+    void SetRowFadeMode(bool mode, int32_t row);
+    // Show or Hide of the row's two nodes; a row outside them is logged and skipped.
+    void SetRowNodesVisible(bool show, int32_t row);
+    void ResetSection() { m_InBackSection = false; }
+
+    // The layer of that name (case-sensitive), or null; null for a null name.
+    KettleCore::Render::RenderDataNode* FindPartNode(const char* name) const;
+    // The layer at the index (0 .. kLayerCount - 1), or null before Setup.
+    KettleCore::Render::RenderDataNode* GetNode(int32_t index) const;
+    // The row's node, or null for a row outside the row nodes.
+    KettleCore::Render::RenderDataNode* GetFrontToBackNode(int32_t row) const;
+    KettleCore::Render::RenderDataNode* GetBackToFrontNode(int32_t row) const;
+    Orvane::CQuickNode* GetPlaneRenderNode() const { return m_PlaneRenderNode; }
+
+    // The layer that receives the next render objects; "Background" after Setup.
+    KettleCore::Render::RenderDataNode* GetActiveNode() const { return m_ActiveNode; }
+    void EnableBackgroundPlaneRender() { SetActiveLayer(kBackground); }
+    void EnableDraggablePlaneRender() { SetActiveLayer(kDraggable); }
+    void EnableTransitioningItemsPlaneRender() { SetActiveLayer(kTransitioningItems); }
+    void EnableForegroundPlaneRender() { SetActiveLayer(kForeground); }
+    void EnableMiddlePlaneRender() { SetActiveLayer(kMiddlePlane); }
+    void EnableMiddlePlaneFloorRender() { SetActiveLayer(kMiddlePlaneFloor); }
+    void EnableKitchenFloorRender() { SetActiveLayer(kKitchenFloor); }
+    void EnableKitchenPlaneRender() { SetActiveLayer(kKitchenPlane); }
+    void EnablePantryCurtainRender() { SetActiveLayer(kPantryCurtain); }
+    void EnableRenderBlockHolderRender() { SetActiveLayer(kRenderBlockHolder); }
+    // A row outside the row nodes is logged and leaves the active layer as it is.
+    void EnableFrontToBackPlaneRender(int32_t row);
+    void EnableBackToFrontPlaneRender(int32_t row);
+    // The layer of that name (case-sensitive); an unknown name changes nothing.
+    void SetActiveRenderNode(const char* name);
+
+    // Whether the running resource manager has a resource of that name; false without one.
+    bool CheckLayout(const char* resource) const;
+
+    // Scripts' named containers; none is owned. The first container under a name stays.
+    void AddContainerRenderObject(KettleCore::Render::ContainerRenderObject* container, const char* name);
+    // Null when no container has the name (exact, case-sensitive).
+    KettleCore::Render::ContainerRenderObject* GetContainerRenderObject(const char* name) const;
+
+    // The model's visibility follows the row's fade mode; a row may have several models.
+    void AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row);
+
+    // Rotation about z by the angle, then the uniform scale, then the offset added to the
+    // translation: the cabin's, the kitchen's and the pantry's matrix.
+    void SetPlaneTransform(const Vector3& offset, float scale, float angle);
+    void SetKitchenTransform(const Vector3& offset, float scale, float angle);
+    void SetPantryTransform(const Vector3& offset, float scale, float angle);
+    const Plinth::M4* GetPlaneTransform() const { return GetPartMatrix(kCabinMatrix); }
+    // Identity until a transform is set; the index must be below kPartMatrixCount.
+    static const Plinth::M4* GetPartMatrix(int32_t index);
+
+    // The render-object library's alternate world matrices: the plane-layout base matrix from the
+    // current 2D offset and scale, and the plane-layout matrix that maps layout units onto it for the
+    // screen's aspect.
+    static void UpdatePlaneLayoutMatrix();
+
+    static bool IsBlurEnabled();
+    bool IsBlurThisFrame() const { return m_BlurThisFrame; }
+    bool IsInBackSection() const { return m_InBackSection; }
+    int32_t GetCurrentRow() const { return m_CurrentRow; }
+
+private:
+    void SetActiveLayer(int32_t index);
+    bool CheckRow(const char* operation, int32_t row) const;
+    void DrawLayer(int32_t index);
+    void DrawRequestBubbles(int32_t row);
+    int32_t GetCartRowNr() const;
+
+    float m_KitchenEndPositionZ = 0.0f;
+    KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
+    Cart* m_Cart = nullptr;
+    std::unordered_map<std::string, KettleCore::Render::ContainerRenderObject*> m_ContainersByName;
+    std::multimap<int32_t, KettleCore::Render::ObjModel*> m_RowModels;
+    bool m_InBackSection = false;
+    int32_t m_CurrentRow = -1;
+    int32_t m_RowCount = -1;
+    int32_t m_FrontRowCount = -1;
+    KettleCore::Render::RenderDataNode* m_ActiveNode = nullptr;
+    std::vector<KettleCore::Render::RenderDataNode*> m_Nodes;
+    std::vector<KettleCore::Render::RenderDataNode*> m_FrontToBackNodes;
+    std::vector<KettleCore::Render::RenderDataNode*> m_BackToFrontNodes;
+    Orvane::CQuickNode* m_PlaneRenderNode = nullptr;
+    bool m_BlurThisFrame = true;
+};
+}

@@ -1,0 +1,37 @@
+// The script side of the plane render manager: the method table
+// "LuaExposed.Skyhaul::PlaneRenderManager", names as the scripts spell them.
+#include "Src/Render/sh_PlaneRenderManager.h"
+
+#include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
+#include "Core/Render/RenderObject/sh_ObjModel.h"
+#include "Framework/Core/Script/Lua/ovLuaBinding.h"
+
+namespace Skyhaul
+{
+const Orvane::LuaClassDef& PlaneRenderManager::GetLuaClassDef()
+{
+    static const Orvane::LuaClassDef def =
+        Orvane::LuaClassBuilder<PlaneRenderManager>("Skyhaul::PlaneRenderManager")
+            .Method("CheckLayout", &PlaneRenderManager::CheckLayout)
+            .Method("AddContainerRenderObject", &PlaneRenderManager::AddContainerRenderObject)
+            .Method("AttachModelToRow", &PlaneRenderManager::AttachModelToRow)
+            .Method("GetContainerRenderObject", &PlaneRenderManager::GetContainerRenderObject)
+            .Method("EnableBackgroundPlaneRender", &PlaneRenderManager::EnableBackgroundPlaneRender)
+            .Method("EnableDraggablePlaneRender", &PlaneRenderManager::EnableDraggablePlaneRender)
+            .Method("EnableTransitioningItemsPlaneRender",
+                    &PlaneRenderManager::EnableTransitioningItemsPlaneRender)
+            .Method("EnableForegroundPlaneRender", &PlaneRenderManager::EnableForegroundPlaneRender)
+            .Method("EnableMiddlePlaneRender", &PlaneRenderManager::EnableMiddlePlaneRender)
+            .Method("EnableMiddlePlaneFloorRender", &PlaneRenderManager::EnableMiddlePlaneFloorRender)
+            .Method("EnableKitchenFloorRender", &PlaneRenderManager::EnableKitchenFloorRender)
+            .Method("EnableKitchenPlaneRender", &PlaneRenderManager::EnableKitchenPlaneRender)
+            .Method("EnablePantryCurtainRender", &PlaneRenderManager::EnablePantryCurtainRender)
+            .Method("EnableFrontToBackPlaneRender", &PlaneRenderManager::EnableFrontToBackPlaneRender)
+            .Method("EnableBackToFrontPlaneRender", &PlaneRenderManager::EnableBackToFrontPlaneRender)
+            .Method("EnableRenderBlockHolderRender", &PlaneRenderManager::EnableRenderBlockHolderRender)
+            .Method("SetKitchenEndPositionZ", &PlaneRenderManager::SetKitchenEndPositionZ)
+            .Method("SetActiveRenderNode", &PlaneRenderManager::SetActiveRenderNode)
+            .Build();
+    return def;
+}
+}

@@ -41,7 +41,7 @@ private:
     int32_t m_WarmUpFrames = kWarmUpFrames;
     int32_t m_Frame = 0;
     float m_RateSum = 0.0f;
-    // TODO: turn the manager's blur off in the decision once the manager can switch it.
+    // The manager whose blur a low decision turns off; it has no blur to switch yet.
     [[maybe_unused]] PlaneRenderManager* m_PlaneRenderManager;
     FrameRateSource m_FrameRate;
 };

@@ -230,5 +230,46 @@ TEST_F(PlaneOverlaysTest, CoincidingReferencesKeepTheLastTransform)
     EXPECT_TRUE(Shown("KitchenPlane"));
     EXPECT_TRUE(SameMatrix(Kitchen(), before));
 }
+TEST_F(PlaneOverlaysTest, TheCabinLayoutFollowsTheGameplayState)
+{
+    using Skyhaul::GameplayManager;
+    m_Plane->UpdateOverlays();
+    // Off to the side and nearer, so the kitchen's scale and the cart's drift are not trivial.
+    m_Camera.LookAt(Plinth::V3{0.4f, -0.3f, 4.0f}, Plinth::V3{0.4f, -0.3f, 3.0f},
+                    Plinth::V3{0.0f, 1.0f, 0.0f});
+    m_Camera.ApplyToRenderer();
+    const struct
+    {
+        const char* name;
+        uint32_t state;
+        bool navigation;
+        bool unitScale;
+    } cases[] = {
+        {"no level", 0, false, false},
+        {"level running", GameplayManager::kLevelRunning, false, true},
+        {"level paused", GameplayManager::kLevelRunning | GameplayManager::kPaused, false, true},
+        {"navigation", GameplayManager::kNavigation, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameplayManager::SetState(c.state);
+        m_Plane->UpdateOverlays();
+        const float kitchenScale = m_Plane->GetPartProjection(Plane::kKitchenPart)->scale;
+        ASSERT_NE(kitchenScale, 1.0f);
+        const Plinth::M4& cabin = *m_Manager->GetPlaneTransform();
+        if (!c.navigation) {
+            EXPECT_FLOAT_EQ(cabin.At(1, 1), c.unitScale ? 1.0f : kitchenScale);
+            EXPECT_FLOAT_EQ(cabin.At(3, 0), 0.0f);
+            EXPECT_FLOAT_EQ(cabin.At(3, 1), 0.0f);
+            continue;
+        }
+        const PlanePartProjection& p = m_Plane->GetPlaneProjection();
+        const float g = m_Plane->GetCart()->GetKitchenCabinTranstionProgress();
+        ASSERT_NE(p.currentA.x, p.referenceA.x);
+        EXPECT_FLOAT_EQ(cabin.At(1, 1), g > 0.7f ? 0.0f : kitchenScale);
+        EXPECT_FLOAT_EQ(cabin.At(3, 0), p.currentA.x - p.referenceA.x);
+        EXPECT_FLOAT_EQ(cabin.At(3, 1), p.currentA.y - p.referenceA.y + g * -0.15f * kitchenScale);
+    }
+}
 }
 }

@@ -2,27 +2,35 @@
 #include "Src/Flight/Aircraft/sh_Plane.h"
 
 #include "Core/Render/RenderObject/sh_SpineRenderObject.h"
+#include "Core/Render/sh_RenderDataNode.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
+#include "Plinth/Plinth.h"
+#include "Plinth/PxR_RenderState.h"
+#include "Plinth/ViewCamera.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Passengers/sh_Passenger.h"
 #include "Src/Flight/Passengers/sh_PassengerCharacterTables.h"
 #include "Src/Flight/Passengers/sh_PassengerRenderer.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Flight/sh_WaypointSetRenderer.h"
+#include "Src/Render/sh_PlaneRenderManager.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Script/sh_ScriptTableCall.h"
 #include "Src/Utilities/sh_SpineAttachmentsSystem.h"
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +80,20 @@ const tinyxml2::XMLDocument* LoadedXml(const char* name)
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     auto* file = resources ? dynamic_cast<Orvane::CResourceXmlFile*>(resources->GetResource(name)) : nullptr;
     return file && file->IsLoaded() ? file->GetDocument() : nullptr;
+}
+
+// The reference points lie this far below the camera.
+constexpr float kEyeDrop = 1.8f;
+constexpr float kSecondPointOffset = 0.2f;
+constexpr float kVisibilityDistance = 1.6f;
+constexpr float kScaleCap = 3.0f;
+constexpr float kKitchenCabinProgressLimit = 0.7f;
+constexpr float kDriftFactor = -0.15f;
+constexpr float kPi = 3.14159265358979f;
+
+float Distance(const Plinth::V2& a, const Plinth::V2& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
 }
 }
 
@@ -235,7 +257,21 @@ int32_t Plane::GetSeatClassLimit(int32_t row) const
     return CheckRow("GetSeatClassLimit", row) ? m_SeatClassLimits[row] : 0;
 }
 
-void Plane::AddPlanePartPosition(int32_t, const char*, const char*) {}
+void Plane::AddPlanePartPosition(int32_t partType, const char* waypointName, const char* nodeName)
+{
+    if (m_PartPositions.count(partType))
+        return;
+    Waypoint* waypoint = m_Waypoints->FindByName(waypointName);
+    Orvane::ISceneNode* node = m_RenderManager ? m_RenderManager->FindPartNode(nodeName) : nullptr;
+    // Without a stop to look from or a layout to move there is nothing to overlay.
+    if (!waypoint || !node) {
+        const char* missing = waypoint ? nodeName : waypointName;
+        Plinth::Log("Plane: AddPlanePartPosition: part %d: %s \"%s\" not found; skipped\n", partType,
+                    waypoint ? "node" : "waypoint", missing ? missing : "");
+        return;
+    }
+    m_PartPositions.emplace(partType, PlanePartPosition{waypoint, node});
+}
 
 void Plane::AddWaypoint_Kitchen(Vector3 position)
 {
@@ -517,5 +553,126 @@ void Plane::ResetForLevel()
 {
     m_CurrentWaypoint = m_PreviousWaypoint = m_Cart->GetCurrentWaypoint();
     m_UsedSkins.clear();
+}
+
+const PlanePartProjection* Plane::GetPartProjection(int32_t partType) const
+{
+    const auto found = m_PartProjections.find(partType);
+    return found == m_PartProjections.end() ? nullptr : &found->second;
+}
+
+float Plane::GetOverlayRotation(const Plinth::V4& up)
+{
+    float a = std::atan2(up.y, up.x);
+    if (a < 0.0f)
+        a += 2.0f * kPi;
+    return kPi / 2.0f - a;
+}
+
+void Plane::InvalidateProjections()
+{
+    for (auto& entry : m_PartProjections)
+        entry.second.dirty = true;
+    m_PlaneProjection.dirty = true;
+}
+
+void Plane::RefreshProjection(PlanePartProjection& r)
+{
+    if (!r.dirty)
+        return;
+    Plinth::M4::Multiply(r.referenceMatrix, r.captureWorldView, Plinth::Render::GetProjectionMatrix());
+    r.referenceA = ProjectToScreen(r.referenceMatrix, r.pointA);
+    r.referenceB = ProjectToScreen(r.referenceMatrix, r.pointB);
+    r.dirty = false;
+}
+
+void Plane::CapturePartProjections()
+{
+    CViewCamera* camera = CViewCamera::GetCurrent();
+    PLINTH_ASSERT(camera);
+    for (const auto& entry : m_PartPositions) {
+        m_Cart->MoveToWaypoint(entry.second.waypoint, true);
+        const Plinth::V4 c = camera->GetPosition();
+        const Plinth::V4 q = *m_Cart->GetPosition();
+        PlanePartProjection& r = m_PartProjections[entry.first];
+        r.scale = 0.0f;
+        r.partDepth = q.z;
+        r.captureWorldView = Plinth::Render::GetWorldViewMatrix();
+        const Plinth::M4& wvp = Plinth::Render::GetWorldViewProjectionMatrix();
+        r.pointA = Plinth::V4{c.x, c.y, c.z - kEyeDrop, 0.0f};
+        r.referenceA = ProjectToScreen(wvp, r.pointA);
+        r.pointB = Plinth::V4{c.x, c.y + kSecondPointOffset, c.z - kEyeDrop, 0.0f};
+        r.referenceB = ProjectToScreen(wvp, r.pointB);
+    }
+    m_Cart->MoveToWaypoint(GetKitchenWaypoint(), true);
+    m_PlaneProjection.pointA = *m_Cart->GetPosition();
+    m_PlaneProjection.captureWorldView = Plinth::Render::GetWorldViewMatrix();
+    m_PlaneProjection.referenceA =
+        ProjectToScreen(Plinth::Render::GetWorldViewProjectionMatrix(), m_PlaneProjection.pointA);
+    m_Cart->MoveToWaypoint(GetFirstCabinWaypoint(), true);
+}
+
+void Plane::UpdateOverlays()
+{
+    PLINTH_ASSERT(m_RenderManager);
+    CViewCamera* camera = CViewCamera::GetCurrent();
+    PLINTH_ASSERT(camera);
+    if (m_NeedsCapture) {
+        m_NeedsCapture = false;
+        CapturePartProjections();
+    }
+    const float rotation = GetOverlayRotation(camera->GetUp());
+    float kitchenScale = m_RenderManager->GetPlaneTransform()->At(1, 1);
+    const float cartZ = m_Cart->GetPosition()->z;
+    for (const auto& entry : m_PartPositions) {
+        const auto found = m_PartProjections.find(entry.first);
+        if (found == m_PartProjections.end())
+            continue;
+        PlanePartProjection& r = found->second;
+        if (std::fabs(cartZ - r.partDepth) > kVisibilityDistance) {
+            entry.second.node->Hide();
+            continue;
+        }
+        entry.second.node->Show();
+        RefreshProjection(r);
+        const Plinth::M4& wvp = Plinth::Render::GetWorldViewProjectionMatrix();
+        r.currentA = ProjectToScreen(wvp, r.pointA);
+        r.currentB = ProjectToScreen(wvp, r.pointB);
+        const float dRef = Distance(r.referenceA, r.referenceB);
+        // Coinciding references give no scale; the layout stays as it was.
+        if (dRef == 0.0f)
+            continue;
+        const float dNow = std::min(Distance(r.currentA, r.currentB), kScaleCap);
+        r.scale = dNow / dRef;
+        const Vector3 offset{r.currentB.x - r.referenceB.x * r.scale, r.currentB.y - r.referenceB.y * r.scale,
+                             0.0f, 0.0f};
+        if (entry.first == kKitchenPart) {
+            kitchenScale = r.scale;
+            m_RenderManager->SetKitchenTransform(offset, r.scale, rotation);
+        } else if (entry.first == kPantryPart) {
+            m_RenderManager->SetPantryTransform(offset, r.scale, rotation);
+        }
+    }
+    RefreshProjection(m_PlaneProjection);
+    m_PlaneProjection.currentA =
+        ProjectToScreen(Plinth::Render::GetWorldViewProjectionMatrix(), *m_Cart->GetPosition());
+    UpdatePlaneTransform(kitchenScale, rotation);
+}
+
+void Plane::UpdatePlaneTransform(float kitchenScale, float rotation)
+{
+    const PlanePartProjection& p = m_PlaneProjection;
+    Vector3 offset{0.0f, 0.0f, 0.0f, 0.0f};
+    float scale = kitchenScale;
+    if (GameplayManager::HasState(GameplayManager::kNavigation)) {
+        const float g = m_Cart->GetKitchenCabinTranstionProgress();
+        offset.x = p.currentA.x - p.referenceA.x;
+        offset.y = (p.currentA.y - p.referenceA.y) + g * kDriftFactor * kitchenScale;
+        if (g > kKitchenCabinProgressLimit)
+            scale = 0.0f;
+    } else if (GameplayManager::HasState(GameplayManager::kLevelRunning)) {
+        scale = 1.0f;
+    }
+    m_RenderManager->SetPlaneTransform(offset, scale, rotation);
 }
 }

@@ -11,6 +11,8 @@
 #include "Core/Event/sh_EventHandler.h"
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Plinth/PlinthMath.h"
+#include "Src/Flight/Aircraft/sh_PlanePartPosition.h"
+#include "Src/Flight/Aircraft/sh_PlanePartProjection.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +28,7 @@ class Cart;
 class Passenger;
 struct PassengerCharacter;
 class PassengerCharacterTables;
+class PlaneRenderManager;
 class SpineAttachmentsSystem;
 class Waypoint;
 class WaypointSet;
@@ -92,7 +95,8 @@ public:
     int32_t GetRowClass(int32_t row) const;
     void SetSeatClassLimit(int32_t row, int32_t limit);
     int32_t GetSeatClassLimit(int32_t row) const;
-    // The part overlays come later: the call is accepted and changes nothing yet.
+    // The first registration of a type wins. A waypoint or node name that names nothing is logged and
+    // the part is not registered.
     void AddPlanePartPosition(int32_t partType, const char* waypointName, const char* nodeName);
     void AddWaypoint_Kitchen(Vector3 position);
     void AddWaypoint_Cabin(Vector3 position, int32_t rowNr, float depth);
@@ -156,7 +160,29 @@ public:
 
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
+    // Not owned; gives the part nodes and takes the part transforms.
+    void SetRenderManager(PlaneRenderManager* renderManager) { m_RenderManager = renderManager; }
+    PlaneRenderManager* GetRenderManager() const { return m_RenderManager; }
+
+    // Keeps the kitchen, pantry and cabin layouts where the parts are on screen. The first call moves
+    // the cart through every part to capture them and leaves it at the first cabin row.
+    void UpdateOverlays();
+    // The projection matrix changed: every record takes its references again before its next use.
+    void InvalidateProjections();
+    // Null before the part's capture.
+    const PlanePartProjection* GetPartProjection(int32_t partType) const;
+    const PlanePartProjection& GetPlaneProjection() const { return m_PlaneProjection; }
+    // The layouts' rotation in radians for the camera's up vector; 0 when up is +y.
+    static float GetOverlayRotation(const Plinth::V4& up);
+
+    static constexpr int32_t kKitchenPart = 2;
+    static constexpr int32_t kPantryPart = 4;
+
 private:
+    void CapturePartProjections();
+    static void RefreshProjection(PlanePartProjection& projection);
+    void UpdatePlaneTransform(float kitchenScale, float rotation);
+
     bool CheckRow(const char* operation, int32_t row) const;
     bool CheckClass(const char* operation, int32_t seatClass) const;
     void ReadOccasions();
@@ -194,5 +220,10 @@ private:
     std::unique_ptr<PassengerCharacterTables> m_CharacterTables;
     std::unique_ptr<SpineAttachmentsSystem> m_Attachments;
     std::vector<std::string> m_RunningOccasions;
+    PlaneRenderManager* m_RenderManager = nullptr;
+    std::unordered_map<int32_t, PlanePartPosition> m_PartPositions;
+    std::unordered_map<int32_t, PlanePartProjection> m_PartProjections;
+    PlanePartProjection m_PlaneProjection;
+    bool m_NeedsCapture = true;
 };
 }

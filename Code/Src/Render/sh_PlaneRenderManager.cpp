@@ -14,6 +14,7 @@
 #include "Framework/Core/Render/ovSceneMaterial.h"
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/CString.h"
 #include "Plinth/Log.h"
@@ -113,6 +114,16 @@ void SetPartMatrix(int32_t index, const Vector3& offset, float scale, float angl
         Plinth::V3{translation.x + offset.x, translation.y + offset.y, translation.z + offset.z});
 }
 
+Orvane::Layout::CLayout2D* FindLayoutResource(const char* operation, const char* resource)
+{
+    const Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    const auto* found = resources ? resources->GetResource<Orvane::CResourceLayout2D>(resource) : nullptr;
+    Orvane::Layout::CLayout2D* layout = found ? found->GetLayout() : nullptr;
+    if (!layout)
+        Plinth::Log("PlaneRenderManager: %s: layout \"%s\" is not loaded; skipped\n", operation, resource);
+    return layout;
+}
+
 void SetDrawBit(Orvane::ISceneNode* node, bool on)
 {
     node->SetFlags(on ? (node->GetFlags() | kDrawBit) : (node->GetFlags() & ~kDrawBit));
@@ -131,6 +142,9 @@ PlaneRenderManager::PlaneRenderManager() : EventHandler(kHandlerName)
 PlaneRenderManager::~PlaneRenderManager()
 {
     UnregisterAsEventHandler();
+    // A copy shares its prototype's settings, and every copy comes after its prototype.
+    for (auto container = m_Containers.rbegin(); container != m_Containers.rend(); ++container)
+        delete *container;
     for (RenderDataNode* node : m_BackToFrontNodes)
         delete node;
     for (RenderDataNode* node : m_FrontToBackNodes)
@@ -334,6 +348,47 @@ bool PlaneRenderManager::CheckLayout(const char* resource) const
 {
     const Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     return resources && resources->GetResource(resource) != nullptr;
+}
+
+Orvane::Layout::CLayout2D* PlaneRenderManager::AddLayout(const char* resource, const char* key)
+{
+    Orvane::Layout::CLayout2D* layout = FindLayoutResource("AddLayout", resource);
+    if (layout)
+        m_Layouts.emplace(key, layout);
+    return layout;
+}
+
+Orvane::Layout::CLayout2D* PlaneRenderManager::GetLayout(const char* key) const
+{
+    const auto found = m_Layouts.find(key);
+    return found != m_Layouts.end() ? found->second : nullptr;
+}
+
+KettleCore::Render::ContainerRenderObject*
+PlaneRenderManager::CreateContainerRenderObject(const char* resource, const char* name, bool flag, float x,
+                                                float y, float z, int32_t matrixIndex)
+{
+    using KettleCore::Render::ContainerRenderObject;
+    ContainerRenderObject* container = nullptr;
+    const auto prototype = m_PrototypesByResource.find(resource);
+    if (prototype != m_PrototypesByResource.end()) {
+        container = new ContainerRenderObject(*prototype->second);
+        container->SetPosition3D(Vector4{x, y, z, 0.0f});
+    } else {
+        Orvane::Layout::CLayout2D* layout = FindLayoutResource("CreateContainerRenderObject", resource);
+        if (!layout)
+            return nullptr;
+        const Plinth::M4* parent = static_cast<uint32_t>(matrixIndex) < kPartMatrixCount
+                                       ? GetPartMatrix(matrixIndex)
+                                       : &m_IdentityMatrix;
+        container = new ContainerRenderObject(layout, KettleCore::Render::IRenderObject::Transform2D(),
+                                              Vector3{x, y, z, 0.0f}, parent,
+                                              KettleCore::Render::RenderObjectSettings::DesignSpace, flag);
+        m_PrototypesByResource.emplace(resource, container);
+    }
+    m_Containers.push_back(container);
+    m_ContainersByName.emplace(name, container);
+    return container;
 }
 
 void PlaneRenderManager::AddContainerRenderObject(KettleCore::Render::ContainerRenderObject* container,

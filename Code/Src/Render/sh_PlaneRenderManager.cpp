@@ -7,6 +7,10 @@
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Core/Render/sh_ModelRenderMaterial.h"
+#include "Core/Render/sh_RenderBatch.h"
+#include "Core/Render/sh_RenderBatchBuilding.h"
+#include "Core/Render/sh_RenderData.h"
+#include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Render/sh_SeatRenderMaterial.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
@@ -18,6 +22,7 @@
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/CString.h"
 #include "Plinth/Log.h"
+#include "Plinth/Plinth.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Flight/sh_Cart.h"
@@ -151,6 +156,9 @@ PlaneRenderManager::~PlaneRenderManager()
         delete node;
     for (RenderDataNode* node : m_Nodes)
         delete node;
+    // After the layers: their batches hold the instances' render instances.
+    for (KettleCore::Render::ObjModel* instance : m_ModelInstances)
+        delete instance;
     delete m_PlaneRenderNode;
 }
 
@@ -402,6 +410,40 @@ PlaneRenderManager::GetContainerRenderObject(const char* name) const
 {
     const auto found = m_ContainersByName.find(name);
     return found != m_ContainersByName.end() ? found->second : nullptr;
+}
+
+KettleCore::Render::ObjModel* PlaneRenderManager::AddObjModelRenderer(KettleCore::Render::ObjModel* model,
+                                                                     const Vector3& position)
+{
+    using namespace KettleCore::Render;
+    ObjModel* instance = model->Clone();
+    m_ModelInstances.push_back(instance);
+    instance->SetPosition3D(Vector4{position.x, position.y, position.z, 0.0f});
+    RenderBatch* batch =
+        m_ActiveNode->GetBatchCount() ? m_ActiveNode->GetBatch(m_ActiveNode->GetBatchCount() - 1) : nullptr;
+    bool join = false;
+    if (batch && batch->GetRenderData()) {
+        const Orvane::CResourceBase* last = batch->GetRenderData()->GetCacheKey();
+        const Orvane::CResourceBase* added = instance->GetModelResource();
+        if (last && added) {
+            join = last == added;
+        } else {
+            IRenderObject* first = batch->GetFirstObject();
+            if (!first || first->GetTypeID() != IObjModel::kTypeId)
+                PLINTH_FATAL("Not implemented!");
+            join = std::strcmp(static_cast<IObjModel*>(first)->GetModelName(), instance->GetModelName()) == 0;
+        }
+    }
+    if (!join) {
+        batch = new RenderBatch();
+        batch->Init(instance);
+        m_ActiveNode->AddBatch(batch);
+    }
+    AddRenderInstance(*batch, instance);
+    if (RenderDataManager* manager = GetRenderDataManager())
+        manager->CreateRenderDataForBatch(*batch, instance);
+    instance->SetVisible(true, false);
+    return instance;
 }
 
 void PlaneRenderManager::AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row)

@@ -90,7 +90,7 @@ public:
     // blur is wanted when the saved high-quality flag is on and the device is not an old model.
     PlaneRenderManager();
     // Unregisters; deletes the containers it made (copies before their prototypes), the back-to-front
-    // row nodes, the front-to-back row nodes and the layers.
+    // row nodes, the front-to-back row nodes, the layers and the model instances.
     ~PlaneRenderManager() override;
     PlaneRenderManager(const PlaneRenderManager&) = delete;
     PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
@@ -186,6 +186,13 @@ public:
     // Null when no container has the name (exact, case-sensitive).
     KettleCore::Render::ContainerRenderObject* GetContainerRenderObject(const char* name) const;
 
+    // A new, owned instance of the model at the position, shown, in the active layer: it joins the
+    // layer's last batch when that batch draws the same model resource (or, with either resource
+    // unknown, an OBJ model of the same name) and starts a batch otherwise, so consecutive instances
+    // of one model draw together.
+    KettleCore::Render::ObjModel* AddObjModelRenderer(KettleCore::Render::ObjModel* model,
+                                                      const Vector3& position);
+
     // The model's visibility follows the row's fade mode; a row may have several models.
     void AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row);
 
@@ -223,6 +230,8 @@ private:
     std::unordered_map<std::string, KettleCore::Render::ContainerRenderObject*> m_PrototypesByResource;
     // Owned, in the order made.
     std::vector<KettleCore::Render::ContainerRenderObject*> m_Containers;
+    // Owned.
+    std::vector<KettleCore::Render::ObjModel*> m_ModelInstances;
     std::multimap<int32_t, KettleCore::Render::ObjModel*> m_RowModels;
     bool m_InBackSection = false;
     int32_t m_CurrentRow = -1;

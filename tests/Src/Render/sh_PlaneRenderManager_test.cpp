@@ -1,14 +1,16 @@
 // The plane render manager on Mesa with six rows (three in front of the pantry, three behind it): the
 // layers each frame draws, by cart position; the rows shown and faded against the camera; the node drawn
 // only after Reset; row numbers outside the row nodes; the plane-layout matrix by aspect and the
-// plane-part matrices; whether the blur is wanted; the scripts' layouts and the containers built from them
-// (one prototype per layout, copied) and the scripts' choice of the layer that receives
-// the next objects.
+// plane-part matrices; whether the blur is wanted; the scripts' layouts and the containers built from
+// them (one prototype per layout, copied); model instances batched by model; and the scripts' choice of
+// the layer that receives the next objects.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
+#include "Core/Render/sh_RenderBatch.h"
+#include "Core/Render/sh_RenderData.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
@@ -631,6 +633,84 @@ TEST_F(PlaneRenderManagerLayouts, LaterContainersOfAResourceAreCopiesOfItsFirstA
     EXPECT_EQ(m_Manager->GetContainerRenderObject("Aisle"), copy);
     EXPECT_TRUE(log.Contains("PlaneRenderManager: CreateContainerRenderObject: layout \"Layout2D:Missing\" "
                              "is not loaded; skipped"));
+}
+
+// What the active layer's last batch is before a seat instance is added.
+enum class LastBatch
+{
+    kNone,
+    kNoRenderData,
+    kSeatResource,
+    kTableResource,
+    kUnknownResourceSeatFirst,
+    kUnknownResourceTableFirst,
+    kUnknownResourceContainerFirst,
+};
+
+class PlaneRenderManagerModels : public ::testing::Test
+{
+protected:
+    // Adds a seat instance to a fresh manager's "Background" after the last batch; true when the
+    // instance joined that batch.
+    bool AddSeatAfter(LastBatch last)
+    {
+        PlaneRenderManager manager;
+        manager.Setup();
+        KettleCore::Render::RenderDataNode* node = manager.GetActiveNode();
+        KettleCore::Render::RenderData data;
+        KettleCore::Render::ContainerRenderObject container;
+        if (last != LastBatch::kNone) {
+            auto* batch = new KettleCore::Render::RenderBatch();
+            batch->Init(last == LastBatch::kUnknownResourceTableFirst       ? &m_Table
+                        : last == LastBatch::kUnknownResourceContainerFirst ? &container
+                                                                            : static_cast<KettleCore::Render::IRenderObject*>(&m_Seat));
+            if (last == LastBatch::kSeatResource)
+                data.SetCacheKey(m_Seat.GetModelResource());
+            if (last == LastBatch::kTableResource)
+                data.SetCacheKey(m_Table.GetModelResource());
+            if (last != LastBatch::kNoRenderData)
+                batch->SetRenderData(&data);
+            node->AddBatch(batch);
+        }
+        const uint32_t before = node->GetBatchCount();
+        ObjModel* instance = manager.AddObjModelRenderer(&m_Seat, Vector3{1.0f, 2.0f, 3.0f, 0.0f});
+        EXPECT_NE(instance, &m_Seat);
+        EXPECT_TRUE(instance->IsVisible());
+        EXPECT_EQ(instance->GetPosition3D().z, 3.0f);
+        const KettleCore::Render::RenderBatch* batch = node->GetBatch(node->GetBatchCount() - 1);
+        EXPECT_EQ(batch->GetInstances().size(), 1u);
+        return node->GetBatchCount() == before;
+    }
+
+    Orvane::CResourceManager m_Resources;
+    ObjModel m_Seat{m_Resources, "Model:Seat", "", "", ""};
+    ObjModel m_Table{m_Resources, "Model:Table", "", "", ""};
+};
+
+TEST_F(PlaneRenderManagerModels, AnInstanceJoinsTheLastBatchOnlyWhenItDrawsTheSameModel)
+{
+    const struct
+    {
+        const char* name;
+        LastBatch last;
+        bool joins;
+    } cases[] = {
+        {"no batch", LastBatch::kNone, false},
+        {"no render data", LastBatch::kNoRenderData, false},
+        {"same model resource", LastBatch::kSeatResource, true},
+        {"other model resource", LastBatch::kTableResource, false},
+        {"unknown resource, same model name", LastBatch::kUnknownResourceSeatFirst, true},
+        {"unknown resource, other model name", LastBatch::kUnknownResourceTableFirst, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AddSeatAfter(c.last), c.joins);
+    }
+}
+
+TEST_F(PlaneRenderManagerModels, AnUnknownResourceAfterABatchOfNoModelIsFatal)
+{
+    EXPECT_DEATH(AddSeatAfter(LastBatch::kUnknownResourceContainerFirst), "Not implemented!");
 }
 
 class PlaneRenderManagerBlur : public TestSupport::SaveSlotFixture

@@ -7,6 +7,10 @@
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Core/Render/sh_ModelRenderMaterial.h"
+#include "Core/Render/sh_RenderBatch.h"
+#include "Core/Render/sh_RenderBatchBuilding.h"
+#include "Core/Render/sh_RenderData.h"
+#include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Render/sh_SeatRenderMaterial.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
@@ -14,9 +18,11 @@
 #include "Framework/Core/Render/ovSceneMaterial.h"
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/CString.h"
 #include "Plinth/Log.h"
+#include "Plinth/Plinth.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Flight/sh_Cart.h"
@@ -113,6 +119,16 @@ void SetPartMatrix(int32_t index, const Vector3& offset, float scale, float angl
         Plinth::V3{translation.x + offset.x, translation.y + offset.y, translation.z + offset.z});
 }
 
+Orvane::Layout::CLayout2D* FindLayoutResource(const char* operation, const char* resource)
+{
+    const Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    const auto* found = resources ? resources->GetResource<Orvane::CResourceLayout2D>(resource) : nullptr;
+    Orvane::Layout::CLayout2D* layout = found ? found->GetLayout() : nullptr;
+    if (!layout)
+        Plinth::Log("PlaneRenderManager: %s: layout \"%s\" is not loaded; skipped\n", operation, resource);
+    return layout;
+}
+
 void SetDrawBit(Orvane::ISceneNode* node, bool on)
 {
     node->SetFlags(on ? (node->GetFlags() | kDrawBit) : (node->GetFlags() & ~kDrawBit));
@@ -131,12 +147,18 @@ PlaneRenderManager::PlaneRenderManager() : EventHandler(kHandlerName)
 PlaneRenderManager::~PlaneRenderManager()
 {
     UnregisterAsEventHandler();
+    // A copy shares its prototype's settings, and every copy comes after its prototype.
+    for (auto container = m_Containers.rbegin(); container != m_Containers.rend(); ++container)
+        delete *container;
     for (RenderDataNode* node : m_BackToFrontNodes)
         delete node;
     for (RenderDataNode* node : m_FrontToBackNodes)
         delete node;
     for (RenderDataNode* node : m_Nodes)
         delete node;
+    // After the layers: their batches hold the instances' render instances.
+    for (KettleCore::Render::ObjModel* instance : m_ModelInstances)
+        delete instance;
     delete m_PlaneRenderNode;
 }
 
@@ -336,6 +358,47 @@ bool PlaneRenderManager::CheckLayout(const char* resource) const
     return resources && resources->GetResource(resource) != nullptr;
 }
 
+Orvane::Layout::CLayout2D* PlaneRenderManager::AddLayout(const char* resource, const char* key)
+{
+    Orvane::Layout::CLayout2D* layout = FindLayoutResource("AddLayout", resource);
+    if (layout)
+        m_Layouts.emplace(key, layout);
+    return layout;
+}
+
+Orvane::Layout::CLayout2D* PlaneRenderManager::GetLayout(const char* key) const
+{
+    const auto found = m_Layouts.find(key);
+    return found != m_Layouts.end() ? found->second : nullptr;
+}
+
+KettleCore::Render::ContainerRenderObject*
+PlaneRenderManager::CreateContainerRenderObject(const char* resource, const char* name, bool flag, float x,
+                                                float y, float z, int32_t matrixIndex)
+{
+    using KettleCore::Render::ContainerRenderObject;
+    ContainerRenderObject* container = nullptr;
+    const auto prototype = m_PrototypesByResource.find(resource);
+    if (prototype != m_PrototypesByResource.end()) {
+        container = new ContainerRenderObject(*prototype->second);
+        container->SetPosition3D(Vector4{x, y, z, 0.0f});
+    } else {
+        Orvane::Layout::CLayout2D* layout = FindLayoutResource("CreateContainerRenderObject", resource);
+        if (!layout)
+            return nullptr;
+        const Plinth::M4* parent = static_cast<uint32_t>(matrixIndex) < kPartMatrixCount
+                                       ? GetPartMatrix(matrixIndex)
+                                       : &m_IdentityMatrix;
+        container = new ContainerRenderObject(layout, KettleCore::Render::IRenderObject::Transform2D(),
+                                              Vector3{x, y, z, 0.0f}, parent,
+                                              KettleCore::Render::RenderObjectSettings::DesignSpace, flag);
+        m_PrototypesByResource.emplace(resource, container);
+    }
+    m_Containers.push_back(container);
+    m_ContainersByName.emplace(name, container);
+    return container;
+}
+
 void PlaneRenderManager::AddContainerRenderObject(KettleCore::Render::ContainerRenderObject* container,
                                                   const char* name)
 {
@@ -347,6 +410,40 @@ PlaneRenderManager::GetContainerRenderObject(const char* name) const
 {
     const auto found = m_ContainersByName.find(name);
     return found != m_ContainersByName.end() ? found->second : nullptr;
+}
+
+KettleCore::Render::ObjModel* PlaneRenderManager::AddObjModelRenderer(KettleCore::Render::ObjModel* model,
+                                                                     const Vector3& position)
+{
+    using namespace KettleCore::Render;
+    ObjModel* instance = model->Clone();
+    m_ModelInstances.push_back(instance);
+    instance->SetPosition3D(Vector4{position.x, position.y, position.z, 0.0f});
+    RenderBatch* batch =
+        m_ActiveNode->GetBatchCount() ? m_ActiveNode->GetBatch(m_ActiveNode->GetBatchCount() - 1) : nullptr;
+    bool join = false;
+    if (batch && batch->GetRenderData()) {
+        const Orvane::CResourceBase* last = batch->GetRenderData()->GetCacheKey();
+        const Orvane::CResourceBase* added = instance->GetModelResource();
+        if (last && added) {
+            join = last == added;
+        } else {
+            IRenderObject* first = batch->GetFirstObject();
+            if (!first || first->GetTypeID() != IObjModel::kTypeId)
+                PLINTH_FATAL("Not implemented!");
+            join = std::strcmp(static_cast<IObjModel*>(first)->GetModelName(), instance->GetModelName()) == 0;
+        }
+    }
+    if (!join) {
+        batch = new RenderBatch();
+        batch->Init(instance);
+        m_ActiveNode->AddBatch(batch);
+    }
+    AddRenderInstance(*batch, instance);
+    if (RenderDataManager* manager = GetRenderDataManager())
+        manager->CreateRenderDataForBatch(*batch, instance);
+    instance->SetVisible(true, false);
+    return instance;
 }
 
 void PlaneRenderManager::AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row)

@@ -32,6 +32,10 @@ class RenderDataNode;
 namespace Orvane
 {
 class CQuickNode;
+namespace Layout
+{
+class CLayout2D;
+}
 }
 
 namespace Skyhaul
@@ -85,7 +89,8 @@ public:
     // Registers as the handler "PlaneRenderManager" of the orientation and fullscreen changes. The
     // blur is wanted when the saved high-quality flag is on and the device is not an old model.
     PlaneRenderManager();
-    // Unregisters; deletes the back-to-front row nodes, the front-to-back row nodes and the layers.
+    // Unregisters; deletes the containers it made (copies before their prototypes), the back-to-front
+    // row nodes, the front-to-back row nodes, the layers and the model instances.
     ~PlaneRenderManager() override;
     PlaneRenderManager(const PlaneRenderManager&) = delete;
     PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
@@ -161,10 +166,32 @@ public:
     // Whether the running resource manager has a resource of that name; false without one.
     bool CheckLayout(const char* resource) const;
 
+    // The loaded layout of the layout resource, kept under the key unless the key has one already.
+    // An unknown or unloaded resource is logged and gives null.
+    Orvane::Layout::CLayout2D* AddLayout(const char* resource, const char* key);
+    // Null for a key without a layout.
+    Orvane::Layout::CLayout2D* GetLayout(const char* key) const;
+
+    // The first container of a layout resource is built from its layout and follows the plane-part
+    // matrix of the index (any other index: the identity); later ones are copies of it, placed at
+    // (x, y, z), so the layout is read once. The container is owned and entered under the name unless
+    // the name has one. An unknown or unloaded resource is logged and gives null.
+    KettleCore::Render::ContainerRenderObject* CreateContainerRenderObject(const char* resource,
+                                                                           const char* name, bool flag,
+                                                                           float x, float y, float z,
+                                                                           int32_t matrixIndex);
+
     // Scripts' named containers; none is owned. The first container under a name stays.
     void AddContainerRenderObject(KettleCore::Render::ContainerRenderObject* container, const char* name);
     // Null when no container has the name (exact, case-sensitive).
     KettleCore::Render::ContainerRenderObject* GetContainerRenderObject(const char* name) const;
+
+    // A new, owned instance of the model at the position, shown, in the active layer: it joins the
+    // layer's last batch when that batch draws the same model resource (or, with either resource
+    // unknown, an OBJ model of the same name) and starts a batch otherwise, so consecutive instances
+    // of one model draw together.
+    KettleCore::Render::ObjModel* AddObjModelRenderer(KettleCore::Render::ObjModel* model,
+                                                      const Vector3& position);
 
     // The model's visibility follows the row's fade mode; a row may have several models.
     void AttachModelToRow(KettleCore::Render::ObjModel* model, int32_t row);
@@ -198,7 +225,13 @@ private:
     float m_KitchenEndPositionZ = 0.0f;
     KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
     Cart* m_Cart = nullptr;
+    std::map<std::string, Orvane::Layout::CLayout2D*> m_Layouts;
     std::unordered_map<std::string, KettleCore::Render::ContainerRenderObject*> m_ContainersByName;
+    std::unordered_map<std::string, KettleCore::Render::ContainerRenderObject*> m_PrototypesByResource;
+    // Owned, in the order made.
+    std::vector<KettleCore::Render::ContainerRenderObject*> m_Containers;
+    // Owned.
+    std::vector<KettleCore::Render::ObjModel*> m_ModelInstances;
     std::multimap<int32_t, KettleCore::Render::ObjModel*> m_RowModels;
     bool m_InBackSection = false;
     int32_t m_CurrentRow = -1;
@@ -209,6 +242,7 @@ private:
     std::vector<KettleCore::Render::RenderDataNode*> m_FrontToBackNodes;
     std::vector<KettleCore::Render::RenderDataNode*> m_BackToFrontNodes;
     Orvane::CQuickNode* m_PlaneRenderNode = nullptr;
+    Plinth::M4 m_IdentityMatrix = Plinth::M4::MakeIdentity();
     bool m_BlurThisFrame = true;
 };
 }

@@ -5,6 +5,7 @@
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
+#include "Framework/Layout/ovLayout2D.h"
 
 namespace Skyhaul
 {
@@ -12,10 +13,14 @@ const Orvane::LuaClassDef& PlaneRenderManager::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<PlaneRenderManager>("Skyhaul::PlaneRenderManager")
+            .Method("AddLayout", &PlaneRenderManager::AddLayout)
             .Method("CheckLayout", &PlaneRenderManager::CheckLayout)
+            .Method("GetLayout", &PlaneRenderManager::GetLayout)
+            .Method("AddObjModelRenderer", &PlaneRenderManager::AddObjModelRenderer)
             .Method("AddContainerRenderObject", &PlaneRenderManager::AddContainerRenderObject)
             .Method("AttachModelToRow", &PlaneRenderManager::AttachModelToRow)
             .Method("GetContainerRenderObject", &PlaneRenderManager::GetContainerRenderObject)
+            .Method("CreateContainerRenderObject", &PlaneRenderManager::CreateContainerRenderObject)
             .Method("EnableBackgroundPlaneRender", &PlaneRenderManager::EnableBackgroundPlaneRender)
             .Method("EnableDraggablePlaneRender", &PlaneRenderManager::EnableDraggablePlaneRender)
             .Method("EnableTransitioningItemsPlaneRender",

@@ -1,22 +1,29 @@
 // The plane render manager on Mesa with six rows (three in front of the pantry, three behind it): the
 // layers each frame draws, by cart position; the rows shown and faded against the camera; the node drawn
 // only after Reset; row numbers outside the row nodes; the plane-layout matrix by aspect and the
-// plane-part matrices; whether the blur is wanted; and the scripts' choice of the layer that receives
-// the next objects.
+// plane-part matrices; whether the blur is wanted; the scripts' layouts and the containers built from
+// them (one prototype per layout, copied); model instances batched by model; and the scripts' choice of
+// the layer that receives the next objects.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
+#include "Core/Render/sh_RenderBatch.h"
+#include "Core/Render/sh_RenderData.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
+#include "Framework/Layout/ovLayout2D.h"
 #include "Framework/LuaScriptFixture.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/SceneFixture.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/ScreenMetrics.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Flight/sh_Cart.h"
@@ -27,6 +34,7 @@
 #include "Src/Saves/SaveSlotFixture.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -502,6 +510,207 @@ TEST_F(PlaneRenderManagerScripts, CheckLayoutAsksTheRunningResourceManager)
             "false)");
     }
     module.Shutdown();
+}
+
+// Layout resources of one sprite each in the running resource manager, loaded on this thread.
+class PlaneRenderManagerLayouts : public PlaneRenderManagerScripts
+{
+protected:
+    void SetUp() override
+    {
+        PlaneRenderManagerScripts::SetUp();
+        Plinth::VirtualFileSystem::Mount(&m_Volume, Plinth::VirtualFileSystem::kMountFront);
+        ASSERT_TRUE(m_Assets.Init());
+        Orvane::CResourceManager* resources = m_Assets.GetResourceManager();
+        resources->SetRootPath("Root\\");
+        auto* loader = static_cast<Orvane::CResourceLayout2D::CLoader*>(resources->FindLoader("Layout2D"));
+        for (const char* name : {"Cabin", "Galley", "Pantry", "Wall", "Floor"}) {
+            m_Dir.WriteFile(std::string("Root/") + name + ".2dl",
+                            "<Layout><Version>1.8</Version><Objects><Object Type=\"Sprite2D\" Name=\"S\">"
+                            "<Properties></Properties></Object></Objects></Layout>");
+            Orvane::CResourceLayout2D::CParams params;
+            const std::string full = std::string("Layout2D:") + name;
+            Orvane::CResourceBase* resource = loader->Create(full.c_str(), name, params);
+            resources->AddResource(full.c_str(), resource);
+            resource->Load();
+            resource->FinishLoad();
+        }
+    }
+    void TearDown() override
+    {
+        PlaneRenderManagerScripts::TearDown();
+        m_Assets.Shutdown();
+        Plinth::VirtualFileSystem::Unmount(&m_Volume);
+    }
+
+    static Orvane::Layout::CLayout2D* Layout(const char* name)
+    {
+        return Orvane::CAssetModule::FindResourceManager()
+            ->GetResource<Orvane::CResourceLayout2D>(name)
+            ->GetLayout();
+    }
+
+    TestSupport::TempDir m_Dir;
+    CVolumeDir_Ios m_Volume{m_Dir.Path().c_str()};
+    Orvane::CAssetModule m_Assets{""};
+};
+
+TEST_F(PlaneRenderManagerLayouts, AddLayoutReturnsTheResourcesLayoutAndAKeyKeepsItsFirst)
+{
+    TestSupport::LogCapture log;
+    Run(R"(
+        local cabin = manager:AddLayout('Layout2D:Cabin', 'Seats')
+        local galley = manager:AddLayout('Layout2D:Galley', 'Seats')
+        assert(cabin ~= nil and galley ~= nil and not rawequal(cabin, galley))
+        assert(rawequal(manager:GetLayout('Seats'), cabin))
+        assert(rawequal(manager:AddLayout('Layout2D:Galley', 'Galley'), galley))
+        assert(rawequal(manager:GetLayout('Galley'), galley))
+        assert(manager:AddLayout('Layout2D:Missing', 'Missing') == nil)
+        assert(manager:GetLayout('Missing') == nil and manager:GetLayout('seats') == nil)
+    )");
+    EXPECT_EQ(m_Manager->GetLayout("Seats"), Layout("Layout2D:Cabin"));
+    EXPECT_TRUE(
+        log.Contains("PlaneRenderManager: AddLayout: layout \"Layout2D:Missing\" is not loaded; skipped"));
+}
+
+TEST_F(PlaneRenderManagerLayouts, AContainerFollowsThePartMatrixOfItsIndexAndAnyOtherIndexTheIdentity)
+{
+    const struct
+    {
+        const char* resource;
+        int32_t index;
+        const Plinth::M4* part;
+    } cases[] = {
+        {"Layout2D:Cabin", 0, PlaneRenderManager::GetPartMatrix(PlaneRenderManager::kCabinMatrix)},
+        {"Layout2D:Galley", 1, PlaneRenderManager::GetPartMatrix(PlaneRenderManager::kKitchenMatrix)},
+        {"Layout2D:Pantry", 2, PlaneRenderManager::GetPartMatrix(PlaneRenderManager::kPantryMatrix)},
+        {"Layout2D:Wall", 5, nullptr},
+        {"Layout2D:Floor", -1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const auto* container =
+            m_Manager->CreateContainerRenderObject(c.resource, c.resource, false, 0.0f, 0.0f, 0.0f, c.index);
+        ASSERT_NE(container, nullptr);
+        const Plinth::M4* matrix = container->GetWorldMatrix();
+        if (c.part) {
+            EXPECT_EQ(matrix, c.part);
+            continue;
+        }
+        for (int32_t part = 0; part < PlaneRenderManager::kPartMatrixCount; ++part)
+            EXPECT_NE(matrix, PlaneRenderManager::GetPartMatrix(part));
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 4; ++column)
+                EXPECT_EQ(matrix->At(row, column), row == column ? 1.0f : 0.0f) << row << column;
+    }
+}
+
+TEST_F(PlaneRenderManagerLayouts, LaterContainersOfAResourceAreCopiesOfItsFirstAtTheirOwnPlace)
+{
+    TestSupport::LogCapture log;
+    Run(R"(
+        local first = manager:CreateContainerRenderObject('Layout2D:Cabin', 'Seat', false, 1, 2, 3, 0)
+        local copy = manager:CreateContainerRenderObject('Layout2D:Cabin', 'Seat', false, 4, 5, 6, 5)
+        assert(copy ~= nil and not rawequal(copy, first))
+        assert(rawequal(manager:GetContainerRenderObject('Seat'), first))
+        assert(manager:CreateContainerRenderObject('Layout2D:Missing', 'Gone', false, 0, 0, 0, 0) == nil)
+        assert(manager:GetContainerRenderObject('Gone') == nil)
+    )");
+    using KettleCore::Render::ContainerRenderObject;
+    auto* first = m_Manager->GetContainerRenderObject("Seat");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetObjectCount(), 1u);
+    EXPECT_EQ(first->GetPosition3D().z, 3.0f);
+    auto* copy = m_Manager->CreateContainerRenderObject("Layout2D:Cabin", "Aisle", true, 4.0f, 5.0f, 6.0f, 5);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, first);
+    ASSERT_EQ(copy->GetObjectCount(), 1u);
+    EXPECT_NE(copy->GetObject(0), first->GetObject(0));
+    EXPECT_EQ(copy->GetWorldMatrix(), m_Manager->GetPlaneTransform());
+    EXPECT_EQ(copy->GetPosition3D().x, 4.0f);
+    EXPECT_EQ(copy->GetPosition3D().y, 5.0f);
+    EXPECT_EQ(copy->GetPosition3D().z, 6.0f);
+    EXPECT_EQ(m_Manager->GetContainerRenderObject("Aisle"), copy);
+    EXPECT_TRUE(log.Contains("PlaneRenderManager: CreateContainerRenderObject: layout \"Layout2D:Missing\" "
+                             "is not loaded; skipped"));
+}
+
+// What the active layer's last batch is before a seat instance is added.
+enum class LastBatch
+{
+    kNone,
+    kNoRenderData,
+    kSeatResource,
+    kTableResource,
+    kUnknownResourceSeatFirst,
+    kUnknownResourceTableFirst,
+    kUnknownResourceContainerFirst,
+};
+
+class PlaneRenderManagerModels : public ::testing::Test
+{
+protected:
+    // Adds a seat instance to a fresh manager's "Background" after the last batch; true when the
+    // instance joined that batch.
+    bool AddSeatAfter(LastBatch last)
+    {
+        PlaneRenderManager manager;
+        manager.Setup();
+        KettleCore::Render::RenderDataNode* node = manager.GetActiveNode();
+        KettleCore::Render::RenderData data;
+        KettleCore::Render::ContainerRenderObject container;
+        if (last != LastBatch::kNone) {
+            auto* batch = new KettleCore::Render::RenderBatch();
+            batch->Init(last == LastBatch::kUnknownResourceTableFirst       ? &m_Table
+                        : last == LastBatch::kUnknownResourceContainerFirst ? &container
+                                                                            : static_cast<KettleCore::Render::IRenderObject*>(&m_Seat));
+            if (last == LastBatch::kSeatResource)
+                data.SetCacheKey(m_Seat.GetModelResource());
+            if (last == LastBatch::kTableResource)
+                data.SetCacheKey(m_Table.GetModelResource());
+            if (last != LastBatch::kNoRenderData)
+                batch->SetRenderData(&data);
+            node->AddBatch(batch);
+        }
+        const uint32_t before = node->GetBatchCount();
+        ObjModel* instance = manager.AddObjModelRenderer(&m_Seat, Vector3{1.0f, 2.0f, 3.0f, 0.0f});
+        EXPECT_NE(instance, &m_Seat);
+        EXPECT_TRUE(instance->IsVisible());
+        EXPECT_EQ(instance->GetPosition3D().z, 3.0f);
+        const KettleCore::Render::RenderBatch* batch = node->GetBatch(node->GetBatchCount() - 1);
+        EXPECT_EQ(batch->GetInstances().size(), 1u);
+        return node->GetBatchCount() == before;
+    }
+
+    Orvane::CResourceManager m_Resources;
+    ObjModel m_Seat{m_Resources, "Model:Seat", "", "", ""};
+    ObjModel m_Table{m_Resources, "Model:Table", "", "", ""};
+};
+
+TEST_F(PlaneRenderManagerModels, AnInstanceJoinsTheLastBatchOnlyWhenItDrawsTheSameModel)
+{
+    const struct
+    {
+        const char* name;
+        LastBatch last;
+        bool joins;
+    } cases[] = {
+        {"no batch", LastBatch::kNone, false},
+        {"no render data", LastBatch::kNoRenderData, false},
+        {"same model resource", LastBatch::kSeatResource, true},
+        {"other model resource", LastBatch::kTableResource, false},
+        {"unknown resource, same model name", LastBatch::kUnknownResourceSeatFirst, true},
+        {"unknown resource, other model name", LastBatch::kUnknownResourceTableFirst, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AddSeatAfter(c.last), c.joins);
+    }
+}
+
+TEST_F(PlaneRenderManagerModels, AnUnknownResourceAfterABatchOfNoModelIsFatal)
+{
+    EXPECT_DEATH(AddSeatAfter(LastBatch::kUnknownResourceContainerFirst), "Not implemented!");
 }
 
 class PlaneRenderManagerBlur : public TestSupport::SaveSlotFixture

@@ -204,9 +204,9 @@ TEST_F(PlaneOverlaysTest, PartsNamingNoStopOrNodeAreSkippedAndTheFirstRegistrati
 {
     TestSupport::LogCapture log;
     m_Plane->AddPlanePartPosition(5, "NoSuchStop", "KitchenPlane");
-    EXPECT_TRUE(log.Contains("part 5: waypoint \"NoSuchStop\" not found; skipped"));
+    EXPECT_TRUE(log.Contains("part type 5: waypoint \"NoSuchStop\" not found; skipped"));
     m_Plane->AddPlanePartPosition(6, "Kitchen", "NoSuchNode");
-    EXPECT_TRUE(log.Contains("part 6: node \"NoSuchNode\" not found; skipped"));
+    EXPECT_TRUE(log.Contains("part type 6: node \"NoSuchNode\" not found; skipped"));
     m_Plane->AddPlanePartPosition(Plane::kKitchenPart, "Pantry", "PantryCurtain");
     m_Plane->UpdateOverlays();
     EXPECT_EQ(m_Plane->GetPartProjection(5), nullptr);

@@ -266,7 +266,7 @@ void Plane::AddPlanePartPosition(int32_t partType, const char* waypointName, con
     // Without a stop to look from or a layout to move there is nothing to overlay.
     if (!waypoint || !node) {
         const char* missing = waypoint ? nodeName : waypointName;
-        Plinth::Log("Plane: AddPlanePartPosition: part %d: %s \"%s\" not found; skipped\n", partType,
+        Plinth::Log("Plane: AddPlanePartPosition: part type %d: %s \"%s\" not found; skipped\n", partType,
                     waypoint ? "node" : "waypoint", missing ? missing : "");
         return;
     }

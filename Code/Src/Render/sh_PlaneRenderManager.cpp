@@ -18,6 +18,8 @@
 #include "Framework/Core/Render/ovSceneMaterial.h"
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
+#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/CString.h"
@@ -25,6 +27,7 @@
 #include "Plinth/Plinth.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/ViewCamera.h"
+#include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
@@ -33,6 +36,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <lua5.3/lua.hpp>
 
 namespace Skyhaul
 {
@@ -164,8 +168,11 @@ PlaneRenderManager::~PlaneRenderManager()
 
 int32_t PlaneRenderManager::HandleEvent(const Orvane::CEvent& event)
 {
-    if (event.GetType() == kEventOrientationChanged || event.GetType() == kEventFullscreenChanged)
+    if (event.GetType() == kEventOrientationChanged || event.GetType() == kEventFullscreenChanged) {
+        if (m_Plane)
+            m_Plane->InvalidateProjections();
         UpdatePlaneLayoutMatrix();
+    }
     return 3;
 }
 
@@ -228,6 +235,47 @@ void PlaneRenderManager::Reset()
 {
     if (m_PlaneRenderNode)
         m_PlaneRenderNode->SetFlags(m_PlaneRenderNode->GetFlags() | Orvane::ISceneNode::kFlagGathered);
+    m_LoadingState = kRunning;
+}
+
+void PlaneRenderManager::StartCreateContainers()
+{
+    m_LoadingState = kLoading;
+}
+
+void PlaneRenderManager::Update(float)
+{
+    switch (m_LoadingState) {
+    case kLoading:
+        m_LoadingState = kLoaded;
+        break;
+    case kLoaded:
+        if (AskScriptToFinishLoading())
+            m_LoadingState = kAccepted;
+        break;
+    default:
+        break;
+    }
+}
+
+bool PlaneRenderManager::AskScriptToFinishLoading() const
+{
+    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
+    const Orvane::LuaObject flight =
+        state && state->GetGlobals() ? state->GetGlobals()->GetField("Flight") : Orvane::LuaObject();
+    if (!flight.IsValid())
+        return false;
+    const Orvane::LuaObject finish = flight.GetField("FinishLoadContainerRenderObjects");
+    if (!finish.IsValid())
+        return false;
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    finish.Push();
+    flight.Push();
+    if (finish.Call(1, 1) != 0)
+        return false;
+    const bool accepted = lua_toboolean(l, -1) != 0;
+    lua_pop(l, 1);
+    return accepted;
 }
 
 bool PlaneRenderManager::IsBlurEnabled()

@@ -41,6 +41,7 @@ class CLayout2D;
 namespace Skyhaul
 {
 class Cart;
+class Plane;
 
 class PlaneRenderManager : public EventHandler, public Orvane::LuaExposed<PlaneRenderManager>
 {
@@ -106,8 +107,25 @@ public:
     // "PlaneRenderNode", which is not drawn until Reset. The node stays with the manager until a scene
     // manager takes it.
     void Setup();
-    // "PlaneRenderNode" is drawn from now on.
+    // "PlaneRenderNode" is drawn from now on; the manager is running (loading state 3).
     void Reset();
+
+    // Loading states: -1 before StartCreateContainers, 0 while the loader builds the queued containers,
+    // 1 while the flight script has not yet accepted them, 2 once it has, 3 running.
+    enum LoadingState : int32_t
+    {
+        kNotStarted = -1,
+        kLoading = 0,
+        kLoaded = 1,
+        kAccepted = 2,
+        kRunning = 3,
+    };
+    int32_t GetLoadingState() const { return m_LoadingState; }
+    // Starts building the queued containers.
+    void StartCreateContainers();
+    // By loading state: takes the loader's containers once it is done, then asks
+    // Flight.FinishLoadContainerRenderObjects every update until it answers true.
+    void Update(float dt);
 
     // None of these is owned.
     void SetCameraManager(KettleCore::Camera::CameraManager* cameraManager)
@@ -115,6 +133,8 @@ public:
         m_CameraManager = cameraManager;
     }
     void SetCart(Cart* cart) { m_Cart = cart; }
+    // Told of orientation and fullscreen changes, so its overlays are measured again.
+    void SetPlane(Plane* plane) { m_Plane = plane; }
     // Layers "KitchenPlane" and "KitchenFloor" are drawn while the camera is at or behind this z.
     void SetKitchenEndPositionZ(float z) { m_KitchenEndPositionZ = z; }
 
@@ -221,10 +241,13 @@ private:
     void DrawLayer(int32_t index);
     void DrawRequestBubbles(int32_t row);
     int32_t GetCartRowNr() const;
+    bool AskScriptToFinishLoading() const;
 
+    int32_t m_LoadingState = kNotStarted;
     float m_KitchenEndPositionZ = 0.0f;
     KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
     Cart* m_Cart = nullptr;
+    Plane* m_Plane = nullptr;
     std::map<std::string, Orvane::Layout::CLayout2D*> m_Layouts;
     std::unordered_map<std::string, KettleCore::Render::ContainerRenderObject*> m_ContainersByName;
     std::unordered_map<std::string, KettleCore::Render::ContainerRenderObject*> m_PrototypesByResource;

@@ -34,6 +34,7 @@ const Orvane::LuaClassDef& PlaneRenderManager::GetLuaClassDef()
             .Method("EnableFrontToBackPlaneRender", &PlaneRenderManager::EnableFrontToBackPlaneRender)
             .Method("EnableBackToFrontPlaneRender", &PlaneRenderManager::EnableBackToFrontPlaneRender)
             .Method("EnableRenderBlockHolderRender", &PlaneRenderManager::EnableRenderBlockHolderRender)
+            .Method("StartCreateContainers", &PlaneRenderManager::StartCreateContainers)
             .Method("SetKitchenEndPositionZ", &PlaneRenderManager::SetKitchenEndPositionZ)
             .Method("SetActiveRenderNode", &PlaneRenderManager::SetActiveRenderNode)
             .Build();

@@ -285,6 +285,13 @@ void ContainerRenderObject::SetRenderBatchEnabled(bool enabled)
         child->SetRenderBatchEnabled(enabled);
 }
 
+void ContainerRenderObject::SetRenderDataValue(bool value)
+{
+    IRenderObject::SetRenderDataValue(value);
+    for (IRenderObject* child : m_Children)
+        child->SetRenderDataValue(value);
+}
+
 void ContainerRenderObject::SetColor(const RGBA& colour, bool apply)
 {
     for (IRenderObject* child : m_Children)

@@ -91,6 +91,8 @@ public:
     // Passed to the children unlimited; its own alpha stays.
     void SetAlphaF(float alpha, bool apply) override;
     void SetRenderBatchEnabled(bool enabled) override;
+    // Its own and every descendant's.
+    void SetRenderDataValue(bool value) override;
     // Passed to the children; its own colour stays.
     void SetColor(const RGBA& colour, bool apply) override;
     // Its own and every child's 3D position become the position; its own instance stays.

@@ -219,6 +219,11 @@ void IRenderObject::SetRenderBatchEnabled(bool enabled)
         m_RenderBatch->SetEnabled(enabled);
 }
 
+void IRenderObject::SetRenderDataValue(bool value)
+{
+    m_RenderDataValue = value;
+}
+
 void IRenderObject::SetColor(const RGBA& colour, bool apply)
 {
     m_Transform.colour = colour;

@@ -90,6 +90,10 @@ public:
     virtual void SetAlphaF(float alpha, bool apply);
     // Nothing without a batch.
     virtual void SetRenderBatchEnabled(bool enabled);
+    // Whether the object's seat row is drawn faded; kept on the object itself, as the render data it
+    // draws with is shared with every object of the same resource. False at construction and in a
+    // clone.
+    virtual void SetRenderDataValue(bool value);
     // The own colour; the world colour is the own one times the parent's, per channel; shader
     // value 0 as for the alpha. ApplyProperties when apply.
     virtual void SetColor(const RGBA& colour, bool apply);
@@ -148,6 +152,7 @@ public:
     IRenderObject* GetDownlinkObject() const { return m_DownlinkObject; }
 
     bool IsVisible() const { return m_Visible; }
+    bool GetRenderDataValue() const { return m_RenderDataValue; }
     RenderBatch* GetRenderBatch() const { return m_RenderBatch; }
     // Owned by the batch.
     void SetRenderInstance(RenderInstance* instance) { m_RenderInstance = instance; }
@@ -200,6 +205,7 @@ private:
     void WriteAlphaValue();
 
     bool m_Visible = false;
+    bool m_RenderDataValue = false;
     Transform2D m_ParentTransform;
     Transform2D m_Transform;
     Transform2D m_WorldTransform;

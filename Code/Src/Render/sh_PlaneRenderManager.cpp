@@ -515,6 +515,7 @@ void PlaneRenderManager::SetRowFadeMode(bool mode, int32_t row)
 {
     if (!CheckRow("SetRowFadeMode", row))
         return;
+    SetRowContainersFadeMode(mode, row);
     const auto models = m_RowModels.equal_range(row);
     for (auto it = models.first; it != models.second; ++it)
         it->second->SetVisible(mode, false);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -91,7 +92,8 @@ public:
     // blur is wanted when the saved high-quality flag is on and the device is not an old model.
     PlaneRenderManager();
     // Unregisters; deletes the containers it made (copies before their prototypes), the back-to-front
-    // row nodes, the front-to-back row nodes, the layers and the model instances.
+    // row nodes, the front-to-back row nodes, the layers, the model instances and the models they
+    // were cloned from.
     ~PlaneRenderManager() override;
     PlaneRenderManager(const PlaneRenderManager&) = delete;
     PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
@@ -149,8 +151,9 @@ public:
     // the row in front of each shown row unless it is kFadeDistance behind. The position is not used:
     // the cart is read directly.
     void UpdateRowVisibility(const void* cartPosition);
-    // The row's models are shown when mode is true, hidden when false. A row outside the row nodes
-    // is logged and skipped.
+    // The row's models are shown when mode is true, hidden when false; its seat and passenger item
+    // containers take the mode as render-data value. A row outside the row nodes is logged and
+    // skipped.
     void SetRowFadeMode(bool mode, int32_t row);
     // Show or Hide of the row's two nodes; a row outside them is logged and skipped.
     void SetRowNodesVisible(bool show, int32_t row);
@@ -235,6 +238,30 @@ public:
     bool IsInBackSection() const { return m_InBackSection; }
     int32_t GetCurrentRow() const { return m_CurrentRow; }
 
+    // Model prototypes, the scripts' containers drawn in the active layer, the seat rows'
+    // containers and the shader variant of render data (sh_PlaneRenderManager_objects.cpp).
+
+    // A model of the resource in the group "LocationModels", owned. With a shader resource it gets
+    // its shader and shared render data; without one only its geometry is read, for its bounds. It
+    // is kept under the key unless the key has a model already; the new one is returned either way
+    // and stays owned. Null, logged, without a running resource manager.
+    KettleCore::Render::ObjModel* AddObjModel(const char* modelResource, const char* shaderResource,
+                                              const char* key);
+    // Null for a key without a model.
+    KettleCore::Render::ObjModel* GetObjModel(const char* key) const;
+    // Scaled by half the scale and built into the active layer.
+    void AddContainerRenderer(KettleCore::Render::ContainerRenderObject* container, float scale);
+    // An unknown name is logged and skipped.
+    void AddContainerRendererByName(const char* name, float scale);
+    // None of these is owned. A row may have several passenger item containers and keeps its first
+    // seat container; both follow the row's fade mode.
+    void AddPassengerItemContainerObject(KettleCore::Render::ContainerRenderObject* container, int32_t row);
+    void AddSeatContainerRenderObject(KettleCore::Render::ContainerRenderObject* container, int32_t row);
+    // Render data built from now on uses the plain shaders ("Shader:Shaders.%s"), resp. their
+    // alpha-fade variants ("Shader:Shaders.AlphaFade.%s").
+    void SwitchShaderModeNormal();
+    void SwitchShaderModeAlphaFade();
+
 private:
     void SetActiveLayer(int32_t index);
     bool CheckRow(const char* operation, int32_t row) const;
@@ -267,5 +294,15 @@ private:
     Orvane::CQuickNode* m_PlaneRenderNode = nullptr;
     Plinth::M4 m_IdentityMatrix = Plinth::M4::MakeIdentity();
     bool m_BlurThisFrame = true;
+
+    // Model prototypes and the rows' containers.
+    // The row's seat container and passenger item containers take the mode as render-data value.
+    void SetRowContainersFadeMode(bool mode, int32_t row);
+    std::map<std::string, KettleCore::Render::ObjModel*> m_ObjModels;
+    // Every model AddObjModel made, kept or not. Members go after the destructor's body, so the
+    // prototypes outlive the instances cloned from them.
+    std::vector<std::unique_ptr<KettleCore::Render::ObjModel>> m_OwnedObjModels;
+    std::multimap<int32_t, KettleCore::Render::ContainerRenderObject*> m_PassengerItemContainers;
+    std::map<int32_t, KettleCore::Render::ContainerRenderObject*> m_SeatContainers;
 };
 }

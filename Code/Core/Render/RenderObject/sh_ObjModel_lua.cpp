@@ -52,11 +52,11 @@ const Orvane::LuaClassDef& ObjModel::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<ObjModel>("KettleCore::Render::ObjModel")
+            .Method("SetBlendModeAdditive", &ObjModel::SetBlendModeAdditive)
             .SelfFunction("GetPosition", &GetModelCentre)
             .SelfFunction("GetSize", &GetModelExtent)
             .SelfFunction("SetVisible", &SetModelVisible)
             .Method("IsVisible", &IRenderObject::IsVisible)
-            .Method("SetBlendModeAdditive", &ObjModel::SetBlendModeAdditive)
             .Build();
     return def;
 }

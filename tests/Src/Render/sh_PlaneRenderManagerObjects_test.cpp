@@ -1,20 +1,27 @@
 // The plane render manager's model prototypes read from OBJ files and seen from scripts, the
 // scripts' containers scaled into the active layer, the seat rows' containers following a row's
-// fade mode, and the scripts' switch of the shader variant.
+// fade mode, and the shader variant the scripts switch to, on the game's model shader.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "PlaneRenderManagerFixture.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_ObjModel.h"
+#include "Core/Render/Shader/sh_ShaderHelperBasic.h"
+#include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
+#include "Core/Render/Shader/sh_ShaderInterfaces.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderDataNode.h"
+#include "Framework/Resources/Shader/ovResourceShader.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,14 +167,83 @@ TEST_F(PlaneRenderManagerLayouts, ARowsSeatAndPassengerItemContainersTakeItsFade
     }
 }
 
-TEST_F(PlaneRenderManagerScripts, ScriptsSwitchTheShaderVariantOfRenderDataBuiltLater)
+// The game's model shader sources under the two names of the model shader, loaded on Mesa.
+class PlaneRenderManagerShaders : public PlaneRenderManagerObjects
 {
-    KettleCore::Render::RenderDataManager renderData;
-    ASSERT_EQ(KettleCore::Render::GetRenderDataManager(), &renderData);
-    Run("manager:SwitchShaderModeAlphaFade()");
-    EXPECT_EQ(renderData.GetShaderVariantMode(), 1u);
-    Run("manager:SwitchShaderModeNormal()");
-    EXPECT_EQ(renderData.GetShaderVariantMode(), 0u);
+protected:
+    static constexpr const char* kModel = "Shader:Shaders.Instanced.Model";
+    static constexpr const char* kFadeModel = "Shader:Shaders.Instanced.AlphaFade.Model";
+
+    void SetUp() override
+    {
+        PlaneRenderManagerObjects::SetUp();
+        Orvane::CResourceManager* resources = m_Assets.GetResourceManager();
+        auto* loader = static_cast<Orvane::CResourceShader::CLoader*>(
+            resources->FindLoader(Orvane::CResourceShader::kKindName));
+        KettleCore::Render::RegisterShaderInterfaces(*loader);
+        m_Dir.WriteFile("Root/Shaders/Model.vert", Source("Instanced/Model.vert"));
+        m_Dir.WriteFile("Root/Shaders/Tinted.frag", Source("Instanced/Tinted.frag"));
+        std::string list = "<Resources><Directory Path=\"Shaders\\\" ExplicitDir=\"True\">";
+        for (const char* name : {kModel, kFadeModel}) {
+            const std::string file = name == kModel ? "Plain" : "Faded";
+            m_Dir.WriteFile(
+                "Root/Shaders/" + file + ".shcfg",
+                "<Shader><CompiledShader Path=\"x.bin\"/><VertexShader Path=\"Model.vert\"/>"
+                "<PixelShader Path=\"Tinted.frag\"/><ShaderInterface ClassName=\"ModelInstanced\"/>"
+                "</Shader>");
+            auto* shader = static_cast<Orvane::CResourceShader*>(
+                loader->ParseParams(name, file.c_str(), nullptr, false));
+            resources->AddResource(name, shader);
+            m_Registry.Register(name, new KettleCore::Render::ShaderHelperBasic());
+            m_Shaders.push_back(shader);
+            list += std::string("<Shader Name=\"") + name + "\" FileName=\"x\"/>";
+        }
+        m_Dir.WriteFile("Root/Config/Shaders.res", list + "</Directory></Resources>");
+        m_Registry.LoadCustomShaders("Root\\Config\\Shaders.res", *resources);
+        for (Orvane::CResourceShader* shader : m_Shaders) {
+            ASSERT_TRUE(shader->Load());
+            shader->FinishLoad();
+        }
+        ASSERT_NE(m_Registry.GetHelper(kFadeModel), nullptr);
+    }
+
+    void TearDown() override
+    {
+        // The models listen to their resources with the render-data manager, which goes before
+        // the helpers and the shaders.
+        m_Manager.reset();
+        m_RenderData.reset();
+        m_Registry.Clear();
+        PlaneRenderManagerObjects::TearDown();
+    }
+
+    static std::string Source(const char* relative)
+    {
+        std::ifstream file(std::string(SKYHAUL_TEST_SOURCE_DATA) + "/../Shader/Shaders/" + relative);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    KettleCore::Render::ShaderHelperRegistry m_Registry;
+    std::optional<KettleCore::Render::RenderDataManager> m_RenderData{std::in_place};
+    std::vector<Orvane::CResourceShader*> m_Shaders;
+};
+
+TEST_F(PlaneRenderManagerShaders, AModelWithAShaderTakesTheVariantTheScriptsSwitchedTo)
+{
+    ASSERT_EQ(KettleCore::Render::GetRenderDataManager(), &*m_RenderData);
+    Run(R"(
+        manager:SwitchShaderModeAlphaFade()
+        manager:AddObjModel('Models/Seat.obj', 'Texture:Seat', 'Faded')
+        manager:SwitchShaderModeNormal()
+        local plain = manager:AddObjModel('Models/Table.obj', 'Texture:Seat', 'Plain')
+        local size = plain:GetSize()
+        assert(size.x == 1 and size.y == 1 and size.z == 1)
+    )");
+    EXPECT_EQ(m_Manager->GetObjModel("Faded")->GetSettings()->shaderHelper, m_Registry.GetHelper(kFadeModel));
+    EXPECT_EQ(m_Manager->GetObjModel("Plain")->GetSettings()->shaderHelper, m_Registry.GetHelper(kModel));
+    EXPECT_EQ(m_RenderData->GetRenderDataCount(), 2u);
 }
 }
 }

@@ -24,9 +24,18 @@ class CameraManager;
 namespace Render
 {
 class ContainerRenderObject;
+class ImageFromMemory;
+class IRenderObject;
 class ObjModel;
 class RenderDataNode;
+class ResourceTextureFromMemory;
+class TextureDepth;
 }
+}
+
+namespace Plinth::VideoMemory
+{
+class CTextureBase;
 }
 
 namespace Orvane
@@ -35,6 +44,7 @@ class CQuickNode;
 namespace Layout
 {
 class CLayout2D;
+class CSpriteObject;
 }
 }
 
@@ -235,7 +245,34 @@ public:
     bool IsInBackSection() const { return m_InBackSection; }
     int32_t GetCurrentRow() const { return m_CurrentRow; }
 
+    // The blur of the middle layers (sh_PlaneRenderManager_blur.cpp). Without apply only the wish
+    // changes and the targets stay as they are; with it the targets are made (once) or released.
+    void SetBlurEnabled(bool enabled, bool apply);
+    bool AreBlurTargetsCreated() const { return m_BlurTargetsCreated; }
+
 private:
+    // One pass of the blur: a full-screen sprite over "RenderTargetBlur" drawn through
+    // "RenderTargetMerge". The sprite owns the image.
+    struct BlurPass
+    {
+        Orvane::Layout::CSpriteObject* sprite = nullptr;
+        KettleCore::Render::ImageFromMemory* image = nullptr;
+        KettleCore::Render::ContainerRenderObject* container = nullptr;
+        KettleCore::Render::IRenderObject* object = nullptr;
+    };
+    static void SetBlurWanted(bool wanted);
+    void CreateBlurTargets();
+    void ReleaseBlurTargets();
+    void CreateBlurPass(BlurPass& pass, const char* shader, const char* name);
+    void DestroyBlurPass(BlurPass& pass);
+    // Whether this frame's middle layers go through the blur.
+    bool IsBlurDrawn() const;
+    void BeginBlurCapture();
+    void BlurHorizontal();
+    void BlurVertical();
+    void DrawBlur();
+    void RebuildBlurDrawList();
+
     void SetActiveLayer(int32_t index);
     bool CheckRow(const char* operation, int32_t row) const;
     void DrawLayer(int32_t index);
@@ -267,5 +304,13 @@ private:
     Orvane::CQuickNode* m_PlaneRenderNode = nullptr;
     Plinth::M4 m_IdentityMatrix = Plinth::M4::MakeIdentity();
     bool m_BlurThisFrame = true;
+
+    // The blur's targets and passes.
+    bool m_BlurTargetsCreated = false;
+    Plinth::VideoMemory::CTextureBase* m_RenderTargetBlur = nullptr;
+    KettleCore::Render::TextureDepth* m_TextureDepth = nullptr;
+    KettleCore::Render::ResourceTextureFromMemory* m_RenderTargetBlurResource = nullptr;
+    BlurPass m_BlurHorizontal;
+    BlurPass m_BlurVertical;
 };
 }

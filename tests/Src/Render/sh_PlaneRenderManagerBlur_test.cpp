@@ -1,7 +1,7 @@
 // The plane render manager's blur on Mesa: the targets made once by an applied switch-on and kept until
 // an applied switch-off or the manager's end, the layers each frame draws with the blur by cart
-// position, and small pictures of a cabin with and without the blur against their golden images
-// (SKYHAUL_UPDATE_GOLDEN=1 writes them).
+// position, the graphics-quality probe's low decision releasing the targets, and small pictures of a
+// cabin with and without the blur against their golden images (SKYHAUL_UPDATE_GOLDEN=1 writes them).
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "PlaneRenderManagerFixture.h"
@@ -28,6 +28,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Plinth/SimpleGeometry.h"
+#include "Src/Render/sh_GraphicsQualityProbe.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "support/GoldenImage.h"
 
@@ -174,6 +175,37 @@ TEST_F(PlaneRenderManagerBlurTargets, TheMergeLayerDrawsTwiceWhereTheCartAllowsT
         m_Drawn.Take();
         m_Manager->Render();
         EXPECT_EQ(m_Drawn.Take(), c.layers);
+    }
+}
+
+float g_ProbeRate = 0.0f;
+float ProbeRate()
+{
+    return g_ProbeRate;
+}
+
+TEST_F(PlaneRenderManagerBlurTargets, TheProbesLowDecisionReleasesTheTargets)
+{
+    const struct
+    {
+        const char* name;
+        float rate;
+        bool kept;
+    } cases[] = {{"29 frames per second", 29.0f, false}, {"30 frames per second", 30.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Manager->SetBlurEnabled(true, true);
+        g_ProbeRate = c.rate;
+        Skyhaul::GraphicsQualityProbe probe(m_Manager.get(), &ProbeRate);
+        probe.Start();
+        for (int32_t update = 0; update < Skyhaul::GraphicsQualityProbe::kWarmUpFrames +
+                                              Skyhaul::GraphicsQualityProbe::kSampleCount;
+             ++update)
+            probe.Update();
+        ASSERT_FALSE(probe.IsRunning());
+        EXPECT_EQ(PlaneRenderManager::IsBlurEnabled(), c.kept);
+        EXPECT_EQ(m_Manager->AreBlurTargetsCreated(), c.kept);
+        EXPECT_EQ(BlurResource() != nullptr, c.kept);
     }
 }
 

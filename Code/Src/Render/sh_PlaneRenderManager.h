@@ -100,8 +100,9 @@ public:
     // Registers as the handler "PlaneRenderManager" of the orientation and fullscreen changes. The
     // blur is wanted when the saved high-quality flag is on and the device is not an old model.
     PlaneRenderManager();
-    // Unregisters; deletes the containers it made (copies before their prototypes), the back-to-front
-    // row nodes, the front-to-back row nodes, the layers and the model instances.
+    // Unregisters and releases the blur targets; deletes the containers it made (copies before their
+    // prototypes), the back-to-front row nodes, the front-to-back row nodes, the layers and the model
+    // instances.
     ~PlaneRenderManager() override;
     PlaneRenderManager(const PlaneRenderManager&) = delete;
     PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
@@ -115,7 +116,7 @@ public:
 
     // Creates the layers, each with its own material ("Background" receives the next objects), and
     // "PlaneRenderNode", which is not drawn until Reset. The node stays with the manager until a scene
-    // manager takes it.
+    // manager takes it. The blur targets are made when the blur is wanted.
     void Setup();
     // "PlaneRenderNode" is drawn from now on; the manager is running (loading state 3).
     void Reset();

@@ -40,6 +40,8 @@ public:
 
     ResourceTextureFromMemory* GetResource() const { return m_Resource; }
     Plinth::VideoMemory::CTextureBase* GetTexture() const { return m_Texture; }
+    // Shows another texture (not owned) from the next ApplyToGeometry on; the resource stays.
+    void SetTexture(Plinth::VideoMemory::CTextureBase* texture) { m_Texture = texture; }
 
 private:
     ResourceTextureFromMemory* m_Resource;

@@ -5,6 +5,7 @@
 #include "Framework/Core/Debug/ovFpsCounter.h"
 #include "Plinth/Log.h"
 #include "Src/Platform/sh_PlatformUtils.h"
+#include "Src/Render/sh_PlaneRenderManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
 
 namespace Skyhaul
@@ -62,8 +63,11 @@ void GraphicsQualityProbe::Update()
     m_Running = false;
     m_RateSum /= static_cast<float>(m_SampleCount);
     const bool high = !(m_RateSum < kMinimumFrameRate);
-    if (!high)
+    if (!high) {
+        if (m_PlaneRenderManager)
+            m_PlaneRenderManager->SetBlurEnabled(false, true);
         SavesHelper::SetHighQualityAllowed(false);
+    }
     SavesHelper::SetQualityProbeDone(true);
     if (SavesHelper* settings = SavesHelper::GetInstance())
         settings->SetDirty(true);

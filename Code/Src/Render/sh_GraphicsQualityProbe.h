@@ -1,6 +1,6 @@
 // The graphics-quality probe: on a device that is not one of the old models, it averages the frame rate
-// over one stretch of a running level and, below 30 frames per second, turns the high graphics quality
-// off for good. Either way the decision is kept in the settings, so a decided device is not measured
+// over one stretch of a running level and, below 30 frames per second, turns the blur and the high graphics
+// quality off for good. Either way the decision is kept in the settings, so a decided device is not measured
 // again. The flight state owns one per flight and starts it. Main thread only.
 #pragma once
 
@@ -41,8 +41,8 @@ private:
     int32_t m_WarmUpFrames = kWarmUpFrames;
     int32_t m_Frame = 0;
     float m_RateSum = 0.0f;
-    // The manager whose blur a low decision turns off; it has no blur to switch yet.
-    [[maybe_unused]] PlaneRenderManager* m_PlaneRenderManager;
+    // The manager whose blur a low decision turns off and releases.
+    PlaneRenderManager* m_PlaneRenderManager;
     FrameRateSource m_FrameRate;
 };
 }

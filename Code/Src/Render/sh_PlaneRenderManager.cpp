@@ -151,6 +151,7 @@ PlaneRenderManager::PlaneRenderManager() : EventHandler(kHandlerName)
 PlaneRenderManager::~PlaneRenderManager()
 {
     UnregisterAsEventHandler();
+    ReleaseBlurTargets();
     // A copy shares its prototype's settings, and every copy comes after its prototype.
     for (auto container = m_Containers.rbegin(); container != m_Containers.rend(); ++container)
         delete *container;
@@ -229,6 +230,8 @@ void PlaneRenderManager::Setup()
     const Orvane::FunctionMember<void, PlaneRenderManager> render(this, &PlaneRenderManager::Render);
     m_PlaneRenderNode = new Orvane::CQuickNode(kNodeName, &render);
     m_PlaneRenderNode->SetFlags(m_PlaneRenderNode->GetFlags() & ~Orvane::ISceneNode::kFlagGathered);
+    if (s_BlurEnabled)
+        CreateBlurTargets();
 }
 
 void PlaneRenderManager::Reset()
@@ -283,6 +286,11 @@ bool PlaneRenderManager::IsBlurEnabled()
     return s_BlurEnabled;
 }
 
+void PlaneRenderManager::SetBlurWanted(bool wanted)
+{
+    s_BlurEnabled = wanted;
+}
+
 int32_t PlaneRenderManager::GetCartRowNr() const
 {
     const Waypoint* current = m_Cart ? m_Cart->GetCurrentWaypoint() : nullptr;
@@ -314,18 +322,25 @@ void PlaneRenderManager::Render()
     if (m_Nodes.empty())
         return;
     const int32_t row = GetCartRowNr();
+    const bool blur = IsBlurDrawn();
     DrawLayer(kBackground);
+    if (blur)
+        BeginBlurCapture();
     if (!m_InBackSection) {
         for (int32_t index : {kModelsMiddle, kMiddlePlane, kModelsFront, kPantryWallNewRender,
                               kPantryCurtainNewRender, kSeatsFrontNewRender})
             DrawLayer(index);
         DrawRequestBubbles(row);
+        if (blur)
+            DrawBlur();
         DrawLayer(kKitchenPlane);
     } else {
         for (int32_t index :
              {kModelsMiddle, kPantryWallNewRender, kPantryCurtainNewRender, kModelsEnd, kSeatsEndNewRender})
             DrawLayer(index);
         DrawRequestBubbles(row);
+        if (blur)
+            DrawBlur();
         DrawLayer(kMiddlePlane);
     }
     DrawLayer(kForeground);

@@ -25,9 +25,18 @@ class CameraManager;
 namespace Render
 {
 class ContainerRenderObject;
+class ImageFromMemory;
+class IRenderObject;
 class ObjModel;
 class RenderDataNode;
+class ResourceTextureFromMemory;
+class TextureDepth;
 }
+}
+
+namespace Plinth::VideoMemory
+{
+class CTextureBase;
 }
 
 namespace Orvane
@@ -36,6 +45,7 @@ class CQuickNode;
 namespace Layout
 {
 class CLayout2D;
+class CSpriteObject;
 }
 }
 
@@ -91,9 +101,9 @@ public:
     // Registers as the handler "PlaneRenderManager" of the orientation and fullscreen changes. The
     // blur is wanted when the saved high-quality flag is on and the device is not an old model.
     PlaneRenderManager();
-    // Unregisters; deletes the containers it made (copies before their prototypes), the back-to-front
-    // row nodes, the front-to-back row nodes, the layers, the model instances and the models they
-    // were cloned from.
+    // Unregisters and releases the blur targets; deletes the containers it made (copies before their
+    // prototypes), the back-to-front row nodes, the front-to-back row nodes, the layers, the model
+    // instances and the models they were cloned from.
     ~PlaneRenderManager() override;
     PlaneRenderManager(const PlaneRenderManager&) = delete;
     PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
@@ -107,7 +117,7 @@ public:
 
     // Creates the layers, each with its own material ("Background" receives the next objects), and
     // "PlaneRenderNode", which is not drawn until Reset. The node stays with the manager until a scene
-    // manager takes it.
+    // manager takes it. The blur targets are made when the blur is wanted.
     void Setup();
     // "PlaneRenderNode" is drawn from now on; the manager is running (loading state 3).
     void Reset();
@@ -262,7 +272,34 @@ public:
     void SwitchShaderModeNormal();
     void SwitchShaderModeAlphaFade();
 
+    // The blur of the middle layers (sh_PlaneRenderManager_blur.cpp). Without apply only the wish
+    // changes and the targets stay as they are; with it the targets are made (once) or released.
+    void SetBlurEnabled(bool enabled, bool apply);
+    bool AreBlurTargetsCreated() const { return m_BlurTargetsCreated; }
+
 private:
+    // One pass of the blur: a full-screen sprite over "RenderTargetBlur" drawn through
+    // "RenderTargetMerge". The sprite owns the image.
+    struct BlurPass
+    {
+        Orvane::Layout::CSpriteObject* sprite = nullptr;
+        KettleCore::Render::ImageFromMemory* image = nullptr;
+        KettleCore::Render::ContainerRenderObject* container = nullptr;
+        KettleCore::Render::IRenderObject* object = nullptr;
+    };
+    static void SetBlurWanted(bool wanted);
+    void CreateBlurTargets();
+    void ReleaseBlurTargets();
+    void CreateBlurPass(BlurPass& pass, const char* shader, const char* name);
+    void DestroyBlurPass(BlurPass& pass);
+    // Whether this frame's middle layers go through the blur.
+    bool IsBlurDrawn() const;
+    void BeginBlurCapture();
+    void BlurHorizontal();
+    void BlurVertical();
+    void DrawBlur();
+    void RebuildBlurDrawList();
+
     void SetActiveLayer(int32_t index);
     bool CheckRow(const char* operation, int32_t row) const;
     void DrawLayer(int32_t index);
@@ -304,5 +341,13 @@ private:
     std::vector<std::unique_ptr<KettleCore::Render::ObjModel>> m_OwnedObjModels;
     std::multimap<int32_t, KettleCore::Render::ContainerRenderObject*> m_PassengerItemContainers;
     std::map<int32_t, KettleCore::Render::ContainerRenderObject*> m_SeatContainers;
+
+    // The blur's targets and passes.
+    bool m_BlurTargetsCreated = false;
+    Plinth::VideoMemory::CTextureBase* m_RenderTargetBlur = nullptr;
+    KettleCore::Render::TextureDepth* m_TextureDepth = nullptr;
+    KettleCore::Render::ResourceTextureFromMemory* m_RenderTargetBlurResource = nullptr;
+    BlurPass m_BlurHorizontal;
+    BlurPass m_BlurVertical;
 };
 }

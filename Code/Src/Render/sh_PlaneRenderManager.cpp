@@ -13,6 +13,7 @@
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Render/sh_SeatRenderMaterial.h"
+#include "Core/Utilities/Rendering/sh_ContainerRenderObjectLoader.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
@@ -139,7 +140,9 @@ void SetDrawBit(Orvane::ISceneNode* node, bool on)
 }
 }
 
-PlaneRenderManager::PlaneRenderManager() : EventHandler(kHandlerName)
+PlaneRenderManager::PlaneRenderManager()
+    : EventHandler(kHandlerName),
+      m_ContainerLoader(std::make_unique<KettleCore::Utilities::ContainerRenderObjectLoader>())
 {
     RegisterAsEventHandler();
     KettleCore::Render::MatrixUpdater::GetAlternateWorldMatrix()->At(2, 2) = 0.0f;
@@ -154,6 +157,9 @@ PlaneRenderManager::~PlaneRenderManager()
     // A copy shares its prototype's settings, and every copy comes after its prototype.
     for (auto container = m_Containers.rbegin(); container != m_Containers.rend(); ++container)
         delete *container;
+    for (auto container = m_ReplacedContainers.rbegin(); container != m_ReplacedContainers.rend();
+         ++container)
+        delete *container;
     for (RenderDataNode* node : m_BackToFrontNodes)
         delete node;
     for (RenderDataNode* node : m_FrontToBackNodes)
@@ -163,6 +169,7 @@ PlaneRenderManager::~PlaneRenderManager()
     // After the layers: their batches hold the instances' render instances.
     for (KettleCore::Render::ObjModel* instance : m_ModelInstances)
         delete instance;
+    m_ContainerLoader->Stop();
     delete m_PlaneRenderNode;
 }
 
@@ -241,13 +248,17 @@ void PlaneRenderManager::Reset()
 void PlaneRenderManager::StartCreateContainers()
 {
     m_LoadingState = kLoading;
+    m_ContainerLoader->Start();
 }
 
-void PlaneRenderManager::Update(float)
+void PlaneRenderManager::Update(float dt)
 {
     switch (m_LoadingState) {
+    case kRunning:
+        UpdateAnimatedObjects(dt);
+        break;
     case kLoading:
-        m_LoadingState = kLoaded;
+        TakeLoadedContainers();
         break;
     case kLoaded:
         if (AskScriptToFinishLoading())
@@ -444,6 +455,7 @@ PlaneRenderManager::CreateContainerRenderObject(const char* resource, const char
     }
     m_Containers.push_back(container);
     m_ContainersByName.emplace(name, container);
+    CollectAnimatedObjects(*container);
     return container;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,8 +25,13 @@ class CameraManager;
 namespace Render
 {
 class ContainerRenderObject;
+class IRenderObject;
 class ObjModel;
 class RenderDataNode;
+}
+namespace Utilities
+{
+class ContainerRenderObjectLoader;
 }
 }
 
@@ -91,7 +97,8 @@ public:
     // blur is wanted when the saved high-quality flag is on and the device is not an old model.
     PlaneRenderManager();
     // Unregisters; deletes the containers it made (copies before their prototypes), the back-to-front
-    // row nodes, the front-to-back row nodes, the layers and the model instances.
+    // row nodes, the front-to-back row nodes, the layers and the model instances, then stops the
+    // container loader's thread.
     ~PlaneRenderManager() override;
     PlaneRenderManager(const PlaneRenderManager&) = delete;
     PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
@@ -234,6 +241,35 @@ public:
     bool IsBlurThisFrame() const { return m_BlurThisFrame; }
     bool IsInBackSection() const { return m_InBackSection; }
     int32_t GetCurrentRow() const { return m_CurrentRow; }
+
+    // Loading through the container loader.
+    //
+    // Queues a container of the layout resource for the loader's thread, over the plane-part matrix
+    // of the index (any other index: the identity); StartCreateContainers starts the thread and
+    // Update hands the results over once it is idle. The loader's containers then replace the named
+    // and the listed ones; those made earlier stay owned, so script handles to them stay good. A
+    // resource that is not loaded is logged and skipped.
+    void CreateContainerRenderObject_Queue(const char* resource, const char* name, bool flag, float x,
+                                           float y, float z, int32_t matrixIndex);
+    const KettleCore::Utilities::ContainerRenderObjectLoader& GetContainerLoader() const
+    {
+        return *m_ContainerLoader;
+    }
+    // The effects and Spine animations found in the containers, updated every frame once running.
+    const std::vector<KettleCore::Render::IRenderObject*>& GetAnimatedObjects() const
+    {
+        return m_AnimatedObjects;
+    }
+
+private:
+    void TakeLoadedContainers();
+    void CollectAnimatedObjects(const KettleCore::Render::ContainerRenderObject& container);
+    void UpdateAnimatedObjects(float dt);
+
+    std::unique_ptr<KettleCore::Utilities::ContainerRenderObjectLoader> m_ContainerLoader;
+    // Made before the loader's results replaced them; owned.
+    std::vector<KettleCore::Render::ContainerRenderObject*> m_ReplacedContainers;
+    std::vector<KettleCore::Render::IRenderObject*> m_AnimatedObjects;
 
 private:
     void SetActiveLayer(int32_t index);

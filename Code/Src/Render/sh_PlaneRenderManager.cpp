@@ -224,6 +224,7 @@ const Plinth::M4* PlaneRenderManager::GetPartMatrix(int32_t index)
 
 void PlaneRenderManager::Setup()
 {
+    RunSetupScript();
     UpdatePlaneLayoutMatrix();
     for (const LayerInfo& layer : kLayers) {
         auto* node = new RenderDataNode(layer.name);

@@ -242,7 +242,7 @@ public:
     bool IsInBackSection() const { return m_InBackSection; }
     int32_t GetCurrentRow() const { return m_CurrentRow; }
 
-    // Loading through the container loader.
+    // Loading through the container loader, and the set-up's script.
     //
     // Queues a container of the layout resource for the loader's thread, over the plane-part matrix
     // of the index (any other index: the identity); StartCreateContainers starts the thread and
@@ -260,8 +260,12 @@ public:
     {
         return m_AnimatedObjects;
     }
+    // Pushes the manager's handle onto the current Lua state.
+    void PushToLua();
 
 private:
+    // Set-up's steps 1 and 2: the "PlaneRenderManager" script with its Init, and "system".RenderDummies.
+    void RunSetupScript();
     void TakeLoadedContainers();
     void CollectAnimatedObjects(const KettleCore::Render::ContainerRenderObject& container);
     void UpdateAnimatedObjects(float dt);

@@ -1,14 +1,20 @@
 // The plane render manager's loading: containers queued for the loader's thread and handed over in
-// the update, and the animated objects of the containers.
+// the update, the animated objects of the containers, and the set-up's script.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
+#include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Utilities/Rendering/sh_ContainerRenderObjectLoader.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
+#include "Src/Script/sh_ScriptManager.h"
+
+#include <lua5.3/lua.hpp>
 
 namespace Skyhaul
 {
@@ -18,12 +24,58 @@ using KettleCore::Render::ContainerRenderObject;
 using KettleCore::Render::IRenderObject;
 using Orvane::Layout::IObject;
 
+constexpr const char* kScript = "Script:CommonScripts.PlaneRenderManager";
+constexpr const char* kScriptTable = "PlaneRenderManager";
+
+// "system".RenderDummies of the current script state; the switch keeps its value without it.
+void ReadRenderDummiesSwitch()
+{
+    if (!Orvane::LuaState::GetCurrent())
+        return;
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    lua_getglobal(l, "system");
+    if (lua_istable(l, -1)) {
+        lua_getfield(l, -1, "RenderDummies");
+        if (!lua_isnil(l, -1))
+            KettleCore::Render::SetDrawDummies(lua_toboolean(l, -1) != 0);
+        lua_pop(l, 1);
+    }
+    lua_pop(l, 1);
+}
+
 bool IsLayoutLoaded(const char* resource)
 {
     const Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     const auto* found = resources ? resources->GetResource<Orvane::CResourceLayout2D>(resource) : nullptr;
     return found && found->IsLoaded();
 }
+}
+
+void PlaneRenderManager::RunSetupScript()
+{
+    if (ScriptManager* scripts = ScriptManager::GetInstance()) {
+        if (scripts->IsScriptLoaded(kScript))
+            scripts->ExecuteFlightScript(kScript, kScriptTable);
+        else
+            Plinth::Log("PlaneRenderManager: script \"%s\" is not loaded\n", kScript);
+    }
+    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
+    const Orvane::LuaObject table =
+        state && state->GetGlobals() ? state->GetGlobals()->GetField(kScriptTable) : Orvane::LuaObject();
+    const Orvane::LuaObject init = table.IsValid() ? table.GetField("Init") : Orvane::LuaObject();
+    if (init.IsValid()) {
+        init.Push();
+        table.Push();
+        PushToLua();
+        init.Call(2, 0);
+    }
+    ReadRenderDummiesSwitch();
+}
+
+void PlaneRenderManager::PushToLua()
+{
+    if (Orvane::LuaState::GetCurrent())
+        Orvane::LuaExposed<PlaneRenderManager>::Push(Orvane::LuaDetail::CurrentInterpreter(), this);
 }
 
 void PlaneRenderManager::CreateContainerRenderObject_Queue(const char* resource, const char* name, bool flag,

@@ -1,20 +1,23 @@
 // The plane render manager's loading on Mesa: containers queued for the loader's thread and handed over
 // once it is idle (they replace the named and listed ones), the flight script asked until it accepts
 // them, the effects and Spine animations found through nested containers and updated only while
-// running.
+// running, and the set-up's own script with the manager's handle over the game's scripts.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "PlaneRenderManagerFixture.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/RenderObject/sh_SpineRenderObject.h"
+#include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_ContainerRenderObjectLoader.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/Resources/Spine/ovSpineRuntimeHooks.h"
 #include "Framework/SpineFixture.h"
+#include "Plinth/PlinthPlatform.h"
 #include "Plinth/Thread.h"
+#include "Src/Script/GameScriptsRig.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +194,52 @@ TEST_F(PlaneRenderManagerLoading, AnimatedObjectsOfNestedContainersAreUpdatedOnl
     m_Manager->Update(0.25f);
     m_Manager->Update(0.5f);
     EXPECT_FLOAT_EQ(pilot->GetAnimation()->GetAnimationTime(0), 0.75f);
+}
+
+// The manager's set-up over the game's own scripts in a flight environment.
+class PlaneRenderManagerSetupScript : public SceneTest::GLSuite, protected TestSupport::GameScriptsRig
+{
+protected:
+    void SetUp() override
+    {
+        GLSuite::SetUp();
+        const Orvane::FunctionMember<void, PlaneRenderManagerSetupScript, const char*,
+                                     const Orvane::LuaObject*>
+            listener(this, &PlaneRenderManagerSetupScript::OnScriptError);
+        SetUpScripts(&m_Platform, &listener);
+        m_Scripts->EnterFlightEnvironment();
+        m_DrawDummies = KettleCore::Render::GetDrawDummies();
+    }
+    void TearDown() override
+    {
+        m_Manager.reset();
+        KettleCore::Render::SetDrawDummies(m_DrawDummies);
+        m_Scripts->ClearFlightObjects();
+        m_Scripts->LeaveFlightEnvironment();
+        m_Scripts->ResumeGlobalEnvironment();
+        TearDownScripts();
+        EXPECT_EQ(m_Errors, std::vector<std::string>{});
+    }
+    void OnScriptError(const char* message, const Orvane::LuaObject*) { m_Errors.emplace_back(message); }
+
+    Plinth::Platform::CNullPlatform m_Platform;
+    std::vector<std::string> m_Errors;
+    bool m_DrawDummies = false;
+    std::unique_ptr<PlaneRenderManager> m_Manager;
+};
+
+TEST_F(PlaneRenderManagerSetupScript, InitReceivesAWorkingHandleAndTheDummiesSwitchIsRead)
+{
+    Eval("(function() system = { RenderDummies = true } end)()");
+    m_Manager = std::make_unique<PlaneRenderManager>();
+    m_Manager->Setup();
+
+    EXPECT_TRUE(KettleCore::Render::GetDrawDummies());
+    EXPECT_EQ(m_Scripts->GetFlightObjectNames().count("PlaneRenderManager"), 1u)
+        << "the table goes with the flight";
+    EXPECT_EQ(Eval("(function() PlaneRenderManager.manager:EnableForegroundPlaneRender() return 'ok' end)()"),
+              "ok");
+    EXPECT_STREQ(m_Manager->GetActiveNode()->GetName().CStr(), "Foreground");
 }
 }
 }

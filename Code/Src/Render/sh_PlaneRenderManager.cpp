@@ -154,6 +154,7 @@ PlaneRenderManager::PlaneRenderManager()
 PlaneRenderManager::~PlaneRenderManager()
 {
     UnregisterAsEventHandler();
+    RemoveFromScene();
     // A copy shares its prototype's settings, and every copy comes after its prototype.
     for (auto container = m_Containers.rbegin(); container != m_Containers.rend(); ++container)
         delete *container;
@@ -236,6 +237,7 @@ void PlaneRenderManager::Setup()
 
     const Orvane::FunctionMember<void, PlaneRenderManager> render(this, &PlaneRenderManager::Render);
     m_PlaneRenderNode = new Orvane::CQuickNode(kNodeName, &render);
+    JoinGameScene();
     m_PlaneRenderNode->SetFlags(m_PlaneRenderNode->GetFlags() & ~Orvane::ISceneNode::kFlagGathered);
 }
 

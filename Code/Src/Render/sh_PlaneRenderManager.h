@@ -111,8 +111,8 @@ public:
     int32_t HandleEvent(const Orvane::CEvent& event) override;
 
     // Creates the layers, each with its own material ("Background" receives the next objects), and
-    // "PlaneRenderNode", which is not drawn until Reset. The node stays with the manager until a scene
-    // manager takes it.
+    // "PlaneRenderNode", which is not drawn until Reset. In the running game the scene manager owns
+    // the node from here on; without one it stays with the manager.
     void Setup();
     // "PlaneRenderNode" is drawn from now on; the manager is running (loading state 3).
     void Reset();
@@ -242,7 +242,7 @@ public:
     bool IsInBackSection() const { return m_InBackSection; }
     int32_t GetCurrentRow() const { return m_CurrentRow; }
 
-    // Loading through the container loader, and the set-up's script.
+    // Loading through the container loader, the set-up's script and scene steps.
     //
     // Queues a container of the layout resource for the loader's thread, over the plane-part matrix
     // of the index (any other index: the identity); StartCreateContainers starts the thread and
@@ -266,6 +266,9 @@ public:
 private:
     // Set-up's steps 1 and 2: the "PlaneRenderManager" script with its Init, and "system".RenderDummies.
     void RunSetupScript();
+    // The scene nodes of the running game; nothing without them.
+    void JoinGameScene();
+    void RemoveFromScene();
     void TakeLoadedContainers();
     void CollectAnimatedObjects(const KettleCore::Render::ContainerRenderObject& container);
     void UpdateAnimatedObjects(float dt);
@@ -274,6 +277,8 @@ private:
     // Made before the loader's results replaced them; owned.
     std::vector<KettleCore::Render::ContainerRenderObject*> m_ReplacedContainers;
     std::vector<KettleCore::Render::IRenderObject*> m_AnimatedObjects;
+    // "PlaneRenderNode", the layers "TransitioningItems" and "Draggable" are in the scene.
+    bool m_InScene = false;
 
 private:
     void SetActiveLayer(int32_t index);

@@ -1,18 +1,24 @@
 // The plane render manager's loading: containers queued for the loader's thread and handed over in
-// the update, the animated objects of the containers, and the set-up's script.
+// the update, the animated objects of the containers, the set-up's script and its place in the game's
+// scene.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
+#include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_ContainerRenderObjectLoader.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Core/ovEngineModules.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -26,6 +32,18 @@ using Orvane::Layout::IObject;
 
 constexpr const char* kScript = "Script:CommonScripts.PlaneRenderManager";
 constexpr const char* kScriptTable = "PlaneRenderManager";
+constexpr const char* kGameplayLayer = "Gameplay";
+constexpr const char* kTransitioningItemsLayer = "TransitioningItems";
+constexpr const char* kTutorialLayer = "Tutorial";
+constexpr const char* kDraggableLayer = "Draggable";
+// Room for the nodes that join the scene after the set-up.
+constexpr int kSpareNodeSlots = 10;
+
+Orvane::CSceneManager* GameScene()
+{
+    Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
+    return render ? render->GetSceneManager() : nullptr;
+}
 
 // "system".RenderDummies of the current script state; the switch keeps its value without it.
 void ReadRenderDummiesSwitch()
@@ -76,6 +94,45 @@ void PlaneRenderManager::PushToLua()
 {
     if (Orvane::LuaState::GetCurrent())
         Orvane::LuaExposed<PlaneRenderManager>::Push(Orvane::LuaDetail::CurrentInterpreter(), this);
+}
+
+void PlaneRenderManager::JoinGameScene()
+{
+    Orvane::CSceneManager* scene = GameScene();
+    if (!scene)
+        return;
+    // The flight makes "Gameplay"; the layers after it exist only for these nodes.
+    scene->InsertLayerBefore(kGameplayLayer, scene->GetDefaultLayerName().CStr());
+    scene->InsertLayerAfter(kTransitioningItemsLayer, kGameplayLayer);
+    scene->InsertLayerAfter(kTutorialLayer, kTransitioningItemsLayer);
+    scene->InsertLayerAfter(kDraggableLayer, kTutorialLayer);
+
+    scene->AddNode(kGameplayLayer, m_PlaneRenderNode, true);
+    m_InScene = true;
+    TutorialManager* tutorials = TutorialManager::GetInstance();
+    if (tutorials)
+        tutorials->CreateRenderNodes();
+    scene->AddNode(kTransitioningItemsLayer, m_Nodes[kTransitioningItems], false);
+    if (tutorials) {
+        scene->AddNode(kTutorialLayer, tutorials->GetLocationAnimationsNode(), false);
+        scene->AddNode(kTutorialLayer, tutorials->GetRenderNode(), false);
+    }
+    scene->AddNode(kDraggableLayer, m_Nodes[kDraggable], false);
+    scene->ReserveNodeSlots(static_cast<int>(scene->GetNodeCount()) + kSpareNodeSlots);
+}
+
+void PlaneRenderManager::RemoveFromScene()
+{
+    if (!m_InScene)
+        return;
+    m_InScene = false;
+    if (Orvane::CSceneManager* scene = GameScene()) {
+        scene->RemoveNode(m_Nodes[kTransitioningItems]);
+        scene->RemoveNode(m_Nodes[kDraggable]);
+        scene->RemoveNode(m_PlaneRenderNode);
+    }
+    // The scene deleted it, now or with its group.
+    m_PlaneRenderNode = nullptr;
 }
 
 void PlaneRenderManager::CreateContainerRenderObject_Queue(const char* resource, const char* name, bool flag,

@@ -11,6 +11,7 @@
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Utilities/Rendering/sh_ContainerRenderObjectLoader.h"
+#include "Framework/Core/ovEngineModules.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/Resources/Spine/ovSpineRuntimeHooks.h"
@@ -18,6 +19,7 @@
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/Thread.h"
 #include "Src/Script/GameScriptsRig.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +196,56 @@ TEST_F(PlaneRenderManagerLoading, AnimatedObjectsOfNestedContainersAreUpdatedOnl
     m_Manager->Update(0.25f);
     m_Manager->Update(0.5f);
     EXPECT_FLOAT_EQ(pilot->GetAnimation()->GetAnimationTime(0), 0.75f);
+}
+
+// In the running game's scene, with the game's tutorial manager.
+class PlaneRenderManagerScene : public PlaneRenderManagerTests::PlaneRenderManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        Skyhaul::TutorialManager::SetInstance(&m_Tutorials);
+        PlaneRenderManagerTest::SetUp();
+    }
+    void TearDown() override
+    {
+        Skyhaul::TutorialManager::SetInstance(nullptr);
+        PlaneRenderManagerTest::TearDown();
+    }
+
+    Orvane::CSceneManager& Scene() { return *m_Render.GetSceneManager(); }
+
+    Orvane::CRenderModule m_Render;
+    Skyhaul::TutorialManager m_Tutorials;
+};
+
+TEST_F(PlaneRenderManagerScene,
+       TheSceneDrawsThePlaneThenItsItemsTheTutorialAndTheDraggedItemsUntilTheManagerGoes)
+{
+    // The fixture's manager was set up with the scene there.
+    const uint32_t joined = Scene().GetNodeCount();
+    EXPECT_EQ(Scene().GetNodeSlotCount(), joined + 10);
+    m_Tutorials.GetLocationAnimationsNode()->SetMaterial(
+        new PlaneRenderManagerTests::LoggingMaterial(m_Drawn));
+    m_Tutorials.GetRenderNode()->SetMaterial(new PlaneRenderManagerTests::LoggingMaterial(m_Drawn));
+    const std::string after =
+        "TransitioningItems TutorialAnimationsRenderNode_Location TutorialRenderNode Draggable";
+
+    Scene().Render();
+    EXPECT_EQ(m_Drawn.Take(), after) << "the plane waits for Reset";
+    m_Manager->Reset();
+    Scene().Render();
+    EXPECT_EQ(m_Drawn.Take(),
+              "Background ModelsMiddle MiddlePlane ModelsFront PantryWall_NewRender "
+              "PantryCurtain_NewRender SeatsFront_NewRender RequestBubbles_2 RequestBubbles_1 "
+              "KitchenPlane Foreground " +
+                  after);
+
+    m_Manager.reset();
+    EXPECT_EQ(Scene().GetNodeCount(), joined - 3) << "the plane's node and layers leave with it";
+    m_Tutorials.ReleaseFlightNodes();
+    EXPECT_EQ(Scene().GetNodeCount(), joined - 5);
+    EXPECT_EQ(m_Tutorials.GetRenderNode(), nullptr);
 }
 
 // The manager's set-up over the game's own scripts in a flight environment.

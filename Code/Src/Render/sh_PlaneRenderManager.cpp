@@ -325,7 +325,7 @@ void PlaneRenderManager::DrawRequestBubbles(int32_t row)
 
 void PlaneRenderManager::Render()
 {
-    if (m_Nodes.empty())
+    if (m_Nodes.empty() || !BeginShadowCapture())
         return;
     const int32_t row = GetCartRowNr();
     DrawLayer(kBackground);

@@ -31,6 +31,7 @@ class RenderDataNode;
 }
 namespace Utilities
 {
+class BackgroundShadowManager;
 class ContainerRenderObjectLoader;
 }
 }
@@ -266,17 +267,20 @@ public:
 private:
     // Set-up's steps 1 and 2: the "PlaneRenderManager" script with its Init, and "system".RenderDummies.
     void RunSetupScript();
-    // The scene nodes of the running game; nothing without them.
+    // The scene nodes and the background shadow of the running game; nothing without them.
     void JoinGameScene();
     void RemoveFromScene();
     void TakeLoadedContainers();
     void CollectAnimatedObjects(const KettleCore::Render::ContainerRenderObject& container);
     void UpdateAnimatedObjects(float dt);
+    // False when the background shadow stands in for the plane this frame.
+    bool BeginShadowCapture();
 
     std::unique_ptr<KettleCore::Utilities::ContainerRenderObjectLoader> m_ContainerLoader;
     // Made before the loader's results replaced them; owned.
     std::vector<KettleCore::Render::ContainerRenderObject*> m_ReplacedContainers;
     std::vector<KettleCore::Render::IRenderObject*> m_AnimatedObjects;
+    KettleCore::Utilities::BackgroundShadowManager* m_BackgroundShadowManager = nullptr;
     // "PlaneRenderNode", the layers "TransitioningItems" and "Draggable" are in the scene.
     bool m_InScene = false;
 

@@ -1,11 +1,12 @@
 // The plane render manager's loading: containers queued for the loader's thread and handed over in
 // the update, the animated objects of the containers, the set-up's script and its place in the game's
-// scene.
+// scene, and the background shadow's capture.
 #include "Src/Render/sh_PlaneRenderManager.h"
 
 #include "Core/Render/RenderObject/sh_ContainerRenderObject.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
 #include "Core/Render/sh_RenderDataNode.h"
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Core/Utilities/Rendering/sh_ContainerRenderObjectLoader.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Render/ovSceneManager.h"
@@ -19,6 +20,7 @@
 #include "Plinth/Log.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/sh_GameContext.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -98,6 +100,8 @@ void PlaneRenderManager::PushToLua()
 
 void PlaneRenderManager::JoinGameScene()
 {
+    if (GameContext* context = GameContext::GetInstance())
+        m_BackgroundShadowManager = context->GetBackgroundShadowManager();
     Orvane::CSceneManager* scene = GameScene();
     if (!scene)
         return;
@@ -133,6 +137,16 @@ void PlaneRenderManager::RemoveFromScene()
     }
     // The scene deleted it, now or with its group.
     m_PlaneRenderNode = nullptr;
+}
+
+bool PlaneRenderManager::BeginShadowCapture()
+{
+    if (!m_BackgroundShadowManager || !m_BackgroundShadowManager->IsShadowRequested())
+        return true;
+    if (m_BackgroundShadowManager->IsShadowReady())
+        return false;
+    m_BackgroundShadowManager->BeginCapture();
+    return true;
 }
 
 void PlaneRenderManager::CreateContainerRenderObject_Queue(const char* resource, const char* name, bool flag,

@@ -13,6 +13,7 @@
 #include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderDataNode.h"
 #include "Core/Render/sh_SeatRenderMaterial.h"
+#include "Core/Utilities/Rendering/sh_ContainerRenderObjectLoader.h"
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Render/ovSceneMaterial.h"
@@ -139,7 +140,9 @@ void SetDrawBit(Orvane::ISceneNode* node, bool on)
 }
 }
 
-PlaneRenderManager::PlaneRenderManager() : EventHandler(kHandlerName)
+PlaneRenderManager::PlaneRenderManager()
+    : EventHandler(kHandlerName),
+      m_ContainerLoader(std::make_unique<KettleCore::Utilities::ContainerRenderObjectLoader>())
 {
     RegisterAsEventHandler();
     KettleCore::Render::MatrixUpdater::GetAlternateWorldMatrix()->At(2, 2) = 0.0f;
@@ -152,8 +155,12 @@ PlaneRenderManager::~PlaneRenderManager()
 {
     UnregisterAsEventHandler();
     ReleaseBlurTargets();
+    RemoveFromScene();
     // A copy shares its prototype's settings, and every copy comes after its prototype.
     for (auto container = m_Containers.rbegin(); container != m_Containers.rend(); ++container)
+        delete *container;
+    for (auto container = m_ReplacedContainers.rbegin(); container != m_ReplacedContainers.rend();
+         ++container)
         delete *container;
     for (RenderDataNode* node : m_BackToFrontNodes)
         delete node;
@@ -164,6 +171,7 @@ PlaneRenderManager::~PlaneRenderManager()
     // After the layers: their batches hold the instances' render instances.
     for (KettleCore::Render::ObjModel* instance : m_ModelInstances)
         delete instance;
+    m_ContainerLoader->Stop();
     delete m_PlaneRenderNode;
 }
 
@@ -218,6 +226,7 @@ const Plinth::M4* PlaneRenderManager::GetPartMatrix(int32_t index)
 
 void PlaneRenderManager::Setup()
 {
+    RunSetupScript();
     UpdatePlaneLayoutMatrix();
     for (const LayerInfo& layer : kLayers) {
         auto* node = new RenderDataNode(layer.name);
@@ -229,6 +238,7 @@ void PlaneRenderManager::Setup()
 
     const Orvane::FunctionMember<void, PlaneRenderManager> render(this, &PlaneRenderManager::Render);
     m_PlaneRenderNode = new Orvane::CQuickNode(kNodeName, &render);
+    JoinGameScene();
     m_PlaneRenderNode->SetFlags(m_PlaneRenderNode->GetFlags() & ~Orvane::ISceneNode::kFlagGathered);
     if (s_BlurEnabled)
         CreateBlurTargets();
@@ -244,13 +254,17 @@ void PlaneRenderManager::Reset()
 void PlaneRenderManager::StartCreateContainers()
 {
     m_LoadingState = kLoading;
+    m_ContainerLoader->Start();
 }
 
-void PlaneRenderManager::Update(float)
+void PlaneRenderManager::Update(float dt)
 {
     switch (m_LoadingState) {
+    case kRunning:
+        UpdateAnimatedObjects(dt);
+        break;
     case kLoading:
-        m_LoadingState = kLoaded;
+        TakeLoadedContainers();
         break;
     case kLoaded:
         if (AskScriptToFinishLoading())
@@ -319,7 +333,7 @@ void PlaneRenderManager::DrawRequestBubbles(int32_t row)
 
 void PlaneRenderManager::Render()
 {
-    if (m_Nodes.empty())
+    if (m_Nodes.empty() || !BeginShadowCapture())
         return;
     const int32_t row = GetCartRowNr();
     const bool blur = IsBlurDrawn();
@@ -459,6 +473,7 @@ PlaneRenderManager::CreateContainerRenderObject(const char* resource, const char
     }
     m_Containers.push_back(container);
     m_ContainersByName.emplace(name, container);
+    CollectAnimatedObjects(*container);
     return container;
 }
 

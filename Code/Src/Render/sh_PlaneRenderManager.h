@@ -32,6 +32,11 @@ class RenderDataNode;
 class ResourceTextureFromMemory;
 class TextureDepth;
 }
+namespace Utilities
+{
+class BackgroundShadowManager;
+class ContainerRenderObjectLoader;
+}
 }
 
 namespace Plinth::VideoMemory
@@ -103,7 +108,7 @@ public:
     PlaneRenderManager();
     // Unregisters and releases the blur targets; deletes the containers it made (copies before their
     // prototypes), the back-to-front row nodes, the front-to-back row nodes, the layers, the model
-    // instances and the models they were cloned from.
+    // instances and the models they were cloned from, then stops the container loader's thread.
     ~PlaneRenderManager() override;
     PlaneRenderManager(const PlaneRenderManager&) = delete;
     PlaneRenderManager& operator=(const PlaneRenderManager&) = delete;
@@ -116,8 +121,9 @@ public:
     int32_t HandleEvent(const Orvane::CEvent& event) override;
 
     // Creates the layers, each with its own material ("Background" receives the next objects), and
-    // "PlaneRenderNode", which is not drawn until Reset. The node stays with the manager until a scene
-    // manager takes it. The blur targets are made when the blur is wanted.
+    // "PlaneRenderNode", which is not drawn until Reset. In the running game the scene manager owns
+    // the node from here on; without one it stays with the manager. The blur targets are made when
+    // the blur is wanted.
     void Setup();
     // "PlaneRenderNode" is drawn from now on; the manager is running (loading state 3).
     void Reset();
@@ -277,7 +283,47 @@ public:
     void SetBlurEnabled(bool enabled, bool apply);
     bool AreBlurTargetsCreated() const { return m_BlurTargetsCreated; }
 
+    // Loading through the container loader, the set-up's script and scene steps.
+    //
+    // Queues a container of the layout resource for the loader's thread, over the plane-part matrix
+    // of the index (any other index: the identity); StartCreateContainers starts the thread and
+    // Update hands the results over once it is idle. The loader's containers then replace the named
+    // and the listed ones; those made earlier stay owned, so script handles to them stay good. A
+    // resource that is not loaded is logged and skipped.
+    void CreateContainerRenderObject_Queue(const char* resource, const char* name, bool flag, float x,
+                                           float y, float z, int32_t matrixIndex);
+    const KettleCore::Utilities::ContainerRenderObjectLoader& GetContainerLoader() const
+    {
+        return *m_ContainerLoader;
+    }
+    // The effects and Spine animations found in the containers, updated every frame once running.
+    const std::vector<KettleCore::Render::IRenderObject*>& GetAnimatedObjects() const
+    {
+        return m_AnimatedObjects;
+    }
+    // Pushes the manager's handle onto the current Lua state.
+    void PushToLua();
+
 private:
+    // Set-up's steps 1 and 2: the "PlaneRenderManager" script with its Init, and "system".RenderDummies.
+    void RunSetupScript();
+    // The scene nodes and the background shadow of the running game; nothing without them.
+    void JoinGameScene();
+    void RemoveFromScene();
+    void TakeLoadedContainers();
+    void CollectAnimatedObjects(const KettleCore::Render::ContainerRenderObject& container);
+    void UpdateAnimatedObjects(float dt);
+    // False when the background shadow stands in for the plane this frame.
+    bool BeginShadowCapture();
+
+    std::unique_ptr<KettleCore::Utilities::ContainerRenderObjectLoader> m_ContainerLoader;
+    // Made before the loader's results replaced them; owned.
+    std::vector<KettleCore::Render::ContainerRenderObject*> m_ReplacedContainers;
+    std::vector<KettleCore::Render::IRenderObject*> m_AnimatedObjects;
+    KettleCore::Utilities::BackgroundShadowManager* m_BackgroundShadowManager = nullptr;
+    // "PlaneRenderNode", the layers "TransitioningItems" and "Draggable" are in the scene.
+    bool m_InScene = false;
+
     // One pass of the blur: a full-screen sprite over "RenderTargetBlur" drawn through
     // "RenderTargetMerge". The sprite owns the image.
     struct BlurPass

@@ -12,6 +12,7 @@
 #include "Core/Render/sh_ResourceTextureFromMemory.h"
 #include "Core/Render/sh_ShaderValues.h"
 #include "Core/Render/sh_TextureDepth.h"
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Layout/ovProperty.h"
 #include "Framework/Layout/ovPropertyCollection.h"
@@ -159,7 +160,9 @@ void PlaneRenderManager::DestroyBlurPass(BlurPass& pass)
 
 bool PlaneRenderManager::IsBlurDrawn() const
 {
-    return m_BlurThisFrame && m_BlurTargetsCreated;
+    // The shadow's capture takes the plane unblurred.
+    const bool shadowRequested = m_BackgroundShadowManager && m_BackgroundShadowManager->IsShadowRequested();
+    return m_BlurThisFrame && m_BlurTargetsCreated && !shadowRequested;
 }
 
 void PlaneRenderManager::RebuildBlurDrawList()

@@ -27,6 +27,8 @@ const Orvane::LuaClassDef& PlaneRenderManager::GetLuaClassDef()
             .Method("AttachModelToRow", &PlaneRenderManager::AttachModelToRow)
             .Method("GetContainerRenderObject", &PlaneRenderManager::GetContainerRenderObject)
             .Method("CreateContainerRenderObject", &PlaneRenderManager::CreateContainerRenderObject)
+            .Method("CreateContainerRenderObject_Queue",
+                    &PlaneRenderManager::CreateContainerRenderObject_Queue)
             .Method("EnableBackgroundPlaneRender", &PlaneRenderManager::EnableBackgroundPlaneRender)
             .Method("EnableDraggablePlaneRender", &PlaneRenderManager::EnableDraggablePlaneRender)
             .Method("EnableTransitioningItemsPlaneRender",

@@ -1,8 +1,11 @@
 // Tutorial manager.
 #include "Src/Tutorial/sh_TutorialManager.h"
 
+#include "Core/Render/sh_RenderDataNode.h"
+#include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Core/ovEngineModules.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Script/sh_ScriptTableCall.h"
 
@@ -22,6 +25,7 @@ TutorialManager::~TutorialManager()
 {
     if (IsRegisteredAsEventHandler())
         UnregisterAsEventHandler();
+    ReleaseFlightNodes();
     if (g_TutorialManager == this)
         g_TutorialManager = nullptr;
 }
@@ -67,7 +71,26 @@ void TutorialManager::TerminateTutorials()
     CallTableMethod(tutorials, "Terminate");
 }
 
-void TutorialManager::ReleaseFlightNodes() {}
+void TutorialManager::CreateRenderNodes()
+{
+    if (!m_LocationAnimationsNode)
+        m_LocationAnimationsNode =
+            std::make_unique<KettleCore::Render::RenderDataNode>("TutorialAnimationsRenderNode_Location");
+    if (!m_RenderNode)
+        m_RenderNode = std::make_unique<KettleCore::Render::RenderDataNode>("TutorialRenderNode");
+}
+
+void TutorialManager::ReleaseFlightNodes()
+{
+    Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
+    Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr;
+    for (std::unique_ptr<KettleCore::Render::RenderDataNode>* node :
+         {&m_LocationAnimationsNode, &m_RenderNode}) {
+        if (*node && scene)
+            scene->RemoveNode(node->get());
+        node->reset();
+    }
+}
 
 int32_t TutorialManager::GetReplayLevel() const
 {

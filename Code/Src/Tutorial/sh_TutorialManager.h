@@ -7,6 +7,12 @@
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 
 #include <cstdint>
+#include <memory>
+
+namespace KettleCore::Render
+{
+class RenderDataNode;
+}
 
 namespace Orvane
 {
@@ -51,7 +57,16 @@ public:
     void SetInputHeld(bool held) { m_InputHeld = held; }
     // Calls Terminate(self) of the loaded tutorial table, when it has one, and forgets the table.
     void TerminateTutorials();
+    // Removes the render nodes from the scene and deletes them.
     void ReleaseFlightNodes();
+    // The flight's two render nodes, "TutorialAnimationsRenderNode_Location" and the tutorial's own,
+    // owned here; the plane render manager puts them into the scene. Kept when they exist.
+    void CreateRenderNodes();
+    KettleCore::Render::RenderDataNode* GetLocationAnimationsNode() const
+    {
+        return m_LocationAnimationsNode.get();
+    }
+    KettleCore::Render::RenderDataNode* GetRenderNode() const { return m_RenderNode.get(); }
     // The replayable tutorial's level; 0 while no replay runs.
     int32_t GetReplayLevel() const;
 
@@ -59,5 +74,7 @@ private:
     CartSlider* m_CartSlider = nullptr;
     bool m_InputHeld = false;
     Orvane::LuaObject m_Tutorials;
+    std::unique_ptr<KettleCore::Render::RenderDataNode> m_LocationAnimationsNode;
+    std::unique_ptr<KettleCore::Render::RenderDataNode> m_RenderNode;
 };
 }

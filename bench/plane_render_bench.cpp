@@ -363,16 +363,10 @@ struct Stage
         return true;
     }
 
-    // An instance in the active layer through the manager. Its copy of the model does not carry the
-    // prototype's shader, so the render-data manager gives a batch it starts no render data; the batch
-    // gets the prototype's shared one here, which the next instances of the model must find to join.
+    // An instance in the active layer through the manager.
     ObjModel* AddCup(const Vector3& position)
     {
-        ObjModel* instance = manager->AddObjModelRenderer(cupPrototype.get(), position);
-        RenderBatch* batch = instance->GetRenderBatch();
-        if (batch && !batch->GetRenderData())
-            batch->SetRenderData(cupData);
-        return instance;
+        return manager->AddObjModelRenderer(cupPrototype.get(), position);
     }
 
     // The instances in a manager layer that Render does not draw, so the frames leave them out, and

@@ -245,5 +245,18 @@ TEST_F(PlaneRenderManagerShaders, AModelWithAShaderTakesTheVariantTheScriptsSwit
     EXPECT_EQ(m_Manager->GetObjModel("Plain")->GetSettings()->shaderHelper, m_Registry.GetHelper(kModel));
     EXPECT_EQ(m_RenderData->GetRenderDataCount(), 2u);
 }
+
+TEST_F(PlaneRenderManagerShaders, InstancesOfAShadedModelDrawInOneBatchWithItsRenderData)
+{
+    Run(R"(
+        local seat = manager:AddObjModel('Models/Seat.obj', 'Texture:Seat', 'Seat')
+        for i = 1, 3 do manager:AddObjModelRenderer(seat, {x = i, y = 0, z = 5}) end
+    )");
+    const KettleCore::Render::RenderDataNode* node = m_Manager->GetActiveNode();
+    ASSERT_EQ(node->GetBatchCount(), 1u);
+    EXPECT_EQ(node->GetBatch(0)->GetInstances().size(), 3u);
+    EXPECT_NE(node->GetBatch(0)->GetRenderData(), nullptr);
+    EXPECT_EQ(m_RenderData->GetRenderDataCount(), 1u);
+}
 }
 }

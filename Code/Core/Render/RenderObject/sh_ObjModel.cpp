@@ -77,6 +77,8 @@ ObjModel* ObjModel::Clone() const
     clone->m_BoundsMax = m_BoundsMax;
     clone->m_AdditiveBlend = m_AdditiveBlend;
     clone->m_TextureResource = m_TextureResource;
+    // The render-data manager finds an instance's shared render data through its shader.
+    clone->GetSettings()->shaderHelper = GetSettings()->shaderHelper;
     return clone;
 }
 

@@ -37,8 +37,8 @@ public:
     // Releases the model resource.
     ~ObjModel() override;
 
-    // A new model of the same names, holding its own request, with this one's bounds, blend mode
-    // and texture. Owned by the caller.
+    // A new model of the same names, holding its own request, with this one's bounds, blend mode,
+    // texture and shader. Owned by the caller.
     ObjModel* Clone() const;
 
     Orvane::CResourceBase* GetModelResource() const override { return m_ModelResource; }

@@ -196,6 +196,22 @@ TEST_F(LuaStateTest, CallbacksBelongToTheCurrentState)
     g_Lines = nullptr;
 }
 
+// A destroyed state is never left current: the one current before stays so, and a current state
+// destroyed leaves none.
+TEST_F(LuaStateTest, DestroyingAStateLeavesNoDanglingCurrentState)
+{
+    auto other = std::make_unique<LuaState>(true);
+    LuaState::SetCurrent(m_State.get());
+    other.reset();
+    EXPECT_EQ(LuaState::GetCurrent(), m_State.get());
+
+    other = std::make_unique<LuaState>(true);
+    EXPECT_EQ(LuaState::GetCurrent(), other.get());
+    other.reset();
+    EXPECT_EQ(LuaState::GetCurrent(), nullptr);
+    LuaState::SetCurrent(m_State.get());
+}
+
 TEST_F(LuaStateTest, MessageHandlerAndPrintCallbackSlotsBelongToTheCurrentState)
 {
     ASSERT_NE(LuaState::GetErrorHandler(), nullptr);

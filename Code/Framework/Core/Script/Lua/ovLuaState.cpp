@@ -96,6 +96,8 @@ LuaState::LuaState(bool openLibs)
 
 LuaState::~LuaState()
 {
+    // Closing runs finalizers that look for the current state; afterwards no dangling one is left.
+    LuaState* previous = s_Current;
     s_Current = this;
     *m_Globals = LuaObject();
     delete m_Globals;
@@ -105,6 +107,7 @@ LuaState::~LuaState()
     LuaDetail::AdvanceMetatableGeneration();
     delete m_PrintCallback;
     delete m_ErrorCallback;
+    s_Current = previous == this ? nullptr : previous;
 }
 
 LuaState* LuaState::FromLuaState(lua_State* interpreter)

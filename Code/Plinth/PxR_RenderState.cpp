@@ -185,6 +185,11 @@ void SetClearColor(float r, float g, float b, float a)
     g_ClearColor[3] = a;
 }
 
+const float* GetClearColor()
+{
+    return g_ClearColor;
+}
+
 float GetRefreshRate()
 {
     return kRefreshRate;

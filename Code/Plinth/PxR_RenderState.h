@@ -49,6 +49,8 @@ void Clear(bool colour, bool alpha, bool depth, bool stencil);
 // Presents the frame and leaves the in-frame state.
 void EndFrame();
 void SetClearColor(float r, float g, float b, float a);
+// The colour the next Clear uses: r, g, b, a.
+const float* GetClearColor();
 float GetRefreshRate();
 bool IsInFrame();
 // Bumped by every BeginFrame that can draw; its lowest bit picks the bank of double-buffered

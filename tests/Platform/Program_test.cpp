@@ -532,8 +532,9 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
 // screen one step an update, the location's "Flight" hooks run in their order and the session starts; the
 // flight screen's "Map" button leaves for the map and the location's groups go. A second click builds the
 // flight again, whose screen shows over the cabin as the cart camera sees it from the cart. Each flight's
-// script sends the cart along the front rows to the pantry, and the waypoints show as squares. No level
-// runs, so the plane sends no waypoint events.
+// script builds the cabin's containers, whose seat places seat its passengers, and sends the cart from
+// the first row, where the overlays' capture leaves it, along the front rows to the pantry; the
+// waypoints show as squares. No level runs, so the plane sends no waypoint events.
 TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButtonLeavesIt)
 {
     TestSupport::TempDir dir;
@@ -555,6 +556,7 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
                              "Flight: InitCameras",
                              "Flight: cart camera",
                              "FlightState: build step 2 in update",
+                             "Flight: seat places 36",
                              "Tutorials: LoadTutorials",
                              "Flight: LoadGame",
                              "Flight: RequestBaseResources",
@@ -563,9 +565,8 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
                              "Flight: SetupPlaneRenderers false",
                              "Flight: SetupPlaneRenderers true",
                              "Flight: Reset",
-                             "FlightState: SessionStarted",
-                             "Flight: CartReached Cabin 0",
                              "Flight: CartMoved Cabin 1",
+                             "FlightState: SessionStarted",
                              "Flight: CartReached Cabin 1",
                              "Flight: CartMoved Cabin 2",
                              "Flight: CartStopped Cabin 2",
@@ -586,26 +587,33 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
     }
     EXPECT_EQ(r.output.find("Flight: EnterCabin"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Flight: EnterPantry"), std::string::npos) << r.output;
-    // Each build step in an update of its own, one after another.
+    // Each build step in an update of its own, one after another; step 2 waits for the plane render
+    // manager's containers.
     int previous = 0;
     for (int step = 0; step < 4; ++step) {
         const std::string key = "FlightState: build step " + std::to_string(step) + " in update ";
         const size_t found = r.output.find(key);
         ASSERT_NE(found, std::string::npos) << key;
         const int update = std::atoi(r.output.c_str() + found + key.size());
-        if (step > 0)
+        if (step == 3)
+            EXPECT_GT(update, previous) << key;
+        else if (step > 0)
             EXPECT_EQ(update, previous + 1) << key;
         previous = update;
     }
-    // The flight screen's sky blue panel (60, 120, 170 at 235 of 255 over the black clear colour) at its
-    // left. The cart camera rides with the cart, which stopped at the pantry: the galley and its crates
-    // lie behind it, and the back rows' green squares run up the aisle ahead, smaller with distance.
-    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen shows";
-    EXPECT_TRUE(Near(PixelOf(png, 640, 360), {56, 111, 157}, 4)) << "nothing of the galley ahead";
-    EXPECT_TRUE(Near(PixelOf(png, 640, 455), {91, 183, 114}, 12)) << "row 3's square";
-    EXPECT_TRUE(Near(PixelOf(png, 640, 327), {91, 183, 114}, 12)) << "row 4's square";
-    EXPECT_TRUE(Near(PixelOf(png, 640, 260), {91, 183, 114}, 12)) << "row 5's square";
-    EXPECT_TRUE(Near(PixelOf(png, 640, 400), {56, 111, 157}, 4)) << "between rows 3 and 4";
+    // The seat places of the render manager's seat containers seat the passengers.
+    const std::string seated = "Flight: passengers ";
+    const size_t passengers = r.output.find(seated);
+    ASSERT_NE(passengers, std::string::npos);
+    EXPECT_GT(std::atoi(r.output.c_str() + passengers + seated.size()), 0) << r.output.substr(passengers, 30);
+    // The flight screen's buttons over the cabin, which the plane render manager draws as the cart camera
+    // sees it from the cart stopped at the pantry: the cabin's walls at both sides, the sky through the
+    // windows beside the aisle, and the pantry's curtain straight ahead.
+    EXPECT_TRUE(Near(PixelOf(png, 400, 460), {232, 150, 40}, 4)) << "the flight screen's Level 1 button";
+    EXPECT_TRUE(Near(PixelOf(png, 30, 300), {214, 206, 190}, 4)) << "the left wall";
+    EXPECT_TRUE(Near(PixelOf(png, 1250, 300), {214, 206, 190}, 4)) << "the right wall";
+    EXPECT_TRUE(Near(PixelOf(png, 460, 250), {112, 198, 234}, 4)) << "the sky";
+    EXPECT_TRUE(Near(PixelOf(png, 640, 400), {150, 40, 60}, 4)) << "the pantry's curtain";
 }
 
 // Without a click after the logos, the start decision at the first frame with the player data sends the
@@ -634,7 +642,7 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
           "LocationContext: location 1 has 3 levels", "Start: location 1 level 1", "Entered the flight state",
           "FlightState: SessionStarted"},
          "Entered the map state",
-         {56, 111, 157}},
+         {214, 206, 190}},
         {"Returning.json",
          {"Entered the management state", "Nimbrel_Helper: the player data of the answers file is applied",
           "Start: location 1 is under way; the map", "Entered the map state"},
@@ -653,7 +661,7 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
         ExpectInOrder(r.output, c.lines);
         EXPECT_EQ(r.output.find(c.never), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
-        // The panel of the screen the player ends on: the flight's sky blue or the map's green.
+        // What the player ends on: the flight's cabin wall or the map screen's green panel.
         EXPECT_TRUE(Near(PixelOf(png, 200, 300), c.panel, 4));
     }
 }
@@ -683,9 +691,10 @@ TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAnd
                      "{\"name\":\"level\",\"value\":1}"),
         std::string::npos)
         << journal;
-    // The pause unit's dark blue panel (40, 60, 90 at 245 of 255) over the flight screen's sky blue.
+    // The pause unit's dark blue panel (40, 60, 90 at 245 of 255) over the flight, which the background
+    // shadow shows as a blurred and shaded still: the cabin's wall (214, 206, 190) darkened.
     EXPECT_TRUE(Near(PixelOf(png, 460, 250), {40, 62, 92}, 4)) << "the pause unit shows";
-    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {56, 111, 157}, 4)) << "the flight screen under it";
+    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {173, 168, 157}, 6)) << "the cabin's wall shaded under it";
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

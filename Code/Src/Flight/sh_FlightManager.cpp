@@ -166,7 +166,7 @@ FlightManager::~FlightManager()
         ScriptManager::OnExposedObjectDestroyed("Skyhaul::FlightManager");
 }
 
-void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager*)
+void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager* renderManager)
 {
     m_GameContext = gameContext;
     RegisterAsEventHandler();
@@ -208,6 +208,7 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager*)
             [gameplay](int32_t coins, bool animate) { gameplay->OnLevelCoinsChanged(coins, animate); });
 
     m_Plane = std::make_unique<Plane>(m_Location);
+    m_Plane->SetRenderManager(renderManager);
     // Until the plane render manager reads the switch, the flight's set-up does.
     ReadRenderDummiesSwitch();
     if (Orvane::CSceneManager* scene = RenderScene()) {

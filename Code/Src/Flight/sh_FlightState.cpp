@@ -32,6 +32,7 @@
 #include "Plinth/Timer.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_CartRenderer.h"
 #include "Src/Flight/sh_FlightManager.h"
@@ -43,6 +44,7 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Render/sh_GraphicsQualityProbe.h"
+#include "Src/Render/sh_PlaneRenderManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Sound/sh_SoundCurator.h"
@@ -175,7 +177,15 @@ FlightState::~FlightState()
 {
     if (IsRegisteredAsEventHandler())
         UnregisterAsEventHandler();
+    RemovePassengers();
     DestroyFlightObjects();
+}
+
+// The passengers' looks sit in the render manager's seat containers, which go first.
+void FlightState::RemovePassengers()
+{
+    if (Plane* plane = m_FlightManager ? m_FlightManager->GetPlane() : nullptr)
+        plane->RemovePassengers();
 }
 
 int32_t FlightState::GetLocation()
@@ -251,10 +261,11 @@ void FlightState::Enter()
     Manager::OnStateEnterAll(GetStateId());
 
     if (Orvane::CSceneManager* scene = Scene()) {
+        // The cabin first: the units, the cart's slider and the cameras' marks are drawn over it.
         scene->InsertLayerBefore(kGameplayLayer, scene->GetDefaultLayerName().CStr());
-        scene->InsertLayerBefore(kCartSliderLayer, kGameplayLayer);
-        scene->InsertLayerBefore(kCamerasLayer, kCartSliderLayer);
-        scene->InsertLayerBefore(kNavigationLayer, kGameplayLayer);
+        scene->InsertLayerAfter(kNavigationLayer, kGameplayLayer);
+        scene->InsertLayerAfter(kCartSliderLayer, kNavigationLayer);
+        scene->InsertLayerAfter(kCamerasLayer, kCartSliderLayer);
     }
 
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
@@ -341,6 +352,8 @@ void FlightState::Update(float dt)
             m_FlightBuilt = true;
             Plinth::Timer::ResetFrameTime();
             StateChanger::SetStateReady(true);
+        } else if (m_PlaneRenderManager) {
+            m_PlaneRenderManager->Update(dt);
         }
         return;
     }
@@ -354,11 +367,18 @@ void FlightState::Update(float dt)
     const bool levelHeld = (state & (0x2u | 0x4u)) != 0;
     const bool navigationOnTop =
         (state & 0x10u) != 0 && m_DialogManager && m_DialogManager->GetActiveUnitCount() == 2;
-    if ((!levelHeld || navigationOnTop) && m_CameraManager)
-        m_CameraManager->UpdateControllers(dt);
+    if (!levelHeld || navigationOnTop) {
+        if (m_PlaneRenderManager)
+            m_PlaneRenderManager->Update(dt);
+        if (m_CameraManager)
+            m_CameraManager->UpdateControllers(dt);
+    }
     UpdateQualityProbe(state);
     if (m_DebugMover)
         m_DebugMover->Update(dt);
+    if (Plane* plane = m_FlightManager ? m_FlightManager->GetPlane() : nullptr)
+        if (plane->GetRenderManager())
+            plane->UpdateOverlays();
     if (m_SampleScene)
         m_SampleScene->Update(dt);
 }
@@ -413,10 +433,10 @@ void FlightState::RequestDialogResources()
 
 bool FlightState::BuildStep()
 {
-    // Step 3 is polled until the scripts are ready; it is named once.
-    if (m_BuildStep != 3 || !m_BuildStepLogged)
+    // Steps 2 and 3 are polled until the render manager and the scripts are ready; each is named once.
+    if (m_BuildStep != m_LoggedBuildStep)
         Plinth::Log("FlightState: build step %d in update %d\n", m_BuildStep, m_UpdateCount);
-    m_BuildStepLogged = m_BuildStep == 3;
+    m_LoggedBuildStep = m_BuildStep;
     switch (m_BuildStep) {
     case 0:
         m_CameraManager = std::make_unique<KettleCore::Camera::CameraManager>();
@@ -424,13 +444,18 @@ bool FlightState::BuildStep()
         m_DebugMover = std::make_unique<KettleCore::Utilities::DebugMover>();
         m_CameraTargetRenderer =
             std::make_unique<KettleCore::Camera::CameraTargetRenderer>(m_DebugMover.get());
+        m_PlaneRenderManager = std::make_unique<PlaneRenderManager>();
+        m_PlaneRenderManager->Setup();
+        m_PlaneRenderManager->SetCameraManager(m_CameraManager.get());
         m_GameplayManager = std::make_unique<GameplayManager>();
         m_GameplayManager->SetCameraManager(m_CameraManager.get());
         if (m_GameContext)
             m_GameContext->SetGameplayManager(m_GameplayManager.get());
-        m_QualityProbe = std::make_unique<GraphicsQualityProbe>(nullptr);
+        m_QualityProbe = std::make_unique<GraphicsQualityProbe>(m_PlaneRenderManager.get());
         m_FlightManager = std::make_unique<FlightManager>();
-        m_FlightManager->Setup(m_GameContext, nullptr);
+        m_FlightManager->Setup(m_GameContext, m_PlaneRenderManager.get());
+        m_PlaneRenderManager->SetCart(m_FlightManager->GetCart());
+        m_PlaneRenderManager->SetPlane(m_FlightManager->GetPlane());
         m_BuildStep = 1;
         return false;
     case 1:
@@ -439,6 +464,8 @@ bool FlightState::BuildStep()
         m_BuildStep = 2;
         return false;
     case 2: {
+        if (m_PlaneRenderManager->GetLoadingState() != PlaneRenderManager::kAccepted)
+            return false;
         const int32_t location = GetLocation();
         m_UpgradeScripts.Init();
         RegisterActions();
@@ -478,6 +505,8 @@ bool FlightState::BuildStep()
         Reset();
         EventHelper::SendEvent("SessionStarted", "Name", "Flight");
         Plinth::Log("FlightState: SessionStarted\n");
+        m_PlaneRenderManager->Update(0.0f);
+        m_LoggedBuildStep = -1;
         if (ScriptManager* scripts = ScriptManager::GetInstance())
             scripts->CollectGarbageStop();
         if (Orvane::LuaState* lua = Orvane::LuaState::GetCurrent())
@@ -620,6 +649,8 @@ int32_t FlightState::HandleEvent(const Orvane::CEvent& event)
         if (m_FlightBuilt)
             m_ReturnToMapPending = true;
     } else if (event.GetType() == Orvane::EventViewportChanged) {
+        if (m_PlaneRenderManager)
+            m_PlaneRenderManager->Update(0.0f);
         if (m_CameraManager)
             m_CameraManager->UpdateControllers(0.0f);
     }
@@ -638,6 +669,8 @@ void FlightState::Reset()
         m_CameraManager->Reset();
     if (m_FlightManager)
         m_FlightManager->Reset();
+    if (m_PlaneRenderManager)
+        m_PlaneRenderManager->Reset();
 }
 
 void FlightState::ReleaseLayoutTrees(const char* listFile)
@@ -670,6 +703,7 @@ void FlightState::Leave()
     m_FlightBuilt = false;
     // A flight left during its build, for want of its script, would start the next one mid-build.
     m_BuildStep = 0;
+    m_LoggedBuildStep = -1;
     if (SoundCurator* curator = SoundCurator::GetInstance())
         curator->Unload();
     if (m_FlightManager)
@@ -680,6 +714,7 @@ void FlightState::Leave()
     RemoveLocationFonts();
     ReleaseLayoutTrees(
         LocationResourceName("Environments/Location_%02d/ResourcesLayout.res", location).c_str());
+    RemovePassengers();
 
     if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr) {
         for (const char* action : kActions)
@@ -753,6 +788,7 @@ void FlightState::DestroyFlightObjects()
             scene->RemoveNode(m_CartMarkerNode.get());
         m_CartMarkerNode.reset();
     }
+    m_PlaneRenderManager.reset();
     m_CartRenderer.reset();
     m_QualityProbe.reset();
     if (m_GameplayManager && m_GameContext && m_GameContext->GetGameplayManager() == m_GameplayManager.get())

@@ -51,6 +51,7 @@ class FlightSampleScene;
 class GameContext;
 class GameplayManager;
 class GraphicsQualityProbe;
+class PlaneRenderManager;
 class StartScreen;
 
 class FlightState : public Orvane::IApplicationState, public EventHandler
@@ -105,6 +106,7 @@ public:
     FlightManager* GetFlightManager() const { return m_FlightManager.get(); }
     GameplayManager* GetGameplayManager() const { return m_GameplayManager.get(); }
     GraphicsQualityProbe* GetQualityProbe() const { return m_QualityProbe.get(); }
+    PlaneRenderManager* GetPlaneRenderManager() const { return m_PlaneRenderManager.get(); }
     // Only when the flight's scripts ask for the cart dummy.
     CartRenderer* GetCartRenderer() const { return m_CartRenderer.get(); }
 
@@ -116,6 +118,7 @@ private:
     void ReleaseLayoutTrees(const char* listFile);
     void DrawOverTop();
     void DestroyFlightObjects();
+    void RemovePassengers();
     void RegisterActions();
     void CreateSessionUnits();
     void CreateDialogUnits(int32_t location);
@@ -123,7 +126,8 @@ private:
     void UpdateQualityProbe(uint32_t state);
 
     int32_t m_BuildStep = 0;
-    bool m_BuildStepLogged = false;
+    // The build step last named in the log; -1 once the build is done.
+    int32_t m_LoggedBuildStep = -1;
     // Updates since Enter, which the build's log names.
     int32_t m_UpdateCount = 0;
     CFont* m_DebugFont = nullptr;
@@ -138,6 +142,7 @@ private:
     std::unique_ptr<FlightManager> m_FlightManager;
     std::unique_ptr<GameplayManager> m_GameplayManager;
     std::unique_ptr<GraphicsQualityProbe> m_QualityProbe;
+    std::unique_ptr<PlaneRenderManager> m_PlaneRenderManager;
     std::unique_ptr<CartRenderer> m_CartRenderer;
     // Draws the cart marker with the other debug views, until the plane's own node draws it.
     std::unique_ptr<KettleCore::Render::RenderDummiesNode> m_CartMarkerNode;

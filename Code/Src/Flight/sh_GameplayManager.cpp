@@ -21,6 +21,7 @@
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Render/sh_PlaneRenderManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -425,13 +426,18 @@ void GameplayManager::Reset(bool keepState)
         m_Cart->Reset();
     if (m_CameraManager)
         m_CameraManager->UpdateControllers(0.0f);
+    PlaneRenderManager* renderManager = m_Plane ? m_Plane->GetRenderManager() : nullptr;
     if (m_Plane) {
         m_Plane->ResetForLevel();
+        if (renderManager)
+            m_Plane->UpdateOverlays();
         m_Plane->Update(0.0f);
     }
     CallController(m_ResetFunction, keepState);
     if (m_PlayContext)
         m_PlayContext->Reset();
+    if (renderManager)
+        renderManager->Update(0.0f);
 }
 
 void GameplayManager::ReturnCartAndHideUnits()

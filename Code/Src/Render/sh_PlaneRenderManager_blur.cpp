@@ -20,6 +20,7 @@
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/CString.h"
 #include "Plinth/Log.h"
+#include "Plinth/Plinth.h"
 #include "Plinth/PlinthVideoMemory.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Plinth/ScreenMetrics.h"
@@ -34,11 +35,15 @@ using KettleCore::Render::ImageFromMemory;
 constexpr const char* kRenderTargetBlurName = "RenderTargetBlur";
 constexpr const char* kTextureDepthName = "TextureDepth";
 
-// Where nothing of the cabin is drawn the blur leaves this sky colour, fully transparent.
+// Where nothing of the cabin is drawn the blur leaves this sky colour, fully transparent. The clear
+// colour is the whole program's, so the others' clears keep theirs.
 void ClearToSky(bool depth)
 {
+    const float* current = Plinth::Render::GetClearColor();
+    const float previous[4] = {current[0], current[1], current[2], current[3]};
     Plinth::Render::SetClearColor(112.0f / 255.0f, 198.0f / 255.0f, 234.0f / 255.0f, 0.0f);
     Plinth::Render::Clear(true, true, depth, false);
+    Plinth::Render::SetClearColor(previous[0], previous[1], previous[2], previous[3]);
 }
 
 void Show(Orvane::Layout::CSpriteObject* sprite, ImageFromMemory* image, VM::CTextureBase* texture)

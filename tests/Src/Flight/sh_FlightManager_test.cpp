@@ -476,9 +476,11 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
     m_Flight.reset();
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(polls, (std::vector<bool>{false, false, true}));
-    // Without a camera helper there is no cart camera; the seats have no places in the cabin yet.
+    // Without a camera helper there is no cart camera, and without a render manager the cabin has no
+    // seats for the passengers.
     EXPECT_NE(output.find("Gameplay: SetContext\nGameplay: Init\n"
-                          "Flight: Init\nItemHolder: Init\nFlight: item holder bound\nFlight: InitCameras\n"
+                          "Flight: Init\nFlight: no plane render manager\nItemHolder: Init\n"
+                          "Flight: item holder bound\nFlight: InitCameras\n"
                           "Flight: no cart camera\n"
                           "Flight: SetupPlaneRenderers false\nFlight: SetupPlaneRenderers false\n"
                           "Flight: SetupPlaneRenderers true\nFlight: passengers 0 of 36\n"

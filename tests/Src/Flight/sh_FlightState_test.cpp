@@ -7,6 +7,7 @@
 #include "Core/Camera/sh_CameraController.h"
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Event/sh_Event.h"
+#include "Core/Utilities/Rendering/sh_ContainerRenderObjectLoader.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Resources/Font/ovResourceFont.h"
@@ -25,6 +26,7 @@
 #include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/Render/sh_GraphicsQualityProbe.h"
+#include "Src/Render/sh_PlaneRenderManager.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
@@ -210,11 +212,14 @@ protected:
         }
     }
 
-    // One frame as the application runs it, once the background loading of the frames before is done:
-    // the asset module's update, then the state's.
+    // One frame as the application runs it, once the background loading and the plane render manager's
+    // container loader of the frames before are done: the asset module's update, then the state's.
     void Frame()
     {
         FinishLoading();
+        const Skyhaul::PlaneRenderManager* planeRender = m_State->GetPlaneRenderManager();
+        if (planeRender && planeRender->GetLoadingState() == Skyhaul::PlaneRenderManager::kLoading)
+            Plinth::WaitUntil([planeRender] { return planeRender->GetContainerLoader().IsIdle(); });
         m_State->HandleInput(kDt);
         m_State->Update(kDt);
     }
@@ -280,12 +285,15 @@ TEST_F(FlightStateTest, TheFlightIsBuiltOneStepAnUpdateAfterTheLoadingTheDialogs
 
     m_Bridge->Update(0.0f);
     ASSERT_TRUE(m_Bridge->IsPlayerDataReady());
-    const int32_t steps[] = {1, 2, 3};
-    for (int32_t next : steps) {
+    for (int32_t next : {1, 2}) {
         Frame();
         EXPECT_EQ(m_State->GetBuildStep(), next);
-        EXPECT_FALSE(m_State->IsFlightBuilt());
     }
+    // Step 2 waits for the plane render manager's containers, however long they take.
+    for (int frame = 0; frame < 20 && m_State->GetBuildStep() == 2; ++frame)
+        Frame();
+    EXPECT_EQ(m_State->GetBuildStep(), 3);
+    EXPECT_FALSE(m_State->IsFlightBuilt());
     ASSERT_NE(m_State->GetFlightManager(), nullptr);
     EXPECT_EQ(m_GameContext->GetGameplayManager(), m_State->GetGameplayManager());
     EXPECT_FALSE(StateChanger::IsStateReady());
@@ -340,8 +348,12 @@ TEST_F(FlightStateTest, AFlightLeftDuringItsBuildStartsTheNextOneFromTheFirstSte
     EXPECT_EQ(m_State->GetBuildStep(), 0);
 
     EnterFlight(1);
-    BuildFlight();
+    m_Bridge->Update(0.0f);
+    for (int frame = 0; frame < 5 && m_State->GetBuildStep() < 2; ++frame)
+        Frame();
+    EXPECT_EQ(m_State->GetBuildStep(), 2);
     EXPECT_NE(m_GameContext->GetGameplayManager(), nullptr);
+    EXPECT_NE(m_State->GetPlaneRenderManager(), nullptr);
 }
 
 TEST_F(FlightStateTest, APauseOrAStorePaymentUpdatesOnlyTheServerManager)
@@ -355,8 +367,8 @@ TEST_F(FlightStateTest, APauseOrAStorePaymentUpdatesOnlyTheServerManager)
     EnterFlight(1);
     m_Bridge->Update(0.0f);
     Frame();
-    Frame();
-    ASSERT_EQ(m_State->GetBuildStep(), 1);
+    ASSERT_TRUE(m_State->AreDialogsRequested());
+    ASSERT_EQ(m_State->GetBuildStep(), 0);
     Skyhaul::Application::SetStarted();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,6 +426,48 @@ TEST_F(FlightStateTest, AViewportChangeDuringTheBuildUpdatesTheCameraManagerWith
     EXPECT_EQ(counting.updates, 1);
     EXPECT_EQ(counting.lastDt, 0.0f);
     cameras->RemoveCamera(id);
+}
+
+// Build step 2 waits, however many updates the containers take, until the flight script accepts the
+// plane render manager's containers; until then every update, and a viewport change with no time
+// passed, asks the script again.
+TEST_F(FlightStateTest, BuildStepTwoWaitsUntilTheScriptAcceptsThePlaneRenderManagersContainers)
+{
+    EnterFlight(1);
+    m_Bridge->Update(0.0f);
+    Frame();
+    Frame();
+    ASSERT_EQ(m_State->GetBuildStep(), 1);
+    lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
+    const auto asked = [l] {
+        lua_getglobal(l, "asked");
+        const auto count = static_cast<int>(lua_tointeger(l, -1));
+        lua_pop(l, 1);
+        return count;
+    };
+    ASSERT_EQ(luaL_dostring(l, "accept, asked = false, 0\n"
+                               "function Flight:FinishLoadContainerRenderObjects()\n"
+                               "    asked = asked + 1\n"
+                               "    return accept\n"
+                               "end"),
+              LUA_OK);
+    Skyhaul::PlaneRenderManager* manager = m_State->GetPlaneRenderManager();
+    ASSERT_NE(manager, nullptr);
+    for (int frame = 0; frame < 50 && asked() < 3; ++frame) {
+        Frame();
+        EXPECT_EQ(m_State->GetBuildStep(), 2);
+    }
+    EXPECT_EQ(asked(), 3);
+    EXPECT_NE(manager->GetLoadingState(), Skyhaul::PlaneRenderManager::kAccepted);
+
+    EXPECT_EQ(m_State->HandleEvent(Orvane::CEvent(Orvane::EventViewportChanged)), 3);
+    EXPECT_EQ(asked(), 4) << "the viewport change updates the manager";
+    ASSERT_EQ(luaL_dostring(l, "accept = true"), LUA_OK);
+    Frame();
+    EXPECT_EQ(m_State->GetBuildStep(), 2) << "accepted after this update's step";
+    EXPECT_EQ(manager->GetLoadingState(), Skyhaul::PlaneRenderManager::kAccepted);
+    Frame();
+    EXPECT_EQ(m_State->GetBuildStep(), 3);
 }
 
 // Prepare enters the location's groups and the common ones with their modes, one entry per name

@@ -12,15 +12,19 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Unit.h"
+#include "Plinth/ViewCamera.h"
 #include "Sdk/Firebase/Firebase.h"
 #include "Src/Analytics/sh_Firebase.h"
 #include "Src/ChallengeRig.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/Aircraft/sh_Plane.h"
+#include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Flight/sh_PlayContext.h"
 #include "Src/GameAssetsRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Render/sh_PlaneRenderManager.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
@@ -595,6 +599,37 @@ TEST_F(GameplayManagerTest, ReplacedPlayerDataStopsTheLevelUntilAFullReset)
     m_Gameplay->Reset(false);
     m_Gameplay->Update(kDt);
     EXPECT_EQ(TakeCalls(), "Reset false,Update");
+}
+
+// With a plane render manager the level reset places the plane's overlays, whose first run captures
+// the galley and leaves the cart at the first row, and then updates the manager, which asks the
+// flight script again for its containers.
+TEST_F(GameplayManagerTest, TheLevelResetPlacesTheOverlaysAndUpdatesThePlaneRenderManager)
+{
+    CViewCamera camera{CViewCamera::kAspectModeFixed, 1.0f, 0.1f, 100.0f, 1.0f};
+    CViewCamera::SetCurrent(&camera);
+    Skyhaul::PlaneRenderManager manager;
+    manager.Setup();
+    Skyhaul::Plane* plane = m_Flight->GetPlane();
+    plane->SetRenderManager(&manager);
+    manager.SetCart(plane->GetCart());
+    plane->AddWaypoint_Kitchen(Vector3{0.0f, 0.0f, 0.0f, 0.0f});
+    plane->AddWaypoint_Cabin(Vector3{0.0f, 0.0f, -1.2f, 0.0f}, 0, 1.2f);
+    plane->AddWaypoint_Cabin(Vector3{0.0f, 0.0f, -2.4f, 0.0f}, 1, 2.4f);
+    plane->GetCart()->SetupWaypoints(plane->GetWaypoints());
+    plane->AddPlanePartPosition(Skyhaul::Plane::kKitchenPart, "Kitchen", "KitchenPlane");
+    Run("asked = 0\nfunction Flight:FinishLoadContainerRenderObjects() asked = asked + 1 return false end");
+    manager.StartCreateContainers();
+    for (int update = 0; update < 100 && Eval("asked") == "0"; ++update)
+        manager.Update(0.0f);
+    ASSERT_EQ(Eval("asked"), "1");
+
+    m_Gameplay->Reset(false);
+    EXPECT_EQ(Eval("asked"), "2");
+    EXPECT_NE(plane->GetPartProjection(Skyhaul::Plane::kKitchenPart), nullptr);
+    EXPECT_EQ(plane->GetCart()->GetCurrentWaypoint(), plane->FindWaypointByRowNr(0));
+    plane->SetRenderManager(nullptr);
+    CViewCamera::SetCurrent(nullptr);
 }
 
 TEST_F(GameplayManagerTest, GivingUpEndsTheLevelAndCountsTowardsItsAchievement)

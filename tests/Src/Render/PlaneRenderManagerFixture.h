@@ -91,6 +91,11 @@ protected:
 
         m_Manager = std::make_unique<PlaneRenderManager>();
         m_Manager->Setup();
+        // The part matrices are the program's; a flight run before leaves them set.
+        const Vector3 none{0.0f, 0.0f, 0.0f, 0.0f};
+        m_Manager->SetPlaneTransform(none, 1.0f, 0.0f);
+        m_Manager->SetKitchenTransform(none, 1.0f, 0.0f);
+        m_Manager->SetPantryTransform(none, 1.0f, 0.0f);
         m_Manager->SetCameraManager(m_Cameras.get());
         m_Manager->SetCart(&m_Cart);
         m_Manager->CreateRowNodes(6);

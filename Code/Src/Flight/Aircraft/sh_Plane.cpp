@@ -209,6 +209,15 @@ void Plane::SetRowCount(int32_t count)
     m_RowCount = count;
     m_RowClasses.assign(count, m_DefaultRowClass);
     m_SeatClassLimits.assign(count, m_DefaultSeatClassLimit);
+    if (m_RenderManager)
+        m_RenderManager->CreateRowNodes(count);
+}
+
+void Plane::SetFrontRowCount(int32_t count)
+{
+    m_FrontRowCount = count;
+    if (m_RenderManager)
+        m_RenderManager->SetFrontRowCount(count);
 }
 
 const char* Plane::GetCurrentRowPartName() const
@@ -547,11 +556,23 @@ void Plane::Update(float dt)
             passenger->Freeze();
         passenger->Update(dt);
     }
+    if (m_RenderManager)
+        m_RenderManager->UpdateRowVisibility(m_Cart->GetPosition());
 }
 
 void Plane::ResetForLevel()
 {
     m_CurrentWaypoint = m_PreviousWaypoint = m_Cart->GetCurrentWaypoint();
+    if (m_RenderManager) {
+        for (const Waypoint* waypoint : m_Waypoints->GetWaypoints()) {
+            const int32_t rowNr = waypoint->GetData()->rowNr;
+            if (rowNr < 0)
+                continue;
+            m_RenderManager->SetRowFadeMode(true, rowNr);
+            m_RenderManager->SetRowNodesVisible(true, rowNr);
+        }
+        m_RenderManager->ResetSection();
+    }
     m_UsedSkins.clear();
 }
 

@@ -75,10 +75,11 @@ public:
     const std::vector<std::string>& GetRunningOccasions() const { return m_RunningOccasions; }
 
     // Script methods.
-    // Every row gets the default class and the default seat class limit.
+    // Every row gets the default class and the default seat class limit; the render manager gets the
+    // rows' nodes.
     void SetRowCount(int32_t count);
     int32_t GetRowCount() const { return m_RowCount; }
-    void SetFrontRowCount(int32_t count) { m_FrontRowCount = count; }
+    void SetFrontRowCount(int32_t count);
     int32_t GetFrontRowCount() const { return m_FrontRowCount; }
     // The name of the cart's current waypoint; null without one.
     const char* GetCurrentRowPartName() const;
@@ -151,10 +152,12 @@ public:
     // Whether a passenger at a waypoint of that index is animated while the cart is at cartIndex.
     static bool IsInAnimationWindow(int32_t passengerIndex, int32_t cartIndex);
 
-    // Moves the cart, follows it with the current waypoint while it moves, and animates only the
-    // passengers of the cart's row and the two after it.
+    // Moves the cart, follows it with the current waypoint while it moves, animates only the
+    // passengers of the cart's row and the two after it, and lets the render manager pick the rows it
+    // draws.
     void Update(float dt);
-    // Takes the cart's waypoint as current and previous, without events, and forgets the skins the rows
+    // Takes the cart's waypoint as current and previous, without events, shows every row again with
+    // its models, brings the render manager back to the front section and forgets the skins the rows
     // used.
     void ResetForLevel();
 

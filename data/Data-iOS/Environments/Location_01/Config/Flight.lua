@@ -6,7 +6,9 @@
 -- level start's events are written to the log as they come. Every seat asks for a passenger, one in
 -- six a business one; the seats are found in the cabin's layout, so a seat without its place stays
 -- empty. The cart camera rides with the cart, placed as the cabin track shows the first row, and sways
--- when asked.
+-- when asked. Init also builds the cabin's containers for the plane render manager: the cabin's
+-- planes, and each row's seats of its class and its request bubbles; once they are built, their seat
+-- places become the passengers.
 local kRenderersReadyOnPoll = 3
 local kRows = 6
 local kFrontRows = 3
@@ -21,6 +23,34 @@ local kLoggedEvents = {
 local kCabinTrack = "Cameras/FlightCabin.atp"
 local kSwayTrack = "Cameras/CabinSway.atp"
 local kBusinessEvery = 6
+-- The cabin's layouts, each with the plane part whose matrix it follows: 0 the cabin, 1 the galley,
+-- 2 the pantry, -1 none.
+local kCabinLayouts = "Scene:Environments.Location_01.Cabin."
+-- Each is drawn in the render manager's layer of that name.
+local kCabinPlanes = {
+    { layout = "Background", matrix = -1, layer = "Background" },
+    { layout = "MiddlePlane", matrix = 0, layer = "MiddlePlane" },
+    { layout = "MiddlePlaneFloor", matrix = 0, layer = "MiddlePlane" },
+    { layout = "KitchenPlane", matrix = 1, layer = "KitchenPlane" },
+    { layout = "KitchenFloor", matrix = 1, layer = "KitchenPlane" },
+    { layout = "PantryCurtain", matrix = 2, layer = "PantryCurtain_NewRender" },
+}
+-- The layouts' sizes as they are drawn.
+local kContainerScale = 2
+-- Each row's containers, named after the row; their seat places and bubbles are parsed.
+local kSeatContainer = "Seats_"
+local kRowContainers = { kSeatContainer, "RequestBubbles_" }
+-- The backs of each row's seats, one model on each side of the aisle just behind the row, in the
+-- section's model layer; a row's fade mode shows or hides them.
+local kSeatBackModel = "Environments/Location_01/Models/SeatBack.obj"
+local kSeatBackTexture = "Texture:Environments.Location_01.Textures.CabinWall"
+local kSeatBackX = { -0.5, 0.5 }
+local kSeatBackBehind = 0.25
+-- The plane parts whose layouts stay on top of their waypoints, with the render manager's layers.
+local kPlaneParts = {
+    { type = 2, waypoint = "Kitchen", layer = "KitchenPlane" },
+    { type = 4, waypoint = "Pantry", layer = "PantryCurtain_NewRender" },
+}
 
 -- The waypoint squares show in the debug-info layer.
 system.RenderDummies = true
@@ -44,6 +74,7 @@ local function BuildPlane(plane)
     end
     plane:AddWaypoint_Kitchen({ x = 0, y = 0, z = 0 })
     local z = 0
+    local rowDepths = {}
     for row = 0, kRows - 1 do
         if row == kFrontRows then
             z = z - kRowSpacing
@@ -51,9 +82,31 @@ local function BuildPlane(plane)
         end
         z = z - kRowSpacing
         plane:AddWaypoint_Cabin({ x = 0, y = 0, z = z }, row, -z)
+        rowDepths[row] = z
     end
     plane:OnWaypointsAddFinish()
     plane:SetupPassengers()
+    return rowDepths
+end
+
+-- Every container of the cabin is built on the loader's thread; the manager hands them back by name.
+local function CreateContainer(manager, layout, name, inCameraSpace, z, matrix)
+    manager:CreateContainerRenderObject_Queue(kCabinLayouts .. layout, name, inCameraSpace, 0, 0, z, matrix)
+end
+
+local function BuildCabin(manager, plane, rowDepths)
+    for _, part in ipairs(kCabinPlanes) do
+        CreateContainer(manager, part.layout, part.layout, false, 0, part.matrix)
+    end
+    for row = 0, kRows - 1 do
+        local z = rowDepths[row]
+        CreateContainer(manager, "Seats_Class" .. plane:GetRowClass(row), "Seats_" .. row, true, z, -1)
+        CreateContainer(manager, "RequestBubbles", "RequestBubbles_" .. row, true, z, -1)
+    end
+    manager:StartCreateContainers()
+    for _, part in ipairs(kPlaneParts) do
+        plane:AddPlanePartPosition(part.type, part.waypoint, part.layer)
+    end
 end
 
 local function SeatPassengers(plane)
@@ -89,7 +142,16 @@ local kItemHolderScript = "Script:CommonScripts.ItemHolder"
 function Flight:Init(flightManager)
     self.flightManager = flightManager
     Say("Init")
-    BuildPlane(flightManager:GetPlane())
+    local plane = flightManager:GetPlane()
+    local rowDepths = BuildPlane(plane)
+    self.rowDepths = rowDepths
+    -- The render manager's set-up hands the scripts the manager.
+    self.renderManager = PlaneRenderManager and PlaneRenderManager.manager
+    if self.renderManager then
+        BuildCabin(self.renderManager, plane, rowDepths)
+    else
+        Say("no plane render manager")
+    end
     local holder = flightManager:InitItemHolder(kItemHolderScript)
     Say("item holder " .. (holder and "bound" or "missing"))
     local bus = EventHelper.bus
@@ -136,6 +198,70 @@ function Flight:ReleaseBaseResources()
     Say("ReleaseBaseResources")
 end
 
+-- The front rows' seats draw in front of the pantry, the back rows' behind it; neighbouring rows'
+-- bubbles alternate between the two bubble layers, which the manager orders by the cart's row.
+local function RowLayer(row, prefix)
+    if prefix == kSeatContainer then
+        return row < kFrontRows and "SeatsFront_NewRender" or "SeatsEnd_NewRender"
+    end
+    return row % 2 == 0 and "RequestBubbles_1" or "RequestBubbles_2"
+end
+
+-- Render objects start hidden; a seat's upgraded looks stay so.
+local function Show(container)
+    for index = 0, container:GetObjectCount() - 1 do
+        local object = container:GetObject(index)
+        if not object:HasProperty("UpgradeLevel") or object:GetIntPropertyValue("UpgradeLevel") == 0 then
+            object:SetVisible(true)
+        end
+    end
+    container:GetBaseObject():SetVisible(true)
+end
+
+local function DrawIn(manager, layer, container)
+    manager:SetActiveRenderNode(layer)
+    manager:AddContainerRenderer(container, kContainerScale)
+    Show(container)
+end
+
+-- Asked by the render manager once its containers are built.
+function Flight:FinishLoadContainerRenderObjects()
+    local plane = self.flightManager:GetPlane()
+    local manager = self.renderManager
+    for _, part in ipairs(kCabinPlanes) do
+        local container = manager:GetContainerRenderObject(part.layout)
+        if container then
+            DrawIn(manager, part.layer, container)
+        else
+            Say("no container " .. part.layout)
+        end
+    end
+    for row = 0, kRows - 1 do
+        for _, prefix in ipairs(kRowContainers) do
+            local container = manager:GetContainerRenderObject(prefix .. row)
+            if container then
+                if prefix == kSeatContainer then
+                    manager:AddSeatContainerRenderObject(container, row)
+                end
+                DrawIn(manager, RowLayer(row, prefix), container)
+                self.flightManager:ParseSeatsLayout(container, row)
+            else
+                Say("no container " .. prefix .. row)
+            end
+        end
+    end
+    local seatBack = manager:AddObjModel(kSeatBackModel, kSeatBackTexture, "SeatBack")
+    for row = 0, kRows - 1 do
+        manager:SetActiveRenderNode(row < kFrontRows and "ModelsFront" or "ModelsEnd")
+        for _, x in ipairs(kSeatBackX) do
+            local back = manager:AddObjModelRenderer(seatBack, { x = x, y = 0, z = self.rowDepths[row] - kSeatBackBehind })
+            manager:AttachModelToRow(back, row)
+        end
+    end
+    Say("seat places " .. plane:GetPassengersCount())
+    return true
+end
+
 function Flight:SetupPlaneRenderers()
     self.rendererPolls = self.rendererPolls + 1
     local ready = self.rendererPolls >= kRenderersReadyOnPoll
@@ -164,6 +290,8 @@ function Flight:Terminate()
         EventHelper.bus:UnregisterAsEventHandler(kHandler)
     end
     self.flightManager = nil
+    self.renderManager = nil
+    self.rowDepths = nil
     self.cartCamera = nil
     Say("Terminate")
 end

@@ -2,12 +2,14 @@
 // three behind it; containers of small sprite layouts in the background, middle, kitchen, pantry and
 // foreground layers, a seat row per cabin row, request bubbles by row parity, a few OBJ instances in the
 // model layers) drawn by the scene manager through "PlaneRenderNode", against the scene manager drawing
-// the same layers one after another in the same order, without the manager's section logic. And 64
+// the same layers one after another in the same order, without the manager's section logic; the same
+// frames with the blur on against the same baseline, unblurred, show what the blur costs. And 64
 // consecutive instances of one OBJ model added with AddObjModelRenderer, which share one render
 // instance, against the same instances in a render instance each over the same render data. Each side
 // ends with glFinish, on a 128 x 128 GL ES context on SDL's offscreen driver; the two alternate in every
 // iteration. Before timing, both sides of each pair must leave the same pixels, and not only the clear
-// colour. Prints the time of the measured side against its baseline.
+// colour; a blurred frame must differ from its baseline's and still show every pixel that one draws on.
+// Prints the time of the measured side against its baseline.
 #include "Alternate.h"
 #include "GLStage.h"
 #include "RatioReporter.h"
@@ -18,6 +20,8 @@
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
 #include "Core/Render/Shader/sh_ShaderHelperBasic.h"
 #include "Core/Render/Shader/sh_ShaderHelperRegistry.h"
+#include "Core/Render/Shader/sh_ShaderHelperRenderTarget.h"
+#include "Core/Render/Shader/sh_ShaderInterfaceGaussianBlur.h"
 #include "Core/Render/Shader/sh_ShaderInterfaces.h"
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderBatchBuilding.h"
@@ -35,11 +39,13 @@
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Render/sh_PlaneRenderManager.h"
+#include "Src/Utilities/sh_ManagementState.h"
 #include "support/BmpFile.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -64,6 +70,7 @@ constexpr float kViewZ = 20.0f;
 constexpr const char* kCupTexture = "Texture:Cup";
 constexpr const char* kSimple = "Shader:Shaders.Simple";
 constexpr const char* kModelShader = "Shader:Shaders.Instanced.Model";
+constexpr const char* kBlurShaders[] = {"Shader:Shaders.RTBlur.RTBlur_H", "Shader:Shaders.RTBlur.RTBlur_V"};
 constexpr const char* kListPath = "Root\\Config\\CustomShaders_iOS.res";
 constexpr const char* kModelFile = "Root\\Models\\Cup.obj";
 constexpr const char* kModelsBenchmark = "ModelInstances/64";
@@ -88,8 +95,8 @@ enum Stop : size_t
 
 // A frame of the cabin with the cart at a stop. layers is the order in which the manager draws the
 // cart's section, which the baseline scene draws as it stands. extra switches what the case adds to
-// the plane's frame on before it is timed and off after (null for nothing); such a frame no longer
-// looks like the baseline's, so only its drawing anything is checked.
+// the plane's frame on before it is timed and off after (null for nothing); such a frame must differ
+// from the baseline's and still show every pixel the baseline draws on.
 struct FrameCase
 {
     const char* name;
@@ -101,19 +108,21 @@ struct FrameCase
 const std::vector<FrameCase>& FrameCases()
 {
     using M = PlaneRenderManager;
+    static const std::vector<int32_t> front = {
+        M::kBackground,          M::kModelsMiddle,           M::kMiddlePlane,         M::kModelsFront,
+        M::kPantryWallNewRender, M::kPantryCurtainNewRender, M::kSeatsFrontNewRender, M::kRequestBubbles2,
+        M::kRequestBubbles1,     M::kKitchenPlane,           M::kForeground};
+    static const std::vector<int32_t> back = {
+        M::kBackground,  M::kModelsMiddle,      M::kPantryWallNewRender, M::kPantryCurtainNewRender,
+        M::kModelsEnd,   M::kSeatsEndNewRender, M::kRequestBubbles1,     M::kRequestBubbles2,
+        M::kMiddlePlane, M::kForeground};
+    // Against the same layers unblurred, so that the ratio is what the blur costs.
+    const auto blur = [](PlaneRenderManager& m, bool on) { m.SetBlurEnabled(on, true); };
     static const std::vector<FrameCase> cases = {
-        {"Frame/front",
-         kRow1,
-         {M::kBackground, M::kModelsMiddle, M::kMiddlePlane, M::kModelsFront, M::kPantryWallNewRender,
-          M::kPantryCurtainNewRender, M::kSeatsFrontNewRender, M::kRequestBubbles2, M::kRequestBubbles1,
-          M::kKitchenPlane, M::kForeground},
-         nullptr},
-        {"Frame/back",
-         kRow4,
-         {M::kBackground, M::kModelsMiddle, M::kPantryWallNewRender, M::kPantryCurtainNewRender,
-          M::kModelsEnd, M::kSeatsEndNewRender, M::kRequestBubbles1, M::kRequestBubbles2, M::kMiddlePlane,
-          M::kForeground},
-         nullptr},
+        {"Frame/front", kRow1, front, nullptr},
+        {"Frame/front/blur", kRow1, front, blur},
+        {"Frame/back", kRow4, back, nullptr},
+        {"Frame/back/blur", kRow4, back, blur},
     };
     return cases;
 }
@@ -211,11 +220,18 @@ struct Stage
                            ShaderConfig("Sprite.vert", "Tinted.frag", "Simple"));
         GLStage::WriteFile(dir / "Root/Shaders/S1.shcfg",
                            ShaderConfig("Model.vert", "ModelTinted.frag", "ModelInstanced"));
+        for (const char* file : {"RTBlur.vert", "RTBlur_H.frag", "RTBlur_V.frag"})
+            GLStage::WriteFile(dir / "Root/Shaders" / file, GLStage::ReadFile(shaders / "RTBlur" / file));
+        GLStage::WriteFile(dir / "Root/Shaders/S2.shcfg",
+                           ShaderConfig("RTBlur.vert", "RTBlur_H.frag", "GaussianBlur"));
+        GLStage::WriteFile(dir / "Root/Shaders/S3.shcfg",
+                           ShaderConfig("RTBlur.vert", "RTBlur_V.frag", "GaussianBlur"));
+        std::string list;
+        for (const char* name : {kSimple, kModelShader, kBlurShaders[0], kBlurShaders[1]})
+            list += std::string("    <Shader Name=\"") + name + "\" FileName=\"x\"/>\n";
         GLStage::WriteFile(dir / "Root/Config/CustomShaders_iOS.res",
-                           std::string("<Resources>\n  <Directory Path=\"Shaders\\\" ExplicitDir=\"True\">\n"
-                                       "    <Shader Name=\"") +
-                               kSimple + "\" FileName=\"x\"/>\n    <Shader Name=\"" + kModelShader +
-                               "\" FileName=\"x\"/>\n  </Directory>\n</Resources>\n");
+                           "<Resources>\n  <Directory Path=\"Shaders\\\" ExplicitDir=\"True\">\n" + list +
+                               "  </Directory>\n</Resources>\n");
         TestSupport::SBmpFields bmp;
         bmp.width = 16;
         bmp.height = 16;
@@ -259,11 +275,23 @@ struct Stage
             resources->FindLoader(Orvane::CResourceShader::kKindName));
         KettleCore::Render::RegisterShaderInterfaces(*shaderLoader);
         std::vector<Orvane::CResourceShader*> shaders;
-        for (const auto& [name, file] : {std::pair{kSimple, "S0"}, std::pair{kModelShader, "S1"}}) {
+        const struct
+        {
+            const char* name;
+            const char* file;
+            bool renderTarget;
+        } shaderFiles[] = {
+            {kSimple, "S0", false},
+            {kModelShader, "S1", false},
+            {kBlurShaders[0], "S2", true},
+            {kBlurShaders[1], "S3", true},
+        };
+        for (const auto& [name, file, renderTarget] : shaderFiles) {
             auto* shader =
                 static_cast<Orvane::CResourceShader*>(shaderLoader->ParseParams(name, file, nullptr, false));
             resources->AddResource(name, shader);
-            registry->Register(name, new KettleCore::Render::ShaderHelperBasic());
+            registry->Register(name, renderTarget ? new KettleCore::Render::ShaderHelperRenderTarget()
+                                                  : new KettleCore::Render::ShaderHelperBasic());
             shaders.push_back(shader);
         }
         registry->LoadCustomShaders(kListPath, *resources);
@@ -274,6 +302,9 @@ struct Stage
             }
             shader->FinishLoad();
         }
+        // The tap offset of a new save.
+        Skyhaul::ManagementState::SetUpRenderTargetBlurs(
+            *registry, KettleCore::Render::ShaderInterfaceGaussianBlur::kDefaultTapOffset);
 
         auto* layoutLoader =
             static_cast<Orvane::CResourceLayout2D::CLoader*>(resources->FindLoader("Layout2D"));
@@ -481,13 +512,31 @@ struct Stage
         return covered;
     }
 
+    // Pixels the baseline draws on that the measured frame leaves clear or shows in its own background,
+    // the colour of its first pixel, where the baseline draws nothing.
+    static int Hidden(const std::vector<uint8_t>& measured, const std::vector<uint8_t>& baseline)
+    {
+        int hidden = 0;
+        for (size_t i = 0; i < measured.size(); i += 4) {
+            const bool background =
+                std::equal(measured.begin() + i, measured.begin() + i + 3, measured.begin());
+            hidden += baseline[i + 2] != 51 && (measured[i + 2] == 51 || background);
+        }
+        return hidden;
+    }
+
     bool Compare(const char* name, const std::vector<uint8_t>& measured, const std::vector<uint8_t>& baseline,
                  bool same, std::string& error)
     {
-        if ((!same || measured == baseline) && Covered(measured) > 0)
+        const bool like =
+            same ? measured == baseline : measured != baseline && Hidden(measured, baseline) == 0;
+        if (like && Covered(measured) > 0)
             return true;
         error = std::string(name) + ": covered pixels " + std::to_string(Covered(measured)) + ", baseline " +
-                std::to_string(Covered(baseline)) + (measured == baseline ? "" : ", and they differ");
+                std::to_string(Covered(baseline)) +
+                (measured == baseline ? ", and they are the same" : ", and they differ");
+        if (!same)
+            error += ", " + std::to_string(Hidden(measured, baseline)) + " of the baseline's not shown";
         return false;
     }
 

@@ -101,7 +101,8 @@ TEST_F(PingsTest, AnAnswerIsReportedAtOnceWhileTheOtherPingsStillWait)
     Ping({silent.Url(), PeerUrl("/missing"), silent.Url()});
     ASSERT_TRUE(Heard());
     EXPECT_EQ(heard, std::vector<bool>{true});
-    EXPECT_EQ(Services().GetRunningPingCount(), 2u);
+    // The answered ping reports before its request has let go; the silent two keep running.
+    EXPECT_TRUE(TestSupport::WaitFor([&] { return Services().GetRunningPingCount() == 2u; }));
     // The shutdown cancels the two silent pings and joins their threads.
     TestSupport::ReturnsWithin([&] { ResetClient(); });
     EXPECT_EQ(PingDelegate::GetTableSize(), 0u);

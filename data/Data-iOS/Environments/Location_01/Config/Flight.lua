@@ -8,7 +8,7 @@
 -- empty. The cart camera rides with the cart, placed as the cabin track shows the first row, and sways
 -- when asked. Init also builds the cabin's containers for the plane render manager: the cabin's
 -- planes, and each row's seats of its class and its request bubbles; once they are built, their seat
--- places become the passengers.
+-- places become the passengers and each row gets the backs of its seats.
 local kRenderersReadyOnPoll = 3
 local kRows = 6
 local kFrontRows = 3

@@ -13,7 +13,6 @@
 #include "Framework/Core/Render/ovSceneNode.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
-#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
@@ -74,24 +73,15 @@ bool IsLayoutLoaded(const char* resource)
 
 void PlaneRenderManager::RunSetupScript()
 {
-    const auto findTable = [] {
-        Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-        return state && state->GetGlobals() ? state->GetGlobals()->GetField(kScriptTable)
-                                            : Orvane::LuaObject();
-    };
-    Orvane::CScript* script = nullptr;
     if (ScriptManager* scripts = ScriptManager::GetInstance()) {
         if (scripts->IsScriptLoaded(kScript))
-            script = scripts->ExecuteFlightScript(kScript, kScriptTable);
+            scripts->ExecuteFlightScript(kScript, kScriptTable);
         else
             Plinth::Log("PlaneRenderManager: script \"%s\" is not loaded\n", kScript);
     }
-    Orvane::LuaObject table = findTable();
-    // A script runs once a load; the environment of a later flight has its table only once it runs again.
-    if (!table.IsValid() && script) {
-        script->Execute(true);
-        table = findTable();
-    }
+    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
+    const Orvane::LuaObject table =
+        state && state->GetGlobals() ? state->GetGlobals()->GetField(kScriptTable) : Orvane::LuaObject();
     const Orvane::LuaObject init = table.IsValid() ? table.GetField("Init") : Orvane::LuaObject();
     if (init.IsValid()) {
         init.Push();

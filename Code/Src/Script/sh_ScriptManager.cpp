@@ -284,12 +284,17 @@ Orvane::CScript* ScriptManager::FindScript(const char* resource) const
 
 Orvane::CScript* ScriptManager::ExecuteScript(const char* resource)
 {
+    Orvane::CScript* script = FindScriptOrLog(resource);
+    if (script)
+        script->Execute(false);
+    return script;
+}
+
+Orvane::CScript* ScriptManager::FindScriptOrLog(const char* resource) const
+{
     Orvane::CScript* script = FindScript(resource);
-    if (!script) {
+    if (!script)
         Plinth::Log("ScriptManager: \"%s\" is no loaded script resource\n", resource ? resource : "");
-        return nullptr;
-    }
-    script->Execute(false);
     return script;
 }
 
@@ -357,9 +362,12 @@ Orvane::CScript* ScriptManager::ExecuteFlightScript(const char* resource, const 
         TakeGlobalTableLength(1);
         m_Phase = 2;
     }
-    Orvane::CScript* script = ExecuteScript(resource);
+    Orvane::CScript* script = FindScriptOrLog(resource);
     if (!script)
         return nullptr;
+    // A script runs once a load, but a flight environment that has not run it holds none of its globals.
+    const std::vector<Orvane::CScript*>& ran = m_Current->scripts;
+    script->Execute(std::find(ran.begin(), ran.end(), script) == ran.end());
     if (globalName && *globalName)
         m_FlightObjectNames.insert(globalName);
     m_Current->scripts.push_back(script);

@@ -63,7 +63,8 @@ public:
     Orvane::CScript* RunScriptFile(const char* path);
     // Run again in every new flight environment; the global name (empty: none) is removed at the end.
     Orvane::CScript* ExecuteGlobalScript(const char* resource, const char* globalName);
-    // The global name (empty: none) is removed when the flight ends.
+    // Runs the script unless the current environment ran it already; the global name (empty: none) is
+    // removed when the flight ends.
     Orvane::CScript* ExecuteFlightScript(const char* resource, const char* globalName);
     void AddLuaGlobalObject(const char* name);
     void AddLuaFlightObject(const char* name);
@@ -108,6 +109,8 @@ private:
     void SetEnvironmentGlobals(Orvane::CScriptManager* environment);
     void ForgetScriptFunctions();
     Orvane::CScript* FindScript(const char* resource) const;
+    // The same, with a message when there is none.
+    Orvane::CScript* FindScriptOrLog(const char* resource) const;
     void CallHook(const char* name, int32_t argument);
     void RemoveObjectNames(std::set<std::string>& names);
     void TakeGlobalTableLength(size_t first);

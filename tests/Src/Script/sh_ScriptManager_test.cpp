@@ -236,6 +236,12 @@ TEST_F(ScriptManagerTest, GlobalScriptsRunAgainInEachFlightAndFlightNamesGoWithT
     m_Manager->EnterFlightEnvironment();
     EXPECT_EQ(Eval("markerRuns"), "1");
     EXPECT_EQ(Eval("type(List) == 'table' and type(UpgradeHelper) == 'table' and SaveHelper == nil"), "true");
+    // Asked for again, the flight script runs in this state, which has not run it; a script the state
+    // ran already does not run again.
+    ASSERT_NE(m_Manager->ExecuteFlightScript("Script:CommonScripts.SaveHelper", "SaveHelper"), nullptr);
+    EXPECT_EQ(Eval("type(SaveHelper)"), "table");
+    ASSERT_NE(m_Manager->ExecuteFlightScript(kMarker, ""), nullptr);
+    EXPECT_EQ(Eval("markerRuns"), "1");
     RunFlightEnd();
     for (const std::string& line : m_Journal.Take())
         EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;

@@ -342,7 +342,12 @@ TEST_F(PlaneRenderManagerBlurPictures, TheMiddleLayersAreBlurredAndTheForeground
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_Manager->SetBlurEnabled(c.blur, true);
+        // The blur clears its targets to the sky; the program's own clear colour stays as it was.
+        Plinth::Render::SetClearColor(0.25f, 0.5f, 0.75f, 1.0f);
         const std::vector<uint8_t> frame = DrawFrame();
+        const float* clear = Plinth::Render::GetClearColor();
+        EXPECT_EQ((std::vector<float>{clear[0], clear[1], clear[2], clear[3]}),
+                  (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
         TestSupport::ExpectLikeGoldenImage(
             frame, kSide, kSide, std::string(SKYHAUL_TEST_DATA "render/") + c.golden, kPictureTolerance);
     }

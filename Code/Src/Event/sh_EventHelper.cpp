@@ -281,14 +281,6 @@ void OnEnvironmentDestroyed(int32_t id)
         g_EventHelper->DestroyRegistry(id);
 }
 
-bool IsTable(const Orvane::LuaObject& value)
-{
-    lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
-    value.Push(l);
-    const bool table = lua_istable(l, -1);
-    lua_pop(l, 1);
-    return table;
-}
 }
 
 struct EventHelper::Registry
@@ -370,7 +362,7 @@ void EventHelper::BindScriptTable()
     const Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
     PLINTH_ASSERT(state != nullptr);
     Orvane::LuaObject table = state->GetGlobals()->GetField("EventHelper");
-    if (!IsTable(table)) {
+    if (!table.IsTable()) {
         ReleaseScriptTable();
         return;
     }

@@ -75,14 +75,6 @@ const Orvane::LuaObject* CurrentGlobals()
     return state ? state->GetGlobals() : nullptr;
 }
 
-bool IsTable(const Orvane::LuaObject& value)
-{
-    lua_State* interpreter = Orvane::LuaState::GetCurrent()->m_Interpreter;
-    value.Push(interpreter);
-    const bool table = lua_istable(interpreter, -1);
-    lua_pop(interpreter, 1);
-    return table;
-}
 }
 
 ScriptManager::ScriptManager(int, char**, int32_t hookArgument) : m_HookArgument(hookArgument)
@@ -218,7 +210,7 @@ void ScriptManager::CacheFunctions(bool callInit)
         return;
     m_GetGlobalTableLength = globals->GetField("getGlobalTableLength");
     Orvane::LuaObject table = globals->GetField(kScriptTable);
-    if (!IsTable(table)) {
+    if (!table.IsTable()) {
         m_Table = Orvane::LuaObject();
         m_RemoveLuaGlobalObject = Orvane::LuaObject();
         m_Update = Orvane::LuaObject();

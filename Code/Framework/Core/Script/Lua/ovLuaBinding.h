@@ -389,6 +389,22 @@ template <> struct LuaResult<const char*>
             lua_pushnil(l);
     }
 };
+// A Lua value that its holder keeps, returned by where it is held: pushed as the value itself (nil for
+// none), so that a script gets the very table the object holds.
+struct LuaValueRef
+{
+    const LuaObject* value;
+};
+template <> struct LuaResult<LuaValueRef>
+{
+    static void Push(lua_State* l, LuaValueRef ref)
+    {
+        if (ref.value)
+            ref.value->Push(l);
+        else
+            lua_pushnil(l);
+    }
+};
 template <typename C> struct LuaResult<C*, std::enable_if_t<std::is_class_v<C>>>
 {
     static void Push(lua_State* l, C* value)

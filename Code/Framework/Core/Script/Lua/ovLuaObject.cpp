@@ -212,6 +212,18 @@ bool LuaObject::IsValid() const
     return CurrentRef() != kNoRef;
 }
 
+bool LuaObject::IsTable() const
+{
+    const LuaState* state = LuaState::GetCurrent();
+    if (!state || !IsValid())
+        return false;
+    lua_State* interpreter = state->m_Interpreter;
+    Push(interpreter);
+    const bool table = lua_istable(interpreter, -1);
+    lua_pop(interpreter, 1);
+    return table;
+}
+
 LuaObject LuaObject::operator[](const char* key) const
 {
     return GetField(key);

@@ -40,6 +40,8 @@ public:
     void Push() const;
     void Push(lua_State* thread) const;
     bool IsValid() const;
+    // Whether the value is a table; false without a current state.
+    bool IsTable() const;
 
     // Field lookups go through lua_gettable, so __index applies; a missing key yields an invalid object.
     // Looking up a field of a non-table is the interpreter's error. A metamethod may raise: nothing of

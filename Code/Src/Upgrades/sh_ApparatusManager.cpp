@@ -5,6 +5,9 @@
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_Apparatus.h"
+#include "Src/Flight/sh_ControllerRegistry.h"
+#include "Src/Flight/sh_ItemStatusTable.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -12,6 +15,7 @@
 
 #include <lua5.3/lua.hpp>
 
+#include <memory>
 #include <string>
 
 namespace Skyhaul
@@ -31,10 +35,17 @@ std::string Number(float value)
 }
 }
 
+ApparatusManager::ApparatusManager() = default;
+
 ApparatusManager::~ApparatusManager()
 {
     if (ScriptManager::GetInstance())
         ScriptManager::OnExposedObjectDestroyed("Skyhaul::ApparatusManager");
+    // Each stays listed while its script ends, so that the script still finds the manager whole.
+    while (!m_Apparatus.empty()) {
+        m_Apparatus.back()->Terminate();
+        m_Apparatus.pop_back();
+    }
 }
 
 void ApparatusManager::Init(ControllerRegistry* registry, ItemStatusTable* statusTable,
@@ -64,11 +75,34 @@ void ApparatusManager::HandleInput(const Orvane::CMappedInput& input, float offs
 
 void ApparatusManager::OnFlightInit() {}
 
-void ApparatusManager::InitItemRegistry(const Orvane::LuaObject&) {}
+Apparatus* ApparatusManager::CreateApparatus(const char* name, const char* controllerName)
+{
+    auto apparatus = std::make_unique<Apparatus>();
+    apparatus->SetName(name);
+    apparatus->SetController(m_ControllerRegistry ? m_ControllerRegistry->CreateController(controllerName)
+                                                  : Orvane::LuaObject());
+    apparatus->Init(m_ItemHolder, m_PlayContext);
+    m_Apparatus.push_back(std::move(apparatus));
+    return m_Apparatus.back().get();
+}
 
-void ApparatusManager::RecalculateMatrix() {}
+void ApparatusManager::InitItemRegistry(const Orvane::LuaObject& value)
+{
+    if (m_ItemStatusTable)
+        m_ItemStatusTable->SetTable(value);
+}
 
-void ApparatusManager::AsignGroupForSoundObjects() {}
+void ApparatusManager::RecalculateMatrix()
+{
+    for (const auto& apparatus : m_Apparatus)
+        apparatus->RefreshActiveZones();
+}
+
+void ApparatusManager::AsignGroupForSoundObjects()
+{
+    for (const auto& apparatus : m_Apparatus)
+        apparatus->AssignSoundGroup();
+}
 
 void ApparatusManager::SetAutoCookerEnabled(uint32_t id, bool enabled, bool notify)
 {

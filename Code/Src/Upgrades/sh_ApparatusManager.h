@@ -1,14 +1,16 @@
 // The galley's apparatus list of one flight, created empty by the flight manager and bound to the
-// "ApparatusManager" script table. The apparatus themselves, the controller registry, the item-status
-// table, the item holder and the play context come later: until then the list stays empty, the
-// neighbours are null and every per-apparatus operation does nothing. Scripts see it through the method
-// table "LuaExposed.Skyhaul::ApparatusManager". Main thread only.
+// "ApparatusManager" script table, whose script creates the apparatus through the controller registry.
+// The manager owns its apparatus; destroying it terminates and deletes them, last first. Any neighbour
+// may be null: without a controller registry an apparatus gets no controller, without an item-status
+// table the item registry value goes nowhere. Scripts see it through the method table
+// "LuaExposed.Skyhaul::ApparatusManager". Main thread only.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ class CScript;
 
 namespace Skyhaul
 {
+class Apparatus;
 class ControllerRegistry;
 class ItemHolder;
 class ItemStatusTable;
@@ -28,7 +31,8 @@ class PlayContext;
 class ApparatusManager : public Orvane::LuaExposed<ApparatusManager>
 {
 public:
-    ApparatusManager() = default;
+    ApparatusManager();
+    // Terminate, then delete, each apparatus, last first.
     ~ApparatusManager();
     ApparatusManager(const ApparatusManager&) = delete;
     ApparatusManager& operator=(const ApparatusManager&) = delete;
@@ -47,9 +51,15 @@ public:
     void SetItemRegistry(const Orvane::LuaObject& table) { m_ItemRegistry = table; }
     const Orvane::LuaObject& GetItemRegistry() const { return m_ItemRegistry; }
     const Orvane::LuaObject& GetScriptTable() const { return m_ScriptTable; }
-    // Nothing without an item-status table.
+    // Named, with the registry's controller of that name (none without a registry), started with the
+    // item holder and the play context, then appended to the list. The manager owns it.
+    Apparatus* CreateApparatus(const char* name, const char* controllerName);
+    const std::vector<std::unique_ptr<Apparatus>>& GetApparatus() const { return m_Apparatus; }
+    // The item-status table keeps the value; nothing without one.
     void InitItemRegistry(const Orvane::LuaObject& value);
+    // Every apparatus's touch zones recomputed, in list order.
     void RecalculateMatrix();
+    // Every apparatus's AssignSoundGroup, in list order.
     void AsignGroupForSoundObjects();
     // Switches the item registry's auto-cooker of that id (its name from the registry's
     // "GetApparatusNameByID"), remembers the state for the location and sends "AutoCookerSwitchOn".
@@ -76,5 +86,6 @@ private:
     Orvane::LuaObject m_ScriptTable;
     Orvane::LuaObject m_ItemRegistry;
     std::vector<AutoCookerState> m_AutoCookers;
+    std::vector<std::unique_ptr<Apparatus>> m_Apparatus;
 };
 }

@@ -1,8 +1,8 @@
 // The script side of the apparatus manager: the method table "LuaExposed.Skyhaul::ApparatusManager".
-// CreateApparatus comes with the apparatus.
 #include "Src/Upgrades/sh_ApparatusManager.h"
 
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
+#include "Src/Flight/sh_Apparatus.h"
 
 namespace Skyhaul
 {
@@ -10,6 +10,7 @@ const Orvane::LuaClassDef& ApparatusManager::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<ApparatusManager>("Skyhaul::ApparatusManager")
+            .Method("CreateApparatus", &ApparatusManager::CreateApparatus)
             .Method("InitItemRegistry", &ApparatusManager::InitItemRegistry)
             .Method("RecalculateMatrix", &ApparatusManager::RecalculateMatrix)
             .Method("AsignGroupForSoundObjects", &ApparatusManager::AsignGroupForSoundObjects)

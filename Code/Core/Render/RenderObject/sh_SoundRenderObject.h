@@ -40,6 +40,8 @@ public:
     // Seconds; 0 without sound data.
     float GetLength() const;
 
+    // The group later plays go to; a running play keeps its own.
+    void SetSoundGroup(int32_t group) { m_SoundGroup = group; }
     int32_t GetSoundGroup() const { return m_SoundGroup; }
     float GetVolume() const { return m_Volume; }
     const Orvane::CSoundModule::Handle& GetPlayHandle() const { return m_PlayHandle; }

@@ -21,11 +21,14 @@
 #include "Src/Flight/Passengers/sh_PassengerRenderer.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_CartCameraController.h"
+#include "Src/Flight/sh_ControllerRegistry.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_ItemHolder.h"
+#include "Src/Flight/sh_ItemStatusTable.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Flight/sh_PlayContext.h"
+#include "Src/Flight/sh_RequestManager.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSetRenderer.h"
 #include "Src/Script/sh_ScriptManager.h"
@@ -67,6 +70,10 @@ constexpr CommonScript kCommonScripts[] = {
     {"Script:CommonScripts.Passenger", "Passenger"},
     {"Script:CommonScripts.Tournament.TournamentLevelGenerator", "TournamentLevelGenerator"},
 };
+
+// The apparatus controllers' prototypes.
+constexpr const char* kApparatusRegistryScript = "Script:CommonScripts.ApparatusRegistry";
+constexpr const char* kApparatusRegistryName = "ApparatusRegistry";
 
 // One Spine object per passenger character; the seats draw copies of them.
 constexpr const char* kPassengersScene = "Scene:Environments.Location_%02d.Passengers";
@@ -151,8 +158,11 @@ FlightManager::~FlightManager()
         UnregisterAsEventHandler();
     CallHook(m_TerminateHook);
     m_PlayContext.reset();
+    m_ControllerRegistry.reset();
+    m_ItemStatusTable.reset();
     m_ApparatusManager.reset();
     m_ItemHolder.reset();
+    m_RequestManager.reset();
     if (m_DummiesNode) {
         m_DummiesNode->RemoveRenderer(m_Plane->GetWaypointSetRenderer());
         if (Orvane::CSceneManager* scene = RenderScene())
@@ -209,6 +219,8 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager* renderMa
 
     m_Plane = std::make_unique<Plane>(m_Location);
     m_Plane->SetRenderManager(renderManager);
+    m_RequestManager = std::make_unique<RequestManager>(m_Plane.get());
+    m_Plane->SetRequestManager(m_RequestManager.get());
     // Until the plane render manager reads the switch, the flight's set-up does.
     ReadRenderDummiesSwitch();
     if (Orvane::CSceneManager* scene = RenderScene()) {
@@ -217,6 +229,8 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager* renderMa
         scene->AddNode(scene->GetDebugInfoLayerName().CStr(), m_DummiesNode.get(), false);
     }
 
+    m_ControllerRegistry = std::make_unique<ControllerRegistry>();
+    m_ItemStatusTable = std::make_unique<ItemStatusTable>();
     m_ItemHolder = std::make_unique<ItemHolder>();
 
     SoundCurator* curator = gameContext ? gameContext->GetSoundCurator() : nullptr;
@@ -228,11 +242,13 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager* renderMa
         scripts ? scripts->ExecuteFlightScript("Script:CommonScripts.ApparatusManager", "ApparatusManager")
                 : nullptr;
     m_ApparatusManager = std::make_unique<ApparatusManager>();
-    m_ApparatusManager->Init(nullptr, nullptr, m_ItemHolder.get(), m_PlayContext.get(), apparatusScript,
-                             "ApparatusManager");
+    m_ApparatusManager->Init(m_ControllerRegistry.get(), m_ItemStatusTable.get(), m_ItemHolder.get(),
+                             m_PlayContext.get(), apparatusScript, "ApparatusManager");
+    m_Plane->SetApparatusManager(m_ApparatusManager.get());
 
-    if (scripts)
-        scripts->ExecuteFlightScript("Script:CommonScripts.ApparatusRegistry", "ApparatusRegistry");
+    Orvane::CScript* registryScript =
+        scripts ? scripts->ExecuteFlightScript(kApparatusRegistryScript, kApparatusRegistryName) : nullptr;
+    m_ControllerRegistry->Register(registryScript, kApparatusRegistryName);
 
     m_GameplayManager = gameContext ? gameContext->GetGameplayManager() : nullptr;
     if (m_GameplayManager) {
@@ -273,6 +289,8 @@ void FlightManager::CallNamed(const char* name) const
 
 void FlightManager::Init()
 {
+    if (m_RequestManager)
+        m_RequestManager->Init(m_GameplayManager);
     if (m_InitHook.IsValid())
         m_InitHook.Call(m_ScriptSelf, this);
     if (m_Plane)

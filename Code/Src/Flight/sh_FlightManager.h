@@ -37,13 +37,16 @@ namespace Skyhaul
 class ApparatusManager;
 class Cart;
 class CartCameraController;
+class ControllerRegistry;
 class GameContext;
 class GameplayManager;
 class ItemHolder;
 class Plane;
 class PlaneRenderManager;
 class PlayContext;
+class RequestManager;
 class UpgradeManager;
+class ItemStatusTable;
 
 class FlightManager : public EventHandler, public Orvane::LuaExposed<FlightManager>
 {
@@ -92,6 +95,9 @@ public:
     Cart* GetCart() const;
     PlayContext* GetPlayContext() const { return m_PlayContext.get(); }
     ItemHolder* GetItemHolder() const { return m_ItemHolder.get(); }
+    RequestManager* GetRequestManager() const { return m_RequestManager.get(); }
+    ControllerRegistry* GetControllerRegistry() const { return m_ControllerRegistry.get(); }
+    ItemStatusTable* GetItemStatusTable() const { return m_ItemStatusTable.get(); }
 
     void SetCameraManager(KettleCore::Camera::CameraManager* manager) { m_CameraManager = manager; }
     void SetCameraHelper(KettleCore::Camera::CameraHelper* helper) { m_CameraHelper = helper; }
@@ -135,8 +141,11 @@ private:
     KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
     KettleCore::Camera::CameraHelper* m_CameraHelper = nullptr;
     std::unique_ptr<PlayContext> m_PlayContext;
+    std::unique_ptr<ControllerRegistry> m_ControllerRegistry;
+    std::unique_ptr<ItemStatusTable> m_ItemStatusTable;
     std::unique_ptr<ApparatusManager> m_ApparatusManager;
     std::unique_ptr<ItemHolder> m_ItemHolder;
+    std::unique_ptr<RequestManager> m_RequestManager;
     std::unique_ptr<Plane> m_Plane;
     // Draws the plane's waypoints in the debug-info layer while the render dummies are on.
     std::unique_ptr<KettleCore::Render::RenderDummiesNode> m_DummiesNode;

@@ -18,6 +18,8 @@
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Flight/sh_PlayContext.h"
+#include "Src/Flight/sh_RequestManager.h"
+#include "Src/Flight/sh_SmartObject.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
@@ -175,6 +177,7 @@ void GameplayManager::Init(GameContext* gameContext, FlightManager* flightManage
     m_PlayContext = flightManager ? flightManager->GetPlayContext() : nullptr;
     m_Plane = flightManager ? flightManager->GetPlane() : nullptr;
     m_Cart = m_Plane ? m_Plane->GetCart() : nullptr;
+    m_RequestManager = flightManager ? flightManager->GetRequestManager() : nullptr;
     m_UIManager = gameContext ? gameContext->GetUIManager() : nullptr;
 
     SetController(script, controllerName);
@@ -600,6 +603,8 @@ void GameplayManager::AddStateFlags(uint32_t flags)
     if (m_Plane) {
         m_Plane->ResetForLevel();
         m_Plane->RemovePassengers();
+        if (RequestManager* requests = m_Plane->GetRequestManager())
+            requests->ClearLevelRequest();
     }
     g_GameplayState |= kPassengersCleared;
     CallController(m_ResetFunction, false);
@@ -761,8 +766,11 @@ void GameplayManager::ReplayableTutorialStep()
     m_HookHandle = 0;
 }
 
-// The request manager comes with the plane's requests; until then a level has none to clear.
-void GameplayManager::ClearLevelRequestsStep() {}
+void GameplayManager::ClearLevelRequestsStep()
+{
+    if (m_RequestManager)
+        m_RequestManager->ClearLevelRequest();
+}
 
 int32_t GameplayManager::GetCurrentLocation() const
 {
@@ -818,6 +826,7 @@ void GameplayManager::Terminate()
     m_Hooks.reset();
     if (m_ListenerTarget)
         *m_ListenerTarget = nullptr;
+    m_SmartObjects.clear();
     if (m_TerminateFunction.IsValid())
         CallController(m_TerminateFunction);
     m_TerminateFunction = Orvane::LuaObject();

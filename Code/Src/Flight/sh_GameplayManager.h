@@ -20,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Orvane
 {
@@ -52,6 +54,8 @@ class GameData;
 class LocationContext;
 class Plane;
 class PlayContext;
+class RequestManager;
+class SmartObject;
 namespace UpdateHooks
 {
 class Hooks;
@@ -61,6 +65,25 @@ class GameplayManager : public EventHandler, public Orvane::LuaExposed<GameplayM
 {
 public:
     static constexpr const char* kHandlerName = "GameplayManager";
+
+    // One entry of the location's task list, read from the game configuration.
+    struct TaskData
+    {
+        // "Name", "Count", "Level", "Time", "Type", "Duration", "SubName", "CheckOnFinish",
+        // "ObjectType" and "VisualProgressMultipler", by their index 0..9 and by name.
+        std::map<int32_t, std::string> paramsByIndex;
+        std::map<std::string, std::pair<int32_t, std::string>> paramsByName;
+        // Every other key, its first letter upper-cased.
+        std::vector<std::pair<std::string, std::string>> extraParams;
+        std::string PhraseId;
+        std::string TaskId;
+        std::string HelpPhraseId;
+        std::string Event;
+        std::string Script;
+        std::string LuaObject;
+        int32_t Coins = 0;
+        int32_t Gems = 0;
+    };
 
     static constexpr uint32_t kLevelRunning = 0x1;
     static constexpr uint32_t kLevelEnded = 0x2;
@@ -119,6 +142,28 @@ public:
     void Terminate();
 
     void CheckInput(Orvane::CMappedInput& input, float offsetX, float offsetY);
+
+    // Level set-up, the level controller's script methods.
+    void LoadTaskList(const char* taskXmlResource) { LoadTaskListFromGameconfig(taskXmlResource); }
+    // Appends the current location's tasks of the game configuration, then takes the phrases of the
+    // task XML. Without a game configuration its download is asked for and the list stays as it is.
+    void LoadTaskListFromGameconfig(const char* taskXmlResource);
+    // The level's passengers and requests from its time line and seat map. A level resource that is
+    // not loaded or did not parse is logged and gives an empty level.
+    void LoadLevelFromXml(const char* levelXmlResource);
+    // A tournament level from the tournament's seed.
+    void GenerateLevel(int32_t level);
+    // Runs the script as a flight script and takes its global table as the item registry, handed to
+    // the apparatus manager when one is given.
+    void SetupItemRegistry(ApparatusManager* apparatusManager, const char* scriptResource,
+                           const char* tableName);
+    void RegisterApparatusPrototype(const char* scriptResource, const char* name);
+    // The new object is the table's "SmartObjectCpp"; the manager owns it until Terminate.
+    void CreateSmartObject(const Orvane::LuaObject& controller, const char* name);
+    std::vector<TaskData> GetTaskList() const { return m_TaskList; }
+    // The first smart object of that name; null when none.
+    SmartObject* FindSmartObject(const char* name) const;
+    const Orvane::LuaObject& GetItemRegistry() const { return m_ItemRegistry; }
     void OnCartMoved();
     void OnLevelCoinsChanged(int32_t coins, bool animate);
     void LoadPlayerStats();
@@ -168,6 +213,7 @@ public:
     const std::map<int32_t, int32_t>& GetSouvenirCounts() const { return m_SouvenirsById; }
 
     Plane* GetPlane() const { return m_Plane; }
+    RequestManager* GetRequestManager() const { return m_RequestManager; }
     PlayContext* GetPlayContext() const { return m_PlayContext; }
     KettleCore::Camera::CameraManager* GetCameraManager() const { return m_CameraManager; }
     ApparatusManager* GetApparatusManager() const { return m_ApparatusManager; }
@@ -203,6 +249,9 @@ private:
     void OnTournamentUpdated();
     void OnDailyRaceFinished(const char* winner);
     void UpdateWinScreenTimer(float dt);
+    // Row → {"SeatCount", "EquipedSeatCount" = 0, 1..SeatCount = 0} for every row of the plane.
+    Orvane::LuaObject BuildSeatsTable() const;
+    void CallGenerateAdditionalPassengers(const Orvane::LuaObject& seats) const;
 
     Orvane::CScript* m_Script = nullptr;
     Orvane::LuaObject m_Controller;
@@ -237,6 +286,11 @@ private:
     Orvane::UI::Manager* m_UIManager = nullptr;
     Cart* m_Cart = nullptr;
     Plane* m_Plane = nullptr;
+    RequestManager* m_RequestManager = nullptr;
+    std::vector<std::unique_ptr<SmartObject>> m_SmartObjects;
+    std::vector<TaskData> m_TaskList;
+    Orvane::LuaObject m_ItemRegistry;
+    Orvane::LuaObject m_RegisterItem;
     // The cart's move listener reaches the manager through it; cleared when the manager goes, since the
     // cart may outlive it.
     std::shared_ptr<GameplayManager*> m_ListenerTarget;

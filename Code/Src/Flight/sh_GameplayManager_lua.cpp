@@ -1,6 +1,8 @@
 // The script side of the gameplay manager: the method table "LuaExposed.Skyhaul::GameplayManager".
 #include "Src/Flight/sh_GameplayManager.h"
 
+#include "Src/Upgrades/sh_ApparatusManager.h"
+
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 
 namespace Skyhaul
@@ -17,6 +19,12 @@ const Orvane::LuaClassDef& GameplayManager::GetLuaClassDef()
             .Method("IsClassicTournament", &GameplayManager::IsClassicTournament)
             .Method("IsDailyTournament", &GameplayManager::IsDailyTournament)
             .Method("IsFastLandingEnabled", &GameplayManager::IsFastLandingEnabled)
+            .Method("LoadLevelFromXml", &GameplayManager::LoadLevelFromXml)
+            .Method("LoadTaskList", &GameplayManager::LoadTaskList)
+            .Method("GenerateLevel", &GameplayManager::GenerateLevel)
+            .Method("RegisterApparatusPrototype", &GameplayManager::RegisterApparatusPrototype)
+            .Method("CreateSmartObject", &GameplayManager::CreateSmartObject)
+            .Method("SetupItemRegistry", &GameplayManager::SetupItemRegistry)
             .Build();
     return def;
 }

@@ -17,7 +17,11 @@ struct TournamentData
     int Fuel = 0;
     // Server time in seconds.
     int64_t EndTime = 0;
+    // What generates the tournament's levels; the same for every player.
+    uint32_t Seed = 0;
 
+    const std::string& GetName() const { return Id; }
+    uint32_t GetSeed() const { return Seed; }
     int GetFuel() const { return Fuel; }
     int64_t GetEndTime() const { return EndTime; }
 };

@@ -24,11 +24,13 @@
 
 namespace Skyhaul
 {
+class ApparatusManager;
 class Cart;
 class Passenger;
 struct PassengerCharacter;
 class PassengerCharacterTables;
 class PlaneRenderManager;
+class RequestManager;
 class SpineAttachmentsSystem;
 class Waypoint;
 class WaypointSet;
@@ -166,6 +168,11 @@ public:
     // Not owned; gives the part nodes and takes the part transforms.
     void SetRenderManager(PlaneRenderManager* renderManager) { m_RenderManager = renderManager; }
     PlaneRenderManager* GetRenderManager() const { return m_RenderManager; }
+    // Not owned; only stored.
+    void SetRequestManager(RequestManager* requestManager) { m_RequestManager = requestManager; }
+    RequestManager* GetRequestManager() const { return m_RequestManager; }
+    void SetApparatusManager(ApparatusManager* apparatusManager) { m_ApparatusManager = apparatusManager; }
+    ApparatusManager* GetApparatusManager() const { return m_ApparatusManager; }
 
     // Keeps the kitchen, pantry and cabin layouts where the parts are on screen. The first call moves
     // the cart through every part to capture them and leaves it at the first cabin row.
@@ -224,6 +231,8 @@ private:
     std::unique_ptr<SpineAttachmentsSystem> m_Attachments;
     std::vector<std::string> m_RunningOccasions;
     PlaneRenderManager* m_RenderManager = nullptr;
+    RequestManager* m_RequestManager = nullptr;
+    ApparatusManager* m_ApparatusManager = nullptr;
     std::unordered_map<int32_t, PlanePartPosition> m_PartPositions;
     std::unordered_map<int32_t, PlanePartProjection> m_PartProjections;
     PlanePartProjection m_PlaneProjection;

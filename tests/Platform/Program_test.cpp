@@ -697,6 +697,36 @@ TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAnd
     EXPECT_TRUE(Near(PixelOf(png, 200, 300), {173, 168, 157}, 6)) << "the cabin's wall shaded under it";
 }
 
+// Level 1 of location 1 set up from its level file: the level controller's request script is handed
+// each request of the time line with its start time and seat, the seat map's eight passengers sit down,
+// and the level's cart waits in the galley, where the oven that the flight made from the registered
+// prototype stands on the counter.
+TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGalleysOven)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "galley.png";
+    const Result r = RunProgram("--frames 240 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "LevelSetup.input --screenshot " +
+                                    png + DataWithAnswers(data, "Sample.json"),
+                                dir.Path(), "detect_leaks=0");
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output,
+                  {"Gameplay: Init", "Oven: on the counter", "Flight: apparatus Oven",
+                   "Gameplay: SetCurrentLevel 1", "Flight: the cart waits in the galley",
+                   "Gameplay: Start level 1",
+                   "RequestManager: request 1 at 2s for 20s, row 0 side 0 seat 1 (class 3): Coffee",
+                   "RequestManager: request 2 at 5s for 20s, row 1 side 1 seat 3 (class 3): Coffee",
+                   "RequestManager: request 8 at 33s for 30s, row 1 side 0 seat 2 (class 3): Meal, Coffee",
+                   "Gameplay: level 1 seats 8 passengers", "Flight: OnLevelStart 1"});
+    EXPECT_EQ(r.output.find("skipped"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
+    // The oven's glowing door and its dark body on the galley's counter, between the flight screen's
+    // buttons.
+    EXPECT_TRUE(Near(PixelOf(png, 640, 330), {240, 140, 40}, 4)) << "the oven's door";
+    EXPECT_TRUE(Near(PixelOf(png, 590, 285), {74, 76, 86}, 4)) << "the oven's body";
+}
+
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads
 // it, so it writes no fresh one.
 TEST(Program, AFirstRunWritesTheSaveSlotAndASecondRunLoadsIt)

@@ -1,6 +1,6 @@
 -- The table "ItemHolder": the held item's script of the sample flight. It holds an item from a touch's
 -- press to its release and writes the pointer in the flight's reference space to the log at both, with
--- the number of moves in between.
+-- the number of moves in between. A press also asks the galley's apparatus whether it touches them.
 ItemHolder = { holding = false, moves = 0 }
 
 local function Say(text)
@@ -25,6 +25,9 @@ function ItemHolder:CheckInput(input)
         self.moves = 0
         self.holder:SetActive(true)
         Say("pressed at " .. Position(input))
+        for _, apparatus in ipairs(ApparatusManager.touchable or {}) do
+            apparatus:IsTouched(input.PointerPosX, input.PointerPosY)
+        end
     elseif input.PointerMoved and self.holding and not input.LmbReleased then
         self.moves = self.moves + 1
     end

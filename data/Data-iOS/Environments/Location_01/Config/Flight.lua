@@ -2,13 +2,15 @@
 -- sample writes every call to the log (Update only its first, as it comes every frame) and is ready
 -- with its plane renderers on the third poll. Init builds the plane: six rows, the galley in front and
 -- a pantry between the three front rows and the three back rows. Each reset, the flight's and each
--- level's, sends the cart along the front rows, then on to the pantry; the cart's, the cabin's and the
+-- level's, sends the cart along the front rows, then on to the pantry, a chosen level's once it has
+-- waited in the galley for as long as the level controller asks; the cart's, the cabin's and the
 -- level start's events are written to the log as they come. Every seat asks for a passenger, one in
 -- six a business one; the seats are found in the cabin's layout, so a seat without its place stays
 -- empty. The cart camera rides with the cart, placed as the cabin track shows the first row, and sways
 -- when asked. Init also builds the cabin's containers for the plane render manager: the cabin's
 -- planes, and each row's seats of its class and its request bubbles; once they are built, their seat
--- places become the passengers and each row gets the backs of its seats.
+-- places become the passengers and each row gets the backs of its seats, and the galley gets its oven
+-- from the prototype the level controller registered.
 local kRenderersReadyOnPoll = 3
 local kRows = 6
 local kFrontRows = 3
@@ -259,6 +261,9 @@ function Flight:FinishLoadContainerRenderObjects()
         end
     end
     Say("seat places " .. plane:GetPassengersCount())
+    -- The galley's oven, from the prototype the level controller registered, drawn over the galley.
+    local oven = self.flightManager:GetApparatusManager():CreateApparatus("Oven", "Oven")
+    Say("apparatus " .. (oven and oven:GetName() or "missing"))
     return true
 end
 
@@ -279,10 +284,19 @@ function Flight:Update(dt)
     end
 end
 
--- After the gameplay manager's reset, which puts the cart back in the galley.
+function Flight:StartTour()
+    self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
+end
+
+-- After the gameplay manager's reset, which puts the cart back in the galley. A chosen level's
+-- controller starts the tour itself once the cart has waited there.
 function Flight:Reset()
     Say("Reset")
-    self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
+    if Gameplay and Gameplay.HoldCartInGalley and Gameplay:HoldCartInGalley() then
+        Say("the cart waits in the galley")
+    else
+        self:StartTour()
+    end
 end
 
 function Flight:Terminate()

@@ -282,5 +282,17 @@ TEST_F(GameplayLevelTest, TheControllersScriptMethodsMakeSmartObjectsAndRegister
     EXPECT_EQ(m_Gameplay->FindSmartObject("RequestManager"), nullptr);
     EXPECT_EQ(TakeCalls(), "RequestScript Terminate,Terminate") << "smart objects go before the controller";
 }
+
+// The first navigation on top after a level's start clears its passengers and its requests; the daily
+// race's step clears the requests.
+TEST_F(GameplayLevelTest, NavigationOnTopAndTheDailyRacesStepClearTheLevelsRequests)
+{
+    m_Gameplay->AddStateFlags(kNavigation);
+    EXPECT_EQ(Eval("RequestScript.cleared"), "1");
+    m_Gameplay->AddStateFlags(kNavigation);
+    EXPECT_EQ(Eval("RequestScript.cleared"), "1") << "the level's passengers are cleared once";
+    m_Gameplay->ClearLevelRequestsStep();
+    EXPECT_EQ(Eval("RequestScript.cleared"), "2");
+}
 }
 }

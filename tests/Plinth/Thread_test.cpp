@@ -188,6 +188,7 @@ public:
     bool Run() override
     {
         ++m_Calls;
+        TestSupport::Announce();
         if (!WaitWhileRunning([this] { return m_Work.load() > 0; }))
             return true;
         --m_Work;
@@ -225,7 +226,9 @@ TEST(Thread, WaitingThreadRunsOncePerUnitOfWorkAndStopEndsItsWait)
         thread.Give();
         ASSERT_TRUE(TestSupport::WaitFor([&] { return thread.m_Done.load() == unit; }));
     }
-    // Waiting for the fourth unit; Stop ends the wait, and the loop with it.
+    // Waiting for the fourth unit, once the thread is in its fourth Run; Stop ends the wait, and the loop
+    // with it.
+    ASSERT_TRUE(TestSupport::WaitFor([&] { return thread.m_Calls.load() == 4; }));
     TestSupport::ReturnsWithin([&] { thread.Stop(); });
     EXPECT_FALSE(thread.IsRunning());
     // No Run between the units: the thread waited instead of polling.

@@ -44,9 +44,28 @@ void LogEventStringStringInt(const char* name, const char* key1, const char* tex
     LogEvent(name, {Text{key1, text1}, Text{key2, text2}}, key3, value3);
 }
 
+void LogEventString(const char* name, const char* key, const char* text)
+{
+    const char* value = text ? text : "";
+    if (adsystem::Events* events = EventHelper::GetAdEvents()) {
+        std::map<std::string, std::string> adTexts;
+        AnalyticsParams::Add(adTexts, key, value);
+        events->SendEvent(adsystem::kProviderAttribution, name, adTexts, {});
+    }
+    Firebase::LogEventString(name, key, value);
+}
+
 void LogEventStringInt(const char* name, const char* key1, const char* text1, const char* key2, int value2)
 {
     LogEvent(name, {Text{key1, text1}}, key2, value2);
+}
+
+void LogEventFourStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
+                            const char* text2, const char* key3, const char* text3, const char* key4,
+                            const char* text4, const char* key5, int value5)
+{
+    LogEvent(name, {Text{key1, text1}, Text{key2, text2}, Text{key3, text3}, Text{key4, text4}}, key5,
+             value5);
 }
 
 void LogEventStringIntStringInt(const char* name, const char* key1, const char* text1, const char* key2,

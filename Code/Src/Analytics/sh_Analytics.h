@@ -15,7 +15,13 @@ void LogEventStringStringInt(const char* name, const char* key1, const char* tex
 void LogEventStringIntStringInt(const char* name, const char* key1, const char* text1, const char* key2,
                                 int value2, const char* key3, const char* text3, const char* key4,
                                 int value4);
+// One text parameter.
+void LogEventString(const char* name, const char* key, const char* text);
 // One text parameter and one integer parameter.
 void LogEventStringInt(const char* name, const char* key1, const char* text1, const char* key2, int value2);
+// Four text parameters and one integer parameter.
+void LogEventFourStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
+                            const char* text2, const char* key3, const char* text3, const char* key4,
+                            const char* text4, const char* key5, int value5);
 }
 }

@@ -53,6 +53,11 @@ void AchievementManager::SetProgress(int index, int value, bool notify)
     StandInLog::Record(StandInCall("AchievementManager::SetProgress", index, value, notify));
 }
 
+void AchievementManager::SetLocationThreeStarCount(int location, int count)
+{
+    StandInLog::Record(StandInCall("AchievementManager::SetLocationThreeStarCount", location, count));
+}
+
 const char* AchievementManager::GetAchievementName(int index)
 {
     StandInLog::Record(StandInCall("AchievementManager::GetAchievementName", index));

@@ -18,6 +18,8 @@ public:
     void Init();
     // Progress of the achievements of a type index; with notify, those reaching their goal announce it.
     void SetProgress(int index, int value, bool notify);
+    // The number of the location's levels won with three stars.
+    void SetLocationThreeStarCount(int location, int count);
     // Adds to the play time the manager keeps; not recorded, as it comes every frame of a level.
     void AddPlayTime(float seconds) { m_PlayTime += seconds; }
     float GetPlayTime() const { return m_PlayTime; }

@@ -26,7 +26,6 @@
 #include "Src/Render/sh_PlaneRenderManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
-#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
@@ -327,7 +326,12 @@ void GameplayManager::Update(float dt)
         if (ActiveUnitCount() > 0)
             return;
         m_LevelStartPending = false;
-        // The level reports of the start come with the level's end and its reports.
+        if (!HasState(kReplayableTutorial)) {
+            // The restarted level's own report goes before the new start's.
+            if (m_Restarting)
+                SendLevelReportWithCode(kReportRestarted, true);
+            ReportLevelStart(m_Restarting);
+        }
         if (EventHelper* bus = EventHelper::GetInstance())
             bus->QueueEvent("OnLevelStart", "Level", GetCurrentLevel(), "Restarting", m_Restarting);
         return;
@@ -471,11 +475,11 @@ void GameplayManager::StartLevel()
         m_GameData->AddFuel(-spent, "consume_level_fuel");
     Plinth::Log("GameplayManager: level %d of location %d starts for %d fuel\n", level, GetCurrentLocation(),
                 spent);
-    ReportLevelStart(spent);
+    SendLevelStartTelemetry(spent);
     m_LevelStartPending = true;
 }
 
-void GameplayManager::ReportLevelStart(int32_t spent)
+void GameplayManager::SendLevelStartTelemetry(int32_t spent)
 {
     const int32_t level = GetCurrentLevel();
     const std::string location = LocationKey(GetCurrentLocation());
@@ -590,6 +594,7 @@ void GameplayManager::GiveUp(Orvane::UI::ActionParameters*)
             achievements->SetProgress(kGiveUpAchievement,
                                       m_GameData->GetAchievementCounter(kGiveUpAchievement), true);
     }
+    SendLevelReportWithCode(kReportLeft, true);
     if (ChallengeManager* challenges = ChallengeManager::GetInstance())
         challenges->SelectChallenge("");
 }
@@ -615,7 +620,10 @@ int32_t GameplayManager::HandleEvent(const Orvane::CEvent& event)
     const char* name = EventName(event);
     const auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
     const auto& game = static_cast<const Event&>(event);
-    if (is("PAUSE_APP")) {
+    if (is("SessionStopped")) {
+        if ((g_GameplayState & ~kPaused) == kLevelRunning)
+            SendLevelReportWithCode(kReportLeft, false);
+    } else if (is("PAUSE_APP")) {
         // Tutorials hold no level yet, so none can be active here.
         if (IsLevelRunning()) {
             const Orvane::UI::ActionParameters withoutFade;
@@ -647,7 +655,12 @@ int32_t GameplayManager::HandleEvent(const Orvane::CEvent& event)
     } else if (is("PLAYER_DATA_UPDATED")) {
         g_GameplayState |= kPlayerDataReplaced;
     } else if (is("CartStopped")) {
-        // The location's completion check comes with the level's end.
+        if (m_LocationCheckPending && !HasState(kLevelRunning | kLevelEnded) && HasArgument(game, "RowNr") &&
+            HasArgument(game, "PlanePart") && game.GetArg<float>("RowNr") == -1.0f &&
+            std::strcmp(game.GetArg<const char*>("PlanePart"), "Kitchen") == 0) {
+            CheckLocationCompleted();
+            m_LocationCheckPending = false;
+        }
     } else if (is("TOURNAMENT_UPDATED")) {
         OnTournamentUpdated();
     } else if (is("DR_RACE_FINISHED")) {
@@ -682,11 +695,24 @@ void GameplayManager::OnActivatedUnit(const char* name)
     } else {
         const BaseUnit* topUnit = TopUnit();
         const char* top = topUnit ? topUnit->GetName() : nullptr;
-        if (top && std::strcmp(top, kNavigationUnit) == 0)
+        if (top && std::strcmp(top, kNavigationUnit) == 0) {
             AddStateFlags(kNavigation);
-        else if (top)
+            CheckLocationAtGalley();
+        } else if (top) {
             g_GameplayState &= ~kNavigation;
+        }
     }
+}
+
+void GameplayManager::CheckLocationAtGalley()
+{
+    if (!m_LocationCheckPending || !m_Cart || m_Cart->IsMoving() || !m_Plane)
+        return;
+    const char* part = m_Plane->GetCurrentRowPartName();
+    if (!part || std::strcmp(part, "Kitchen") != 0 || m_Plane->GetCurrentRowNr() != -1)
+        return;
+    CheckLocationCompleted();
+    m_LocationCheckPending = false;
 }
 
 void GameplayManager::OnTournamentUpdated()
@@ -840,13 +866,6 @@ void GameplayManager::OnCartMoved()
 {
     if (m_Plane && m_Cart)
         m_Plane->SetCurrentWaypoint(m_Cart->GetCurrentWaypoint());
-}
-
-// The HUD's coin display comes with the HUD helper.
-void GameplayManager::OnLevelCoinsChanged(int32_t coins, bool animate)
-{
-    StandInLog::Record("GameplayManager::OnLevelCoinsChanged(" + std::to_string(coins) + ", " +
-                       (animate ? "true" : "false") + ")");
 }
 
 void GameplayManager::LoadPlayerStats()

@@ -9,12 +9,15 @@
 // passengers cleared, 0x40 player data replaced, 0x80 replayable-tutorial level).
 //
 // Controller calls go to the controller table's cached function of that name with the table as self; a
-// function the table lacks is skipped. The level ends only by a give-up or by leaving the flight.
+// function the table lacks is skipped. The level ends by the controller's End (the finish operations of
+// sh_GameplayManager_End.cpp), by a give-up or by leaving the flight.
 #pragma once
 
 #include "Core/Event/sh_EventHandler.h"
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>
@@ -95,6 +98,10 @@ public:
 
     // The achievement counter a give-up raises.
     static constexpr int32_t kGiveUpAchievement = 29;
+    // The "code" of a level report.
+    static constexpr int32_t kReportLeft = 0;
+    static constexpr int32_t kReportRestarted = 1;
+    static constexpr int32_t kReportFinished = 2;
 
     GameplayManager();
     // Terminate, then the Lua references go.
@@ -165,6 +172,8 @@ public:
     SmartObject* FindSmartObject(const char* name) const;
     const Orvane::LuaObject& GetItemRegistry() const { return m_ItemRegistry; }
     void OnCartMoved();
+    // The play context's coins listener; in a daily race it ends the level once the race's target is
+    // reached.
     void OnLevelCoinsChanged(int32_t coins, bool animate);
     void LoadPlayerStats();
     void LoadPlaneEnvironment();
@@ -183,6 +192,39 @@ public:
     // The continuations the tutorial replay and the daily race schedule.
     void ReplayableTutorialStep();
     void ClearLevelRequestsStep();
+
+    // The level's end (sh_GameplayManager_End.cpp). Each finish operation runs once per level: while
+    // the ended bit is set a second one does nothing.
+    // By the level kind, then one full collection of the script garbage collector.
+    void End();
+    // Normal and challenge levels. The challenge manager passes false when a challenge closes during
+    // its level, after setting the level's coins and smiles to 0.
+    void FinishLevel(bool sendResult);
+    void FinishTournamentLevel();
+    void FinishDailyRaceLevel();
+    // The next level, the tournament's playing level or the challenge's progress.
+    void UnlockNextLevel();
+    // Stores the location's next completion grade, claims its reward and shows the location-completed
+    // popup when every level has a star (grade 1) or three (grade 2); whether it did.
+    bool CheckLocationCompleted();
+    // The game-services reports; code is kReportLeft, kReportRestarted or kReportFinished.
+    void FillLevelReport(nlohmann::json& report, int32_t code);
+    // In tournament mode only while the tournament has not ended; sendFlag picks "lvl-end" or
+    // "tn-lvl-end" over "lvl-upd".
+    void SendLevelReport(const nlohmann::json& report, bool sendFlag);
+    void SendLevelResult();
+    void SendTournamentLevelResult(const nlohmann::json& report);
+    void ReportLevelStart(bool restarting);
+    // "OnLevelFinish".
+    void DispatchLevelFinish(int32_t level, bool win, int32_t coins, int32_t bonus, int32_t bonusType,
+                             int32_t stars);
+    // Ends the level's requests on the main-thread queue and lets the level scripts land fast.
+    void AutopassDailyRaceLevelUponReachingTarget();
+    // The text of the location-available notification: the phrase with the location's name (args[0],
+    // location 1 without it) in place of its first "%s"; every other "%" stays as it is.
+    static std::string FormatLocationAvailableNotification(const std::vector<std::string>& args);
+    // A current challenge; between levels also an active challenge of the location.
+    bool IsChallenge() const;
 
     // -1 without a location context.
     int32_t GetCurrentLocation() const;
@@ -242,7 +284,11 @@ private:
     void OnResumed();
     // The cart back to its first waypoint over the top unit's fade-out, and every unit hidden.
     void ReturnCartAndHideUnits();
-    void ReportLevelStart(int32_t spent);
+    // The start's telemetry and analytics, with the fuel spent.
+    void SendLevelStartTelemetry(int32_t spent);
+    void SendLevelReportWithCode(int32_t code, bool sendFlag);
+    // At the galley after the win screen closed.
+    void CheckLocationAtGalley();
     // The fuel the current level needs is there; otherwise the not-enough-fuel path ran.
     bool CheckFuel();
     void OnActivatedUnit(const char* name);
@@ -252,6 +298,30 @@ private:
     // Row → {"SeatCount", "EquipedSeatCount" = 0, 1..SeatCount = 0} for every row of the plane.
     Orvane::LuaObject BuildSeatsTable() const;
     void CallGenerateAdditionalPassengers(const Orvane::LuaObject& seats) const;
+
+    // What the common start of the finish operations reads.
+    struct FinishedLevel
+    {
+        int32_t level = 0;
+        int32_t coins = 0;
+        int32_t smiles = 0;
+    };
+    // False while the level has ended already; otherwise the word becomes 2 and the cart halts.
+    bool BeginFinish(FinishedLevel& finished);
+    // The notices of the locations the new stars unlock.
+    void NotifyUnlockedLocations(int32_t previous, int32_t stars) const;
+    // Normal levels: the location's three-star count and the level's best coins.
+    void RecordNormalLevel(int32_t level, int32_t coins) const;
+    // "USE" telemetry of each souvenir consumed, with the analytics event when asked.
+    void SendSouvenirTelemetry(const char* type, const std::string& eventClass, int32_t level,
+                               bool analytics) const;
+    // "MakeXCustomersAngryPerLevel", then "TakeBackAllInLevel" for every item all of whose serves were
+    // taken back.
+    void DispatchCustomerEvents() const;
+    // Gems the consumed souvenirs' refills cost, from the scripts' souvenir and upgrade tables.
+    double SouvenirRefillGems() const;
+    // Reaches the manager from work that may outlive it.
+    std::weak_ptr<GameplayManager*> Target();
 
     Orvane::CScript* m_Script = nullptr;
     Orvane::LuaObject m_Controller;
@@ -291,8 +361,8 @@ private:
     std::vector<TaskData> m_TaskList;
     Orvane::LuaObject m_ItemRegistry;
     Orvane::LuaObject m_RegisterItem;
-    // The cart's move listener reaches the manager through it; cleared when the manager goes, since the
-    // cart may outlive it.
+    // The cart's move listener and queued tasks reach the manager through it; cleared when the manager
+    // goes, since the cart and the queue may outlive it.
     std::shared_ptr<GameplayManager*> m_ListenerTarget;
     std::string m_DebugText;
     std::map<std::string, int32_t> m_BurnedByName;

@@ -11,6 +11,7 @@ const Orvane::LuaClassDef& GameplayManager::GetLuaClassDef()
 {
     static const Orvane::LuaClassDef def =
         Orvane::LuaClassBuilder<GameplayManager>("Skyhaul::GameplayManager")
+            .Method("End", &GameplayManager::End)
             .Method("Start", &GameplayManager::Start)
             .Method("Reset", &GameplayManager::Reset)
             .Method("SetDebugText", &GameplayManager::SetDebugText)
@@ -25,6 +26,7 @@ const Orvane::LuaClassDef& GameplayManager::GetLuaClassDef()
             .Method("RegisterApparatusPrototype", &GameplayManager::RegisterApparatusPrototype)
             .Method("CreateSmartObject", &GameplayManager::CreateSmartObject)
             .Method("SetupItemRegistry", &GameplayManager::SetupItemRegistry)
+            .Method("IsChallenge", &GameplayManager::IsChallenge)
             .Build();
     return def;
 }

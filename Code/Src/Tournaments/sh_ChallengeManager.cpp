@@ -3,8 +3,11 @@
 
 #include "Nimbrel/Context/Leaderboard.h"
 #include "Plinth/Log.h"
+#include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_PlayContext.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/sh_GameContext.h"
 
 #include <nlohmann/json.hpp>
 
@@ -107,11 +110,34 @@ void ChallengeManager::RemoveChallenge(const std::string& lid)
     const auto entry = m_Challenges.find(lid);
     if (entry == m_Challenges.end())
         return;
-    if (m_CurrentLid == lid)
+    if (m_CurrentLid == lid) {
+        // Still current while its level ends, so that the level ends as the challenge's.
+        const GameContext* context = GameContext::GetInstance();
+        GameplayManager* gameplay = context ? context->GetGameplayManager() : nullptr;
+        if (gameplay && GameplayManager::HasState(GameplayManager::kLevelRunning)) {
+            if (PlayContext* play = gameplay->GetPlayContext()) {
+                play->SetLevelCoins(0);
+                play->SetLevelSmiles(0);
+            }
+            gameplay->FinishLevel(false);
+        }
         m_CurrentLid.clear();
+    }
     // Moved out first: the challenge may be the caller, reaching here through RemoveIfFinished.
     std::unique_ptr<ChallengeInfo> removed = std::move(entry->second);
     m_Challenges.erase(entry);
+}
+
+bool ChallengeManager::HasActiveChallenge(int32_t location, bool playableOnly) const
+{
+    for (const auto& [lid, challenge] : m_Challenges) {
+        if (challenge->GetLocation() != location)
+            continue;
+        if (playableOnly ? challenge->IsPlayable() && challenge->GetPhase() == ChallengeInfo::kPhaseOpen
+                         : challenge->IsAvailable())
+            return true;
+    }
+    return false;
 }
 
 void ChallengeManager::LoadChallengeLevels(int32_t location)

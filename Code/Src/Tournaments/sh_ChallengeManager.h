@@ -47,8 +47,11 @@ public:
     void SelectChallenge(const std::string& lid);
     // Null when none has that id.
     ChallengeInfo* FindChallenge(const std::string& lid) const;
-    // Destroys the challenge with that id (ending its selection); nothing when there is none.
+    // Destroys the challenge with that id (ending its selection); nothing when there is none. The
+    // current challenge's running level ends first, with no coins and no smiles.
     void RemoveChallenge(const std::string& lid);
+    // A challenge of the location is available or, with playableOnly, playable and open.
+    bool HasActiveChallenge(int32_t location, bool playableOnly) const;
     // Loads the level lists of the challenges set up for that location.
     void LoadChallengeLevels(int32_t location);
 

@@ -17,6 +17,7 @@ struct TournamentAnswers
     std::map<std::pair<int, int>, TournamentData> Data;
     std::map<std::string, int> PlayingLevels;
     std::map<std::pair<std::string, int>, int> Tokens;
+    std::map<std::pair<int, int>, int> Scores;
 };
 
 TournamentAnswers& CurrentTournamentAnswers()
@@ -90,6 +91,42 @@ int TournamentManager::GetTokens(const std::string& tournamentId, int kind) cons
 {
     StandInLog::Record(StandInCall("TournamentManager::GetTokens", tournamentId, kind));
     return TournamentAnswerOrZero(CurrentTournamentAnswers().Tokens, {tournamentId, kind});
+}
+
+int TournamentManager::GetPlayingLevel(const std::string& name) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::GetPlayingLevel", name));
+    const std::map<std::string, int>& levels = CurrentTournamentAnswers().PlayingLevels;
+    const auto found = levels.find(name);
+    return found == levels.end() ? 1 : found->second;
+}
+
+void TournamentManager::SetPlayingLevel(const std::string& name, int level)
+{
+    StandInLog::Record(StandInCall("TournamentManager::SetPlayingLevel", name, level));
+    CurrentTournamentAnswers().PlayingLevels[name] = level;
+}
+
+void TournamentManager::ForgetCurrentTournament(const std::string& name)
+{
+    StandInLog::Record(StandInCall("TournamentManager::ForgetCurrentTournament", name));
+}
+
+int TournamentManager::GetScore(int location, int type) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::GetScore", location, type));
+    return TournamentAnswerOrZero(CurrentTournamentAnswers().Scores, {location, type});
+}
+
+void TournamentManager::SetScore(int location, int type, int score)
+{
+    StandInLog::Record(StandInCall("TournamentManager::SetScore", location, type, score));
+    CurrentTournamentAnswers().Scores[{location, type}] = score;
+}
+
+void TournamentManager::RemoveFinishedTournaments(int location, int type)
+{
+    StandInLog::Record(StandInCall("TournamentManager::RemoveFinishedTournaments", location, type));
 }
 
 void TournamentManager::SetTournamentState(int location, int type, int state)

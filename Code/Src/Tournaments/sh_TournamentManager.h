@@ -19,11 +19,14 @@ struct TournamentData
     int64_t EndTime = 0;
     // What generates the tournament's levels; the same for every player.
     uint32_t Seed = 0;
+    // The score that ends a daily race's level.
+    int TargetScore = 0;
 
     const std::string& GetName() const { return Id; }
     uint32_t GetSeed() const { return Seed; }
     int GetFuel() const { return Fuel; }
     int64_t GetEndTime() const { return EndTime; }
+    int GetTargetScore() const { return TargetScore; }
 };
 
 class TournamentManager
@@ -51,6 +54,17 @@ public:
     int GetTournamentPlayingLevel(const std::string& tournamentId) const;
     // Kind kTokens or kScore; 0 when absent.
     int GetTokens(const std::string& tournamentId, int kind) const;
+    // The tournament's "playing_level", 1 for one never set; SetPlayingLevel sets it, and so does
+    // SetTournamentPlayingLevel.
+    int GetPlayingLevel(const std::string& name) const;
+    void SetPlayingLevel(const std::string& name, int level);
+    // The manager no longer takes the tournament as its current one.
+    void ForgetCurrentTournament(const std::string& name);
+    // The score kept for the location's tournament of the type; 0 until set.
+    int GetScore(int location, int type) const;
+    void SetScore(int location, int type, int score);
+    // Drops the records of the location's finished tournaments of the type.
+    void RemoveFinishedTournaments(int location, int type);
 
     static void SetTournamentState(int location, int type, int state);
     static void SetTournamentData(int location, int type, const TournamentData& data);

@@ -4,9 +4,11 @@
 #include "Src/Flight/GameplayManagerRig.h"
 
 #include "Src/Flight/Aircraft/sh_Plane.h"
+#include "Src/Flight/Tasks/sh_Task.h"
 #include "Src/Flight/sh_ControllerRegistry.h"
 #include "Src/Flight/sh_RequestManager.h"
 #include "Src/Flight/sh_SmartObject.h"
+#include "Src/UI/Units/sh_TaskDialog.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "support/LogCapture.h"
 
@@ -293,6 +295,25 @@ TEST_F(GameplayLevelTest, NavigationOnTopAndTheDailyRacesStepClearTheLevelsReque
     EXPECT_EQ(Eval("RequestScript.cleared"), "1") << "the level's passengers are cleared once";
     m_Gameplay->ClearLevelRequestsStep();
     EXPECT_EQ(Eval("RequestScript.cleared"), "2");
+}
+
+// The task list's unit makes one task per record of the manager's list, each set up for the flight's
+// location; a record whose TaskId has no number gives a task left out.
+TEST_F(GameplayLevelTest, TheTaskListMakesAndSetsUpOneTaskPerRecordOfTheManagersList)
+{
+    LoadTasks(nlohmann::json::parse(R"({"locations": {"7": {"tasks": {
+        "1": {"TaskId": "loc07_task_3", "Event": "Serve", "Name": "Tea", "Count": "2"},
+        "2": {"TaskId": "broken"}}}}})"));
+    Orvane::UI::Unit* created = m_GameContext->GetUIManager()->CreateUnit("TaskList", "Layout2D:None",
+                                                                          "TaskList", m_Resources, nullptr);
+    const auto* list = dynamic_cast<Skyhaul::TaskDialog*>(created);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetTasks().size(), 2u);
+    EXPECT_TRUE(list->GetTasks()[0]->IsSetUp());
+    EXPECT_EQ(list->GetTasks()[0]->GetTaskNumber(), 3);
+    EXPECT_EQ(list->GetTasks()[0]->GetLocation(), 7);
+    EXPECT_EQ(list->GetTasks()[0]->GetTarget(), 2);
+    EXPECT_FALSE(list->GetTasks()[1]->IsSetUp());
 }
 }
 }

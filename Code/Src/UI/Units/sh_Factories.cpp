@@ -5,10 +5,14 @@
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/Tournaments/sh_DailyTourBase.h"
+#include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/UI/Units/sh_TaskDialog.h"
 #include "Src/UI/Units/sh_WinScreen.h"
 #include "Src/UI/sh_ChallengeTimer.h"
 #include "Src/UI/sh_TournamentTimer.h"
@@ -33,7 +37,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("LanguageSelectionUnit", BaseUnit, LanguageSelectionUnit);
     SKYHAUL_UNIT_ROW("PlayerProfileAvatarSelectionUnit", BaseUnit, PlayerProfileAvatarSelectionUnit);
     SKYHAUL_UNIT_ROW("LevelSelectionUnit", BaseUnit, LevelSelectionUnit);
-    SKYHAUL_UNIT_ROW("LocationCompleted", BaseUnit, LocationCompleted);
+    SKYHAUL_UNIT_ROW("LocationCompleted", LocationCompleted, LocationCompleted);
     SKYHAUL_UNIT_ROW("LocationDownload", BaseUnit, LocationDownload);
     SKYHAUL_UNIT_ROW("LocationStatistics", BaseUnit, LocationStatistics);
     SKYHAUL_UNIT_ROW("LocationUnlock", BaseUnit, LocationUnlock);
@@ -61,9 +65,9 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("SeatUpgradeDialog", BaseUnit, SeatUpgradeDialog);
     SKYHAUL_UNIT_ROW("SeatsSelection", BaseUnit, SeatsSelectionDialog);
     SKYHAUL_UNIT_ROW("StartScreen", StartScreen, StartScreen);
-    SKYHAUL_UNIT_ROW("TaskList", BaseUnit, TaskDialog);
-    SKYHAUL_UNIT_ROW("TournamentBase", BaseUnit, TournamentBase);
-    SKYHAUL_UNIT_ROW("DailyTournamentBase", BaseUnit, DailyTourBase);
+    SKYHAUL_UNIT_ROW("TaskList", TaskDialog, TaskDialog);
+    SKYHAUL_UNIT_ROW("TournamentBase", TournamentBase, TournamentBase);
+    SKYHAUL_UNIT_ROW("DailyTournamentBase", DailyTourBase, DailyTourBase);
     SKYHAUL_UNIT_ROW("TournamentPopup", BaseUnit, PopupTournament);
     SKYHAUL_UNIT_ROW("DailyTourEnded", BaseUnit, DailyTourEnded);
     SKYHAUL_UNIT_ROW("RewardsIncreasedPopup", BaseUnit, PopupRewardsIncreased);

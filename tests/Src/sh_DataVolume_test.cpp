@@ -187,9 +187,11 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         bool dialog;
     };
     const Case cases[] = {
-        {"StartScreen", "StartScreen", true}, {"HUD_Menu", "HUD_Menu", true}, {"HUD_Map", "HUD_Map", true},
-        {"HUD_Game", "HUD_Game", true},       {"PopupSample", "Base", true},  {"SampleUnit", "", false},
+        {"StartScreen", "StartScreen", true}, {"HUD_Menu", "HUD_Menu", true},
+        {"HUD_Map", "HUD_Map", true},         {"HUD_Game", "HUD_Game", true},
+        {"PopupSample", "Base", true},        {"SampleUnit", "", false},
         {"SamplePopup", "", false},           {"Options", "Options", true},
+        {"WinScreen", "WinScreen", true},     {"TaskList", "TaskList", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

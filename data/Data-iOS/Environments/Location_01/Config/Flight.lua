@@ -4,13 +4,13 @@
 -- a pantry between the three front rows and the three back rows. Each reset, the flight's and each
 -- level's, sends the cart along the front rows, then on to the pantry, a chosen level's once it has
 -- waited in the galley for as long as the level controller asks; the cart's, the cabin's and the
--- level start's events are written to the log as they come. Every seat asks for a passenger, one in
--- six a business one; the seats are found in the cabin's layout, so a seat without its place stays
--- empty. The cart camera rides with the cart, placed as the cabin track shows the first row, and sways
--- when asked. Init also builds the cabin's containers for the plane render manager: the cabin's
--- planes, and each row's seats of its class and its request bubbles; once they are built, their seat
--- places become the passengers and each row gets the backs of its seats, and the galley gets its oven
--- from the prototype the level controller registered.
+-- level start's and end's events are written to the log as they come. Every seat asks for a
+-- passenger, one in six a business one; the seats are found in the cabin's layout, so a seat without
+-- its place stays empty. The cart camera rides with the cart, placed as the cabin track shows the
+-- first row, and sways when asked. Init also builds the cabin's containers for the plane render
+-- manager: the cabin's planes, and each row's seats of its class and its request bubbles; once they
+-- are built, their seat places become the passengers and each row gets the backs of its seats, and
+-- the galley gets its oven from the prototype the level controller registered.
 local kRenderersReadyOnPoll = 3
 local kRows = 6
 local kFrontRows = 3
@@ -21,6 +21,7 @@ local kRowSpacing = 1.2
 local kHandler = "FlightCartLog"
 local kLoggedEvents = {
     "CartMoved", "CartReached", "CartStopped", "EnterKitchen", "EnterCabin", "EnterPantry", "OnLevelStart",
+    "OnLevelFinish",
 }
 local kCabinTrack = "Cameras/FlightCabin.atp"
 local kSwayTrack = "Cameras/CabinSway.atp"
@@ -131,6 +132,10 @@ function Flight:HandleEvent(name, arguments)
     local place = arguments.PlanePart and (" " .. arguments.PlanePart .. " " .. math.tointeger(arguments.RowNr)) or ""
     if arguments.Level then
         place = " " .. math.tointeger(arguments.Level)
+    end
+    if name == "OnLevelFinish" then
+        place = place .. string.format(" %s, %d stars, %d coins, bonus %d", arguments.Win and "won" or "lost",
+            math.floor(arguments.Stars), math.floor(arguments.LevelCoins), math.floor(arguments.Bonus))
     end
     Say(name .. place)
     if name == "CartStopped" and arguments.RowNr == kFrontRows - 1 then

@@ -1,11 +1,14 @@
 -- Location 1's level controller, the table "Gameplay": the gameplay manager calls each function at its
 -- point of a level. The sample writes every call to the log (CheckInput, Update and each event's
--- HandleEvent only their first, as they come often) and plays levels of a minute. Init sets the flight's
+-- HandleEvent only their first, as they come often) and plays levels of 12 seconds, which it ends itself
+-- when their time is up. Until the galley's items can be made and carried, the sample serves each
+-- request by itself when it starts, for a fixed sum of coins per item. Init sets the flight's
 -- galley up: the request manager's smart object, whose script writes each request it is handed to the
 -- log, the item registry, the oven's prototype and the location's task list. Each level start loads the
 -- level's passengers and requests from its level file, the alternative one for players with its tag;
 -- a level without a seat map gets a passenger in every other seat its requests left free.
-local kLevelSeconds = 60
+local kLevelSeconds = 12
+local kCoinsPerItem = 30
 local kMaxLevel = 3
 local kLevelFile = "XmlFile:Environments.Location_01.Levels.Level_%03d"
 local kTaskPhrases = "XmlFile:Environments.Location_01.Config.Tasks"
@@ -14,11 +17,13 @@ local kOven = "Script:Environments.Location_01.Config.Oven"
 -- A chosen level's cart waits this long in the galley before it sets off, so the galley is worked first.
 local kGalleySeconds = 2
 
--- The request manager's script: the program hands it every request of a level.
-GameplayRequests = { count = 0 }
+-- The request manager's script: the program hands it every request of a level; "waiting" keeps the
+-- start time and item count of each one not served yet.
+GameplayRequests = { count = 0, waiting = {} }
 
 function GameplayRequests:InsertRequest(items, startTime, duration, restricted, class, row, side, seat)
     self.count = self.count + 1
+    self.waiting[#self.waiting + 1] = { startTime = startTime, items = #items }
     local names = {}
     for _, item in ipairs(items) do
         names[#names + 1] = item.Name
@@ -30,6 +35,21 @@ end
 
 function GameplayRequests:ClearLevelRequest()
     self.count = 0
+    self.waiting = {}
+end
+
+-- The requests whose start time has come are served, each for its items' coins.
+function GameplayRequests:Serve(elapsed, playContext)
+    local kept = {}
+    for _, request in ipairs(self.waiting) do
+        if request.startTime <= elapsed then
+            playContext:AddCustomerServed()
+            playContext:AddLevelCoins(request.items * kCoinsPerItem)
+        else
+            kept[#kept + 1] = request
+        end
+    end
+    self.waiting = kept
 end
 
 Gameplay = { level = 1, seen = {} }
@@ -76,6 +96,20 @@ end
 
 function Gameplay:Update(dt)
     SayOnce(self, "Update")
+    -- The controller is updated before a level starts and while it is paused too; its clock runs only
+    -- from a level's start while the level runs.
+    if not self.elapsed or self.paused or self.ended then
+        return
+    end
+    self.elapsed = self.elapsed + dt
+    if self.playContext then
+        GameplayRequests:Serve(self.elapsed, self.playContext)
+    end
+    if self.elapsed >= kLevelSeconds and self.gameplayManager.End then
+        self.ended = true
+        Say(string.format("level %d ends with %d coins", self.level, self.playContext:GetLevelCoins()))
+        self.gameplayManager:End()
+    end
     if self.galleyWait then
         self.galleyWait = self.galleyWait - dt
         if self.galleyWait <= 0 then
@@ -87,6 +121,9 @@ end
 
 -- The level's length lets the gameplay manager pause it while a unit is open.
 function Gameplay:Start(restarting, replay)
+    self.elapsed = 0
+    self.ended = false
+    self.paused = false
     if self.playContext then
         self.playContext:SetLevelDuration(kLevelSeconds)
     end
@@ -98,10 +135,12 @@ function Gameplay:Start(restarting, replay)
 end
 
 function Gameplay:Pause()
+    self.paused = true
     Say("Pause")
 end
 
 function Gameplay:Resume()
+    self.paused = false
     Say("Resume")
 end
 

@@ -313,6 +313,10 @@ private:
     // Normal levels: the location's three-star count and the level's best coins.
     void RecordNormalLevel(int32_t level, int32_t coins) const;
     // "USE" telemetry of each souvenir consumed, with the analytics event when asked.
+    // The end of a tournament (type 0) or race (type 1) level, with that type's tournament data: "END"
+    // with the value, the souvenirs used, then the smiles, coins and stars above 0.
+    void SendTournamentEndTelemetry(int32_t type, int32_t level, int32_t endValue, int32_t smiles,
+                                    int32_t coins, int32_t stars) const;
     void SendSouvenirTelemetry(const char* type, const std::string& eventClass, int32_t level,
                                bool analytics) const;
     // "MakeXCustomersAngryPerLevel", then "TakeBackAllInLevel" for every item all of whose serves were

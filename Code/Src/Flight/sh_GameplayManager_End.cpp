@@ -403,14 +403,20 @@ void GameplayManager::FinishTournamentLevel()
     DispatchCustomerEvents();
     SendLevelResult();
 
+    SendTournamentEndTelemetry(0, level, stars, smiles, coins, stars);
+}
+
+void GameplayManager::SendTournamentEndTelemetry(int32_t type, int32_t level, int32_t endValue,
+                                                 int32_t smiles, int32_t coins, int32_t stars) const
+{
     const int32_t location = GetCurrentLocation();
     const TournamentManager* tournaments = TournamentManager::GetInstance();
-    const TournamentData* tournament = tournaments ? tournaments->GetTournamentData(location, 0) : nullptr;
+    const TournamentData* tournament = tournaments ? tournaments->GetTournamentData(location, type) : nullptr;
     if (!tournament)
         return;
     const std::string eventClass = EndEventClass(tournament->GetName(), location);
     const std::string levelText = std::to_string(level);
-    EventHelper::SendExternalEvent("EVENTLEVEL", eventClass.c_str(), levelText.c_str(), "", "END", stars);
+    EventHelper::SendExternalEvent("EVENTLEVEL", eventClass.c_str(), levelText.c_str(), "", "END", endValue);
     SendSouvenirTelemetry("EVENTLEVEL", eventClass, level, false);
     if (smiles > 0)
         EventHelper::SendExternalEvent("EVENTLEVEL", eventClass.c_str(), levelText.c_str(), "SMILES",
@@ -449,21 +455,8 @@ void GameplayManager::FinishDailyRaceLevel()
     DispatchCustomerEvents();
     SendLevelResult();
 
-    const int32_t location = GetCurrentLocation();
-    const TournamentManager* tournaments = TournamentManager::GetInstance();
-    const TournamentData* race = tournaments ? tournaments->GetTournamentData(location, 1) : nullptr;
-    if (!race)
-        return;
-    const std::string eventClass = EndEventClass(race->GetName(), location);
-    const std::string levelText = std::to_string(level);
-    EventHelper::SendExternalEvent("EVENTLEVEL", eventClass.c_str(), levelText.c_str(), "", "END", coins);
-    SendSouvenirTelemetry("EVENTLEVEL", eventClass, level, false);
-    if (smiles > 0)
-        EventHelper::SendExternalEvent("EVENTLEVEL", eventClass.c_str(), levelText.c_str(), "SMILES",
-                                       "REWARD", smiles);
-    if (coins > 0)
-        EventHelper::SendExternalEvent("EVENTLEVEL", eventClass.c_str(), levelText.c_str(), "COINS", "REWARD",
-                                       coins);
+    // A race reports no stars.
+    SendTournamentEndTelemetry(1, level, coins, smiles, coins, 0);
 }
 
 void GameplayManager::UnlockNextLevel()

@@ -297,6 +297,14 @@ void GameConfigs::LoadConfigs()
     s_AfterPantryRowOffset = document.Int(ConfigChild(fades, "AfterPantry"), "RowOffset");
 }
 
+const GameConfigs::LocationRequirement* GameConfigs::FindLocationRequirement(int32_t location) const
+{
+    for (const LocationRequirement& requirement : m_LocationRequirements)
+        if (requirement.number == location)
+            return &requirement;
+    return nullptr;
+}
+
 const GameConfigs::FuelExchangeButton* GameConfigs::GetFuelExchangeButton(int32_t number) const
 {
     const auto found = m_FuelExchangeButtons.find(number);

@@ -103,6 +103,8 @@ public:
     std::map<int32_t, Language> GetAvailableLanguages() const { return m_AvailableLanguages; }
     // In document order.
     const std::vector<LocationRequirement>& GetLocationRequirements() const { return m_LocationRequirements; }
+    // The first entry of the location; null when the table has none.
+    const LocationRequirement* FindLocationRequirement(int32_t location) const;
     // Null when the number is not in the table.
     const FuelExchangeButton* GetFuelExchangeButton(int32_t number) const;
     // Nothing fills the oil-rig table: null for every number.

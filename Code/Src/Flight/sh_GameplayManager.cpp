@@ -17,6 +17,7 @@
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Flight/sh_PlayContext.h"
 #include "Src/Flight/sh_RequestManager.h"
 #include "Src/Flight/sh_SmartObject.h"
@@ -86,13 +87,6 @@ const char* EventName(const Orvane::CEvent& event)
     const EventHelper* bus = EventHelper::GetInstance();
     const char* name = bus ? bus->GetEventName(static_cast<int32_t>(event.GetType())) : nullptr;
     return name ? name : "";
-}
-
-std::string LocationKey(int32_t location)
-{
-    char key[16];
-    std::snprintf(key, sizeof key, "LOC%02d", location);
-    return key;
 }
 
 // Scripts register some of the level's events themselves and may leave an argument out.

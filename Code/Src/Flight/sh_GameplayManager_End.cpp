@@ -16,6 +16,7 @@
 #include "Src/Flight/sh_ChallengeInfo.h"
 #include "Src/Flight/sh_ItemHolder.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Flight/sh_PlayContext.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -63,16 +64,9 @@ constexpr int32_t kEndWinStreakAchievement = 6;
 constexpr int32_t kEndSmilesAchievement = 20;
 constexpr int32_t kEndNoSmilesWinAchievement = 21;
 
-std::string EndLocationKey(int32_t location)
-{
-    char key[16];
-    std::snprintf(key, sizeof key, "LOC%02d", location);
-    return key;
-}
-
 std::string EndEventClass(const std::string& name, int32_t location)
 {
-    return name + "|" + EndLocationKey(location);
+    return name + "|" + LocationKey(location);
 }
 
 std::string EndSouvenirId(int32_t location, int32_t souvenir)
@@ -90,17 +84,6 @@ std::string EndReplaceFirstPlaceholder(const std::string& phrase, const std::str
     if (at == std::string::npos)
         return phrase;
     return phrase.substr(0, at) + value + phrase.substr(at + 2);
-}
-
-const GameConfigs::LocationRequirement* EndFindRequirement(int32_t location)
-{
-    const GameConfigs* configs = GameConfigs::GetInstance();
-    if (!configs)
-        return nullptr;
-    for (const GameConfigs::LocationRequirement& requirement : configs->GetLocationRequirements())
-        if (requirement.number == location)
-            return &requirement;
-    return nullptr;
 }
 
 // Calls table.function(table, argument) and leaves its one result on the stack; false, with nothing
@@ -234,7 +217,7 @@ void GameplayManager::FinishLevel(bool sendResult)
         if (stars > 0) {
             if (newStars >= 1) {
                 m_GameData->SetLevelStars(location, level, stars);
-                EventHelper::SendExternalEvent("LEVEL", EndLocationKey(location).c_str(), levelText.c_str(),
+                EventHelper::SendExternalEvent("LEVEL", LocationKey(location).c_str(), levelText.c_str(),
                                                "STARS", "REWARD", newStars);
                 NotifyUnlockedLocations(previous, stars);
             }
@@ -255,7 +238,7 @@ void GameplayManager::FinishLevel(bool sendResult)
 
     const char* type = challenge ? "EVENTLEVEL" : "LEVEL";
     const std::string eventClass =
-        challenge ? EndEventClass(challenge->GetName(), location) : EndLocationKey(location);
+        challenge ? EndEventClass(challenge->GetName(), location) : LocationKey(location);
     SendSouvenirTelemetry(type, eventClass, level, true);
     DispatchLevelFinish(level, stars > 0, coins, bonus, 0, stars);
     if (smiles >= 1)
@@ -313,7 +296,7 @@ void GameplayManager::NotifyUnlockedLocations(int32_t previous, int32_t stars) c
         const bool gateOpen =
             location == kEndGatedLocation && gateProgress == kEndGateLevel && after >= requirement.stars;
         if ((reached || gateOpen) && gateProgress >= kEndGateLevel) {
-            const std::string key = EndLocationKey(location);
+            const std::string key = LocationKey(location);
             EventHelper::SendExternalEvent("LOCATION", key.c_str(), "", "", "INIT", 0);
             Analytics::LogEventString("location_available", "location", key.c_str());
         }
@@ -505,7 +488,9 @@ bool GameplayManager::CheckLocationCompleted()
         starred += stars > 0 ? 1 : 0;
         full += stars > 2 ? 1 : 0;
     }
-    const GameConfigs::LocationRequirement* requirement = EndFindRequirement(location);
+    const GameConfigs* configs = GameConfigs::GetInstance();
+    const GameConfigs::LocationRequirement* requirement =
+        configs ? configs->FindLocationRequirement(location) : nullptr;
     if (!requirement)
         return false;
     int32_t reward = 0;

@@ -13,6 +13,7 @@
 #include "Src/Flight/sh_ChallengeInfo.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_Level.h"
+#include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -39,13 +40,6 @@ namespace
 {
 constexpr const char* kAlternativeSuffix = "_Alternative";
 constexpr const char* kStarNames[] = {"1", "2", "3"};
-
-std::string LocationText(const char* format, int32_t location)
-{
-    char text[128];
-    std::snprintf(text, sizeof(text), format, location);
-    return text;
-}
 
 const nlohmann::json* Member(const nlohmann::json& object, const char* name)
 {
@@ -159,7 +153,7 @@ LocationContext::~LocationContext()
 // The scripts come with downloaded packages, so one may be missing; the others still run.
 void LocationContext::RunConfigurationScripts()
 {
-    const std::string folder = LocationText("Environments\\Location_%.2i\\Config\\", m_Location);
+    const std::string folder = LocationResourceName("Environments\\Location_%.2i\\Config\\", m_Location);
     const std::string paths[] = {folder + "Upgrades.lua", "CommonScripts/Item.lua",
                                  folder + "ItemParameters.lua", folder + "ApparatusParameters.lua",
                                  folder + "PlaneParameters.lua"};
@@ -433,7 +427,7 @@ Orvane::CResourceManager* LocationContext::FindMapResourceList(std::string& list
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     if (!resources)
         return nullptr;
-    list = LocationText("Environments/Location_%02d/ResourcesLayoutMapState.res", m_Location);
+    list = LocationResourceName("Environments/Location_%02d/ResourcesLayoutMapState.res", m_Location);
     path = std::string(resources->GetRootPath().CStr()) + list;
     return Plinth::VirtualFileSystem::Exists(path.c_str()) ? resources : nullptr;
 }
@@ -449,11 +443,11 @@ void LocationContext::LoadMapResources()
     if (!resources)
         return;
     resources->LoadDescriptors(path.c_str(),
-                               LocationText("Loc%02d_ResourcesLayoutMapState", m_Location).c_str());
+                               LocationResourceName("Loc%02d_ResourcesLayoutMapState", m_Location).c_str());
     if (KettleCore::Utilities::ResourceManager* trees = KettleCore::Utilities::ResourceManager::GetInstance())
         trees->RequestLayouts(list.c_str());
     m_Dictionary = resources->GetResource(
-        LocationText("Dictionary:Environments.Location_%02d.Config.Dictionary", m_Location).c_str());
+        LocationResourceName("Dictionary:Environments.Location_%02d.Config.Dictionary", m_Location).c_str());
     if (m_Dictionary)
         resources->RequestResource(m_Dictionary, false, false);
     ResourceHelper::LoadSyncRequested();
@@ -477,18 +471,15 @@ void LocationContext::UnloadMapResources()
     m_Dictionary = nullptr;
     resources->UnloadUnused();
     resources->UnloadDescriptors(path.c_str());
-    resources->DeleteGroup(LocationText("Loc%02d_ResourcesLayoutMapState", m_Location).c_str());
+    resources->DeleteGroup(LocationResourceName("Loc%02d_ResourcesLayoutMapState", m_Location).c_str());
 }
 
 const char* LocationContext::GetLocationName(int32_t location)
 {
     const GameConfigs* configs = GameConfigs::GetInstance();
-    if (!configs)
-        return nullptr;
-    for (const GameConfigs::LocationRequirement& entry : configs->GetLocationRequirements())
-        if (entry.number == location)
-            return entry.name.c_str();
-    return nullptr;
+    const GameConfigs::LocationRequirement* entry =
+        configs ? configs->FindLocationRequirement(location) : nullptr;
+    return entry ? entry->name.c_str() : nullptr;
 }
 
 bool LocationContext::UseAlternativeLevelXml(int32_t level) const

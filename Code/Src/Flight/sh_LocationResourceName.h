@@ -14,4 +14,10 @@ inline std::string LocationResourceName(const char* pattern, int32_t location)
     std::snprintf(name, sizeof name, pattern, location);
     return name;
 }
+
+// The location's key in telemetry and analytics, "LOC01" for location 1.
+inline std::string LocationKey(int32_t location)
+{
+    return LocationResourceName("LOC%02d", location);
+}
 }

@@ -13,6 +13,7 @@
 #include "Plinth/Plinth.h"
 #include "Src/Analytics/sh_Analytics.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/UI/sh_NotificationManager.h"
@@ -485,8 +486,8 @@ void Task::Claim()
     Dispatch("TASKS_UPDATED");
     m_Claimed = true;
 
-    char locationKey[16];
-    std::snprintf(locationKey, sizeof locationKey, "LOC%02d", m_Location);
+    const std::string locationText = LocationKey(m_Location);
+    const char* locationKey = locationText.c_str();
     char taskKey[16];
     std::snprintf(taskKey, sizeof taskKey, "T%03d", m_TaskNumber);
     EventHelper::SendExternalEvent("LOCATION", locationKey, taskKey, "", "COMPLETE", 0);

@@ -192,6 +192,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"PopupSample", "Base", true},        {"SampleUnit", "", false},
         {"SamplePopup", "", false},           {"Options", "Options", true},
         {"WinScreen", "WinScreen", true},     {"TaskList", "TaskList", true},
+        {"TaskHelp", "Base", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);
@@ -237,7 +238,8 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
          {{"Map", "EnterMap HUD_Game" + mapScript},
           {"Restart", "RestartLevel HUD_Game 1"},
           {"Next", "PlayNextLevel HUD_Game"},
-          {"Info", "ShowLevelInfo HUD_Game PauseLoc01"}}},
+          {"Info", "ShowLevelInfo HUD_Game PauseLoc01"},
+          {"Tasks", "Show HUD_Game TaskList"}}},
         {"PopupSample", {{"Close", "Hide PopupSample fade"}}},
     };
     for (const Case& c : cases) {

@@ -71,8 +71,9 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         {"Layout2D:GUI.Units.StartScreen", 1},
         {"Layout2D:GUI.Units.HUD_Menu", 1},
         {"Scene:GUI.HUD.PoorInternetConnection", 1},
-        // Below each of the three HUD layouts, the options screen's and the sample popup's.
-        {"Layout2D:GUI.Skins.Button", 5},
+        // Below each of the three HUD layouts, the options screen's, the sample popup's, the win
+        // screen's, the task list's and its help's.
+        {"Layout2D:GUI.Skins.Button", 8},
         {"Texture:GUI.Textures.Blank", 0},
     };
     m_Resources->RequestGroup(Skyhaul::GameContext::kDialogResourceGroup, true, false);

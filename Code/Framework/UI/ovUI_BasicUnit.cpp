@@ -76,14 +76,7 @@ void BasicUnit::BuildControls(CResourceManager* resources, Registry* registry, I
             control->SetAction(action);
         control->Init(static_cast<Layout::CSceneObject*>(object)->GetLayout(), inputIds, registry);
         const std::string id = MakeControlId(*control, object);
-        // A replaced control must leave every class map, not only the one of its successor.
-        m_Buttons.erase(id);
-        m_Sliders.erase(id);
-        m_CheckBoxes.erase(id);
-        m_Switches.erase(id);
-        Control* stored = control.get();
-        auto& slot = m_Controls[id];
-        slot = std::move(control);
+        Control* stored = AddControl(id, std::move(control));
         const std::string kind = className;
         ControlMap* classMap = kind == "Button"     ? &m_Buttons
                                : kind == "Slider"   ? &m_Sliders
@@ -92,8 +85,6 @@ void BasicUnit::BuildControls(CResourceManager* resources, Registry* registry, I
                                                     : nullptr;
         if (classMap)
             (*classMap)[id] = stored;
-        // The map's key outlives the control, so the control can report it by name.
-        stored->SetName(m_Controls.find(id)->first.c_str());
     }
     for (int i = 0; i < count; ++i) {
         IObject* object = m_Layout->GetObject(i);
@@ -115,6 +106,20 @@ std::string BasicUnit::MakeControlId(const Control& control, IObject* object) co
         if (!m_Controls.count(id))
             return id;
     }
+}
+
+Control* BasicUnit::AddControl(const std::string& id, std::unique_ptr<Control> control)
+{
+    // A replaced control must leave every class map, not only the one of its successor.
+    m_Buttons.erase(id);
+    m_Sliders.erase(id);
+    m_CheckBoxes.erase(id);
+    m_Switches.erase(id);
+    auto& slot = m_Controls[id];
+    slot = std::move(control);
+    // The map's key outlives the control, so the control can report it by name.
+    slot->SetName(m_Controls.find(id)->first.c_str());
+    return slot.get();
 }
 
 Control* BasicUnit::GetControl(const char* id) const

@@ -54,6 +54,9 @@ public:
     const ControlMap& GetCheckBoxes() const { return m_CheckBoxes; }
     const ControlMap& GetSwitches() const { return m_Switches; }
     const std::map<std::string, std::unique_ptr<Control>>& GetControls() const { return m_Controls; }
+    // Takes a control made after the layout (a clone of an item, say) under the id, replacing the one of
+    // that id; it is named by the id and gets input and updates like the built ones.
+    Control* AddControl(const std::string& id, std::unique_ptr<Control> control);
 
 private:
     void BuildControls(CResourceManager* resources, Registry* registry, InputIds* inputIds);

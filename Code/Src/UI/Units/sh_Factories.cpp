@@ -5,8 +5,11 @@
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/Flight/Tasks/sh_TaskObject.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
+#include "Src/UI/Controllers/sh_SliderObject.h"
+#include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
@@ -125,8 +128,8 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("ScoreBoardWithCounter", StandInControl, ScoreBoardWithCounter);
     SKYHAUL_CONTROL_ROW("ScrollBar", StandInControl, ScrollBar);
     SKYHAUL_CONTROL_ROW("SliderControl", StandInControl, SliderControl);
-    SKYHAUL_CONTROL_ROW("SliderObject", StandInControl, SliderObject);
-    SKYHAUL_CONTROL_ROW("SmartButton", StandInControl, SmartButton);
+    SKYHAUL_CONTROL_ROW("SliderObject", SliderObject, SliderObject);
+    SKYHAUL_CONTROL_ROW("SmartButton", SmartButton, SmartButton);
     SKYHAUL_CONTROL_ROW("HBIDButton", StandInControl, HBIDButton);
     SKYHAUL_CONTROL_ROW("SmilesClaimButton", StandInControl, SmilesClaimButton);
     SKYHAUL_CONTROL_ROW("OfferTimeButton", StandInControl, OfferTimeButton);
@@ -142,7 +145,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("OfferSliderLoading", StandInControl, OfferSliderLoading);
     SKYHAUL_CONTROL_ROW("HBIDSlider", StandInControl, HBIDSlider);
     SKYHAUL_CONTROL_ROW("HBIDProfile", StandInControl, HBIDProfile);
-    SKYHAUL_CONTROL_ROW("Task", StandInControl, TaskObject);
+    SKYHAUL_CONTROL_ROW("Task", TaskObject, TaskObject);
     SKYHAUL_CONTROL_ROW("TextChanger", StandInControl, TextChanger);
     SKYHAUL_CONTROL_ROW("TextControl", StandInControl, TextControl);
     SKYHAUL_CONTROL_ROW("TextInputBox", StandInControl, TextInputBox);

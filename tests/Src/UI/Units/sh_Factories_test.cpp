@@ -5,11 +5,14 @@
 
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/Flight/Tasks/sh_TaskObject.h"
+#include "Src/UI/Controllers/sh_SliderObject.h"
+#include "Src/UI/Controllers/sh_SmartButton.h"
+#include "Src/UI/Controllers/sh_StandInControl.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_StartScreen.h"
-#include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/sh_ChallengeTimer.h"
-#include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/sh_TournamentTimer.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +78,9 @@ TEST_F(FactoriesTest, EachRowMakesANewObjectOfItsClass)
                  {true, "Options", typeid(Skyhaul::Options)},
                  {false, "TournamentTimer", typeid(Skyhaul::TournamentTimer)},
                  {false, "ChallengeTimer", typeid(Skyhaul::ChallengeTimer)},
-                 {false, "SmartButton", typeid(Skyhaul::StandInControl)},
+                 {false, "SmartButton", typeid(Skyhaul::SmartButton)},
+                 {false, "SliderObject", typeid(Skyhaul::SliderObject)},
+                 {false, "Task", typeid(Skyhaul::TaskObject)},
                  {false, "HoldButton", typeid(Skyhaul::StandInControl)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

@@ -1,0 +1,124 @@
+// The slider item: its child controls, own actions and clones.
+#include "Src/UI/Controllers/sh_SliderObject.h"
+
+#include "Framework/Layout/ovIObject.h"
+#include "Framework/Layout/ovSceneObject.h"
+#include "Framework/UI/ovUI_Registry.h"
+#include "Framework/UI/ovUI_Utils.h"
+
+#include <cstdio>
+
+namespace Skyhaul
+{
+namespace
+{
+constexpr const char* kSliderPropControl = "UI_Control";
+constexpr const char* kSliderPropObjectId = "UI_ObjectID";
+constexpr const char* kSliderPropAction = "UI_Action";
+constexpr const char* kSliderItemSize = "ItemSize";
+constexpr int kSliderItemStates[] = {SliderObject::StateLocked, SliderObject::StateUnlocked,
+                                     SliderObject::StateCompleted};
+}
+
+SliderObject::SliderObject()
+{
+    AddState(StateLocked, "Locked");
+    AddState(StateUnlocked, "Unlocked");
+    AddState(StateCompleted, "Completed");
+}
+
+SliderObject::~SliderObject()
+{
+    m_Children.clear();
+    for (auto& entry : m_Actions)
+        delete entry.value;
+    m_Actions.Clear();
+}
+
+void SliderObject::Reset()
+{
+    for (int id : kSliderItemStates)
+        for (Orvane::Layout::IObject* object : StateAt(id).objects)
+            object->SetVisible(false);
+    Control::Reset();
+    SetState(StateLocked, false);
+    for (auto& entry : m_Children)
+        entry.second->Reset();
+}
+
+void SliderObject::HandleInput(Orvane::CMappedInput& input)
+{
+    if (!m_Visible || !m_Enabled || m_InputLocked)
+        return;
+    for (auto& entry : m_Children)
+        entry.second->HandleInput(input);
+}
+
+void SliderObject::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
+                                      Orvane::UI::Registry* registry)
+{
+    using Orvane::UI::GetStringPropertyValue;
+    const char* id = GetStringPropertyValue(object, kSliderPropObjectId);
+    const char* className = GetStringPropertyValue(object, kSliderPropControl);
+    Orvane::UI::Registry::ControlFactory* factory =
+        className && registry ? registry->GetControlFactory(className) : nullptr;
+    if (className && !factory)
+        return;
+    if (factory && object->GetTypeID() == Orvane::Layout::IObject::TypeScene) {
+        std::unique_ptr<Orvane::UI::Control> child(factory->Create());
+        const char* actionName = GetStringPropertyValue(object, kSliderPropAction);
+        const Orvane::UI::Action* prototype = actionName ? registry->FindAction(actionName) : nullptr;
+        if (!prototype)
+            prototype = FindOwnAction(actionName);
+        if (prototype)
+            child->SetAction(Orvane::UI::CopyObjectAction(*prototype, object, nullptr, nullptr));
+        child->Init(static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout(), inputIds, registry);
+        std::string name = id ? id : "";
+        for (int n = 0; name.empty() || (!id && m_Children.count(name)); ++n) {
+            char generated[64];
+            std::snprintf(generated, sizeof generated, "%s%d", child->GetNamePrefix(), n);
+            name = generated;
+        }
+        auto& slot = m_Children[name];
+        slot = std::move(child);
+        // The map's key outlives the child, which reports itself by it.
+        slot->SetName(m_Children.find(name)->first.c_str());
+    } else if (id && std::string(id) == kSliderItemSize) {
+        m_ItemSizeObject = object;
+    }
+    object->SetVisible(false);
+}
+
+SliderObject* SliderObject::Clone() const
+{
+    if (!m_HostObject)
+        return nullptr;
+    Orvane::Layout::IObject* host = m_HostObject->Clone();
+    auto* layout = host->GetTypeID() == Orvane::Layout::IObject::TypeScene
+                       ? static_cast<Orvane::Layout::CSceneObject*>(host)->GetLayout()
+                       : nullptr;
+    SliderObject* item = CreateEmpty();
+    item->Init(layout, m_InputIds, m_Registry);
+    // Without a sub-layout the new item has no host of its own yet.
+    if (!layout)
+        item->m_HostObject = host;
+    return item;
+}
+
+void SliderObject::AddAction(const char* name, const Orvane::UI::Action::Callable& callable)
+{
+    m_Actions.Add(name ? name : "", new Orvane::UI::Action(&callable));
+}
+
+Orvane::UI::Control* SliderObject::FindChild(const char* name) const
+{
+    const auto found = m_Children.find(name ? name : "");
+    return found == m_Children.end() ? nullptr : found->second.get();
+}
+
+Orvane::UI::Action* SliderObject::FindOwnAction(const char* name) const
+{
+    Orvane::UI::Action* const* found = name ? m_Actions.Find(name) : nullptr;
+    return found ? *found : nullptr;
+}
+}

@@ -1,0 +1,77 @@
+// The item control of the game's lists and carousels: a control over the sub-layout of its host object
+// that builds child controls from the objects carrying "UI_Control", offers its own named actions to
+// them, adds the states "Locked", "Unlocked" and "Completed", and can be cloned into more items. For
+// now it holds what the task-list entries use; the item sizes, the input lock's users and the clip
+// renderer come with the scrollers. Main thread only.
+#pragma once
+
+#include "Framework/Core/ovNameTable.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Control.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Skyhaul
+{
+class SliderObject : public Orvane::UI::Control
+{
+public:
+    enum ItemState
+    {
+        StateLocked = 5,
+        StateUnlocked = 6,
+        StateCompleted = 7,
+    };
+
+    using ChildMap = std::map<std::string, std::unique_ptr<Orvane::UI::Control>>;
+
+    SliderObject();
+    ~SliderObject() override;
+
+    // The states' objects of 5, 6 and 7 hidden as well, state 5 without animation, the children reset
+    // in name order.
+    void Reset() override;
+    // To every child in name order while the item is visible, enabled and not input locked.
+    void HandleInput(Orvane::CMappedInput& input) override;
+    void Update(float) override {}
+    const char* GetNamePrefix() const override { return "SliderObject-"; }
+    // An object with "UI_Control" becomes a child control, with the registry's action of its "UI_Action"
+    // or else the item's own, under its "UI_ObjectID" or the first free prefix-number name; "ItemSize"
+    // becomes the item size object. Every object is hidden: Reset shows what belongs.
+    void OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
+                            Orvane::UI::Registry* registry) override;
+    // A new item of the same class over a copy of the host object, with the same input ids and
+    // registry. The caller places the copy (GetHostObject of the new item) into a layout, which owns it.
+    // Null without a host object.
+    virtual SliderObject* Clone() const;
+    // An action the children can name in their "UI_Action"; the item owns it. Names ignore case, and a
+    // name added again is not found.
+    void AddAction(const char* name, const Orvane::UI::Action::Callable& callable);
+    template <typename T>
+    void AddAction(const char* name, T* object, void (T::*method)(Orvane::UI::ActionParameters*))
+    {
+        AddAction(name, Orvane::FunctionMember<void, T, Orvane::UI::ActionParameters*>(object, method));
+    }
+
+    void SetInputLocked(bool locked) { m_InputLocked = locked; }
+    bool IsInputLocked() const { return m_InputLocked; }
+    const ChildMap& GetChildren() const { return m_Children; }
+    // Null when no child has that name.
+    Orvane::UI::Control* FindChild(const char* name) const;
+    Orvane::Layout::IObject* GetItemSizeObject() const { return m_ItemSizeObject; }
+
+protected:
+    // The object the item is made of: subclasses return their own class.
+    virtual SliderObject* CreateEmpty() const { return new SliderObject; }
+
+private:
+    Orvane::UI::Action* FindOwnAction(const char* name) const;
+
+    ChildMap m_Children;
+    Orvane::CNameTable<Orvane::UI::Action*> m_Actions;
+    Orvane::Layout::IObject* m_ItemSizeObject = nullptr;
+    bool m_InputLocked = false;
+};
+}

@@ -194,6 +194,29 @@ TEST_F(EventTest, AValueIsReadAsAnotherKindWhenTheConversionIsExact)
     EXPECT_EQ(event.GetArg<int32_t>("Row"), 2);
 }
 
+// What a script-registered event may lack or hold in another kind is refused, the value left as it was.
+TEST_F(EventTest, TryGetArgReadsOnlyADeclaredValueThatConvertsExactly)
+{
+    Event event(200, "Test");
+    event.AddArg("Count", 3);
+    event.AddArg("Share", 0.5f);
+    event.AddArg("Name", "Tea");
+    int32_t integer = -7;
+    float number = -7.0f;
+    const char* text = nullptr;
+    bool boolean = true;
+    EXPECT_TRUE(event.TryGetArg("Count", number));
+    EXPECT_EQ(number, 3.0f);
+    EXPECT_TRUE(event.TryGetArg("Name", text));
+    EXPECT_STREQ(text, "Tea");
+    EXPECT_FALSE(event.TryGetArg("Share", integer));
+    EXPECT_FALSE(event.TryGetArg("Name", integer));
+    EXPECT_FALSE(event.TryGetArg("Count", boolean));
+    EXPECT_FALSE(event.TryGetArg("Missing", integer));
+    EXPECT_EQ(integer, -7);
+    EXPECT_TRUE(boolean);
+}
+
 // Only the first argument's kind is asked.
 TEST_F(EventTest, HasArgsAsksWhetherTheFirstArgumentHoldsAnInteger)
 {

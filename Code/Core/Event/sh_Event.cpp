@@ -183,9 +183,8 @@ bool Event::Assign(const char* argName, const Value& value, std::string* error)
     return true;
 }
 
-Event::Value Event::Read(const char* argName, ArgKind kind) const
+bool Event::Convert(const IArg& arg, ArgKind kind, Value* out)
 {
-    const IArg& arg = FindOrDie(argName);
     Value stored{arg.GetKind()};
     switch (arg.GetKind()) {
     case ArgKind::Integer:
@@ -201,8 +200,14 @@ Event::Value Event::Read(const char* argName, ArgKind kind) const
         stored.text = ArgCast<std::string>(&arg)->GetValue().c_str();
         break;
     }
+    return ConvertExactly(stored, kind, out);
+}
+
+Event::Value Event::Read(const char* argName, ArgKind kind) const
+{
+    const IArg& arg = FindOrDie(argName);
     Value converted;
-    if (!ConvertExactly(stored, kind, &converted))
+    if (!Convert(arg, kind, &converted))
         PLINTH_FATAL("GetArg(%s) of event %s: the %s argument cannot be read as %s %s", argName,
                      m_Name.c_str(), GetArgKindName(arg.GetKind()), kind == ArgKind::Integer ? "an" : "a",
                      GetArgKindName(kind));

@@ -83,6 +83,27 @@ public:
     // register without it.
     bool HasArg(const char* argName) const { return Find(argName) != nullptr; }
 
+    // As GetArg, but false, with out unchanged, when the event lacks the name or its value does not
+    // convert exactly to T; for handlers of events that scripts register, perhaps without the argument
+    // or with another kind.
+    template <typename T> bool TryGetArg(const char* argName, T& out) const
+    {
+        static_assert(kIsArgType<T>, "arguments are int32_t, float, bool or const char*");
+        const KettleCore::Utilities::IArg* arg = Find(argName);
+        Value value;
+        if (!arg || !Convert(*arg, KindOf<T>(), &value))
+            return false;
+        if constexpr (std::is_same_v<T, int32_t>)
+            out = value.integer;
+        else if constexpr (std::is_same_v<T, float>)
+            out = value.number;
+        else if constexpr (std::is_same_v<T, bool>)
+            out = value.boolean;
+        else
+            out = value.text;
+        return true;
+    }
+
     // Whether the first argument holds a First, both names being declared (an undeclared one is fatal).
     // Only the first one's kind is asked: a second of another kind is left to the setter.
     template <typename First, typename Second>
@@ -94,6 +115,20 @@ public:
             return false;
         FindOrDie(secondName);
         return true;
+    }
+
+    // The argument kind of a value type.
+    template <typename T> static constexpr KettleCore::Utilities::ArgKind KindOf()
+    {
+        using KettleCore::Utilities::ArgKind;
+        if constexpr (std::is_same_v<T, int32_t>)
+            return ArgKind::Integer;
+        else if constexpr (std::is_same_v<T, float>)
+            return ArgKind::Number;
+        else if constexpr (std::is_same_v<T, bool>)
+            return ArgKind::Bool;
+        else
+            return ArgKind::Text;
     }
 
     // Pushes the argument table on the current Lua stack (nil in a Lua state other than the event's).
@@ -113,24 +148,15 @@ private:
     static Value MakeValue(float value);
     static Value MakeValue(bool value);
     static Value MakeValue(const char* value);
-    template <typename T> static constexpr KettleCore::Utilities::ArgKind KindOf()
-    {
-        using KettleCore::Utilities::ArgKind;
-        if constexpr (std::is_same_v<T, int32_t>)
-            return ArgKind::Integer;
-        else if constexpr (std::is_same_v<T, float>)
-            return ArgKind::Number;
-        else if constexpr (std::is_same_v<T, bool>)
-            return ArgKind::Bool;
-        else
-            return ArgKind::Text;
-    }
 
     KettleCore::Utilities::IArg* Find(const char* argName) const;
     KettleCore::Utilities::IArg& FindOrDie(const char* argName) const;
     void Declare(const char* argName, const Value& value);
     bool Assign(const char* argName, const Value& value, std::string* error);
     Value Read(const char* argName, KettleCore::Utilities::ArgKind kind) const;
+    // The argument's value as that kind; false when it does not convert exactly.
+    static bool Convert(const KettleCore::Utilities::IArg& arg, KettleCore::Utilities::ArgKind kind,
+                        Value* out);
     void WriteMirror(const KettleCore::Utilities::IArg& arg) const;
 
     std::string m_Name;

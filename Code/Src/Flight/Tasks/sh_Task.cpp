@@ -2,6 +2,8 @@
 // claim and the re-check outside a level.
 #include "Src/Flight/Tasks/sh_Task.h"
 
+#include "Src/Flight/Tasks/sh_Task_private.h"
+
 #include "Core/Event/sh_Event.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
@@ -24,7 +26,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -97,37 +98,6 @@ const std::string* TaskParam(const TaskData& data, int32_t index)
     return found == data.paramsByIndex.end() ? nullptr : &found->second;
 }
 
-int32_t TaskTruncate(double value)
-{
-    if (!(value > static_cast<double>(INT32_MIN) - 1.0 && value < static_cast<double>(INT32_MAX) + 1.0))
-        return 0;
-    return static_cast<int32_t>(value);
-}
-
-// Calls the function with argCount arguments that pushArguments pushes and reads its one result as a
-// number (0 when it is none); false when the call failed, its error gone to the script error path.
-template <typename PushArguments>
-bool TaskCallForNumber(const Orvane::LuaObject& function, int argCount, PushArguments&& pushArguments,
-                       double& out)
-{
-    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
-    function.Push(l);
-    pushArguments(l);
-    if (function.Call(argCount, 1) != 0)
-        return false;
-    out = lua_tonumberx(l, -1, nullptr);
-    lua_pop(l, 1);
-    return true;
-}
-
-void TaskNoArguments(lua_State*) {}
-
-GameplayManager* TaskGameplay()
-{
-    const GameContext* context = GameContext::GetInstance();
-    return context ? context->GetGameplayManager() : nullptr;
-}
-
 CString TaskCompletedNotificationText(const std::vector<std::string>& arguments)
 {
     using KettleCore::Utilities::TextHelper;
@@ -184,6 +154,7 @@ void Task::Setup(const TaskData& data)
         m_ItemRegistry = state->GetGlobals()->GetField("ItemRegistry");
     }
     ReadParameters(data);
+    PrepareCounting();
     SynchroniseCollectStars();
     Subscribe(data);
 }
@@ -399,10 +370,9 @@ int32_t Task::HandleEvent(const Orvane::CEvent& event)
     if (!m_SetUp || GameplayManager::HasState(GameplayManager::kReplayableTutorial) || m_EventNames.empty() ||
         IsDone(GetTaskProgress()))
         return 3;
-    if (m_ScriptHandleEvent.IsValid())
-        HandleScriptEvent(event);
-    else
-        CountEvent(event);
+    if (!m_ScriptHandleEvent.IsValid())
+        return CountEvent(event);
+    HandleScriptEvent(event);
     return 3;
 }
 
@@ -431,19 +401,6 @@ void Task::HandleScriptEvent(const Orvane::CEvent& event)
         else
             lua_newtable(l);
         m_ScriptHandleEvent.Call(4, 0);
-    }
-}
-
-void Task::CountEvent(const Orvane::CEvent& event)
-{
-    // The counting rules come with their own change; until then only the in-level state is kept.
-    if (static_cast<int32_t>(event.GetType()) != EventHelper::GetEventId("OnLevelStart"))
-        return;
-    m_EventTimes.clear();
-    m_LevelCounter = 0;
-    if (m_PerLevel) {
-        m_NamesSeen.clear();
-        m_CombinationWords.clear();
     }
 }
 

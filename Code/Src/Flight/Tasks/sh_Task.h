@@ -20,6 +20,7 @@
 
 namespace Skyhaul
 {
+class Event;
 class EventHelper;
 
 class Task : public EventHandler, public Orvane::LuaExposed<Task>
@@ -43,6 +44,10 @@ public:
         kTypeNoFoodOnCart = 7,
         kTypeStockingContainers = 8,
     };
+
+    // The highest meal-combination index a level may use; beyond it an index is refused, so a stray
+    // one cannot grow the stored words without bound.
+    static constexpr int32_t kDefaultMaxCombinationIndex = 999;
 
     // What Recheck looks at outside a level.
     enum CheckMode : int32_t
@@ -84,6 +89,20 @@ public:
     bool IsClaimed() const { return m_Claimed; }
     bool IsSetUp() const { return m_SetUp; }
 
+    // Sets flag index of the combination words (bit index % 50 of word index / 50), adding zero words
+    // up to it. An index outside 0 to GetMaxCombinationIndex is logged and changes nothing.
+    void MarkCombination(int index);
+    // The flags set among bits 0-49 of every combination word.
+    int CountCombinations() const;
+    // Whether every extra parameter that names a field of the event's argument table agrees with it: a
+    // text field equals the parameter, a bool field is true for "true", "True", "TRUE" and false for
+    // "false", "False", "FALSE", a number field equals its atoi as an integer. Other parameter texts,
+    // fields of other types and absent fields ask nothing; an engine event has no fields.
+    bool MatchesExtraConditions(const Orvane::CEvent& event) const;
+    // For every task; 0 or more.
+    static void SetMaxCombinationIndex(int32_t limit);
+    static int32_t GetMaxCombinationIndex();
+
     // For the task-list entry.
     int32_t GetTaskNumber() const { return m_TaskNumber; }
     int32_t GetLocation() const { return m_Location; }
@@ -117,7 +136,67 @@ private:
     void SynchroniseCollectStars();
     void Subscribe(const GameplayManager::TaskData& data);
     void HandleScriptEvent(const Orvane::CEvent& event);
-    void CountEvent(const Orvane::CEvent& event);
+
+    // The built-in counting rules (sh_Task_Count.cpp).
+    enum class CountRule : int32_t
+    {
+        kOther,
+        kUpgrade,
+        kUnlockAdditional,
+        kCollectStars,
+        kServe,
+        kSetItemPreparation,
+        kTakeBackAllInLevel,
+        kRequestFinished,
+        kCustomersAngry,
+        kServeRequestItem,
+        kCountAlways,
+        kCompressingTrash,
+        kApparatusFilled,
+        kSmilesEarned,
+        kItemDiscarded,
+        kImpatientWaitingTime,
+        kGetScore,
+    };
+    // What one event changes, committed at its end.
+    struct CountResult
+    {
+        int32_t value = -1;
+        bool store = false;
+        bool report = false;
+        bool done = false;
+    };
+
+    // Resolves the rule and the event ids once, so counting an event looks nothing up by name.
+    void PrepareCounting();
+    // Always 3.
+    int32_t CountEvent(const Orvane::CEvent& event);
+    void StartLevelCount();
+    // Each false when the event lacks an argument it reads; the event is then skipped.
+    bool FinishLevelCount(const Event* event, CountResult& result);
+    bool ApplyCountRule(const Event* event, CountResult& result);
+    bool CountUpgrade(const Event* event, CountResult& result);
+    bool CountSeats(const Event* event, CountResult& result);
+    bool CountServe(const Event* event, CountResult& result);
+    bool CountMealCombination(const Event* event, CountResult& result);
+    bool CountApparatusFilled(const Event* event, CountResult& result);
+    bool CountSmiles(const Event* event, CountResult& result);
+    void AddCount(int64_t amount, CountResult& result);
+    // The latest level times decide: done when the target's worth of them span less than Time (or, for
+    // inclusive, at most Time).
+    void AddWindow(int64_t amount, bool inclusive, CountResult& result);
+    // Sets the bit on top of value when it is clear, result.value taking the new mask; false for a bit
+    // already set or beyond the 32-bit mask.
+    static bool SetBit(int32_t bit, int32_t value, CountResult& result);
+    void CommitCount(const CountResult& result);
+    void CompleteCount();
+    // Reads the argument as T; false, said once per task, when the event lacks it or holds a kind that
+    // does not read as T.
+    template <typename T> bool ReadCountArg(const Event* event, const char* argName, T& out);
+    // Logs a refused index.
+    bool IsCombinationIndexAllowed(double index) const;
+    bool IsCombinationMarked(int index) const;
+
     void RecheckGroupUpgrades(int32_t stored);
     void RecheckLocationStars();
     // Stores -1 and reports it without the notification.
@@ -158,8 +237,8 @@ private:
     std::vector<float> m_EventTimes;
     std::vector<std::string> m_NamesSeen;
     int32_t m_LevelCounter = 0;
-    // Flag i is bit i % 50 of word i / 50.
-    std::vector<uint64_t> m_CombinationWords;
+    // Flag i is bit i % 50 of word i / 50; the player data and the bridge keep them as signed words.
+    std::vector<int64_t> m_CombinationWords;
     float m_Time = 0.0f;
     int32_t m_CheckMode = kCheckNone;
     int32_t m_Type = kTypeNone;
@@ -176,5 +255,13 @@ private:
     bool m_Claimed = false;
     bool m_SetUp = false;
     bool m_RecheckFunctionReported = false;
+    CountRule m_CountRule = CountRule::kOther;
+    int32_t m_FirstEventId = -1;
+    int32_t m_LevelStartId = -1;
+    int32_t m_LevelFinishId = -1;
+    // The task of phrase "TASK_LOC13_023", which watches the cart's row while serving.
+    bool m_RowTask = false;
+    bool m_CountTargetReported = false;
+    bool m_CountArgReported = false;
 };
 }

@@ -1,7 +1,7 @@
 // Level tasks over the gameplay manager's rig (location 7, five levels): the task number, targets and
 // subscriptions from the record, the collect-stars synchronisation, a task script counting through the
 // task's methods, the claim with its telemetry and analytics, and the re-check outside a level.
-#include "Src/Flight/GameplayManagerRig.h"
+#include "Src/Flight/Tasks/TaskRig.h"
 
 #include "AdSystem/Events.h"
 #include "AdSystem/StandInCalls.h"
@@ -13,8 +13,6 @@
 #include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
-#include "Src/Flight/Tasks/sh_Task.h"
-#include "Src/UI/sh_NotificationManager.h"
 #include "services-peer/Peer.h"
 #include "support/LogCapture.h"
 #include "support/MemoryPlatform.h"
@@ -34,18 +32,11 @@ namespace TaskTests
 {
 namespace
 {
-using GameplayManagerTests::GameplayManagerTest;
 using GameplayManagerTests::kRunning;
 using Skyhaul::GameplayManager;
 using Skyhaul::StandInLog;
 using Skyhaul::Task;
 using TaskData = GameplayManager::TaskData;
-using Params = std::vector<std::pair<std::string, std::string>>;
-using Strings = std::vector<std::string>;
-
-constexpr const char* kTypedParams[] = {
-    "Name",     "Count",   "Level",         "Time",       "Type",
-    "Duration", "SubName", "CheckOnFinish", "ObjectType", "VisualProgressMultipler"};
 
 constexpr const char* kTaskResources = R"(<Resources>
     <Directory Path="Environments\Location_07\Config\" ExplicitDir="True">
@@ -80,24 +71,6 @@ function CoffeeTask.CreateTaskObject(...)
 end
 )";
 
-TaskData Record(const std::string& taskId, const std::string& event, const Params& params = {})
-{
-    TaskData data;
-    data.TaskId = taskId;
-    data.Event = event;
-    for (const auto& [key, value] : params) {
-        const auto* found = std::find(std::begin(kTypedParams), std::end(kTypedParams), key);
-        if (found == std::end(kTypedParams)) {
-            data.extraParams.emplace_back(key, value);
-            continue;
-        }
-        const auto index = static_cast<int32_t>(found - std::begin(kTypedParams));
-        data.paramsByIndex[index] = value;
-        data.paramsByName[key] = {index, value};
-    }
-    return data;
-}
-
 TaskData CoffeeRecord()
 {
     TaskData data = Record("loc07_task_009", "Use", {{"Name", "Coffee"}, {"Count", "2"}});
@@ -107,21 +80,10 @@ TaskData CoffeeRecord()
     return data;
 }
 
-std::string Completed(int task)
-{
-    return "Nimbrel_Helper::CompleteTask(complete-task, {\"id\":" + std::to_string(task) + ",\"loc\":7})";
-}
-
-std::string Updated(int task, int value)
-{
-    return "Nimbrel_Helper::UpdateTaskProgress(7, " + std::to_string(task) + ", " + std::to_string(value) +
-           ")";
-}
-
 constexpr const char* kCoffeeNotification =
     "NotificationManager::AddNotification(3, 2, Task completed\nServe 5 coffees)";
 
-class TaskTest : public GameplayManagerTest
+class TaskTest : public TaskRig
 {
 protected:
     TaskTest() { m_ExtraResources = kTaskResources; }
@@ -130,54 +92,6 @@ protected:
     {
         m_Dir.WriteFile("Environments/Location_07/Config/CoffeeTask.lua", kCoffeeScript);
     }
-
-    void SetUp() override
-    {
-        GameplayManagerTest::SetUp();
-        Skyhaul::NotificationManager::SetInstance(&m_Notifications);
-    }
-
-    void TearDown() override
-    {
-        m_Tasks.clear();
-        Skyhaul::NotificationManager::SetInstance(nullptr);
-        GameplayManagerTest::TearDown();
-    }
-
-    Task& MakeTask(const TaskData& data)
-    {
-        m_Tasks.push_back(std::make_unique<Task>(Skyhaul::EventHelper::GetInstance()));
-        m_Tasks.back()->Setup(data);
-        return *m_Tasks.back();
-    }
-
-    static bool Accepts(Task& task, const char* event)
-    {
-        return task.AcceptsEvent(static_cast<uint32_t>(Skyhaul::EventHelper::GetEventId(event)));
-    }
-
-    // The bridge's task reports and the queued notifications, which are then forgotten.
-    static Strings TakeTaskCalls()
-    {
-        Strings calls;
-        for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("Nimbrel_Helper::UpdateTaskProgress", 0) == 0 ||
-                call.rfind("Nimbrel_Helper::CompleteTask", 0) == 0 ||
-                call.rfind("NotificationManager::AddNotification", 0) == 0)
-                calls.push_back(call);
-        StandInLog::Clear();
-        return calls;
-    }
-
-    long Heard(const char* event) const
-    {
-        return std::count(m_Recorder.log.begin(), m_Recorder.log.end(), event);
-    }
-
-    static int32_t Stored(int32_t task) { return Data().GetTaskProgress(7, task); }
-
-    Skyhaul::NotificationManager m_Notifications;
-    std::vector<std::unique_ptr<Task>> m_Tasks;
 };
 
 TEST_F(TaskTest, TheTaskNumberIsTheThirdTokenOfTheTaskIdOrTheTaskIsLeftOut)

@@ -65,6 +65,7 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/UI/sh_NotificationManager.h"
 #include "Src/UI/sh_PlayerNameFontFallback.h"
 #include "Src/Upgrades/sh_AutoCookerManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -172,6 +173,8 @@ GameContext::GameContext(int argc, char** argv)
     TutorialManager::SetInstance(m_TutorialManager.get());
     m_LocalNotificationManager = std::make_unique<LocalNotificationManager>();
     LocalNotificationManager::SetInstance(m_LocalNotificationManager.get());
+    m_NotificationManager = std::make_unique<NotificationManager>();
+    NotificationManager::SetInstance(m_NotificationManager.get());
 
     Manager::Get<AutoCookerManager>();
     Manager::Get<NimbrelEventManager>();
@@ -198,6 +201,7 @@ GameContext::~GameContext()
     m_MatrixUpdater->Unregister();
     m_LocationContext.reset();
     m_LocalNotificationManager.reset();
+    m_NotificationManager.reset();
     m_NetworkConnectionManager.reset();
     // It leaves the event bus, and its profile request goes before the game-services client it was
     // made on.

@@ -727,25 +727,33 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
     EXPECT_TRUE(Near(PixelOf(png, 590, 285), {74, 76, 86}, 4)) << "the oven's body";
 }
 
-// Level 1 of location 1 played to its end: the sample serves each request as it starts, the level
-// controller ends the level when its time is up, the level ends won with one star against the
-// location's thresholds, its script task completes on hearing it, and the win screen comes up over
-// the flight once the flight's win-screen delay has passed.
-TEST(Program, LevelOneEndsWonWithAStarItsScriptTaskCompletesAndTheWinScreenComesUp)
+// Level 1 of location 1 played to its end: the sample serves each request as it starts, a built-in
+// task counts the quick coffees and completes with its notice, the level controller ends the level
+// when its time is up, the level ends won with one star against the location's thresholds, its script
+// task completes on hearing it, and the win screen comes up over the flight once the flight's
+// win-screen delay has passed. Its "Tasks" button opens the task list, where the quick coffees are
+// claimed for their coins.
+TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees)
 {
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
-    const std::string png = dir.Path() + "end.png";
-    const Result r = RunProgram("--frames 900 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
-                                "LevelSetup.input --screenshot " +
+    const std::string png = dir.Path() + "tasks.png";
+    const Result r = RunProgram("--frames 1150 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "LevelTasks.input --screenshot " +
                                     png + DataWithAnswers(data, "Sample.json"),
                                 dir.Path(), "detect_leaks=0");
     EXPECT_EQ(r.status, 0) << r.output;
-    ExpectInOrder(r.output, {"Gameplay: Start level 1", "Gameplay: level 1 ends with 120 coins",
+    ExpectInOrder(r.output, {"Gameplay: Start level 1", "Task 5 of location 1: TASK_COMPLETED",
+                             "NotificationManager: queued notification 3 \"Task completed Serve 3 coffees "
+                             "within 10 seconds\"",
+                             "Gameplay: level 1 ends with 120 coins",
                              "Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20",
-                             "FinishLevelTask: task 4 completed"});
+                             "FinishLevelTask: task 4 completed",
+                             "TaskObject: task 5 of location 1 claimed: coins 500 -> 540"});
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
-    EXPECT_TRUE(Near(PixelOf(png, 450, 480), {51, 120, 88}, 6)) << "the win screen's panel";
+    // The won level's entry, claimable (green), above the claimed quick coffees (grey).
+    EXPECT_TRUE(Near(PixelOf(png, 800, 128), {70, 120, 60}, 6)) << "the claimable entry";
+    EXPECT_TRUE(Near(PixelOf(png, 800, 225), {45, 45, 50}, 6)) << "the claimed entry";
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

@@ -1,8 +1,12 @@
 // The in-game notification queue.
 #include "Src/UI/sh_NotificationManager.h"
 
+#include "Plinth/Log.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
+
+#include <algorithm>
+#include <string>
 
 namespace Skyhaul
 {
@@ -31,6 +35,9 @@ void NotificationManager::AddNotification(const NotificationData& notification)
 {
     StandInLog::Record(StandInCall("NotificationManager::AddNotification", notification.type,
                                    notification.duration, notification.text.CStr()));
+    std::string line = notification.text.CStr();
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    Plinth::Log("NotificationManager: queued notification %d \"%s\"\n", notification.type, line.c_str());
     m_Queue.push_back(notification);
 }
 }

@@ -304,10 +304,14 @@ void TaskObject::OnSubmit(Orvane::UI::ActionParameters*)
         std::snprintf(number, sizeof number, "%d", m_Task->GetTaskNumber());
         bridge->ClaimTask(number, m_Task->GetLocation());
     }
+    const GameData* data = GameData::GetInstance();
+    const int32_t coins = data ? data->GetCoins() : 0;
+    const int32_t gems = data ? data->GetGems() : 0;
     m_Task->Claim();
-    if (const GameData* data = GameData::GetInstance())
-        Plinth::Log("TaskObject: task %d of location %d claimed; the player has %d coins and %d gems\n",
-                    m_Task->GetTaskNumber(), m_Task->GetLocation(), data->GetCoins(), data->GetGems());
+    if (data)
+        Plinth::Log("TaskObject: task %d of location %d claimed: coins %d -> %d, gems %d -> %d\n",
+                    m_Task->GetTaskNumber(), m_Task->GetLocation(), coins, data->GetCoins(), gems,
+                    data->GetGems());
     Reset();
     PlayRewardAnimation();
 }

@@ -697,6 +697,7 @@ void Task::CommitCount(const CountResult& result)
 
 void Task::CompleteCount()
 {
+    Plinth::Log("Task %d of location %d: TASK_COMPLETED\n", m_TaskNumber, m_Location);
     Dispatch("TASK_COMPLETED");
     SetTaskCompleted();
 }

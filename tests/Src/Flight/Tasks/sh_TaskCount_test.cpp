@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -459,7 +460,13 @@ TEST_F(TaskCountTest, AnEventWithoutAnArgumentItsRuleReadsIsLoggedAndSkipped)
         const std::string message = c.missing ? "Task " + std::to_string(number) + ": event \"" + c.event +
                                                     "\" " + c.missing + "; the task skips such events\n"
                                               : "";
-        EXPECT_EQ(log.Take(), message);
+        // Said once for both events; a completion says so in lines of its own.
+        std::string taskLines;
+        std::istringstream lines(log.Take());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("skips") != std::string::npos)
+                taskLines += line + "\n";
+        EXPECT_EQ(taskLines, message);
         m_Tasks.clear();
     }
 }

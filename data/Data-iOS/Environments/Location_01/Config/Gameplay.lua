@@ -2,7 +2,8 @@
 -- point of a level. The sample writes every call to the log (CheckInput, Update and each event's
 -- HandleEvent only their first, as they come often) and plays levels of 12 seconds, which it ends itself
 -- when their time is up. Until the galley's items can be made and carried, the sample serves each
--- request by itself when it starts, for a fixed sum of coins per item. Init sets the flight's
+-- request by itself when it starts, for a fixed sum of coins per item, and announces each item served
+-- ("Serve", and "ServeRequestItem" with the request's number), which the level tasks count. Init sets the flight's
 -- galley up: the request manager's smart object, whose script writes each request it is handed to the
 -- log, the item registry, the oven's prototype and the location's task list. Each level start loads the
 -- level's passengers and requests from its level file, the alternative one for players with its tag;
@@ -19,23 +20,35 @@ local kGalleySeconds = 2
 
 -- The request manager's script: the program hands it every request of a level; "waiting" keeps the
 -- start time and item count of each one not served yet.
-GameplayRequests = { count = 0, waiting = {} }
+GameplayRequests = { count = 0, waiting = {}, withItem = {} }
 
 function GameplayRequests:InsertRequest(items, startTime, duration, restricted, class, row, side, seat)
     self.count = self.count + 1
-    self.waiting[#self.waiting + 1] = { startTime = startTime, items = #items }
     local names = {}
     for _, item in ipairs(items) do
         names[#names + 1] = item.Name
+    end
+    self.waiting[#self.waiting + 1] = { startTime = startTime, names = names, number = self.count }
+    for name in pairs(self:Distinct(names)) do
+        self.withItem[name] = (self.withItem[name] or 0) + 1
     end
     io.write(string.format("RequestManager: request %d at %gs for %gs, row %d side %d seat %d (class %d%s): %s\n",
         self.count, startTime, duration, row, side, seat, class, restricted and ", restricted" or "",
         #names > 0 and table.concat(names, ", ") or "nothing"))
 end
 
+function GameplayRequests:Distinct(names)
+    local set = {}
+    for _, name in ipairs(names) do
+        set[name] = true
+    end
+    return set
+end
+
 function GameplayRequests:ClearLevelRequest()
     self.count = 0
     self.waiting = {}
+    self.withItem = {}
 end
 
 -- The requests whose start time has come are served, each for its items' coins.
@@ -44,7 +57,12 @@ function GameplayRequests:Serve(elapsed, playContext)
     for _, request in ipairs(self.waiting) do
         if request.startTime <= elapsed then
             playContext:AddCustomerServed()
-            playContext:AddLevelCoins(request.items * kCoinsPerItem)
+            playContext:AddLevelCoins(#request.names * kCoinsPerItem)
+            local bus = EventHelper.bus
+            for _, name in ipairs(request.names) do
+                bus:SendEvent("Serve", { "Name", name }, 2)
+                bus:SendEvent("ServeRequestItem", { "Name", name, "Index", request.number, "Score", kCoinsPerItem }, 6)
+            end
         else
             kept[#kept + 1] = request
         end
@@ -53,6 +71,16 @@ function GameplayRequests:Serve(elapsed, playContext)
 end
 
 Gameplay = { level = 1, seen = {} }
+
+-- Location 1's meals: every item is its own root, and a meal combination is a request of the level
+-- with that item.
+function UpgradeHelper:IsRequestRootItem(item, root)
+    return item == root
+end
+
+function UpgradeHelper:CountRequestsWithRootItem(root)
+    return GameplayRequests.withItem[root] or 0
+end
 
 local function Say(text)
     io.write("Gameplay: " .. text .. "\n")
@@ -75,6 +103,10 @@ function Gameplay:Init(gameplayManager, flightManager)
     self.gameplayManager = gameplayManager
     self.flightManager = flightManager
     Say("Init")
+    local bus = EventHelper.bus
+    if not bus:IsRegisterEvent("ServeRequestItem") then
+        bus:RegisterEvent("ServeRequestItem", { "Name", "", "Index", 0, "Score", 0 }, 6)
+    end
     gameplayManager:CreateSmartObject(GameplayRequests, "RequestManager")
     gameplayManager:SetupItemRegistry(flightManager:GetApparatusManager(), kItemRegistry, "ItemRegistry")
     gameplayManager:RegisterApparatusPrototype(kOven, "Oven")

@@ -1,7 +1,8 @@
 // The task list's entries over the game's own "TaskList" and "TaskEntry" layouts, in the gameplay
 // manager's rig (location 7): the reward, icons and progress of each kind of task, the fill pose, the
 // claim that reaches the game services before the reward, the look kept until the next reset, the
-// claim button's idle animation, the list's order of its entries, and an entry layout that lacks parts.
+// help text, the claim button's idle animation, the list's order of its entries, and an entry layout that
+// lacks parts.
 #include "Src/Flight/GameplayManagerRig.h"
 
 #include "Core/Utilities/Text/sh_TextHelper.h"
@@ -11,6 +12,9 @@
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Unit.h"
 #include "Framework/UI/ovUI_Utils.h"
 #include "Sdk/Spine/SpineSkeleton.h"
 #include "Src/Flight/Tasks/sh_Task.h"
@@ -38,6 +42,7 @@ using Skyhaul::TaskObject;
 constexpr const char* kEntryResources = R"(<Resources>
     <Directory Path="GUI\Units\" ExplicitDir="True">
         <Layout2D Name="Layout2D:GUI.Units.TaskList" FileName="TaskList"/>
+        <Layout2D Name="Layout2D:GUI.Units.TaskHelp" FileName="TaskHelp"/>
     </Directory>
     <Directory Path="GUI\Test\" ExplicitDir="True">
         <Layout2D Name="Layout2D:Test.BareList" FileName="BareList"/>
@@ -291,6 +296,37 @@ TEST_F(TaskObjectTest, ATaskCompletedDuringALevelKeepsItsLookUntilTheNextResetWi
     EXPECT_EQ(coins.GetState(), TaskObject::StateUnlocked);
     EXPECT_FALSE(coins.HasPendingCoinReward());
     EXPECT_TRUE(coins.GetClaimButton()->IsEnabled());
+}
+
+// The help button's own action shows the help; its extra action puts the task's help text in it.
+TEST_F(TaskObjectTest, TheHelpButtonPutsTheTasksHelpIntoTheHelpUnit)
+{
+    Orvane::UI::Unit* help = m_GameContext->GetUIManager()->CreateUnit(
+        "TaskHelp", "Layout2D:GUI.Units.TaskHelp", "", m_Resources, nullptr);
+    ASSERT_NE(help, nullptr);
+    Skyhaul::TaskDialog& list = MakeList(R"({"1": {"TaskId": "loc07_task_1", "Event": "Serve", "Coins": "5",
+        "HelpPhraseId": "TASK_SERVE_COFFEES_QUICKLY_HELP"}})");
+    Skyhaul::SmartButton* button = Entry(list, 1).GetHelpButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetAction(), nullptr);
+    EXPECT_STREQ(button->GetAction()->GetParameters()->GetTargetUnit(), "TaskHelp");
+    ASSERT_NE(button->GetExtraAction(), nullptr);
+    button->GetExtraAction()->Execute();
+    const Orvane::Layout::CTextObject* text = nullptr;
+    Orvane::Layout::CLayout2D* layout = help->GetLayout();
+    for (size_t i = 0; i < layout->GetObjectCount() && !text; ++i)
+        if (const char* id =
+                Orvane::UI::GetStringPropertyValue(layout->GetObject(static_cast<int>(i)), "UI_ObjectID"))
+            if (std::string(id) == "TaskDescription")
+                text =
+                    dynamic_cast<const Orvane::Layout::CTextObject*>(layout->GetObject(static_cast<int>(i)));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(
+        text->GetText(),
+        KettleCore::Utilities::TextHelper::GetPhraseText("TASK_SERVE_COFFEES_QUICKLY_HELP", 7).CStr());
+    EXPECT_NE(std::string(text->GetText()), "How to do it");
+    EXPECT_NE(std::string(text->GetText()), "");
+    m_GameContext->GetUIManager()->DestroyUnit("TaskHelp");
 }
 
 TEST_F(TaskObjectTest, TheClaimButtonsIdleAnimationReturnsEveryThreeToSevenSeconds)

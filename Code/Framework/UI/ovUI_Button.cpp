@@ -21,13 +21,9 @@ void Button::HandleInput(CMappedInput& input)
     if (!AcceptsInput())
         return;
     const bool wasInside = m_Inside;
-    m_Inside = false;
-    const CMappedInput::Pointer* pointer = input.GetPointer(m_InputIds->Pointer);
+    m_Inside = HitTestInput(input);
     const CMappedInput::Pointer* press = input.GetPointer(m_InputIds->Press);
     const CMappedInput::Pointer* release = input.GetPointer(m_InputIds->Release);
-    const CMappedInput::Pointer* first = pointer ? pointer : press ? press : release;
-    if (first)
-        m_Inside = HitTest(Vector2{first->x, first->y});
     if (!m_Inside) {
         if (wasInside)
             SetState(StateIdle, true);

@@ -1,6 +1,7 @@
 // The UI control base.
 #include "Framework/UI/ovUI_Control.h"
 
+#include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovAnimSpriteObject.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovEffectObject.h"
@@ -292,6 +293,18 @@ bool Control::HitTest(const Vector2& point) const
         if (ContainsPoint(area, point))
             return true;
     return false;
+}
+
+bool Control::HitTestInput(const CMappedInput& input) const
+{
+    if (!m_InputIds)
+        return false;
+    const CMappedInput::Pointer* first = input.GetPointer(m_InputIds->Pointer);
+    if (!first)
+        first = input.GetPointer(m_InputIds->Press);
+    if (!first)
+        first = input.GetPointer(m_InputIds->Release);
+    return first && HitTest(Vector2{first->x, first->y});
 }
 
 bool Control::AcceptsInput() const

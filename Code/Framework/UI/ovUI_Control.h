@@ -135,6 +135,9 @@ public:
 
     // Whether the point (layout units) falls in an active area of a visible, enabled control.
     bool HitTest(const Vector2& point) const;
+    // HitTest of the first of the frame's pointer, press and release records there is; false without
+    // one or without input ids.
+    bool HitTestInput(const CMappedInput& input) const;
 
     Layout::IObject* GetHostObject() const { return m_HostObject; }
     // Not copied: the text must outlive the control.

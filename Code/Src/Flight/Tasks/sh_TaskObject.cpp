@@ -16,6 +16,7 @@
 #include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Log.h"
 #include "Src/Flight/Tasks/sh_Task.h"
+#include "Src/Flight/Tasks/sh_Task_private.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
@@ -57,12 +58,6 @@ float TaskEntryRandom(float span)
 int TaskEntryBitCount(int32_t value)
 {
     return static_cast<int>(std::bitset<32>(static_cast<uint32_t>(value) & kTaskEntryMaskBits).count());
-}
-
-GameplayManager* TaskEntryGameplay()
-{
-    const GameContext* context = GameContext::GetInstance();
-    return context ? context->GetGameplayManager() : nullptr;
 }
 
 template <typename T> T* TaskEntryCast(Orvane::Layout::IObject* object)
@@ -257,7 +252,7 @@ float TaskObject::GetProgressFraction() const
 
 bool TaskObject::HasPendingReward(int reward) const
 {
-    const GameplayManager* gameplay = TaskEntryGameplay();
+    const GameplayManager* gameplay = TaskGameplay();
     return m_Task && gameplay && m_Task->GetLocation() == gameplay->GetCurrentLocation() && reward > 0 &&
            GetCurrentValue() == Task::kCompleted;
 }
@@ -336,7 +331,7 @@ void TaskObject::OnHelp(Orvane::UI::ActionParameters*)
     Orvane::Layout::CLayout2D* layout = unit ? unit->GetLayout() : nullptr;
     if (!layout || !m_Task)
         return;
-    const GameplayManager* gameplay = TaskEntryGameplay();
+    const GameplayManager* gameplay = TaskGameplay();
     const unsigned location = static_cast<unsigned>(gameplay ? gameplay->GetCurrentLocation() : 0);
     for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
         Orvane::Layout::IObject* child = layout->GetObject(static_cast<int>(i));

@@ -29,13 +29,9 @@ void SmartButton::HandleInput(Orvane::CMappedInput& input)
         SetState(StateIdle, true);
 
     const bool wasInside = m_Inside;
-    m_Inside = false;
-    const Orvane::CMappedInput::Pointer* held = input.GetPointer(m_InputIds->Pointer);
+    m_Inside = HitTestInput(input);
     const Orvane::CMappedInput::Pointer* press = input.GetPointer(m_InputIds->Press);
     const Orvane::CMappedInput::Pointer* release = input.GetPointer(m_InputIds->Release);
-    const Orvane::CMappedInput::Pointer* first = held ? held : press ? press : release;
-    if (first)
-        m_Inside = HitTest(Vector2{first->x, first->y});
     if (wasInside && !m_Inside)
         SetState(StateIdle, true);
     if (!m_Inside) {

@@ -77,9 +77,9 @@ constexpr const char* kBareList = R"(<Layout><Version>1.8</Version>
 
 constexpr const char* kClaimCall = "Nimbrel_Helper::ClaimTask(claim-task, {\"id\":\"1\",\"loc\":7})";
 
-// The fill skeleton's bone runs from -100 to 100 over its animation.
-constexpr float kFillStart = -100.0f;
-constexpr float kFillSpan = 200.0f;
+// The fill skeleton's bone runs from -192 to 192 over its animation.
+constexpr float kFillStart = -192.0f;
+constexpr float kFillSpan = 384.0f;
 
 class TaskObjectTest : public GameplayManagerTest
 {

@@ -278,9 +278,8 @@ TEST(ApplicationDeathTest, StartStateLoadsTheMainSlotAndWritesAFreshOneBeforeHan
             // The run ends at the hand-over; the frame count only bounds a start state that hangs.
             World w(5000000);
             w.platform.SetSavePath(dir.Path());
-            w.platform.EndWhen([&w, after = 0]() mutable {
-                return w.app->GetCurrentStateId() == w.a && ++after > 10;
-            });
+            w.platform.EndWhen(
+                [&w, after = 0]() mutable { return w.app->GetCurrentStateId() == w.a && ++after > 10; });
             CAS_Start* start = w.app->GetStartState();
             start->SetFlags(START_FLAG_CLEAN_SAVE_IF_NEEDED);
             start->SetStartupState(static_cast<int32_t>(w.a), "", -1.0f);
@@ -568,8 +567,10 @@ TEST(ApplicationDeathTest, FatalErrorOfAWorkerRunsTheHooksOnTheMainThread)
             std::fprintf(stderr, "the run ended\n");
         },
         testing::ExitedWithCode(Plinth::kFatalExitStatus),
-        // The main thread may log more of its frame between the worker's report and the hook.
+        // The main thread may log more of its frame between the worker's report, the hook and the
+        // state log.
         "\\([0-9]+\\): worker of state W broke\n([^\n]*\n)*hook on main 1: worker of state W broke\n"
+        "([^\n]*\n)*"
         // The main thread takes the failure over in its next update or in the join, whichever
         // comes first; it never gets past the join.
         "LOG\\[Prepare:W\\(\\) Enter:W (waits )?\\]");

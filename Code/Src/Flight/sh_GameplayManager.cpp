@@ -4,6 +4,7 @@
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Event/sh_Event.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
+#include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/UI/ovUI_Action.h"
@@ -16,6 +17,7 @@
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_FlightManager.h"
+#include "Src/Flight/sh_InputTable.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Flight/sh_PlayContext.h"
@@ -48,6 +50,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Skyhaul
@@ -81,6 +84,13 @@ constexpr const char* kNavigationUnit = "NavigationButtonsFlight";
 constexpr const char* kDailyTournamentUnit = "DailyTournamentBase";
 constexpr const char* kNotEnoughFuelText = "INSUFICIENT";
 constexpr int32_t kTournamentRunning = 2;
+// The pointer actions of the controller's input table: held, pressed, released.
+constexpr int32_t kGameplayPointerHeld = 49;
+constexpr int32_t kGameplayPointerPressed = 43;
+constexpr int32_t kGameplayPointerReleased = 44;
+// The input actions the table reports by name; the other action keys stay nil.
+constexpr std::pair<const char*, int32_t> kGameplayInputActions[] = {
+    {"Action7", 13}, {"Action8", 14}, {"Action9", 15}, {"ActionMinus", 28}, {"ActionPlus", 29}};
 
 const char* EventName(const Orvane::CEvent& event)
 {
@@ -854,7 +864,29 @@ void GameplayManager::Terminate()
         UnregisterAsEventHandler();
 }
 
-void GameplayManager::CheckInput(Orvane::CMappedInput&, float, float) {}
+void GameplayManager::CheckInput(Orvane::CMappedInput& input, float offsetX, float offsetY)
+{
+    if (!m_CheckInputFunction.IsValid() || !m_InputTable.IsValid())
+        return;
+    // The press's position wins over the move's, the release's over both.
+    static constexpr int32_t kPointerActions[] = {kGameplayPointerHeld, kGameplayPointerPressed,
+                                                  kGameplayPointerReleased};
+    ReferencePointer pointer;
+    ReadReferencePointer(input, kPointerActions, 3, offsetX, offsetY, pointer);
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    m_InputTable.Push(l);
+    SetInputNumber(l, "PointerPosX", pointer.x);
+    SetInputNumber(l, "PointerPosY", pointer.y);
+    SetInputBool(l, "LmbPressed", input.GetPointer(kGameplayPointerPressed) != nullptr);
+    SetInputBool(l, "LmbReleased", input.GetPointer(kGameplayPointerReleased) != nullptr);
+    SetInputBool(l, "PointerMoved", input.GetPointer(kGameplayPointerHeld) != nullptr);
+    for (const auto& [key, action] : kGameplayInputActions)
+        SetInputBool(l, key, input.GetButton(action) != nullptr);
+    lua_pop(l, 1);
+    CallController(m_CheckInputFunction, m_InputTable);
+    for (const std::unique_ptr<SmartObject>& object : m_SmartObjects)
+        object->CheckInput(m_InputTable);
+}
 
 void GameplayManager::OnCartMoved()
 {

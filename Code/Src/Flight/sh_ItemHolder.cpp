@@ -1,10 +1,10 @@
 #include "Src/Flight/sh_ItemHolder.h"
 
-#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Plinth/Log.h"
+#include "Src/Flight/sh_InputTable.h"
 #include "Src/Flight/sh_PlayContext.h"
 #include "Src/Script/sh_ScriptManager.h"
 
@@ -18,23 +18,10 @@ constexpr int32_t kPointerPressed = 43;
 constexpr int32_t kPointerReleased = 44;
 constexpr int32_t kPointerMoving = 50;
 
-void SetNumber(lua_State* l, const char* key, float value)
-{
-    lua_pushnumber(l, value);
-    lua_setfield(l, -2, key);
+constexpr int32_t kItemHolderPointerActions[] = {kPointerMoving, kPointerPressed, kPointerReleased};
 }
 
-void SetBool(lua_State* l, const char* key, bool value)
-{
-    lua_pushboolean(l, value ? 1 : 0);
-    lua_setfield(l, -2, key);
-}
-}
-
-ItemHolder::ItemHolder()
-{
-    ReadReferenceSpace();
-}
+ItemHolder::ItemHolder() = default;
 
 ItemHolder::~ItemHolder()
 {
@@ -42,13 +29,6 @@ ItemHolder::~ItemHolder()
         m_TerminateHook.Call(m_ScriptSelf);
     if (ScriptManager::GetInstance())
         ScriptManager::OnExposedObjectDestroyed("Skyhaul::ItemHolder");
-}
-
-void ItemHolder::ReadReferenceSpace()
-{
-    const float sy = KettleCore::Render::MatrixUpdater::GetWorldScale().y;
-    m_Scale = 1.0f / sy;
-    m_ShiftY = -KettleCore::Render::MatrixUpdater::GetWorldOffset();
 }
 
 void ItemHolder::SetScript(Orvane::CScript* script, const char* globalName)
@@ -86,21 +66,20 @@ void ItemHolder::CallInit(PlayContext* playContext)
 
 void ItemHolder::CheckInput(const Orvane::CMappedInput& input, float offsetX, float offsetY)
 {
-    ReadReferenceSpace();
-    for (int32_t action : {kPointerMoving, kPointerPressed, kPointerReleased})
-        if (const Orvane::CMappedInput::Pointer* pointer = input.GetPointer(action)) {
-            m_PointerX = pointer->x * m_Scale + offsetX;
-            m_PointerY = (pointer->y + m_ShiftY) * m_Scale + offsetY;
-        }
+    // Without a record this frame the pointer stays where it was last seen.
+    ReferencePointer pointer{m_PointerX, m_PointerY};
+    ReadReferencePointer(input, kItemHolderPointerActions, 3, offsetX, offsetY, pointer);
+    m_PointerX = pointer.x;
+    m_PointerY = pointer.y;
     if (!m_CheckInputHook.IsValid())
         return;
     lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
     m_InputTable.Push();
-    SetNumber(l, "PointerPosX", m_PointerX);
-    SetNumber(l, "PointerPosY", m_PointerY);
-    SetBool(l, "LmbPressed", input.GetPointer(kPointerPressed) != nullptr);
-    SetBool(l, "LmbReleased", input.GetPointer(kPointerReleased) != nullptr);
-    SetBool(l, "PointerMoved", input.GetPointer(kPointerMoving) != nullptr);
+    SetInputNumber(l, "PointerPosX", m_PointerX);
+    SetInputNumber(l, "PointerPosY", m_PointerY);
+    SetInputBool(l, "LmbPressed", input.GetPointer(kPointerPressed) != nullptr);
+    SetInputBool(l, "LmbReleased", input.GetPointer(kPointerReleased) != nullptr);
+    SetInputBool(l, "PointerMoved", input.GetPointer(kPointerMoving) != nullptr);
     lua_pop(l, 1);
     CallCheckInput();
 }
@@ -111,7 +90,7 @@ void ItemHolder::ReleasePointer()
         return;
     lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
     m_InputTable.Push();
-    SetBool(l, "LmbReleased", true);
+    SetInputBool(l, "LmbReleased", true);
     lua_pop(l, 1);
     CallCheckInput();
 }

@@ -54,15 +54,11 @@ public:
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
 private:
-    void ReadReferenceSpace();
     void CallCheckInput() const;
 
     bool m_Active = false;
     float m_OffsetX = 0.0f;
     float m_OffsetY = 0.0f;
-    // 1 / sy and 1 - sy, sy being the reference space's vertical scale.
-    float m_Scale = 1.0f;
-    float m_ShiftY = 0.0f;
     float m_PointerX = 0.0f;
     float m_PointerY = 0.0f;
     Orvane::CScript* m_Script = nullptr;

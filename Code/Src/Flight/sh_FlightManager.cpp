@@ -21,6 +21,7 @@
 #include "Src/Flight/Passengers/sh_PassengerRenderer.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_CartCameraController.h"
+#include "Src/Flight/sh_CartSlider.h"
 #include "Src/Flight/sh_ControllerRegistry.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_ItemHolder.h"
@@ -293,8 +294,10 @@ void FlightManager::Init()
         m_RequestManager->Init(m_GameplayManager);
     if (m_InitHook.IsValid())
         m_InitHook.Call(m_ScriptSelf, this);
-    if (m_Plane)
+    if (m_Plane) {
         m_Plane->GetCart()->SetupWaypoints(m_Plane->GetWaypoints());
+        m_Plane->GetCartSlider()->SetupWaypoints(m_Plane->GetWaypoints());
+    }
     if (m_ApparatusManager)
         m_ApparatusManager->OnFlightInit();
 }

@@ -472,6 +472,8 @@ bool FlightState::BuildStep()
         CreateSessionUnits();
         CreateDialogUnits(location);
         if (TutorialManager* tutorials = TutorialManager::GetInstance()) {
+            Plane* plane = m_FlightManager->GetPlane();
+            tutorials->SetCartSlider(plane ? plane->GetCartSlider() : nullptr);
             tutorials->SetupFlight();
             if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr)
                 ui->ShowInitialUnits();
@@ -698,6 +700,8 @@ void FlightState::Leave()
     if (TutorialManager* tutorials = TutorialManager::GetInstance()) {
         tutorials->TerminateTutorials();
         tutorials->ReleaseFlightNodes();
+        // The slider goes with the plane.
+        tutorials->SetCartSlider(nullptr);
     }
     m_DialogsRequested = false;
     m_FlightBuilt = false;

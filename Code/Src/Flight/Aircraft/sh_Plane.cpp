@@ -17,6 +17,7 @@
 #include "Src/Flight/Passengers/sh_PassengerCharacterTables.h"
 #include "Src/Flight/Passengers/sh_PassengerRenderer.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_CartSlider.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Flight/sh_Waypoint.h"
@@ -108,6 +109,7 @@ Plane::Plane(int32_t location)
     m_Cart->SetForwardAxis(Plinth::V4{0.0f, 0.0f, -1.0f, 0.0f});
     m_Cart->SetUpAxis(Plinth::V4{0.0f, 1.0f, 0.0f, 0.0f});
     m_Cart->SetSideAxis(Plinth::V4{1.0f, 0.0f, 0.0f, 0.0f});
+    m_CartSlider = std::make_unique<CartSlider>(m_Cart.get());
     m_Attachments->Load(SpineAttachmentsSystem::kResourceName);
     ReadOccasions();
     for (const std::string& occasion : m_RunningOccasions)
@@ -124,6 +126,7 @@ Plane::~Plane()
 {
     if (IsRegisteredAsEventHandler())
         UnregisterAsEventHandler();
+    m_CartSlider.reset();
     m_Cart.reset();
     m_WaypointSetRenderer.reset();
     m_Waypoints.reset();
@@ -363,7 +366,8 @@ void Plane::SetupPassengers()
             ++cabinRows;
     }
     if (cabinRows < m_RowCount) {
-        Plinth::Log("Plane: SetupPassengers: %d cabin waypoints for %d rows; skipped\n", cabinRows, m_RowCount);
+        Plinth::Log("Plane: SetupPassengers: %d cabin waypoints for %d rows; skipped\n", cabinRows,
+                    m_RowCount);
         return;
     }
     m_SeatGrid.assign(m_RowCount, {});
@@ -571,8 +575,10 @@ void Plane::ResetForLevel()
             m_RenderManager->SetRowFadeMode(true, rowNr);
             m_RenderManager->SetRowNodesVisible(true, rowNr);
         }
-        m_RenderManager->ResetSection();
     }
+    m_CartSlider->Reset();
+    if (m_RenderManager)
+        m_RenderManager->ResetSection();
     m_UsedSkins.clear();
 }
 

@@ -26,6 +26,7 @@ namespace Skyhaul
 {
 class ApparatusManager;
 class Cart;
+class CartSlider;
 class Passenger;
 struct PassengerCharacter;
 class PassengerCharacterTables;
@@ -60,6 +61,8 @@ public:
     int32_t HandleEvent(const Orvane::CEvent&) override { return 0; }
 
     Cart* GetCart() const { return m_Cart.get(); }
+    // Bound to the cart; made and destroyed with it.
+    CartSlider* GetCartSlider() const { return m_CartSlider.get(); }
     WaypointSet* GetWaypoints() const { return m_Waypoints.get(); }
     WaypointSetRenderer* GetWaypointSetRenderer() const { return m_WaypointSetRenderer.get(); }
     Waypoint* FindWaypointByRowNr(int32_t rowNr) const;
@@ -208,6 +211,7 @@ private:
     std::unique_ptr<WaypointSet> m_Waypoints;
     std::unique_ptr<WaypointSetRenderer> m_WaypointSetRenderer;
     std::unique_ptr<Cart> m_Cart;
+    std::unique_ptr<CartSlider> m_CartSlider;
     Waypoint* m_CurrentWaypoint = nullptr;
     Waypoint* m_PreviousWaypoint = nullptr;
     std::map<int32_t, float> m_SeatRewardDuration;

@@ -6,8 +6,10 @@
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Src/Flight/Tasks/sh_TaskObject.h"
+#include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
+#include "Src/UI/Controllers/sh_CartSliderButton.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
@@ -105,8 +107,8 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("Achievement", StandInControl, Achievement);
     SKYHAUL_CONTROL_ROW("AdditionalItem", StandInControl, AdditionalItem);
     SKYHAUL_CONTROL_ROW("BuyInAppButton", StandInControl, BuyInApp);
-    SKYHAUL_CONTROL_ROW("CartSliderButton", StandInControl, CartSliderButton);
-    SKYHAUL_CONTROL_ROW("CartSliderControl", StandInControl, CartSliderControl);
+    SKYHAUL_CONTROL_ROW("CartSliderButton", CartSliderButton, CartSliderButton);
+    SKYHAUL_CONTROL_ROW("CartSliderControl", CartSliderControl, CartSliderControl);
     SKYHAUL_CONTROL_ROW("Container", StandInControl, Container);
     SKYHAUL_CONTROL_ROW("DailyReward", StandInControl, DailyReward);
     SKYHAUL_CONTROL_ROW("DailyRewardScroller", StandInControl, DailyRewardScroller);

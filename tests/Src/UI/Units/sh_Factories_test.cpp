@@ -6,6 +6,8 @@
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Src/Flight/Tasks/sh_TaskObject.h"
+#include "Src/Flight/sh_CartSliderControl.h"
+#include "Src/UI/Controllers/sh_CartSliderButton.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
@@ -81,6 +83,8 @@ TEST_F(FactoriesTest, EachRowMakesANewObjectOfItsClass)
                  {false, "SmartButton", typeid(Skyhaul::SmartButton)},
                  {false, "SliderObject", typeid(Skyhaul::SliderObject)},
                  {false, "Task", typeid(Skyhaul::TaskObject)},
+                 {false, "CartSliderControl", typeid(Skyhaul::CartSliderControl)},
+                 {false, "CartSliderButton", typeid(Skyhaul::CartSliderButton)},
                  {false, "HoldButton", typeid(Skyhaul::StandInControl)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

@@ -5,6 +5,7 @@
 // the buttons' input only while a level runs.
 #include "Src/Flight/GameplayManagerRig.h"
 
+#include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
@@ -13,6 +14,7 @@
 #include "Framework/Layout/ovTransform2D.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Utils.h"
+#include "Plinth/ScreenMetrics.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_CartSlider.h"
 #include "Src/Flight/sh_CartSliderControl.h"
@@ -34,6 +36,14 @@ namespace
 using GameplayManagerTests::GameplayManagerTest;
 using Skyhaul::CartSliderButton;
 using Skyhaul::CartSliderControl;
+
+// A 4:3 screen: reference scale 0.75, bottom edge at -0.25.
+void GameplayInputScreenForSlider(uint32_t width, uint32_t height)
+{
+    Plinth::ScreenMetrics::SetScreenSize(width, height);
+    KettleCore::Render::MatrixUpdater::SetDirty(true);
+    KettleCore::Render::MatrixUpdater::RecomputeMatrices();
+}
 
 constexpr const char* kSliderResources = R"(<Resources>
     <Directory Path="GUI\Test\" ExplicitDir="True">
@@ -166,6 +176,8 @@ protected:
             m_GameContext->GetUIManager()->DestroyUnit("SliderTest");
         m_CartObject.reset();
         m_WaypointSet.reset();
+        Plinth::ScreenMetrics::SetScreenSize(0, 0);
+        KettleCore::Render::MatrixUpdater::SetDirty(true);
         GameplayManagerTest::TearDown();
     }
 
@@ -367,6 +379,29 @@ TEST_F(CartSliderControlTest, TheCartSliderKeepsTheStopsAndItsResetStopsTheCart)
     EXPECT_EQ(m_Cart.GetSpeed(), 0.0f);
     EXPECT_TRUE(slider.IsFirstStepPending());
     EXPECT_EQ(slider.GetDirection(), 0);
+}
+// The slider scale multiplies the knob's and the bound's scale by the change; the layout takes the
+// reference space's vertical scale and bottom edge, keeping the host's x.
+TEST_F(CartSliderControlTest, TheSliderScaleAndTheLayoutPlaceTheControl)
+{
+    Orvane::Layout::IObject* knob = m_Slider->GetKnob();
+    Orvane::Layout::IObject* bound = m_Slider->GetBound();
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(bound, nullptr);
+    m_Slider->SetSliderScale(2.0f);
+    m_Slider->SetSliderScale(3.0f);
+    EXPECT_FLOAT_EQ(knob->GetEffectiveScale().x, 3.0f);
+    EXPECT_FLOAT_EQ(bound->GetEffectiveScale().y, 3.0f);
+    EXPECT_FLOAT_EQ(m_Slider->GetSliderScale(), 3.0f);
+
+    GameplayInputScreenForSlider(1200, 900);
+    Orvane::Layout::IObject* host = m_Slider->GetHostObject();
+    host->SetOffset(Vector2{0.8f, 0.1f});
+    m_Slider->OnLayoutAttached();
+    m_Slider->ApplyLayout();
+    EXPECT_FLOAT_EQ(host->GetEffectiveScale().x, 0.75f);
+    EXPECT_FLOAT_EQ(host->GetOffset().x, 0.8f);
+    EXPECT_FLOAT_EQ(host->GetOffset().y, -0.25f);
 }
 }
 }

@@ -179,34 +179,33 @@ void CartSliderControl::SetForwardIndicators(int32_t requestsAhead, int32_t used
 {
     if (m_Cart && m_Cart->IsMovingLocked())
         return;
-    const bool next = m_Cart && m_Cart->GetNextWaypoint();
-    const bool orders = requestsAhead > 0;
-    const bool trash = usedRowAhead != -1 && !orders;
-    CartSliderShow(m_OrderIndicatorForward, orders);
-    CartSliderEnable(m_OrderIndicatorForward, orders);
-    CartSliderShow(m_TrashIndicatorForward, trash);
-    CartSliderEnable(m_TrashIndicatorForward, trash);
-    CartSliderShow(m_MoveButtonForward, usedRowAhead == -1 && !orders);
-    CartSliderEnable(m_MoveButtonForward, next);
-    CartSliderEnable(m_TopButton, next);
+    SetSideIndicators(m_OrderIndicatorForward, m_TrashIndicatorForward, m_MoveButtonForward, m_TopButton,
+                      m_Cart && m_Cart->GetNextWaypoint(), requestsAhead, usedRowAhead);
 }
 
 void CartSliderControl::SetBackwardIndicators(int32_t requestsBehind, int32_t usedRowBehind)
 {
     if (m_Cart && m_Cart->IsMovingLocked())
         return;
-    const bool previous = m_Cart && m_Cart->GetPreviousWaypoint();
-    const bool orders = requestsBehind > 0;
-    const bool trash = usedRowBehind != -1 && !orders;
-    CartSliderShow(m_OrderIndicatorBackward, orders);
-    CartSliderEnable(m_OrderIndicatorBackward, orders);
-    CartSliderShow(m_TrashIndicatorBackward, trash);
-    CartSliderEnable(m_TrashIndicatorBackward, trash);
-    CartSliderShow(m_MoveButtonBackward, usedRowBehind == -1 && !orders);
-    CartSliderEnable(m_MoveButtonBackward, previous);
-    CartSliderEnable(m_BottomButton, previous);
+    SetSideIndicators(m_OrderIndicatorBackward, m_TrashIndicatorBackward, m_MoveButtonBackward,
+                      m_BottomButton, m_Cart && m_Cart->GetPreviousWaypoint(), requestsBehind, usedRowBehind);
     if (m_BottomButton)
         m_BottomButton->SetBurningIconVisible(m_BottomButton->IsBurningIconVisible());
+}
+
+void CartSliderControl::SetSideIndicators(CartSliderButton* order, CartSliderButton* trash,
+                                          CartSliderButton* move, CartSliderButton* jump, bool neighbour,
+                                          int32_t requests, int32_t usedRow)
+{
+    const bool orders = requests > 0;
+    const bool used = usedRow != -1 && !orders;
+    CartSliderShow(order, orders);
+    CartSliderEnable(order, orders);
+    CartSliderShow(trash, used);
+    CartSliderEnable(trash, used);
+    CartSliderShow(move, usedRow == -1 && !orders);
+    CartSliderEnable(move, neighbour);
+    CartSliderEnable(jump, neighbour);
 }
 
 void CartSliderControl::RefreshMoveButtons()

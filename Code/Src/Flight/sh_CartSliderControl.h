@@ -93,6 +93,9 @@ private:
     void MoveForward(Orvane::UI::ActionParameters*);
     void MoveBackward(Orvane::UI::ActionParameters*);
     void GoToIndicatorRow(const Orvane::LuaObject& query, int32_t galleyShift, bool forward);
+    // One side's order and trash indicators, move button and part jump; neighbour: a waypoint that way.
+    static void SetSideIndicators(CartSliderButton* order, CartSliderButton* trash, CartSliderButton* move,
+                                  CartSliderButton* jump, bool neighbour, int32_t requests, int32_t usedRow);
 
     bool m_DoubleTapLocked = false;
     bool m_SwipeLocked = false;

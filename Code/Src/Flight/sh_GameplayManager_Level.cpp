@@ -122,9 +122,7 @@ const tinyxml2::XMLElement* LoadedXmlRoot(const char* resourceName, const char* 
     const auto* file =
         resources ? resources->GetResource<Orvane::CResourceXmlFile>(resourceName ? resourceName : "")
                   : nullptr;
-    const tinyxml2::XMLDocument* document = file && file->IsLoaded() ? file->GetDocument() : nullptr;
-    const tinyxml2::XMLElement* root =
-        document && !document->Error() ? document->FirstChildElement() : nullptr;
+    const tinyxml2::XMLElement* root = file ? file->GetRootElement() : nullptr;
     if (!root)
         Plinth::Log("GameplayManager: %s \"%s\" is not loaded, did not parse or has no element\n", what,
                     resourceName ? resourceName : "");

@@ -62,4 +62,11 @@ bool CResourceXmlFile::IsLoaded() const
 {
     return m_Document.Get() != nullptr;
 }
+
+const tinyxml2::XMLElement* CResourceXmlFile::GetRootElement() const
+{
+    // A text that did not parse still loads, as whatever the parser left.
+    const tinyxml2::XMLDocument* document = m_Document.Get();
+    return document && !document->Error() ? document->FirstChildElement() : nullptr;
+}
 }

@@ -13,6 +13,7 @@
 namespace tinyxml2
 {
 class XMLDocument;
+class XMLElement;
 }
 
 namespace Orvane
@@ -55,6 +56,8 @@ public:
     // The parsed document; null until loaded. Main thread; each load makes a new document, so users
     // fetch it again after the load has finished.
     tinyxml2::XMLDocument* GetDocument() const { return m_Document.Get(); }
+    // The document's first element when the file is loaded and parsed; null otherwise.
+    const tinyxml2::XMLElement* GetRootElement() const;
 
 private:
     CParams m_Params;

@@ -24,11 +24,8 @@ namespace
 {
 const tinyxml2::XMLElement* LoadedRoot(Orvane::CResourceManager* resources, const char* resourceName)
 {
-    auto* file = resources ? resources->GetResource<Orvane::CResourceXmlFile>(resourceName) : nullptr;
-    const tinyxml2::XMLDocument* document = file && file->IsLoaded() ? file->GetDocument() : nullptr;
-    // A text that did not parse still loads, as whatever the parser left.
-    const tinyxml2::XMLElement* root =
-        document && !document->Error() ? document->FirstChildElement() : nullptr;
+    const auto* file = resources ? resources->GetResource<Orvane::CResourceXmlFile>(resourceName) : nullptr;
+    const tinyxml2::XMLElement* root = file ? file->GetRootElement() : nullptr;
     if (!root)
         Plinth::Log("PassengerCharacterTables: \"%s\" is not loaded, did not parse or has no root element; "
                     "skipped\n",

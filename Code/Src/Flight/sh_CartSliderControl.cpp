@@ -19,6 +19,7 @@
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
+#include "Src/UI/sh_ObjectProperties.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -58,13 +59,7 @@ Orvane::Layout::IObject* CartSliderFindChild(Orvane::Layout::IObject* scene, con
 {
     if (!scene || scene->GetTypeID() != Orvane::Layout::IObject::TypeScene)
         return nullptr;
-    const Orvane::Layout::CLayout2D* layout = static_cast<Orvane::Layout::CSceneObject*>(scene)->GetLayout();
-    for (size_t i = 0; layout && i < layout->GetObjectCount(); ++i) {
-        Orvane::Layout::IObject* child = layout->GetObject(static_cast<int>(i));
-        if (CartSliderIdIs(Orvane::UI::GetStringPropertyValue(child, "UI_ObjectID"), id))
-            return child;
-    }
-    return nullptr;
+    return FindLayoutChildById(static_cast<Orvane::Layout::CSceneObject*>(scene)->GetLayout(), id);
 }
 }
 

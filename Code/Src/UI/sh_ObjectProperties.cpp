@@ -2,7 +2,10 @@
 #include "Src/UI/sh_ObjectProperties.h"
 
 #include "Framework/Layout/ovIObject.h"
+#include "Framework/Layout/ovLayout2D.h"
 #include "Framework/UI/ovUI_Utils.h"
+
+#include <cstring>
 
 namespace Skyhaul
 {
@@ -39,5 +42,16 @@ int32_t GetObjectSeatNr(Orvane::Layout::IObject* object)
 const char* GetObjectCabinPart(Orvane::Layout::IObject* object)
 {
     return GetObjectStringProperty(object, "CabinPart", nullptr);
+}
+
+Orvane::Layout::IObject* FindLayoutChildById(const Orvane::Layout::CLayout2D* layout, const char* id)
+{
+    for (size_t i = 0; layout && id && i < layout->GetObjectCount(); ++i) {
+        Orvane::Layout::IObject* child = layout->GetObject(static_cast<int>(i));
+        const char* childId = Orvane::UI::GetStringPropertyValue(child, "UI_ObjectID");
+        if (childId && std::strcmp(childId, id) == 0)
+            return child;
+    }
+    return nullptr;
 }
 }

@@ -7,6 +7,7 @@
 
 namespace Orvane::Layout
 {
+class CLayout2D;
 class IObject;
 }
 
@@ -22,4 +23,7 @@ int32_t GetObjectIntProperty(Orvane::Layout::IObject* object, const char* name, 
 // The seat layouts' "SeatNr" (-1 when absent) and "CabinPart" (null when absent).
 int32_t GetObjectSeatNr(Orvane::Layout::IObject* object);
 const char* GetObjectCabinPart(Orvane::Layout::IObject* object);
+// The first direct child of the layout's root whose "UI_ObjectID" is the id; null for none or a null
+// layout.
+Orvane::Layout::IObject* FindLayoutChildById(const Orvane::Layout::CLayout2D* layout, const char* id);
 }

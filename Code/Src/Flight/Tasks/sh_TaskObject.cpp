@@ -20,6 +20,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
+#include "Src/UI/sh_ObjectProperties.h"
 #include "Src/UI/sh_OverTopObjects.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -28,7 +29,6 @@
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace Skyhaul
@@ -333,18 +333,12 @@ void TaskObject::OnHelp(Orvane::UI::ActionParameters*)
         return;
     const GameplayManager* gameplay = TaskGameplay();
     const unsigned location = static_cast<unsigned>(gameplay ? gameplay->GetCurrentLocation() : 0);
-    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-        Orvane::Layout::IObject* child = layout->GetObject(static_cast<int>(i));
-        const char* id = Orvane::UI::GetStringPropertyValue(child, kTaskEntryObjectId);
-        if (!id || std::strcmp(id, kTaskEntryDescription) != 0)
-            continue;
-        auto* text = dynamic_cast<Orvane::Layout::CTextObject*>(child);
-        if (text)
-            if (KettleCore::Utilities::PhraseText* phrase =
-                    TextHelper::CreatePhraseText(m_Task->GetHelpPhraseId().c_str(), location))
-                text->SetTextSource(phrase);
-        return;
-    }
+    auto* text =
+        dynamic_cast<Orvane::Layout::CTextObject*>(FindLayoutChildById(layout, kTaskEntryDescription));
+    if (text)
+        if (KettleCore::Utilities::PhraseText* phrase =
+                TextHelper::CreatePhraseText(m_Task->GetHelpPhraseId().c_str(), location))
+            text->SetTextSource(phrase);
 }
 
 void TaskObject::Update(float dt)

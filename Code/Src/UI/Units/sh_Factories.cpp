@@ -9,11 +9,16 @@
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
+#include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
+#include "Src/UI/Controllers/sh_ScoreBoard.h"
+#include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_HUDUnit.h"
+#include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_StartScreen.h"
@@ -94,11 +99,11 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupRefund", BaseUnit, RefundUnit);
     SKYHAUL_UNIT_ROW("UnlimitedFuelPopup", BaseUnit, PopupUnlimitedFuel);
     SKYHAUL_UNIT_ROW("PopupInviteFriendsInfo", BaseUnit, InviteFriendsInfoPopup);
-    SKYHAUL_UNIT_ROW("HUD_Map", BaseUnit, HUDUnit);
-    SKYHAUL_UNIT_ROW("HUD_Game", BaseUnit, HUDUnit);
-    SKYHAUL_UNIT_ROW("HUD_Menu", BaseUnit, HUDUnit);
-    SKYHAUL_UNIT_ROW("HUD_Tournament", BaseUnit, HUDUnit);
-    SKYHAUL_UNIT_ROW("HUD_ReplayableTutorials", BaseUnit, HUDUnitReplayableTutorials);
+    SKYHAUL_UNIT_ROW("HUD_Map", HUDUnit, HUDUnit);
+    SKYHAUL_UNIT_ROW("HUD_Game", HUDUnit, HUDUnit);
+    SKYHAUL_UNIT_ROW("HUD_Menu", HUDUnit, HUDUnit);
+    SKYHAUL_UNIT_ROW("HUD_Tournament", HUDUnit, HUDUnit);
+    SKYHAUL_UNIT_ROW("HUD_ReplayableTutorials", HUDUnitReplayableTutorials, HUDUnitReplayableTutorials);
     SKYHAUL_UNIT_ROW("TutorialReplayableNextUnit", BaseUnit, TutorialReplayableNextUnit);
 }
 
@@ -126,8 +131,8 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("OilRigButton", StandInControl, OilRigButton);
     SKYHAUL_CONTROL_ROW("SaleTimer", StandInControl, SaleTimer);
     SKYHAUL_CONTROL_ROW("SaveState", StandInControl, SaveState);
-    SKYHAUL_CONTROL_ROW("ScoreBoard", StandInControl, ScoreBoard);
-    SKYHAUL_CONTROL_ROW("ScoreBoardWithCounter", StandInControl, ScoreBoardWithCounter);
+    SKYHAUL_CONTROL_ROW("ScoreBoard", ScoreBoard, ScoreBoard);
+    SKYHAUL_CONTROL_ROW("ScoreBoardWithCounter", ScoreBoardWithCounter, ScoreBoardWithCounter);
     SKYHAUL_CONTROL_ROW("ScrollBar", StandInControl, ScrollBar);
     SKYHAUL_CONTROL_ROW("SliderControl", StandInControl, SliderControl);
     SKYHAUL_CONTROL_ROW("SliderObject", SliderObject, SliderObject);
@@ -157,7 +162,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("UpgradeSelector", StandInControl, UpgradeSelector);
     SKYHAUL_CONTROL_ROW("UpgradeSelectorApparatus", StandInControl, UpgradeSelectorApparatus);
     SKYHAUL_CONTROL_ROW("ValueChanger", StandInControl, ValueChanger);
-    SKYHAUL_CONTROL_ROW("Badge", StandInControl, Badge);
+    SKYHAUL_CONTROL_ROW("Badge", Badge, Badge);
     SKYHAUL_CONTROL_ROW("FuelButton", StandInControl, FuelButton);
     SKYHAUL_CONTROL_ROW("WaitFuelButton", StandInControl, WaitFuelButton);
     SKYHAUL_CONTROL_ROW("CurrencySegment", StandInControl, CurrencySegment);

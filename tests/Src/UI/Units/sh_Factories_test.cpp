@@ -7,11 +7,15 @@
 #include "Framework/UI/ovUI_Registry.h"
 #include "Src/Flight/Tasks/sh_TaskObject.h"
 #include "Src/Flight/sh_CartSliderControl.h"
+#include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
+#include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_HUDUnit.h"
+#include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/sh_ChallengeTimer.h"
@@ -74,7 +78,8 @@ TEST_F(FactoriesTest, EachRowMakesANewObjectOfItsClass)
         const char* row;
         const std::type_info& type;
     } cases[] = {{true, "Achievements", typeid(Skyhaul::BaseUnit)},
-                 {true, "HUD_Map", typeid(Skyhaul::BaseUnit)},
+                 {true, "HUD_Map", typeid(Skyhaul::HUDUnit)},
+                 {true, "HUD_ReplayableTutorials", typeid(Skyhaul::HUDUnitReplayableTutorials)},
                  {true, "PopupNotEnoughResources", typeid(Skyhaul::BaseUnit)},
                  {true, "StartScreen", typeid(Skyhaul::StartScreen)},
                  {true, "Options", typeid(Skyhaul::Options)},
@@ -85,6 +90,8 @@ TEST_F(FactoriesTest, EachRowMakesANewObjectOfItsClass)
                  {false, "Task", typeid(Skyhaul::TaskObject)},
                  {false, "CartSliderControl", typeid(Skyhaul::CartSliderControl)},
                  {false, "CartSliderButton", typeid(Skyhaul::CartSliderButton)},
+                 {false, "ScoreBoardWithCounter", typeid(Skyhaul::ScoreBoardWithCounter)},
+                 {false, "Badge", typeid(Skyhaul::Badge)},
                  {false, "HoldButton", typeid(Skyhaul::StandInControl)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

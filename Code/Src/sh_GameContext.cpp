@@ -235,6 +235,8 @@ GameContext::~GameContext()
     m_TutorialManager.reset();
     // Riders get their placement back while their layouts are still there.
     m_AnimatedObjectManager->Clear();
+    if (m_DialogManager)
+        m_DialogManager->ForgetHudUnits();
     if (m_UIManager)
         m_UIManager->DestroyAllUnits();
     m_UIManager.reset();

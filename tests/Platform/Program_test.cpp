@@ -727,12 +727,13 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
     EXPECT_TRUE(Near(PixelOf(png, 590, 285), {74, 76, 86}, 4)) << "the oven's body";
 }
 
-// Level 1 of location 1 played to its end: the sample serves each request as it starts, a built-in
-// task counts the quick coffees and completes with its notice, the level controller ends the level
-// when its time is up, the level ends won with one star against the location's thresholds, its script
-// task completes on hearing it, and the win screen comes up over the flight once the flight's
-// win-screen delay has passed. Its "Tasks" button opens the task list, where the quick coffees are
-// claimed for their coins.
+// Level 1 of location 1 played to its end from the flight's menu HUD, which gives way to the level HUD:
+// the sample serves each request two seconds after it starts, a built-in task counts the quick coffees
+// and completes with its notice, the level controller ends the level when its time is up, the level
+// ends won with one star against the location's thresholds, its script task completes on hearing it,
+// and the win screen comes up over the flight once the flight's win-screen delay has passed, with the
+// menu HUD back under it. Its "Tasks" button opens the task list, where the quick coffees are claimed
+// for their coins.
 TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees)
 {
     TestSupport::TempDir dir;
@@ -743,13 +744,15 @@ TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees
                                     png + DataWithAnswers(data, "Sample.json"),
                                 dir.Path(), "detect_leaks=0");
     EXPECT_EQ(r.status, 0) << r.output;
-    ExpectInOrder(r.output, {"Gameplay: Start level 1", "Task 5 of location 1: TASK_COMPLETED",
-                             "NotificationManager: queued notification 3 \"Task completed Serve 3 coffees "
-                             "within 10 seconds\"",
-                             "Gameplay: level 1 ends with 120 coins",
-                             "Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20",
-                             "FinishLevelTask: task 4 completed",
-                             "TaskObject: task 5 of location 1 claimed: coins 500 -> 540"});
+    ExpectInOrder(r.output,
+                  {"HudHelper: mode -1 (none) -> 0 (HUD_Menu)", "Gameplay: Start level 1",
+                   "HudHelper: mode 0 (HUD_Menu) -> 1 (HUD_Game)", "Task 5 of location 1: TASK_COMPLETED",
+                   "NotificationManager: queued notification 3 \"Task completed Serve 3 coffees "
+                   "within 10 seconds\"",
+                   "Gameplay: level 1 ends with 120 coins",
+                   "Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20",
+                   "FinishLevelTask: task 4 completed", "HudHelper: mode 1 (HUD_Game) -> 0 (HUD_Menu)",
+                   "TaskObject: task 5 of location 1 claimed: coins 500 -> 540"});
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
     // The won level's entry, claimable (green), above the claimed quick coffees (grey).
     EXPECT_TRUE(Near(PixelOf(png, 800, 128), {70, 120, 60}, 6)) << "the claimable entry";

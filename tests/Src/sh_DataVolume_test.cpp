@@ -105,6 +105,15 @@ void RecordSendButtonInputEvent(ActionParameters* parameters)
     RecordAction("SendButtonInputEvent", parameters);
     g_DataVolumeActions.back() += std::string(" ") + parameters->GetArguments();
 }
+void RecordReplayableTutorialsRun(ActionParameters* parameters)
+{
+    RecordAction("ReplayableTutorialsRun", parameters);
+    g_DataVolumeActions.back() += std::string(" ") + parameters->GetArguments();
+}
+void RecordReplayableTutorialsExit(ActionParameters* parameters)
+{
+    RecordAction("ReplayableTutorialsExit", parameters);
+}
 
 class GameDataVolume : public testing::Test
 {
@@ -141,6 +150,10 @@ protected:
         m_Manager->GetRegistry()->RegisterAction("RestartLevel", Callable(&RecordRestartLevel));
         m_Manager->GetRegistry()->RegisterAction("PlayNextLevel", Callable(&RecordPlayNextLevel));
         m_Manager->GetRegistry()->RegisterAction("ShowLevelInfo", Callable(&RecordShowLevelInfo));
+        m_Manager->GetRegistry()->RegisterAction("ReplayableTutorialsRun",
+                                                 Callable(&RecordReplayableTutorialsRun));
+        m_Manager->GetRegistry()->RegisterAction("ReplayableTutorialsExit",
+                                                 Callable(&RecordReplayableTutorialsExit));
         tinyxml2::XMLDocument document;
         ASSERT_EQ(LoadXmlDocument("Config/UI_Config.xml", document), tinyxml2::XML_SUCCESS);
         m_Manager->LoadUnits(document, m_Resources);
@@ -187,12 +200,21 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         bool dialog;
     };
     const Case cases[] = {
-        {"StartScreen", "StartScreen", true}, {"HUD_Menu", "HUD_Menu", true},
-        {"HUD_Map", "HUD_Map", true},         {"HUD_Game", "HUD_Game", true},
-        {"PopupSample", "Base", true},        {"SampleUnit", "", false},
-        {"SamplePopup", "", false},           {"Options", "Options", true},
-        {"WinScreen", "WinScreen", true},     {"TaskList", "TaskList", true},
+        {"StartScreen", "StartScreen", true},
+        {"ManagementScreen", "Base", true},
+        {"HUD_Menu", "HUD_Menu", true},
+        {"HUD_Map", "HUD_Map", true},
+        {"HUD_Game", "HUD_Game", true},
+        {"HUD_Tournament", "HUD_Tournament", true},
+        {"HUD_ReplayableTutorials", "HUD_ReplayableTutorials", true},
+        {"PopupSample", "Base", true},
+        {"SampleUnit", "", false},
+        {"SamplePopup", "", false},
+        {"Options", "Options", true},
+        {"WinScreen", "WinScreen", true},
+        {"TaskList", "TaskList", true},
         {"TaskHelp", "Base", true},
+        {"TutorialReplayableNext", "TutorialReplayableNextUnit", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);
@@ -224,22 +246,30 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
     };
     const std::string mapScript = std::string(" ") + kMapScript;
     const Case cases[] = {
-        {"HUD_Menu",
-         {{"Map", "EnterMap HUD_Menu" + mapScript},
-          {"Flight", "EnterFlight HUD_Menu"},
-          {"Hello", "SendButtonInputEvent HUD_Menu hello"},
-          {"AddCoins", "SendButtonInputEvent HUD_Menu add_coins"},
-          {"Options", "Show HUD_Menu Options"}}},
+        {"ManagementScreen",
+         {{"Map", "EnterMap ManagementScreen" + mapScript},
+          {"Flight", "EnterFlight ManagementScreen"},
+          {"Hello", "SendButtonInputEvent ManagementScreen hello"},
+          {"AddCoins", "SendButtonInputEvent ManagementScreen add_coins"},
+          {"Options", "Show ManagementScreen Options"}}},
         {"HUD_Map",
          {{"Back", "EnterManagement HUD_Map"},
           {"Flight", std::string("RunScript HUD_Map ") + kLoadLocationScript},
           {"Popup", "Show HUD_Map PopupSample"}}},
+        {"HUD_Menu",
+         {{"Map", "EnterMap HUD_Menu" + mapScript},
+          {"Restart", "RestartLevel HUD_Menu 1"},
+          {"Next", "PlayNextLevel HUD_Menu"},
+          {"Info", "ShowLevelInfo HUD_Menu PauseLoc01"},
+          {"Tasks", "Show HUD_Menu TaskList"}}},
         {"HUD_Game",
-         {{"Map", "EnterMap HUD_Game" + mapScript},
-          {"Restart", "RestartLevel HUD_Game 1"},
-          {"Next", "PlayNextLevel HUD_Game"},
-          {"Info", "ShowLevelInfo HUD_Game PauseLoc01"},
-          {"Tasks", "Show HUD_Game TaskList"}}},
+         {{"PauseButton", "ShowLevelInfo HUD_Game PauseLoc01"}, {"TasksButton", "Show HUD_Game TaskList"}}},
+        {"HUD_Tournament", {{"Map", "EnterMap HUD_Tournament" + mapScript}}},
+        {"HUD_ReplayableTutorials",
+         {{"ReplayableTutorialsButtonPrevious", "ReplayableTutorialsRun HUD_ReplayableTutorials Previous"},
+          {"ReplayableTutorialsButtonCurrent", "ReplayableTutorialsRun HUD_ReplayableTutorials Current"},
+          {"ReplayableTutorialsButtonNext", "ReplayableTutorialsRun HUD_ReplayableTutorials Next"},
+          {"CloseButton", "ReplayableTutorialsExit HUD_ReplayableTutorials"}}},
         {"PopupSample", {{"Close", "Hide PopupSample fade"}}},
     };
     for (const Case& c : cases) {
@@ -387,11 +417,11 @@ TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScree
         const char* unit;
         std::string fired;
     } clicks[] = {{"HUD_Map", "EnterManagement HUD_Map"},
-                  {"HUD_Menu", "SendButtonInputEvent HUD_Menu hello"},
-                  {"HUD_Menu", "SendButtonInputEvent HUD_Menu add_coins"},
-                  {"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript},
+                  {"ManagementScreen", "SendButtonInputEvent ManagementScreen hello"},
+                  {"ManagementScreen", "SendButtonInputEvent ManagementScreen add_coins"},
+                  {"ManagementScreen", std::string("EnterMap ManagementScreen ") + kMapScript},
                   {"HUD_Map", std::string("RunScript HUD_Map ") + kLoadLocationScript},
-                  {"HUD_Game", std::string("EnterMap HUD_Game ") + kMapScript}};
+                  {"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript}};
     for (size_t i = 0; i < std::size(clicks); ++i) {
         SCOPED_TRACE(clicks[i].unit);
         Show(clicks[i].unit);
@@ -441,7 +471,8 @@ TEST_F(GameScripts, TheMapsFlightScriptLoadsLocationOne)
 }
 
 // Location 1's lists as the flight declares them: the fonts stand in for the global placeholders, the
-// pause scene loads with the location's layouts, and the session names a unit the configuration has.
+// pause scene loads with the location's layouts, and the session loads units the configuration has and
+// shows none of them at its start, where the HUD shows itself.
 TEST_F(GameDataVolume, LocationOnesListsDeclareItsFontsItsPauseSceneAndItsTutorials)
 {
     const char* const lists[][2] = {
@@ -470,7 +501,8 @@ TEST_F(GameDataVolume, LocationOnesListsDeclareItsFontsItsPauseSceneAndItsTutori
     ASSERT_EQ(LoadXmlDocument("Config/UI_Session_Flight.xml", session), tinyxml2::XML_SUCCESS);
     UI::StateUnitTree tree;
     tree.Load(session.FirstChildElement());
-    ASSERT_FALSE(tree.GetInitialUnits().empty());
+    EXPECT_TRUE(tree.GetInitialUnits().empty());
+    ASSERT_FALSE(tree.GetUnitsToLoad().empty());
     for (const std::string& unit : tree.GetUnitsToLoad())
         EXPECT_NE(m_Manager->GetUnitDescription(unit.c_str()), nullptr) << unit;
 }

@@ -69,11 +69,14 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         int32_t trees;
     } cases[] = {
         {"Layout2D:GUI.Units.StartScreen", 1},
+        {"Layout2D:GUI.Units.ManagementScreen", 1},
         {"Layout2D:GUI.Units.HUD_Menu", 1},
         {"Scene:GUI.HUD.PoorInternetConnection", 1},
-        // Below each of the three HUD layouts, the options screen's, the sample popup's, the win
-        // screen's, the task list's and its help's.
-        {"Layout2D:GUI.Skins.Button", 8},
+        // Below the management screen's layout, each of the five HUD layouts, the options screen's, the
+        // sample popup's, the win screen's, the task list's and its help's.
+        {"Layout2D:GUI.Skins.Button", 11},
+        // Below each of the five HUD layouts.
+        {"Layout2D:GUI.HUD.Counter", 5},
         {"Texture:GUI.Textures.Blank", 0},
     };
     m_Resources->RequestGroup(Skyhaul::GameContext::kDialogResourceGroup, true, false);

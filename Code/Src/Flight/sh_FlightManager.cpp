@@ -24,6 +24,7 @@
 #include "Src/Flight/sh_CartSlider.h"
 #include "Src/Flight/sh_ControllerRegistry.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_HudHelper.h"
 #include "Src/Flight/sh_ItemHolder.h"
 #include "Src/Flight/sh_ItemStatusTable.h"
 #include "Src/Flight/sh_LocationContext.h"
@@ -382,6 +383,8 @@ void FlightManager::CheckInput(Orvane::CMappedInput& input)
     m_ItemHolder->CheckInput(input, offsetX, offsetY);
     if (m_GameplayManager)
         m_GameplayManager->CheckInput(input, offsetX, offsetY);
+    if (CartSlider* slider = m_Plane ? m_Plane->GetCartSlider() : nullptr)
+        slider->HandleInput(input);
     if (input.GetPointer(kTouchReleased))
         m_ItemHolder->RemoveOffset();
 }
@@ -424,6 +427,10 @@ void FlightManager::OnLevelStart(const Orvane::CEvent& event)
     CallHook(m_ResetHook);
     if (m_GameplayManager)
         m_GameplayManager->Start(levelStart.GetArg<bool>("Restarting"));
+    if (HudHelper* hud = m_GameContext && m_GameContext->GetDialogManager()
+                             ? m_GameContext->GetDialogManager()->GetHudHelper()
+                             : nullptr)
+        hud->OnLevelStart();
     ResourceHelper::LoadSyncRequested();
 }
 

@@ -38,6 +38,7 @@
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_FlightSampleScene.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_HudHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
@@ -471,6 +472,8 @@ bool FlightState::BuildStep()
         RegisterActions();
         CreateSessionUnits();
         CreateDialogUnits(location);
+        if (HudHelper* hud = m_DialogManager ? m_DialogManager->GetHudHelper() : nullptr)
+            hud->InitForFlight();
         if (TutorialManager* tutorials = TutorialManager::GetInstance()) {
             Plane* plane = m_FlightManager->GetPlane();
             tutorials->SetCartSlider(plane ? plane->GetCartSlider() : nullptr);
@@ -548,6 +551,9 @@ void FlightState::CreateSessionUnits()
     m_UnitInputIds.Pointer = touch.held;
     m_UnitInputIds.Press = touch.pressed;
     m_UnitInputIds.Release = touch.released;
+    // The session's units replace every unit there is, the HUD's among them.
+    if (m_DialogManager)
+        m_DialogManager->ForgetHudUnits();
     ui->CreateUnits(&m_SessionUnits, resources, &m_UnitInputIds);
 }
 
@@ -555,6 +561,7 @@ void FlightState::CreateDialogUnits(int32_t location)
 {
     if (!m_DialogManager)
         return;
+    m_DialogManager->CreateHudUnits();
     m_DialogManager->EnsureOptionsUnit();
     m_DialogManager->RestoreUnitOrder();
     m_DialogManager->GetLocationStatistics(location);
@@ -723,8 +730,10 @@ void FlightState::Leave()
     if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr) {
         for (const char* action : kActions)
             ui->GetRegistry()->UnregisterAction(action);
-        if (m_DialogManager)
+        if (m_DialogManager) {
             m_DialogManager->HideAllUnitsNow();
+            m_DialogManager->ForgetHudUnits();
+        }
         ui->DestroyAllUnits();
     }
 

@@ -1,5 +1,6 @@
 // Gameplay manager: the state word, the controller binding and the level's life cycle.
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_HudHelper.h"
 
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Event/sh_Event.h"
@@ -11,6 +12,7 @@
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Unit.h"
 #include "Plinth/Log.h"
+#include "Plinth/Plinth.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Analytics/sh_Analytics.h"
 #include "Src/Event/sh_EventHelper.h"
@@ -35,6 +37,8 @@
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_WinScreen.h"
+#include "Src/Upgrades/sh_ApparatusManager.h"
+#include "Src/Upgrades/sh_AutoCookerManager.h"
 #include "Src/Utilities/sh_UpdateHooks.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -257,6 +261,9 @@ void GameplayManager::SetController(Orvane::CScript* script, const char* tableNa
 
 void GameplayManager::Start(bool)
 {
+    HudHelper* hud = Hud();
+    if (hud)
+        hud->SetInputLocked(false);
     if (Orvane::LuaState* state = Orvane::LuaState::GetCurrent())
         lua_gc(state->m_Interpreter, LUA_GCSTOP, 0);
     const uint32_t kept = kPlayerDataReplaced | kReplayableTutorial;
@@ -272,6 +279,16 @@ void GameplayManager::Start(bool)
     DialogManager* dialogs = Dialogs();
     if (auto* winScreen = dynamic_cast<WinScreen*>(dialogs ? dialogs->FindUnit("WinScreen") : nullptr))
         winScreen->PrepareForLevel(m_GameData ? m_GameData->GetSmiles() : 0);
+    if (hud) {
+        hud->SetLevelHudVisible(true);
+        hud->SetLevelCoins(0, true);
+    }
+}
+
+HudHelper* GameplayManager::Hud() const
+{
+    DialogManager* dialogs = Dialogs();
+    return dialogs ? dialogs->GetHudHelper() : nullptr;
 }
 
 DialogManager* GameplayManager::Dialogs() const
@@ -280,22 +297,16 @@ DialogManager* GameplayManager::Dialogs() const
     return dialogs ? dialogs : DialogManager::GetInstance();
 }
 
-// The first shown unit is the flight's own screen, under which the level plays: it neither pauses the
-// level nor goes with the units hidden over it.
 int32_t GameplayManager::ActiveUnitCount() const
 {
     const DialogManager* dialogs = Dialogs();
-    return dialogs ? std::max(dialogs->GetActiveUnitCount() - 1, 0) : 0;
+    return dialogs ? dialogs->GetActiveUnitCount() : 0;
 }
 
 BaseUnit* GameplayManager::TopUnit() const
 {
     DialogManager* dialogs = Dialogs();
-    BaseUnit* top = dialogs ? dialogs->GetTopUnit() : nullptr;
-    const std::vector<Orvane::UI::Unit*>* shown = m_UIManager ? &m_UIManager->GetShownUnits() : nullptr;
-    if (!top || !shown || shown->empty() || shown->front() == top)
-        return nullptr;
-    return top;
+    return dialogs ? dialogs->GetTopUnit() : nullptr;
 }
 
 void GameplayManager::HideAllUnits() const
@@ -304,7 +315,7 @@ void GameplayManager::HideAllUnits() const
     if (!dialogs || !m_UIManager)
         return;
     const std::vector<Orvane::UI::Unit*> shown = m_UIManager->GetShownUnits();
-    for (size_t i = shown.size(); i-- > 1;) {
+    for (size_t i = shown.size(); i-- > 0;) {
         Orvane::UI::ActionParameters hide(shown[i]->GetName(), "", false, false, false, nullptr, "", 0);
         dialogs->HideUnit(&hide);
     }
@@ -367,6 +378,8 @@ void GameplayManager::OnResumed()
 {
     if (m_Plane)
         m_Plane->SetWaypointEventsEnabled(true);
+    if (HudHelper* hud = Hud(); hud && !HasState(kLevelEnded))
+        hud->SetLevelHudVisible(true);
 }
 
 void GameplayManager::UpdateWinScreenTimer(float dt)
@@ -406,6 +419,8 @@ void GameplayManager::PauseLevel(const Orvane::UI::ActionParameters* parameters)
         Orvane::UI::ActionParameters show("", unit, parameters->GetFade(), false, false, nullptr, "", 0);
         dialogs->ShowUnit(&show);
     }
+    if (HudHelper* hud = Hud())
+        hud->SetLevelHudVisible(false);
 }
 
 void GameplayManager::Pause()
@@ -792,6 +807,8 @@ void GameplayManager::ReplayableTutorialStep()
     Orvane::UI::ActionParameters parameters("", "", false, false, false, nullptr, level.c_str(), 0);
     g_GameplayState |= kReplayableTutorial;
     RestartLevel(&parameters);
+    if (HudHelper* hud = Hud())
+        hud->SetInputLocked(false);
     GetHooks().RemoveHook(m_HookHandle);
     m_HookHandle = 0;
 }
@@ -904,8 +921,83 @@ void GameplayManager::LoadPlaneEnvironment()
     CallController(m_LoadPlaneEnvironmentFunction);
 }
 
-// The replay of tutorials comes with the tutorials' steps.
-void GameplayManager::ReplayableTutorialsRun(Orvane::UI::ActionParameters*) {}
+void GameplayManager::ReplayableTutorialsRun(Orvane::UI::ActionParameters* parameters)
+{
+    if (!parameters)
+        return;
+    TutorialManager* tutorials = TutorialManager::GetInstance();
+    if (tutorials)
+        tutorials->LoadReplayableTutorials();
+    const std::string_view arguments = parameters->GetArguments();
+    if (arguments.empty())
+        return;
+    int32_t level = 0;
+    if (arguments == "Current")
+        level = tutorials ? tutorials->GetReplayLevel() : 0;
+    else if (arguments == "Next")
+        level = tutorials ? tutorials->GetNextReplayableTutorialLevel() : 0;
+    else if (arguments == "Previous")
+        level = tutorials ? tutorials->GetPreviousReplayableTutorialLevel() : 0;
+    else
+        PLINTH_FATAL("ReplayableTutorialsRun parameter arguments not match requirements");
+    if (level < 1)
+        return;
+    if (tutorials)
+        tutorials->SetReplayLevel(level);
+    if (HudHelper* hud = Hud())
+        hud->SetInputLocked(true);
+    DialogManager* dialogs = Dialogs();
+    const char* top = dialogs ? dialogs->GetTopUnitId() : nullptr;
+    if (top && std::strcmp(top, "TutorialReplayableEnd") == 0)
+        dialogs->HideTopUnit(true);
+    if (HasState(kReplayableTutorial)) {
+        if (dialogs) {
+            Orvane::UI::ActionParameters show("", "TutorialReplayableNext", true, false, false, nullptr, "",
+                                              0);
+            dialogs->ShowUnit(&show);
+        }
+        if (tutorials)
+            tutorials->CloseActiveTutorial();
+    } else {
+        // Added to what an earlier run switched off whose level has not started yet: those no longer
+        // count as on, and must still come back on when the replay is left.
+        for (int32_t id : AutoCookerManager::GetSwitchedOnAutoCookers(GetCurrentLocation())) {
+            m_DisabledAutoCookers.push_back(id);
+            if (m_ApparatusManager)
+                m_ApparatusManager->SetAutoCookerEnabled(static_cast<uint32_t>(id), false, false);
+        }
+    }
+    // A second hook would restart the level a second time.
+    if (m_HookHandle != 0)
+        GetHooks().RemoveHook(m_HookHandle);
+    m_HookHandle = GetHooks().MakeHook([this] { ReplayableTutorialStep(); }).SetRepeatForever().Start();
+}
 
-void GameplayManager::ReplayableTutorialsExit(Orvane::UI::ActionParameters*) {}
+void GameplayManager::ReplayableTutorialsExit(Orvane::UI::ActionParameters*)
+{
+    if (!HasState(kReplayableTutorial))
+        return;
+    const std::vector<int32_t> disabled = std::move(m_DisabledAutoCookers);
+    m_DisabledAutoCookers.clear();
+    if (m_ApparatusManager)
+        for (int32_t id : disabled)
+            m_ApparatusManager->SetAutoCookerEnabled(static_cast<uint32_t>(id), true, true);
+    if (TutorialManager* tutorials = TutorialManager::GetInstance())
+        tutorials->EndReplay();
+    LeaveReplayableTutorial();
+}
+
+void GameplayManager::LeaveReplayableTutorial()
+{
+    PauseLevel(nullptr);
+    GiveUp(nullptr);
+    if (HudHelper* hud = Hud())
+        hud->SetLevelHudVisible(false);
+    DialogManager* dialogs = Dialogs();
+    if (!dialogs)
+        return;
+    const char* top = dialogs->GetTopUnitId();
+    Orvane::UI::ActionParameters navigation(top ? top : "", "", true, false, false, nullptr, "", 0);
+    dialogs->ShowNavigation(&navigation);
+}
 }

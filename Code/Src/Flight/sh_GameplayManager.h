@@ -57,6 +57,7 @@ class GameData;
 class LocationContext;
 class Plane;
 class PlayContext;
+class HudHelper;
 class RequestManager;
 class SmartObject;
 namespace UpdateHooks
@@ -182,8 +183,16 @@ public:
     void PlayNextLevel(Orvane::UI::ActionParameters* parameters);
     // Arguments "level" or "level_challenge"; none restarts the current level.
     void RestartLevel(Orvane::UI::ActionParameters* parameters);
+    // Arguments "Current", "Next" or "Previous" choose the tutorial manager's replay level; any other
+    // text is fatal. A level below 1 changes nothing. The level starts on a later frame, once the replay
+    // overlays let it (ReplayableTutorialStep); the first run of a replay switches the location's
+    // auto-cookers off.
     void ReplayableTutorialsRun(Orvane::UI::ActionParameters* parameters);
+    // While a replay runs: the auto-cookers the replay switched off back on, the replay ended, and
+    // LeaveReplayableTutorial.
     void ReplayableTutorialsExit(Orvane::UI::ActionParameters* parameters);
+    // The level given up without a report, the level HUD hidden and the between-levels view shown.
+    void LeaveReplayableTutorial();
     // Hides the unit the parameters name.
     void OnResumeAction(Orvane::UI::ActionParameters* parameters);
     // The pause screen's give-up.
@@ -274,11 +283,13 @@ private:
     void CallController(const Orvane::LuaObject& function, const Args&... args) const;
     int32_t CallControllerForInt(const Orvane::LuaObject& function) const;
     DialogManager* Dialogs() const;
-    // The units open over the flight's own screen, the first one shown.
+    // The units shown over the flight; the HUD is none of them.
     int32_t ActiveUnitCount() const;
-    // The dialog manager's top unit when it is not the flight's screen.
+    // The dialog manager's top unit.
     BaseUnit* TopUnit() const;
-    // Every unit over the flight's screen, without fade.
+    // The dialog manager's HUD helper, or null.
+    HudHelper* Hud() const;
+    // Every shown unit, without fade; the HUD stays.
     void HideAllUnits() const;
     // After a resume: the waypoint events on again.
     void OnResumed();
@@ -349,7 +360,10 @@ private:
     Orvane::LuaObject m_GeneratorOnLevelStart;
     Orvane::LuaObject m_GeneratorSetSeed;
     std::unique_ptr<UpdateHooks::Hooks> m_Hooks;
+    // The replay's hook that waits to start its level; 0 when none.
     int32_t m_HookHandle = 0;
+    // The auto-cooker ids a replay switched off, to be switched on when it is left.
+    std::vector<int32_t> m_DisabledAutoCookers;
     KettleCore::Camera::CameraManager* m_CameraManager = nullptr;
     GameContext* m_GameContext = nullptr;
     FlightManager* m_FlightManager = nullptr;

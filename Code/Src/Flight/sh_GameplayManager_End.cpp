@@ -3,6 +3,7 @@
 // progress, the location unlock notices and completion reward, the reports to the game services, and
 // the telemetry and analytics of the level's result.
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_HudHelper.h"
 
 #include "Core/Event/sh_Event.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
@@ -140,7 +141,8 @@ bool GameplayManager::BeginFinish(FinishedLevel& finished)
     SetState(kLevelEnded);
     if (m_Cart)
         m_Cart->Halt();
-    // The HUD's input lock comes with the HUD helper.
+    if (HudHelper* hud = Hud())
+        hud->SetInputLocked(true);
     finished.level = GetCurrentLevel();
     finished.coins = m_PlayContext ? m_PlayContext->GetLevelCoins() : 0;
     finished.smiles = m_PlayContext ? m_PlayContext->GetLevelSmiles() : 0;
@@ -723,11 +725,10 @@ void GameplayManager::DispatchLevelFinish(int32_t level, bool win, int32_t coins
                            bonusType, "Stars", static_cast<float>(stars));
 }
 
-// The HUD's coin display comes with the HUD helper.
 void GameplayManager::OnLevelCoinsChanged(int32_t coins, bool animate)
 {
-    StandInLog::Record("GameplayManager::OnLevelCoinsChanged(" + std::to_string(coins) + ", " +
-                       (animate ? "true" : "false") + ")");
+    if (HudHelper* hud = Hud())
+        hud->SetLevelCoins(coins, animate);
     if (!IsTournamentType(1))
         return;
     const int32_t location = GetCurrentLocation();

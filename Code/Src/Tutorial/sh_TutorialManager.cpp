@@ -9,6 +9,8 @@
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Script/sh_ScriptTableCall.h"
 
+#include <lua5.3/lua.hpp>
+
 #include <cstdio>
 #include <utility>
 
@@ -92,8 +94,45 @@ void TutorialManager::ReleaseFlightNodes()
     }
 }
 
-int32_t TutorialManager::GetReplayLevel() const
+template <typename... Args>
+int32_t TutorialManager::CallTutorialsForInt(const char* method, const Args&... args) const
 {
-    return 0;
+    if (!m_Tutorials.IsValid())
+        return 0;
+    const Orvane::LuaObject function = m_Tutorials.GetField(method);
+    return function.IsValid() ? function.CallForInt(m_Tutorials, args...) : 0;
 }
+
+void TutorialManager::LoadReplayableTutorials()
+{
+    if (!m_Tutorials.IsValid())
+        return;
+    const Orvane::LuaObject function = m_Tutorials.GetField("LoadReplayableTutorials");
+    if (!function.IsValid())
+        return;
+    // Empty: the manager keeps no list of completed tutorials yet.
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    lua_newtable(l);
+    const Orvane::LuaObject completed(l, -1, true);
+    function.Call(m_Tutorials, completed, true);
+}
+
+int32_t TutorialManager::GetNextReplayableTutorialLevel() const
+{
+    return CallTutorialsForInt("GetNextReplayableTutorialLevel", m_ReplayLevel);
+}
+
+int32_t TutorialManager::GetPreviousReplayableTutorialLevel() const
+{
+    return CallTutorialsForInt("GetPreviousReplayableTutorialLevel", m_ReplayLevel);
+}
+
+void TutorialManager::EndReplay()
+{
+    // No tutorial is ever active yet, so none is killed first.
+    m_ReplayLevel = 0;
+}
+
+// No tutorial steps exist yet, so there is never an active one to close.
+void TutorialManager::CloseActiveTutorial() {}
 }

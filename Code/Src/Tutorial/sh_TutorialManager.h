@@ -67,12 +67,29 @@ public:
         return m_LocationAnimationsNode.get();
     }
     KettleCore::Render::RenderDataNode* GetRenderNode() const { return m_RenderNode.get(); }
+    // The replay of tutorial levels. The script of the loaded tutorial table decides which levels are
+    // replayable and in which order; the queries answer 0 without the table or its function.
+    void SetReplayLevel(int32_t level) { m_ReplayLevel = level; }
     // The replayable tutorial's level; 0 while no replay runs.
-    int32_t GetReplayLevel() const;
+    int32_t GetReplayLevel() const { return m_ReplayLevel; }
+    // LoadReplayableTutorials(self, completed, true), completed being {[id] = id} of the completed
+    // tutorials.
+    void LoadReplayableTutorials();
+    // GetNextReplayableTutorialLevel(self, replay level); below 1 when there is none.
+    int32_t GetNextReplayableTutorialLevel() const;
+    // GetPreviousReplayableTutorialLevel(self, replay level); below 1 when there is none.
+    int32_t GetPreviousReplayableTutorialLevel() const;
+    // The replay level back to 0.
+    void EndReplay();
+    void CloseActiveTutorial();
 
 private:
+    // method(self, args...) of the loaded table as an integer; 0 without the table or the method.
+    template <typename... Args> int32_t CallTutorialsForInt(const char* method, const Args&... args) const;
+
     CartSlider* m_CartSlider = nullptr;
     bool m_InputHeld = false;
+    int32_t m_ReplayLevel = 0;
     Orvane::LuaObject m_Tutorials;
     std::unique_ptr<KettleCore::Render::RenderDataNode> m_LocationAnimationsNode;
     std::unique_ptr<KettleCore::Render::RenderDataNode> m_RenderNode;

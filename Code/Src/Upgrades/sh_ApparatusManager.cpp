@@ -11,6 +11,7 @@
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Upgrades/sh_AutoCookerManager.h"
 #include "Src/sh_GameContext.h"
 
 #include <lua5.3/lua.hpp>
@@ -109,14 +110,8 @@ void ApparatusManager::SetAutoCookerEnabled(uint32_t id, bool enabled, bool noti
     const LocationContext* location =
         GameContext::GetInstance() ? GameContext::GetInstance()->GetLocationContext() : nullptr;
     const uint32_t locationNumber = location ? static_cast<uint32_t>(location->GetLocationNumber()) : 0;
-    bool stored = false;
-    for (AutoCookerState& cooker : m_AutoCookers)
-        if (cooker.location == locationNumber && cooker.id == id) {
-            cooker.state = enabled ? 1 : 0;
-            stored = true;
-        }
-    if (!stored)
-        m_AutoCookers.push_back({locationNumber, id, enabled ? 1u : 0u});
+    AutoCookerManager::SetAutoCookerState(static_cast<int32_t>(locationNumber), static_cast<int32_t>(id),
+                                          enabled ? 1 : 0);
 
     if (m_ItemRegistry.IsValid()) {
         const Orvane::LuaObject nameOf = m_ItemRegistry.GetField("GetApparatusNameByID");
@@ -145,9 +140,7 @@ void ApparatusManager::SetAutoCookerEnabled(uint32_t id, bool enabled, bool noti
 
 bool ApparatusManager::IsAutoCookerSwitchedOn(uint32_t location, uint32_t id) const
 {
-    for (const AutoCookerState& cooker : m_AutoCookers)
-        if (cooker.location == location && cooker.id == id)
-            return cooker.state == 1;
-    return false;
+    return AutoCookerManager::IsAutoCookerSwitchedOn(static_cast<int32_t>(location),
+                                                     static_cast<int32_t>(id));
 }
 }

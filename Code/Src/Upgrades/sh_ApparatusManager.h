@@ -62,21 +62,15 @@ public:
     // Every apparatus's AssignSoundGroup, in list order.
     void AsignGroupForSoundObjects();
     // Switches the item registry's auto-cooker of that id (its name from the registry's
-    // "GetApparatusNameByID"), remembers the state for the location and sends "AutoCookerSwitchOn".
+    // "GetApparatusNameByID"), records the state for the location with the auto-cooker manager and sends
+    // "AutoCookerSwitchOn".
     void SetAutoCookerEnabled(uint32_t id, bool enabled, bool notify);
-    // False when the location's auto-cooker was never switched.
+    // The auto-cooker manager's recorded state; false when the location's auto-cooker was never switched.
     bool IsAutoCookerSwitchedOn(uint32_t location, uint32_t id) const;
 
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
 private:
-    struct AutoCookerState
-    {
-        uint32_t location;
-        uint32_t id;
-        uint32_t state;
-    };
-
     ControllerRegistry* m_ControllerRegistry = nullptr;
     ItemStatusTable* m_ItemStatusTable = nullptr;
     ItemHolder* m_ItemHolder = nullptr;
@@ -85,7 +79,6 @@ private:
     std::string m_Name;
     Orvane::LuaObject m_ScriptTable;
     Orvane::LuaObject m_ItemRegistry;
-    std::vector<AutoCookerState> m_AutoCookers;
     std::vector<std::unique_ptr<Apparatus>> m_Apparatus;
 };
 }

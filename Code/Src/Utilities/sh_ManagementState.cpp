@@ -54,7 +54,7 @@ namespace Skyhaul
 {
 namespace
 {
-constexpr const char* kManagementScreen = "HUD_Menu";
+constexpr const char* kManagementScreen = "ManagementScreen";
 constexpr const char* kManagementLayer = "UI";
 constexpr const char* kRenderTargetBlurs[] = {"Shader:Shaders.RTBlur.RTBlur_H",
                                               "Shader:Shaders.RTBlur.RTBlur_V"};

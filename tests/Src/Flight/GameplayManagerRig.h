@@ -45,7 +45,6 @@ using Skyhaul::GameplayManager;
 using Skyhaul::StandInLog;
 
 constexpr float kDt = 0.02f;
-constexpr const char* kScreen = "HUD_Game";
 constexpr uint32_t kRunning = GameplayManager::kLevelRunning;
 constexpr uint32_t kPaused = GameplayManager::kPaused;
 constexpr uint32_t kNavigation = GameplayManager::kNavigation;
@@ -161,11 +160,6 @@ protected:
         m_Flight = std::make_unique<Skyhaul::FlightManager>();
         m_Flight->Setup(m_GameContext.get(), nullptr);
         m_Flight->Init();
-        // The flight's own screen, shown first as the session shows it.
-        Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
-        ui->CreateUnit(kScreen, "Layout2D:None", "", m_Resources, nullptr);
-        Orvane::UI::ActionParameters screen("", kScreen, false, false, false, nullptr, "", 0);
-        ui->Overlay(&screen);
     }
 
     void TearDown() override
@@ -228,11 +222,11 @@ protected:
         Dialogs().ShowUnit(&show);
         return Dialogs().FindUnit(name);
     }
-    // Every unit over the flight's screen, gone at the dialog manager's next update.
+    // Every shown unit, gone at the dialog manager's next update.
     void HideUnits()
     {
         const std::vector<Orvane::UI::Unit*> shown = m_GameContext->GetUIManager()->GetShownUnits();
-        for (size_t i = shown.size(); i-- > 1;) {
+        for (size_t i = shown.size(); i-- > 0;) {
             Orvane::UI::ActionParameters hide(shown[i]->GetName(), "", false, false, false, nullptr, "", 0);
             Dialogs().HideUnit(&hide);
         }

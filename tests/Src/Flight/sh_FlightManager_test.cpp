@@ -613,11 +613,9 @@ TEST_F(FlightHolderTest, SetupMakesThePlayContextAndTheHolderAndTheHolderScriptG
     ASSERT_NE(play, nullptr);
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(flight.GetApparatusManager()->GetItemHolder(), holder);
-    StandInLog::Clear();
     play->SetLevelCoins(12);
     play->AddLevelCoins(-20);
-    EXPECT_TRUE(StandInLog::Contains("GameplayManager::OnLevelCoinsChanged(12, false)"));
-    EXPECT_TRUE(StandInLog::Contains("GameplayManager::OnLevelCoinsChanged(0, false)"));
+    EXPECT_EQ(play->GetLevelCoins(), 0);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(flight.InitItemHolder(kHolderScript), holder);

@@ -128,7 +128,7 @@ TEST_F(GameplayManagerTest, StartLevelWithUnlimitedFuelSpendsNothingAndStillRepo
     EXPECT_EQ(Data().GetFuel(), 10);
     EXPECT_TRUE(m_Gameplay->IsLevelStartPending());
     Dialogs().Update(0.0f);
-    EXPECT_EQ(Dialogs().GetActiveUnitCount(), 1) << "the units over the flight's screen are hidden";
+    EXPECT_EQ(Dialogs().GetActiveUnitCount(), 0) << "the units over the flight are hidden";
     EXPECT_EQ(TakeCalls(), "Reset true");
     m_Gameplay->Update(kDt);
     Skyhaul::EventHelper::GetInstance()->DispatchQueuedEvents();
@@ -266,7 +266,7 @@ TEST_F(GameplayManagerTest, AUnitOpeningPausesTheLevelInTheSameFrameAndTheLastOn
 {
     RunLevel();
     m_Gameplay->Update(kDt);
-    EXPECT_EQ(GameplayManager::GetState(), kRunning) << "the flight's screen is the level's own";
+    EXPECT_EQ(GameplayManager::GetState(), kRunning) << "the HUD is the level's own";
     ShowUnit("Popup");
     m_Gameplay->Update(kDt);
     EXPECT_EQ(GameplayManager::GetState(), kRunning | kPaused);

@@ -9,9 +9,11 @@
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Plinth/Plinth.h"
+#include "Src/Flight/sh_HudHelper.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 
 #include <algorithm>
@@ -29,10 +31,12 @@ bool IsOverlayUnit(const Orvane::UI::Unit* unit)
 }
 
 // The unit the still lies under among the first `end` shown units: the topmost that is no overlay, or
-// -1. The first shown unit is the state's own screen, over the live scene, and never takes it.
-int32_t StillUnitIndex(const std::vector<Orvane::UI::Unit*>& shown, size_t end)
+// -1. Without the HUD the first shown unit is the state's own screen, over the live scene, and never
+// takes it; the HUD, drawn under every unit, stands in for that screen.
+int32_t StillUnitIndex(const std::vector<Orvane::UI::Unit*>& shown, size_t end, bool hudIsScreen)
 {
-    for (size_t i = std::min(end, shown.size()); i-- > 1;)
+    const size_t lowest = hudIsScreen ? 0 : 1;
+    for (size_t i = std::min(end, shown.size()); i-- > lowest;)
         if (!IsOverlayUnit(shown[i]))
             return static_cast<int32_t>(i);
     return -1;
@@ -58,6 +62,8 @@ DialogManager::~DialogManager()
     }
     m_StartScreenRenderer.reset();
     m_StartScreen.reset();
+    m_HudRenderers.clear();
+    m_HudHelper.reset();
     g_DialogManagerInstance = nullptr;
 }
 
@@ -104,6 +110,53 @@ void DialogManager::Init(Orvane::CResourceManager* resources, Orvane::UI::InputI
         m_StartScreenRenderer = std::make_unique<Orvane::CLayout2DRenderer>(m_StartScreen->GetLayout());
     }
     m_StartScreenRequested = !m_StartScreen || m_StartScreen->IsInactive();
+    m_HudHelper = std::make_unique<HudHelper>();
+    m_HudHelper->Init();
+}
+
+void DialogManager::CreateHudUnits()
+{
+    if (!m_UIManager)
+        return;
+    for (const char* name : HudHelper::kModeUnits)
+        FindOrCreateUnit(name);
+}
+
+bool DialogManager::IsHudShown() const
+{
+    const HUDUnit* hud = m_HudHelper ? m_HudHelper->GetUnit(m_HudHelper->GetCurrentMode()) : nullptr;
+    return hud && !hud->IsInactive();
+}
+
+void DialogManager::ForgetHudUnits()
+{
+    m_HudRenderers.clear();
+    if (m_HudHelper)
+        m_HudHelper->ForgetHudUnits();
+}
+
+void DialogManager::RegisterIfHudUnit(BaseUnit* unit)
+{
+    auto* hud = dynamic_cast<HUDUnit*>(unit);
+    if (!hud || !m_HudHelper)
+        return;
+    // A unit made under the name of another replaced it.
+    m_HudRenderers.erase(
+        std::remove_if(m_HudRenderers.begin(), m_HudRenderers.end(),
+                       [hud](const HudRenderer& entry) { return entry.name == hud->GetName(); }),
+        m_HudRenderers.end());
+    m_HudHelper->RegisterHudUnit(hud);
+    m_HudRenderers.push_back({hud->GetName(), hud, nullptr, nullptr});
+}
+
+void DialogManager::RefreshHudRenderers()
+{
+    for (HudRenderer& entry : m_HudRenderers)
+        if (entry.layout != entry.unit->GetLayout()) {
+            entry.layout = entry.unit->GetLayout();
+            entry.renderer =
+                entry.layout ? std::make_unique<Orvane::CLayout2DRenderer>(entry.unit->GetLayout()) : nullptr;
+        }
 }
 
 StartScreen* DialogManager::GetStartScreen() const
@@ -144,6 +197,10 @@ void DialogManager::Update(float dt)
     }
     if (m_StartScreen)
         m_StartScreen->Update(dt);
+    if (m_HudHelper) {
+        m_HudHelper->Update(dt);
+        RefreshHudRenderers();
+    }
     if (m_UIManager)
         m_UIManager->Update(dt);
 }
@@ -158,6 +215,8 @@ void DialogManager::ProcessInput(Orvane::CMappedInput& input)
         return;
     // A unit's control may show or hide units while it takes the input.
     const std::vector<Orvane::UI::Unit*> shown = m_UIManager->GetShownUnits();
+    if (shown.empty() && m_HudHelper)
+        m_HudHelper->ProcessInput(input);
     for (auto unit = shown.rbegin(); unit != shown.rend(); ++unit) {
         auto* gameUnit = dynamic_cast<BaseUnit*>(*unit);
         if (!gameUnit)
@@ -189,7 +248,8 @@ void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
         return;
     Orvane::UI::ActionParameters request(*parameters);
     const BaseUnit* active = FindUnit(request.GetActiveUnit());
-    if (!active || !active->IsActive())
+    // The HUD's units are shown outside the engine's stack: what they open goes on top of it.
+    if (!active || !active->IsActive() || !IsShownByEngine(active))
         request.SetActiveUnit("");
     if (!*request.GetActiveUnit() && m_TopUnit)
         request.SetActiveUnit(m_TopUnit->GetName());
@@ -227,9 +287,36 @@ void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
     const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
     const auto at = std::find(shown.begin(), shown.end(), unit);
     const size_t end = static_cast<size_t>(at - shown.begin());
-    if (m_Shadow && end < shown.size() && StillUnitIndex(shown, end + 1) == static_cast<int32_t>(end) &&
-        StillUnitIndex(shown, end) < 0 && !m_Shadow->IsFadingOut())
+    const bool hud = IsHudShown();
+    if (m_Shadow && end < shown.size() && StillUnitIndex(shown, end + 1, hud) == static_cast<int32_t>(end) &&
+        StillUnitIndex(shown, end, hud) < 0 && !m_Shadow->IsFadingOut())
         m_Shadow->StartFadeOut();
+}
+
+void DialogManager::HideTopUnit(bool fade)
+{
+    if (!m_TopUnit)
+        return;
+    const std::string name = m_TopUnit->GetName();
+    Orvane::UI::ActionParameters parameters(name.c_str(), "", fade, false, false, nullptr, "", 0);
+    HideUnit(&parameters);
+    if (fade)
+        return;
+    m_Hides.erase(std::remove(m_Hides.begin(), m_Hides.end(), name), m_Hides.end());
+    FinishHideUnit(name);
+}
+
+void DialogManager::ShowNavigation(Orvane::UI::ActionParameters* parameters)
+{
+    if (!parameters)
+        return;
+    Orvane::UI::ActionParameters galley(*parameters);
+    galley.SetTargetUnit("KitchenUpgrade");
+    SwitchUnit(&galley);
+    Orvane::UI::ActionParameters navigation(*parameters);
+    navigation.SetActiveUnit("KitchenUpgrade");
+    navigation.SetTargetUnit("NavigationButtonsFlight");
+    ShowUnit(&navigation);
 }
 
 void DialogManager::HideAllUnitsNow()
@@ -243,6 +330,8 @@ void DialogManager::HideAllUnitsNow()
         HideUnit(&parameters);
     }
     FinishHides(false);
+    if (m_HudHelper)
+        m_HudHelper->HideNow();
 }
 
 void DialogManager::FinishHides(bool onlyFinishedFades)
@@ -280,18 +369,24 @@ void DialogManager::UpdateBackgroundShadow()
     if (!m_Shadow)
         return;
     const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
-    const int32_t index = StillUnitIndex(shown, shown.size());
+    const bool hud = IsHudShown();
+    const int32_t index = StillUnitIndex(shown, shown.size(), hud);
+    // The HUD's layer is drawn first, under the still with the units below it.
+    const int32_t covered = index + (hud ? 1 : 0);
     if (index < 0) {
         m_Shadow->Reset();
     } else {
-        if (index != m_Shadow->GetCoveredLayerCount())
+        if (covered != m_Shadow->GetCoveredLayerCount())
             m_Shadow->Reset();
         m_Shadow->SetShadowRequested(true);
-        m_Shadow->SetCoveredLayerCount(index);
+        m_Shadow->SetCoveredLayerCount(covered);
     }
     const size_t count = shown.size();
     const auto* top = count > 0 ? dynamic_cast<const BaseUnit*>(shown[count - 1]) : nullptr;
-    m_Shadow->SetSkipFadeIn(count >= 2 && ((top && top->IsPopup()) || !IsOverlayUnit(shown[count - 2])));
+    // Under the top unit: the unit below it, or the HUD, which is no overlay.
+    const bool belowIsOverlay = count >= 2 && IsOverlayUnit(shown[count - 2]);
+    const bool hasBelow = count >= 2 || (hud && count == 1);
+    m_Shadow->SetSkipFadeIn(hasBelow && ((top && top->IsPopup()) || !belowIsOverlay));
 }
 
 void DialogManager::PickTopUnit()
@@ -320,8 +415,10 @@ BaseUnit* DialogManager::CreateUnit(const char* name, const char* scene, const c
     if (!layout || !layout->GetLayout())
         return nullptr;
     Orvane::UI::Unit* unit = m_UIManager->CreateUnit(name, scene, type, m_Resources, m_InputIds);
-    if (auto* gameUnit = dynamic_cast<BaseUnit*>(unit))
+    if (auto* gameUnit = dynamic_cast<BaseUnit*>(unit)) {
+        RegisterIfHudUnit(gameUnit);
         return gameUnit;
+    }
     m_UIManager->DestroyUnit(name);
     return nullptr;
 }
@@ -367,9 +464,11 @@ BaseUnit* DialogManager::FindOrCreateUnit(const char* name)
     const Orvane::UI::UnitDescription* description = m_UIManager->GetUnitDescription(name);
     if (!description)
         return nullptr;
-    return dynamic_cast<BaseUnit*>(
+    auto* unit = dynamic_cast<BaseUnit*>(
         m_UIManager->CreateUnit(description->ID.c_str(), description->ResourceID.c_str(),
                                 description->Class.c_str(), m_Resources, m_InputIds));
+    RegisterIfHudUnit(unit);
+    return unit;
 }
 
 bool DialogManager::IsShownByEngine(const BaseUnit* unit) const
@@ -433,8 +532,14 @@ void DialogManager::ShowInShop(const char* entry)
 std::vector<Orvane::CLayout2DRenderer*> DialogManager::GetRenderers() const
 {
     std::vector<Orvane::CLayout2DRenderer*> renderers;
-    if (m_UIManager)
-        renderers = m_UIManager->GetRenderers();
+    const HUDUnit* hud = m_HudHelper ? m_HudHelper->GetUnit(m_HudHelper->GetCurrentMode()) : nullptr;
+    for (const HudRenderer& entry : m_HudRenderers)
+        if (IsHudShown() && entry.unit == hud && entry.renderer && entry.layout == hud->GetLayout())
+            renderers.push_back(entry.renderer.get());
+    if (m_UIManager) {
+        const std::vector<Orvane::CLayout2DRenderer*> units = m_UIManager->GetRenderers();
+        renderers.insert(renderers.end(), units.begin(), units.end());
+    }
     if (m_StartScreenRenderer)
         renderers.push_back(m_StartScreenRenderer.get());
     return renderers;

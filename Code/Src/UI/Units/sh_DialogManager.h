@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvane
@@ -32,6 +33,8 @@ class BackgroundShadowManager;
 namespace Skyhaul
 {
 class BaseUnit;
+class HUDUnit;
+class HudHelper;
 class StartScreen;
 
 class DialogManager
@@ -72,6 +75,8 @@ public:
 
     // Null before Init or without a description.
     StartScreen* GetStartScreen() const;
+    // Made and initialised by Init; null before.
+    HudHelper* GetHudHelper() const { return m_HudHelper.get(); }
     // When the start screen is missing, inactive or fading out: hides the requesting unit (with
     // parameters) and requests the start screen, which comes up again once a fade-out ends.
     void ProceedToStartScreen(Orvane::UI::ActionParameters* parameters = nullptr);
@@ -81,11 +86,17 @@ public:
     // The start screen exists and is not inactive.
     bool IsStartScreenShown() const;
 
+    // Creates those of the five HUD units that have a description and are not made yet; each is
+    // registered with the HUD helper as it is made.
+    void CreateHudUnits();
+    // The HUD lets go of its units; for when the UI manager destroys them.
+    void ForgetHudUnits();
+
     // Finishes the hides whose fade-out has ended, activates a requested start screen (with fade
     // unless in the management state), then updates the start screen and the engine's units.
     void Update(float dt);
     // The start screen alone while it is shown; otherwise the top unit, and the units below it only
-    // past overlays.
+    // past overlays; the HUD only while no unit is shown.
     void ProcessInput(Orvane::CMappedInput& input);
 
     // Shows TargetUnit over the top unit (ActiveUnit, when it names no active unit, becomes the top
@@ -94,11 +105,16 @@ public:
     void ShowUnit(Orvane::UI::ActionParameters* parameters);
     // Starts hiding ActiveUnit; the engine closes it once its fade-out has ended.
     void HideUnit(Orvane::UI::ActionParameters* parameters);
-    // Hides every shown unit from the top down without fade and removes them at once; for leaving a
-    // state.
+    // The top unit hidden: with fade as HideUnit does, without it removed at once. Nothing without one.
+    void HideTopUnit(bool fade);
+    // Hides every shown unit from the top down without fade and removes them at once, and the HUD with
+    // them; for leaving a state.
     void HideAllUnitsNow();
     // Replaces ActiveUnit by TargetUnit at the same level; refused like ShowUnit.
     void SwitchUnit(Orvane::UI::ActionParameters* parameters);
+    // The between-levels view: ActiveUnit switched to the galley's "KitchenUpgrade" and
+    // "NavigationButtonsFlight" shown over it, both with the parameters' fade.
+    void ShowNavigation(Orvane::UI::ActionParameters* parameters);
 
     // The engine's unit of that name when it is a game unit, else null.
     BaseUnit* FindUnit(const char* name) const;
@@ -158,7 +174,8 @@ public:
     void ShowInShop(const char* entry);
     const std::string& GetShopEntry() const { return m_ShopEntry; }
 
-    // The engine's shown units' renderers, then the start screen's, drawn on top.
+    // The HUD's shown unit's renderer under the engine's shown units' renderers, then the start
+    // screen's, drawn on top.
     std::vector<Orvane::CLayout2DRenderer*> GetRenderers() const;
 
 private:
@@ -166,6 +183,11 @@ private:
     // when refused.
     BaseUnit* AcceptTarget(const Orvane::UI::ActionParameters* parameters, bool inactiveOnly);
     BaseUnit* FindOrCreateUnit(const char* name);
+    // A new HUD unit goes to the HUD helper, with a renderer of its own.
+    void RegisterIfHudUnit(BaseUnit* unit);
+    void RefreshHudRenderers();
+    // A HUD unit is shown, and drawn under the engine's units.
+    bool IsHudShown() const;
     bool IsShownByEngine(const BaseUnit* unit) const;
     void FinishHides(bool onlyFinishedFades);
     void FinishHideUnit(const std::string& name);
@@ -180,6 +202,17 @@ private:
     Check m_IsManagementState;
     BaseUnit* m_TopUnit = nullptr;
     std::unique_ptr<StartScreen> m_StartScreen;
+    std::unique_ptr<HudHelper> m_HudHelper;
+    // A HUD unit's renderer draws the layout it was made over; a unit that rebuilt its layout gets a
+    // new one.
+    struct HudRenderer
+    {
+        std::string name;
+        HUDUnit* unit = nullptr;
+        const void* layout = nullptr;
+        std::unique_ptr<Orvane::CLayout2DRenderer> renderer;
+    };
+    std::vector<HudRenderer> m_HudRenderers;
     std::unique_ptr<Orvane::CLayout2DRenderer> m_StartScreenRenderer;
     // Names of the units fading out, oldest first.
     std::vector<std::string> m_Hides;

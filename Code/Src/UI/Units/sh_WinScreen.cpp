@@ -2,6 +2,8 @@
 #include "Src/UI/Units/sh_WinScreen.h"
 
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_HudHelper.h"
+#include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/sh_GameContext.h"
 
 namespace Skyhaul
@@ -22,9 +24,23 @@ void WinScreen::SetStars(int32_t stars, int32_t maxStars, int32_t newStars)
     m_NewStars = newStars;
 }
 
+void WinScreen::OnActivate()
+{
+    BaseUnit::OnActivate();
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (HudHelper* hud = dialogs ? dialogs->GetHudHelper() : nullptr) {
+        hud->DepleteTargetProgressBar();
+        hud->SetLevelHudVisible(false);
+    }
+}
+
 void WinScreen::Deactivate(bool fade)
 {
     BaseUnit::Deactivate(fade);
+    // The level's end locked the HUD; closing the screen hands it back.
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (HudHelper* hud = dialogs ? dialogs->GetHudHelper() : nullptr)
+        hud->SetInputLocked(false);
     const GameContext* context = GameContext::GetInstance();
     if (GameplayManager* gameplay = context ? context->GetGameplayManager() : nullptr)
         gameplay->SetLocationCheckPending(true);

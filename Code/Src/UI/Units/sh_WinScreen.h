@@ -40,8 +40,12 @@ public:
     // Star index (0 to 2) to its reward.
     const std::map<int32_t, Reward>& GetStarRewards() const { return m_StarRewards; }
 
-    // Then sets the running flight's location-check flag.
+    // Then unlocks the HUD's input and sets the running flight's location-check flag.
     void Deactivate(bool fade) override;
+
+protected:
+    // The level's coins run back out of the HUD's target bar and the HUD returns to its menus.
+    void OnActivate() override;
 
 private:
     int32_t m_SmilesAtLevelStart = 0;

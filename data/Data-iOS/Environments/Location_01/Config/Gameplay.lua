@@ -2,8 +2,12 @@
 -- point of a level. The sample writes every call to the log (CheckInput, Update and each event's
 -- HandleEvent only their first, as they come often) and plays levels of 12 seconds, which it ends itself
 -- when their time is up. Until the galley's items can be made and carried, the sample serves each
--- request by itself when it starts, for a fixed sum of coins per item, and announces each item served
--- ("Serve", and "ServeRequestItem" with the request's number), which the level tasks count. Init sets the flight's
+-- request by itself two seconds after it starts, for a fixed sum of coins per item, and announces each
+-- item served ("Serve", and "ServeRequestItem" with the request's number), which the level tasks count;
+-- each request is announced when it starts ("RequestActivated") and when it is served
+-- ("RequestFinished"). The HUD and the cart slider ask the request manager for the open requests
+-- ahead of and behind the cart, the used-item manager for rows with used items (the sample leaves
+-- none) and the request-bubble manager for the next row with an open request. Init sets the flight's
 -- galley up: the request manager's smart object, whose script writes each request it is handed to the
 -- log, the item registry, the oven's prototype and the location's task list. Each level start loads the
 -- level's passengers and requests from its level file, the alternative one for players with its tag;
@@ -17,9 +21,11 @@ local kItemRegistry = "Script:Environments.Location_01.Config.ItemRegistry"
 local kOven = "Script:Environments.Location_01.Config.Oven"
 -- A chosen level's cart waits this long in the galley before it sets off, so the galley is worked first.
 local kGalleySeconds = 2
+-- A request stays open this long before the sample serves it.
+local kServeDelay = 2
 
 -- The request manager's script: the program hands it every request of a level; "waiting" keeps the
--- start time and item count of each one not served yet.
+-- start time, seat and items of each one not served yet, "open" marks those that have started.
 GameplayRequests = { count = 0, waiting = {}, withItem = {} }
 
 function GameplayRequests:InsertRequest(items, startTime, duration, restricted, class, row, side, seat)
@@ -28,7 +34,8 @@ function GameplayRequests:InsertRequest(items, startTime, duration, restricted, 
     for _, item in ipairs(items) do
         names[#names + 1] = item.Name
     end
-    self.waiting[#self.waiting + 1] = { startTime = startTime, names = names, number = self.count }
+    self.waiting[#self.waiting + 1] = { startTime = startTime, names = names, number = self.count, row = row,
+        side = side, seat = seat, open = false }
     for name in pairs(self:Distinct(names)) do
         self.withItem[name] = (self.withItem[name] or 0) + 1
     end
@@ -51,18 +58,26 @@ function GameplayRequests:ClearLevelRequest()
     self.withItem = {}
 end
 
--- The requests whose start time has come are served, each for its items' coins.
+-- The requests whose start time has come open; those open for the serve delay are served, each for its
+-- items' coins.
 function GameplayRequests:Serve(elapsed, playContext)
     local kept = {}
+    local bus = EventHelper.bus
     for _, request in ipairs(self.waiting) do
-        if request.startTime <= elapsed then
+        if not request.open and request.startTime <= elapsed then
+            request.open = true
+            bus:SendEvent("RequestActivated", { "RowNr", request.row, "Side", request.side, "Seat", request.seat,
+                "Name1", request.names[1] or "None", "Name2", request.names[2] or "None" }, 10)
+        end
+        if request.startTime + kServeDelay <= elapsed then
             playContext:AddCustomerServed()
             playContext:AddLevelCoins(#request.names * kCoinsPerItem)
-            local bus = EventHelper.bus
             for _, name in ipairs(request.names) do
                 bus:SendEvent("Serve", { "Name", name }, 2)
                 bus:SendEvent("ServeRequestItem", { "Name", name, "Index", request.number, "Score", kCoinsPerItem }, 6)
             end
+            bus:SendEvent("RequestFinished", { "RowNr", request.row, "Side", request.side, "Seat", request.seat,
+                "TimeElapsed", elapsed - request.startTime, "Fulfilled", true }, 10)
         else
             kept[#kept + 1] = request
         end
@@ -70,7 +85,79 @@ function GameplayRequests:Serve(elapsed, playContext)
     self.waiting = kept
 end
 
+function GameplayRequests:GetLevelRequestsCount()
+    return self.count
+end
+
+-- Open requests in the rows ahead of (behind) the given row.
+function GameplayRequests:CountOpen(ahead, row)
+    local count = 0
+    for _, request in ipairs(self.waiting) do
+        if request.open and ((ahead and request.row > row) or (not ahead and request.row < row)) then
+            count = count + 1
+        end
+    end
+    return count
+end
+
+function GameplayRequests:GetRequestsInFront(row)
+    return self:CountOpen(true, row)
+end
+
+function GameplayRequests:GetRequestInEnd(row)
+    return self:CountOpen(false, row)
+end
+
+-- Every request is served before its time runs low.
+function GameplayRequests:IsAnyRequestTimeLow()
+    return 0
+end
+
+-- The next row ahead of (behind) the given one with an open request, or -1.
+function GameplayRequests:GetNextActiveIndicatorRow(row)
+    local best = -1
+    for _, request in ipairs(self.waiting) do
+        if request.open and request.row > row and (best == -1 or request.row < best) then
+            best = request.row
+        end
+    end
+    return best
+end
+
+function GameplayRequests:GetPreviousActiveIndicatorRow(row)
+    local best = -1
+    for _, request in ipairs(self.waiting) do
+        if request.open and request.row < row and request.row > best then
+            best = request.row
+        end
+    end
+    return best
+end
+
+-- The sample's passengers leave nothing behind to take back.
+GameplayUsedItems = {}
+
+function GameplayUsedItems:GetNextRowOfUsedItems(row)
+    return -1
+end
+
+function GameplayUsedItems:GetPreviousRowOfUsedItems(row)
+    return -1
+end
+
 Gameplay = { level = 1, seen = {} }
+
+function Gameplay:GetRequestManager()
+    return GameplayRequests
+end
+
+function Gameplay:GetUsedItemManager()
+    return GameplayUsedItems
+end
+
+function Gameplay:GetRequestBubbleManager()
+    return GameplayRequests
+end
 
 -- Location 1's meals: every item is its own root, and a meal combination is a request of the level
 -- with that item.

@@ -18,6 +18,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Orvane::UI
 {
@@ -60,6 +61,10 @@ CScript* FindScript(CResourceManager* resources, const char* name)
 
 using ManagerAction = FunctionMember<void, Manager, ActionParameters*>;
 }
+
+ActionDescription::ActionDescription(std::string id, const char* target, const char* script)
+    : ID(std::move(id)), Target(target ? target : ""), Script(script ? script : "")
+{}
 
 Manager::StackEntry::StackEntry() = default;
 Manager::StackEntry::~StackEntry() = default;
@@ -118,8 +123,8 @@ void Manager::LoadUnits(const tinyxml2::XMLDocument& document, CResourceManager*
     if (const tinyxml2::XMLElement* actions = root->FirstChildElement("Actions")) {
         for (const tinyxml2::XMLElement* element = actions->FirstChildElement("Action"); element;
              element = element->NextSiblingElement("Action")) {
-            ActionDescription description{Text(element, "ID"), Text(element, "UI_Action_Target"),
-                                          Text(element, "Script")};
+            ActionDescription description(Text(element, "ID"), element->Attribute("UI_Action_Target"),
+                                          element->Attribute("Script"));
             if (Action* action = m_Registry->FindAction(description.ID.c_str())) {
                 if (!description.Target.empty())
                     action->GetParameters()->SetTargetUnit(description.Target.c_str());

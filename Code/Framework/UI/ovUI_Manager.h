@@ -46,9 +46,13 @@ struct UnitDescription
 
 struct ActionDescription
 {
-    std::string ID;
-    std::string Target;
-    std::string Script;
+    ActionDescription() = default;
+    // A null target or script is kept as an empty text: the action keeps its own.
+    ActionDescription(std::string id, const char* target, const char* script);
+
+    std::string ID = "Uknown";
+    std::string Target = "Uknown";
+    std::string Script = "Uknown";
 };
 
 struct ControlDescription

@@ -1,5 +1,6 @@
 // What an application state shows: the names of the units to create ("LoadUnits") and a forest of
-// units shown at once ("InitialUnits", nested "Unit" elements), each named by its "ID".
+// units shown at once ("InitialUnits", nested "Unit" elements), each named by its "ID". Every unit of
+// either section, nested ones too, is among the units to create. Main thread only.
 #pragma once
 
 #include <set>
@@ -22,7 +23,9 @@ public:
         std::vector<Node> children;
     };
 
-    // Reads the "LoadUnits" and "InitialUnits" children of the element; absent ones stay empty.
+    // Replaces the tree with the first "LoadUnits" and the first "InitialUnits" child of the element;
+    // absent ones stay empty. A "Unit" without "ID" is logged and skipped with the units nested in it.
+    // A unit listed twice under "InitialUnits" is shown twice.
     void Load(const tinyxml2::XMLElement* element);
     // Returns false (and keeps the tree empty) when the text is not well-formed XML.
     bool Parse(const char* xml);

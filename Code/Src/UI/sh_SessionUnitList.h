@@ -1,5 +1,6 @@
 // The units of a game state, read from the root element of an XML resource: "LoadUnits" with the
-// "Unit" children to create, "InitialUnits" with the "Unit" children shown first. It is the engine's
+// "Unit" elements to create, nested ones too, and "InitialUnits" with those shown first, nested as they
+// are shown, which are created as well. It is the engine's
 // state unit tree, so the UI manager's CreateUnits and ShowInitialUnits take it as it is. Main thread
 // only.
 #pragma once

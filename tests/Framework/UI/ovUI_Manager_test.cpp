@@ -150,8 +150,26 @@ TEST_F(Manager_, UnitsXmlGivesDescriptionsAndOverridesRegisteredActions)
     EXPECT_EQ(m_Manager.GetRegistry()->FindAction("Unregistered"), nullptr);
     ASSERT_NE(m_Manager.GetActionDescription("Unregistered"), nullptr);
     EXPECT_EQ(m_Manager.GetActionDescription("Unregistered")->Target, "X");
+    EXPECT_EQ(m_Manager.GetActionDescription("Close")->Script, "") << "no Script attribute";
     ASSERT_NE(m_Manager.GetControlDescription("Fancy"), nullptr);
     EXPECT_EQ(m_Manager.GetControlDescription("Fancy")->Class, "FancyButton");
+}
+
+// The description map creates entries before assigning them; a missing attribute must not read as
+// that placeholder.
+TEST(ActionDescription, PlaceholderWhenDefaultAndEmptyTextForANullTargetOrScript)
+{
+    const ActionDescription placeholder;
+    EXPECT_EQ(placeholder.ID, "Uknown");
+    EXPECT_EQ(placeholder.Target, "Uknown");
+    EXPECT_EQ(placeholder.Script, "Uknown");
+    const ActionDescription bare("Open", nullptr, nullptr);
+    EXPECT_EQ(bare.ID, "Open");
+    EXPECT_EQ(bare.Target, "");
+    EXPECT_EQ(bare.Script, "");
+    const ActionDescription full("Open", "Menu", "Script:Open");
+    EXPECT_EQ(full.Target, "Menu");
+    EXPECT_EQ(full.Script, "Script:Open");
 }
 
 TEST_F(Manager_, CreateUnitsMakesTheStatesUnitsAndTheUnitsTheirButtonsOpenThenShowsTheInitialOnes)

@@ -51,7 +51,8 @@ TEST_F(SessionUnitListTest, ReadsTheUnitsToCreateAndTheInitialForest)
 {
     SessionUnitList list;
     ASSERT_TRUE(list.Load(&manager, "XmlFile:Config.Session"));
-    EXPECT_EQ(list.GetUnitsToLoad(), (std::set<std::string>{"HUD_Game", "Pause"}));
+    EXPECT_EQ(list.GetUnitsToLoad(), (std::set<std::string>{"HUD_Game", "Hint", "Pause"}))
+        << "an initial unit is created too";
     ASSERT_EQ(list.GetInitialUnits().size(), 1u);
     EXPECT_EQ(list.GetInitialUnits()[0].name, "HUD_Game");
     ASSERT_EQ(list.GetInitialUnits()[0].children.size(), 1u);

@@ -19,7 +19,7 @@
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
-#include "Src/UI/sh_ObjectProperties.h"
+#include "Src/UI/Units/sh_ObjectProperties.h"
 
 #include <lua5.3/lua.hpp>
 

@@ -38,7 +38,7 @@
 #include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
-#include "Src/UI/sh_ObjectProperties.h"
+#include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/UI/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -502,8 +502,8 @@ void FlightManager::ParseSeatsLayout(KettleCore::Render::ContainerRenderObject* 
     for (KettleCore::Render::IRenderObject* child : container->GetChildren()) {
         child->SetVisible(false, false);
         Orvane::Layout::IObject* object = child->GetLayoutObject();
-        const int32_t seatNr = GetObjectSeatNr(object);
-        const char* cabinPart = GetObjectCabinPart(object);
+        const int32_t seatNr = GetSeatNr(object);
+        const char* cabinPart = GetCabinPart(object);
         const int32_t classNr = GetObjectIntProperty(object, "ClassNr", -1);
         const int32_t upgradeLevel = GetObjectIntProperty(object, "UpgradeLevel", -1);
         if (classNr >= 0)

@@ -18,7 +18,7 @@
 #include "Src/Sound/sh_AmbientMix.h"
 #include "Src/Sound/sh_MusicLoader.h"
 #include "Src/UI/Units/sh_DialogManager.h"
-#include "Src/UI/sh_ObjectProperties.h"
+#include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/sh_StateChanger.h"
 
 #include <lua5.3/lua.hpp>

@@ -20,7 +20,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
-#include "Src/UI/sh_ObjectProperties.h"
+#include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/UI/sh_OverTopObjects.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"

@@ -1,6 +1,7 @@
 // Object property readers.
-#include "Src/UI/sh_ObjectProperties.h"
+#include "Src/UI/Units/sh_ObjectProperties.h"
 
+#include "Core/Render/RenderObject/sh_IRenderObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/UI/ovUI_Utils.h"
@@ -34,14 +35,45 @@ int32_t GetObjectIntProperty(Orvane::Layout::IObject* object, const char* name, 
     return defaultValue;
 }
 
-int32_t GetObjectSeatNr(Orvane::Layout::IObject* object)
+float GetObjectFloatProperty(Orvane::Layout::IObject* object, const char* name, float defaultValue)
+{
+    const auto* property = object ? object->FindPropertyOf<float>(name) : nullptr;
+    return property ? property->GetEffectiveStored() : defaultValue;
+}
+
+void SetObjectFloatProperty(Orvane::Layout::IObject* object, const char* name, float value)
+{
+    if (auto* property = object ? object->FindPropertyOf<float>(name) : nullptr)
+        property->SetEffectiveStored(value);
+}
+
+int32_t GetSeatNr(Orvane::Layout::IObject* object)
 {
     return GetObjectIntProperty(object, "SeatNr", -1);
 }
 
-const char* GetObjectCabinPart(Orvane::Layout::IObject* object)
+const char* GetCabinPart(Orvane::Layout::IObject* object)
 {
     return GetObjectStringProperty(object, "CabinPart", nullptr);
+}
+
+const char* GetMapPart(Orvane::Layout::IObject* object)
+{
+    return GetObjectStringProperty(object, "MapPart", nullptr);
+}
+
+const char* GetRenderObjectStringProperty(const KettleCore::Render::IRenderObject* renderObject,
+                                          const char* name, const char* defaultValue)
+{
+    return GetObjectStringProperty(renderObject ? renderObject->GetLayoutObject() : nullptr, name,
+                                   defaultValue);
+}
+
+bool GetRenderObjectBoolProperty(const KettleCore::Render::IRenderObject* renderObject, const char* name,
+                                 bool defaultValue)
+{
+    return GetObjectBoolProperty(renderObject ? renderObject->GetLayoutObject() : nullptr, name,
+                                 defaultValue);
 }
 
 Orvane::Layout::IObject* FindLayoutChildById(const Orvane::Layout::CLayout2D* layout, const char* id)

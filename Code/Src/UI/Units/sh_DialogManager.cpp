@@ -16,6 +16,8 @@
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 
+#include <tinyxml2.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -455,6 +457,32 @@ bool DialogManager::IsAnyUnitShown() const
     if (m_UIManager && !m_UIManager->GetShownUnits().empty())
         return true;
     return m_StartScreen && m_StartScreen->IsActive();
+}
+
+namespace
+{
+const tinyxml2::XMLElement* DialogUnitElement(const Orvane::UI::Manager* ui, const char* unitId)
+{
+    const Orvane::UI::UnitDescription* description = ui && unitId ? ui->GetUnitDescription(unitId) : nullptr;
+    return description ? description->Element : nullptr;
+}
+}
+
+bool DialogManager::GetUnitBoolAttribute(const char* unitId, const char* attribute, bool defaultValue) const
+{
+    const tinyxml2::XMLElement* element = DialogUnitElement(m_UIManager, unitId);
+    bool value = defaultValue;
+    if (element && attribute && element->QueryBoolAttribute(attribute, &value) != tinyxml2::XML_SUCCESS)
+        value = defaultValue;
+    return value;
+}
+
+const char* DialogManager::GetUnitStringAttribute(const char* unitId, const char* attribute,
+                                                  const char* defaultValue) const
+{
+    const tinyxml2::XMLElement* element = DialogUnitElement(m_UIManager, unitId);
+    const char* value = element && attribute ? element->Attribute(attribute) : nullptr;
+    return value ? value : defaultValue;
 }
 
 BaseUnit* DialogManager::FindOrCreateUnit(const char* name)

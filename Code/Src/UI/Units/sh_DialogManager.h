@@ -118,6 +118,12 @@ public:
 
     // The engine's unit of that name when it is a game unit, else null.
     BaseUnit* FindUnit(const char* name) const;
+    // The attribute of that name of the unit's element in the unit descriptions; the default when the
+    // unit has no description or its element no such attribute (or, for the bool, none that reads as
+    // one).
+    bool GetUnitBoolAttribute(const char* unitId, const char* attribute, bool defaultValue) const;
+    const char* GetUnitStringAttribute(const char* unitId, const char* attribute,
+                                       const char* defaultValue) const;
     // A game unit of the registered unit type over the layout resource `scene`, replacing a unit of
     // that name; null without the UI manager, for a type no factory is registered for, a scene the
     // resource manager does not know or has not loaded, or a type that makes no game unit. The flag

@@ -50,8 +50,8 @@ public:
 const char* const kDialogUnitsXml = R"(<UI><Units>
   <Unit ID="StartScreen" ResourceID="Layout2D:Start"/>
   <Unit ID="Menu" ResourceID="Layout2D:Menu"/>
-  <Unit ID="Popup" ResourceID="Layout2D:Popup"/>
-  <Unit ID="Shop" ResourceID="Layout2D:Shop"/>
+  <Unit ID="Popup" ResourceID="Layout2D:Popup" Popup="true" FadeResource="SpineAnim:Test.Fade"/>
+  <Unit ID="Shop" ResourceID="Layout2D:Shop" Popup="yes"/>
   <Unit ID="Popup_NotEnoughFuel" ResourceID="Layout2D:Popup"/>
   <Unit ID="Popup_LocationCompleted" ResourceID="Layout2D:Popup"/>
 </Units></UI>)";
@@ -436,5 +436,27 @@ TEST_F(DialogManagerTest, OverTopObjectsWaitWhileTheStartScreenIsShown)
     PassStartScreen();
     Skyhaul::RenderOverTopObjects();
     EXPECT_EQ(Skyhaul::CountUnitAnimations(), 0u);
+}
+// The units' own settings are attributes of their elements in the unit descriptions.
+TEST_F(DialogManagerTest, UnitAttributesAreReadFromTheUnitsElementsWithTheirDefaults)
+{
+    const struct
+    {
+        const char* unit;
+        const char* attribute;
+        bool flag;
+        const char* text;
+    } cases[] = {{"Popup", "Popup", true, "true"},
+                 {"Popup", "FadeResource", false, "SpineAnim:Test.Fade"},
+                 {"Shop", "Popup", false, "yes"},
+                 {"Menu", "Popup", false, "none"},
+                 {"NoSuchUnit", "Popup", false, "none"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.attribute);
+        EXPECT_EQ(m_Dialogs->GetUnitBoolAttribute(c.unit, c.attribute, false), c.flag);
+        EXPECT_STREQ(m_Dialogs->GetUnitStringAttribute(c.unit, c.attribute, "none"), c.text);
+    }
+    EXPECT_TRUE(m_Dialogs->GetUnitBoolAttribute("Menu", "Popup", true))
+        << "the default without the attribute";
 }
 }

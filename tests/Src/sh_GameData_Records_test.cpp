@@ -21,7 +21,13 @@ using Skyhaul::GameData;
 class GameDataRecordsTest : public testing::Test
 {
 protected:
-    void SetUp() override { Skyhaul::StandInLog::Clear(); }
+    // Each case starts without a configuration, whatever ran before it.
+    void SetUp() override
+    {
+        nlohmann::json none;
+        GameData::SetGameConfig(none);
+        Skyhaul::StandInLog::Clear();
+    }
     void TearDown() override
     {
         nlohmann::json none;

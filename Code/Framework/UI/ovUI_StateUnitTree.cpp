@@ -21,30 +21,24 @@ const char* StateUnitTreeUnitId(const tinyxml2::XMLElement* unit, const char* se
     return id;
 }
 
-void ReadStateUnitsToLoad(const tinyxml2::XMLElement* parent, std::set<std::string>& unitsToLoad)
+// Every named unit of the section is to be loaded, depth first; with nodes (the initial units) each
+// also becomes a node, its nested units its children.
+void ReadStateUnits(const tinyxml2::XMLElement* parent, const char* section,
+                    std::set<std::string>& unitsToLoad, std::vector<StateUnitTree::Node>* nodes)
 {
     for (const tinyxml2::XMLElement* unit = parent->FirstChildElement("Unit"); unit;
          unit = unit->NextSiblingElement("Unit")) {
-        const char* id = StateUnitTreeUnitId(unit, "LoadUnits");
-        if (!id)
-            continue;
-        unitsToLoad.insert(id);
-        ReadStateUnitsToLoad(unit, unitsToLoad);
-    }
-}
-
-void ReadStateInitialUnits(const tinyxml2::XMLElement* parent, std::vector<StateUnitTree::Node>& nodes,
-                           std::set<std::string>& unitsToLoad)
-{
-    for (const tinyxml2::XMLElement* unit = parent->FirstChildElement("Unit"); unit;
-         unit = unit->NextSiblingElement("Unit")) {
-        const char* id = StateUnitTreeUnitId(unit, "InitialUnits");
+        const char* id = StateUnitTreeUnitId(unit, section);
         if (!id)
             continue;
         // A unit shown at once must exist, whether or not "LoadUnits" lists it.
         unitsToLoad.insert(id);
-        nodes.push_back(StateUnitTree::Node{id, {}});
-        ReadStateInitialUnits(unit, nodes.back().children, unitsToLoad);
+        std::vector<StateUnitTree::Node>* children = nullptr;
+        if (nodes) {
+            nodes->push_back(StateUnitTree::Node{id, {}});
+            children = &nodes->back().children;
+        }
+        ReadStateUnits(unit, section, unitsToLoad, children);
     }
 }
 }
@@ -56,9 +50,9 @@ void StateUnitTree::Load(const tinyxml2::XMLElement* element)
     if (!element)
         return;
     if (const tinyxml2::XMLElement* load = element->FirstChildElement("LoadUnits"))
-        ReadStateUnitsToLoad(load, m_UnitsToLoad);
+        ReadStateUnits(load, "LoadUnits", m_UnitsToLoad, nullptr);
     if (const tinyxml2::XMLElement* initial = element->FirstChildElement("InitialUnits"))
-        ReadStateInitialUnits(initial, m_InitialUnits, m_UnitsToLoad);
+        ReadStateUnits(initial, "InitialUnits", m_UnitsToLoad, &m_InitialUnits);
 }
 
 bool StateUnitTree::Parse(const char* xml)

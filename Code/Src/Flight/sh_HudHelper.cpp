@@ -1,5 +1,6 @@
 // The HUD helper: units, modes, transitions, events and script side.
 #include "Src/Flight/sh_HudHelper.h"
+#include "Src/Flight/sh_HudHelper_private.h"
 
 #include "Core/Event/sh_Event.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
@@ -64,11 +65,6 @@ constexpr const char* kHudEvents[] = {"SessionStarted",
 constexpr int32_t kHudLeaveAnimation = 2;
 constexpr int32_t kHudComeAnimation = 1;
 
-float HudClamp01(float value)
-{
-    return std::min(1.0f, std::max(0.0f, value));
-}
-
 bool HudIdIs(const char* id, const char* expected)
 {
     return id && std::strcmp(id, expected) == 0;
@@ -105,12 +101,6 @@ void HudShow(Orvane::Layout::IObject* object, bool visible)
 {
     if (object)
         object->SetVisible(visible);
-}
-
-GameplayManager* HudGameplay()
-{
-    const GameContext* context = GameContext::GetInstance();
-    return context ? context->GetGameplayManager() : nullptr;
 }
 
 // Every object of the layout and of the layouts of its scene objects, depth first.
@@ -185,10 +175,11 @@ void HudHelper::RegisterHudUnit(HUDUnit* unit)
         return;
     unit->SetUpMovementSlider();
     // A unit of the same id replaces the one before it.
-    m_RegistrationOrder.erase(std::remove(m_RegistrationOrder.begin(), m_RegistrationOrder.end(), mode),
-                              m_RegistrationOrder.end());
-    m_RegistrationOrder.push_back(mode);
-    m_Units[mode] = unit;
+    m_Units.erase(
+        std::remove_if(m_Units.begin(), m_Units.end(),
+                       [mode](const RegisteredUnit& registered) { return registered.mode == mode; }),
+        m_Units.end());
+    m_Units.push_back({mode, unit, nullptr});
     RecollectObjects();
 }
 
@@ -197,26 +188,23 @@ void HudHelper::ForgetHudUnits()
     m_ModeQueue.clear();
     m_CurrentMode = kNoMode;
     m_Units.clear();
-    m_RegistrationOrder.clear();
-    m_UnitLayouts.clear();
     ClearCollectedObjects();
 }
 
 void HudHelper::RecollectObjects()
 {
     ClearCollectedObjects();
-    for (int32_t mode : m_RegistrationOrder) {
-        HUDUnit* unit = m_Units[mode];
-        m_UnitLayouts[mode] = unit->GetLayout();
-        if (unit->GetLayout())
-            CollectUnitObjects(mode, unit);
+    for (RegisteredUnit& registered : m_Units) {
+        registered.layout = registered.unit->GetLayout();
+        if (registered.layout)
+            CollectUnitObjects(registered.mode, registered.unit);
     }
 }
 
 void HudHelper::CheckUnitLayouts()
 {
-    for (int32_t mode : m_RegistrationOrder)
-        if (m_Units[mode]->GetLayout() != m_UnitLayouts[mode]) {
+    for (const RegisteredUnit& registered : m_Units)
+        if (registered.unit->GetLayout() != registered.layout) {
             RecollectObjects();
             return;
         }
@@ -239,8 +227,10 @@ void HudHelper::ClearCollectedObjects()
 
 HUDUnit* HudHelper::GetUnit(int32_t mode) const
 {
-    const auto found = m_Units.find(mode);
-    return found == m_Units.end() ? nullptr : found->second;
+    for (const RegisteredUnit& registered : m_Units)
+        if (registered.mode == mode)
+            return registered.unit;
+    return nullptr;
 }
 
 void HudHelper::CollectUnitObjects(int32_t mode, HUDUnit* unit)
@@ -282,7 +272,7 @@ void HudHelper::CollectLayoutObject(int32_t mode, Orvane::Layout::IObject* objec
         // The skeleton only poses the units; it is never drawn.
         object->SetVisible(false);
         m_HudAnimationNames.clear();
-        if (Orvane::CSpineAnimation* animation = m_HudAnimation ? m_HudAnimation->GetAnimation() : nullptr)
+        if (Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(m_HudAnimation))
             for (int i = 0; i < animation->GetAnimationCount(); ++i)
                 m_HudAnimationNames[i] = animation->GetAnimationName(i);
     } else if (HudIdIs(id, "CoinsChanged")) {
@@ -367,7 +357,7 @@ void HudHelper::StepModeTransition(float dt)
     const float before = transition.progress;
     const int32_t half = before < 0.5f ? kHudLeaveAnimation : kHudComeAnimation;
     const auto name = m_HudAnimationNames.find(half);
-    Orvane::CSpineAnimation* animation = m_HudAnimation ? m_HudAnimation->GetAnimation() : nullptr;
+    Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(m_HudAnimation);
     float duration = animation && name != m_HudAnimationNames.end()
                          ? animation->GetAnimationDuration(name->second.c_str())
                          : 0.0f;
@@ -376,10 +366,10 @@ void HudHelper::StepModeTransition(float dt)
     transition.progress = before + dt / duration;
     if (transition.progress < 0.5f && transition.oldMode != kNoMode) {
         PoseUnitOnAnimation(GetUnit(transition.oldMode), kHudLeaveAnimation,
-                            HudClamp01(2.0f * transition.progress));
+                            HudHelperDetail::Clamp01(2.0f * transition.progress));
     } else if (transition.progress >= 0.5f && transition.newMode != kNoMode) {
         PoseUnitOnAnimation(GetUnit(transition.newMode), kHudComeAnimation,
-                            HudClamp01(2.0f * (transition.progress - 0.5f)));
+                            HudHelperDetail::Clamp01(2.0f * (transition.progress - 0.5f)));
     }
     if (before < 0.5f && transition.progress >= 0.5f) {
         const int32_t oldMode = transition.oldMode;
@@ -393,7 +383,7 @@ void HudHelper::StepModeTransition(float dt)
 
 void HudHelper::PoseUnitOnAnimation(HUDUnit* unit, int32_t animationIndex, float progress)
 {
-    Orvane::CSpineAnimation* animation = m_HudAnimation ? m_HudAnimation->GetAnimation() : nullptr;
+    Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(m_HudAnimation);
     const auto name = m_HudAnimationNames.find(animationIndex);
     if (!unit || !animation || name == m_HudAnimationNames.end())
         return;
@@ -505,19 +495,19 @@ void HudHelper::SetLevelHudVisible(bool visible)
     }
     if (replay)
         return;
-    const GameplayManager* gameplay = HudGameplay();
+    const GameplayManager* gameplay = HudHelperDetail::Gameplay();
     QueueHudMode(gameplay && gameplay->IsTournament() ? kModeTournament : kModeMenu);
     HudShow(m_CustomerLostObject, false);
 }
 
 void HudHelper::InitForFlight()
 {
-    GameplayManager* gameplay = HudGameplay();
+    GameplayManager* gameplay = HudHelperDetail::Gameplay();
     Plane* plane = gameplay ? gameplay->GetPlane() : nullptr;
     Cart* cart = plane ? plane->GetCart() : nullptr;
     CartSlider* cartSlider = plane ? plane->GetCartSlider() : nullptr;
-    for (const auto& [mode, unit] : m_Units) {
-        CartSliderControl* slider = unit->GetMovementSlider();
+    for (const RegisteredUnit& registered : m_Units) {
+        CartSliderControl* slider = registered.unit->GetMovementSlider();
         if (!slider)
             continue;
         slider->SetGameplayManager(gameplay);
@@ -589,7 +579,7 @@ int32_t HudHelper::HandleEvent(const Orvane::CEvent& event)
         OnSessionStarted(game->GetArg<const char*>("Name"));
     } else if (name == "OnLevelStart") {
         if (m_LevelCoinsBoard) {
-            GameplayManager* gameplay = HudGameplay();
+            GameplayManager* gameplay = HudHelperDetail::Gameplay();
             m_LevelCoinsBoard->SetValueGetter(
                 [gameplay] {
                     const PlayContext* play = gameplay ? gameplay->GetPlayContext() : nullptr;
@@ -600,8 +590,8 @@ int32_t HudHelper::HandleEvent(const Orvane::CEvent& event)
             m_LevelCoinsBoard->SetDuration(kLevelCoinsDuration);
         }
         const int32_t level = game->GetArg<int32_t>("Level");
-        for (const auto& [mode, unit] : m_Units)
-            unit->OnLevelStart(level);
+        for (const RegisteredUnit& registered : m_Units)
+            registered.unit->OnLevelStart(level);
     } else if (name == "CartMoved") {
         const int32_t row = static_cast<int32_t>(game->GetArg<float>("RowNr"));
         if (row == -1) {
@@ -632,14 +622,8 @@ int32_t HudHelper::HandleEvent(const Orvane::CEvent& event)
         }
     } else if (name == "RequestTimeLow") {
         m_TimeLowActive = true;
-        if (m_TimeLowObject) {
-            m_TimeLowObject->SetVisible(true);
-            Orvane::CSpineAnimation* low = m_TimeLowObject->GetAnimation();
-            if (low && !low->IsPlaying(0) && low->GetAnimationCount() > 0) {
-                low->ClearAnimation();
-                low->SetAnimation(low->GetAnimationName(0), true, 0);
-            }
-        }
+        HudShow(m_TimeLowObject, true);
+        StartTimeLowBlink();
     } else if (name == "TutorialTakeStep" || name == "TutorialCompleted" || name == "TutorialActivated" ||
                name == "UpdateInputUI") {
         if (InLevelFlightMode()) {
@@ -647,7 +631,7 @@ int32_t HudHelper::HandleEvent(const Orvane::CEvent& event)
             RefreshSliderButtons();
             if (name == "TutorialCompleted" &&
                 GameplayManager::HasState(GameplayManager::kReplayableTutorial))
-                if (GameplayManager* gameplay = HudGameplay()) {
+                if (GameplayManager* gameplay = HudHelperDetail::Gameplay()) {
                     Orvane::UI::ActionParameters next("", "", false, false, false, nullptr, "Next", 0);
                     gameplay->ReplayableTutorialsRun(&next);
                 }
@@ -676,13 +660,13 @@ void HudHelper::OnSessionStarted(const char* name)
     m_CountersFrozen = false;
     GiveCountersTheirSources();
     if (HudIdIs(name, "Flight")) {
-        const GameplayManager* gameplay = HudGameplay();
+        const GameplayManager* gameplay = HudHelperDetail::Gameplay();
         QueueHudMode(gameplay && gameplay->IsTournament() ? kModeTournament : kModeMenu);
         const Plane* plane = gameplay ? gameplay->GetPlane() : nullptr;
         m_Cart = plane ? plane->GetCart() : nullptr;
         CacheScriptFunctions();
-        for (const auto& [mode, unit] : m_Units)
-            if (CartSliderControl* slider = unit->GetMovementSlider())
+        for (const RegisteredUnit& registered : m_Units)
+            if (CartSliderControl* slider = registered.unit->GetMovementSlider())
                 slider->LookUpScriptHooks();
     } else if (HudIdIs(name, "Map")) {
         if (m_LevelCoinsBoard)
@@ -700,7 +684,7 @@ void HudHelper::GiveCountersTheirSources()
         };
     };
     const auto tokens = [] {
-        const GameplayManager* gameplay = HudGameplay();
+        const GameplayManager* gameplay = HudHelperDetail::Gameplay();
         const TournamentManager* tournaments = TournamentManager::GetInstance();
         if (!gameplay || !tournaments || !gameplay->IsTournament())
             return 0;

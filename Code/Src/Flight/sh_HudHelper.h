@@ -206,12 +206,18 @@ private:
     void ClearTimeLowWhenOver();
     float TargetProgress() const;
     bool InLevelFlightMode() const;
-    int32_t CallForInt(const Orvane::LuaObject& function, const Orvane::LuaObject& self,
-                       int32_t argument) const;
+    // The time-low warning shown and blinking, unless it blinks already.
+    void StartTimeLowBlink();
 
-    std::map<int32_t, HUDUnit*> m_Units;
-    std::vector<int32_t> m_RegistrationOrder;
-    std::map<int32_t, const Orvane::Layout::CLayout2D*> m_UnitLayouts;
+    // A registered unit with the layout its objects were collected from.
+    struct RegisteredUnit
+    {
+        int32_t mode;
+        HUDUnit* unit;
+        const Orvane::Layout::CLayout2D* layout;
+    };
+    // In the order the units came; one per mode.
+    std::vector<RegisteredUnit> m_Units;
     int32_t m_CurrentMode = kNoMode;
     std::deque<Transition> m_ModeQueue;
     std::array<ModeObjects, kModeCount> m_Modes{};

@@ -1,5 +1,6 @@
 // The HUD helper's counters, medals, warnings and request indicators.
 #include "Src/Flight/sh_HudHelper.h"
+#include "Src/Flight/sh_HudHelper_private.h"
 
 #include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
@@ -31,20 +32,10 @@ constexpr int32_t kHudDailyRaceType = 1;
 constexpr float kHudMedalFull = 0.9f;
 constexpr float kHudMedalUnstarted = 0.0001f;
 
-float HudCounterClamp01(float value)
-{
-    return std::min(1.0f, std::max(0.0f, value));
-}
-
-Orvane::CSpineAnimation* HudCounterAnimation(Orvane::Layout::CSpineAnimObject* object)
-{
-    return object ? object->GetAnimation() : nullptr;
-}
-
 // Seconds of the object's first animation; 0 without one.
 float HudFirstAnimationDuration(Orvane::Layout::CSpineAnimObject* object)
 {
-    Orvane::CSpineAnimation* animation = HudCounterAnimation(object);
+    Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(object);
     if (!animation || animation->GetAnimationCount() == 0)
         return 0.0f;
     return animation->GetAnimationDuration(animation->GetAnimationName(0));
@@ -53,12 +44,12 @@ float HudFirstAnimationDuration(Orvane::Layout::CSpineAnimObject* object)
 // Moves a 0..1 animation progress on by dt; an animation without length is over at once.
 float HudAdvance(float progress, float dt, float duration)
 {
-    return duration > 0.0f ? HudCounterClamp01(progress + dt / duration) : 1.0f;
+    return duration > 0.0f ? HudHelperDetail::Clamp01(progress + dt / duration) : 1.0f;
 }
 
 void HudPoseFirst(Orvane::Layout::CSpineAnimObject* object, float progress)
 {
-    Orvane::CSpineAnimation* animation = HudCounterAnimation(object);
+    Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(object);
     if (animation && animation->GetAnimationCount() > 0)
         animation->ApplyAnimationAtProgress(animation->GetAnimationName(0), progress);
 }
@@ -69,21 +60,9 @@ void HudPlay(Orvane::Layout::CSoundObject* sound)
         sound->Play();
 }
 
-GameplayManager* HudCounterGameplay()
-{
-    const GameContext* context = GameContext::GetInstance();
-    return context ? context->GetGameplayManager() : nullptr;
-}
-
-LocationContext* HudLocation()
-{
-    const GameContext* context = GameContext::GetInstance();
-    return context ? context->GetLocationContext() : nullptr;
-}
-
 bool HudIsDailyRace()
 {
-    const LocationContext* location = HudLocation();
+    const LocationContext* location = HudHelperDetail::Location();
     return location && location->GetTournamentType() == kHudDailyRaceType;
 }
 }
@@ -114,7 +93,7 @@ void HudHelper::RefreshCounters(int32_t mode, bool force)
         ShowValue(objects.gemsBoard, mode, kKindGems, effect, m_LastGems, gems, force);
     }
     if (mode == kModeTournament) {
-        const GameplayManager* gameplay = HudCounterGameplay();
+        const GameplayManager* gameplay = HudHelperDetail::Gameplay();
         const TournamentManager* tournaments = TournamentManager::GetInstance();
         int32_t tokens = 0;
         if (gameplay && tournaments && gameplay->GetTournamentType() != -1)
@@ -137,7 +116,7 @@ void HudHelper::ShowValue(ScoreBoardWithCounter* board, int32_t mode, int32_t ki
         board->SetValue(value, force);
     if (effect && last != -1 && last != value) {
         const bool rose = value > last;
-        Orvane::CSpineAnimation* animation = HudCounterAnimation(effect);
+        Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(effect);
         const char* name = rose ? "In" : "Out";
         if (animation && animation->DoesAnimationExist(name))
             animation->SetAnimation(name, false, 0);
@@ -171,14 +150,14 @@ float HudHelper::TargetProgress() const
     // A level without a last threshold has no bar to fill.
     if (last == 0)
         return 0.0f;
-    return HudCounterClamp01(static_cast<float>(m_LastLevelCoins) / static_cast<float>(last));
+    return HudHelperDetail::Clamp01(static_cast<float>(m_LastLevelCoins) / static_cast<float>(last));
 }
 
 void HudHelper::ShowMedal(const char* name, int32_t index, float progress)
 {
     Orvane::Layout::CSpineAnimObject* medal =
         m_MedalCount == 3 ? m_TargetStars[index] : (index == 1 ? m_TargetTokens[1] : nullptr);
-    Orvane::CSpineAnimation* animation = HudCounterAnimation(medal);
+    Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(medal);
     if (animation && animation->DoesAnimationExist(name))
         animation->ApplyAnimationAtProgress(name, progress);
     HudPoseFirst(m_TargetProgressObject, TargetProgress());
@@ -247,12 +226,12 @@ void HudHelper::ResetMedalObjects()
 void HudHelper::OnLevelStart()
 {
     CheckUnitLayouts();
-    for (const auto& [mode, unit] : m_Units)
-        unit->ResetMovementSlider();
+    for (const RegisteredUnit& registered : m_Units)
+        registered.unit->ResetMovementSlider();
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
     m_MedalCount = challenges && challenges->GetCurrentChallenge() ? 1 : 3;
-    LocationContext* location = HudLocation();
-    const GameplayManager* gameplay = HudCounterGameplay();
+    LocationContext* location = HudHelperDetail::Location();
+    const GameplayManager* gameplay = HudHelperDetail::Gameplay();
     const int32_t level = gameplay ? gameplay->GetCurrentLevel() : 0;
     for (int32_t i = 1; i <= 3; ++i)
         m_Thresholds[i] = location ? location->GetLevelData(level, i - 1) : 0;
@@ -274,7 +253,7 @@ void HudHelper::OnLevelStart()
 void HudHelper::UpdateTaskBadge()
 {
     const GameData* data = GameData::GetInstance();
-    const LocationContext* location = HudLocation();
+    const LocationContext* location = HudHelperDetail::Location();
     if (m_TaskBadge && data && location)
         m_TaskBadge->SetCount(data->GetUnclaimedTasksCount(location->GetLocationNumber()));
 }
@@ -290,27 +269,27 @@ void HudHelper::UpdateOrdersCounter()
             KettleCore::Utilities::TextHelper::UpdateTextWithInt(
                 m_LevelOrdersText, open > 0 ? std::min(open, kMaxOrdersShown) : 0);
     }
-    Orvane::CSpineAnimation* low = HudCounterAnimation(m_TimeLowObject);
-    if (m_TimeLowActive && low && !low->IsPlaying(0) && low->GetAnimationCount() > 0) {
-        m_TimeLowObject->SetVisible(true);
-        low->ClearAnimation();
-        low->SetAnimation(low->GetAnimationName(0), true, 0);
-    }
+    if (m_TimeLowActive)
+        StartTimeLowBlink();
+}
+
+void HudHelper::StartTimeLowBlink()
+{
+    Orvane::CSpineAnimation* low = HudHelperDetail::AnimationOf(m_TimeLowObject);
+    if (!low || low->IsPlaying(0) || low->GetAnimationCount() == 0)
+        return;
+    m_TimeLowObject->SetVisible(true);
+    low->ClearAnimation();
+    low->SetAnimation(low->GetAnimationName(0), true, 0);
 }
 
 void HudHelper::ClearTimeLowWhenOver()
 {
-    Orvane::CSpineAnimation* low = HudCounterAnimation(m_TimeLowObject);
+    Orvane::CSpineAnimation* low = HudHelperDetail::AnimationOf(m_TimeLowObject);
     if (low && low->IsPlaying(0) && !m_TimeLowActive) {
         low->ClearAnimation();
         m_TimeLowObject->SetVisible(false);
     }
-}
-
-int32_t HudHelper::CallForInt(const Orvane::LuaObject& function, const Orvane::LuaObject& self,
-                              int32_t argument) const
-{
-    return function.CallForInt(self, argument);
 }
 
 void HudHelper::UpdateRequestIndicators(int32_t front, int32_t back)
@@ -318,10 +297,10 @@ void HudHelper::UpdateRequestIndicators(int32_t front, int32_t back)
     // The script's managers come with the flight's session; before it there is nothing to point at.
     if (!m_RequestManager.IsValid() || !m_UsedItemManager.IsValid())
         return;
-    const int32_t requestsFront = CallForInt(m_GetRequestsInFront, m_RequestManager, front);
-    const int32_t requestsBack = CallForInt(m_GetRequestInEnd, m_RequestManager, back);
-    const int32_t usedFront = CallForInt(m_GetNextRowOfUsedItems, m_UsedItemManager, front);
-    const int32_t usedBack = CallForInt(m_GetPreviousRowOfUsedItems, m_UsedItemManager, back);
+    const int32_t requestsFront = m_GetRequestsInFront.CallForInt(m_RequestManager, front);
+    const int32_t requestsBack = m_GetRequestInEnd.CallForInt(m_RequestManager, back);
+    const int32_t usedFront = m_GetNextRowOfUsedItems.CallForInt(m_UsedItemManager, front);
+    const int32_t usedBack = m_GetPreviousRowOfUsedItems.CallForInt(m_UsedItemManager, back);
     for (int32_t mode : {kModeGame, kModeReplayableTutorials}) {
         const HUDUnit* unit = GetUnit(mode);
         CartSliderControl* slider = unit ? unit->GetMovementSlider() : nullptr;
@@ -336,7 +315,7 @@ void HudHelper::DepleteTargetProgressBar()
 {
     CheckUnitLayouts();
     const float progress = TargetProgress();
-    if (Orvane::CSpineAnimation* bar = HudCounterAnimation(m_TargetProgressObject)) {
+    if (Orvane::CSpineAnimation* bar = HudHelperDetail::AnimationOf(m_TargetProgressObject)) {
         bar->SetTimeScale(kDepleteTimeScale);
         bar->SetAnimationFromTo("animation", false, 0, progress, 0.0f);
     }

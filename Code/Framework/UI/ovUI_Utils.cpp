@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Orvane::UI
@@ -135,21 +136,26 @@ int32_t GetIntPropertyValue(const IObject* object, const char* name)
 }
 
 Action* CopyObjectAction(const Action& prototype, const IObject* object, const char* unitName,
-                         CResourceManager* resources)
+                         CResourceManager* resources, const char* suffix)
 {
+    const auto name = [suffix](const char* property) {
+        return std::string(property) + (suffix ? suffix : "");
+    };
     auto* copy = new Action(prototype);
     ActionParameters* parameters = copy->GetParameters();
-    const char* activeUnit = GetStringPropertyValue(object, kActionActiveUnitProperty);
+    const char* activeUnit = GetStringPropertyValue(object, name(kActionActiveUnitProperty).c_str());
     parameters->SetActiveUnit(activeUnit ? activeUnit : unitName);
-    if (const char* target = GetStringPropertyValue(object, kActionTargetUnitProperty))
+    if (const char* target = GetStringPropertyValue(object, name(kActionTargetUnitProperty).c_str()))
         parameters->SetTargetUnit(target);
-    parameters->SetFade(GetBoolPropertyValue(object, kActionFadeProperty));
-    parameters->SetDeactivateParent(GetBoolPropertyValue(object, kActionDeactivateParentProperty));
-    parameters->SetDeactivateSiblings(GetBoolPropertyValue(object, kActionDeactivateSiblingsProperty));
-    if (const char* scriptName = GetStringPropertyValue(object, kActionScriptProperty))
+    parameters->SetFade(GetBoolPropertyValue(object, name(kActionFadeProperty).c_str()));
+    parameters->SetDeactivateParent(
+        GetBoolPropertyValue(object, name(kActionDeactivateParentProperty).c_str()));
+    parameters->SetDeactivateSiblings(
+        GetBoolPropertyValue(object, name(kActionDeactivateSiblingsProperty).c_str()));
+    if (const char* scriptName = GetStringPropertyValue(object, name(kActionScriptProperty).c_str()))
         if (CScript* script = FindActionScript(resources, scriptName))
             parameters->SetScript(script);
-    if (const char* arguments = GetStringPropertyValue(object, kActionArgumentsProperty))
+    if (const char* arguments = GetStringPropertyValue(object, name(kActionArgumentsProperty).c_str()))
         parameters->SetArguments(arguments);
     return copy;
 }

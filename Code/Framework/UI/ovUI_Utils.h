@@ -44,7 +44,7 @@ void LoadSpineResourceNow(Layout::CSpineAnimObject* object);
 // A new copy of the prototype (its callable cloned), owned by the caller, whose parameters come from
 // the object's UI_Action_ properties: ActiveUnit or else the unit's name, TargetUnit when present,
 // the three flags always, the script of the named script resource when there is one, Arguments when
-// present.
+// present. With a suffix ("_Secondary") each property name is followed by it.
 Action* CopyObjectAction(const Action& prototype, const Layout::IObject* object, const char* unitName,
-                         CResourceManager* resources);
+                         CResourceManager* resources, const char* suffix = "");
 }

@@ -155,21 +155,28 @@ void AnimatedObjectManager::Capture(AnimatedObject& record)
 
 void AnimatedObjectManager::ReadSlot(AnimatedObject& record)
 {
+    record.slotTransform = GetSlotTransform(*record.animation, record.slot, record.components);
+}
+
+Transform2D AnimatedObjectManager::GetSlotTransform(const Orvane::CSpineAnimation& animation,
+                                                    Spine::Slot* slot, int32_t components)
+{
     Vector2 position{0.0f, 0.0f};
     Vector2 scale{1.0f, 1.0f};
     Vector2 size{0.0f, 0.0f};
     float angle = 0.0f;
     uint32_t colour = 0xFFFFFFFFu;
-    record.animation->GetSlotGeometry(record.slot, position, scale, angle, colour, size);
-    Transform2D& slot = record.slotTransform;
-    if (record.components & kPosition)
-        slot.position = position;
-    if (record.components & kScale)
-        slot.scale = scale;
-    if (record.components & kAngle)
-        slot.angle = -angle;
-    if (record.components & kColour)
-        slot.colour = Unpacked(colour);
+    animation.GetSlotGeometry(slot, position, scale, angle, colour, size);
+    Transform2D transform;
+    if (components & kPosition)
+        transform.position = position;
+    if (components & kScale)
+        transform.scale = scale;
+    if (components & kAngle)
+        transform.angle = -angle;
+    if (components & kColour)
+        transform.colour = Unpacked(colour);
+    return transform;
 }
 }
 }

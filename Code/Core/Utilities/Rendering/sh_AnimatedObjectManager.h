@@ -61,6 +61,10 @@ public:
     void Update(float dt);
     void Clear();
 
+    // The slot's geometry as a parent transform: the chosen components, defaults for the rest.
+    static Orvane::Layout::Transform2D GetSlotTransform(const Orvane::CSpineAnimation& animation,
+                                                        Spine::Slot* slot, int32_t components);
+
 private:
     struct AttachedObject
     {

@@ -3,9 +3,9 @@
 // units, the ads-consent bridge, the game-services bridge and the platform's link opening.
 #include "Src/sh_GameContext.h"
 
+#include "Framework/Core/Script/ovScript.h"
 #include "Framework/LuaScriptFixture.h"
 #include "Framework/UI/UIFixture.h"
-#include "Framework/Core/Script/ovScript.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
@@ -59,10 +59,14 @@ protected:
         Skyhaul::StandInLog::Clear();
         Plinth::Platform::SetPlatform(&m_Platform);
 
-        LoadLayout("Layout2D:Skin", "Skin", UITest::SkinXml("1;0.5"));
+        // Held, as the game's resource groups hold the dialogs: a unit's flushing unload leaves them.
+        manager.RequestResource(LoadLayout("Layout2D:Skin", "Skin", UITest::SkinXml("1;0.5")), false, false);
         for (const char* name : {"Menu", "Shop"})
-            LoadLayout((std::string("Layout2D:") + name).c_str(), name,
-                       LayoutTest::LayoutXml("1.8", UITest::ControlObject("Plate", "Layout2D:Skin", "Button", "0;0")));
+            manager.RequestResource(
+                LoadLayout((std::string("Layout2D:") + name).c_str(), name,
+                           LayoutTest::LayoutXml(
+                               "1.8", UITest::ControlObject("Plate", "Layout2D:Skin", "Button", "0;0"))),
+                false, false);
         m_Context = std::make_unique<Skyhaul::GameContext>(0, nullptr);
         tinyxml2::XMLDocument document;
         ASSERT_EQ(document.Parse(kActionUnitsXml), tinyxml2::XML_SUCCESS);

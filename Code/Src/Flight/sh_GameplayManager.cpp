@@ -8,6 +8,7 @@
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Unit.h"
@@ -474,7 +475,8 @@ void GameplayManager::ReturnCartAndHideUnits()
     Waypoint* current = m_Cart ? m_Cart->GetCurrentWaypoint() : nullptr;
     Waypoint* first = m_Cart && m_Cart->GetWaypoints() ? m_Cart->GetWaypoints()->GetFirst() : nullptr;
     if (current && first && current != first) {
-        const float fade = top->GetFadeTime();
+        const Orvane::CSpineAnimation* fadeOut = top->GetFadeOutAnimation();
+        const float fade = fadeOut ? fadeOut->GetAnimationDuration(BaseUnit::kFadeOutAnimation) : 0.0f;
         // A unit that hides at once leaves the cart its own pace.
         const float speed =
             fade > 0.0f ? (first->GetPosition().z - current->GetPosition().z) / fade : m_Cart->GetSpeed();

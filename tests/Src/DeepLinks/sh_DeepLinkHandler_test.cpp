@@ -17,6 +17,7 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/UI/Units/UnitFadeFixture.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_StartScreen.h"
@@ -65,15 +66,14 @@ const char* const kUnitsXml = R"(<UI><Units>
   <Unit ID="Shop" ResourceID="Layout2D:Shop"/>
 </Units></UI>)";
 
-// Longer than the basic unit's fade.
-constexpr float kPastFade = 0.25f;
+constexpr float kFrame = 0.1f;
 
-class DeepLinkHandlerTest : public UIFixture
+class DeepLinkHandlerTest : public UnitFadeTest::UnitFadeFixture
 {
 protected:
     void SetUp() override
     {
-        UIFixture::SetUp();
+        UnitFadeFixture::SetUp();
         StandInLog::Clear();
         m_Handler->Reset();
         m_Handler->SetServices(&m_Services);
@@ -107,7 +107,7 @@ protected:
         m_Lua.reset();
         Orvane::LuaState::SetCurrent(nullptr);
         StandInLog::Clear();
-        UIFixture::TearDown();
+        UnitFadeFixture::TearDown();
     }
 
     // The shop is one of the units the dialog manager has made, as after its first visit.
@@ -129,8 +129,9 @@ protected:
     void StartScreenClosed()
     {
         m_StartScreenReady = true;
-        m_Dialogs->Update(0.0f);
-        m_Dialogs->Update(kPastFade);
+        // The screen fades out over a few frames.
+        for (int frame = 0; frame < 10 && m_Dialogs->IsStartScreenShown(); ++frame)
+            m_Dialogs->Update(kFrame);
         ASSERT_FALSE(m_Dialogs->IsStartScreenShown());
         Skyhaul::EventHelper::SendEvent("DeactivatedUnit", "Name", DialogManager::kStartScreenId);
     }

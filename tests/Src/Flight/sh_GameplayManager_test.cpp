@@ -40,6 +40,8 @@
 #include "support/SaveRecordWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <lua5.3/lua.hpp>
 #include <nlohmann/json.hpp>
 
@@ -143,7 +145,14 @@ TEST_F(GameplayManagerTest, StartLevelWithUnlimitedFuelSpendsNothingAndStillRepo
                                                      {{"name", "level"}, {"value", 2}},
                                                      {{"name", "virtual_currency_name"}, {"value", "fuel"}},
                                                      {{"name", "value"}, {"value", 0}}}}}};
-    EXPECT_EQ(TestSupport::ReadJournalCalls(journal, {"Analytics.LogEvent"}), expected);
+    // The units' own reports are not the level's.
+    std::vector<nlohmann::json> logged = TestSupport::ReadJournalCalls(journal, {"Analytics.LogEvent"});
+    logged.erase(std::remove_if(logged.begin(), logged.end(),
+                                [](const nlohmann::json& call) {
+                                    return call["name"].get<std::string>().rfind("unit_", 0) == 0;
+                                }),
+                 logged.end());
+    EXPECT_EQ(logged, expected);
     Skyhaul::Firebase::Shutdown();
     firebase::Reset();
     unsetenv("SKYHAUL_FIREBASE_JOURNAL");

@@ -2,6 +2,8 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
+#include "Framework/Layout/ovContainerObject.h"
+#include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
@@ -277,8 +279,14 @@ void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
     BaseUnit* unit = FindUnit(parameters->GetActiveUnit());
     if (!unit)
         return;
-    if (unit->IsActive())
-        unit->Deactivate(parameters->GetFade());
+    // A faded hide plays the unit's own fade-out, which Deactivate would not; without one the unit
+    // vanishes at once and leaves with its next update.
+    if (unit->IsActive()) {
+        if (!parameters->GetFade())
+            unit->Deactivate(false);
+        else if (!unit->StartFadeOut() && unit->GetLayout())
+            unit->GetLayout()->GetRoot()->SetVisible(false);
+    }
     if (!IsShownByEngine(unit))
         return;
     if (std::find(m_Hides.begin(), m_Hides.end(), unit->GetName()) != m_Hides.end())

@@ -15,8 +15,9 @@ bool StartScreen::Update(float dt)
         return active;
     if (!m_Ready)
         PLINTH_FATAL("StartScreen: no ready check");
-    if (m_Ready())
-        Deactivate(true);
+    // The screen goes with its own fade-out, which the base's Deactivate would stop.
+    if (m_Ready() && !StartFadeOut())
+        Deactivate(false);
     return IsActive();
 }
 }

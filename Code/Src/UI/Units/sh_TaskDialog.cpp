@@ -42,9 +42,9 @@ void TaskDialog::Init(const char* name, const char* resourceName, Orvane::CResou
 
 void TaskDialog::CreateTaskObjects()
 {
-    for (const auto& [id, control] : GetControls())
+    for (const auto& [id, control] : GetControlMap())
         if (id.compare(0, kTaskDialogEntryIdLength, kTaskDialogEntryId) == 0)
-            if (auto* entry = dynamic_cast<TaskObject*>(control.get()))
+            if (auto* entry = dynamic_cast<TaskObject*>(control))
                 m_TaskObjects.insert(m_TaskObjects.begin(), entry);
     if (m_TaskObjects.empty() || m_Tasks.empty())
         return;
@@ -70,7 +70,9 @@ void TaskDialog::CreateTaskObjects()
             KettleCore::Utilities::LayoutHelper::InsertDownLink(firstHost, host);
             layout->InsertObject(host, layout->GetObjectIndex(firstHost), true);
             clone.release();
-            AddControl(name, std::unique_ptr<Orvane::UI::Control>(cloned));
+            AddControl(name, cloned);
+            // The map's key outlives the copy, so the copy can report itself by it.
+            cloned->SetName(GetControlMap().find(name)->first.c_str());
             m_TaskObjects.push_back(cloned);
             entry = cloned;
         }
@@ -82,8 +84,6 @@ void TaskDialog::CreateTaskObjects()
 void TaskDialog::OnActivate()
 {
     BaseUnit::OnActivate();
-    for (const auto& entry : GetControls())
-        entry.second->Reset();
     RefreshTaskProgress();
     SortTaskObjects();
     PlaceTaskObjects();

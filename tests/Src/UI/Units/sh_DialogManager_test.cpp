@@ -12,8 +12,10 @@
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/UI/UIFixture.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_BasicUnit.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/UI/Units/UnitFadeFixture.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_StartScreen.h"
@@ -56,22 +58,25 @@ const char* const kDialogUnitsXml = R"(<UI><Units>
   <Unit ID="Popup_LocationCompleted" ResourceID="Layout2D:Popup"/>
 </Units></UI>)";
 
-// Longer than the basic unit's fade.
-constexpr float kPastFade = 0.25f;
+// Longer than the units' fade-in and fade-out.
+constexpr float kPastFade = UnitFadeTest::kFadeInLength + 0.1f;
 
-class DialogManagerTest : public UIFixture
+class DialogManagerTest : public UnitFadeTest::UnitFadeFixture
 {
 protected:
     void SetUp() override
     {
-        UIFixture::SetUp();
+        UnitFadeFixture::SetUp();
         g_DialogProbeInput.clear();
-        LoadLayout("Layout2D:Skin", "Skin", SkinXml("1;0.5"));
+        // Held, as the game's resource groups hold the dialogs: a unit's flushing unload leaves them.
+        manager.RequestResource(LoadLayout("Layout2D:Skin", "Skin", SkinXml("1;0.5")), false, false);
         for (const char* name : {"Start", "Menu", "Popup", "Shop"})
-            LoadLayout(
-                (std::string("Layout2D:") + name).c_str(), name,
-                LayoutTest::LayoutXml("1.8", ControlObject("Probe", "Layout2D:Skin", "DialogProbe", "0;0",
-                                                           StringProperty("UI_ObjectID", name))));
+            manager.RequestResource(
+                LoadLayout(
+                    (std::string("Layout2D:") + name).c_str(), name,
+                    LayoutTest::LayoutXml("1.8", ControlObject("Probe", "Layout2D:Skin", "DialogProbe", "0;0",
+                                                               StringProperty("UI_ObjectID", name)))),
+                false, false);
         Orvane::UI::Registry& registry = *m_Manager.GetRegistry();
         Skyhaul::RegisterUnitFactories(registry);
         Skyhaul::RegisterControlFactories(registry);
@@ -92,7 +97,7 @@ protected:
     {
         m_Dialogs.reset();
         m_Manager.DestroyAllUnits();
-        UIFixture::TearDown();
+        UnitFadeFixture::TearDown();
     }
 
     static ActionParameters Request(const char* active, const char* target, bool fade = false)
@@ -118,6 +123,14 @@ protected:
         m_Dialogs->ProcessInput(input);
         return g_DialogProbeInput;
     }
+    // A fade runs out, and the units see it over: a player's end shows in the frame after the one that
+    // reaches it, and the unit's state follows in the next.
+    void PastFade()
+    {
+        m_Dialogs->Update(kPastFade);
+        m_Dialogs->Update(0.0f);
+        m_Dialogs->Update(0.0f);
+    }
     // Brings the start screen up in the management state and lets it close.
     void PassStartScreen()
     {
@@ -125,7 +138,7 @@ protected:
         m_Dialogs->Update(0.0f);
         m_Ready = true;
         m_Dialogs->Update(0.0f);
-        m_Dialogs->Update(kPastFade);
+        PastFade();
         ASSERT_FALSE(m_Dialogs->IsStartScreenShown());
     }
 
@@ -162,7 +175,7 @@ TEST_F(DialogManagerTest, TheRequestedStartScreenIsActiveOnlyOnceFullyShown)
         EXPECT_FALSE(m_Dialogs->IsStartScreenRequested());
         EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
         EXPECT_EQ(start->IsActive(), c.activeAtOnce);
-        m_Dialogs->Update(kPastFade);
+        PastFade();
         EXPECT_TRUE(start->IsActive());
     }
 }
@@ -180,7 +193,7 @@ TEST_F(DialogManagerTest, TheStartScreenFadesOutOnceReady)
     m_Dialogs->Update(0.0f);
     EXPECT_TRUE(start->IsDeactivating());
     EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
-    m_Dialogs->Update(kPastFade);
+    PastFade();
     EXPECT_FALSE(m_Dialogs->IsStartScreenShown());
 }
 
@@ -202,7 +215,7 @@ TEST_F(DialogManagerTest, UnitsAreRefusedWhileTheStartScreenShowsUnlessForced)
 
     m_Ready = true;
     m_Dialogs->Update(0.0f);
-    m_Dialogs->Update(kPastFade);
+    PastFade();
     Show("Popup");
     EXPECT_EQ(Shown(), "Menu Popup");
 }
@@ -222,7 +235,7 @@ TEST_F(DialogManagerTest, ShowSwitchAndHideReachTheEngineUnits)
     ASSERT_EQ(m_Manager.GetRootEntry().children.size(), 1u);
     EXPECT_EQ(m_Dialogs->GetActiveUnitCount(), 2);
     EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Popup");
-    EXPECT_FALSE(m_Dialogs->IsTopUnitPopup());
+    EXPECT_TRUE(m_Dialogs->IsTopUnitPopup()) << "its description marks it";
 
     ActionParameters swap = Request("Popup", "Shop");
     m_Dialogs->SwitchUnit(&swap);
@@ -232,7 +245,7 @@ TEST_F(DialogManagerTest, ShowSwitchAndHideReachTheEngineUnits)
     ActionParameters hide = Request("Shop", "", true);
     m_Dialogs->HideUnit(&hide);
     m_Dialogs->Update(0.0f);
-    m_Dialogs->Update(kPastFade);
+    PastFade();
     EXPECT_EQ(Shown(), "Menu Shop");
     m_Dialogs->Update(0.0f);
     EXPECT_EQ(Shown(), "Menu");
@@ -359,7 +372,7 @@ TEST_F(DialogManagerTest, ProceedingWhileTheStartScreenFadesOutBringsItBackOnceI
     m_Dialogs->ProceedToStartScreen(nullptr);
     EXPECT_TRUE(m_Dialogs->IsStartScreenRequested());
     m_Ready = false;
-    m_Dialogs->Update(kPastFade);
+    PastFade();
     m_Dialogs->Update(0.0f);
     EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
     EXPECT_FALSE(m_Dialogs->GetStartScreen()->IsDeactivating());

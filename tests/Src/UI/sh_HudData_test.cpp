@@ -11,7 +11,7 @@
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Utils.h"
 #include "Sdk/Spine/SpineSkeleton.h"
-#include "Src/GameAssetsRig.h"
+#include "Src/UI/DialogDataRig.h"
 
 #include <gtest/gtest.h>
 
@@ -48,32 +48,9 @@ struct HudExpectedObject
     std::vector<const char*> animations = {};
 };
 
-class HudData : public testing::Test, protected TestSupport::GameAssetsRig
+class HudData : public TestSupport::DialogDataRig
 {
 protected:
-    void SetUp() override
-    {
-        SetUpAssets(nullptr);
-        LoadGroups({{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
-                    {"Config/ResourceListDialogs.res", "ResourcesDialogs"}});
-    }
-    void TearDown() override
-    {
-        m_Layouts.clear();
-        TearDownAssets();
-    }
-
-    // A copy of the unit's layout, as a unit holds it; null when the layout is not loaded.
-    CLayout2D* Unit(const std::string& unit)
-    {
-        auto* resource =
-            m_Resources->GetResource<Orvane::CResourceLayout2D>(("Layout2D:GUI.Units." + unit).c_str());
-        if (!resource || !resource->IsLoaded() || !resource->GetLayout())
-            return nullptr;
-        m_Layouts.emplace_back(resource->GetLayout()->Clone());
-        return m_Layouts.back().get();
-    }
-
     static CLayout2D* SubLayout(const IObject* object)
     {
         return object && object->GetTypeID() == IObject::TypeScene
@@ -195,8 +172,6 @@ protected:
         }
         return "";
     }
-
-    std::vector<std::unique_ptr<CLayout2D>> m_Layouts;
 };
 
 const std::vector<HudExpectedObject> kHudWallet = {

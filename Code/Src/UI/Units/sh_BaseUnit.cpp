@@ -159,7 +159,8 @@ void BaseUnit::DestroyLayout()
 
 void BaseUnit::RequestResources()
 {
-    if (m_LoadResourcesOnActivate && m_Resources && m_Scene) {
+    // Units shown again without an unload between (the HUD's) keep the one request they hold.
+    if (m_LoadResourcesOnActivate && !m_ResourcesHeld && m_Resources && m_Scene) {
         m_Resources->RequestResource(m_Scene, true, false);
         m_Resources->LoadSyncRequested();
         m_ResourcesHeld = true;

@@ -470,6 +470,25 @@ TEST_F(BaseUnitTest, APausedUnitFadesAndUpdatesItsControlsButNotItsLayout)
     EXPECT_FLOAT_EQ(probe->updated, 2 * kBaseUnitStep);
 }
 
+// A unit shown again before it is unloaded, as the HUD's units are, holds one request on its scene,
+// and its unload gives that one back.
+TEST_F(BaseUnitTest, ActivationsHoldOneRequestOnTheSceneUntilTheUnload)
+{
+    Orvane::CResourceBase* scene = manager.GetResource("Layout2D:Menu");
+    ASSERT_NE(scene, nullptr);
+    const int32_t before = scene->GetRequestCount();
+    BaseUnit& unit = MakeUnit("Menu");
+    for (int round = 0; round < 3; ++round) {
+        unit.Activate(false);
+        unit.Deactivate(false);
+        EXPECT_EQ(scene->GetRequestCount(), before + 1) << "round " << round;
+        EXPECT_TRUE(unit.HoldsActivationResources());
+    }
+    unit.Unload();
+    EXPECT_EQ(scene->GetRequestCount(), before);
+    EXPECT_FALSE(unit.HoldsActivationResources());
+}
+
 TEST_F(BaseUnitTest, ADeferredLayoutTakesTheUnitsActionsAlongAndFindsThoseAddedAgain)
 {
     Write("Later.2dl", LayoutTest::LayoutXml("1.8", BaseUnitButtons()));

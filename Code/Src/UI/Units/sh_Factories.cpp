@@ -13,6 +13,7 @@
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
+#include "Src/UI/Controllers/sh_SliderControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
@@ -21,6 +22,7 @@
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_Options.h"
+#include "Src/UI/Units/sh_PopUpErrMsg.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
 #include "Src/UI/Units/sh_WinScreen.h"
@@ -58,7 +60,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("VideoAds", BaseUnit, VideoAds);
     SKYHAUL_UNIT_ROW("Pause", BaseUnit, Pause);
     SKYHAUL_UNIT_ROW("PopupAllLocationsUnlocked", BaseUnit, PopupAllLocationsUnlocked);
-    SKYHAUL_UNIT_ROW("PopupErrMsg", BaseUnit, PopUpErrMsg);
+    SKYHAUL_UNIT_ROW("PopupErrMsg", PopUpErrMsg, PopUpErrMsg);
     SKYHAUL_UNIT_ROW("PopupLocationUnlocked", BaseUnit, PopupLocationUnlocked);
     SKYHAUL_UNIT_ROW("PopupResourcesAdded", BaseUnit, PopupResourcesAdded);
     SKYHAUL_UNIT_ROW("PopupTermsOfService", BaseUnit, PopupTermsOfService);
@@ -134,7 +136,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("ScoreBoard", ScoreBoard, ScoreBoard);
     SKYHAUL_CONTROL_ROW("ScoreBoardWithCounter", ScoreBoardWithCounter, ScoreBoardWithCounter);
     SKYHAUL_CONTROL_ROW("ScrollBar", StandInControl, ScrollBar);
-    SKYHAUL_CONTROL_ROW("SliderControl", StandInControl, SliderControl);
+    SKYHAUL_CONTROL_ROW("SliderControl", SliderControl, SliderControl);
     SKYHAUL_CONTROL_ROW("SliderObject", SliderObject, SliderObject);
     SKYHAUL_CONTROL_ROW("SmartButton", SmartButton, SmartButton);
     SKYHAUL_CONTROL_ROW("HBIDButton", StandInControl, HBIDButton);

@@ -1,34 +1,49 @@
 // The game's factory tables in an engine UI registry: "Base" replaces the engine's default unit
-// class, so a unit description without a class makes the game's unit base; rows whose class has
-// landed make it, the others the unit base or the stand-in control.
+// class, so a unit description without a class makes the game's unit base; every name makes the class
+// of its row where that class has landed, the unit base or the stand-in control where it has not.
 #include "Src/UI/Units/sh_Factories.h"
 
+#include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Src/Flight/Tasks/sh_TaskObject.h"
 #include "Src/Flight/sh_CartSliderControl.h"
+#include "Src/Tournaments/sh_DailyTourBase.h"
+#include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
+#include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
+#include "Src/UI/Controllers/sh_SliderControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
+#include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_Options.h"
+#include "Src/UI/Units/sh_PopUpErrMsg.h"
 #include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/UI/Units/sh_TaskDialog.h"
+#include "Src/UI/Units/sh_WinScreen.h"
 #include "Src/UI/sh_ChallengeTimer.h"
 #include "Src/UI/sh_TournamentTimer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
-#include <string>
+#include <new>
+#include <type_traits>
 #include <typeinfo>
 
 namespace
 {
+using Orvane::UI::Control;
 using Orvane::UI::Registry;
 using Orvane::UI::Unit;
 
@@ -43,6 +58,91 @@ protected:
 
     Orvane::UI::Manager m_Manager;
 };
+
+// A unit class without a constructor of its own whose memory arrives dirty, so that a factory that
+// default-initialised instead of value-initialising would leave its member at the fill pattern.
+class FactoriesTestDirtyUnit : public Skyhaul::BaseUnit
+{
+public:
+    static constexpr unsigned char kFill = 0xA5;
+
+    static void* operator new(size_t size)
+    {
+        void* memory = ::operator new(size);
+        std::memset(memory, kFill, size);
+        return memory;
+    }
+    static void operator delete(void* memory) { ::operator delete(memory); }
+
+    int32_t m_Raw;
+    float* m_Pointer;
+};
+
+template <typename T, typename X> void ExpectBothSlotsMakeNewObjects()
+{
+    SCOPED_TRACE(typeid(X).name());
+    const Orvane::GenericTypedFactory<T, X> factory{};
+    const Orvane::TypedFactory<T>& typed = factory;
+    std::unique_ptr<T> first(typed.Create());
+    std::unique_ptr<T> second(typed.Create());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    const T& made = *first;
+    EXPECT_EQ(typeid(made), typeid(X));
+
+    const Orvane::IObjectFactory& untyped = factory;
+    std::unique_ptr<X> third(static_cast<X*>(untyped.CreateUntyped()));
+    std::unique_ptr<X> fourth(static_cast<X*>(untyped.CreateUntyped()));
+    ASSERT_TRUE(third && fourth);
+    EXPECT_NE(third.get(), fourth.get());
+    EXPECT_NE(static_cast<T*>(third.get()), first.get());
+    EXPECT_NE(static_cast<T*>(third.get()), second.get());
+    const T& madeUntyped = *third;
+    EXPECT_EQ(typeid(madeUntyped), typeid(X));
+}
+
+TEST(FactoriesTemplateTest, BothSlotsMakeANewObjectOfTheClassOnEveryCall)
+{
+    ExpectBothSlotsMakeNewObjects<Unit, Skyhaul::PopUpErrMsg>();
+    ExpectBothSlotsMakeNewObjects<Control, Skyhaul::CartSliderControl>();
+}
+
+void ExpectFreshBaseUnit(const Skyhaul::BaseUnit& unit)
+{
+    EXPECT_EQ(unit.GetState(), Unit::StateInactive);
+    EXPECT_TRUE(unit.IsInactive());
+    EXPECT_STREQ(unit.GetId(), "Uninitialised");
+    EXPECT_EQ(unit.GetLayout(), nullptr);
+    EXPECT_EQ(unit.GetScene(), nullptr);
+    EXPECT_TRUE(unit.GetControls().empty());
+    EXPECT_TRUE(unit.IsInputEnabled());
+    EXPECT_FALSE(unit.IsPopup());
+}
+
+TEST(FactoriesTemplateTest, AClassWithoutAConstructorOfItsOwnStartsZeroedAndAsAFreshBaseUnit)
+{
+    const Orvane::GenericTypedFactory<Unit, FactoriesTestDirtyUnit> factory{};
+    std::unique_ptr<Unit> typed(factory.Create());
+    std::unique_ptr<FactoriesTestDirtyUnit> untyped(
+        static_cast<FactoriesTestDirtyUnit*>(factory.CreateUntyped()));
+    const FactoriesTestDirtyUnit* fromCreate = static_cast<FactoriesTestDirtyUnit*>(typed.get());
+    const FactoriesTestDirtyUnit* fromCreateUntyped = untyped.get();
+    for (const FactoriesTestDirtyUnit* unit : {fromCreate, fromCreateUntyped}) {
+        EXPECT_EQ(unit->m_Raw, 0);
+        EXPECT_EQ(unit->m_Pointer, nullptr);
+        ExpectFreshBaseUnit(*unit);
+    }
+}
+
+TEST_F(FactoriesTest, PopupErrMsgIsAFreshBaseUnitOfItsOwnType)
+{
+    const Registry::UnitFactory* factory = m_Manager.GetRegistry()->GetUnitFactory("PopupErrMsg");
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<Unit> unit(factory->Create());
+    const Unit& made = *unit;
+    ASSERT_EQ(typeid(made), typeid(Skyhaul::PopUpErrMsg));
+    ExpectFreshBaseUnit(static_cast<const Skyhaul::BaseUnit&>(made));
+}
 
 TEST_F(FactoriesTest, BaseIsTheDefaultUnitClassInPlaceOfTheEngines)
 {
@@ -59,46 +159,176 @@ TEST_F(FactoriesTest, BaseIsTheDefaultUnitClassInPlaceOfTheEngines)
     EXPECT_STREQ(unit->GetName(), "Plain");
 }
 
-template <typename T> void ExpectMakesNew(const Orvane::TypedFactory<T>* factory, const std::type_info& type)
+struct FactoriesTestRow
 {
-    ASSERT_NE(factory, nullptr);
-    std::unique_ptr<T> first(factory->Create());
-    std::unique_ptr<T> second(factory->Create());
-    const T& made = *first;
-    EXPECT_EQ(typeid(made), type);
-    EXPECT_NE(first.get(), second.get());
+    const char* name;
+    const std::type_info& type;
+};
+
+template <typename T>
+void ExpectRowsMakeTheirClass(const Registry& registry, const FactoriesTestRow* begin,
+                              const FactoriesTestRow* end)
+{
+    for (const FactoriesTestRow* row = begin; row != end; ++row) {
+        SCOPED_TRACE(row->name);
+        const Orvane::TypedFactory<T>* factory = nullptr;
+        if constexpr (std::is_same_v<T, Unit>)
+            factory = registry.GetUnitFactory(row->name);
+        else
+            factory = registry.GetControlFactory(row->name);
+        ASSERT_NE(factory, nullptr);
+        std::unique_ptr<T> first(factory->Create());
+        std::unique_ptr<T> second(factory->Create());
+        ASSERT_TRUE(first && second);
+        EXPECT_NE(first.get(), second.get());
+        const T& made = *first;
+        EXPECT_EQ(typeid(made), row->type) << typeid(made).name();
+    }
 }
 
-TEST_F(FactoriesTest, EachRowMakesANewObjectOfItsClass)
+// Every name the Units file and the layouts can give, with the class it makes today.
+TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
 {
+    using namespace Skyhaul;
+    const std::type_info& unitFallback = typeid(BaseUnit);
+    const FactoriesTestRow units[] = {
+        {"Base", typeid(BaseUnit)},
+        {"Achievements", unitFallback},
+        {"ApparatusUpgradeDialog", unitFallback},
+        {"Shop", unitFallback},
+        {"ItemUpgradeDialog", unitFallback},
+        {"KitchenUpgradeDialog", unitFallback},
+        {"LanguageSelectionUnit", unitFallback},
+        {"PlayerProfileAvatarSelectionUnit", unitFallback},
+        {"LevelSelectionUnit", unitFallback},
+        {"LocationCompleted", typeid(LocationCompleted)},
+        {"LocationDownload", unitFallback},
+        {"LocationStatistics", unitFallback},
+        {"LocationUnlock", unitFallback},
+        {"LocationComingSoonUnit", unitFallback},
+        {"MapBasicUnit", unitFallback},
+        {"NavigationButtonsFlight", unitFallback},
+        {"Options", typeid(Options)},
+        {"VideoAds", unitFallback},
+        {"Pause", unitFallback},
+        {"PopupAllLocationsUnlocked", unitFallback},
+        {"PopupErrMsg", typeid(PopUpErrMsg)},
+        {"PopupLocationUnlocked", unitFallback},
+        {"PopupResourcesAdded", unitFallback},
+        {"PopupTermsOfService", unitFallback},
+        {"PopupFuelNotEnough", unitFallback},
+        {"PopupCoinsNotEnough", unitFallback},
+        {"PopupGemsNotEnough", unitFallback},
+        // The generic popup is the unit base by design, not for want of a class.
+        {"PopupNotEnoughResources", typeid(BaseUnit)},
+        {"PopupCoinsGemsNotEnough", unitFallback},
+        {"PopupFinalRank", unitFallback},
+        {"PopupDailyFinalRank", unitFallback},
+        {"PresentScreen", unitFallback},
+        {"LocationPresentScreen", unitFallback},
+        {"RateApp", unitFallback},
+        {"SeatUpgradeDialog", unitFallback},
+        {"SeatsSelection", unitFallback},
+        {"StartScreen", typeid(StartScreen)},
+        {"TaskList", typeid(TaskDialog)},
+        {"TournamentBase", typeid(TournamentBase)},
+        {"DailyTournamentBase", typeid(DailyTourBase)},
+        {"TournamentPopup", unitFallback},
+        {"DailyTourEnded", unitFallback},
+        {"RewardsIncreasedPopup", unitFallback},
+        {"DailyRewardUnit", unitFallback},
+        {"WinScreen", typeid(WinScreen)},
+        {"PopupLevelInfo", unitFallback},
+        {"PopupLevelInfoChallenge", unitFallback},
+        {"PopupChallengeLost", unitFallback},
+        {"PopupChallengeWin", unitFallback},
+        {"ChallengePopup", unitFallback},
+        {"PopupPiggyBankMain", unitFallback},
+        {"PiggyPopUp_Page1", unitFallback},
+        {"PiggyPopUp_Page2", unitFallback},
+        {"HBIDPopup", unitFallback},
+        {"PopupPiggyWinscreen", unitFallback},
+        {"PopupPiggyBreakOpen", unitFallback},
+        {"InviteFriends", unitFallback},
+        {"DailyQuests", unitFallback},
+        {"PopupRefund", unitFallback},
+        {"UnlimitedFuelPopup", unitFallback},
+        {"PopupInviteFriendsInfo", unitFallback},
+        {"HUD_Map", typeid(HUDUnit)},
+        {"HUD_Game", typeid(HUDUnit)},
+        {"HUD_Menu", typeid(HUDUnit)},
+        {"HUD_Tournament", typeid(HUDUnit)},
+        {"HUD_ReplayableTutorials", typeid(HUDUnitReplayableTutorials)},
+        {"TutorialReplayableNextUnit", unitFallback},
+    };
+    const std::type_info& controlFallback = typeid(StandInControl);
+    const FactoriesTestRow controls[] = {
+        {"Achievement", controlFallback},
+        {"AdditionalItem", controlFallback},
+        {"BuyInAppButton", controlFallback},
+        {"CartSliderButton", typeid(CartSliderButton)},
+        {"CartSliderControl", typeid(CartSliderControl)},
+        {"Container", controlFallback},
+        {"DailyReward", controlFallback},
+        {"DailyRewardScroller", controlFallback},
+        {"FacebookButton", controlFallback},
+        {"HorizontalScroller", controlFallback},
+        {"VerticalScroller", controlFallback},
+        {"LanguageSelector", controlFallback},
+        {"LevelSelector", controlFallback},
+        {"LevelSelectorChallenge", controlFallback},
+        {"LocationButton", controlFallback},
+        {"LocationComingSoon", controlFallback},
+        {"LeaderboardSliderObject", controlFallback},
+        {"DailyLeaderSlider", controlFallback},
+        {"WaitingAvatar", controlFallback},
+        {"OilRigButton", controlFallback},
+        {"SaleTimer", controlFallback},
+        {"SaveState", controlFallback},
+        {"ScoreBoard", typeid(ScoreBoard)},
+        {"ScoreBoardWithCounter", typeid(ScoreBoardWithCounter)},
+        {"ScrollBar", controlFallback},
+        {"SliderControl", typeid(SliderControl)},
+        {"SliderObject", typeid(SliderObject)},
+        {"SmartButton", typeid(SmartButton)},
+        {"HBIDButton", controlFallback},
+        {"SmilesClaimButton", controlFallback},
+        {"OfferTimeButton", controlFallback},
+        {"SubscribeToNews", controlFallback},
+        {"TabSlider", controlFallback},
+        {"TabSliderFuel", controlFallback},
+        {"WatchVideoSlider", controlFallback},
+        {"OfferSlider", controlFallback},
+        {"VideoAdSlider", controlFallback},
+        {"DailyQuestSlider", controlFallback},
+        {"DailyQuestDailySlider", controlFallback},
+        {"DailyQuestWeeklySlider", controlFallback},
+        {"OfferSliderLoading", controlFallback},
+        {"HBIDSlider", controlFallback},
+        {"HBIDProfile", controlFallback},
+        {"Task", typeid(TaskObject)},
+        {"TextChanger", controlFallback},
+        {"TextControl", controlFallback},
+        {"TextInputBox", controlFallback},
+        {"Timer", controlFallback},
+        {"TournamentTimer", typeid(TournamentTimer)},
+        {"UpgradeInfo", controlFallback},
+        {"UpgradeSelector", controlFallback},
+        {"UpgradeSelectorApparatus", controlFallback},
+        {"ValueChanger", controlFallback},
+        {"Badge", typeid(Badge)},
+        {"FuelButton", controlFallback},
+        {"WaitFuelButton", controlFallback},
+        {"CurrencySegment", controlFallback},
+        {"LevelRewardsButton", controlFallback},
+        {"PlayerProfileAvatarSelector", controlFallback},
+        {"ChallengeTimer", typeid(ChallengeTimer)},
+        {"ChallengeBanner", controlFallback},
+        {"Friend", controlFallback},
+        {"HoldButton", controlFallback},
+    };
     const Registry& registry = *m_Manager.GetRegistry();
-    const struct
-    {
-        bool unit;
-        const char* row;
-        const std::type_info& type;
-    } cases[] = {{true, "Achievements", typeid(Skyhaul::BaseUnit)},
-                 {true, "HUD_Map", typeid(Skyhaul::HUDUnit)},
-                 {true, "HUD_ReplayableTutorials", typeid(Skyhaul::HUDUnitReplayableTutorials)},
-                 {true, "PopupNotEnoughResources", typeid(Skyhaul::BaseUnit)},
-                 {true, "StartScreen", typeid(Skyhaul::StartScreen)},
-                 {true, "Options", typeid(Skyhaul::Options)},
-                 {false, "TournamentTimer", typeid(Skyhaul::TournamentTimer)},
-                 {false, "ChallengeTimer", typeid(Skyhaul::ChallengeTimer)},
-                 {false, "SmartButton", typeid(Skyhaul::SmartButton)},
-                 {false, "SliderObject", typeid(Skyhaul::SliderObject)},
-                 {false, "Task", typeid(Skyhaul::TaskObject)},
-                 {false, "CartSliderControl", typeid(Skyhaul::CartSliderControl)},
-                 {false, "CartSliderButton", typeid(Skyhaul::CartSliderButton)},
-                 {false, "ScoreBoardWithCounter", typeid(Skyhaul::ScoreBoardWithCounter)},
-                 {false, "Badge", typeid(Skyhaul::Badge)},
-                 {false, "HoldButton", typeid(Skyhaul::StandInControl)}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        if (c.unit)
-            ExpectMakesNew(registry.GetUnitFactory(c.row), c.type);
-        else
-            ExpectMakesNew(registry.GetControlFactory(c.row), c.type);
-    }
+    ExpectRowsMakeTheirClass<Unit>(registry, std::begin(units), std::end(units));
+    ExpectRowsMakeTheirClass<Control>(registry, std::begin(controls), std::end(controls));
 }
 }

@@ -50,10 +50,10 @@
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/sh_OverTopObjects.h"
-#include "Src/UI/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_ManagementState.h"
@@ -252,7 +252,7 @@ void FlightState::InstallLocationFonts()
 void FlightState::RemoveLocationFonts()
 {
     ExchangeLocationFonts(GetLocation());
-    ResourceHelper::ReleaseLanguageFonts();
+    ResourceHelper::RestoreLanguageFontRequests();
     ResourceHelper::SetLocationFontsActive(false);
 }
 
@@ -429,7 +429,7 @@ void FlightState::RequestDialogResources()
         LocationResourceName("Environments\\Location_%02d\\ResourcesLayout.res", GetLocation())};
     for (Orvane::CResourceBase* resource : CollectLayoutResources(lists))
         helper->RequestResourceTree(resource);
-    ResourceHelper::LoadAsyncRequested();
+    ResourceHelper::LoadRequestedAsync();
 }
 
 bool FlightState::BuildStep()

@@ -17,7 +17,7 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
-#include "Src/UI/sh_ResourceHelper.h"
+#include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"

@@ -17,7 +17,7 @@
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
-#include "Src/UI/sh_ResourceHelper.h"
+#include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/sh_GameConfigs.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"

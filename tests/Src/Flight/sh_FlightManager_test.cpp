@@ -31,7 +31,7 @@
 #include "Src/Sound/sh_AmbientMix.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
-#include "Src/UI/sh_ResourceHelper.h"
+#include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/sh_GameContext.h"

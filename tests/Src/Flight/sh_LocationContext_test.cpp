@@ -16,7 +16,7 @@
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
-#include "Src/UI/sh_ResourceHelper.h"
+#include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_StateChanger.h"

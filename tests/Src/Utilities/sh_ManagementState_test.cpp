@@ -23,7 +23,7 @@
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
-#include "Src/UI/sh_ResourceHelper.h"
+#include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -94,7 +94,7 @@ TEST(ManagementStateFontsTest, TheLanguageFontSlotsNameTheFontsThatExist)
                  {Slot::Chinese, "", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.slot));
-        EXPECT_EQ(Helper::GetLanguageFont(c.slot), c.language);
+        EXPECT_EQ(Helper::GetLanguageFontName(c.slot), c.language);
         EXPECT_EQ(Helper::GetActiveFont(c.slot), c.active);
     }
     Skyhaul::ManagementState::SetUpLanguageFonts(nullptr);

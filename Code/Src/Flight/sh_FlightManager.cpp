@@ -427,9 +427,7 @@ void FlightManager::OnLevelStart(const Orvane::CEvent& event)
     CallHook(m_ResetHook);
     if (m_GameplayManager)
         m_GameplayManager->Start(levelStart.GetArg<bool>("Restarting"));
-    if (HudHelper* hud = m_GameContext && m_GameContext->GetDialogManager()
-                             ? m_GameContext->GetDialogManager()->GetHudHelper()
-                             : nullptr)
+    if (HudHelper* hud = DialogManager::FindHudHelper())
         hud->OnLevelStart();
     ResourceHelper::LoadSyncRequested();
 }

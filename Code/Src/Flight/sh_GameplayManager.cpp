@@ -1,6 +1,5 @@
 // Gameplay manager: the state word, the controller binding and the level's life cycle.
 #include "Src/Flight/sh_GameplayManager.h"
-#include "Src/Flight/sh_HudHelper.h"
 
 #include "Core/Camera/sh_CameraManager.h"
 #include "Core/Event/sh_Event.h"
@@ -20,6 +19,7 @@
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_FlightManager.h"
+#include "Src/Flight/sh_HudHelper.h"
 #include "Src/Flight/sh_InputTable.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Flight/sh_LocationResourceName.h"

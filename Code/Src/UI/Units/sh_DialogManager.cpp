@@ -126,9 +126,19 @@ void DialogManager::CreateHudUnits()
         FindOrCreateUnit(name);
 }
 
+HUDUnit* DialogManager::CurrentHudUnit() const
+{
+    return m_HudHelper ? m_HudHelper->GetUnit(m_HudHelper->GetCurrentMode()) : nullptr;
+}
+
+HudHelper* DialogManager::FindHudHelper()
+{
+    return g_DialogManagerInstance ? g_DialogManagerInstance->GetHudHelper() : nullptr;
+}
+
 bool DialogManager::IsHudShown() const
 {
-    const HUDUnit* hud = m_HudHelper ? m_HudHelper->GetUnit(m_HudHelper->GetCurrentMode()) : nullptr;
+    const HUDUnit* hud = CurrentHudUnit();
     return hud && !hud->IsInactive();
 }
 
@@ -479,10 +489,7 @@ const tinyxml2::XMLElement* DialogUnitElement(const Orvane::UI::Manager* ui, con
 bool DialogManager::GetUnitBoolAttribute(const char* unitId, const char* attribute, bool defaultValue) const
 {
     const tinyxml2::XMLElement* element = DialogUnitElement(m_UIManager, unitId);
-    bool value = defaultValue;
-    if (element && attribute && element->QueryBoolAttribute(attribute, &value) != tinyxml2::XML_SUCCESS)
-        value = defaultValue;
-    return value;
+    return element && attribute ? element->BoolAttribute(attribute, defaultValue) : defaultValue;
 }
 
 const char* DialogManager::GetUnitStringAttribute(const char* unitId, const char* attribute,
@@ -568,10 +575,12 @@ void DialogManager::ShowInShop(const char* entry)
 std::vector<Orvane::CLayout2DRenderer*> DialogManager::GetRenderers() const
 {
     std::vector<Orvane::CLayout2DRenderer*> renderers;
-    const HUDUnit* hud = m_HudHelper ? m_HudHelper->GetUnit(m_HudHelper->GetCurrentMode()) : nullptr;
-    for (const HudRenderer& entry : m_HudRenderers)
-        if (IsHudShown() && entry.unit == hud && entry.renderer && entry.layout == hud->GetLayout())
-            renderers.push_back(entry.renderer.get());
+    if (IsHudShown()) {
+        const HUDUnit* hud = CurrentHudUnit();
+        for (const HudRenderer& entry : m_HudRenderers)
+            if (entry.unit == hud && entry.renderer && entry.layout == hud->GetLayout())
+                renderers.push_back(entry.renderer.get());
+    }
     if (m_UIManager) {
         const std::vector<Orvane::CLayout2DRenderer*> units = m_UIManager->GetRenderers();
         renderers.insert(renderers.end(), units.begin(), units.end());

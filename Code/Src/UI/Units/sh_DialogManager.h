@@ -77,6 +77,8 @@ public:
     StartScreen* GetStartScreen() const;
     // Made and initialised by Init; null before.
     HudHelper* GetHudHelper() const { return m_HudHelper.get(); }
+    // The instance's HUD helper; null without a dialog manager.
+    static HudHelper* FindHudHelper();
     // When the start screen is missing, inactive or fading out: hides the requesting unit (with
     // parameters) and requests the start screen, which comes up again once a fade-out ends.
     void ProceedToStartScreen(Orvane::UI::ActionParameters* parameters = nullptr);
@@ -193,6 +195,8 @@ private:
     void RegisterIfHudUnit(BaseUnit* unit);
     void RefreshHudRenderers();
     // A HUD unit is shown, and drawn under the engine's units.
+    // The HUD helper's unit of its current mode; null without one.
+    HUDUnit* CurrentHudUnit() const;
     bool IsHudShown() const;
     bool IsShownByEngine(const BaseUnit* unit) const;
     void FinishHides(bool onlyFinishedFades);

@@ -27,8 +27,7 @@ void WinScreen::SetStars(int32_t stars, int32_t maxStars, int32_t newStars)
 void WinScreen::OnActivate()
 {
     BaseUnit::OnActivate();
-    DialogManager* dialogs = DialogManager::GetInstance();
-    if (HudHelper* hud = dialogs ? dialogs->GetHudHelper() : nullptr) {
+    if (HudHelper* hud = DialogManager::FindHudHelper()) {
         hud->DepleteTargetProgressBar();
         hud->SetLevelHudVisible(false);
     }
@@ -38,8 +37,7 @@ void WinScreen::Deactivate(bool fade)
 {
     BaseUnit::Deactivate(fade);
     // The level's end locked the HUD; closing the screen hands it back.
-    DialogManager* dialogs = DialogManager::GetInstance();
-    if (HudHelper* hud = dialogs ? dialogs->GetHudHelper() : nullptr)
+    if (HudHelper* hud = DialogManager::FindHudHelper())
         hud->SetInputLocked(false);
     const GameContext* context = GameContext::GetInstance();
     if (GameplayManager* gameplay = context ? context->GetGameplayManager() : nullptr)

@@ -16,6 +16,18 @@
 
 namespace LayoutTest
 {
+// The direct child of the layout's root with that name; null, and a test failure, when there is none.
+inline IObject* ChildNamed(const CLayout2D* layout, const char* name)
+{
+    for (size_t i = 0; layout && i < layout->GetObjectCount(); ++i) {
+        IObject* object = layout->GetObject(static_cast<int>(i));
+        if (object->GetName() && std::string(object->GetName()) == name)
+            return object;
+    }
+    ADD_FAILURE() << "no object " << name;
+    return nullptr;
+}
+
 // "<Layout><Version>v</Version><Objects BinaryFile=...>objects</Objects>extra</Layout>".
 inline std::string LayoutXml(const std::string& version, const std::string& objects,
                              const std::string& binaryFile = "", const std::string& extra = "")

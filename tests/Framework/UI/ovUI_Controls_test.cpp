@@ -37,14 +37,7 @@ template <typename T> struct Changes : ChangeListener<T>
 Layout::IObject* Named(const Control* control, const char* name)
 {
     const auto* host = dynamic_cast<const Layout::CSceneObject*>(control->GetHostObject());
-    const Layout::CLayout2D* layout = host ? host->GetLayout() : nullptr;
-    for (size_t i = 0; layout && i < layout->GetObjectCount(); ++i) {
-        Layout::IObject* object = layout->GetObject(static_cast<int>(i));
-        if (std::string(object->GetName()) == name)
-            return object;
-    }
-    ADD_FAILURE() << "no object " << name;
-    return nullptr;
+    return LayoutTest::ChildNamed(host ? host->GetLayout() : nullptr, name);
 }
 
 // Which of the skin's state objects are shown, and whether the label is.

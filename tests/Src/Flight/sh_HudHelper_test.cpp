@@ -4,6 +4,7 @@
 // the thresholds of 0.
 #include "Src/Flight/GameplayManagerRig.h"
 
+#include "Framework/Layout/LayoutFileFixture.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
@@ -235,14 +236,7 @@ protected:
 
     static Orvane::Layout::IObject* Part(const HUDUnit* unit, const char* id)
     {
-        const Orvane::Layout::CLayout2D* layout = unit->GetLayout();
-        for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-            Orvane::Layout::IObject* object = layout->GetObject(static_cast<int>(i));
-            if (object->GetName() && std::string(object->GetName()) == id)
-                return object;
-        }
-        ADD_FAILURE() << "no object " << id;
-        return nullptr;
+        return LayoutTest::ChildNamed(unit->GetLayout(), id);
     }
 
     static Orvane::CSpineAnimation* Animation(const HUDUnit* unit, const char* id)

@@ -69,11 +69,7 @@ protected:
     }
     Orvane::Layout::IObject* Named(const char* name) const
     {
-        for (size_t i = 0; i < m_Layout->GetObjectCount(); ++i)
-            if (std::string(m_Layout->GetObject(static_cast<int>(i))->GetName()) == name)
-                return m_Layout->GetObject(static_cast<int>(i));
-        ADD_FAILURE() << "no object " << name;
-        return nullptr;
+        return LayoutTest::ChildNamed(m_Layout.get(), name);
     }
     // What is on screen: the number when its text shows, then the circles shown.
     std::string Shown() const

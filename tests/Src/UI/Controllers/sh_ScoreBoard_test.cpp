@@ -76,11 +76,7 @@ protected:
     }
     Orvane::Layout::IObject* Named(const char* name) const
     {
-        for (size_t i = 0; i < m_Layout->GetObjectCount(); ++i)
-            if (std::string(m_Layout->GetObject(static_cast<int>(i))->GetName()) == name)
-                return m_Layout->GetObject(static_cast<int>(i));
-        ADD_FAILURE() << "no object " << name;
-        return nullptr;
+        return LayoutTest::ChildNamed(m_Layout.get(), name);
     }
     std::string Text() const { return static_cast<Orvane::Layout::CTextObject*>(Named("Value"))->GetText(); }
     // The text after each of that many frames.

@@ -136,15 +136,6 @@ std::string BaseUnitButtons()
                          StringProperty("UI_ObjectID", "Idle") + StringProperty("UI_Action", "Missing"));
 }
 
-IObject* BaseUnitObject(const Orvane::Layout::CLayout2D* layout, const char* name)
-{
-    for (size_t i = 0; layout && i < layout->GetObjectCount(); ++i)
-        if (std::string(layout->GetObject(static_cast<int>(i))->GetName()) == name)
-            return layout->GetObject(static_cast<int>(i));
-    ADD_FAILURE() << "no object " << name;
-    return nullptr;
-}
-
 class BaseUnitTest : public UnitFadeTest::UnitFadeFixture
 {
 protected:
@@ -445,7 +436,8 @@ TEST_F(BaseUnitTest, APausedUnitFadesAndUpdatesItsControlsButNotItsLayout)
     g_BaseUnitTicked = 0.0f;
     const Orvane::FunctionFunction<void, const Orvane::Layout::CUserObject::SUpdateParams&> callback(
         &BaseUnitTick);
-    auto* ticker = dynamic_cast<Orvane::Layout::CUserObject*>(BaseUnitObject(unit.GetLayout(), "Ticker"));
+    auto* ticker =
+        dynamic_cast<Orvane::Layout::CUserObject*>(LayoutTest::ChildNamed(unit.GetLayout(), "Ticker"));
     ASSERT_NE(ticker, nullptr);
     ticker->SetUpdateCallback(&callback);
     auto* probe = dynamic_cast<BaseUnitProbe*>(unit.GetControl("Probe"));
@@ -546,11 +538,11 @@ TEST_F(BaseUnitTest, NotchOffsetsDoNotAddUpAndLeaveWithTheLayout)
     Skyhaul::SetStatusBarOrientation(4);
     const Orvane::Layout::CLayout2D* scene =
         manager.GetResource<Orvane::CResourceLayout2D>("Layout2D:Menu")->GetLayout();
-    const float rightX = BaseUnitObject(scene, "RightMark")->GetOffset().x;
-    const float leftX = BaseUnitObject(scene, "LeftMark")->GetOffset().x;
+    const float rightX = LayoutTest::ChildNamed(scene, "RightMark")->GetOffset().x;
+    const float leftX = LayoutTest::ChildNamed(scene, "LeftMark")->GetOffset().x;
     ActingUnit& unit = MakeUnit("Menu");
-    IObject* right = BaseUnitObject(unit.GetLayout(), "RightMark");
-    IObject* left = BaseUnitObject(unit.GetLayout(), "LeftMark");
+    IObject* right = LayoutTest::ChildNamed(unit.GetLayout(), "RightMark");
+    IObject* left = LayoutTest::ChildNamed(unit.GetLayout(), "LeftMark");
     ASSERT_TRUE(right && left);
     EXPECT_NEAR(right->GetOffset().x, rightX - kInset, 1e-5f) << "Init applies the offsets";
 
@@ -567,7 +559,7 @@ TEST_F(BaseUnitTest, NotchOffsetsDoNotAddUpAndLeaveWithTheLayout)
         unit.ApplyNotchOffsets();
         EXPECT_NEAR(right->GetOffset().x, c.right, 1e-5f);
         EXPECT_NEAR(left->GetOffset().x, c.left, 1e-5f);
-        EXPECT_NEAR(right->GetOffset().y, BaseUnitObject(scene, "RightMark")->GetOffset().y, 1e-5f);
+        EXPECT_NEAR(right->GetOffset().y, LayoutTest::ChildNamed(scene, "RightMark")->GetOffset().y, 1e-5f);
     }
 
     unit.DestroyLayout();

@@ -133,12 +133,7 @@ protected:
     }
     Orvane::Layout::IObject* Object(const char* name) const
     {
-        const Orvane::Layout::CLayout2D* layout = m_Options->GetLayout();
-        for (int index = 0; index < static_cast<int>(layout->GetObjectCount()); ++index)
-            if (std::string(layout->GetObject(index)->GetName()) == name)
-                return layout->GetObject(index);
-        ADD_FAILURE() << "no object " << name;
-        return nullptr;
+        return LayoutTest::ChildNamed(m_Options->GetLayout(), name);
     }
     const char* Text(const char* name) const
     {

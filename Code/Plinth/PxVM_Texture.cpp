@@ -485,6 +485,8 @@ void CTexture::ClearImage()
 
 void CTexture::CopyFromScreen(float uMin, float vMin, float uMax, float vMax)
 {
+    // The frame may be drawing into a target of its own (a capture); it goes on there afterwards.
+    CTextureBase* previousTarget = GetRenderTarget();
     CTexture* capture = g_SystemRenderTarget;
     PLINTH_ASSERT(capture != nullptr);
     const ScreenMetrics::Viewport viewport = ScreenMetrics::GetViewport();
@@ -530,7 +532,10 @@ void CTexture::CopyFromScreen(float uMin, float vMin, float uMax, float vMax)
         sgEnd();
     }
 
-    SetBackBufferTarget();
+    if (previousTarget)
+        SetRenderTarget(previousTarget);
+    else
+        SetBackBufferTarget();
     Render::EnableDepthTest();
     Render::EnableDepthWrite();
 }

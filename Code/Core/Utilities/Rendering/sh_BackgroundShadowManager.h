@@ -63,6 +63,7 @@ public:
     void SetShadowRequested(bool requested) { m_Requested = requested; }
     bool IsShadowRequested() const { return m_Requested; }
     void SetSkipFadeIn(bool skip) { m_SkipFadeIn = skip; }
+    bool GetSkipFadeIn() const { return m_SkipFadeIn; }
     bool IsFadingOut() const { return m_FadingOut; }
     void SetCoveredLayerCount(int32_t count) { m_CoveredLayerCount = count; }
     int32_t GetCoveredLayerCount() const { return m_CoveredLayerCount; }

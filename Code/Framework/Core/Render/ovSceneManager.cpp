@@ -49,6 +49,23 @@ void CSceneManager::CreateGroup(const char* name)
     m_Groups.Add(name, new Group{name, {}, {}});
 }
 
+std::vector<CString> CSceneManager::GetLayerNames() const
+{
+    std::vector<CString> names;
+    for (const Layer& layer : m_Layers)
+        names.push_back(layer.name);
+    return names;
+}
+
+std::vector<ISceneNode*> CSceneManager::GetLayerNodes(const char* layer) const
+{
+    std::vector<ISceneNode*> nodes;
+    if (const LayerList::iterator* found = m_LayerTable.Find(layer))
+        for (const NodeList::iterator& node : (*found)->nodes)
+            nodes.push_back(*node);
+    return nodes;
+}
+
 void CSceneManager::SetActiveGroup(const char* name)
 {
     Group** group = m_Groups.Find(name);

@@ -31,6 +31,9 @@ public:
     void CreateGroup(const char* name);
     // An unknown name is fatal.
     void SetActiveGroup(const char* name);
+    bool HasGroup(const char* name) const { return m_Groups.Find(name) != nullptr; }
+    // The active group's name.
+    const CString& GetActiveGroupName() const { return m_ActiveGroup->name; }
     // Removes the group's nodes (deleting the owned ones) and the layers it created. Nodes of other
     // groups must have left those layers before; one still there is fatal. When the group was
     // active, "Default" becomes active. An unknown name does nothing; "Default" is fatal.
@@ -41,6 +44,12 @@ public:
     // reference is fatal.
     void InsertLayerAfter(const char* name, const char* reference);
     void InsertLayerBefore(const char* name, const char* reference);
+
+    bool HasLayer(const char* name) const { return m_LayerTable.Find(name) != nullptr; }
+    // Every layer's name, in draw order.
+    std::vector<CString> GetLayerNames() const;
+    // The nodes of the layer in draw order; none for an unknown layer.
+    std::vector<ISceneNode*> GetLayerNodes(const char* layer) const;
 
     // Registers the node at the end of the layer, in the active group; owned nodes are deleted by
     // the manager when they are removed. Returns the node's index in the layer. An unknown layer

@@ -180,6 +180,11 @@ void GameConfigs::Load(GameContext* context)
     LoadLocationRequirements(environment);
 }
 
+void GameConfigs::ReloadLocationRequirements()
+{
+    LoadLocationRequirements(Document(kEnvironmentConfigsResource));
+}
+
 void GameConfigs::LoadLanguages(const Document& document)
 {
     m_AvailableLanguages.clear();

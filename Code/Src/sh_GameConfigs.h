@@ -97,6 +97,8 @@ public:
     // to the player data (skipped while there is none), the row offsets to the process-wide values.
     // A file that cannot be read puts the row offsets back to their built-in values.
     void LoadConfigs();
+    // The location requirements read again from the environment's configuration.
+    void ReloadLocationRequirements();
 
     GameContext* GetGameContext() const { return m_GameContext; }
     // Language index -> language; a copy.

@@ -65,7 +65,6 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_StartScreen.h"
-#include "Src/UI/sh_NotificationManager.h"
 #include "Src/UI/sh_PlayerNameFontFallback.h"
 #include "Src/Upgrades/sh_AutoCookerManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -173,8 +172,6 @@ GameContext::GameContext(int argc, char** argv)
     TutorialManager::SetInstance(m_TutorialManager.get());
     m_LocalNotificationManager = std::make_unique<LocalNotificationManager>();
     LocalNotificationManager::SetInstance(m_LocalNotificationManager.get());
-    m_NotificationManager = std::make_unique<NotificationManager>();
-    NotificationManager::SetInstance(m_NotificationManager.get());
 
     Manager::Get<AutoCookerManager>();
     Manager::Get<NimbrelEventManager>();
@@ -201,7 +198,6 @@ GameContext::~GameContext()
     m_MatrixUpdater->Unregister();
     m_LocationContext.reset();
     m_LocalNotificationManager.reset();
-    m_NotificationManager.reset();
     m_NetworkConnectionManager.reset();
     // It leaves the event bus, and its profile request goes before the game-services client it was
     // made on.
@@ -410,6 +406,8 @@ void GameContext::Update(float dt)
     m_TournamentManager->Update(dt);
     m_ChallengeManager->Update(dt);
     m_ProfileManager->Update(dt);
+    // The still's fade-out runs ahead of the hides that wait for it, in every state.
+    m_BackgroundShadowManager->Update(dt);
     m_DialogManager->Update(dt);
     m_AnimatedObjectManager->Update(dt);
     m_OfferManager->Update(dt);

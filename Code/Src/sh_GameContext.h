@@ -59,7 +59,6 @@ class GameConfigs;
 class GameData;
 class GameManager;
 class LocalNotificationManager;
-class NotificationManager;
 class LocationContext;
 class GameplayManager;
 class ManageRenderNode;
@@ -248,7 +247,6 @@ private:
     std::unique_ptr<TutorialManager> m_TutorialManager;
     std::unique_ptr<LocalNotificationManager> m_LocalNotificationManager;
     // The in-game notifications' queue, published as the manager's instance.
-    std::unique_ptr<NotificationManager> m_NotificationManager;
     std::unique_ptr<LocationContext> m_LocationContext;
     GameplayManager* m_GameplayManager = nullptr;
     std::unique_ptr<ManageRenderNode> m_UIRenderNode;

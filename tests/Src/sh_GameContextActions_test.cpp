@@ -3,6 +3,7 @@
 // units, the ads-consent bridge, the game-services bridge and the platform's link opening.
 #include "Src/sh_GameContext.h"
 
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/LuaScriptFixture.h"
 #include "Framework/UI/UIFixture.h"
@@ -98,6 +99,12 @@ protected:
         const char* id = m_Dialogs->GetTopUnitId();
         return id ? id : "";
     }
+    // The still's fade and the dialogs, as the game context's frame moves them.
+    void Frame(float dt = 0.1f)
+    {
+        m_Context->GetBackgroundShadowManager()->Update(dt);
+        m_Dialogs->Update(dt);
+    }
 
     LinkPlatform m_Platform;
     std::unique_ptr<Skyhaul::GameContext> m_Context;
@@ -143,8 +150,12 @@ TEST_F(GameContextActionsTest, DialogActionsShowSwapAndHideUnitsAndOpenTheShop)
     EXPECT_STREQ(TopUnit(), "Menu");
     Fire("Swap", "Menu", "Shop", "");
     EXPECT_STREQ(TopUnit(), "Shop");
+    // The shop leaves in a later frame, once the still has faded out.
     Fire("Hide", "Shop", "", "");
-    m_Dialogs->Update(0.0f);
+    Frame();
+    EXPECT_EQ(m_Dialogs->GetActiveUnitCount(), 1);
+    Frame();
+    Frame();
     EXPECT_EQ(m_Dialogs->GetActiveUnitCount(), 0);
 
     Fire("ShowInShop", "", "", "fuel");

@@ -262,9 +262,12 @@ void FlightState::Enter()
     Manager::OnStateEnterAll(GetStateId());
 
     if (Orvane::CSceneManager* scene = Scene()) {
-        // The cabin first: the units, the cart's slider and the cameras' marks are drawn over it.
+        // The cabin first: the HUD, the units, the cart's slider and the cameras' marks are drawn over
+        // it, the units over the HUD's effects when the dialog manager has set up its layers.
         scene->InsertLayerBefore(kGameplayLayer, scene->GetDefaultLayerName().CStr());
-        scene->InsertLayerAfter(kNavigationLayer, kGameplayLayer);
+        scene->InsertLayerAfter(kNavigationLayer, scene->HasLayer(DialogManager::kHudEffectsLayer)
+                                                      ? DialogManager::kHudEffectsLayer
+                                                      : kGameplayLayer);
         scene->InsertLayerAfter(kCartSliderLayer, kNavigationLayer);
         scene->InsertLayerAfter(kCamerasLayer, kCartSliderLayer);
     }
@@ -732,6 +735,8 @@ void FlightState::Leave()
             ui->GetRegistry()->UnregisterAction(action);
         if (m_DialogManager) {
             m_DialogManager->HideAllUnitsNow();
+            if (HudHelper* hud = m_DialogManager->GetHudHelper())
+                hud->HideNow();
             m_DialogManager->ForgetHudUnits();
         }
         ui->DestroyAllUnits();

@@ -4,6 +4,7 @@
 #include "Core/Utilities/Input/sh_TouchSlots.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Log.h"
+#include "Src/Flight/sh_HudHelper.h"
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Utilities/sh_ManagementState.h"
@@ -17,7 +18,6 @@ namespace Skyhaul
 {
 namespace
 {
-constexpr const char* kMapScreen = "HUD_Map";
 constexpr const char* kMapLayer = "UI";
 constexpr const char* kZoomLayer = "Map";
 bool g_MapRestartPending = false;
@@ -26,7 +26,7 @@ bool g_MapRestartPending = false;
 MapState::MapState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context)
     : Orvane::IApplicationState(application, config), m_GameContext(context)
 {
-    m_RequiredModules = {Orvane::MODULE_ASSET, Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
+    m_RequiredModules = {Orvane::MODULE_ASSET,  Orvane::MODULE_DEBUG, Orvane::MODULE_INPUT,
                          Orvane::MODULE_RENDER, Orvane::MODULE_SAVE,  Orvane::MODULE_SOUND};
 }
 
@@ -34,8 +34,11 @@ MapState::~MapState() = default;
 
 void MapState::Prepare(const char* name)
 {
-    if (name)
-        SetResourceGroup(ManagementState::kSyncResourceGroup, Orvane::GROUP_LOAD_ON_ENTER);
+    if (!name)
+        return;
+    SetResourceGroup(ManagementState::kSyncResourceGroup, Orvane::GROUP_LOAD_ON_ENTER);
+    // Listed by every state, so that no switch releases the shaders the whole run draws with.
+    SetResourceGroup(ManagementState::kCustomShadersGroup, Orvane::GROUP_LOAD_ON_ENTER);
 }
 
 void MapState::Enter()
@@ -46,7 +49,7 @@ void MapState::Enter()
     // Below the screen's layer: the map goes into the still behind the dialogs before they draw.
     if (ZoomRenderer* zoom = ZoomRenderer::GetInstance())
         zoom->AddToScene(kZoomLayer);
-    EnterStateScreen(kMapScreen, kMapLayer);
+    EnterHudScreen(HudHelper::kModeMap, kMapLayer);
     Plinth::Log("Entered the map state\n");
 }
 
@@ -80,7 +83,6 @@ void MapState::OnMappedInput(Orvane::CMappedInput& input)
 void MapState::Update(float dt)
 {
     Application::UpdatePauseState();
-    UpdateBackgroundShadow(dt);
     if (m_GameContext)
         m_GameContext->Update(dt);
     StateChanger::SetStateReady(true);

@@ -1,10 +1,8 @@
 // Map zoom renderer.
 #include "Src/Map/sh_ZoomRenderer.h"
 
-#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/ovEngineModules.h"
-#include "Src/sh_GameContext.h"
 
 namespace Skyhaul
 {
@@ -19,7 +17,7 @@ Orvane::CSceneManager* SceneManager()
 }
 }
 
-ZoomRenderer::ZoomRenderer() : Orvane::ISceneNode(kNodeName) {}
+ZoomRenderer::ZoomRenderer() : ShadowCaptureNode(kNodeName) {}
 
 ZoomRenderer::~ZoomRenderer()
 {
@@ -39,25 +37,13 @@ void ZoomRenderer::SetInstance(ZoomRenderer* renderer)
     g_ZoomRenderer = renderer;
 }
 
-void ZoomRenderer::Render()
-{
-    GameContext* context = GameContext::GetInstance();
-    KettleCore::Utilities::BackgroundShadowManager* shadow =
-        context ? context->GetBackgroundShadowManager() : nullptr;
-    if (!shadow || !shadow->IsShadowRequested())
-        return;
-    // The copy stands in for the map; until it exists, this frame's map is what it shows.
-    if (shadow->IsShadowReady())
-        return;
-    shadow->BeginCapture();
-}
-
 void ZoomRenderer::AddToScene(const char* layer)
 {
     Orvane::CSceneManager* scene = SceneManager();
     if (!scene)
         return;
-    scene->InsertLayerBefore(layer, scene->GetDebugInfoLayerName().CStr());
+    // The capture begins under the HUD and the units, which draw onto the default layer.
+    scene->InsertLayerBefore(layer, scene->GetDefaultLayerName().CStr());
     scene->AddNode(layer, this, false);
 }
 }

@@ -4,11 +4,11 @@
 // not drawn at all. It does not draw the map itself yet. Main thread only.
 #pragma once
 
-#include "Framework/Core/Render/ovSceneNode.h"
+#include "Src/Utilities/sh_ShadowCaptureNode.h"
 
 namespace Skyhaul
 {
-class ZoomRenderer : public Orvane::ISceneNode
+class ZoomRenderer : public ShadowCaptureNode
 {
 public:
     static constexpr const char* kNodeName = "ZoomRenderer";
@@ -21,12 +21,8 @@ public:
     static ZoomRenderer* GetInstance();
     static void SetInstance(ZoomRenderer* renderer);
 
-    void Reset() override {}
-    // Begins the background shadow's capture while it is requested and not ready; draws nothing.
-    void Render() override;
-
-    // Puts the node into the named layer of the current scene group, in front of the debug
-    // information, so that layers put there afterwards draw over it; the group does not own it.
+    // Puts the node into the named layer of the current scene group, directly behind the default
+    // layer, so that the HUD and the units draw over it; the group does not own it.
     void AddToScene(const char* layer);
 };
 }

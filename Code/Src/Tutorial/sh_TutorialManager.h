@@ -55,6 +55,8 @@ public:
     bool IsInputFree() const;
     // Stands in for a step that holds the input, until steps exist.
     void SetInputHeld(bool held) { m_InputHeld = held; }
+    // A tutorial runs. TODO: until tutorial steps exist, while a step holds the input.
+    bool IsTutorialActive() const { return m_InputHeld; }
     // Calls Terminate(self) of the loaded tutorial table, when it has one, and forgets the table.
     void TerminateTutorials();
     // Removes the render nodes from the scene and deletes them.

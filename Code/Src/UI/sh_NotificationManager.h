@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace Orvane
+{
+class CMappedInput;
+}
+
 namespace Skyhaul
 {
 // One notification, copied into the queue.
@@ -41,6 +46,12 @@ public:
     // Null unless published.
     static NotificationManager* GetInstance();
     static void SetInstance(NotificationManager* manager);
+
+    // The banners' set-up, their input and their frame. TODO: the banners come with the notification
+    // layouts; until then these do nothing.
+    void Init() {}
+    void ProcessInput(Orvane::CMappedInput&) {}
+    void Update(float) {}
 
     // Appends a copy; no limit, no merging of duplicates.
     void AddNotification(const NotificationData& notification);

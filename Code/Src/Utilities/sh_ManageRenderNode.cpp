@@ -43,10 +43,8 @@ void ManageRenderNode::Render()
     if (!m_UIManager)
         return;
     Plinth::Render::SetWorldMatrix(Plinth::M4::MakeIdentity());
-    // A copy, with the start screen last, so that it covers the units while it shows.
-    const DialogManager* dialogs = DialogManager::GetInstance();
-    const std::vector<Orvane::CLayout2DRenderer*> renderers =
-        dialogs ? dialogs->GetRenderers() : m_UIManager->GetRenderers();
+    // The engine's shown units, bottom first; a copy, as the frame walks it.
+    const std::vector<Orvane::CLayout2DRenderer*> renderers = m_UIManager->GetRenderers();
     GameContext* context = GameContext::GetInstance();
     KettleCore::Utilities::BackgroundShadowManager* shadow =
         context ? context->GetBackgroundShadowManager() : nullptr;
@@ -73,7 +71,11 @@ void ManageRenderNode::AddToScene(const char* layer)
     Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr;
     if (!scene)
         return;
-    scene->InsertLayerBefore(layer, scene->GetDebugInfoLayerName().CStr());
+    // Over the HUD, under what the dialog manager's layers draw in front of the units.
+    if (scene->HasLayer(DialogManager::kHudEffectsLayer))
+        scene->InsertLayerAfter(layer, DialogManager::kHudEffectsLayer);
+    else
+        scene->InsertLayerBefore(layer, scene->GetDebugInfoLayerName().CStr());
     scene->AddNode(layer, this, false);
 }
 }

@@ -1,4 +1,4 @@
-// The scene node that draws the shown UI units over the state's scene, the start screen on top.
+// The scene node that draws the shown UI units over the state's scene and the HUD.
 #pragma once
 
 #include "Framework/Core/Render/ovSceneNode.h"
@@ -32,8 +32,9 @@ public:
     void Reset() override {}
     void Render() override;
 
-    // Puts the node into the named layer of the current scene group, in front of the debug
-    // information; the group does not own it.
+    // Puts the node into the named layer of the current scene group, directly in front of the HUD's
+    // effects when the dialog manager has set up its layers, else in front of the debug information;
+    // a layer of that name already existing keeps its place. The group does not own the node.
     void AddToScene(const char* layer);
 
 private:

@@ -38,6 +38,8 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_SampleRenderScene.h"
+#include "Src/Utilities/sh_SceneLayers.h"
+#include "Src/Utilities/sh_ShadowCaptureNode.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -56,6 +58,8 @@ namespace
 {
 constexpr const char* kManagementScreen = "ManagementScreen";
 constexpr const char* kManagementLayer = "UI";
+constexpr const char* kShadowCaptureLayer = "ManagementShadowCapture";
+constexpr const char* kShadowCaptureNode = "ManagementShadowCapture";
 constexpr const char* kRenderTargetBlurs[] = {"Shader:Shaders.RTBlur.RTBlur_H",
                                               "Shader:Shaders.RTBlur.RTBlur_V"};
 // Japanese, Korean and Chinese, in the order of the switcher's slots.
@@ -111,9 +115,10 @@ void ManagementState::Prepare(const char* name)
     }
     if (resources && !m_DescriptorsLoaded)
         RegisterDescriptorLists(*resources);
-    // The custom shaders are held for the whole run by the first entry instead of this table: the map
-    // and flight states do not list their group, so a switch would release it.
+    // Every state lists the custom shaders: a switch releases the groups the next state does not list,
+    // and the whole run draws with them.
     SetResourceGroup(kSyncResourceGroup, Orvane::GROUP_LOAD_ON_ENTER);
+    SetResourceGroup(kCustomShadersGroup, Orvane::GROUP_LOAD_ON_ENTER);
     if (m_GameContext)
         m_GameContext->RequestDialogResources();
 }
@@ -244,9 +249,13 @@ void ManagementState::Enter()
     EnterStateScreen(kManagementScreen, kManagementLayer);
     if (resources)
         m_SampleScene = SampleRenderScene::Create(*resources, kSyncResourceGroup);
+    // The scene lies behind the default layer, with the HUD and the units over it; the still behind a
+    // dialog is captured from its beginning.
+    m_ShadowCapture = std::make_unique<ShadowCaptureNode>(kShadowCaptureNode);
+    AddNodeInOwnLayer(m_ShadowCapture.get(), kShadowCaptureLayer, nullptr, false);
     if (m_SampleScene) {
         m_SampleScene->LoadScript();
-        m_SampleScene->AddToScene(kManagementLayer);
+        m_SampleScene->AddToScene(nullptr);
     }
     // The screen's unit is made anew on every entry, and so is the script that fills it.
     m_ScreenScript = std::make_unique<Orvane::CLayoutAnimation>();
@@ -294,6 +303,9 @@ void ManagementState::Leave()
     StopScreenSamples();
     m_ScreenScript.reset();
     m_SampleScene.reset();
+    if (m_ShadowCapture)
+        RemoveNodeFromScene(m_ShadowCapture.get());
+    m_ShadowCapture.reset();
     LeaveStateScreen();
     EnterFlightEnvironmentIfRequested();
     StateChanger::ClearRequest();

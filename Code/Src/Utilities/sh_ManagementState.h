@@ -35,6 +35,7 @@ namespace Skyhaul
 {
 class GameContext;
 class SampleRenderScene;
+class ShadowCaptureNode;
 
 class ManagementState : public Orvane::IApplicationState
 {
@@ -123,6 +124,7 @@ private:
     GameContext* m_GameContext;
     // While the state is current.
     std::unique_ptr<SampleRenderScene> m_SampleScene;
+    std::unique_ptr<ShadowCaptureNode> m_ShadowCapture;
     std::unique_ptr<Orvane::CLayoutAnimation> m_ScreenScript;
     // Of the screen's layout, while its riders are taken.
     Orvane::Layout::IObject* m_Carrier = nullptr;

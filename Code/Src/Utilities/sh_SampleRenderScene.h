@@ -44,8 +44,8 @@ public:
     // The script's frame, then the objects' own.
     void Update(float dt);
 
-    // Puts the node into its own layer of the current scene group, in front of the layer named; the
-    // group does not own it.
+    // Puts the node into its own layer of the current scene group, drawn directly before the layer named
+    // (null: the default layer); the group does not own it.
     void AddToScene(const char* beforeLayer);
     void RemoveFromScene();
 

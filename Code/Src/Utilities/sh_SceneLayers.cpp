@@ -20,6 +20,8 @@ bool AddNodeInOwnLayer(Orvane::ISceneNode* node, const char* layer, const char* 
     Orvane::CSceneManager* scene = CurrentScene();
     if (!scene)
         return false;
+    if (!reference)
+        reference = scene->GetDefaultLayerName().CStr();
     if (after)
         scene->InsertLayerAfter(layer, reference);
     else

@@ -9,8 +9,8 @@ class ISceneNode;
 
 namespace Skyhaul
 {
-// Adds the layer (once) just before or just after the reference layer and puts the node into it; false
-// when there is no scene.
+// Adds the layer (once) just before or just after the reference layer (null: the default layer) and
+// puts the node into it; false when there is no scene.
 bool AddNodeInOwnLayer(Orvane::ISceneNode* node, const char* layer, const char* reference, bool after);
 // Takes the node out of the current scene group; nothing when there is no scene.
 void RemoveNodeFromScene(Orvane::ISceneNode* node);

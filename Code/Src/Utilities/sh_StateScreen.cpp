@@ -3,7 +3,9 @@
 
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Src/Flight/sh_HudHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/sh_GameContext.h"
@@ -11,14 +13,33 @@
 
 namespace Skyhaul
 {
-void EnterStateScreen(const char* unitId, const char* layer)
+namespace
+{
+// The UI render node in the layer; the state's dialog manager, or null.
+DialogManager* EnterStateLayer(const char* layer)
 {
     GameContext* context = GameContext::GetInstance();
     if (!context)
-        return;
+        return nullptr;
     if (ManageRenderNode* node = context->GetUIRenderNode())
         node->AddToScene(layer);
-    DialogManager* dialogs = context->GetDialogManager();
+    return context->GetDialogManager();
+}
+}
+
+void EnterHudScreen(int32_t hudMode, const char* layer)
+{
+    DialogManager* dialogs = EnterStateLayer(layer);
+    if (!dialogs)
+        return;
+    dialogs->CreateHudUnits();
+    if (HudHelper* hud = dialogs->GetHudHelper())
+        hud->SwitchHudMode(hud->GetCurrentMode(), hudMode);
+}
+
+void EnterStateScreen(const char* unitId, const char* layer)
+{
+    DialogManager* dialogs = EnterStateLayer(layer);
     if (!dialogs)
         return;
     Orvane::UI::ActionParameters parameters;
@@ -27,12 +48,21 @@ void EnterStateScreen(const char* unitId, const char* layer)
     dialogs->SetForceShow(true);
     dialogs->ShowUnit(&parameters);
     dialogs->SetForceShow(false);
+    // The screen lies over the live scene: nothing below it to pause or to blur.
+    if (BaseUnit* screen = dialogs->FindUnit(unitId)) {
+        screen->SetOverlay(true);
+        dialogs->UpdateBackgroundShadow();
+    }
 }
 
 void LeaveStateScreen()
 {
-    if (DialogManager* dialogs = DialogManager::GetInstance())
-        dialogs->HideAllUnitsNow();
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (!dialogs)
+        return;
+    dialogs->HideAllUnitsNow();
+    if (HudHelper* hud = dialogs->GetHudHelper())
+        hud->HideNow();
 }
 
 void EnterFlightEnvironmentIfRequested()
@@ -66,11 +96,5 @@ void ResetBackgroundShadow()
 {
     if (KettleCore::Utilities::BackgroundShadowManager* shadow = BackgroundShadow())
         shadow->Reset();
-}
-
-void UpdateBackgroundShadow(float dt)
-{
-    if (KettleCore::Utilities::BackgroundShadowManager* shadow = BackgroundShadow())
-        shadow->Update(dt);
 }
 }

@@ -116,6 +116,8 @@ protected:
         Orvane::UI::ActionParameters request("", DialogManager::kShopId, false, false, false, nullptr, "", 0);
         m_Dialogs->ShowUnit(&request);
         m_Dialogs->HideAllUnitsNow();
+        // The closed shop lets go of its scene in the engine's next frame and may be shown again.
+        m_Manager.Update(0.0f);
         ASSERT_NE(m_Dialogs->FindUnit(DialogManager::kShopId), nullptr);
         ASSERT_EQ(Shown(), "");
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Core/Event/sh_Event.h"
+#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
@@ -222,7 +223,8 @@ protected:
         Dialogs().ShowUnit(&show);
         return Dialogs().FindUnit(name);
     }
-    // Every shown unit, gone at the dialog manager's next update.
+    // Every shown unit hidden, and the dialog frames run until they are gone (their fade-outs last
+    // well under the frames allowed).
     void HideUnits()
     {
         const std::vector<Orvane::UI::Unit*> shown = m_GameContext->GetUIManager()->GetShownUnits();
@@ -230,7 +232,18 @@ protected:
             Orvane::UI::ActionParameters hide(shown[i]->GetName(), "", false, false, false, nullptr, "", 0);
             Dialogs().HideUnit(&hide);
         }
-        Dialogs().Update(0.0f);
+        for (int frame = 0; frame < 20 && Dialogs().GetActiveUnitCount() > 0; ++frame)
+            DialogFrames(1, 0.1f);
+        ASSERT_EQ(Dialogs().GetActiveUnitCount(), 0);
+    }
+    // The dialog manager's frames with the still's fade moved on, as the game context runs them: a unit
+    // hidden without a fade-out of its own leaves in the second.
+    void DialogFrames(int count = 2, float dt = 0.0f)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_GameContext->GetBackgroundShadowManager()->Update(kDt);
+            Dialogs().Update(dt);
+        }
     }
 
     // A running level of a minute, as the level scripts set it, its start taken.

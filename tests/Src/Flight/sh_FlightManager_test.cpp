@@ -32,6 +32,7 @@
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
+#include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/sh_GameContext.h"
@@ -269,16 +270,22 @@ TEST_F(FlightManagerTest, TheScriptsUpdateWaitsWhileTheLevelIsPausedOrAUnitIsSho
     Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
     ASSERT_NE(ui, nullptr);
     ui->CreateUnit("Popup", "Layout2D:None", "", m_Resources, nullptr);
+    Skyhaul::DialogManager* dialogs = m_GameContext->GetDialogManager();
     for (const auto& c : cases) {
         SCOPED_TRACE("state " + std::to_string(c.state) + (c.unitShown ? " with a unit shown" : ""));
         Orvane::UI::ActionParameters popup("", "Popup", false, false, false, nullptr, "", 0);
-        if (c.unitShown)
-            ui->Overlay(&popup);
+        if (c.unitShown) {
+            dialogs->SetForceShow(true);
+            dialogs->ShowUnit(&popup);
+            dialogs->SetForceShow(false);
+        }
         GameplayManager::SetState(c.state);
         flight.Update(0.25f);
         EXPECT_EQ(TakeCalls(), c.runs ? "Update 0.25" : "");
-        if (c.unitShown)
-            ui->Close(&popup);
+        if (c.unitShown) {
+            popup.SetActiveUnit("Popup");
+            dialogs->FinishHideUnit(&popup);
+        }
     }
 }
 

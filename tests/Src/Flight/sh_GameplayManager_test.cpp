@@ -129,7 +129,7 @@ TEST_F(GameplayManagerTest, StartLevelWithUnlimitedFuelSpendsNothingAndStillRepo
     m_Gameplay->StartLevel();
     EXPECT_EQ(Data().GetFuel(), 10);
     EXPECT_TRUE(m_Gameplay->IsLevelStartPending());
-    Dialogs().Update(0.0f);
+    DialogFrames();
     EXPECT_EQ(Dialogs().GetActiveUnitCount(), 0) << "the units over the flight are hidden";
     EXPECT_EQ(TakeCalls(), "Reset true");
     m_Gameplay->Update(kDt);

@@ -223,6 +223,9 @@ TEST_F(SoundCuratorTest, APopupPausesTheAmbienceOnlyAsTheOnlyUnitAndClosingItRes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The menu is up before the level starts, as the flight's menus are.
+        if (c.menuBelow)
+            Show("Menu");
         Skyhaul::GameplayManager::SetState(kLevelRunning);
         Send("OnLevelStart");
         kitchen->Play();
@@ -230,8 +233,6 @@ TEST_F(SoundCuratorTest, APopupPausesTheAmbienceOnlyAsTheOnlyUnitAndClosingItRes
             m_Curator->Update(0.1f);
         ASSERT_EQ(m_Curator->GetNoiseVolume(), 1.0f);
 
-        if (c.menuBelow)
-            Show("Menu");
         Show("Popup");
         Send("ActivatedUnit");
         EXPECT_EQ(kitchen->IsPaused(), c.paused);
@@ -240,6 +241,8 @@ TEST_F(SoundCuratorTest, APopupPausesTheAmbienceOnlyAsTheOnlyUnitAndClosingItRes
         Skyhaul::GameplayManager::SetState(c.levelWhenClosed);
         m_Dialogs->HideAllUnitsNow();
         Send("DeactivatedUnit");
+        // The closed units let go of their scenes and may be shown again.
+        m_UIManager.Update(0.0f);
         EXPECT_TRUE(kitchen->IsPlaying());
         EXPECT_EQ(m_Curator->GetAmbienceState(), SoundCurator::kAmbienceRunning);
         if (c.paused)

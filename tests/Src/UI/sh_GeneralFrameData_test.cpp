@@ -251,7 +251,8 @@ TEST_F(GeneralFrameData, TheMapLoadsTheSamplePopupAndUnitAndShowsNoneAtItsStart)
     EXPECT_EQ(sample->Buttons, std::vector<std::string>{"SampleAction"});
 }
 
-// The new player's way: the flight's menu HUD, the map screen, the management screen, the sample unit.
+// The new player's way: the flight's menu HUD, the map screen, the management screen, the sample unit
+// and its popup.
 TEST_F(GeneralFrameData, TheScriptedClicksToTheSampleUnitEachHitTheOneButtonTheyMean)
 {
     const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "UnitSample.input");
@@ -265,7 +266,9 @@ TEST_F(GeneralFrameData, TheScriptedClicksToTheSampleUnitEachHitTheOneButtonThey
     } clicks[] = {{"HUD_Menu", "Map"},
                   {"HUD_Map", "Back"},
                   {"ManagementScreen", "Sample"},
-                  {"UnitSample", "SampleAction"}};
+                  {"UnitSample", "SampleAction"},
+                  {"UnitSample", "Popup"},
+                  {"PopupSample", "Close"}};
     // Two taps on the studio logo first, then a down and an up at one point for each click.
     constexpr size_t logoEvents = 4;
     ASSERT_EQ(events.size(), logoEvents + 2 * std::size(clicks));

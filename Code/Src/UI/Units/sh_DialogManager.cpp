@@ -1,72 +1,101 @@
 // The dialog manager.
 #include "Src/UI/Units/sh_DialogManager.h"
 
+#include "Core/Event/sh_Event.h"
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
+#include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Render/ovSceneMaterial.h"
+#include "Framework/Core/Render/ovSceneNode.h"
+#include "Framework/Core/ovEngineModules.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
-#include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Plinth/Plinth.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_HudHelper.h"
+#include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/UI/sh_NotificationManager.h"
+#include "Src/sh_GameConfigs.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_GameManager.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace Skyhaul
 {
 namespace
 {
-bool IsOverlayUnit(const Orvane::UI::Unit* unit)
-{
-    const auto* gameUnit = dynamic_cast<const BaseUnit*>(unit);
-    return gameUnit && gameUnit->IsOverlay();
-}
-
-// The unit the still lies under among the first `end` shown units: the topmost that is no overlay, or
-// -1. Without the HUD the first shown unit is the state's own screen, over the live scene, and never
-// takes it; the HUD, drawn under every unit, stands in for that screen.
-int32_t StillUnitIndex(const std::vector<Orvane::UI::Unit*>& shown, size_t end, bool hudIsScreen)
-{
-    const size_t lowest = hudIsScreen ? 0 : 1;
-    for (size_t i = std::min(end, shown.size()); i-- > lowest;)
-        if (!IsOverlayUnit(shown[i]))
-            return static_cast<int32_t>(i);
-    return -1;
-}
-
 DialogManager* g_DialogManagerInstance = nullptr;
 
 using DialogAction = Orvane::FunctionMember<void, DialogManager, Orvane::UI::ActionParameters*>;
+
+constexpr const char* kDialogEvents[] = {
+    "ActivatedUnit",  "DeactivatedUnit",       "PAUSE_APP", "RESET_GAME", "SessionStarted",
+    "SessionStopped", "OSK_VISIBILITY_CHANGED"};
+// The order Init creates the HUD units in.
+constexpr const char* kHudUnits[] = {"HUD_Map", "HUD_Game", "HUD_Menu", "HUD_Tournament",
+                                     "HUD_ReplayableTutorials"};
+constexpr const char* kNodeMaterial = "DebugMat";
+constexpr const char* kFlightStateName = "Flight";
+constexpr const char* kNavigationUnit = "NavigationButtonsFlight";
+// In the flight between levels a location's menu and its navigation may stay up.
+constexpr size_t kIdleUnitsBetweenLevels = 2;
+constexpr int32_t kEventContinues = 1;
+
+Orvane::CSceneManager* CurrentSceneManager()
+{
+    Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
+    return render ? render->GetSceneManager() : nullptr;
+}
+
+std::unique_ptr<Orvane::CRenderNode> MakeNode(const char* name)
+{
+    auto node = std::make_unique<Orvane::CRenderNode>(name);
+    node->SetMaterial(new Orvane::C2DMaterial(kNodeMaterial));
+    return node;
+}
 }
 
 DialogManager::DialogManager()
+    : EventHandler(kHandlerName), m_LoadingNode(MakeNode(kLoadingNodeName)),
+      m_NotificationManager(std::make_unique<NotificationManager>())
 {
     if (g_DialogManagerInstance)
         PLINTH_FATAL("DialogManager: a second instance");
     g_DialogManagerInstance = this;
+    NotificationManager::SetInstance(m_NotificationManager.get());
 }
 
 DialogManager::~DialogManager()
 {
-    if (m_UIManager) {
-        m_UIManager->GetRegistry()->UnregisterAction("ShowStartScreen");
-        m_UIManager->GetRegistry()->UnregisterAction("ProceedToStartScreen");
-    }
-    m_StartScreenRenderer.reset();
+    UnregisterAsEventHandler();
+    if (m_UIManager)
+        for (const char* action : kActionNames)
+            m_UIManager->GetRegistry()->UnregisterAction(action);
+    m_NewHides.clear();
+    m_HidesInProgress.clear();
+    m_Renderers.clear();
+    if (m_SceneSetUp)
+        if (Orvane::CSceneManager* scene = CurrentSceneManager())
+            scene->DestroyGroup(kSceneGroup);
+    m_NotificationManager.reset();
     m_StartScreen.reset();
-    m_HudRenderers.clear();
     m_HudHelper.reset();
     g_DialogManagerInstance = nullptr;
 }
@@ -97,12 +126,49 @@ void DialogManager::Init(Orvane::CResourceManager* resources, Orvane::UI::InputI
         PLINTH_FATAL("DialogManager: Init before SetUIManager");
     m_Resources = resources;
     m_InputIds = inputIds;
-    Orvane::UI::Registry* registry = m_UIManager->GetRegistry();
-    registry->RegisterAction("ShowStartScreen", DialogAction(this, &DialogManager::ShowStartScreen));
-    registry->RegisterAction("ProceedToStartScreen",
-                             DialogAction(this, &DialogManager::ProceedToStartScreen));
+    RegisterAsEventHandler();
+    for (const char* name : kDialogEvents)
+        SubscribeToEvent(name);
+    RegisterActions();
 
+    m_HudHelper = std::make_unique<HudHelper>();
+    m_HudHelper->Init();
+    m_HudNode = MakeNode(kHudNodeName);
+    CreateHudUnits();
+
+    CreateStartScreen(resources, inputIds);
+
+    m_NotificationNode = MakeNode(kNotificationNodeName);
+    m_NotificationManager->Init();
+
+    SetUpScene();
+    RunScript();
+}
+
+template <size_t Index> void DialogManager::RecordPendingAction(Orvane::UI::ActionParameters*)
+{
+    StandInLog::Record(std::string("DialogManager::") + kActionNames[Index]);
+}
+
+void DialogManager::RegisterActions()
+{
+    using Member = void (DialogManager::*)(Orvane::UI::ActionParameters*);
+    static constexpr Member kMembers[] = {
+        &DialogManager::RecordPendingAction<0>, &DialogManager::RecordPendingAction<1>,
+        &DialogManager::RecordPendingAction<2>, &DialogManager::ShowStartScreen,
+        &DialogManager::ProceedToStartScreen,   &DialogManager::RecordPendingAction<5>,
+        &DialogManager::RecordPendingAction<6>, &DialogManager::RecordPendingAction<7>,
+        &DialogManager::RecordPendingAction<8>, &DialogManager::RecordPendingAction<9>};
+    static_assert(std::size(kMembers) == std::size(kActionNames), "one member per action");
+    Orvane::UI::Registry* registry = m_UIManager->GetRegistry();
+    for (size_t i = 0; i < std::size(kActionNames); ++i)
+        registry->RegisterAction(kActionNames[i], DialogAction(this, kMembers[i]));
+}
+
+void DialogManager::CreateStartScreen(Orvane::CResourceManager* resources, Orvane::UI::InputIds* inputIds)
+{
     if (const Orvane::UI::UnitDescription* description = m_UIManager->GetUnitDescription(kStartScreenId)) {
+        Orvane::UI::Registry* registry = m_UIManager->GetRegistry();
         Orvane::UI::Registry::UnitFactory* factory = registry->GetUnitFactory(kStartScreenId);
         std::unique_ptr<Orvane::UI::Unit> unit(factory ? factory->Create() : nullptr);
         m_StartScreen.reset(dynamic_cast<StartScreen*>(unit.get()));
@@ -111,24 +177,59 @@ void DialogManager::Init(Orvane::CResourceManager* resources, Orvane::UI::InputI
         unit.release();
         m_StartScreen->Init(description->ID.c_str(), description->ResourceID.c_str(), resources, registry,
                             inputIds);
-        m_StartScreenRenderer = std::make_unique<Orvane::CLayout2DRenderer>(m_StartScreen->GetLayout());
+        m_Renderers.push_back({kStartScreenId, m_StartScreen.get(),
+                               std::make_unique<Orvane::CLayout2DRenderer>(m_StartScreen->GetLayout())});
+        m_LoadingNode->AddRenderer(m_Renderers.back().renderer.get());
     }
     m_StartScreenRequested = !m_StartScreen || m_StartScreen->IsInactive();
-    m_HudHelper = std::make_unique<HudHelper>();
-    m_HudHelper->Init();
+}
+
+void DialogManager::SetUpScene()
+{
+    Orvane::CSceneManager* scene = CurrentSceneManager();
+    if (!scene)
+        return;
+    scene->CreateGroup(kSceneGroup);
+    scene->SetActiveGroup(kSceneGroup);
+    // In front of: drawn after. Each goes directly onto the default layer, under those added before.
+    const char* base = scene->GetDefaultLayerName().CStr();
+    for (const char* layer : kLayers)
+        scene->InsertLayerAfter(layer, base);
+    scene->InsertLayerAfter(kHudEffectsLayer, kHudLayer);
+    // The nodes stay this object's: the group's end removes them.
+    scene->AddNode(kLoadingLayer, m_LoadingNode.get(), false);
+    scene->AddNode(kNotificationLayer, m_NotificationNode.get(), false);
+    scene->AddNode(kHudLayer, m_HudNode.get(), false);
+    if (!scene->HasGroup(kManagementSceneGroup))
+        scene->CreateGroup(kManagementSceneGroup);
+    scene->SetActiveGroup(kManagementSceneGroup);
+    scene->ReserveNodeSlots(static_cast<int>(scene->GetNodeCount()));
+    m_SceneSetUp = true;
+}
+
+void DialogManager::RunScript()
+{
+    if (ScriptManager* scripts = ScriptManager::GetInstance())
+        scripts->ExecuteGlobalScript(kScript, kScriptGlobal);
 }
 
 void DialogManager::CreateHudUnits()
 {
     if (!m_UIManager)
         return;
-    for (const char* name : HudHelper::kModeUnits)
-        FindOrCreateUnit(name);
-}
-
-HUDUnit* DialogManager::CurrentHudUnit() const
-{
-    return m_HudHelper ? m_HudHelper->GetUnit(m_HudHelper->GetCurrentMode()) : nullptr;
+    for (const char* name : kHudUnits) {
+        const Orvane::UI::UnitDescription* description = m_UIManager->GetUnitDescription(name);
+        if (!description || FindUnit(name))
+            continue;
+        // The unit factory of the unit's own name; the default one when there is none.
+        auto* unit = dynamic_cast<BaseUnit*>(m_UIManager->CreateUnit(
+            description->ID.c_str(), description->ResourceID.c_str(), name, m_Resources, m_InputIds));
+        if (!unit)
+            continue;
+        // The HUD's scenes stay with the state that shows it.
+        unit->SetLoadResourcesOnActivate(false);
+        RegisterIfHudUnit(unit);
+    }
 }
 
 HudHelper* DialogManager::FindHudHelper()
@@ -136,15 +237,13 @@ HudHelper* DialogManager::FindHudHelper()
     return g_DialogManagerInstance ? g_DialogManagerInstance->GetHudHelper() : nullptr;
 }
 
-bool DialogManager::IsHudShown() const
-{
-    const HUDUnit* hud = CurrentHudUnit();
-    return hud && !hud->IsInactive();
-}
-
 void DialogManager::ForgetHudUnits()
 {
-    m_HudRenderers.clear();
+    for (UnitRenderer& entry : m_Renderers)
+        if (dynamic_cast<HUDUnit*>(entry.unit)) {
+            entry.unit = nullptr;
+            entry.renderer->SetLayout(nullptr);
+        }
     if (m_HudHelper)
         m_HudHelper->ForgetHudUnits();
 }
@@ -154,23 +253,26 @@ void DialogManager::RegisterIfHudUnit(BaseUnit* unit)
     auto* hud = dynamic_cast<HUDUnit*>(unit);
     if (!hud || !m_HudHelper)
         return;
-    // A unit made under the name of another replaced it.
-    m_HudRenderers.erase(
-        std::remove_if(m_HudRenderers.begin(), m_HudRenderers.end(),
-                       [hud](const HudRenderer& entry) { return entry.name == hud->GetName(); }),
-        m_HudRenderers.end());
     m_HudHelper->RegisterHudUnit(hud);
-    m_HudRenderers.push_back({hud->GetName(), hud, nullptr, nullptr});
+    // A unit made under the name of another replaced it, and takes its renderer.
+    const auto found = std::find_if(m_Renderers.begin(), m_Renderers.end(), [hud](const UnitRenderer& entry) {
+        return entry.name == hud->GetName();
+    });
+    if (found != m_Renderers.end()) {
+        found->unit = hud;
+        found->renderer->SetLayout(hud->GetLayout());
+        return;
+    }
+    m_Renderers.push_back(
+        {hud->GetName(), hud, std::make_unique<Orvane::CLayout2DRenderer>(hud->GetLayout())});
+    if (m_HudNode)
+        m_HudNode->AddRenderer(m_Renderers.back().renderer.get());
 }
 
-void DialogManager::RefreshHudRenderers()
+void DialogManager::RefreshRenderers()
 {
-    for (HudRenderer& entry : m_HudRenderers)
-        if (entry.layout != entry.unit->GetLayout()) {
-            entry.layout = entry.unit->GetLayout();
-            entry.renderer =
-                entry.layout ? std::make_unique<Orvane::CLayout2DRenderer>(entry.unit->GetLayout()) : nullptr;
-        }
+    for (UnitRenderer& entry : m_Renderers)
+        entry.renderer->SetLayout(entry.unit ? entry.unit->GetLayout() : nullptr);
 }
 
 StartScreen* DialogManager::GetStartScreen() const
@@ -200,86 +302,165 @@ bool DialogManager::IsStartScreenShown() const
     return m_StartScreen && !m_StartScreen->IsInactive();
 }
 
+bool DialogManager::CanShowUnits() const
+{
+    return m_ForceShow || ((!m_StartScreen || m_StartScreen->IsInactive()) && !m_UnitsBlocked);
+}
+
 void DialogManager::Update(float dt)
 {
-    FinishHides(true);
+    CompleteHides();
     if (m_StartScreenRequested && m_StartScreen && m_StartScreen->IsInactive()) {
         if (!m_IsManagementState)
             PLINTH_FATAL("DialogManager: no management-state check");
         m_StartScreen->Activate(!m_IsManagementState());
+        SendActivated(m_StartScreen.get());
         m_StartScreenRequested = false;
     }
     if (m_StartScreen)
         m_StartScreen->Update(dt);
-    if (m_HudHelper) {
+    if (m_HudHelper)
         m_HudHelper->Update(dt);
-        RefreshHudRenderers();
-    }
+    m_NotificationManager->Update(dt);
     if (m_UIManager)
         m_UIManager->Update(dt);
+    RefreshRenderers();
+}
+
+void DialogManager::CompleteHides()
+{
+    if (m_Shadow && m_Shadow->IsFadingOut())
+        return;
+    // Finishing a hide re-activates what it covered, whose callbacks may hide more: the list is read
+    // again after each.
+    for (size_t i = 0; i < m_HidesInProgress.size();) {
+        const BaseUnit* unit = FindUnit(m_HidesInProgress[i].GetActiveUnit());
+        if (unit && !unit->IsFadeOutFinished()) {
+            ++i;
+            continue;
+        }
+        Orvane::UI::ActionParameters finished = m_HidesInProgress[i];
+        m_HidesInProgress.erase(m_HidesInProgress.begin() + static_cast<std::ptrdiff_t>(i));
+        FinishHideUnit(&finished);
+        UpdatePauseStates();
+    }
+    while (!m_NewHides.empty()) {
+        m_HidesInProgress.push_back(m_NewHides.front());
+        m_NewHides.pop_front();
+    }
 }
 
 void DialogManager::ProcessInput(Orvane::CMappedInput& input)
 {
+    if (const GameManager* game = GameManager::GetInstance(); game && !game->IsInputAllowed())
+        return;
     if (IsStartScreenShown()) {
         m_StartScreen->ProcessInput(input);
         return;
     }
-    if (!m_UIManager)
-        return;
-    // A unit's control may show or hide units while it takes the input.
-    const std::vector<Orvane::UI::Unit*> shown = m_UIManager->GetShownUnits();
-    if (shown.empty() && m_HudHelper)
+    m_NotificationManager->ProcessInput(input);
+    if (m_HudHelper && !IsTopUnitPopup() && !GameplayManager::HasState(kStateReplayableTutorial))
         m_HudHelper->ProcessInput(input);
-    for (auto unit = shown.rbegin(); unit != shown.rend(); ++unit) {
-        auto* gameUnit = dynamic_cast<BaseUnit*>(*unit);
-        if (!gameUnit)
-            continue;
-        gameUnit->ProcessInput(input);
-        if (!gameUnit->IsOverlay())
+    // A unit's control may show or hide units while it takes the input.
+    const std::vector<BaseUnit*> stack = m_UnitStack;
+    for (auto unit = stack.rbegin(); unit != stack.rend(); ++unit) {
+        (*unit)->ProcessInput(input);
+        if (!(*unit)->IsOverlay())
             break;
     }
 }
 
-BaseUnit* DialogManager::AcceptTarget(const Orvane::UI::ActionParameters* parameters, bool inactiveOnly)
+int32_t DialogManager::HandleEvent(const Orvane::CEvent& event)
+{
+    const auto* game = dynamic_cast<const Event*>(&event);
+    if (!game)
+        PLINTH_FATAL("Not implemented!");
+    const std::string name = game->GetName();
+    if (name == "RESET_GAME") {
+        if (GameConfigs* configs = GameConfigs::GetInstance())
+            configs->ReloadLocationRequirements();
+    } else if (name == "SessionStarted") {
+        m_StateName = game->GetArg<const char*>("Name");
+        m_UnitStack.clear();
+        m_AfterFlightDone = false;
+    } else if (name == "SessionStopped") {
+        m_TopUnit = nullptr;
+        m_UnitStack.clear();
+        m_StateName.clear();
+    }
+    return kEventContinues;
+}
+
+BaseUnit* DialogManager::AcceptTarget(const Orvane::UI::ActionParameters* parameters)
 {
     if (!parameters || !m_UIManager)
         return nullptr;
-    if (!m_ForceShow && IsStartScreenShown())
-        return nullptr;
     BaseUnit* target = FindOrCreateUnit(parameters->GetTargetUnit());
-    if (!target || target == m_TopUnit || (inactiveOnly && !target->IsInactive()))
+    if (!target || target->HoldsActivationResources() || target == m_TopUnit)
         return nullptr;
-    // A unit hidden in this frame is closed before another comes up over what it covered.
-    FinishHides(false);
     return target;
+}
+
+void DialogManager::FinishNewHides()
+{
+    // A unit hidden in this frame is closed before another comes up over what it covered.
+    while (!m_NewHides.empty()) {
+        Orvane::UI::ActionParameters hide = m_NewHides.front();
+        m_NewHides.pop_front();
+        FinishHideUnit(&hide);
+    }
 }
 
 void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
 {
-    BaseUnit* target = AcceptTarget(parameters, true);
-    if (!target)
+    if (!m_ForceShow && (IsStartScreenShown() || m_UnitsBlocked))
         return;
+    BaseUnit* target = AcceptTarget(parameters);
+    if (!target || !target->IsInactive())
+        return;
+    FinishNewHides();
     Orvane::UI::ActionParameters request(*parameters);
     const BaseUnit* active = FindUnit(request.GetActiveUnit());
-    // The HUD's units are shown outside the engine's stack: what they open goes on top of it.
-    if (!active || !active->IsActive() || !IsShownByEngine(active))
+    // The HUD's units are shown outside the stack: what they open goes on top of it.
+    if (!active || !active->IsActive() || StackIndex(active) < 0)
         request.SetActiveUnit("");
-    if (!*request.GetActiveUnit() && m_TopUnit)
-        request.SetActiveUnit(m_TopUnit->GetName());
+    if (!m_ShowWithoutParent && !*request.GetActiveUnit() && m_TopUnit)
+        request.SetActiveUnit(m_TopUnit->GetId());
+    target->SetArguments(request.GetArguments());
     m_TopUnit = target;
     m_UIManager->Overlay(&request);
+    RebuildStack();
     UpdateBackgroundShadow();
+    UpdatePauseStates();
+    SendActivated(target);
+}
+
+void DialogManager::ShowUnitWithoutParent(Orvane::UI::ActionParameters* parameters)
+{
+    m_ShowWithoutParent = true;
+    ShowUnit(parameters);
+    m_ShowWithoutParent = false;
 }
 
 void DialogManager::SwitchUnit(Orvane::UI::ActionParameters* parameters)
 {
-    BaseUnit* target = AcceptTarget(parameters, false);
+    if (!m_ForceShow && IsStartScreenShown())
+        return;
+    BaseUnit* target = AcceptTarget(parameters);
     if (!target)
         return;
+    FinishNewHides();
+    const BaseUnit* active = FindUnit(parameters->GetActiveUnit());
+    if (active)
+        m_UnitStack.erase(std::remove(m_UnitStack.begin(), m_UnitStack.end(), active), m_UnitStack.end());
     m_TopUnit = target;
     m_UIManager->Switch(parameters);
+    RebuildStack();
     UpdateBackgroundShadow();
+    UpdatePauseStates();
+    if (active)
+        SendDeactivated(parameters->GetActiveUnit(), active->IsPopup());
+    SendActivated(target);
 }
 
 void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
@@ -289,41 +470,85 @@ void DialogManager::HideUnit(Orvane::UI::ActionParameters* parameters)
     BaseUnit* unit = FindUnit(parameters->GetActiveUnit());
     if (!unit)
         return;
-    // A faded hide plays the unit's own fade-out, which Deactivate would not; without one the unit
-    // vanishes at once and leaves with its next update.
-    if (unit->IsActive()) {
-        if (!parameters->GetFade())
-            unit->Deactivate(false);
-        else if (!unit->StartFadeOut() && unit->GetLayout())
-            unit->GetLayout()->GetRoot()->SetVisible(false);
-    }
-    if (!IsShownByEngine(unit))
+    if (unit->IsActive() && !unit->StartFadeOut() && unit->GetLayout())
+        unit->GetLayout()->GetRoot()->SetVisible(false);
+    const int32_t index = StackIndex(unit);
+    if (index < 0)
         return;
-    if (std::find(m_Hides.begin(), m_Hides.end(), unit->GetName()) != m_Hides.end())
+    const std::string name = parameters->GetActiveUnit();
+    const auto same = [&name](const Orvane::UI::ActionParameters& hide) {
+        return name == hide.GetActiveUnit();
+    };
+    if (std::any_of(m_NewHides.begin(), m_NewHides.end(), same))
         return;
-    m_Hides.emplace_back(unit->GetName());
-    // The scene comes back from under the still when the unit it was shown for goes, unless another
-    // dialog below takes the still over.
-    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
-    const auto at = std::find(shown.begin(), shown.end(), unit);
-    const size_t end = static_cast<size_t>(at - shown.begin());
-    const bool hud = IsHudShown();
-    if (m_Shadow && end < shown.size() && StillUnitIndex(shown, end + 1, hud) == static_cast<int32_t>(end) &&
-        StillUnitIndex(shown, end, hud) < 0 && !m_Shadow->IsFadingOut())
+    m_NewHides.push_back(*parameters);
+    // The scene comes back from under the still when nothing below takes it over.
+    const bool lowest = index == 0 || m_UnitStack[static_cast<size_t>(index) - 1]->IsOverlay();
+    if (m_Shadow && lowest && !m_Shadow->IsFadingOut())
         m_Shadow->StartFadeOut();
+}
+
+void DialogManager::FinishHideUnit(Orvane::UI::ActionParameters* parameters)
+{
+    if (!parameters)
+        return;
+    BaseUnit* unit = FindUnit(parameters->GetActiveUnit());
+    if (!unit)
+        return;
+    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
+    if (std::find(shown.begin(), shown.end(), unit) != shown.end())
+        m_UIManager->Close(parameters);
+    if (StackIndex(unit) >= 0) {
+        m_UnitStack.erase(std::remove(m_UnitStack.begin(), m_UnitStack.end(), unit), m_UnitStack.end());
+        m_TopUnit = nullptr;
+        while (!m_UnitStack.empty()) {
+            BaseUnit* last = m_UnitStack.back();
+            if (!last->IsInactive()) {
+                m_TopUnit = last;
+                break;
+            }
+            m_UnitStack.pop_back();
+            // The engine closes it too, or the rebuild below would bring it back on top.
+            Orvane::UI::ActionParameters close(last->GetId(), "", false, false, false, nullptr, "", 0);
+            m_UIManager->Close(&close);
+            SendDeactivated(last->GetId(), last->IsPopup());
+        }
+    }
+    RebuildStack();
+    UpdateBackgroundShadow();
+    UpdatePauseStates();
+    // What is uncovered has been shown before.
+    if (m_Shadow)
+        m_Shadow->SetSkipFadeIn(true);
+    SendDeactivated(parameters->GetActiveUnit(), unit->IsPopup());
 }
 
 void DialogManager::HideTopUnit(bool fade)
 {
     if (!m_TopUnit)
         return;
-    const std::string name = m_TopUnit->GetName();
-    Orvane::UI::ActionParameters parameters(name.c_str(), "", fade, false, false, nullptr, "", 0);
-    HideUnit(&parameters);
+    Orvane::UI::ActionParameters parameters(m_TopUnit->GetId(), "", fade, false, false, nullptr, "", 0);
     if (fade)
-        return;
-    m_Hides.erase(std::remove(m_Hides.begin(), m_Hides.end(), name), m_Hides.end());
-    FinishHideUnit(name);
+        HideUnit(&parameters);
+    else
+        FinishHideUnit(&parameters);
+}
+
+void DialogManager::HideAllUnits()
+{
+    const std::vector<BaseUnit*> stack = m_UnitStack;
+    for (auto unit = stack.rbegin(); unit != stack.rend(); ++unit) {
+        Orvane::UI::ActionParameters parameters;
+        parameters.SetActiveUnit((*unit)->GetId());
+        HideUnit(&parameters);
+    }
+}
+
+void DialogManager::HideAllUnitsNow()
+{
+    HideAllUnits();
+    FinishNewHides();
+    UpdatePauseStates();
 }
 
 void DialogManager::ShowNavigation(Orvane::UI::ActionParameters* parameters)
@@ -335,91 +560,96 @@ void DialogManager::ShowNavigation(Orvane::UI::ActionParameters* parameters)
     SwitchUnit(&galley);
     Orvane::UI::ActionParameters navigation(*parameters);
     navigation.SetActiveUnit("KitchenUpgrade");
-    navigation.SetTargetUnit("NavigationButtonsFlight");
+    navigation.SetTargetUnit(kNavigationUnit);
     ShowUnit(&navigation);
 }
 
-void DialogManager::HideAllUnitsNow()
+void DialogManager::RebuildStack()
 {
-    if (!m_UIManager)
-        return;
-    const std::vector<Orvane::UI::Unit*> shown = m_UIManager->GetShownUnits();
-    for (auto unit = shown.rbegin(); unit != shown.rend(); ++unit) {
-        Orvane::UI::ActionParameters parameters;
-        parameters.SetActiveUnit((*unit)->GetName());
-        HideUnit(&parameters);
-    }
-    FinishHides(false);
-    if (m_HudHelper)
-        m_HudHelper->HideNow();
+    m_UnitStack.clear();
+    for (Orvane::UI::Unit* unit : m_UIManager->GetShownUnits())
+        if (auto* gameUnit = dynamic_cast<BaseUnit*>(unit))
+            m_UnitStack.push_back(gameUnit);
 }
 
-void DialogManager::FinishHides(bool onlyFinishedFades)
+void DialogManager::UpdatePauseStates()
 {
-    // Finishing a hide may re-activate a covered unit, whose callbacks may hide more.
-    for (size_t i = 0; i < m_Hides.size();) {
-        const BaseUnit* unit = FindUnit(m_Hides[i].c_str());
-        if (onlyFinishedFades && unit && !unit->IsInactive()) {
-            ++i;
-            continue;
-        }
-        const std::string name = m_Hides[i];
-        m_Hides.erase(m_Hides.begin() + static_cast<std::ptrdiff_t>(i));
-        FinishHideUnit(name);
-    }
-}
-
-void DialogManager::FinishHideUnit(const std::string& name)
-{
-    BaseUnit* unit = FindUnit(name.c_str());
-    if (!unit || !IsShownByEngine(unit))
+    if (m_UnitStack.empty())
         return;
-    Orvane::UI::ActionParameters close(name.c_str(), "", false, false, false, nullptr, "", 0);
-    // Closing a unit also closes the units shown over it, the top unit among them.
-    m_UIManager->Close(&close);
-    PickTopUnit();
-    UpdateBackgroundShadow();
-    // What is uncovered has been shown before.
-    if (m_Shadow)
-        m_Shadow->SetSkipFadeIn(true);
+    BaseUnit* top = m_UnitStack.back();
+    top->SetPaused(false);
+    const bool overlay = top->IsOverlay();
+    for (size_t i = 0; i + 1 < m_UnitStack.size(); ++i)
+        if (m_UnitStack[i]->IsPaused() == overlay)
+            m_UnitStack[i]->SetPaused(!overlay);
 }
 
 void DialogManager::UpdateBackgroundShadow()
 {
     if (!m_Shadow)
         return;
-    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
-    const bool hud = IsHudShown();
-    const int32_t index = StillUnitIndex(shown, shown.size(), hud);
-    // The HUD's layer is drawn first, under the still with the units below it.
-    const int32_t covered = index + (hud ? 1 : 0);
-    if (index < 0) {
+    const size_t count = m_UnitStack.size();
+    if (count == 0) {
         m_Shadow->Reset();
+        m_Shadow->SetShadowRequested(false);
     } else {
-        if (covered != m_Shadow->GetCoveredLayerCount())
+        if (m_StateName == kFlightStateName)
+            if (BaseUnit* navigation = FindUnit(kNavigationUnit))
+                navigation->SetOverlay(navigation == m_UnitStack.back());
+        int32_t index = -1;
+        for (size_t i = count; i-- > 0;)
+            if (!m_UnitStack[i]->IsOverlay()) {
+                index = static_cast<int32_t>(i);
+                break;
+            }
+        if (index < 0) {
             m_Shadow->Reset();
-        m_Shadow->SetShadowRequested(true);
-        m_Shadow->SetCoveredLayerCount(covered);
-    }
-    const size_t count = shown.size();
-    const auto* top = count > 0 ? dynamic_cast<const BaseUnit*>(shown[count - 1]) : nullptr;
-    // Under the top unit: the unit below it, or the HUD, which is no overlay.
-    const bool belowIsOverlay = count >= 2 && IsOverlayUnit(shown[count - 2]);
-    const bool hasBelow = count >= 2 || (hud && count == 1);
-    m_Shadow->SetSkipFadeIn(hasBelow && ((top && top->IsPopup()) || !belowIsOverlay));
-}
-
-void DialogManager::PickTopUnit()
-{
-    m_TopUnit = nullptr;
-    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
-    for (auto unit = shown.rbegin(); unit != shown.rend(); ++unit) {
-        auto* gameUnit = dynamic_cast<BaseUnit*>(*unit);
-        if (gameUnit && !gameUnit->IsInactive()) {
-            m_TopUnit = gameUnit;
-            return;
+            m_Shadow->SetShadowRequested(false);
+        } else {
+            if (index != m_Shadow->GetCoveredLayerCount())
+                m_Shadow->Reset();
+            m_Shadow->SetShadowRequested(true);
+            m_Shadow->SetCoveredLayerCount(index);
         }
     }
+    m_Shadow->SetSkipFadeIn(count >= 2 &&
+                            (m_UnitStack[count - 1]->IsPopup() || !m_UnitStack[count - 2]->IsOverlay()));
+}
+
+bool DialogManager::IsIdleForNotifications() const
+{
+    if (const TutorialManager* tutorials = TutorialManager::GetInstance();
+        tutorials && tutorials->IsTutorialActive())
+        return false;
+    const GameContext* context = GameContext::GetInstance();
+    const bool gameplay = context && context->GetGameplayManager();
+    const bool betweenLevels =
+        gameplay && context->GetLocationContext() && GameplayManager::HasState(kStateNavigation);
+    if (!m_UnitStack.empty() && !(betweenLevels && m_UnitStack.size() <= kIdleUnitsBetweenLevels))
+        return false;
+    return !gameplay || !GameplayManager::HasState(kStateLevelRunning | kStateLevelEnded | kStateFlag8);
+}
+
+void DialogManager::SendActivated(const BaseUnit* unit) const
+{
+    EventHelper::SendEvent("ActivatedUnit", "Name", unit->GetId(), "IsPopup", unit->IsPopup(),
+                           "IsTrackingAnalytics", unit->IsTrackingAnalytics());
+}
+
+void DialogManager::SendDeactivated(const char* name, bool popup) const
+{
+    EventHelper::SendEvent("DeactivatedUnit", "Name", name, "IsPopup", popup);
+}
+
+int32_t DialogManager::StackIndex(const BaseUnit* unit) const
+{
+    const auto found = std::find(m_UnitStack.begin(), m_UnitStack.end(), unit);
+    return found == m_UnitStack.end() ? -1 : static_cast<int32_t>(found - m_UnitStack.begin());
+}
+
+bool DialogManager::IsAnyUnitShown() const
+{
+    return !m_UnitStack.empty() || (m_StartScreen && m_StartScreen->IsActive());
 }
 
 BaseUnit* DialogManager::FindUnit(const char* name) const
@@ -470,13 +700,6 @@ void DialogManager::FlushPendingUnits()
     StandInLog::Record("DialogManager::FlushPendingUnits()");
 }
 
-bool DialogManager::IsAnyUnitShown() const
-{
-    if (m_UIManager && !m_UIManager->GetShownUnits().empty())
-        return true;
-    return m_StartScreen && m_StartScreen->IsActive();
-}
-
 namespace
 {
 const tinyxml2::XMLElement* DialogUnitElement(const Orvane::UI::Manager* ui, const char* unitId)
@@ -514,12 +737,6 @@ BaseUnit* DialogManager::FindOrCreateUnit(const char* name)
     return unit;
 }
 
-bool DialogManager::IsShownByEngine(const BaseUnit* unit) const
-{
-    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
-    return std::find(shown.begin(), shown.end(), unit) != shown.end();
-}
-
 const char* DialogManager::GetTopUnitId() const
 {
     return m_TopUnit ? m_TopUnit->GetName() : nullptr;
@@ -528,11 +745,6 @@ const char* DialogManager::GetTopUnitId() const
 bool DialogManager::IsTopUnitPopup() const
 {
     return m_TopUnit && m_TopUnit->IsPopup();
-}
-
-int DialogManager::GetActiveUnitCount() const
-{
-    return m_UIManager ? static_cast<int>(m_UIManager->GetShownUnits().size()) : 0;
 }
 
 void DialogManager::ShowErrorPopup(const ErrorRecord& error)
@@ -570,23 +782,5 @@ void DialogManager::ShowInShop(const char* entry)
 {
     m_ShopEntry = entry ? entry : "";
     OpenShop();
-}
-
-std::vector<Orvane::CLayout2DRenderer*> DialogManager::GetRenderers() const
-{
-    std::vector<Orvane::CLayout2DRenderer*> renderers;
-    if (IsHudShown()) {
-        const HUDUnit* hud = CurrentHudUnit();
-        for (const HudRenderer& entry : m_HudRenderers)
-            if (entry.unit == hud && entry.renderer && entry.layout == hud->GetLayout())
-                renderers.push_back(entry.renderer.get());
-    }
-    if (m_UIManager) {
-        const std::vector<Orvane::CLayout2DRenderer*> units = m_UIManager->GetRenderers();
-        renderers.insert(renderers.end(), units.begin(), units.end());
-    }
-    if (m_StartScreenRenderer)
-        renderers.push_back(m_StartScreenRenderer.get());
-    return renderers;
 }
 }

@@ -1,11 +1,20 @@
-// The one object through which the game's screens and popups are shown, switched and hidden. The
-// shown units are the engine UI manager's; this keeps which of them is on top, lets a hidden unit
-// fade out before the engine closes it, and owns the start screen, which lives outside the engine's
-// units: while it is up no other unit is shown and it alone gets the input. The game context
-// constructs it (which publishes it), hands it the UI manager, then calls Init. Main thread only.
+// The one object through which the game's screens and popups are shown, switched and hidden. It keeps
+// the stack of shown units, a mirror of the engine UI manager's list, and which of them is on top;
+// lets a hidden unit fade out before the engine closes it; pauses what a modal unit covers; puts the
+// blurred still under the topmost unit that is no overlay; and routes input from the top down. It
+// owns the start screen, which lives outside the stack (while it is up no other unit is shown and it
+// alone gets the input), the HUD helper with the HUD units, and the notification manager, and sets up
+// the render layers the screens draw on. The game context constructs it (which publishes it), hands
+// it the UI manager, then calls Init. Main thread only; operations may be re-entered from the units'
+// callbacks.
 #pragma once
 
+#include "Core/Event/sh_EventHandler.h"
+#include "Framework/UI/ovUI_Action.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,10 +25,10 @@ namespace Orvane
 {
 class CLayout2DRenderer;
 class CMappedInput;
+class CRenderNode;
 class CResourceManager;
 namespace UI
 {
-class ActionParameters;
 class Manager;
 struct InputIds;
 }
@@ -35,22 +44,60 @@ namespace Skyhaul
 class BaseUnit;
 class HUDUnit;
 class HudHelper;
+class NotificationManager;
 class StartScreen;
 
-class DialogManager
+class DialogManager : public EventHandler
 {
 public:
     using Check = std::function<bool()>;
 
+    static constexpr const char* kHandlerName = "DialogManager";
     static constexpr const char* kStartScreenId = "StartScreen";
     static constexpr const char* kShopId = "Shop";
     static constexpr const char* kOptionsId = "Options";
+    static constexpr const char* kInitialStateName = "Management";
+    static constexpr const char* kInitialReturnUnit = "LevelSelection";
+    // The render layers Init adds to the scene group "Primary", each in front of the default layer in
+    // this order (so the last lies directly on it), and the one in front of the HUD.
+    static constexpr const char* kSceneGroup = "Primary";
+    static constexpr const char* kManagementSceneGroup = "MANAGEMENTSTATE_GROUP";
+    static constexpr const char* kLayers[] = {"Loading",  "Notification",       "Draggable",
+                                              "Tutorial", "TransitioningItems", "HUD"};
+    static constexpr const char* kHudLayer = "HUD";
+    static constexpr const char* kHudEffectsLayer = "HUD_Effects";
+    static constexpr const char* kLoadingLayer = "Loading";
+    static constexpr const char* kNotificationLayer = "Notification";
+    static constexpr const char* kLoadingNodeName = "LoadingScreen";
+    static constexpr const char* kHudNodeName = "HudRenderNode";
+    static constexpr const char* kNotificationNodeName = "NotificationRenderNode";
+    // The UI actions Init registers, in this order.
+    static constexpr const char* kActionNames[] = {"Pause",
+                                                   "QuitGame",
+                                                   "UpdateGame",
+                                                   "ShowStartScreen",
+                                                   "ProceedToStartScreen",
+                                                   "ShowUpgradesClose",
+                                                   "ShowUpgrades",
+                                                   "DeleteAccount",
+                                                   "ConfirmAccountDeletion",
+                                                   "ShowKitchenUpgrades"};
+    static constexpr const char* kScript = "Script:CommonScripts.DialogManager";
+    static constexpr const char* kScriptGlobal = "DialogManager";
+    // Gameplay state bits the stack reads.
+    static constexpr uint32_t kStateLevelRunning = 0x1;
+    static constexpr uint32_t kStateLevelEnded = 0x2;
+    static constexpr uint32_t kStateFlag8 = 0x8;
+    static constexpr uint32_t kStateNavigation = 0x10;
+    static constexpr uint32_t kStateReplayableTutorial = 0x80;
 
-    // Publishes this object as the instance; a second live instance is fatal.
+    // Publishes this object, and the notification manager it makes, as the instances; a second live
+    // instance is fatal.
     DialogManager();
-    // Unregisters its UI actions, deletes the start screen and clears the instance; the UI manager
-    // must still exist.
-    ~DialogManager();
+    // Leaves the event bus, unregisters its UI actions, deletes the renderers, the scene group
+    // "Primary" with its nodes, the notification manager, the start screen and the HUD helper, and
+    // clears the instance; the UI manager must still exist.
+    ~DialogManager() override;
     DialogManager(const DialogManager&) = delete;
     DialogManager& operator=(const DialogManager&) = delete;
 
@@ -59,18 +106,17 @@ public:
 
     // Not owned; before Init.
     void SetUIManager(Orvane::UI::Manager* manager);
-    // Not owned; null leaves the scene behind the units as it is. The still goes directly under the
-    // topmost unit that is not an overlay, and fades out when the unit that last had it over the
-    // scene is hidden.
+    // Not owned; null leaves the scene behind the units as it is.
     void SetBackgroundShadow(KettleCore::Utilities::BackgroundShadowManager* shadow);
     // Whether the current state is the management state, where the start screen comes up without
     // fade; the game context wires it to the state changer before the first Update.
     void SetManagementStateCheck(Check isManagementState);
 
-    // Registers "ShowStartScreen" and "ProceedToStartScreen", creates the start screen with the unit
-    // factory "StartScreen" from the unit description "StartScreen" and requests it. Without that
-    // description there is no start screen. Resources and input ids (not owned) also serve the units
-    // created on first show.
+    // Subscribes to its events, registers its UI actions, creates the HUD helper with the HUD units
+    // and the start screen (from the unit description "StartScreen" with the unit factory of that
+    // name; without the description there is none) and requests it, sets up the render layers and
+    // nodes when there is a scene manager, and runs the dialog manager's script. Resources and input
+    // ids (not owned) also serve the units created on first show.
     void Init(Orvane::CResourceManager* resources, Orvane::UI::InputIds* inputIds);
 
     // Null before Init or without a description.
@@ -79,6 +125,7 @@ public:
     HudHelper* GetHudHelper() const { return m_HudHelper.get(); }
     // The instance's HUD helper; null without a dialog manager.
     static HudHelper* FindHudHelper();
+    NotificationManager* GetNotificationManager() const { return m_NotificationManager.get(); }
     // When the start screen is missing, inactive or fading out: hides the requesting unit (with
     // parameters) and requests the start screen, which comes up again once a fade-out ends.
     void ProceedToStartScreen(Orvane::UI::ActionParameters* parameters = nullptr);
@@ -88,32 +135,49 @@ public:
     // The start screen exists and is not inactive.
     bool IsStartScreenShown() const;
 
-    // Creates those of the five HUD units that have a description and are not made yet; each is
-    // registered with the HUD helper as it is made.
+    // Creates those of the five HUD units that have a description and are not made yet, each without
+    // loading resources on activation, handed to the HUD helper and drawn on the HUD layer.
     void CreateHudUnits();
-    // The HUD lets go of its units; for when the UI manager destroys them.
+    // The HUD lets go of its units and stops drawing them; for when the UI manager destroys them.
     void ForgetHudUnits();
 
     // Finishes the hides whose fade-out has ended, activates a requested start screen (with fade
-    // unless in the management state), then updates the start screen and the engine's units.
+    // unless in the management state), then updates the start screen, the HUD, the notifications and
+    // the engine's units.
     void Update(float dt);
-    // The start screen alone while it is shown; otherwise the top unit, and the units below it only
-    // past overlays; the HUD only while no unit is shown.
+    // Nothing while the game manager holds the input; the start screen alone while it is shown;
+    // otherwise the notifications, the HUD (not under a popup, nor in a replayed tutorial level), then
+    // the units from the top down, past overlays only.
     void ProcessInput(Orvane::CMappedInput& input);
+    // "RESET_GAME", "SessionStarted" and "SessionStopped"; the other subscribed events pass.
+    int32_t HandleEvent(const Orvane::CEvent& event) override;
 
     // Shows TargetUnit over the top unit (ActiveUnit, when it names no active unit, becomes the top
     // unit), creating it from its unit description on first use. Refused while the start screen is
-    // shown unless force-show is set, and for a target that is missing, not inactive or on top.
+    // shown or units are blocked, unless force-show is set, and for a target that is missing, not
+    // inactive, still holding its last activation's resources or on top.
     void ShowUnit(Orvane::UI::ActionParameters* parameters);
-    // Starts hiding ActiveUnit; the engine closes it once its fade-out has ended.
+    // ShowUnit, with an empty ActiveUnit kept empty: the target goes on the engine's top level.
+    void ShowUnitWithoutParent(Orvane::UI::ActionParameters* parameters);
+    // Replaces ActiveUnit by TargetUnit at the same level; refused like ShowUnit, blocked units
+    // aside.
+    void SwitchUnit(Orvane::UI::ActionParameters* parameters);
+    // Starts the unit's fade-out (a unit without one vanishes at once); it leaves the stack in a later
+    // Update once the fade has ended, never while the still fades out.
     void HideUnit(Orvane::UI::ActionParameters* parameters);
+    // Removes ActiveUnit at once; the inactive units it uncovers go with it.
+    void FinishHideUnit(Orvane::UI::ActionParameters* parameters);
     // The top unit hidden: with fade as HideUnit does, without it removed at once. Nothing without one.
     void HideTopUnit(bool fade);
-    // Hides every shown unit from the top down without fade and removes them at once, and the HUD with
-    // them; for leaving a state.
+    // HideUnit without fade for every unit on the stack, from the top down.
+    void HideAllUnits();
+    // HideAllUnits, with every hide finished at once; for leaving a state.
     void HideAllUnitsNow();
-    // Replaces ActiveUnit by TargetUnit at the same level; refused like ShowUnit.
-    void SwitchUnit(Orvane::UI::ActionParameters* parameters);
+    // The top unit runs; below an overlay every unit runs, below any other every unit is paused.
+    void UpdatePauseStates();
+    // The still under the topmost unit that is no overlay, or none; whether it appears at full
+    // strength at once.
+    void UpdateBackgroundShadow();
     // The between-levels view: ActiveUnit switched to the galley's "KitchenUpgrade" and
     // "NavigationButtonsFlight" shown over it, both with the parameters' fade.
     void ShowNavigation(Orvane::UI::ActionParameters* parameters);
@@ -143,16 +207,35 @@ public:
     // Drops the units waiting in the popup queue. TODO: the queue comes with the game's popups; until
     // then the call is recorded in StandInLog.
     void FlushPendingUnits();
-    // A unit is shown, or else the start screen is active.
+
+    // The stack, bottom first, as the engine last listed its shown units.
+    const std::vector<BaseUnit*>& GetUnitStack() const { return m_UnitStack; }
+    // A unit is on the stack, or else the start screen is active.
     bool IsAnyUnitShown() const;
+    // The unit treated as the current one; not always the last stack entry.
     BaseUnit* GetTopUnit() const { return m_TopUnit; }
     // Null without a top unit.
     const char* GetTopUnitId() const;
     bool IsTopUnitPopup() const;
-    // The engine's shown units.
-    int GetActiveUnitCount() const;
-    // While set, ShowUnit and SwitchUnit skip the start-screen check.
+    // The stack's entries.
+    int GetActiveUnitCount() const { return static_cast<int>(m_UnitStack.size()); }
+    // Force-show set, or the start screen inactive and units not blocked.
+    bool CanShowUnits() const;
+    // Whether a large notification may start: no popup queued, no tutorial active, no unit shown (at
+    // most two between levels of a location), and no level running, ended or flagged 8.
+    bool IsIdleForNotifications() const;
+    // While set, ShowUnit refuses every unit.
+    void SetUnitsBlocked(bool blocked) { m_UnitsBlocked = blocked; }
+    // While set, ShowUnit and SwitchUnit skip the start-screen and blocked checks.
     void SetForceShow(bool forceShow) { m_ForceShow = forceShow; }
+    // The unit rebuilt after a flight.
+    void SetReturnUnit(const char* unit) { m_ReturnUnit = unit ? unit : ""; }
+    const std::string& GetReturnUnit() const { return m_ReturnUnit; }
+    // The "Name" of the last "SessionStarted", empty after "SessionStopped".
+    const std::string& GetStateName() const { return m_StateName; }
+    // The hides accepted since the last Update, and those waiting for their fade-out to end.
+    const std::deque<Orvane::UI::ActionParameters>& GetNewHides() const { return m_NewHides; }
+    const std::vector<Orvane::UI::ActionParameters>& GetHidesInProgress() const { return m_HidesInProgress; }
 
     struct ErrorRecord
     {
@@ -182,52 +265,63 @@ public:
     void ShowInShop(const char* entry);
     const std::string& GetShopEntry() const { return m_ShopEntry; }
 
-    // The HUD's shown unit's renderer under the engine's shown units' renderers, then the start
-    // screen's, drawn on top.
-    std::vector<Orvane::CLayout2DRenderer*> GetRenderers() const;
-
 private:
+    // A layout renderer drawing a unit's current layout; the unit may rebuild it or go.
+    struct UnitRenderer
+    {
+        std::string name;
+        BaseUnit* unit = nullptr;
+        std::unique_ptr<Orvane::CLayout2DRenderer> renderer;
+    };
+
+    void RegisterActions();
+    // The UI actions whose behaviour comes with the game's popups and navigation. TODO: until then a
+    // press is recorded in StandInLog as "DialogManager::<action>".
+    template <size_t Index> void RecordPendingAction(Orvane::UI::ActionParameters* parameters);
+    void CreateStartScreen(Orvane::CResourceManager* resources, Orvane::UI::InputIds* inputIds);
+    void SetUpScene();
+    void RunScript();
     // The target of a show or switch that passes their checks, with the pending hides finished; null
     // when refused.
-    BaseUnit* AcceptTarget(const Orvane::UI::ActionParameters* parameters, bool inactiveOnly);
+    BaseUnit* AcceptTarget(const Orvane::UI::ActionParameters* parameters);
     BaseUnit* FindOrCreateUnit(const char* name);
     // A new HUD unit goes to the HUD helper, with a renderer of its own.
     void RegisterIfHudUnit(BaseUnit* unit);
-    void RefreshHudRenderers();
-    // A HUD unit is shown, and drawn under the engine's units.
-    // The HUD helper's unit of its current mode; null without one.
-    HUDUnit* CurrentHudUnit() const;
-    bool IsHudShown() const;
-    bool IsShownByEngine(const BaseUnit* unit) const;
-    void FinishHides(bool onlyFinishedFades);
-    void FinishHideUnit(const std::string& name);
-    void PickTopUnit();
-    // After every change of the shown units.
-    void UpdateBackgroundShadow();
+    // Points every renderer at its unit's current layout.
+    void RefreshRenderers();
+    void FinishNewHides();
+    void CompleteHides();
+    void RebuildStack();
+    void SendActivated(const BaseUnit* unit) const;
+    void SendDeactivated(const char* name, bool popup) const;
+    int32_t StackIndex(const BaseUnit* unit) const;
 
-    Orvane::UI::Manager* m_UIManager = nullptr;
     KettleCore::Utilities::BackgroundShadowManager* m_Shadow = nullptr;
+    std::unique_ptr<HudHelper> m_HudHelper;
+    Orvane::UI::Manager* m_UIManager = nullptr;
+    BaseUnit* m_TopUnit = nullptr;
+    std::unique_ptr<StartScreen> m_StartScreen;
+    // Handed to the scene manager by Init.
+    // On their layers once Init has set up the scene; this object's throughout.
+    std::unique_ptr<Orvane::CRenderNode> m_LoadingNode;
+    std::unique_ptr<Orvane::CRenderNode> m_HudNode;
+    std::unique_ptr<Orvane::CRenderNode> m_NotificationNode;
+    std::unique_ptr<NotificationManager> m_NotificationManager;
+    std::vector<UnitRenderer> m_Renderers;
+    std::vector<BaseUnit*> m_UnitStack;
+    std::deque<Orvane::UI::ActionParameters> m_NewHides;
+    std::vector<Orvane::UI::ActionParameters> m_HidesInProgress;
+    std::string m_StateName = kInitialStateName;
+    std::string m_ReturnUnit = kInitialReturnUnit;
     Orvane::CResourceManager* m_Resources = nullptr;
     Orvane::UI::InputIds* m_InputIds = nullptr;
     Check m_IsManagementState;
-    BaseUnit* m_TopUnit = nullptr;
-    std::unique_ptr<StartScreen> m_StartScreen;
-    std::unique_ptr<HudHelper> m_HudHelper;
-    // A HUD unit's renderer draws the layout it was made over; a unit that rebuilt its layout gets a
-    // new one.
-    struct HudRenderer
-    {
-        std::string name;
-        HUDUnit* unit = nullptr;
-        const void* layout = nullptr;
-        std::unique_ptr<Orvane::CLayout2DRenderer> renderer;
-    };
-    std::vector<HudRenderer> m_HudRenderers;
-    std::unique_ptr<Orvane::CLayout2DRenderer> m_StartScreenRenderer;
-    // Names of the units fading out, oldest first.
-    std::vector<std::string> m_Hides;
     std::string m_ShopEntry;
+    bool m_SceneSetUp = false;
+    bool m_AfterFlightDone = false;
     bool m_StartScreenRequested = false;
+    bool m_UnitsBlocked = false;
     bool m_ForceShow = false;
+    bool m_ShowWithoutParent = false;
 };
 }

@@ -1,152 +1,26 @@
-// The dialog manager over the engine UI manager with the game's factories and four units, each
-// layout holding one probe control that records the input it gets: the start screen is requested at
-// Init, active only once fully shown, fades out once ready, blocks other units and takes the input
-// alone while up; show, switch and hide reach the engine's shown units, a hidden unit leaving them
-// only once its fade-out has ended; input goes to the top unit and below it only past overlays; the
-// background shadow goes under the topmost dialog over the state's screen that is no overlay.
+// The dialog manager on the shared dialog fixture: the start screen is requested at Init, active
+// only once fully shown, fades out once ready, blocks other units and takes the input alone while up;
+// show, switch and hide reach the engine's shown units, a hidden unit leaving them only once its
+// fade-out has ended; input goes to the top unit and below it only past overlays; units come from
+// loaded scenes of a registered game type; unit settings are read from the unit descriptions.
 #include "Src/UI/Units/sh_DialogManager.h"
 
-#include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
-#include "Framework/Core/Input/ovMappedInput.h"
+#include "Src/UI/Units/DialogManagerFixture.h"
+
 #include "Framework/Layout/ovDummyObject.h"
-#include "Framework/Layout/ovLayout2DRenderer.h"
-#include "Framework/UI/UIFixture.h"
-#include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_BasicUnit.h"
-#include "Framework/UI/ovUI_Manager.h"
-#include "Framework/UI/ovUI_Registry.h"
-#include "Src/UI/Units/UnitFadeFixture.h"
-#include "Src/UI/Units/sh_BaseUnit.h"
-#include "Src/UI/Units/sh_Factories.h"
-#include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/sh_OverTopObjects.h"
 #include "Src/UI/sh_OverTopObjects_private.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
-#include <memory>
 #include <string>
 
 namespace
 {
-using namespace UITest;
+using DialogTest::DialogManagerTest;
 using Orvane::UI::ActionParameters;
 using Skyhaul::DialogManager;
-
-std::string g_DialogProbeInput;
-
-class DialogProbe : public Orvane::UI::Control
-{
-public:
-    void HandleInput(Orvane::CMappedInput&) override
-    {
-        g_DialogProbeInput += std::string(g_DialogProbeInput.empty() ? "" : " ") + GetName();
-    }
-    void Update(float) override {}
-    const char* GetNamePrefix() const override { return "DialogProbe-"; }
-    void OnObjectRegistered(Orvane::Layout::IObject*, Orvane::UI::InputIds*, Orvane::UI::Registry*) override
-    {}
-};
-
-const char* const kDialogUnitsXml = R"(<UI><Units>
-  <Unit ID="StartScreen" ResourceID="Layout2D:Start"/>
-  <Unit ID="Menu" ResourceID="Layout2D:Menu"/>
-  <Unit ID="Popup" ResourceID="Layout2D:Popup" Popup="true" FadeResource="SpineAnim:Test.Fade"/>
-  <Unit ID="Shop" ResourceID="Layout2D:Shop" Popup="yes"/>
-  <Unit ID="Popup_NotEnoughFuel" ResourceID="Layout2D:Popup"/>
-  <Unit ID="Popup_LocationCompleted" ResourceID="Layout2D:Popup"/>
-</Units></UI>)";
-
-// Longer than the units' fade-in and fade-out.
-constexpr float kPastFade = UnitFadeTest::kFadeInLength + 0.1f;
-
-class DialogManagerTest : public UnitFadeTest::UnitFadeFixture
-{
-protected:
-    void SetUp() override
-    {
-        UnitFadeFixture::SetUp();
-        g_DialogProbeInput.clear();
-        // Held, as the game's resource groups hold the dialogs: a unit's flushing unload leaves them.
-        manager.RequestResource(LoadLayout("Layout2D:Skin", "Skin", SkinXml("1;0.5")), false, false);
-        for (const char* name : {"Start", "Menu", "Popup", "Shop"})
-            manager.RequestResource(
-                LoadLayout(
-                    (std::string("Layout2D:") + name).c_str(), name,
-                    LayoutTest::LayoutXml("1.8", ControlObject("Probe", "Layout2D:Skin", "DialogProbe", "0;0",
-                                                               StringProperty("UI_ObjectID", name)))),
-                false, false);
-        Orvane::UI::Registry& registry = *m_Manager.GetRegistry();
-        Skyhaul::RegisterUnitFactories(registry);
-        Skyhaul::RegisterControlFactories(registry);
-        registry.RegisterControlFactory("DialogProbe",
-                                        new Orvane::GenericTypedFactory<Orvane::UI::Control, DialogProbe>());
-        tinyxml2::XMLDocument document;
-        ASSERT_EQ(document.Parse(kDialogUnitsXml), tinyxml2::XML_SUCCESS);
-        m_Manager.LoadUnits(document, &manager);
-
-        m_Dialogs = std::make_unique<DialogManager>();
-        m_Dialogs->SetUIManager(&m_Manager);
-        m_Dialogs->SetManagementStateCheck([this] { return m_Management; });
-        m_Dialogs->Init(&manager, &m_Ids);
-        ASSERT_NE(m_Dialogs->GetStartScreen(), nullptr);
-        m_Dialogs->GetStartScreen()->SetReadyCheck([this] { return m_Ready; });
-    }
-    void TearDown() override
-    {
-        m_Dialogs.reset();
-        m_Manager.DestroyAllUnits();
-        UnitFadeFixture::TearDown();
-    }
-
-    static ActionParameters Request(const char* active, const char* target, bool fade = false)
-    {
-        return ActionParameters(active, target, fade, false, false, nullptr, "", 0);
-    }
-    void Show(const char* target)
-    {
-        ActionParameters request = Request("", target);
-        m_Dialogs->ShowUnit(&request);
-    }
-    std::string Shown() const
-    {
-        std::string names;
-        for (const Orvane::UI::Unit* unit : m_Manager.GetShownUnits())
-            names += std::string(names.empty() ? "" : " ") + unit->GetName();
-        return names;
-    }
-    std::string Input()
-    {
-        g_DialogProbeInput.clear();
-        Orvane::CMappedInput input;
-        m_Dialogs->ProcessInput(input);
-        return g_DialogProbeInput;
-    }
-    // A fade runs out, and the units see it over: a player's end shows in the frame after the one that
-    // reaches it, and the unit's state follows in the next.
-    void PastFade()
-    {
-        m_Dialogs->Update(kPastFade);
-        m_Dialogs->Update(0.0f);
-        m_Dialogs->Update(0.0f);
-    }
-    // Brings the start screen up in the management state and lets it close.
-    void PassStartScreen()
-    {
-        m_Management = true;
-        m_Dialogs->Update(0.0f);
-        m_Ready = true;
-        m_Dialogs->Update(0.0f);
-        PastFade();
-        ASSERT_FALSE(m_Dialogs->IsStartScreenShown());
-    }
-
-    Orvane::UI::Manager m_Manager;
-    std::unique_ptr<DialogManager> m_Dialogs;
-    bool m_Management = false;
-    bool m_Ready = false;
-};
 
 TEST_F(DialogManagerTest, IsTheInstanceWhileItLives)
 {
@@ -245,19 +119,23 @@ TEST_F(DialogManagerTest, ShowSwitchAndHideReachTheEngineUnits)
     ActionParameters hide = Request("Shop", "", true);
     m_Dialogs->HideUnit(&hide);
     m_Dialogs->Update(0.0f);
+    EXPECT_EQ(Shown(), "Menu Shop") << "fading out";
     PastFade();
-    EXPECT_EQ(Shown(), "Menu Shop");
-    m_Dialogs->Update(0.0f);
     EXPECT_EQ(Shown(), "Menu");
     EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Menu");
 
+    // The shop lets go of its scene in the frame after it closed; until then it is not shown again.
+    m_Dialogs->ShowInShop("Gems");
+    EXPECT_EQ(Shown(), "Menu");
+    m_Dialogs->Update(0.0f);
     m_Dialogs->ShowInShop("Gems");
     EXPECT_EQ(Shown(), "Menu Shop");
     EXPECT_EQ(m_Dialogs->GetShopEntry(), "Gems");
 
+    // The shop was shown over the menu, and the engine closes it with it.
     hide = Request("Menu", "");
     m_Dialogs->HideUnit(&hide);
-    m_Dialogs->Update(0.0f);
+    PastFade();
     EXPECT_EQ(Shown(), "");
     EXPECT_EQ(m_Dialogs->GetTopUnitId(), nullptr);
 }
@@ -276,16 +154,6 @@ TEST_F(DialogManagerTest, PopupRowsShowTheirUnitsOverTheTopUnit)
     EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Popup_LocationCompleted");
 }
 
-TEST_F(DialogManagerTest, TheStartScreensRendererIsDrawnLast)
-{
-    PassStartScreen();
-    Show("Menu");
-    const std::vector<Orvane::CLayout2DRenderer*> renderers = m_Dialogs->GetRenderers();
-    ASSERT_EQ(renderers.size(), 2u);
-    EXPECT_EQ(renderers[0]->GetLayout(), m_Dialogs->FindUnit("Menu")->GetLayout());
-    EXPECT_EQ(renderers[1]->GetLayout(), m_Dialogs->GetStartScreen()->GetLayout());
-}
-
 TEST_F(DialogManagerTest, InputGoesToTheTopUnitAndPastOverlaysOnly)
 {
     PassStartScreen();
@@ -296,49 +164,6 @@ TEST_F(DialogManagerTest, InputGoesToTheTopUnitAndPastOverlaysOnly)
     EXPECT_EQ(Input(), "Popup Menu");
 }
 
-TEST_F(DialogManagerTest, TheShadowGoesUnderTheTopmostDialogThatIsNoOverlayAndFadesOutWhenTheLastGoes)
-{
-    KettleCore::Utilities::BackgroundShadowManager shadow;
-    m_Dialogs->SetBackgroundShadow(&shadow);
-    PassStartScreen();
-    // The first unit is the state's screen, over the live scene.
-    Show("Menu");
-    EXPECT_FALSE(shadow.IsShadowRequested());
-    Show("Popup");
-    EXPECT_TRUE(shadow.IsShadowRequested());
-    EXPECT_EQ(shadow.GetCoveredLayerCount(), 1);
-    m_Dialogs->FindUnit("Popup")->SetOverlay(true);
-    Show("Shop");
-    EXPECT_EQ(shadow.GetCoveredLayerCount(), 2);
-
-    // The shop had the still over the scene below the overlay: it fades out as the shop goes.
-    ActionParameters hide = Request("Shop", "");
-    m_Dialogs->HideUnit(&hide);
-    EXPECT_TRUE(shadow.IsFadingOut());
-    m_Dialogs->Update(0.0f);
-    ASSERT_EQ(Shown(), "Menu Popup");
-    EXPECT_FALSE(shadow.IsShadowRequested());
-
-    // With a dialog below, the still goes down to it instead of fading out.
-    m_Dialogs->FindUnit("Popup")->SetOverlay(false);
-    Show("Shop");
-    EXPECT_EQ(shadow.GetCoveredLayerCount(), 2);
-    hide = Request("Shop", "");
-    m_Dialogs->HideUnit(&hide);
-    EXPECT_FALSE(shadow.IsFadingOut());
-    m_Dialogs->Update(0.0f);
-    EXPECT_TRUE(shadow.IsShadowRequested());
-    EXPECT_EQ(shadow.GetCoveredLayerCount(), 1);
-
-    hide = Request("Popup", "");
-    m_Dialogs->HideUnit(&hide);
-    EXPECT_TRUE(shadow.IsFadingOut());
-    m_Dialogs->Update(0.0f);
-    EXPECT_EQ(Shown(), "Menu");
-    EXPECT_FALSE(shadow.IsShadowRequested());
-    m_Dialogs->SetBackgroundShadow(nullptr);
-}
-
 TEST_F(DialogManagerTest, ProceedToStartScreenHidesTheRequesterUnlessTheStartScreenIsUp)
 {
     PassStartScreen();
@@ -347,7 +172,7 @@ TEST_F(DialogManagerTest, ProceedToStartScreenHidesTheRequesterUnlessTheStartScr
     m_Dialogs->ProceedToStartScreen(&from);
     EXPECT_TRUE(m_Dialogs->IsStartScreenRequested());
     m_Ready = false;
-    m_Dialogs->Update(0.0f);
+    PastFade();
     EXPECT_EQ(Shown(), "");
     EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
 

@@ -90,10 +90,11 @@ DialogManager::~DialogManager()
             m_UIManager->GetRegistry()->UnregisterAction(action);
     m_NewHides.clear();
     m_HidesInProgress.clear();
-    m_Renderers.clear();
+    // The nodes leave the scene before the renderers they draw go.
     if (m_SceneSetUp)
         if (Orvane::CSceneManager* scene = CurrentSceneManager())
             scene->DestroyGroup(kSceneGroup);
+    m_Renderers.clear();
     m_NotificationManager.reset();
     m_StartScreen.reset();
     m_HudHelper.reset();
@@ -430,8 +431,6 @@ void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
     m_TopUnit = target;
     m_UIManager->Overlay(&request);
     RebuildStack();
-    UpdateBackgroundShadow();
-    UpdatePauseStates();
     SendActivated(target);
 }
 
@@ -456,8 +455,6 @@ void DialogManager::SwitchUnit(Orvane::UI::ActionParameters* parameters)
     m_TopUnit = target;
     m_UIManager->Switch(parameters);
     RebuildStack();
-    UpdateBackgroundShadow();
-    UpdatePauseStates();
     if (active)
         SendDeactivated(parameters->GetActiveUnit(), active->IsPopup());
     SendActivated(target);
@@ -515,8 +512,6 @@ void DialogManager::FinishHideUnit(Orvane::UI::ActionParameters* parameters)
         }
     }
     RebuildStack();
-    UpdateBackgroundShadow();
-    UpdatePauseStates();
     // What is uncovered has been shown before.
     if (m_Shadow)
         m_Shadow->SetSkipFadeIn(true);
@@ -570,6 +565,8 @@ void DialogManager::RebuildStack()
     for (Orvane::UI::Unit* unit : m_UIManager->GetShownUnits())
         if (auto* gameUnit = dynamic_cast<BaseUnit*>(unit))
             m_UnitStack.push_back(gameUnit);
+    UpdateBackgroundShadow();
+    UpdatePauseStates();
 }
 
 void DialogManager::UpdatePauseStates()

@@ -291,6 +291,7 @@ private:
     void RefreshRenderers();
     void FinishNewHides();
     void CompleteHides();
+    // The stack as the engine lists its shown units, then the still and the pauses that follow it.
     void RebuildStack();
     void SendActivated(const BaseUnit* unit) const;
     void SendDeactivated(const char* name, bool popup) const;

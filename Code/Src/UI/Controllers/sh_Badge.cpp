@@ -6,9 +6,12 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Log.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace Skyhaul
 {
@@ -33,6 +36,7 @@ void Badge::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::Inpu
 {
     const char* id = Orvane::UI::GetStringPropertyValue(object, "UI_ObjectID");
     if (id && std::strcmp(id, "TextValue") == 0) {
+        m_TextValueObject = object;
         m_TextValue = object->GetTypeID() == Orvane::Layout::IObject::TypeText
                           ? static_cast<Orvane::Layout::CTextObject*>(object)
                           : nullptr;
@@ -41,18 +45,30 @@ void Badge::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::Inpu
     } else if (id && std::strcmp(id, "CircleBig") == 0) {
         m_CircleBig = object;
     }
-    AddAlwaysOnObject(object);
+    // The control base keeps an object without state, part or event always on already.
+    if (std::find(m_AlwaysOnObjects.begin(), m_AlwaysOnObjects.end(), object) == m_AlwaysOnObjects.end())
+        AddAlwaysOnObject(object);
+    else
+        object->SetVisible(false);
 }
 
 void Badge::OnLayoutAttached()
 {
-    const char* host = m_HostObject && m_HostObject->GetName() ? m_HostObject->GetName() : "(no host)";
-    if (!m_TextValue)
-        Plinth::Log("Badge: \"%s\" has no text object \"TextValue\"; the badge shows nothing\n", host);
-    if (!m_CircleSmall)
-        Plinth::Log("Badge: \"%s\" has no \"CircleSmall\"; the badge shows nothing\n", host);
-    if (!m_CircleBig)
-        Plinth::Log("Badge: \"%s\" has no \"CircleBig\"; the badge shows nothing\n", host);
+    std::string missing;
+    const std::pair<const char*, const void*> parts[] = {
+        {"a text object \"TextValue\"", m_TextValue},
+        {"\"CircleSmall\"", m_CircleSmall},
+        {"\"CircleBig\"", m_CircleBig},
+    };
+    for (const auto& [name, part] : parts)
+        if (!part)
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+    if (missing.empty())
+        return;
+    const char* unit = BaseUnit::GetBindingUnitId();
+    Plinth::Log("Badge %s in unit %s: the layout lacks %s; the badge shows nothing\n",
+                m_HostObject && m_HostObject->GetFullPath() ? m_HostObject->GetFullPath() : "(no host)",
+                unit ? unit : "(none)", missing.c_str());
 }
 
 void Badge::SetCount(int count)
@@ -78,8 +94,7 @@ void Badge::SetShowNumber(bool showNumber)
 
 void Badge::HideParts()
 {
-    for (Orvane::Layout::IObject* part :
-         {static_cast<Orvane::Layout::IObject*>(m_TextValue), m_CircleSmall, m_CircleBig})
+    for (Orvane::Layout::IObject* part : {m_TextValueObject, m_CircleSmall, m_CircleBig})
         if (part)
             part->SetVisible(false);
 }

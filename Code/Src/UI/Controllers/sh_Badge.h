@@ -30,7 +30,7 @@ public:
     // Takes the three objects by "UI_ObjectID" and keeps every object always on.
     void OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
                             Orvane::UI::Registry* registry) override;
-    // Logs the objects the layout lacks.
+    // Logs the objects the layout lacks, in one line with the unit being bound.
     void OnLayoutAttached() override;
 
     // Only a different count is a change; nothing on screen changes yet.
@@ -51,6 +51,8 @@ private:
     bool m_Dirty = true;
     bool m_ShowNumber = true;
     Orvane::Layout::CTextObject* m_TextValue = nullptr;
+    // Whatever object carries the text's id, so that a refused badge hides it too.
+    Orvane::Layout::IObject* m_TextValueObject = nullptr;
     Orvane::Layout::IObject* m_CircleSmall = nullptr;
     Orvane::Layout::IObject* m_CircleBig = nullptr;
 };

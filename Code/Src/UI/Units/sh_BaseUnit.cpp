@@ -22,6 +22,7 @@
 #include "Src/Analytics/sh_Analytics.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/sh_GameContext.h"
@@ -627,9 +628,19 @@ Vector2 BaseUnit::GetControlPosition(const char* controlId) const
     return *host->GetLocalPosition();
 }
 
-void BaseUnit::SetIsControlHoldButton(const char* controlId, bool)
+void BaseUnit::SetIsControlHoldButton(const char* controlId, bool hold)
 {
-    if (!GetControl(controlId))
+    Orvane::UI::Control* control = GetControl(controlId);
+    if (!control) {
         Plinth::Log("BaseUnit %s: no control %s for hold mode\n", GetId(), controlId ? controlId : "(null)");
+        return;
+    }
+    auto* button = dynamic_cast<SmartButton*>(control);
+    if (!button) {
+        Plinth::Log("BaseUnit %s: control %s is no smart button; hold mode is left as it is\n", GetId(),
+                    controlId);
+        return;
+    }
+    button->SetIsHoldButton(hold);
 }
 }

@@ -177,6 +177,9 @@ public:
     void BindLayoutObject(Orvane::Layout::IObject* object, const char* unitName,
                           Orvane::CResourceManager* resources, Orvane::UI::Registry* registry,
                           Orvane::UI::InputIds* inputIds);
+    // The id of the unit whose layout objects are being bound, for the errors that the controls built
+    // meanwhile report about their layouts (which come in downloaded packages too); null otherwise.
+    static const char* GetBindingUnitId();
 
     // Script operations. A control id that names no control is logged: the position reads (0, 0)
     // and the action is not set.
@@ -186,7 +189,7 @@ public:
     Vector2 GetControlPosition(const char* controlId) const;
     float GetControlPositionX(const char* controlId) const { return GetControlPosition(controlId).x; }
     float GetControlPositionY(const char* controlId) const { return GetControlPosition(controlId).y; }
-    // Hold mode comes with the smart button's full form; until then the id is only checked.
+    // Switches the smart button's hold mode; an id that names no smart button is logged.
     void SetIsControlHoldButton(const char* controlId, bool hold);
 
 protected:

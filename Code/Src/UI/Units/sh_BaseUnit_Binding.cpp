@@ -42,6 +42,24 @@ constexpr const char* kBindParseLayout = "ParseLayout";
 constexpr const char* kBindScrollers[] = {"ScrollBar", "DailyRewardScroller", "HorizontalScroller",
                                           "VerticalScroller"};
 
+const char* g_BindingUnitId = nullptr;
+
+// Names the unit for the controls built while it lasts; scopes nest as scenes are searched.
+class BindingUnitScope
+{
+public:
+    explicit BindingUnitScope(const char* unitName) : m_Previous(g_BindingUnitId)
+    {
+        g_BindingUnitId = unitName;
+    }
+    ~BindingUnitScope() { g_BindingUnitId = m_Previous; }
+    BindingUnitScope(const BindingUnitScope&) = delete;
+    BindingUnitScope& operator=(const BindingUnitScope&) = delete;
+
+private:
+    const char* m_Previous;
+};
+
 bool BindIsScroller(const char* className)
 {
     for (const char* scroller : kBindScrollers)
@@ -70,9 +88,15 @@ void BaseUnit::BuildControls(Orvane::Layout::CLayout2D* layout, const char* unit
         BindLayoutObject(layout->GetObject(static_cast<int>(i)), unitName, resources, registry, inputIds);
 }
 
+const char* BaseUnit::GetBindingUnitId()
+{
+    return g_BindingUnitId;
+}
+
 void BaseUnit::BindLayoutObject(IObject* object, const char* unitName, Orvane::CResourceManager* resources,
                                 Orvane::UI::Registry* registry, Orvane::UI::InputIds* inputIds)
 {
+    const BindingUnitScope scope(unitName);
     const bool isScene = object->GetTypeID() == IObject::TypeScene;
     const char* animationType = GetObjectStringProperty(object, kBindAnimationType, nullptr);
     if (object->GetTypeID() == IObject::TypeSpineAnim && animationType &&

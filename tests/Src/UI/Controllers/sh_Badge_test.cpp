@@ -5,9 +5,11 @@
 
 #include "Framework/Layout/LayoutFileFixture.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "support/LogCapture.h"
 
@@ -97,16 +99,28 @@ TEST_F(BadgeTest, EachCountShowsItsNumberOnTheCircleThatFits)
     {
         int count;
         bool showNumber;
+        bool enabled;
         const char* shown;
     } cases[] = {
-        {0, true, ""},        {1, true, "\"1\" small"}, {7, true, "\"7\" small"}, {12, true, "\"12\" big"},
-        {-3, true, "\"-3\""}, {0, false, "small"},      {12, false, "small"},     {-3, false, "small"},
+        {0, true, true, ""},
+        {1, true, true, "\"1\" small"},
+        {7, true, true, "\"7\" small"},
+        {12, true, true, "\"12\" big"},
+        {-3, true, true, "\"-3\""},
+        {0, false, true, "small"},
+        {12, false, true, "small"},
+        {-3, false, true, "small"},
+        // A disabled badge keeps showing the count it was made with.
+        {12, true, false, "\"1\" small"},
+        {0, true, false, "\"1\" small"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.count) + (c.showNumber ? " with number" : " without number"));
+        SCOPED_TRACE(std::to_string(c.count) + (c.showNumber ? " with number" : " without number") +
+                     (c.enabled ? "" : ", disabled"));
         Badge* badge = Make();
         ASSERT_NE(badge, nullptr);
         badge->SetShowNumber(c.showNumber);
+        badge->SetEnabled(c.enabled);
         badge->SetCount(c.count);
         badge->Update(0.0f);
         EXPECT_EQ(Shown(), c.shown);
@@ -161,20 +175,55 @@ TEST_F(BadgeTest, HiddenBadgeStaysHiddenUntilTheCountChanges)
     EXPECT_EQ(Shown(), "\"8\" small");
 }
 
-TEST_F(BadgeTest, LayoutWithoutAnObjectIsLoggedAndShowsNothing)
+// Layouts come in downloaded packages too: one line names the unit, the badge and what it lacks.
+TEST_F(BadgeTest, ALayoutWithoutAnObjectIsLoggedOnceWithItsUnitAndShowsNothing)
 {
-    TestSupport::LogCapture log;
-    Badge* badge = Make("Layout2D:BadgeNoBigCircle");
-    ASSERT_NE(badge, nullptr);
-    EXPECT_TRUE(log.Contains("has no \"CircleBig\"; the badge shows nothing")) << log.Text();
-    EXPECT_EQ(log.Text().find("CircleSmall"), std::string::npos) << log.Text();
-    badge->SetCount(12);
-    badge->Update(0.0f);
-    badge->Show(true);
-    auto* text = static_cast<Orvane::Layout::CTextObject*>(Named("TextValue"));
-    EXPECT_FALSE(text->IsVisible());
-    EXPECT_STREQ(text->GetText(), "-");
-    EXPECT_FALSE(Named("CircleSmall")->IsVisible());
+    LoadLayout(
+        "Layout2D:BadgeNoText", "BadgeNoText",
+        LayoutTest::LayoutXml("1.8", BadgeObject("Dummy", "TextValue") + BadgeObject("Dummy", "CircleBig")));
+    const struct
+    {
+        const char* layout;
+        const char* unitFile;
+        const char* lacks;
+    } cases[] = {
+        {"Layout2D:BadgeNoBigCircle", "Hud1", "the layout lacks \"CircleBig\"; the badge shows nothing"},
+        {"Layout2D:BadgeNoText", "Hud2",
+         "the layout lacks a text object \"TextValue\", \"CircleSmall\"; the badge shows nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const std::string unitScene = std::string("Layout2D:") + c.unitFile;
+        LoadLayout(unitScene.c_str(), c.unitFile,
+                   LayoutTest::LayoutXml(
+                       "1.8", std::string("<Object Type=\"Layout2D\" Name=\"TaskBadge\"><Properties>"
+                                          "<Asset Type=\"Asset\">") +
+                                  c.layout +
+                                  "</Asset><UI_Control Type=\"string\">Badge</UI_Control>"
+                                  "<UI_ObjectID Type=\"string\">TaskBadge</UI_ObjectID>"
+                                  "</Properties></Object>"));
+        TestSupport::LogCapture log;
+        Skyhaul::BaseUnit unit;
+        unit.Init("Hud", unitScene.c_str(), &manager, &m_Registry, nullptr);
+        const std::string text = log.Text();
+        const std::string line = std::string("Badge root/TaskBadge in unit Hud: ") + c.lacks + "\n";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find("Badge root/"), text.rfind("Badge root/")) << "one line: " << text;
+
+        auto* badge = dynamic_cast<Badge*>(unit.GetControl("TaskBadge"));
+        ASSERT_NE(badge, nullptr);
+        badge->SetCount(12);
+        badge->Update(0.0f);
+        badge->Show(true);
+        const auto* host = static_cast<const Orvane::Layout::CSceneObject*>(badge->GetHostObject());
+        for (const char* name : {"TextValue", "CircleSmall", "CircleBig"}) {
+            SCOPED_TRACE(name);
+            const Orvane::Layout::CLayout2D* layout = host->GetLayout();
+            for (size_t i = 0; i < layout->GetObjectCount(); ++i)
+                if (std::string(layout->GetObject(static_cast<int>(i))->GetName()) == name)
+                    EXPECT_FALSE(layout->GetObject(static_cast<int>(i))->IsVisible());
+        }
+    }
 }
 }
 }

@@ -59,12 +59,11 @@ void SliderObject::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::U
 {
     using Orvane::UI::GetStringPropertyValue;
     const char* id = GetStringPropertyValue(object, kSliderPropObjectId);
-    const char* className = GetStringPropertyValue(object, kSliderPropControl);
-    Orvane::UI::Registry::ControlFactory* factory =
-        className && registry ? registry->GetControlFactory(className) : nullptr;
-    if (className && !factory)
-        return;
-    if (factory && object->GetTypeID() == Orvane::Layout::IObject::TypeScene) {
+    if (const char* className = GetStringPropertyValue(object, kSliderPropControl)) {
+        Orvane::UI::Registry::ControlFactory* factory =
+            registry ? registry->GetControlFactory(className) : nullptr;
+        if (!factory)
+            return;
         std::unique_ptr<Orvane::UI::Control> child(factory->Create());
         const char* actionName = GetStringPropertyValue(object, kSliderPropAction);
         const Orvane::UI::Action* prototype = actionName ? registry->FindAction(actionName) : nullptr;
@@ -72,13 +71,11 @@ void SliderObject::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::U
             prototype = FindOwnAction(actionName);
         if (prototype)
             child->SetAction(Orvane::UI::CopyObjectAction(*prototype, object, nullptr, nullptr));
-        child->Init(static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout(), inputIds, registry);
-        std::string name = id ? id : "";
-        for (int n = 0; name.empty() || (!id && m_Children.count(name)); ++n) {
-            char generated[64];
-            std::snprintf(generated, sizeof generated, "%s%d", child->GetNamePrefix(), n);
-            name = generated;
-        }
+        child->Init(object->GetTypeID() == Orvane::Layout::IObject::TypeScene
+                        ? static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout()
+                        : nullptr,
+                    inputIds, registry);
+        const std::string name = ChildName(id, child->GetNamePrefix());
         auto& slot = m_Children[name];
         slot = std::move(child);
         // The map's key outlives the child, which reports itself by it.
@@ -87,6 +84,18 @@ void SliderObject::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::U
         m_ItemSizeObject = object;
     }
     object->SetVisible(false);
+}
+
+std::string SliderObject::ChildName(const char* id, const char* prefix) const
+{
+    if (id && *id)
+        return id;
+    for (int n = 0;; ++n) {
+        char generated[96];
+        std::snprintf(generated, sizeof generated, "%s%d", prefix ? prefix : "", n);
+        if (!m_Children.count(generated))
+            return generated;
+    }
 }
 
 SliderObject* SliderObject::Clone() const
@@ -108,6 +117,36 @@ SliderObject* SliderObject::Clone() const
 void SliderObject::AddAction(const char* name, const Orvane::UI::Action::Callable& callable)
 {
     m_Actions.Add(name ? name : "", new Orvane::UI::Action(&callable));
+}
+
+void SliderObject::MoveBy(const Vector2& delta)
+{
+    if (!m_HostObject)
+        return;
+    const Vector2 offset = m_HostObject->GetOffset();
+    m_HostObject->SetOffset(Vector2{offset.x + delta.x, offset.y + delta.y});
+    m_HostObject->Refresh();
+}
+
+Vector2 SliderObject::ItemSize() const
+{
+    const Orvane::Layout::IObject* measure = m_ItemSizeObject ? m_ItemSizeObject : m_HostObject;
+    return measure ? *measure->GetSize() : Vector2{0.0f, 0.0f};
+}
+
+float SliderObject::GetItemHeight() const
+{
+    return ItemSize().y;
+}
+
+float SliderObject::GetItemWidth() const
+{
+    return ItemSize().x;
+}
+
+Vector2 SliderObject::GetItemOffset() const
+{
+    return m_ItemSizeObject ? m_ItemSizeObject->GetOffset() : Vector2{0.0f, 0.0f};
 }
 
 Orvane::UI::Control* SliderObject::FindChild(const char* name) const

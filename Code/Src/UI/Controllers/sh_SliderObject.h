@@ -1,8 +1,8 @@
 // The item control of the game's lists and carousels: a control over the sub-layout of its host object
 // that builds child controls from the objects carrying "UI_Control", offers its own named actions to
-// them, adds the states "Locked", "Unlocked" and "Completed", and can be cloned into more items. For
-// now it holds what the task-list entries use; the item sizes, the input lock's users and the clip
-// renderer come with the scrollers. Main thread only.
+// them, adds the states "Locked", "Unlocked" and "Completed", tells its size to the list that places
+// it, can be locked against input while its list scrolls, and can be cloned into more items. Many
+// item classes derive from it. Main thread only.
 #pragma once
 
 #include "Framework/Core/ovNameTable.h"
@@ -38,8 +38,10 @@ public:
     void Update(float) override {}
     const char* GetNamePrefix() const override { return "SliderObject-"; }
     // An object with "UI_Control" becomes a child control, with the registry's action of its "UI_Action"
-    // or else the item's own, under its "UI_ObjectID" or the first free prefix-number name; "ItemSize"
-    // becomes the item size object. Every object is hidden: Reset shows what belongs.
+    // or else the item's own, under its "UI_ObjectID" or the first free prefix-number name ("%s%d" of
+    // the child's prefix); a later child of a name replaces the earlier one. A class the registry does
+    // not know is skipped and its object left alone. "ItemSize" becomes the item size object. Every
+    // other object is hidden: Reset shows what belongs.
     void OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
                             Orvane::UI::Registry* registry) override;
     // A new item of the same class over a copy of the host object, with the same input ids and
@@ -55,6 +57,15 @@ public:
         AddAction(name, Orvane::FunctionMember<void, T, Orvane::UI::ActionParameters*>(object, method));
     }
 
+    // Adds delta to the host object's Offset and refreshes the host; nothing without a host.
+    void MoveBy(const Vector2& delta);
+    // The final size of the "ItemSize" object, or of the host object without one; 0 without either.
+    float GetItemHeight() const;
+    float GetItemWidth() const;
+    // The "ItemSize" object's Offset; (0, 0) without one.
+    Vector2 GetItemOffset() const;
+
+    // While locked the children get no input, so a press made before the lock never clicks.
     void SetInputLocked(bool locked) { m_InputLocked = locked; }
     bool IsInputLocked() const { return m_InputLocked; }
     const ChildMap& GetChildren() const { return m_Children; }
@@ -68,6 +79,9 @@ protected:
 
 private:
     Orvane::UI::Action* FindOwnAction(const char* name) const;
+    // The object's UI_ObjectID, or else the first prefix-number name no child has.
+    std::string ChildName(const char* id, const char* prefix) const;
+    Vector2 ItemSize() const;
 
     ChildMap m_Children;
     Orvane::CNameTable<Orvane::UI::Action*> m_Actions;

@@ -1,8 +1,9 @@
-// A drag slider: a knob ("SliderButton") moved within a bound ("SliderBound") gives a value from 0 to 1,
-// may pose a Spine progress animation ("ProgressAnim") and tells a listener the value and the time the
-// knob has been held. For now it holds what the cart slider control stands on: its objects, value,
-// flags, listener, hold timer and the knob's visibility and scale; the drag itself and the spring-back
-// come with the game's other controls. Main thread only.
+// A drag slider: a knob ("SliderButton") dragged within a bound ("SliderBound") along x or y gives a
+// value from 0 (the low end) to 1 (the high end), poses a Spine progress animation ("ProgressAnim") at
+// the value, tells a listener the value and the time the knob has been held, and can spring back to
+// the middle on release. A drag starts with a press inside an active area and ends with the next
+// release anywhere; the slider consumes no pointer record and passes the frame's input on to the
+// controls built from its own objects. Main thread only.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovFunction.h"
@@ -11,27 +12,32 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Skyhaul
 {
 class SliderControl : public Orvane::UI::Control
 {
 public:
+    // Called with (value, held time) on every drag frame, and with (-1, 0) once on a spring-back.
     using Listener = Orvane::FunctionBase<void, float, float>;
 
+    // Back to the rest offset and the value 0.5 on release.
     static constexpr uint32_t kFlagSpringBack = 1;
+    // Along x; without it along y.
     static constexpr uint32_t kFlagHorizontal = 2;
 
     SliderControl();
     ~SliderControl() override;
 
-    // The drag comes with the game's other controls; until then the slider takes no input.
-    void HandleInput(Orvane::CMappedInput&) override {}
-    // The hold timer: it grows while the control is pressed and is 0 otherwise.
+    // Needs input ids, the control visible and enabled.
+    void HandleInput(Orvane::CMappedInput& input) override;
+    // The hold timer: it grows while the knob is dragged and is 0 otherwise.
     void Update(float dt) override;
     const char* GetNamePrefix() const override { return "SliderControl-"; }
-    // "SliderBound", "SliderButton" (its offset kept as the knob's rest), "ProgressAnim"; an object whose
-    // "UI_ControlPart" is "ActiveArea" is also kept always on.
+    // An object with "UI_Control" becomes a nested control (unknown classes are skipped);
+    // "SliderBound", "SliderButton" (its offset kept as the knob's rest), "ProgressAnim"; an object
+    // whose "UI_ControlPart" is "ActiveArea" is also kept always on.
     void OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
                             Orvane::UI::Registry* registry) override;
 
@@ -39,7 +45,7 @@ public:
     void SetListener(const Listener* listener);
     void AddFlags(uint32_t flags) { m_Flags |= flags; }
     uint32_t GetFlags() const { return m_Flags; }
-    // Stored only: the knob and the animation follow at the next drag.
+    // Stored only: the knob and the animation follow at the next drag or spring-back.
     void SetValue(float value) { m_Value = value; }
     float GetValue() const { return m_Value; }
     float GetHeldTime() const { return m_HeldTime; }
@@ -50,17 +56,30 @@ public:
     void RemoveKnobFromAlwaysOn();
 
     Orvane::Layout::IObject* GetKnob() const { return m_Knob; }
+    Vector2 GetKnobRestOffset() const { return m_KnobRestOffset; }
     Orvane::Layout::IObject* GetBound() const { return m_Bound; }
     Orvane::Layout::IObject* GetProgressAnimation() const { return m_ProgressAnimation; }
     Orvane::Layout::IObject* GetActiveAreaObject() const { return m_ActiveAreaObject; }
+    const std::vector<std::unique_ptr<Orvane::UI::Control>>& GetNestedControls() const
+    {
+        return m_NestedControls;
+    }
 
 private:
+    // The knob follows the pointer's move since the last frame on the slider's axis, and the value
+    // follows the knob; then the progress animation is posed.
+    void DragKnob(const Vector2& pointer);
+    void SpringBack();
+    void PoseProgress(float value) const;
+
     Orvane::Layout::IObject* m_ActiveAreaObject = nullptr;
     Orvane::Layout::IObject* m_Knob = nullptr;
     Vector2 m_KnobRestOffset{0.0f, 0.0f};
     Orvane::Layout::IObject* m_Bound = nullptr;
     Orvane::Layout::IObject* m_ProgressAnimation = nullptr;
+    std::vector<std::unique_ptr<Orvane::UI::Control>> m_NestedControls;
     std::unique_ptr<Listener> m_Listener;
+    Vector2 m_LastPosition{0.0f, 0.0f};
     float m_Value = 0.0f;
     float m_HeldTime = 0.0f;
     uint32_t m_Flags = 0;

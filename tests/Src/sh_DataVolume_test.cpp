@@ -100,6 +100,11 @@ void RecordShowLevelInfo(ActionParameters* parameters)
     RecordAction("ShowLevelInfo", parameters);
     g_DataVolumeActions.back() += std::string(" ") + parameters->GetTargetUnit();
 }
+void RecordShowControlSample(ActionParameters* parameters)
+{
+    RecordAction("ShowControlSample", parameters);
+    g_DataVolumeActions.back() += std::string(" ") + parameters->GetTargetUnit();
+}
 void RecordSendButtonInputEvent(ActionParameters* parameters)
 {
     RecordAction("SendButtonInputEvent", parameters);
@@ -150,6 +155,7 @@ protected:
         m_Manager->GetRegistry()->RegisterAction("RestartLevel", Callable(&RecordRestartLevel));
         m_Manager->GetRegistry()->RegisterAction("PlayNextLevel", Callable(&RecordPlayNextLevel));
         m_Manager->GetRegistry()->RegisterAction("ShowLevelInfo", Callable(&RecordShowLevelInfo));
+        m_Manager->GetRegistry()->RegisterAction("ShowControlSample", Callable(&RecordShowControlSample));
         m_Manager->GetRegistry()->RegisterAction("ReplayableTutorialsRun",
                                                  Callable(&RecordReplayableTutorialsRun));
         m_Manager->GetRegistry()->RegisterAction("ReplayableTutorialsExit",
@@ -209,6 +215,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"HUD_ReplayableTutorials", "HUD_ReplayableTutorials", true},
         {"PopupSample", "Base", true},
         {"UnitSample", "Base", true},
+        {"ControlSample", "Base", true},
         {"SampleUnit", "", false},
         {"SamplePopup", "", false},
         {"Options", "Options", true},
@@ -253,7 +260,8 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
           {"Hello", "SendButtonInputEvent ManagementScreen hello"},
           {"AddCoins", "SendButtonInputEvent ManagementScreen add_coins"},
           {"Options", "Show ManagementScreen Options"},
-          {"Sample", "Show ManagementScreen UnitSample"}}},
+          {"Sample", "Show ManagementScreen UnitSample"},
+          {"Controls", "ShowControlSample ManagementScreen ControlSample"}}},
         {"HUD_Map",
          {{"Back", "EnterManagement HUD_Map"},
           {"Flight", std::string("RunScript HUD_Map ") + kLoadLocationScript},

@@ -22,7 +22,9 @@
 #include "Framework/Resources/Shader/ovResourceShader.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Registry.h"
 #include "Platform/AppDelegate.h"
 #include "Plinth/Language.h"
 #include "Plinth/Log.h"
@@ -33,7 +35,10 @@
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
+#include "Src/UI/Controllers/sh_SliderControl.h"
+#include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
@@ -57,6 +62,9 @@ namespace Skyhaul
 namespace
 {
 constexpr const char* kManagementScreen = "ManagementScreen";
+constexpr const char* kShowControlSampleAction = "ShowControlSample";
+constexpr const char* kControlSample = "ControlSample";
+constexpr int kControlSampleBadgeCount = 3;
 constexpr const char* kManagementLayer = "UI";
 constexpr const char* kShadowCaptureLayer = "ManagementShadowCapture";
 constexpr const char* kShadowCaptureNode = "ManagementShadowCapture";
@@ -246,6 +254,12 @@ void ManagementState::Enter()
         LoadCustomShadersOnce();
     if (const KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry())
         SetUpRenderTargetBlurs(*registry, SavesHelper::GetBlurParameter1());
+    // Before the screen binds its buttons' actions.
+    if (Orvane::UI::Manager* ui = m_GameContext->GetUIManager())
+        ui->GetRegistry()->RegisterAction(
+            kShowControlSampleAction,
+            Orvane::FunctionMember<void, ManagementState, Orvane::UI::ActionParameters*>(
+                this, &ManagementState::ShowControlSample));
     EnterStateScreen(kManagementScreen, kManagementLayer);
     if (resources)
         m_SampleScene = SampleRenderScene::Create(*resources, kSyncResourceGroup);
@@ -307,6 +321,8 @@ void ManagementState::Leave()
         RemoveNodeFromScene(m_ShadowCapture.get());
     m_ShadowCapture.reset();
     LeaveStateScreen();
+    if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr)
+        ui->GetRegistry()->UnregisterAction(kShowControlSampleAction);
     EnterFlightEnvironmentIfRequested();
     StateChanger::ClearRequest();
 }
@@ -414,5 +430,26 @@ void ManagementState::UpdateScreenScript(float dt)
     BaseUnit* screen = dialogs ? dialogs->FindUnit(kManagementScreen) : nullptr;
     if (m_ScreenScript && screen && screen->GetLayout())
         m_ScreenScript->Update(screen->GetLayout(), dt);
+}
+
+void ManagementState::ShowControlSample(Orvane::UI::ActionParameters* parameters)
+{
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (!dialogs || !parameters)
+        return;
+    dialogs->ShowUnit(parameters);
+    BaseUnit* sample = dialogs->FindUnit(kControlSample);
+    if (!sample)
+        return;
+    if (auto* slider = dynamic_cast<SliderControl*>(sample->GetControl("Slider")))
+        slider->AddFlags(SliderControl::kFlagSpringBack);
+    if (auto* notice = dynamic_cast<SmartButton*>(sample->GetControl("Notice"))) {
+        notice->SetNotificationVisible(true);
+        notice->Reset();
+    }
+    if (auto* badge = dynamic_cast<Badge*>(sample->GetControl("NoticeBadge"))) {
+        badge->SetCount(kControlSampleBadgeCount);
+        badge->Show(true);
+    }
 }
 }

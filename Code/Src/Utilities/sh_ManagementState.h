@@ -22,6 +22,7 @@ class IObject;
 }
 namespace UI
 {
+class ActionParameters;
 class Manager;
 }
 }
@@ -116,6 +117,9 @@ private:
     // The text and rider helpers at work on the screen, from its entry to its leave.
     void StartScreenSamples();
     void StopScreenSamples();
+    // The action "ShowControlSample": shows the control sample with what only code sets on its controls,
+    // the slider's spring back, the notice button's dot and its badge's count.
+    void ShowControlSample(Orvane::UI::ActionParameters* parameters);
     // Once, after the context's initialisation: the shadow's draw objects are made over the loaded
     // shaders.
     void LoadCustomShadersOnce();

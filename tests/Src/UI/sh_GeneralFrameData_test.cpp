@@ -228,11 +228,11 @@ TEST_F(GeneralFrameData, TheSampleActionRunsTheScriptThatWritesItsLine)
     EXPECT_NE(output.find("UnitSample: action ran\n"), std::string::npos) << output;
 }
 
-TEST_F(GeneralFrameData, TheMapLoadsTheSamplePopupAndUnitAndShowsNoneAtItsStart)
+TEST_F(GeneralFrameData, TheMapLoadsTheSamplesAndShowsNoneAtItsStart)
 {
     Skyhaul::SessionUnitList list;
     ASSERT_TRUE(list.Load(m_Resources, "XmlFile:Config.UI_Session_Map"));
-    EXPECT_EQ(list.GetUnitsToLoad(), (std::set<std::string>{"PopupSample", "UnitSample"}));
+    EXPECT_EQ(list.GetUnitsToLoad(), (std::set<std::string>{"ControlSample", "PopupSample", "UnitSample"}));
     EXPECT_TRUE(list.GetInitialUnits().empty());
 
     tinyxml2::XMLDocument document;

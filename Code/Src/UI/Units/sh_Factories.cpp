@@ -7,16 +7,21 @@
 #include "Framework/UI/ovUI_Registry.h"
 #include "Src/Flight/Tasks/sh_TaskObject.h"
 #include "Src/Flight/sh_CartSliderControl.h"
+#include "Src/Map/sh_FuelButton.h"
+#include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
+#include "Src/UI/Controllers/sh_Container.h"
+#include "Src/UI/Controllers/sh_HoldButton.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Controllers/sh_SliderControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
+#include "Src/UI/Controllers/sh_TabSlider.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
@@ -113,10 +118,10 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
 {
     SKYHAUL_CONTROL_ROW("Achievement", StandInControl, Achievement);
     SKYHAUL_CONTROL_ROW("AdditionalItem", StandInControl, AdditionalItem);
-    SKYHAUL_CONTROL_ROW("BuyInAppButton", StandInControl, BuyInApp);
+    SKYHAUL_CONTROL_ROW("BuyInAppButton", BuyInApp, BuyInApp);
     SKYHAUL_CONTROL_ROW("CartSliderButton", CartSliderButton, CartSliderButton);
     SKYHAUL_CONTROL_ROW("CartSliderControl", CartSliderControl, CartSliderControl);
-    SKYHAUL_CONTROL_ROW("Container", StandInControl, Container);
+    SKYHAUL_CONTROL_ROW("Container", Container, Container);
     SKYHAUL_CONTROL_ROW("DailyReward", StandInControl, DailyReward);
     SKYHAUL_CONTROL_ROW("DailyRewardScroller", StandInControl, DailyRewardScroller);
     SKYHAUL_CONTROL_ROW("FacebookButton", StandInControl, FBButton);
@@ -143,7 +148,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("SmilesClaimButton", StandInControl, SmilesClaimButton);
     SKYHAUL_CONTROL_ROW("OfferTimeButton", StandInControl, OfferTimeButton);
     SKYHAUL_CONTROL_ROW("SubscribeToNews", StandInControl, SubscribeToNews);
-    SKYHAUL_CONTROL_ROW("TabSlider", StandInControl, TabSlider);
+    SKYHAUL_CONTROL_ROW("TabSlider", TabSlider, TabSlider);
     SKYHAUL_CONTROL_ROW("TabSliderFuel", StandInControl, TabSliderFuel);
     SKYHAUL_CONTROL_ROW("WatchVideoSlider", StandInControl, WatchVideoSlider);
     SKYHAUL_CONTROL_ROW("OfferSlider", StandInControl, OfferSlider);
@@ -165,7 +170,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("UpgradeSelectorApparatus", StandInControl, UpgradeSelectorApparatus);
     SKYHAUL_CONTROL_ROW("ValueChanger", StandInControl, ValueChanger);
     SKYHAUL_CONTROL_ROW("Badge", Badge, Badge);
-    SKYHAUL_CONTROL_ROW("FuelButton", StandInControl, FuelButton);
+    SKYHAUL_CONTROL_ROW("FuelButton", FuelButton, FuelButton);
     SKYHAUL_CONTROL_ROW("WaitFuelButton", StandInControl, WaitFuelButton);
     SKYHAUL_CONTROL_ROW("CurrencySegment", StandInControl, CurrencySegment);
     SKYHAUL_CONTROL_ROW("LevelRewardsButton", StandInControl, LevelRewardsButton);
@@ -173,7 +178,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("ChallengeTimer", ChallengeTimer, ChallengeTimer);
     SKYHAUL_CONTROL_ROW("ChallengeBanner", StandInControl, ChallengeBanner);
     SKYHAUL_CONTROL_ROW("Friend", StandInControl, Friend);
-    SKYHAUL_CONTROL_ROW("HoldButton", StandInControl, HoldButton);
+    SKYHAUL_CONTROL_ROW("HoldButton", HoldButton, HoldButton);
 }
 }
 

@@ -8,16 +8,21 @@
 #include "Framework/UI/ovUI_Registry.h"
 #include "Src/Flight/Tasks/sh_TaskObject.h"
 #include "Src/Flight/sh_CartSliderControl.h"
+#include "Src/Map/sh_FuelButton.h"
+#include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
+#include "Src/UI/Controllers/sh_Container.h"
+#include "Src/UI/Controllers/sh_HoldButton.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Controllers/sh_SliderControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
+#include "Src/UI/Controllers/sh_TabSlider.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
@@ -265,10 +270,10 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
     const FactoriesTestRow controls[] = {
         {"Achievement", controlFallback},
         {"AdditionalItem", controlFallback},
-        {"BuyInAppButton", controlFallback},
+        {"BuyInAppButton", typeid(Skyhaul::BuyInApp)},
         {"CartSliderButton", typeid(CartSliderButton)},
         {"CartSliderControl", typeid(CartSliderControl)},
-        {"Container", controlFallback},
+        {"Container", typeid(Skyhaul::Container)},
         {"DailyReward", controlFallback},
         {"DailyRewardScroller", controlFallback},
         {"FacebookButton", controlFallback},
@@ -295,7 +300,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"SmilesClaimButton", controlFallback},
         {"OfferTimeButton", controlFallback},
         {"SubscribeToNews", controlFallback},
-        {"TabSlider", controlFallback},
+        {"TabSlider", typeid(Skyhaul::TabSlider)},
         {"TabSliderFuel", controlFallback},
         {"WatchVideoSlider", controlFallback},
         {"OfferSlider", controlFallback},
@@ -317,7 +322,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"UpgradeSelectorApparatus", controlFallback},
         {"ValueChanger", controlFallback},
         {"Badge", typeid(Badge)},
-        {"FuelButton", controlFallback},
+        {"FuelButton", typeid(Skyhaul::FuelButton)},
         {"WaitFuelButton", controlFallback},
         {"CurrencySegment", controlFallback},
         {"LevelRewardsButton", controlFallback},
@@ -325,7 +330,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"ChallengeTimer", typeid(ChallengeTimer)},
         {"ChallengeBanner", controlFallback},
         {"Friend", controlFallback},
-        {"HoldButton", controlFallback},
+        {"HoldButton", typeid(Skyhaul::HoldButton)},
     };
     const Registry& registry = *m_Manager.GetRegistry();
     ExpectRowsMakeTheirClass<Unit>(registry, std::begin(units), std::end(units));

@@ -8,6 +8,7 @@
 #include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
+#include "Src/UI/Controllers/sh_NestedControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SliderObjectRenderer.h"
 
@@ -39,18 +40,7 @@ Container::~Container() = default;
 void Container::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
                                    Orvane::UI::Registry* registry)
 {
-    if (const char* className = Orvane::UI::GetStringPropertyValue(object, "UI_Control")) {
-        Orvane::UI::Registry::ControlFactory* factory =
-            registry ? registry->GetControlFactory(className) : nullptr;
-        if (factory) {
-            Orvane::UI::Control* control = factory->Create();
-            m_NestedControls.emplace_back(control);
-            control->Init(object->GetTypeID() == Orvane::Layout::IObject::TypeScene
-                              ? static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout()
-                              : nullptr,
-                          inputIds, registry);
-        }
-    }
+    AddNestedControl(object, inputIds, registry, m_NestedControls);
     const char* id = Orvane::UI::GetStringPropertyValue(object, "UI_ObjectID");
     if (id && std::strcmp(id, kContainerContentField) == 0 &&
         object->GetTypeID() == Orvane::Layout::IObject::TypeDummy)

@@ -8,6 +8,7 @@
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Framework/UI/ovUI_Utils.h"
+#include "Src/UI/Controllers/sh_NestedControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,18 +111,7 @@ void SliderControl::Update(float dt)
 void SliderControl::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
                                        Orvane::UI::Registry* registry)
 {
-    if (const char* className = Orvane::UI::GetStringPropertyValue(object, "UI_Control")) {
-        Orvane::UI::Registry::ControlFactory* factory =
-            registry ? registry->GetControlFactory(className) : nullptr;
-        if (factory) {
-            Orvane::UI::Control* control = factory->Create();
-            m_NestedControls.emplace_back(control);
-            control->Init(object->GetTypeID() == Orvane::Layout::IObject::TypeScene
-                              ? static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout()
-                              : nullptr,
-                          inputIds, registry);
-        }
-    }
+    AddNestedControl(object, inputIds, registry, m_NestedControls);
     const char* id = Orvane::UI::GetStringPropertyValue(object, "UI_ObjectID");
     if (SliderControlIs(id, "SliderBound")) {
         m_Bound = object;

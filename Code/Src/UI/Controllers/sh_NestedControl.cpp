@@ -1,0 +1,28 @@
+// Controls built from a control's own layout.
+#include "Src/UI/Controllers/sh_NestedControl.h"
+
+#include "Framework/Layout/ovIObject.h"
+#include "Framework/Layout/ovSceneObject.h"
+#include "Framework/UI/ovUI_Control.h"
+#include "Framework/UI/ovUI_Registry.h"
+#include "Framework/UI/ovUI_Utils.h"
+
+namespace Skyhaul
+{
+void AddNestedControl(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
+                      Orvane::UI::Registry* registry,
+                      std::vector<std::unique_ptr<Orvane::UI::Control>>& controls)
+{
+    const char* className = Orvane::UI::GetStringPropertyValue(object, "UI_Control");
+    Orvane::UI::Registry::ControlFactory* factory =
+        className && registry ? registry->GetControlFactory(className) : nullptr;
+    if (!factory)
+        return;
+    Orvane::UI::Control* control = factory->Create();
+    controls.emplace_back(control);
+    control->Init(object->GetTypeID() == Orvane::Layout::IObject::TypeScene
+                      ? static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout()
+                      : nullptr,
+                  inputIds, registry);
+}
+}

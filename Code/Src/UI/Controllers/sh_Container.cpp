@@ -11,6 +11,7 @@
 #include "Src/UI/Controllers/sh_NestedControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SliderObjectRenderer.h"
+#include "Src/UI/Units/sh_BaseUnit.h"
 
 #include <cmath>
 #include <cstring>
@@ -55,7 +56,9 @@ void Container::OnLayoutAttached()
         return;
     const char* path =
         m_HostObject && m_HostObject->GetFullPath() ? m_HostObject->GetFullPath() : "(no host)";
-    Plinth::Log("Container: \"%s\" has no Dummy \"%s\"; it lays out nothing\n", path, kContainerContentField);
+    const char* unit = BaseUnit::GetBindingUnitId();
+    Plinth::Log("Container: \"%s\" in unit %s has no Dummy \"%s\"; it lays out nothing\n", path,
+                unit ? unit : "(none)", kContainerContentField);
 }
 
 void Container::AddItem(Orvane::UI::Control* item)

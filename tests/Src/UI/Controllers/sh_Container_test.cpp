@@ -208,7 +208,8 @@ TEST_F(ContainerTest, WithoutAContentFieldItIsLoggedOnceAndLaysOutNothing)
     TestSupport::LogCapture log;
     Container& container = Make("BareBox");
     const std::string text = log.Text();
-    EXPECT_NE(text.find("\"root/BareBox\" has no Dummy \"ContentField\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"root/BareBox\" in unit (none) has no Dummy \"ContentField\""), std::string::npos)
+        << text;
     EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
     const std::string before = Cells();
     container.SetCellSize({0.4f, 0.25f});

@@ -22,6 +22,10 @@
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/Controllers/sh_TabSlider.h"
+#include "Src/UI/Controllers/sh_TextChanger.h"
+#include "Src/UI/Controllers/sh_TextControl.h"
+#include "Src/UI/Controllers/sh_Timer.h"
+#include "Src/UI/Controllers/sh_ValueChanger.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
@@ -160,15 +164,15 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("HBIDSlider", StandInControl, HBIDSlider);
     SKYHAUL_CONTROL_ROW("HBIDProfile", StandInControl, HBIDProfile);
     SKYHAUL_CONTROL_ROW("Task", TaskObject, TaskObject);
-    SKYHAUL_CONTROL_ROW("TextChanger", StandInControl, TextChanger);
-    SKYHAUL_CONTROL_ROW("TextControl", StandInControl, TextControl);
+    SKYHAUL_CONTROL_ROW("TextChanger", TextChanger, TextChanger);
+    SKYHAUL_CONTROL_ROW("TextControl", TextControl, TextControl);
     SKYHAUL_CONTROL_ROW("TextInputBox", StandInControl, TextInputBox);
-    SKYHAUL_CONTROL_ROW("Timer", StandInControl, Timer);
+    SKYHAUL_CONTROL_ROW("Timer", Timer, Timer);
     SKYHAUL_CONTROL_ROW("TournamentTimer", TournamentTimer, TournamentTimer);
     SKYHAUL_CONTROL_ROW("UpgradeInfo", StandInControl, UpgradeInfo);
     SKYHAUL_CONTROL_ROW("UpgradeSelector", StandInControl, UpgradeSelector);
     SKYHAUL_CONTROL_ROW("UpgradeSelectorApparatus", StandInControl, UpgradeSelectorApparatus);
-    SKYHAUL_CONTROL_ROW("ValueChanger", StandInControl, ValueChanger);
+    SKYHAUL_CONTROL_ROW("ValueChanger", ValueChanger, ValueChanger);
     SKYHAUL_CONTROL_ROW("Badge", Badge, Badge);
     SKYHAUL_CONTROL_ROW("FuelButton", FuelButton, FuelButton);
     SKYHAUL_CONTROL_ROW("WaitFuelButton", StandInControl, WaitFuelButton);

@@ -23,6 +23,10 @@
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/Controllers/sh_TabSlider.h"
+#include "Src/UI/Controllers/sh_TextChanger.h"
+#include "Src/UI/Controllers/sh_TextControl.h"
+#include "Src/UI/Controllers/sh_Timer.h"
+#include "Src/UI/Controllers/sh_ValueChanger.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
@@ -312,15 +316,15 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"HBIDSlider", controlFallback},
         {"HBIDProfile", controlFallback},
         {"Task", typeid(TaskObject)},
-        {"TextChanger", controlFallback},
-        {"TextControl", controlFallback},
+        {"TextChanger", typeid(Skyhaul::TextChanger)},
+        {"TextControl", typeid(Skyhaul::TextControl)},
         {"TextInputBox", controlFallback},
-        {"Timer", controlFallback},
+        {"Timer", typeid(Skyhaul::Timer)},
         {"TournamentTimer", typeid(TournamentTimer)},
         {"UpgradeInfo", controlFallback},
         {"UpgradeSelector", controlFallback},
         {"UpgradeSelectorApparatus", controlFallback},
-        {"ValueChanger", controlFallback},
+        {"ValueChanger", typeid(Skyhaul::ValueChanger)},
         {"Badge", typeid(Badge)},
         {"FuelButton", typeid(Skyhaul::FuelButton)},
         {"WaitFuelButton", controlFallback},

@@ -14,6 +14,7 @@
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
 #include "Src/UI/Controllers/sh_Container.h"
+#include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
@@ -176,7 +177,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("Badge", Badge, Badge);
     SKYHAUL_CONTROL_ROW("FuelButton", FuelButton, FuelButton);
     SKYHAUL_CONTROL_ROW("WaitFuelButton", StandInControl, WaitFuelButton);
-    SKYHAUL_CONTROL_ROW("CurrencySegment", StandInControl, CurrencySegment);
+    SKYHAUL_CONTROL_ROW("CurrencySegment", CurrencySegment, CurrencySegment);
     SKYHAUL_CONTROL_ROW("LevelRewardsButton", StandInControl, LevelRewardsButton);
     SKYHAUL_CONTROL_ROW("PlayerProfileAvatarSelector", StandInControl, PlayerProfileAvatarSelector);
     SKYHAUL_CONTROL_ROW("ChallengeTimer", ChallengeTimer, ChallengeTimer);

@@ -15,6 +15,7 @@
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
 #include "Src/UI/Controllers/sh_Container.h"
+#include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
@@ -328,7 +329,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"Badge", typeid(Badge)},
         {"FuelButton", typeid(Skyhaul::FuelButton)},
         {"WaitFuelButton", controlFallback},
-        {"CurrencySegment", controlFallback},
+        {"CurrencySegment", typeid(Skyhaul::CurrencySegment)},
         {"LevelRewardsButton", controlFallback},
         {"PlayerProfileAvatarSelector", controlFallback},
         {"ChallengeTimer", typeid(ChallengeTimer)},

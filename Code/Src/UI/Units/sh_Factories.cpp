@@ -16,8 +16,10 @@
 #include "Src/UI/Controllers/sh_Container.h"
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
+#include "Src/UI/Controllers/sh_HorizontalScroller.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
+#include "Src/UI/Controllers/sh_ScrollBar.h"
 #include "Src/UI/Controllers/sh_SliderControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
@@ -27,6 +29,7 @@
 #include "Src/UI/Controllers/sh_TextControl.h"
 #include "Src/UI/Controllers/sh_Timer.h"
 #include "Src/UI/Controllers/sh_ValueChanger.h"
+#include "Src/UI/Controllers/sh_VerticalScroller.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
@@ -128,10 +131,10 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("CartSliderControl", CartSliderControl, CartSliderControl);
     SKYHAUL_CONTROL_ROW("Container", Container, Container);
     SKYHAUL_CONTROL_ROW("DailyReward", StandInControl, DailyReward);
-    SKYHAUL_CONTROL_ROW("DailyRewardScroller", StandInControl, DailyRewardScroller);
+    SKYHAUL_CONTROL_ROW("DailyRewardScroller", VerticalScroller, DailyRewardScroller);
     SKYHAUL_CONTROL_ROW("FacebookButton", StandInControl, FBButton);
-    SKYHAUL_CONTROL_ROW("HorizontalScroller", StandInControl, HorizontalScroller);
-    SKYHAUL_CONTROL_ROW("VerticalScroller", StandInControl, VerticalScroller);
+    SKYHAUL_CONTROL_ROW("HorizontalScroller", HorizontalScroller, HorizontalScroller);
+    SKYHAUL_CONTROL_ROW("VerticalScroller", VerticalScroller, VerticalScroller);
     SKYHAUL_CONTROL_ROW("LanguageSelector", StandInControl, LanguageSelector);
     SKYHAUL_CONTROL_ROW("LevelSelector", StandInControl, LevelSelector);
     SKYHAUL_CONTROL_ROW("LevelSelectorChallenge", StandInControl, LevelSelectorChallenge);
@@ -145,7 +148,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("SaveState", StandInControl, SaveState);
     SKYHAUL_CONTROL_ROW("ScoreBoard", ScoreBoard, ScoreBoard);
     SKYHAUL_CONTROL_ROW("ScoreBoardWithCounter", ScoreBoardWithCounter, ScoreBoardWithCounter);
-    SKYHAUL_CONTROL_ROW("ScrollBar", StandInControl, ScrollBar);
+    SKYHAUL_CONTROL_ROW("ScrollBar", ScrollBar, ScrollBar);
     SKYHAUL_CONTROL_ROW("SliderControl", SliderControl, SliderControl);
     SKYHAUL_CONTROL_ROW("SliderObject", SliderObject, SliderObject);
     SKYHAUL_CONTROL_ROW("SmartButton", SmartButton, SmartButton);

@@ -17,8 +17,10 @@
 #include "Src/UI/Controllers/sh_Container.h"
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
+#include "Src/UI/Controllers/sh_HorizontalScroller.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
+#include "Src/UI/Controllers/sh_ScrollBar.h"
 #include "Src/UI/Controllers/sh_SliderControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
@@ -28,6 +30,7 @@
 #include "Src/UI/Controllers/sh_TextControl.h"
 #include "Src/UI/Controllers/sh_Timer.h"
 #include "Src/UI/Controllers/sh_ValueChanger.h"
+#include "Src/UI/Controllers/sh_VerticalScroller.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
@@ -280,10 +283,10 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"CartSliderControl", typeid(CartSliderControl)},
         {"Container", typeid(Skyhaul::Container)},
         {"DailyReward", controlFallback},
-        {"DailyRewardScroller", controlFallback},
+        {"DailyRewardScroller", typeid(Skyhaul::VerticalScroller)},
         {"FacebookButton", controlFallback},
-        {"HorizontalScroller", controlFallback},
-        {"VerticalScroller", controlFallback},
+        {"HorizontalScroller", typeid(Skyhaul::HorizontalScroller)},
+        {"VerticalScroller", typeid(Skyhaul::VerticalScroller)},
         {"LanguageSelector", controlFallback},
         {"LevelSelector", controlFallback},
         {"LevelSelectorChallenge", controlFallback},
@@ -297,7 +300,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"SaveState", controlFallback},
         {"ScoreBoard", typeid(ScoreBoard)},
         {"ScoreBoardWithCounter", typeid(ScoreBoardWithCounter)},
-        {"ScrollBar", controlFallback},
+        {"ScrollBar", typeid(Skyhaul::ScrollBar)},
         {"SliderControl", typeid(SliderControl)},
         {"SliderObject", typeid(SliderObject)},
         {"SmartButton", typeid(SmartButton)},

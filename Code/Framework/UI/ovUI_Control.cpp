@@ -15,7 +15,6 @@
 #include "Plinth/Plinth.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Orvane::UI
 {
@@ -34,11 +33,6 @@ constexpr const char* kPartActiveArea = "ActiveArea";
 
 constexpr const char* kDefaultStateNames[Control::kDefaultStateCount] = {"Idle", "Focused", "Hover", "Active",
                                                                          "Disabled"};
-
-bool Is(const char* value, const char* expected)
-{
-    return value && std::strcmp(value, expected) == 0;
-}
 
 bool ContainsPoint(IObject* area, const Vector2& point)
 {
@@ -146,17 +140,17 @@ void Control::RegisterObject(IObject* object, InputIds* inputIds, Registry* regi
         if (ControlState* state = FindState(stateName)) {
             if (!event)
                 state->objects.push_back(object);
-            else if (Is(event, kEventEnter))
+            else if (TextIs(event, kEventEnter))
                 state->enterObjects.push_back(object);
-            else if (Is(event, kEventExit))
+            else if (TextIs(event, kEventExit))
                 state->exitObjects.push_back(object);
         }
     } else if (!part) {
-        if (Is(event, kEventExecute))
+        if (TextIs(event, kEventExecute))
             m_ActionObjects.push_back(object);
         else if (!event && !GetBoolPropertyValue(object, kPropIgnoreAlwaysOn))
             m_AlwaysOnObjects.push_back(object);
-    } else if (Is(part, kPartActiveArea)) {
+    } else if (TextIs(part, kPartActiveArea)) {
         m_ActiveAreas.push_back(object);
     }
     OnObjectRegistered(object, inputIds, registry);

@@ -12,6 +12,7 @@
 #include "Framework/UI/ovUI_Action.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <algorithm>
 #include <string>
@@ -103,6 +104,11 @@ bool HitTestObject(const Vector2& point, const IObject* object)
 {
     std::vector<const IObject*> tested;
     return HitTest(point, object, tested);
+}
+
+bool TextIs(const char* text, const char* expected)
+{
+    return text && std::strcmp(text, expected) == 0;
 }
 
 const char* GetStringPropertyValue(const IObject* object, const char* name)

@@ -30,6 +30,10 @@ class Action;
 // back to an object already tested ends there as a miss.
 bool HitTestObject(const Vector2& point, const Layout::IObject* object);
 
+// The text is there and equals expected (case counts): for the property texts read below, which are
+// null when absent.
+bool TextIs(const char* text, const char* expected);
+
 // The effective text, or null when the object has no string property of that name.
 const char* GetStringPropertyValue(const Layout::IObject* object, const char* name);
 // False when the object has no bool property of that name.

@@ -34,11 +34,6 @@ constexpr const char* kCartSliderHandlerName = "CartSliderControl";
 constexpr const char* kCartSliderRequestEvent = "RequestActivated";
 constexpr const char* kCartSliderNewRequest = "NewRequestAnimation";
 
-bool CartSliderIdIs(const char* id, const char* expected)
-{
-    return id && std::strcmp(id, expected) == 0;
-}
-
 // Enabled buttons look idle, disabled ones show their disabled state.
 void CartSliderEnable(CartSliderButton* button, bool enabled)
 {
@@ -96,30 +91,31 @@ void CartSliderControl::OnObjectRegistered(Orvane::Layout::IObject* object, Orva
     if (!id)
         return;
     const bool wide = Plinth::Render::GetScreenAspect() > kWideAspect;
-    if ((CartSliderIdIs(id, "ActiveAreaNormal") && !wide) || (CartSliderIdIs(id, "ActiveAreaWide") && wide)) {
+    if ((Orvane::UI::TextIs(id, "ActiveAreaNormal") && !wide) ||
+        (Orvane::UI::TextIs(id, "ActiveAreaWide") && wide)) {
         AddActiveArea(object);
         AddAlwaysOnObject(object);
-    } else if (CartSliderIdIs(id, "CartSliderButtonTop")) {
+    } else if (Orvane::UI::TextIs(id, "CartSliderButtonTop")) {
         m_TopButton = MakeButton(object, inputIds, registry, &CartSliderControl::JumpForward);
-    } else if (CartSliderIdIs(id, "CartSliderButtonBottom")) {
+    } else if (Orvane::UI::TextIs(id, "CartSliderButtonBottom")) {
         m_BottomButton = MakeButton(object, inputIds, registry, &CartSliderControl::JumpBackward);
-    } else if (CartSliderIdIs(id, "OrderIndicatorBackward")) {
+    } else if (Orvane::UI::TextIs(id, "OrderIndicatorBackward")) {
         m_OrderIndicatorBackward =
             MakeButton(object, inputIds, registry, &CartSliderControl::GoToPreviousIndicatorRow);
         m_NewRequestAnimationBackward = CartSliderFindChild(object, kCartSliderNewRequest);
-    } else if (CartSliderIdIs(id, "OrderIndicatorForward")) {
+    } else if (Orvane::UI::TextIs(id, "OrderIndicatorForward")) {
         m_OrderIndicatorForward =
             MakeButton(object, inputIds, registry, &CartSliderControl::GoToNextIndicatorRow);
         m_NewRequestAnimationForward = CartSliderFindChild(object, kCartSliderNewRequest);
-    } else if (CartSliderIdIs(id, "TrashIndicatorBackward")) {
+    } else if (Orvane::UI::TextIs(id, "TrashIndicatorBackward")) {
         m_TrashIndicatorBackward =
             MakeButton(object, inputIds, registry, &CartSliderControl::GoToPreviousIndicatorRow);
-    } else if (CartSliderIdIs(id, "TrashIndicatorForward")) {
+    } else if (Orvane::UI::TextIs(id, "TrashIndicatorForward")) {
         m_TrashIndicatorForward =
             MakeButton(object, inputIds, registry, &CartSliderControl::GoToNextIndicatorRow);
-    } else if (CartSliderIdIs(id, "MoveButtonForward")) {
+    } else if (Orvane::UI::TextIs(id, "MoveButtonForward")) {
         m_MoveButtonForward = MakeButton(object, inputIds, registry, &CartSliderControl::MoveForward);
-    } else if (CartSliderIdIs(id, "MoveButtonBackward")) {
+    } else if (Orvane::UI::TextIs(id, "MoveButtonBackward")) {
         m_MoveButtonBackward = MakeButton(object, inputIds, registry, &CartSliderControl::MoveBackward);
     }
 }

@@ -65,11 +65,6 @@ constexpr const char* kHudEvents[] = {"SessionStarted",
 constexpr int32_t kHudLeaveAnimation = 2;
 constexpr int32_t kHudComeAnimation = 1;
 
-bool HudIdIs(const char* id, const char* expected)
-{
-    return id && std::strcmp(id, expected) == 0;
-}
-
 template <typename T> T* HudCast(Orvane::Layout::IObject* object, int32_t type)
 {
     return object && object->GetTypeID() == type ? static_cast<T*>(object) : nullptr;
@@ -267,7 +262,7 @@ void HudHelper::CollectLayoutObject(int32_t mode, Orvane::Layout::IObject* objec
         return;
     ModeObjects& objects = m_Modes[mode];
     const bool fuelObjects = mode == kModeMenu || mode == kModeMap || mode == kModeTournament;
-    if (HudIdIs(id, "HudAnimation")) {
+    if (Orvane::UI::TextIs(id, "HudAnimation")) {
         m_HudAnimation = HudSpine(object);
         // The skeleton only poses the units; it is never drawn.
         object->SetVisible(false);
@@ -275,60 +270,61 @@ void HudHelper::CollectLayoutObject(int32_t mode, Orvane::Layout::IObject* objec
         if (Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(m_HudAnimation))
             for (int i = 0; i < animation->GetAnimationCount(); ++i)
                 m_HudAnimationNames[i] = animation->GetAnimationName(i);
-    } else if (HudIdIs(id, "CoinsChanged")) {
+    } else if (Orvane::UI::TextIs(id, "CoinsChanged")) {
         objects.coinsChangedEffect = HudSpine(object);
-    } else if (HudIdIs(id, "GemChanged")) {
+    } else if (Orvane::UI::TextIs(id, "GemChanged")) {
         objects.gemChangedEffect = HudSpine(object);
-    } else if (HudIdIs(id, "GemsChanged")) {
+    } else if (Orvane::UI::TextIs(id, "GemsChanged")) {
         objects.gemsChangedEffect = HudSpine(object);
-    } else if (HudIdIs(id, "FuelChanged")) {
+    } else if (Orvane::UI::TextIs(id, "FuelChanged")) {
         objects.fuelChangedEffect = HudSpine(object);
-    } else if (HudIdIs(id, "StarsChanged")) {
+    } else if (Orvane::UI::TextIs(id, "StarsChanged")) {
         objects.starsChangedEffect = HudSpine(object);
-    } else if (HudIdIs(id, "TargetStar1")) {
+    } else if (Orvane::UI::TextIs(id, "TargetStar1")) {
         m_TargetStars[1] = HudSpine(object);
         m_Star1Offset = object->GetOffset();
-    } else if (HudIdIs(id, "TargetStar2")) {
+    } else if (Orvane::UI::TextIs(id, "TargetStar2")) {
         m_TargetStars[2] = HudSpine(object);
-    } else if (HudIdIs(id, "TargetStar3")) {
+    } else if (Orvane::UI::TextIs(id, "TargetStar3")) {
         m_TargetStars[3] = HudSpine(object);
-    } else if (HudIdIs(id, "TargetToken1")) {
+    } else if (Orvane::UI::TextIs(id, "TargetToken1")) {
         m_TargetTokens[1] = HudSpine(object);
-    } else if (HudIdIs(id, "TargetProgress")) {
+    } else if (Orvane::UI::TextIs(id, "TargetProgress")) {
         m_TargetProgressObject = HudSpine(object);
-    } else if (HudIdIs(id, "LevelSmiles")) {
+    } else if (Orvane::UI::TextIs(id, "LevelSmiles")) {
         m_LevelSmilesText = HudPreparedText(object);
         if (m_LevelSmilesText)
             KettleCore::Utilities::TextHelper::UpdateTextWithInt(m_LevelSmilesText, 0);
-    } else if (HudIdIs(id, "LevelOrders")) {
+    } else if (Orvane::UI::TextIs(id, "LevelOrders")) {
         m_LevelOrdersText = HudPreparedText(object);
-    } else if (HudIdIs(id, "CustomerLost")) {
+    } else if (Orvane::UI::TextIs(id, "CustomerLost")) {
         m_CustomerLostObject = HudSpine(object);
         object->SetVisible(false);
-    } else if (HudIdIs(id, "TimeLow")) {
+    } else if (Orvane::UI::TextIs(id, "TimeLow")) {
         m_TimeLowObject = HudSpine(object);
         object->SetVisible(false);
-    } else if (HudIdIs(id, "Star1Snd") || HudIdIs(id, "Star2Snd") || HudIdIs(id, "Star3Snd")) {
+    } else if (Orvane::UI::TextIs(id, "Star1Snd") || Orvane::UI::TextIs(id, "Star2Snd") ||
+               Orvane::UI::TextIs(id, "Star3Snd")) {
         m_StarSounds[id[4] - '0'] = HudSound(object);
-    } else if (fuelObjects && HudIdIs(id, "FuelBoard")) {
+    } else if (fuelObjects && Orvane::UI::TextIs(id, "FuelBoard")) {
         objects.fuelBoardObject = object;
-    } else if (fuelObjects && HudIdIs(id, "FuelButton")) {
+    } else if (fuelObjects && Orvane::UI::TextIs(id, "FuelButton")) {
         objects.fuelButtonObject = object;
-    } else if (fuelObjects && HudIdIs(id, "FuelBG")) {
+    } else if (fuelObjects && Orvane::UI::TextIs(id, "FuelBG")) {
         objects.fuelBgObject = object;
-    } else if (fuelObjects && HudIdIs(id, "UnlimitedFuelTimeRemaining")) {
+    } else if (fuelObjects && Orvane::UI::TextIs(id, "UnlimitedFuelTimeRemaining")) {
         objects.unlimitedFuelTimeText = HudPreparedText(object);
-    } else if (fuelObjects && HudIdIs(id, "UnlimitedFuelBG")) {
+    } else if (fuelObjects && Orvane::UI::TextIs(id, "UnlimitedFuelBG")) {
         objects.unlimitedFuelBgObject = object;
-    } else if (fuelObjects && HudIdIs(id, "UnlimitedFuelButton")) {
+    } else if (fuelObjects && Orvane::UI::TextIs(id, "UnlimitedFuelButton")) {
         objects.unlimitedFuelButtonObject = object;
     } else {
         static constexpr const char* kGain[] = {"UI_Gain_Coins", "UI_Gain_Fuel", "UI_Gain_Gems"};
         static constexpr const char* kLoss[] = {"UI_Lose_Coins", "UI_Lose_Fuel", "UI_Lose_Gems"};
         for (int32_t kind = 0; kind < 3; ++kind) {
-            if (HudIdIs(id, kGain[kind]))
+            if (Orvane::UI::TextIs(id, kGain[kind]))
                 objects.gainSounds[kind] = HudSound(object);
-            if (HudIdIs(id, kLoss[kind]))
+            if (Orvane::UI::TextIs(id, kLoss[kind]))
                 objects.lossSounds[kind] = HudSound(object);
         }
     }
@@ -659,7 +655,7 @@ void HudHelper::OnSessionStarted(const char* name)
 {
     m_CountersFrozen = false;
     GiveCountersTheirSources();
-    if (HudIdIs(name, "Flight")) {
+    if (Orvane::UI::TextIs(name, "Flight")) {
         const GameplayManager* gameplay = HudHelperDetail::Gameplay();
         QueueHudMode(gameplay && gameplay->IsTournament() ? kModeTournament : kModeMenu);
         const Plane* plane = gameplay ? gameplay->GetPlane() : nullptr;
@@ -668,7 +664,7 @@ void HudHelper::OnSessionStarted(const char* name)
         for (const RegisteredUnit& registered : m_Units)
             if (CartSliderControl* slider = registered.unit->GetMovementSlider())
                 slider->LookUpScriptHooks();
-    } else if (HudIdIs(name, "Map")) {
+    } else if (Orvane::UI::TextIs(name, "Map")) {
         if (m_LevelCoinsBoard)
             m_LevelCoinsBoard->SetValueGetter({}, false);
         QueueHudMode(kModeMap);

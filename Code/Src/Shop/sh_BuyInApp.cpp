@@ -5,11 +5,10 @@
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Plinth.h"
 #include "Src/Shop/sh_ShopProduct.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
-
-#include <cstring>
 
 namespace Skyhaul
 {
@@ -21,11 +20,6 @@ constexpr const char* kBuyInAppAmountIds[] = {"CoinText", "GemText"};
 constexpr const char* kBuyInAppPictureIds[] = {"CoinIcon", "GemIcon"};
 constexpr const char* kBuyInAppPriceId = "PriceText";
 constexpr const char* kBuyInAppNumber = "AdditionalIntProperty";
-
-bool BuyInAppIdIs(const char* id, const char* expected)
-{
-    return id && std::strcmp(id, expected) == 0;
-}
 
 Orvane::Layout::CTextObject* BuyInAppText(Orvane::Layout::IObject* object)
 {
@@ -56,15 +50,15 @@ void BuyInApp::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::I
     SmartButton::OnObjectRegistered(object, inputIds, registry);
     const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
     for (int kind : {KindCoins, KindGems}) {
-        if (BuyInAppIdIs(id, kBuyInAppAmountIds[kind])) {
+        if (Orvane::UI::TextIs(id, kBuyInAppAmountIds[kind])) {
             m_AmountTexts[kind] = BuyInAppText(object);
-        } else if (BuyInAppIdIs(id, kBuyInAppPictureIds[kind])) {
+        } else if (Orvane::UI::TextIs(id, kBuyInAppPictureIds[kind])) {
             const int number = GetObjectIntProperty(object, kBuyInAppNumber, -1);
             if (number >= kFirstPicture)
                 m_Pictures[{kind, number}] = object;
         }
     }
-    if (BuyInAppIdIs(id, kBuyInAppPriceId))
+    if (Orvane::UI::TextIs(id, kBuyInAppPriceId))
         m_PriceText = BuyInAppText(object);
 }
 

@@ -7,10 +7,9 @@
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Framework/UI/ovUI_Utils.h"
+#include "Src/UI/Controllers/sh_NestedControl.h"
 #include "Src/UI/Controllers/sh_TextControl.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace Skyhaul
@@ -52,12 +51,10 @@ Orvane::UI::Control* ChangerParts::FindButton(const char* key) const
 void ChangerParts::Register(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
                             Orvane::UI::Registry* registry)
 {
-    const char* className = Orvane::UI::GetStringPropertyValue(object, "UI_Control");
-    Orvane::UI::Registry::ControlFactory* factory =
-        className && registry ? registry->GetControlFactory(className) : nullptr;
-    if (!factory)
+    Orvane::UI::Control* control = CreateObjectControl(object, registry);
+    if (!control)
         return;
-    Orvane::UI::Control* control = factory->Create();
+    const char* className = Orvane::UI::GetStringPropertyValue(object, "UI_Control");
     if (const char* actionName = Orvane::UI::GetStringPropertyValue(object, "UI_Action")) {
         if (Orvane::UI::Action* own = FindAction(actionName)) {
             auto* copy = new Orvane::UI::Action(*own);
@@ -66,28 +63,18 @@ void ChangerParts::Register(Orvane::Layout::IObject* object, Orvane::UI::InputId
             control->SetAction(copy);
         }
     }
-    control->Init(object->GetTypeID() == Orvane::Layout::IObject::TypeScene
-                      ? static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout()
-                      : nullptr,
-                  inputIds, registry);
+    InitObjectControl(control, object, inputIds, registry);
 
-    std::string key;
-    if (const char* id = Orvane::UI::GetStringPropertyValue(object, "UI_ObjectID")) {
-        key = id;
-    } else {
-        char generated[320];
-        for (int counter = 0;; ++counter) {
-            std::snprintf(generated, sizeof(generated), "%s%d", control->GetNamePrefix(), counter);
-            if (!m_Parts.Find(generated))
-                break;
-        }
-        key = generated;
-    }
+    const char* id = Orvane::UI::GetStringPropertyValue(object, "UI_ObjectID");
+    const std::string key =
+        id ? std::string(id) : FirstFreeControlName(control->GetNamePrefix(), [this](const char* name) {
+            return m_Parts.Find(name);
+        });
     m_Parts.Add(key.c_str(), control);
-    if (std::strcmp(className, "Button") == 0)
+    if (Orvane::UI::TextIs(className, "Button"))
         m_Buttons.Add(key.c_str(), control);
     // A later text control replaces an earlier one as the display.
-    else if (std::strcmp(className, "TextControl") == 0)
+    else if (Orvane::UI::TextIs(className, "TextControl"))
         m_TextControl = dynamic_cast<TextControl*>(control);
 }
 

@@ -9,20 +9,32 @@
 
 namespace Skyhaul
 {
-void AddNestedControl(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
-                      Orvane::UI::Registry* registry,
-                      std::vector<std::unique_ptr<Orvane::UI::Control>>& controls)
+Orvane::UI::Control* CreateObjectControl(const Orvane::Layout::IObject* object,
+                                         Orvane::UI::Registry* registry)
 {
     const char* className = Orvane::UI::GetStringPropertyValue(object, "UI_Control");
     Orvane::UI::Registry::ControlFactory* factory =
         className && registry ? registry->GetControlFactory(className) : nullptr;
-    if (!factory)
-        return;
-    Orvane::UI::Control* control = factory->Create();
-    controls.emplace_back(control);
+    return factory ? factory->Create() : nullptr;
+}
+
+void InitObjectControl(Orvane::UI::Control* control, Orvane::Layout::IObject* object,
+                       Orvane::UI::InputIds* inputIds, Orvane::UI::Registry* registry)
+{
     control->Init(object->GetTypeID() == Orvane::Layout::IObject::TypeScene
                       ? static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout()
                       : nullptr,
                   inputIds, registry);
+}
+
+void AddNestedControl(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
+                      Orvane::UI::Registry* registry,
+                      std::vector<std::unique_ptr<Orvane::UI::Control>>& controls)
+{
+    Orvane::UI::Control* control = CreateObjectControl(object, registry);
+    if (!control)
+        return;
+    controls.emplace_back(control);
+    InitObjectControl(control, object, inputIds, registry);
 }
 }

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace Skyhaul
 {
@@ -31,11 +30,6 @@ constexpr const char* kScrollBarContentField = "ContentField";
 constexpr float kScrollBarDefaultTrack = 1.05f;
 constexpr float kScrollBarDefaultThumbTerm = 0.05f;
 constexpr float kScrollBarPi = 3.14159265358979f;
-
-bool ScrollBarIs(const char* value, const char* expected)
-{
-    return value && std::strcmp(value, expected) == 0;
-}
 
 float ScrollBarSign(float value)
 {
@@ -57,11 +51,11 @@ void ScrollBar::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::
 {
     AddNestedControl(object, inputIds, registry, m_NestedControls);
     const char* id = Orvane::UI::GetStringPropertyValue(object, "UI_ObjectID");
-    if (ScrollBarIs(id, "TrackMiddle"))
+    if (Orvane::UI::TextIs(id, "TrackMiddle"))
         m_Track = object;
-    else if (ScrollBarIs(id, "ScrollBarButton"))
+    else if (Orvane::UI::TextIs(id, "ScrollBarButton"))
         m_Thumb = object;
-    else if (ScrollBarIs(id, kScrollBarContentField) &&
+    else if (Orvane::UI::TextIs(id, kScrollBarContentField) &&
              object->GetTypeID() == Orvane::Layout::IObject::TypeDummy)
         m_ContentField = object;
 }

@@ -11,7 +11,6 @@
 #include "Src/UI/Controllers/sh_NestedControl.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Skyhaul
 {
@@ -19,11 +18,6 @@ namespace
 {
 constexpr float kSliderSpringBackValue = 0.5f;
 constexpr float kSliderSpringBackReport = -1.0f;
-
-bool SliderControlIs(const char* value, const char* expected)
-{
-    return value && std::strcmp(value, expected) == 0;
-}
 }
 
 SliderControl::SliderControl() = default;
@@ -113,15 +107,15 @@ void SliderControl::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::
 {
     AddNestedControl(object, inputIds, registry, m_NestedControls);
     const char* id = Orvane::UI::GetStringPropertyValue(object, "UI_ObjectID");
-    if (SliderControlIs(id, "SliderBound")) {
+    if (Orvane::UI::TextIs(id, "SliderBound")) {
         m_Bound = object;
-    } else if (SliderControlIs(id, "SliderButton")) {
+    } else if (Orvane::UI::TextIs(id, "SliderButton")) {
         m_Knob = object;
         m_KnobRestOffset = object->GetOffset();
-    } else if (SliderControlIs(id, "ProgressAnim")) {
+    } else if (Orvane::UI::TextIs(id, "ProgressAnim")) {
         m_ProgressAnimation = object;
     }
-    if (SliderControlIs(Orvane::UI::GetStringPropertyValue(object, "UI_ControlPart"), "ActiveArea")) {
+    if (Orvane::UI::TextIs(Orvane::UI::GetStringPropertyValue(object, "UI_ControlPart"), "ActiveArea")) {
         m_ActiveAreaObject = object;
         AddAlwaysOnObject(object);
     }

@@ -5,8 +5,7 @@
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Framework/UI/ovUI_Utils.h"
-
-#include <cstdio>
+#include "Src/UI/Controllers/sh_NestedControl.h"
 
 namespace Skyhaul
 {
@@ -59,28 +58,23 @@ void SliderObject::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::U
 {
     using Orvane::UI::GetStringPropertyValue;
     const char* id = GetStringPropertyValue(object, kSliderPropObjectId);
-    if (const char* className = GetStringPropertyValue(object, kSliderPropControl)) {
-        Orvane::UI::Registry::ControlFactory* factory =
-            registry ? registry->GetControlFactory(className) : nullptr;
-        if (!factory)
+    if (GetStringPropertyValue(object, kSliderPropControl)) {
+        std::unique_ptr<Orvane::UI::Control> child(CreateObjectControl(object, registry));
+        if (!child)
             return;
-        std::unique_ptr<Orvane::UI::Control> child(factory->Create());
         const char* actionName = GetStringPropertyValue(object, kSliderPropAction);
         const Orvane::UI::Action* prototype = actionName ? registry->FindAction(actionName) : nullptr;
         if (!prototype)
             prototype = FindOwnAction(actionName);
         if (prototype)
             child->SetAction(Orvane::UI::CopyObjectAction(*prototype, object, nullptr, nullptr));
-        child->Init(object->GetTypeID() == Orvane::Layout::IObject::TypeScene
-                        ? static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout()
-                        : nullptr,
-                    inputIds, registry);
+        InitObjectControl(child.get(), object, inputIds, registry);
         const std::string name = ChildName(id, child->GetNamePrefix());
         auto& slot = m_Children[name];
         slot = std::move(child);
         // The map's key outlives the child, which reports itself by it.
         slot->SetName(m_Children.find(name)->first.c_str());
-    } else if (id && std::string(id) == kSliderItemSize) {
+    } else if (Orvane::UI::TextIs(id, kSliderItemSize)) {
         m_ItemSizeObject = object;
     }
     object->SetVisible(false);
@@ -90,12 +84,7 @@ std::string SliderObject::ChildName(const char* id, const char* prefix) const
 {
     if (id && *id)
         return id;
-    for (int n = 0;; ++n) {
-        char generated[96];
-        std::snprintf(generated, sizeof generated, "%s%d", prefix ? prefix : "", n);
-        if (!m_Children.count(generated))
-            return generated;
-    }
+    return FirstFreeControlName(prefix, [this](const char* name) { return m_Children.count(name) > 0; });
 }
 
 SliderObject* SliderObject::Clone() const

@@ -15,7 +15,6 @@
 #include "Src/UI/Units/sh_ObjectProperties.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Skyhaul
 {
@@ -28,14 +27,9 @@ constexpr const char* kSmartButtonObjectId = "UI_ObjectID";
 constexpr const char* kSmartButtonHoldProperty = "UI_HoldButton";
 constexpr int kSmartButtonTrack = 0;
 
-bool SmartButtonIs(const char* value, const char* expected)
-{
-    return value && std::strcmp(value, expected) == 0;
-}
-
 bool SmartButtonIsNotificationPart(const IObject* object)
 {
-    return SmartButtonIs(Orvane::UI::GetStringPropertyValue(object, kSmartButtonPart), "Notification");
+    return Orvane::UI::TextIs(Orvane::UI::GetStringPropertyValue(object, kSmartButtonPart), "Notification");
 }
 
 const char* SmartButtonUnit()
@@ -50,7 +44,7 @@ const char* SmartButtonHostPath(const IObject* host)
 
 bool SmartButtonSelects(IObject* object, const char* propertyName, const char* value)
 {
-    return value && SmartButtonIs(GetObjectStringProperty(object, propertyName, nullptr), value);
+    return value && Orvane::UI::TextIs(GetObjectStringProperty(object, propertyName, nullptr), value);
 }
 }
 
@@ -60,9 +54,9 @@ SmartButton::~SmartButton() = default;
 void SmartButton::OnObjectRegistered(IObject* object, Orvane::UI::InputIds*, Orvane::UI::Registry*)
 {
     const char* part = Orvane::UI::GetStringPropertyValue(object, kSmartButtonPart);
-    if (SmartButtonIs(part, "Notification"))
+    if (Orvane::UI::TextIs(part, "Notification"))
         m_NotificationParts.push_back(object);
-    else if (SmartButtonIs(part, "Text"))
+    else if (Orvane::UI::TextIs(part, "Text"))
         m_TextParts.push_back(object);
     auto* spine = object->GetTypeID() == IObject::TypeSpineAnim
                       ? dynamic_cast<Orvane::Layout::CSpineAnimObject*>(object)
@@ -71,11 +65,11 @@ void SmartButton::OnObjectRegistered(IObject* object, Orvane::UI::InputIds*, Orv
         m_SpineParts.push_back(spine);
 
     const char* id = Orvane::UI::GetStringPropertyValue(object, kSmartButtonObjectId);
-    const bool holdText = SmartButtonIs(id, "HoldText");
+    const bool holdText = Orvane::UI::TextIs(id, "HoldText");
     const bool holdAnim =
-        SmartButtonIs(id, "HoldAnim") &&
+        Orvane::UI::TextIs(id, "HoldAnim") &&
         (!m_HostObject || GetObjectBoolProperty(m_HostObject, kSmartButtonHoldProperty, false));
-    if (SmartButtonIs(id, "PressSound")) {
+    if (Orvane::UI::TextIs(id, "PressSound")) {
         m_PressSound = object->GetTypeID() == IObject::TypeSound
                            ? dynamic_cast<Orvane::Layout::CSoundObject*>(object)
                            : nullptr;

@@ -5,6 +5,7 @@
 #include "Framework/Layout/ovSoundObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Log.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_ShopProduct.h"
@@ -35,11 +36,6 @@ constexpr int kTabCoinCategory = 1;
 constexpr int kTabGemCategory = 2;
 constexpr int kTabTopPicture = 6;
 
-bool TabIdIs(const char* id, const char* expected)
-{
-    return id && std::strcmp(id, expected) == 0;
-}
-
 // One line naming the tab's host and the unit being built.
 void TabLog(const IObject* host, const std::string& problem)
 {
@@ -58,7 +54,7 @@ void TabSlider::OnObjectRegistered(IObject* object, Orvane::UI::InputIds* inputI
 {
     SliderObject::OnObjectRegistered(object, inputIds, registry);
     const char* id = GetObjectStringProperty(object, kTabObjectId, nullptr);
-    if (TabIdIs(id, kTabAppearAnimation)) {
+    if (Orvane::UI::TextIs(id, kTabAppearAnimation)) {
         m_AppearAnimation = object->GetTypeID() == IObject::TypeSpineAnim
                                 ? static_cast<Orvane::Layout::CSpineAnimObject*>(object)
                                 : nullptr;
@@ -66,7 +62,7 @@ void TabSlider::OnObjectRegistered(IObject* object, Orvane::UI::InputIds* inputI
             TabLog(m_HostObject, std::string("\"") + kTabAppearAnimation +
                                      "\" is no Spine object; the tab appears without animation");
         m_AutoplayDelay = GetObjectFloatProperty(object, kTabAutoplayDelay, 0.0f);
-    } else if (TabIdIs(id, kTabAutoplaySound)) {
+    } else if (Orvane::UI::TextIs(id, kTabAutoplaySound)) {
         m_AutoplaySound = object->GetTypeID() == IObject::TypeSound
                               ? static_cast<Orvane::Layout::CSoundObject*>(object)
                               : nullptr;
@@ -86,7 +82,7 @@ void TabSlider::OnLayoutAttached()
     if (m_Refused)
         TabLog(m_HostObject, std::string("the host has no UI_ObjectID (\"") + kTabCoinsId + "\" or \"" +
                                  kTabGemsId + "\"); the tab sells nothing");
-    m_TabKind = TabIdIs(id, kTabGemsId) ? TabGems : TabCoins;
+    m_TabKind = Orvane::UI::TextIs(id, kTabGemsId) ? TabGems : TabCoins;
     for (const auto& [name, child] : GetChildren()) {
         if (name.compare(0, kTabButtonPrefixLength, kTabButtonPrefix) != 0)
             continue;

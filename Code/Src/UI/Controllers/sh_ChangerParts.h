@@ -5,6 +5,10 @@
 
 #include "Framework/Core/ovNameTable.h"
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 namespace Orvane
 {
 class CMappedInput;
@@ -65,5 +69,49 @@ private:
     // Owned.
     Orvane::CNameTable<Orvane::UI::Action*> m_Actions;
     TextControl* m_TextControl = nullptr;
+};
+
+// The changers' entries in insertion order, unique by key (letter case ignored), and the chosen one.
+// Stepping does not wrap around; once an entry is chosen one stays chosen.
+template <typename Entry> class ChangerEntries
+{
+public:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    // False, changing nothing, for a null key or one already present.
+    bool Add(const char* key, Entry entry)
+    {
+        if (!key || m_Index.Find(key))
+            return false;
+        m_Index.Add(key, m_Entries.size());
+        m_Entries.push_back(std::move(entry));
+        return true;
+    }
+    // The entry after the chosen one, the first while none is chosen; kNone past the end.
+    size_t NextIndex() const
+    {
+        const size_t next = m_Current == kNone ? 0 : m_Current + 1;
+        return next < m_Entries.size() ? next : kNone;
+    }
+    // The entry before the chosen one, the last while none is chosen; kNone before the start.
+    size_t PreviousIndex() const
+    {
+        if (m_Current == 0 || m_Entries.empty())
+            return kNone;
+        return m_Current == kNone ? m_Entries.size() - 1 : m_Current - 1;
+    }
+    const Entry& Choose(size_t index)
+    {
+        m_Current = index;
+        return m_Entries[index];
+    }
+    // Null while none is chosen.
+    const Entry* GetCurrent() const { return m_Current == kNone ? nullptr : &m_Entries[m_Current]; }
+
+private:
+    std::vector<Entry> m_Entries;
+    // Only for the uniqueness of the keys: the table keeps its keys upper-cased, the entries as given.
+    Orvane::CNameTable<size_t> m_Index;
+    size_t m_Current = kNone;
 };
 }

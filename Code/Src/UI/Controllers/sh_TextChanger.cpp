@@ -34,11 +34,7 @@ void TextChanger::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI
 
 bool TextChanger::AddEntry(const char* key, const char* text)
 {
-    if (!key || m_EntryIndex.Find(key))
-        return false;
-    m_EntryIndex.Add(key, m_Entries.size());
-    m_Entries.push_back(Entry{key, text ? text : ""});
-    return true;
+    return key && m_Entries.Add(key, Entry{key, text ? text : ""});
 }
 
 void TextChanger::SetOnTextChanged(const TextChangedCallback* callback)
@@ -48,34 +44,35 @@ void TextChanger::SetOnTextChanged(const TextChangedCallback* callback)
 
 const char* TextChanger::GetCurrentKey() const
 {
-    return m_Current == kNone ? nullptr : m_Entries[m_Current].key.c_str();
+    const Entry* current = m_Entries.GetCurrent();
+    return current ? current->key.c_str() : nullptr;
 }
 
 const char* TextChanger::GetCurrentText() const
 {
-    return m_Current == kNone ? nullptr : m_Entries[m_Current].text.c_str();
+    const Entry* current = m_Entries.GetCurrent();
+    return current ? current->text.c_str() : nullptr;
 }
 
 void TextChanger::OnNextValue(Orvane::UI::ActionParameters*)
 {
-    const size_t next = m_Current == kNone ? 0 : m_Current + 1;
-    if (next < m_Entries.size())
+    const size_t next = m_Entries.NextIndex();
+    if (next != ChangerEntries<Entry>::kNone)
         Choose(next);
 }
 
 void TextChanger::OnPreviousValue(Orvane::UI::ActionParameters*)
 {
-    if (m_Current == 0 || m_Entries.empty())
-        return;
-    Choose(m_Current == kNone ? m_Entries.size() - 1 : m_Current - 1);
+    const size_t previous = m_Entries.PreviousIndex();
+    if (previous != ChangerEntries<Entry>::kNone)
+        Choose(previous);
 }
 
 void TextChanger::Choose(size_t index)
 {
-    const Entry& entry = m_Entries[index];
+    const Entry& entry = m_Entries.Choose(index);
     if (TextControl* display = m_Parts.GetTextControl())
         display->SetText(entry.text.c_str());
-    m_Current = index;
     if (m_OnTextChanged)
         m_OnTextChanged->Call(entry.text.c_str());
 }

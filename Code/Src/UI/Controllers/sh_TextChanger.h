@@ -53,11 +53,7 @@ private:
     void Choose(size_t index);
 
     ChangerParts m_Parts;
-    std::vector<Entry> m_Entries;
-    // Only for the uniqueness of the keys.
-    Orvane::CNameTable<size_t> m_EntryIndex;
-    static constexpr size_t kNone = static_cast<size_t>(-1);
-    size_t m_Current = kNone;
+    ChangerEntries<Entry> m_Entries;
     std::unique_ptr<TextChangedCallback> m_OnTextChanged;
 };
 }

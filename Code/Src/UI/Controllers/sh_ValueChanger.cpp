@@ -37,11 +37,7 @@ void ValueChanger::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::U
 
 bool ValueChanger::AddEntry(const char* text, int64_t value)
 {
-    if (!text || m_EntryIndex.Find(text))
-        return false;
-    m_EntryIndex.Add(text, m_Entries.size());
-    m_Entries.push_back(Entry{text, value});
-    return true;
+    return text && m_Entries.Add(text, Entry{text, value});
 }
 
 void ValueChanger::SetOnSubmit(const SubmitCallback* callback)
@@ -56,40 +52,42 @@ void ValueChanger::SetOnValueChanged(const ValueChangedCallback* callback)
 
 const char* ValueChanger::GetCurrentText() const
 {
-    return m_Current == kNone ? nullptr : m_Entries[m_Current].text.c_str();
+    const Entry* current = m_Entries.GetCurrent();
+    return current ? current->text.c_str() : nullptr;
 }
 
 int64_t ValueChanger::GetCurrentValue() const
 {
-    return m_Current == kNone ? 0 : m_Entries[m_Current].value;
+    const Entry* current = m_Entries.GetCurrent();
+    return current ? current->value : 0;
 }
 
 void ValueChanger::OnSubmit(Orvane::UI::ActionParameters*)
 {
-    if (m_OnSubmit && m_SubmitEnabled && m_Current != kNone)
-        m_OnSubmit->Call(m_Entries[m_Current].value);
+    const Entry* current = m_Entries.GetCurrent();
+    if (m_OnSubmit && m_SubmitEnabled && current)
+        m_OnSubmit->Call(current->value);
 }
 
 void ValueChanger::OnNextValue(Orvane::UI::ActionParameters*)
 {
-    const size_t next = m_Current == kNone ? 0 : m_Current + 1;
-    if (next < m_Entries.size())
+    const size_t next = m_Entries.NextIndex();
+    if (next != ChangerEntries<Entry>::kNone)
         Choose(next);
 }
 
 void ValueChanger::OnPreviousValue(Orvane::UI::ActionParameters*)
 {
-    if (m_Current == 0 || m_Entries.empty())
-        return;
-    Choose(m_Current == kNone ? m_Entries.size() - 1 : m_Current - 1);
+    const size_t previous = m_Entries.PreviousIndex();
+    if (previous != ChangerEntries<Entry>::kNone)
+        Choose(previous);
 }
 
 void ValueChanger::Choose(size_t index)
 {
-    const Entry& entry = m_Entries[index];
+    const Entry& entry = m_Entries.Choose(index);
     if (TextControl* display = m_Parts.GetTextControl())
         display->SetText(entry.text.c_str());
-    m_Current = index;
     // Only the leading digits count, as with atoi; a text without them gives 0.
     if (m_OnValueChanged)
         m_OnValueChanged->Call(std::atoi(entry.text.c_str()));

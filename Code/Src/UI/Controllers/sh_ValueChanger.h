@@ -58,11 +58,8 @@ private:
     void Choose(size_t index);
 
     ChangerParts m_Parts;
-    std::vector<Entry> m_Entries;
-    // Only for the uniqueness of the texts.
-    Orvane::CNameTable<size_t> m_EntryIndex;
-    static constexpr size_t kNone = static_cast<size_t>(-1);
-    size_t m_Current = kNone;
+    // Keyed by their texts.
+    ChangerEntries<Entry> m_Entries;
     bool m_SubmitEnabled = true;
     std::unique_ptr<SubmitCallback> m_OnSubmit;
     std::unique_ptr<ValueChangedCallback> m_OnValueChanged;

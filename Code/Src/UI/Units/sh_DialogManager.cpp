@@ -492,9 +492,8 @@ void DialogManager::FinishHideUnit(Orvane::UI::ActionParameters* parameters)
     BaseUnit* unit = FindUnit(parameters->GetActiveUnit());
     if (!unit)
         return;
-    const std::vector<Orvane::UI::Unit*>& shown = m_UIManager->GetShownUnits();
-    if (std::find(shown.begin(), shown.end(), unit) != shown.end())
-        m_UIManager->Close(parameters);
+    // The engine closes only a unit it shows.
+    m_UIManager->Close(parameters);
     if (StackIndex(unit) >= 0) {
         m_UnitStack.erase(std::remove(m_UnitStack.begin(), m_UnitStack.end(), unit), m_UnitStack.end());
         m_TopUnit = nullptr;

@@ -3,6 +3,7 @@
 // the changer's own actions that those children run. Keys ignore letter case. Main thread only.
 #pragma once
 
+#include "Framework/Core/Script/Lua/ovFunction.h"
 #include "Framework/Core/ovNameTable.h"
 
 #include <cstddef>

@@ -105,6 +105,11 @@ void RecordShowControlSample(ActionParameters* parameters)
     RecordAction("ShowControlSample", parameters);
     g_DataVolumeActions.back() += std::string(" ") + parameters->GetTargetUnit();
 }
+void RecordShowListSample(ActionParameters* parameters)
+{
+    RecordAction("ShowListSample", parameters);
+    g_DataVolumeActions.back() += std::string(" ") + parameters->GetTargetUnit();
+}
 void RecordSendButtonInputEvent(ActionParameters* parameters)
 {
     RecordAction("SendButtonInputEvent", parameters);
@@ -156,6 +161,7 @@ protected:
         m_Manager->GetRegistry()->RegisterAction("PlayNextLevel", Callable(&RecordPlayNextLevel));
         m_Manager->GetRegistry()->RegisterAction("ShowLevelInfo", Callable(&RecordShowLevelInfo));
         m_Manager->GetRegistry()->RegisterAction("ShowControlSample", Callable(&RecordShowControlSample));
+        m_Manager->GetRegistry()->RegisterAction("ShowListSample", Callable(&RecordShowListSample));
         m_Manager->GetRegistry()->RegisterAction("ReplayableTutorialsRun",
                                                  Callable(&RecordReplayableTutorialsRun));
         m_Manager->GetRegistry()->RegisterAction("ReplayableTutorialsExit",
@@ -216,6 +222,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"PopupSample", "Base", true},
         {"UnitSample", "Base", true},
         {"ControlSample", "Base", true},
+        {"ListSample", "Base", true},
         {"SampleUnit", "", false},
         {"SamplePopup", "", false},
         {"Options", "Options", true},
@@ -261,7 +268,8 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
           {"AddCoins", "SendButtonInputEvent ManagementScreen add_coins"},
           {"Options", "Show ManagementScreen Options"},
           {"Sample", "Show ManagementScreen UnitSample"},
-          {"Controls", "ShowControlSample ManagementScreen ControlSample"}}},
+          {"Controls", "ShowControlSample ManagementScreen ControlSample"},
+          {"Lists", "ShowListSample ManagementScreen ListSample"}}},
         {"HUD_Map",
          {{"Back", "EnterManagement HUD_Map"},
           {"Flight", std::string("RunScript HUD_Map ") + kLoadLocationScript},

@@ -41,6 +41,7 @@
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/Utilities/sh_ListSample.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_SampleRenderScene.h"
 #include "Src/Utilities/sh_SceneLayers.h"
@@ -64,6 +65,7 @@ namespace
 constexpr const char* kManagementScreen = "ManagementScreen";
 constexpr const char* kShowControlSampleAction = "ShowControlSample";
 constexpr const char* kControlSample = "ControlSample";
+constexpr const char* kShowListSampleAction = "ShowListSample";
 constexpr int kControlSampleBadgeCount = 3;
 constexpr const char* kManagementLayer = "UI";
 constexpr const char* kShadowCaptureLayer = "ManagementShadowCapture";
@@ -255,11 +257,16 @@ void ManagementState::Enter()
     if (const KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry())
         SetUpRenderTargetBlurs(*registry, SavesHelper::GetBlurParameter1());
     // Before the screen binds its buttons' actions.
-    if (Orvane::UI::Manager* ui = m_GameContext->GetUIManager())
+    if (Orvane::UI::Manager* ui = m_GameContext->GetUIManager()) {
         ui->GetRegistry()->RegisterAction(
             kShowControlSampleAction,
             Orvane::FunctionMember<void, ManagementState, Orvane::UI::ActionParameters*>(
                 this, &ManagementState::ShowControlSample));
+        ui->GetRegistry()->RegisterAction(
+            kShowListSampleAction,
+            Orvane::FunctionMember<void, ManagementState, Orvane::UI::ActionParameters*>(
+                this, &ManagementState::ShowListSample));
+    }
     EnterStateScreen(kManagementScreen, kManagementLayer);
     if (resources)
         m_SampleScene = SampleRenderScene::Create(*resources, kSyncResourceGroup);
@@ -321,8 +328,10 @@ void ManagementState::Leave()
         RemoveNodeFromScene(m_ShadowCapture.get());
     m_ShadowCapture.reset();
     LeaveStateScreen();
-    if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr)
+    if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr) {
         ui->GetRegistry()->UnregisterAction(kShowControlSampleAction);
+        ui->GetRegistry()->UnregisterAction(kShowListSampleAction);
+    }
     EnterFlightEnvironmentIfRequested();
     StateChanger::ClearRequest();
 }
@@ -343,6 +352,9 @@ void ManagementState::Update(float dt)
     }
     if (m_GameContext)
         m_GameContext->Update(dt);
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (BaseUnit* lists = dialogs ? dialogs->FindUnit(ListSample::kUnitId) : nullptr)
+        ListSample::Update(*lists);
     UpdateScreenScript(dt);
     if (m_SampleScene)
         m_SampleScene->Update(dt);
@@ -451,5 +463,15 @@ void ManagementState::ShowControlSample(Orvane::UI::ActionParameters* parameters
         badge->SetCount(kControlSampleBadgeCount);
         badge->Show(true);
     }
+}
+
+void ManagementState::ShowListSample(Orvane::UI::ActionParameters* parameters)
+{
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (!dialogs || !parameters)
+        return;
+    dialogs->ShowUnit(parameters);
+    if (BaseUnit* sample = dialogs->FindUnit(ListSample::kUnitId))
+        ListSample::Fill(*sample);
 }
 }

@@ -120,6 +120,8 @@ private:
     // The action "ShowControlSample": shows the control sample with what only code sets on its controls,
     // the slider's spring back, the notice button's dot and its badge's count.
     void ShowControlSample(Orvane::UI::ActionParameters* parameters);
+    // The action "ShowListSample": shows the list sample with its entries, choices and counters filled.
+    void ShowListSample(Orvane::UI::ActionParameters* parameters);
     // Once, after the context's initialisation: the shadow's draw objects are made over the loaded
     // shaders.
     void LoadCustomShadersOnce();

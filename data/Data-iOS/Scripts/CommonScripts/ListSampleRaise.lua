@@ -1,0 +1,2 @@
+-- Run by the list sample's "+250" button.
+ListSample:Raise(250)

@@ -150,6 +150,9 @@ void ParseBundleSettings(const std::string& text, const std::string& name, Bundl
         } else if (key == "playerErrorUrl") {
             if (!ReadHttpsUrl(value, settings.playerErrorUrl, problem))
                 fallback = Quoted(defaults.playerErrorUrl);
+        } else if (key == "StorePageURL") {
+            if (!ReadHttpsUrl(value, settings.storePageUrl, problem))
+                fallback = Quoted(defaults.storePageUrl);
         } else if (key == "ServicesAnswersFile") {
             if (!ReadPlainFileName(value, settings.servicesAnswersFile, problem))
                 fallback = "no answers file";

@@ -5,7 +5,7 @@
 //    "CFBundleShortVersionString": "1.0", "CFBundleDisplayName": "Skyhaul",
 //    "TermsAndConditionsURL": "https://...",
 //    "DynamicLinksDomain": "https://...", "InviteImageURL": "https://...",
-//    "ServicesAnswersFile": "Sample.json", "playerErrorUrl": "https://..."}
+//    "ServicesAnswersFile": "Sample.json", "playerErrorUrl": "https://...", "StorePageURL": "https://..."}
 // Every key may be left out; the phone's default stands for a missing or bad one.
 #pragma once
 
@@ -30,6 +30,8 @@ struct BundleSettings
     std::string inviteImageUrl = "https://www.harbrook.example/skyhaul/invite.png";
     // The maker's page that the game's error texts link to.
     std::string playerErrorUrl = "https://www.harbrook.example/skyhaul/error";
+    // The game's page in the store, which its update prompt opens.
+    std::string storePageUrl = "https://www.harbrook.example/skyhaul/store";
     // A file in the data folder's services/ whose answers stand in for the game services; none when
     // empty. A plain file name, so that it cannot reach outside that folder.
     std::string servicesAnswersFile;

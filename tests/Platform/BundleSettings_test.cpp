@@ -43,7 +43,8 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
         "DynamicLinksDomain": "https://kite.example/go",
         "InviteImageURL": "https://kite.example/invite.png",
         "ServicesAnswersFile": "Kite answers.json",
-        "playerErrorUrl": "https://kite.example/error"
+        "playerErrorUrl": "https://kite.example/error",
+        "StorePageURL": "https://kite.example/store"
     })");
     BundleSettings s;
     std::vector<std::string> warnings;
@@ -60,6 +61,7 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
     EXPECT_EQ(s.inviteImageUrl, "https://kite.example/invite.png");
     EXPECT_EQ(s.servicesAnswersFile, "Kite answers.json");
     EXPECT_EQ(s.playerErrorUrl, "https://kite.example/error");
+    EXPECT_EQ(s.storePageUrl, "https://kite.example/store");
 }
 
 TEST(BundleSettings, KeysLeftOutKeepTheirDefaults)

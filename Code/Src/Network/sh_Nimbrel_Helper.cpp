@@ -31,6 +31,9 @@ namespace
 struct BridgeAnswers
 {
     bool InternetConnected = false;
+    bool ServerAnswered = false;
+    bool SessionOpened = false;
+    bool DeviceClockWrong = false;
     bool SessionAlive = false;
     bool SessionReady = false;
     bool PlayerDataReady = false;
@@ -211,6 +214,8 @@ void Nimbrel_Helper::Start()
     if (!m_Answers)
         return;
     SetInternetConnected(true);
+    SetServerAnswered(true);
+    SetSessionOpened(true);
     SetSessionAlive(true);
     SetSessionReady(true);
     SetServerTimeMs(m_Answers->clockMs > 0 ? m_Answers->clockMs
@@ -341,6 +346,44 @@ int64_t Nimbrel_Helper::GetServerTimeMs()
 void Nimbrel_Helper::SetServerTimeMs(int64_t ms)
 {
     CurrentBridgeAnswers().ServerTimeMs = ms;
+}
+
+bool Nimbrel_Helper::HasServerAnswered() const
+{
+    StandInLog::Record("Nimbrel_Helper::HasServerAnswered()");
+    return CurrentBridgeAnswers().ServerAnswered;
+}
+
+void Nimbrel_Helper::SetServerAnswered(bool answered)
+{
+    CurrentBridgeAnswers().ServerAnswered = answered;
+}
+
+bool Nimbrel_Helper::IsSessionOpened() const
+{
+    StandInLog::Record("Nimbrel_Helper::IsSessionOpened()");
+    return CurrentBridgeAnswers().SessionOpened;
+}
+
+void Nimbrel_Helper::SetSessionOpened(bool opened)
+{
+    CurrentBridgeAnswers().SessionOpened = opened;
+}
+
+bool Nimbrel_Helper::IsDeviceClockWrong() const
+{
+    StandInLog::Record("Nimbrel_Helper::IsDeviceClockWrong()");
+    return CurrentBridgeAnswers().DeviceClockWrong;
+}
+
+void Nimbrel_Helper::SetDeviceClockWrong(bool wrong)
+{
+    CurrentBridgeAnswers().DeviceClockWrong = wrong;
+}
+
+void Nimbrel_Helper::RestartSession()
+{
+    StandInLog::Record("Nimbrel_Helper::RestartSession()");
 }
 
 bool Nimbrel_Helper::IsInternetConnected() const

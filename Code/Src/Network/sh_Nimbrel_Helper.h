@@ -85,6 +85,19 @@ public:
     static int64_t GetServerTimeMs();
     static void SetServerTimeMs(int64_t ms);
 
+    // Whether a request to the game service has succeeded since start-up; the answers file's session
+    // counts. False until set.
+    bool HasServerAnswered() const;
+    static void SetServerAnswered(bool answered);
+    // The session-open answer has arrived; false until set.
+    bool IsSessionOpened() const;
+    static void SetSessionOpened(bool opened);
+    // Server and device clocks more than a day apart in an open session; false until set.
+    bool IsDeviceClockWrong() const;
+    static void SetDeviceClockWrong(bool wrong);
+    // Ends the game-services session and opens a new one.
+    void RestartSession();
+
     // False each until set.
     bool IsInternetConnected() const;
     bool IsSessionAlive() const;

@@ -19,6 +19,8 @@ struct OfferAnswers
 {
     std::map<std::pair<int32_t, std::string>, nlohmann::json> properties;
     std::set<std::string> presentPackages;
+    bool shopOffer = false;
+    bool purchasePending = false;
 };
 
 OfferAnswers& CurrentOfferAnswers()
@@ -144,6 +146,28 @@ void OfferManager::UnloadOffer(int32_t id, const std::string& packageName, const
 void OfferManager::RemoveAllPending()
 {
     StandInLog::Record("OfferManager::RemoveAllPending()");
+}
+
+bool OfferManager::HasShopOffer() const
+{
+    StandInLog::Record("OfferManager::HasShopOffer()");
+    return CurrentOfferAnswers().shopOffer;
+}
+
+bool OfferManager::IsPurchasePending() const
+{
+    StandInLog::Record("OfferManager::IsPurchasePending()");
+    return CurrentOfferAnswers().purchasePending;
+}
+
+void OfferManager::SetShopOffer(bool present)
+{
+    CurrentOfferAnswers().shopOffer = present;
+}
+
+void OfferManager::SetPurchasePending(bool pending)
+{
+    CurrentOfferAnswers().purchasePending = pending;
 }
 
 void OfferManager::ResetAnswers()

@@ -49,6 +49,11 @@ public:
     // Drops the offers waiting to be processed when a state is left. The stand-in processes none, so
     // it only records the call.
     void RemoveAllPending();
+    // An offer that the shop has a slot for is due; a store purchase is queued. False until set.
+    bool HasShopOffer() const;
+    bool IsPurchasePending() const;
+    static void SetShopOffer(bool present);
+    static void SetPurchasePending(bool pending);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
 };

@@ -4,10 +4,19 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+
+#include <cstring>
 
 namespace Skyhaul
 {
 bool ConsentPopupPending = false;
+
+namespace
+{
+constexpr const char* kPrivacyConsentPopup = "Popup_AdsConsent";
+bool g_ConsentFormShowing = false;
+}
 
 PrivacyAdmob::PrivacyAdmob()
 {
@@ -28,5 +37,31 @@ void PrivacyAdmob::ShowGDPRConsent(Orvane::UI::ActionParameters* parameters)
 {
     StandInLog::Record(
         StandInCall("PrivacyAdmob::ShowGDPRConsent", parameters ? parameters->GetArguments() : nullptr));
+}
+
+void PrivacyAdmob::ShowConsent(const char* argument)
+{
+    if (!argument) {
+        StandInLog::Record("PrivacyAdmob::ShowConsent()");
+        ConsentPopupPending = false;
+        return;
+    }
+    StandInLog::Record(StandInCall("PrivacyAdmob::ShowConsent", argument));
+    DialogManager* dialogs = DialogManager::GetInstance();
+    const char* top = dialogs ? dialogs->GetTopUnitId() : nullptr;
+    if (top && std::strcmp(top, kPrivacyConsentPopup) == 0) {
+        Orvane::UI::ActionParameters finish(top, "", false, false, false, nullptr, "", 0);
+        dialogs->FinishHideUnit(&finish);
+    }
+}
+
+bool PrivacyAdmob::IsConsentFormShowing()
+{
+    return g_ConsentFormShowing;
+}
+
+void PrivacyAdmob::SetConsentFormShowing(bool showing)
+{
+    g_ConsentFormShowing = showing;
 }
 }

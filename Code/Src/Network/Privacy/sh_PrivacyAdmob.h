@@ -26,6 +26,13 @@ public:
 
     // The "ShowGDPRConsent" UI action: shows the ads-consent popup.
     static void ShowGDPRConsent(Orvane::UI::ActionParameters* parameters);
+    // Without an argument the pending request is taken and the platform's consent form asked for
+    // (recorded: this platform has none); with one the consent popup on top is finished.
+    static void ShowConsent(const char* argument = nullptr);
+    static bool IsConsentRequestPending() { return ConsentPopupPending; }
+    // Whether the platform's consent form shows; false until set.
+    static bool IsConsentFormShowing();
+    static void SetConsentFormShowing(bool showing);
 
 private:
     Orvane::LuaObject m_Script;

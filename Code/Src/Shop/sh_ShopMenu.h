@@ -1,0 +1,24 @@
+// Stand-in for the shop's unit: keeps the tab it was asked for and records the request in StandInLog.
+// Main thread only.
+#pragma once
+
+#include "Src/UI/Units/sh_BaseUnit.h"
+
+#include <string>
+
+namespace Skyhaul
+{
+class ShopMenu : public BaseUnit
+{
+public:
+    ShopMenu();
+    ~ShopMenu() override;
+
+    // "Coins", "Gems" and "Fuel" name the shop's sections, another name a control.
+    void SelectTab(const char* name);
+    const std::string& GetSelectedTab() const { return m_SelectedTab; }
+
+private:
+    std::string m_SelectedTab;
+};
+}

@@ -548,14 +548,14 @@ std::mt19937& GameContext::GetRandomGenerator()
     return ContextRandom();
 }
 
-void GameContext::EnterShop(Orvane::UI::ActionParameters*)
+void GameContext::EnterShop(Orvane::UI::ActionParameters* parameters)
 {
-    m_DialogManager->OpenShop();
+    m_DialogManager->EnterShop(parameters);
 }
 
 void GameContext::ShowInShop(Orvane::UI::ActionParameters* parameters)
 {
-    m_DialogManager->ShowInShop(parameters ? parameters->GetArguments() : "");
+    m_DialogManager->ShowInShop(parameters);
 }
 
 // The support summary comes from the player data once it lands; the bridge opens the page only while

@@ -191,7 +191,7 @@ void ServerManager::ReadGameConfig()
         if (!text.empty())
             Plinth::Log("ServerManager: %s is not JSON\n", path.c_str());
         if (DialogManager* dialogs = DialogManager::GetInstance())
-            dialogs->ShowErrorPopup({kGameConfigErrorCode, kGameConfigErrorText, kGameConfigErrorDomain});
+            dialogs->QueueErrorMessage({kGameConfigErrorCode, kGameConfigErrorText, kGameConfigErrorDomain});
         return;
     }
     m_Products = ReadPurchases(config);

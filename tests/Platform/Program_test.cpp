@@ -706,7 +706,7 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "galley.png";
-    const Result r = RunProgram("--frames 240 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+    const Result r = RunProgram("--frames 140 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "LevelSetup.input --screenshot " +
                                     png + DataWithAnswers(data, "Sample.json"),
                                 dir.Path(), "detect_leaks=0");
@@ -727,8 +727,9 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
     EXPECT_TRUE(Near(PixelOf(png, 590, 285), {74, 76, 86}, 4)) << "the oven's body";
 }
 
-// Level 1 of location 1 played to its end from the flight's menu HUD, which gives way to the level HUD:
-// the sample serves each request two seconds after it starts, a built-in task counts the quick coffees
+// Level 1 of location 1, which the new player's flight starts at once, played to its end: the menu HUD
+// gives way to the level HUD, the sample serves each request two seconds after it starts, a built-in
+// task counts the quick coffees
 // and completes with its notice, the level controller ends the level when its time is up, the level
 // ends won with one star against the location's thresholds, its script task completes on hearing it,
 // and the win screen comes up over the flight once the flight's win-screen delay has passed, with the
@@ -745,7 +746,7 @@ TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees
                                 dir.Path(), "detect_leaks=0");
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output,
-                  {"HudHelper: mode -1 (none) -> 0 (HUD_Menu)", "Gameplay: Start level 1",
+                  {"Gameplay: Start level 1", "HudHelper: mode -1 (none) -> 0 (HUD_Menu)",
                    "HudHelper: mode 0 (HUD_Menu) -> 1 (HUD_Game)", "Task 5 of location 1: TASK_COMPLETED",
                    "NotificationManager: queued notification 3 \"Task completed Serve 3 coffees "
                    "within 10 seconds\"",

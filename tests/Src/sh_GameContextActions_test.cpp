@@ -158,12 +158,8 @@ TEST_F(GameContextActionsTest, DialogActionsShowSwapAndHideUnitsAndOpenTheShop)
     Frame();
     EXPECT_EQ(m_Dialogs->GetActiveUnitCount(), 0);
 
-    Fire("ShowInShop", "", "", "fuel");
-    EXPECT_STREQ(TopUnit(), "Shop");
-    EXPECT_EQ(m_Dialogs->GetShopEntry(), "fuel");
-    Fire("Hide", "Shop", "", "");
     m_Dialogs->Update(0.0f);
-    Fire("EnterShop", "", "", "");
+    Fire("EnterShop", "", "Shop", "");
     EXPECT_STREQ(TopUnit(), "Shop");
 }
 

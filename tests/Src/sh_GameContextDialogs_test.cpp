@@ -73,9 +73,9 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         {"Layout2D:GUI.Units.HUD_Menu", 1},
         {"Scene:GUI.HUD.PoorInternetConnection", 1},
         // Below the management screen's layout, each of the five HUD layouts, the options screen's, the
-        // sample popup's, the sample unit's and its frame's, the control sample's, the win screen's, the
-        // task list's and its help's.
-        {"Layout2D:GUI.Skins.Button", 14},
+        // sample popup's, the four popups of the dialog manager, the sample unit's and its frame's, the
+        // control sample's, the win screen's, the task list's and its help's.
+        {"Layout2D:GUI.Skins.Button", 18},
         // Below each of the five HUD layouts.
         {"Layout2D:GUI.HUD.Counter", 5},
         {"Texture:GUI.Textures.Blank", 0},

@@ -249,7 +249,6 @@ TEST_F(ServerManagerShopTest, AFileWithoutReadablePurchasesLeavesNoProducts)
 
 TEST_F(ServerManagerShopTest, AMissingEmptyOrMalformedFileShowsTheErrorPopupAndKeepsTheProducts)
 {
-    const std::string popup = "DialogManager::ShowErrorPopup(700, Failed to open game config file., local)";
     ReadConfig({{"purchases", {{"1", {{"appleProduct", "coins_1"}}}}}});
     ASSERT_EQ(m_Manager->GetProducts().size(), 1u);
 
@@ -266,7 +265,12 @@ TEST_F(ServerManagerShopTest, AMissingEmptyOrMalformedFileShowsTheErrorPopupAndK
         StandInLog::Clear();
         Store::SetJournalPath(m_StoreJournal);
         m_Manager->ReadGameConfig();
-        EXPECT_EQ(StandInLog::GetCalls(), std::vector<std::string>({popup}));
+        EXPECT_TRUE(StandInLog::GetCalls().empty());
+        // One entry for the code, however often it comes.
+        ASSERT_EQ(m_Dialogs.GetErrorQueue().size(), 1u);
+        EXPECT_EQ(m_Dialogs.GetErrorQueue().front().code, 700);
+        EXPECT_EQ(m_Dialogs.GetErrorQueue().front().text, "Failed to open game config file.");
+        EXPECT_EQ(m_Dialogs.GetErrorQueue().front().domain, "local");
         EXPECT_TRUE(StoreJournal().empty());
         ASSERT_EQ(m_Manager->GetProducts().size(), 1u);
         EXPECT_STREQ(m_Manager->GetProducts()[0].storeProductId.CStr(), "coins_1");

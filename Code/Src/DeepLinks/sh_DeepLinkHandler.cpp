@@ -280,7 +280,7 @@ void DeepLinkHandler::ShowReadyItems()
     std::vector<uint32_t> popups;
     popups.swap(m_QueuedPopups);
     for (const uint32_t popup : popups)
-        dialogs->ShowPopup(popup);
+        dialogs->ShowPopup(static_cast<int>(popup));
     if (!m_OffersValid)
         return;
     std::vector<ParsedLink> offers;

@@ -313,7 +313,7 @@ void FlightState::Enter()
 // The over-top objects hold themselves back while the start screen shows.
 void FlightState::DrawOverTop()
 {
-    RenderOverTopObjects();
+    DrawUnitAnimations();
 }
 
 void FlightState::Update(float dt)
@@ -565,12 +565,11 @@ void FlightState::CreateDialogUnits(int32_t location)
     if (!m_DialogManager)
         return;
     m_DialogManager->CreateHudUnits();
-    m_DialogManager->EnsureOptionsUnit();
+    m_DialogManager->LoadOptions();
     m_DialogManager->RestoreUnitOrder();
     m_DialogManager->GetLocationStatistics(location);
-    m_DialogManager->CreateUnit(LocationResourceName("PauseLoc%02i", location).c_str(),
-                                LocationResourceName("Scene:GUI.Pause.Loc%02i", location).c_str(), "Pause",
-                                false);
+    m_DialogManager->LoadUnit(LocationResourceName("PauseLoc%02i", location).c_str(),
+                              LocationResourceName("Scene:GUI.Pause.Loc%02i", location).c_str(), "Pause");
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     const struct
     {
@@ -581,7 +580,7 @@ void FlightState::CreateDialogUnits(int32_t location)
     for (const auto& upgrade : upgrades) {
         const std::string scene = LocationResourceName(upgrade.scene, location);
         if (resources && resources->HasResource(scene.c_str()))
-            m_DialogManager->CreateUnit(upgrade.unit, scene.c_str(), "KitchenUpgradeDialog", false);
+            m_DialogManager->LoadUnit(upgrade.unit, scene.c_str(), "KitchenUpgradeDialog");
     }
 }
 

@@ -554,7 +554,7 @@ bool GameplayManager::CheckFuel()
     EventHelper::SendExternalEvent("PLAYER", "", "", "FUEL", kNotEnoughFuelText, missing);
     Analytics::LogEventStringInt("resources_insufficient", "virtual_currency_name", "fuel", "value", missing);
     if (DialogManager* dialogs = Dialogs())
-        dialogs->ShowPopup(DialogManager::kPopupNotEnoughFuel);
+        dialogs->ShowPopup(DialogManager::kPopupFuelNotEnough);
     return false;
 }
 

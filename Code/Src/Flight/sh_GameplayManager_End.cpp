@@ -519,7 +519,7 @@ bool GameplayManager::CheckLocationCompleted()
     if (!dialogs)
         return true;
     if (auto* popup =
-            dynamic_cast<LocationCompleted*>(dialogs->FindUnit(DialogManager::kLocationCompletedUnit))) {
+            dynamic_cast<LocationCompleted*>(dialogs->FindUnit(LocationCompleted::kUnitId))) {
         popup->SetReward(reward);
         popup->SetThreeStars(threeStars);
         popup->SetReturnUnit(dialogs->GetTopUnitId());

@@ -662,8 +662,7 @@ void HudHelper::OnSessionStarted(const char* name)
         m_Cart = plane ? plane->GetCart() : nullptr;
         CacheScriptFunctions();
         for (const RegisteredUnit& registered : m_Units)
-            if (CartSliderControl* slider = registered.unit->GetMovementSlider())
-                slider->LookUpScriptHooks();
+            registered.unit->BindRequestBubbleManager();
     } else if (Orvane::UI::TextIs(name, "Map")) {
         if (m_LevelCoinsBoard)
             m_LevelCoinsBoard->SetValueGetter({}, false);

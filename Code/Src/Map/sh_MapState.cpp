@@ -2,11 +2,16 @@
 #include "Src/Map/sh_MapState.h"
 
 #include "Core/Utilities/Input/sh_TouchSlots.h"
+#include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Core/Render/ovSceneMaterial.h"
+#include "Framework/Core/Render/ovSceneNode.h"
+#include "Framework/Core/ovEngineModules.h"
 #include "Framework/Core/ovModuleIds.h"
 #include "Plinth/Log.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/UI/sh_OverTopObjects.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
@@ -50,6 +55,14 @@ void MapState::Enter()
     if (ZoomRenderer* zoom = ZoomRenderer::GetInstance())
         zoom->AddToScene(kZoomLayer);
     EnterHudScreen(HudHelper::kModeMap, kMapLayer);
+    Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
+    if (Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr) {
+        // On the last layer, over the map and its screens; the scene group takes it when the state is left.
+        const Orvane::FunctionFunction<void> draw(&DrawUnitAnimations);
+        auto* overTop = new Orvane::CQuickNode("OverTopNode", &draw);
+        overTop->SetMaterial(new Orvane::C2DMaterial("2DMat"));
+        scene->AddNode(scene->GetDebugInfoLayerName().CStr(), overTop, true);
+    }
     Plinth::Log("Entered the map state\n");
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Skyhaul
 {
@@ -31,7 +33,7 @@ UnitAnimationRegister& UnitAnimations()
     return animations;
 }
 
-bool IsAnimationPlaying(Orvane::Layout::IObject* object)
+bool IsUnitAnimationPlaying(Orvane::Layout::IObject* object)
 {
     const auto* spine = dynamic_cast<const Orvane::Layout::CSpineAnimObject*>(object);
     return spine && spine->GetAnimation() && spine->AnimationIsPlaying();
@@ -61,16 +63,22 @@ void UnregisterUnitAnimation(Orvane::Layout::IObject* object)
         }
 }
 
-void RenderOverTopObjects()
+void UnregisterUnitAnimations(const char* unitName)
 {
-    const DialogManager* dialogs = DialogManager::GetInstance();
-    if (dialogs && dialogs->IsStartScreenShown())
-        return;
-    RenderOverTopObjectsFor(dialogs ? dialogs->GetTopUnitId() : nullptr);
+    UnitAnimations().entries.erase(unitName ? unitName : "");
 }
 
-void RenderOverTopObjectsFor(const char* topUnitId)
+void DrawUnitAnimations()
 {
+    const DialogManager* dialogs = DialogManager::GetInstance();
+    const bool startScreenShown = dialogs && dialogs->IsStartScreenShown();
+    DrawUnitAnimationsFor(dialogs ? dialogs->GetTopUnitId() : nullptr, startScreenShown);
+}
+
+void DrawUnitAnimationsFor(const char* topUnitId, bool startScreenShown)
+{
+    if (startScreenShown)
+        return;
     UnitAnimationRegister& animations = UnitAnimations();
     const std::string top = topUnitId ? topUnitId : "";
     auto ended = animations.entries.end();
@@ -78,7 +86,7 @@ void RenderOverTopObjectsFor(const char* topUnitId)
         if (!entry->first.empty() && entry->first != top)
             continue;
         Orvane::Layout::IObject* object = entry->second;
-        if (!IsAnimationPlaying(object)) {
+        if (!IsUnitAnimationPlaying(object)) {
             ended = entry;
             continue;
         }
@@ -95,6 +103,12 @@ void RenderOverTopObjectsFor(const char* topUnitId)
 size_t CountUnitAnimations()
 {
     return UnitAnimations().entries.size();
+}
+
+std::vector<std::pair<std::string, Orvane::Layout::IObject*>> ListUnitAnimations()
+{
+    const auto& entries = UnitAnimations().entries;
+    return {entries.begin(), entries.end()};
 }
 
 void ClearUnitAnimations()

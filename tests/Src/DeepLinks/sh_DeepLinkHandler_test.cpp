@@ -39,6 +39,10 @@ using namespace UITest;
 using nlohmann::json;
 using Skyhaul::DeepLinkHandler;
 using Skyhaul::DialogManager;
+
+constexpr const char* kEligibilityPopup = "Popup_DeepLinkEligibilityError";
+constexpr const char* kExpiredPopup = "Popup_DeepLinkOfferExpired";
+constexpr const char* kClaimedPopup = "Popup_DeepLinkOfferAlreadyClaimed";
 using Skyhaul::StandInLog;
 
 const char* const kOfferLink = "skyhaul.hbrk://skyhaul/offer?id=42";
@@ -149,12 +153,12 @@ protected:
             names += std::string(names.empty() ? "" : " ") + unit->GetName();
         return names;
     }
-    static std::vector<std::string> PopupsShown()
+    // The popups requested since the last call, as the dialog manager's queue orders them: each once,
+    // the higher id first.
+    std::vector<std::string> PopupsShown()
     {
-        std::vector<std::string> popups;
-        for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("DialogManager::ShowPopup(", 0) == 0)
-                popups.push_back(call);
+        std::vector<std::string> popups = m_Dialogs->GetQueuedPopups();
+        m_Dialogs->FlushPendingUnits();
         return popups;
     }
 
@@ -277,21 +281,19 @@ TEST_F(DeepLinkHandlerTest, RepliesChooseThePopupShownOnceTheStartScreenHasClose
         std::vector<std::string> popups;
         const char* logged;
     } cases[] = {
-        {R"({"LinkValid": false})", {"DialogManager::ShowPopup(15)"}, nullptr},
-        {R"({"LinkValid": true, "OfferValid": false})", {"DialogManager::ShowPopup(31)"}, nullptr},
+        {R"({"LinkValid": false})", {kEligibilityPopup}, nullptr},
+        {R"({"LinkValid": true, "OfferValid": false})", {kExpiredPopup}, nullptr},
         {R"({"LinkValid": true})", {}, nullptr},
-        {R"({"LinkValid": true, "OfferValid": true, "TagValid": false})",
-         {"DialogManager::ShowPopup(32)"},
-         nullptr},
+        {R"({"LinkValid": true, "OfferValid": true, "TagValid": false})", {kClaimedPopup}, nullptr},
         {R"({"LinkValid": true, "OfferValid": true, "TagValid": true, "NewTag": 1})", {}, nullptr},
         {R"({"LinkValid": "true"})",
-         {"DialogManager::ShowPopup(15)"},
+         {kEligibilityPopup},
          "DeepLinkHandler: the deeplink-activate reply's \"LinkValid\" is not a boolean: \"true\"\n"},
         {R"({"LinkValid": true, "OfferValid": 1})",
-         {"DialogManager::ShowPopup(31)"},
+         {kExpiredPopup},
          "DeepLinkHandler: the deeplink-activate reply's \"OfferValid\" is not a boolean: 1\n"},
         {R"([true])",
-         {"DialogManager::ShowPopup(15)"},
+         {kEligibilityPopup},
          "DeepLinkHandler: the deeplink-activate reply is not an object: [true]\n"},
     };
     m_Services.ready = true;
@@ -306,12 +308,8 @@ TEST_F(DeepLinkHandlerTest, RepliesChooseThePopupShownOnceTheStartScreenHasClose
             EXPECT_TRUE(log.Contains(c.logged));
         EXPECT_TRUE(PopupsShown().empty());
     }
-    StandInLog::Clear();
     StartScreenClosed();
-    std::vector<std::string> waited;
-    for (const auto& c : cases)
-        waited.insert(waited.end(), c.popups.begin(), c.popups.end());
-    EXPECT_EQ(PopupsShown(), waited);
+    EXPECT_EQ(PopupsShown(), (std::vector<std::string>{kClaimedPopup, kExpiredPopup, kEligibilityPopup}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         StandInLog::Clear();
@@ -380,7 +378,7 @@ TEST_F(DeepLinkHandlerTest, TheBridgeSendsTheLinkAndHandsItsReplyBack)
     EXPECT_GE(offerSent, 0);
     EXPECT_GT(StandInLog::IndexOf(std::string("Nimbrel_Helper::SendDeepLink(") + kFriendLink + ")"),
               offerSent);
-    EXPECT_EQ(PopupsShown(), std::vector<std::string>{"DialogManager::ShowPopup(15)"});
+    EXPECT_EQ(PopupsShown(), std::vector<std::string>{kEligibilityPopup});
 }
 
 TEST_F(DeepLinkHandlerTest, TheUserDelegatesHandOverLinksThePlatformKeptFirst)

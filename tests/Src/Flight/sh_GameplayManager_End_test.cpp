@@ -210,11 +210,10 @@ protected:
     void MakeUnits()
     {
         Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
-        const char* const units[][2] = {
-            {"WinScreen", "WinScreen"},
-            {"TournamentBase", "TournamentBase"},
-            {"DailyTournamentBase", "DailyTournamentBase"},
-            {Skyhaul::DialogManager::kLocationCompletedUnit, "LocationCompleted"}};
+        const char* const units[][2] = {{"WinScreen", "WinScreen"},
+                                        {"TournamentBase", "TournamentBase"},
+                                        {"DailyTournamentBase", "DailyTournamentBase"},
+                                        {Skyhaul::LocationCompleted::kUnitId, "LocationCompleted"}};
         for (const auto& unit : units)
             if (!ui->FindUnit(unit[0]))
                 ui->CreateUnit(unit[0], "Layout2D:None", unit[1], m_Resources, nullptr);
@@ -705,7 +704,7 @@ TEST_F(GameplayEndTest, ALocationIsCompletedWithAStarOnEveryLevelAndAgainWithThr
         {0, {3, 3, 3}, true, 2, 35, true},  {1, {1, 2, 3}, false, 1, 0, false},
         {1, {3, 3, 3}, true, 2, 25, true},  {2, {3, 3, 3}, false, 2, 0, false},
     };
-    auto* found = FindUnit<Skyhaul::LocationCompleted>(Skyhaul::DialogManager::kLocationCompletedUnit);
+    auto* found = FindUnit<Skyhaul::LocationCompleted>(Skyhaul::LocationCompleted::kUnitId);
     ASSERT_NE(found, nullptr);
     auto& popup = *found;
     for (const auto& c : cases) {
@@ -724,7 +723,9 @@ TEST_F(GameplayEndTest, ALocationIsCompletedWithAStarOnEveryLevelAndAgainWithThr
         EXPECT_EQ(Data().GetLocationRewardState(7), c.gradeAfter);
         EXPECT_EQ(popup.GetReward(), c.reward);
         EXPECT_EQ(popup.IsThreeStars(), c.threeStars);
-        EXPECT_EQ(StandInLog::Contains("DialogManager::ShowPopup(43)"), c.shown);
+        EXPECT_EQ(Dialogs().GetQueuedPopups(),
+                  c.shown ? std::vector<std::string>{"LocationCompleted"} : std::vector<std::string>{});
+        Dialogs().FlushPendingUnits();
         const std::vector<EndSentCommand> claims = EndSent("ClaimLocationReward");
         ASSERT_EQ(claims.size(), c.shown ? 1u : 0u);
         if (c.shown) {

@@ -246,7 +246,8 @@ TEST_F(GameplayManagerTest, WithTooLittleFuelTheLevelDoesNotStartAndThePopupShow
         EXPECT_EQ(Data().GetFuel(), c.fuel);
         EXPECT_EQ(Data().GetMissingFuel(), c.missing);
         EXPECT_TRUE(m_Recorder.Heard(c.event)) << testing::PrintToString(m_Recorder.log);
-        EXPECT_TRUE(StandInLog::Contains("DialogManager::ShowPopup(24)"));
+        EXPECT_EQ(Dialogs().GetQueuedPopups(), std::vector<std::string>{"Popup_FuelNotEnough"});
+        Dialogs().FlushPendingUnits();
         const std::vector<nlohmann::json> expected = {
             {{"call", "Analytics.LogEvent"},
              {"name", "resources_insufficient"},

@@ -194,9 +194,9 @@ protected:
         m_Hud->UnregisterAsEventHandler();
         m_Hud->Init();
         m_Menu = dynamic_cast<HUDUnit*>(
-            Dialogs().CreateUnit("HUD_Menu", "Layout2D:Test.HudMenu", "HUD_Menu", false));
+            Dialogs().LoadUnit("HUD_Menu", "Layout2D:Test.HudMenu", "HUD_Menu"));
         m_Game = dynamic_cast<HUDUnit*>(
-            Dialogs().CreateUnit("HUD_Game", "Layout2D:Test.HudGame", "HUD_Game", false));
+            Dialogs().LoadUnit("HUD_Game", "Layout2D:Test.HudGame", "HUD_Game"));
         ASSERT_NE(m_Menu, nullptr);
         ASSERT_NE(m_Game, nullptr);
         ASSERT_EQ(m_Hud->GetUnit(HudHelper::kModeMenu), m_Menu);

@@ -251,8 +251,7 @@ TEST_F(GeneralFrameData, TheMapLoadsTheSamplesAndShowsNoneAtItsStart)
     EXPECT_EQ(sample->Buttons, std::vector<std::string>{"SampleAction"});
 }
 
-// The new player's way: the flight's menu HUD, the map screen, the management screen, the sample unit
-// and its popup.
+// The returning player's way: the map screen, the management screen, the sample unit and its popup.
 TEST_F(GeneralFrameData, TheScriptedClicksToTheSampleUnitEachHitTheOneButtonTheyMean)
 {
     const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "UnitSample.input");
@@ -263,8 +262,7 @@ TEST_F(GeneralFrameData, TheScriptedClicksToTheSampleUnitEachHitTheOneButtonThey
     {
         const char* unit;
         const char* button;
-    } clicks[] = {{"HUD_Menu", "Map"},
-                  {"HUD_Map", "Back"},
+    } clicks[] = {{"HUD_Map", "Back"},
                   {"ManagementScreen", "Sample"},
                   {"UnitSample", "SampleAction"},
                   {"UnitSample", "Popup"},

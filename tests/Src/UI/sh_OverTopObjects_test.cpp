@@ -1,6 +1,7 @@
 // The objects drawn over the top unit: playing Spine objects of the top unit and those registered for
-// every unit are drawn, others not; an object registered twice is held once; ended animations leave the
-// register one per frame, while entries of other units stay.
+// every unit are drawn, others not, and none while the start screen is shown; an object registered
+// twice is held under its first name; ended animations leave the register one per frame, the last
+// visited first, while entries of other units stay; a unit name is unregistered with all its entries.
 #include "Src/UI/sh_OverTopObjects.h"
 
 #include "Framework/Layout/ovDummyObject.h"
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -46,30 +49,71 @@ std::unique_ptr<CDummyObject> Dummy(const char* name)
     return dummy;
 }
 
-TEST(OverTopObjectsRegister, AnObjectIsHeldOnceAndEndedOnesOfTheTopUnitLeaveOnePerFrame)
+using OverTopEntries = std::vector<std::pair<std::string, IObject*>>;
+
+// The entry a frame under that top unit prunes: the last ended one visited of the top unit or of every
+// unit; the dummies have no animation, so each is ended.
+OverTopEntries OverTopWithoutLastVisited(OverTopEntries entries, const std::string& top)
+{
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        if (entry->first.empty() || entry->first == top) {
+            entries.erase(std::next(entry).base());
+            break;
+        }
+    return entries;
+}
+
+TEST(OverTopObjectsRegister, AnObjectIsHeldOnceAndEndedOnesLeaveOnePerFrameTheLastVisitedFirst)
 {
     Skyhaul::ClearUnitAnimations();
-    std::unique_ptr<CDummyObject> ended[] = {Dummy("A"), Dummy("B"), Dummy("C")};
+    std::unique_ptr<CDummyObject> ended[] = {Dummy("A"), Dummy("B"), Dummy("C"), Dummy("Any")};
     std::unique_ptr<CDummyObject> other = Dummy("D");
-    for (auto& object : ended)
-        Skyhaul::RegisterUnitAnimation("WinScreen", object.get());
+    for (int i = 0; i < 3; ++i)
+        Skyhaul::RegisterUnitAnimation("WinScreen", ended[i].get());
+    Skyhaul::RegisterUnitAnimation(nullptr, ended[3].get());
     Skyhaul::RegisterUnitAnimation("Shop", other.get());
     Skyhaul::RegisterUnitAnimation("WinScreen", other.get());
-    Skyhaul::RegisterUnitAnimation(nullptr, nullptr);
-    EXPECT_EQ(Skyhaul::CountUnitAnimations(), 4u);
+    Skyhaul::RegisterUnitAnimation("WinScreen", nullptr);
+    ASSERT_EQ(Skyhaul::CountUnitAnimations(), 5u);
+    for (const auto& entry : Skyhaul::ListUnitAnimations())
+        if (entry.second == other.get())
+            EXPECT_EQ(entry.first, "Shop") << "the first registration holds";
 
-    for (size_t left : {3u, 2u, 1u, 1u}) {
-        Skyhaul::RenderOverTopObjectsFor("WinScreen");
+    Skyhaul::DrawUnitAnimationsFor("WinScreen", true);
+    EXPECT_EQ(Skyhaul::CountUnitAnimations(), 5u) << "nothing goes while the start screen is shown";
+
+    for (size_t left : {4u, 3u, 2u, 1u, 1u}) {
+        SCOPED_TRACE(left);
+        const OverTopEntries expected = OverTopWithoutLastVisited(Skyhaul::ListUnitAnimations(), "WinScreen");
+        Skyhaul::DrawUnitAnimationsFor("WinScreen", false);
+        EXPECT_EQ(Skyhaul::ListUnitAnimations(), expected);
         EXPECT_EQ(Skyhaul::CountUnitAnimations(), left);
     }
-    Skyhaul::UnregisterUnitAnimation(ended[0].get());
-    EXPECT_EQ(Skyhaul::CountUnitAnimations(), 1u) << "only the shop's object is left";
-    Skyhaul::UnregisterUnitAnimation(other.get());
+    EXPECT_EQ(Skyhaul::ListUnitAnimations(), (OverTopEntries{{"Shop", other.get()}}))
+        << "the entry of a unit not on top stays";
+    Skyhaul::DrawUnitAnimationsFor("Shop", false);
     EXPECT_EQ(Skyhaul::CountUnitAnimations(), 0u);
+}
 
-    // An object registered for every unit ends under whatever unit is on top, or none.
-    Skyhaul::RegisterUnitAnimation(nullptr, ended[1].get());
-    Skyhaul::RenderOverTopObjectsFor(nullptr);
+TEST(OverTopObjectsRegister, UnregisteringANameTakesEveryEntryOfItAndNoOther)
+{
+    Skyhaul::ClearUnitAnimations();
+    std::unique_ptr<CDummyObject> objects[] = {Dummy("A"), Dummy("B"), Dummy("C"), Dummy("D"), Dummy("E")};
+    const struct
+    {
+        const char* unit;
+        int object;
+    } entries[] = {{"Tournament", 0}, {"DailyRace", 1}, {"Tournament", 2}, {nullptr, 3}, {"", 4}};
+    for (const auto& entry : entries)
+        Skyhaul::RegisterUnitAnimation(entry.unit, objects[entry.object].get());
+
+    Skyhaul::UnregisterUnitAnimations("Tournament");
+    EXPECT_EQ(Skyhaul::CountUnitAnimations(), 3u);
+    Skyhaul::UnregisterUnitAnimations(nullptr);
+    EXPECT_EQ(Skyhaul::ListUnitAnimations(), (OverTopEntries{{"DailyRace", objects[1].get()}}));
+    Skyhaul::UnregisterUnitAnimation(objects[0].get());
+    EXPECT_EQ(Skyhaul::CountUnitAnimations(), 1u) << "an object no longer held leaves the rest alone";
+    Skyhaul::UnregisterUnitAnimation(objects[1].get());
     EXPECT_EQ(Skyhaul::CountUnitAnimations(), 0u);
 }
 
@@ -110,10 +154,10 @@ protected:
         m_Spines.push_back(std::move(spine));
         return m_Spines.back().get();
     }
-    std::vector<std::string> Drawn(const char* topUnit)
+    std::vector<std::string> Drawn(const char* topUnit, bool startScreenShown = false)
     {
         m_Recorder.names.clear();
-        Skyhaul::RenderOverTopObjectsFor(topUnit);
+        Skyhaul::DrawUnitAnimationsFor(topUnit, startScreenShown);
         std::sort(m_Recorder.names.begin(), m_Recorder.names.end());
         return m_Recorder.names;
     }
@@ -123,19 +167,32 @@ protected:
     std::vector<std::unique_ptr<CSpineAnimObject>> m_Spines;
 };
 
-TEST_F(OverTopObjectsDrawTest, PlayingObjectsOfTheTopUnitAndOfEveryUnitAreDrawn)
+TEST_F(OverTopObjectsDrawTest, PlayingObjectsOfTheTopUnitAndOfEveryUnitAreDrawnUnlessTheStartScreenIsShown)
 {
     Skyhaul::RegisterUnitAnimation("WinScreen", Playing("Burst"));
     Skyhaul::RegisterUnitAnimation(nullptr, Playing("Sparkle"));
     Skyhaul::RegisterUnitAnimation("Shop", Playing("Coins"));
     ASSERT_TRUE(m_Spines[0]->AnimationIsPlaying());
 
-    EXPECT_EQ(Drawn("WinScreen"), (std::vector<std::string>{"Burst", "Sparkle"}));
-    EXPECT_EQ(Drawn("Shop"), (std::vector<std::string>{"Coins", "Sparkle"}));
-    EXPECT_EQ(Drawn(""), (std::vector<std::string>{"Sparkle"}));
+    using Names = std::vector<std::string>;
+    const struct
+    {
+        const char* top;
+        bool startScreenShown;
+        Names drawn;
+    } cases[] = {{"WinScreen", false, {"Burst", "Sparkle"}},
+                 {"Shop", false, {"Coins", "Sparkle"}},
+                 {"", false, {"Sparkle"}},
+                 {nullptr, false, {"Sparkle"}},
+                 {"WinScreen", true, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.top ? c.top : "(none)") + (c.startScreenShown ? ", start screen" : ""));
+        EXPECT_EQ(Drawn(c.top, c.startScreenShown), c.drawn);
+        EXPECT_EQ(Skyhaul::CountUnitAnimations(), 3u) << "playing entries stay, on top or not";
+    }
 
     m_Spines[0]->AnimationStop();
-    EXPECT_EQ(Drawn("WinScreen"), (std::vector<std::string>{"Sparkle"}));
+    EXPECT_EQ(Drawn("WinScreen"), (Names{"Sparkle"}));
     EXPECT_EQ(Skyhaul::CountUnitAnimations(), 2u) << "the stopped one is gone";
 }
 }

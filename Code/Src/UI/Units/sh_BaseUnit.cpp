@@ -76,8 +76,6 @@ BaseUnit::BaseUnit() = default;
 BaseUnit::~BaseUnit()
 {
     ReleaseResources(false, true);
-    if (m_LuaSelf.IsValid())
-        m_LuaSelf.ReleaseSelf();
 }
 
 void BaseUnit::Init(const char* name, const char* resourceName, Orvane::CResourceManager* resources,

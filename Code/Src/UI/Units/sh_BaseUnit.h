@@ -5,6 +5,7 @@
 // around activation; and the objects kept clear of the screen notch. Main thread only.
 #pragma once
 
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Framework/Core/Script/Lua/ovLuaObject.h"
 #include "Framework/Core/ovNameTable.h"
 #include "Framework/UI/ovUI_Action.h"
@@ -36,7 +37,7 @@ class AnimatedObjectManager;
 
 namespace Skyhaul
 {
-class BaseUnit : public Orvane::UI::Unit
+class BaseUnit : public Orvane::UI::Unit, public Orvane::LuaExposed<BaseUnit>
 {
 public:
     using Callable = Orvane::UI::Action::Callable;
@@ -181,6 +182,9 @@ public:
     // meanwhile report about their layouts (which come in downloaded packages too); null otherwise.
     static const char* GetBindingUnitId();
 
+    // The script method table "LuaExposed.Skyhaul::BaseUnit" (sh_BaseUnit_lua.cpp); a unit reaches the
+    // scripts as its one cached handle.
+    static const Orvane::LuaClassDef& GetLuaClassDef();
     // Script operations. A control id that names no control is logged: the position reads (0, 0)
     // and the action is not set.
     void SetActionFunction(const char* controlId, const char* name, const Orvane::LuaObject& data,
@@ -247,7 +251,6 @@ private:
     NotchMap m_RightNotchObjects;
     NotchMap m_LeftNotchObjects;
     std::unordered_map<std::string, std::pair<Orvane::LuaObject, Orvane::LuaObject>> m_ScriptActions;
-    Orvane::LuaObject m_LuaSelf;
     // The fade resource is reported once when it is missing.
     bool m_FadeResourceReported = false;
 };

@@ -24,6 +24,7 @@
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
+#include "Src/UI/Units/sh_LoadingScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/sh_NotificationManager.h"
 #include "Src/sh_GameConfigs.h"
@@ -64,16 +65,16 @@ Orvane::CSceneManager* CurrentSceneManager()
     return render ? render->GetSceneManager() : nullptr;
 }
 
-std::unique_ptr<Orvane::CRenderNode> MakeNode(const char* name)
+template <typename Node = Orvane::CRenderNode> std::unique_ptr<Orvane::CRenderNode> MakeNode(const char* name)
 {
-    auto node = std::make_unique<Orvane::CRenderNode>(name);
+    std::unique_ptr<Orvane::CRenderNode> node = std::make_unique<Node>(name);
     node->SetMaterial(new Orvane::C2DMaterial(kNodeMaterial));
     return node;
 }
 }
 
 DialogManager::DialogManager()
-    : EventHandler(kHandlerName), m_LoadingNode(MakeNode(kLoadingNodeName)),
+    : EventHandler(kHandlerName), m_LoadingNode(MakeNode<LoadingScreen>(kLoadingNodeName)),
       m_NotificationManager(std::make_unique<NotificationManager>())
 {
     if (g_DialogManagerInstance)
@@ -146,20 +147,19 @@ void DialogManager::Init(Orvane::CResourceManager* resources, Orvane::UI::InputI
     RunScript();
 }
 
-template <size_t Index> void DialogManager::RecordPendingAction(Orvane::UI::ActionParameters*)
-{
-    StandInLog::Record(std::string("DialogManager::") + kActionNames[Index]);
-}
-
 void DialogManager::RegisterActions()
 {
     using Member = void (DialogManager::*)(Orvane::UI::ActionParameters*);
-    static constexpr Member kMembers[] = {
-        &DialogManager::RecordPendingAction<0>, &DialogManager::RecordPendingAction<1>,
-        &DialogManager::RecordPendingAction<2>, &DialogManager::ShowStartScreen,
-        &DialogManager::ProceedToStartScreen,   &DialogManager::RecordPendingAction<5>,
-        &DialogManager::RecordPendingAction<6>, &DialogManager::RecordPendingAction<7>,
-        &DialogManager::RecordPendingAction<8>, &DialogManager::RecordPendingAction<9>};
+    static constexpr Member kMembers[] = {&DialogManager::Pause,
+                                          &DialogManager::QuitGame,
+                                          &DialogManager::UpdateGame,
+                                          &DialogManager::ShowStartScreen,
+                                          &DialogManager::ProceedToStartScreen,
+                                          &DialogManager::ShowUpgradesClose,
+                                          &DialogManager::ShowUpgrades,
+                                          &DialogManager::DeleteAccount,
+                                          &DialogManager::ConfirmAccountDeletion,
+                                          &DialogManager::ShowKitchenUpgrades};
     static_assert(std::size(kMembers) == std::size(kActionNames), "one member per action");
     Orvane::UI::Registry* registry = m_UIManager->GetRegistry();
     for (size_t i = 0; i < std::size(kActionNames); ++i)
@@ -210,8 +210,13 @@ void DialogManager::SetUpScene()
 
 void DialogManager::RunScript()
 {
-    if (ScriptManager* scripts = ScriptManager::GetInstance())
-        scripts->ExecuteGlobalScript(kScript, kScriptGlobal);
+    ScriptManager* scripts = ScriptManager::GetInstance();
+    if (!scripts)
+        return;
+    scripts->ExecuteGlobalScript(kScript, kScriptGlobal);
+    scripts->AddOnCreateCallback(
+        Orvane::FunctionMember<void, DialogManager, int32_t>(this, &DialogManager::BindScript));
+    BindScript(ScriptManager::kGlobalEnvironment);
 }
 
 void DialogManager::CreateHudUnits()
@@ -292,12 +297,6 @@ void DialogManager::ProceedToStartScreen(Orvane::UI::ActionParameters* parameter
     m_StartScreenRequested = true;
 }
 
-void DialogManager::ShowStartScreen(Orvane::UI::ActionParameters*)
-{
-    if (!m_StartScreen || m_StartScreen->IsInactive())
-        m_StartScreenRequested = true;
-}
-
 bool DialogManager::IsStartScreenShown() const
 {
     return m_StartScreen && !m_StartScreen->IsInactive();
@@ -318,6 +317,11 @@ void DialogManager::Update(float dt)
         SendActivated(m_StartScreen.get());
         m_StartScreenRequested = false;
     }
+    ShowPendingNavigationButtons();
+    RunServiceChecks();
+    RequestAccountPage();
+    ShowNextErrorMessage();
+    ShowNextQueuedPopup();
     if (m_StartScreen)
         m_StartScreen->Update(dt);
     if (m_HudHelper)
@@ -326,6 +330,9 @@ void DialogManager::Update(float dt)
     if (m_UIManager)
         m_UIManager->Update(dt);
     RefreshRenderers();
+    if (!m_AfterFlightDone)
+        RunAfterFlightNavigation();
+    UpdateAutoShop(dt);
 }
 
 void DialogManager::CompleteHides()
@@ -388,6 +395,15 @@ int32_t DialogManager::HandleEvent(const Orvane::CEvent& event)
         m_TopUnit = nullptr;
         m_UnitStack.clear();
         m_StateName.clear();
+    } else if (name == "DeactivatedUnit") {
+        OnPopupDeactivated(game->GetArg<const char*>("Name"));
+    } else if (name == "ActivatedUnit") {
+        if (std::strcmp(game->GetArg<const char*>("Name"), kConfirmDeletionId) == 0)
+            OnDeletionPopupActivated();
+    } else if (name == "OSK_VISIBILITY_CHANGED") {
+        bool visible = false;
+        game->TryGetArg("isVisible", visible);
+        OnKeyboardVisibilityChanged(visible);
     }
     return kEventContinues;
 }
@@ -614,6 +630,8 @@ void DialogManager::UpdateBackgroundShadow()
 
 bool DialogManager::IsIdleForNotifications() const
 {
+    if (GetQueuedPopupCount() > 0)
+        return false;
     if (const TutorialManager* tutorials = TutorialManager::GetInstance();
         tutorials && tutorials->IsTutorialActive())
         return false;
@@ -653,47 +671,9 @@ BaseUnit* DialogManager::FindUnit(const char* name) const
     return m_UIManager ? dynamic_cast<BaseUnit*>(m_UIManager->FindUnit(name)) : nullptr;
 }
 
-BaseUnit* DialogManager::CreateUnit(const char* name, const char* scene, const char* type, bool)
-{
-    if (!m_UIManager || !name || !type || !m_UIManager->GetRegistry()->GetUnitFactory(type))
-        return nullptr;
-    const auto* layout = m_Resources ? m_Resources->GetResource<Orvane::CResourceLayout2D>(scene) : nullptr;
-    if (!layout || !layout->GetLayout())
-        return nullptr;
-    Orvane::UI::Unit* unit = m_UIManager->CreateUnit(name, scene, type, m_Resources, m_InputIds);
-    if (auto* gameUnit = dynamic_cast<BaseUnit*>(unit)) {
-        RegisterIfHudUnit(gameUnit);
-        return gameUnit;
-    }
-    m_UIManager->DestroyUnit(name);
-    return nullptr;
-}
-
-void DialogManager::EnsureOptionsUnit()
-{
-    if (!FindUnit(kOptionsId))
-        CreateUnit(kOptionsId, "Scene:GUI.Options.Options", kOptionsId, false);
-}
-
 void DialogManager::RestoreUnitOrder()
 {
     StandInLog::Record("DialogManager::RestoreUnitOrder()");
-}
-
-BaseUnit* DialogManager::GetLocationStatistics(int32_t location)
-{
-    char name[64];
-    std::snprintf(name, sizeof(name), "LocationStatistics_%02i", location);
-    if (BaseUnit* unit = FindUnit(name))
-        return unit;
-    char scene[96];
-    std::snprintf(scene, sizeof(scene), "Scene:GUI.LocationStatistics.LocationStatistics_%02i", location);
-    return CreateUnit(name, scene, "LocationStatistics", false);
-}
-
-void DialogManager::FlushPendingUnits()
-{
-    StandInLog::Record("DialogManager::FlushPendingUnits()");
 }
 
 namespace
@@ -741,42 +721,5 @@ const char* DialogManager::GetTopUnitId() const
 bool DialogManager::IsTopUnitPopup() const
 {
     return m_TopUnit && m_TopUnit->IsPopup();
-}
-
-void DialogManager::ShowErrorPopup(const ErrorRecord& error)
-{
-    StandInLog::Record(StandInCall("DialogManager::ShowErrorPopup", error.code, error.message, error.domain));
-}
-
-bool DialogManager::ShowPopup(uint32_t popupId)
-{
-    StandInLog::Record(StandInCall("DialogManager::ShowPopup", static_cast<int>(popupId)));
-    static constexpr struct
-    {
-        uint32_t id;
-        const char* unit;
-    } kPopups[] = {{kPopupNotEnoughFuel, kNotEnoughFuelUnit},
-                   {kPopupLocationCompleted, kLocationCompletedUnit}};
-    for (const auto& popup : kPopups) {
-        if (popup.id != popupId)
-            continue;
-        Orvane::UI::ActionParameters request("", popup.unit, true, false, false, nullptr, "", 0);
-        ShowUnit(&request);
-        const char* top = GetTopUnitId();
-        return top && std::strcmp(top, popup.unit) == 0;
-    }
-    return true;
-}
-
-void DialogManager::OpenShop()
-{
-    Orvane::UI::ActionParameters request("", kShopId, true, false, false, nullptr, "", 0);
-    ShowUnit(&request);
-}
-
-void DialogManager::ShowInShop(const char* entry)
-{
-    m_ShopEntry = entry ? entry : "";
-    OpenShop();
 }
 }

@@ -12,12 +12,16 @@
 #include "Core/Event/sh_EventHandler.h"
 #include "Framework/UI/ovUI_Action.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,7 +51,7 @@ class HudHelper;
 class NotificationManager;
 class StartScreen;
 
-class DialogManager : public EventHandler
+class DialogManager : public EventHandler, public Orvane::LuaExposed<DialogManager>
 {
 public:
     using Check = std::function<bool()>;
@@ -103,6 +107,14 @@ public:
 
     // Null before the game context creates it.
     static DialogManager* GetInstance();
+
+    // The script method table "LuaExposed.Skyhaul::DialogManager" (sh_DialogManager_lua.cpp).
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+    // The current script environment's "DialogManager" table gets this object through its SetCpp, when
+    // it has that function; Init has it run for every environment made later and once at once.
+    void BindScript(int32_t environment);
+    // The engine unit manager given by SetUIManager; null before.
+    Orvane::UI::Manager* GetUIManager() const { return m_UIManager; }
 
     // Not owned; before Init.
     void SetUIManager(Orvane::UI::Manager* manager);
@@ -190,22 +202,32 @@ public:
     bool GetUnitBoolAttribute(const char* unitId, const char* attribute, bool defaultValue) const;
     const char* GetUnitStringAttribute(const char* unitId, const char* attribute,
                                        const char* defaultValue) const;
-    // A game unit of the registered unit type over the layout resource `scene`, replacing a unit of
-    // that name; null without the UI manager, for a type no factory is registered for, a scene the
-    // resource manager does not know or has not loaded, or a type that makes no game unit. The flag
-    // has no effect.
-    BaseUnit* CreateUnit(const char* name, const char* scene, const char* type, bool flag);
+    // A game unit of the registered class over the layout resource `scene`, registered under the name
+    // (replacing a unit of that name); null without the UI manager, for a class no factory is
+    // registered for, a scene the resource manager does not know or has not loaded, or a class that
+    // makes no game unit.
+    BaseUnit* LoadUnit(const char* name, const char* scene, const char* className);
     // Creates "Options" from the scene "Scene:GUI.Options.Options" when there is no such unit.
-    void EnsureOptionsUnit();
+    void LoadOptions();
     // Gives every created unit its stored ordering value. TODO: no unit stores one until the unit
     // stack keeps its own order; until then the call is recorded in StandInLog.
     void RestoreUnitOrder();
-    // The unit "LocationStatistics_%02i", created from the scene
-    // "Scene:GUI.LocationStatistics.LocationStatistics_%02i" with the type "LocationStatistics" when
-    // missing; null when neither the unit nor the scene exists.
+    // The unit "LocationStatistics_%02i" (and "UnlockLoc%02i"), loaded from the scene of the same
+    // pattern when missing, with the location context's map resources loaded for it; null when neither
+    // the unit nor the scene exists.
     BaseUnit* GetLocationStatistics(int32_t location);
-    // Drops the units waiting in the popup queue. TODO: the queue comes with the game's popups; until
-    // then the call is recorded in StandInLog.
+    BaseUnit* GetLocationUnlock(int32_t location);
+    // Destroys the unit of that name through the engine, taken off the stack first when it is shown;
+    // false when there is none.
+    bool UnloadUnit(const char* name);
+    void UnloadLocationStatistics(int32_t location);
+    void UnloadLocationUnlock(int32_t location);
+    // Every unit takes its description's IgnoreBackButton; when the map and management states enter.
+    void ApplyIgnoreBackButton();
+    // A requested still made again and shown at full strength at once, for screens that change while
+    // shown.
+    void ForceBackgroundShadow();
+    // Drops the popup requests still waiting in the queue; when a flight leaves.
     void FlushPendingUnits();
 
     // The stack, bottom first, as the engine last listed its shown units.
@@ -237,33 +259,92 @@ public:
     const std::deque<Orvane::UI::ActionParameters>& GetNewHides() const { return m_NewHides; }
     const std::vector<Orvane::UI::ActionParameters>& GetHidesInProgress() const { return m_HidesInProgress; }
 
-    struct ErrorRecord
+    // Popups are requested by id and open from one queue, one per frame and never over another popup.
+    static constexpr int kPopupCount = 54;
+    static constexpr int kPopupInvalidDate = 5;
+    static constexpr int kPopupNoInternet = 8;
+    static constexpr int kPopupRequestNotResponding = 11;
+    static constexpr int kPopupFuelNotEnough = 24;
+    static constexpr int kPopupDeepLinkOfferExpired = 31;
+    static constexpr int kPopupLocationCompleted = 43;
+    static constexpr int kPopupTermsOfService = 52;
+    static constexpr int kPopupQuitConfirmation = 53;
+    // A popup of id n waits with the priority base + n; the shop holds back those above the bar.
+    static constexpr uint64_t kPopupPriorityBase = 1000;
+    static constexpr uint64_t kShopHoldBackAbove = 1035;
+    static constexpr uint64_t kErrorPopupPriority = 4;
+    static constexpr uint64_t kAccountPopupPriority = 0;
+    static constexpr const char* kErrorPopupId = "Popup_ErrorMessage";
+    static constexpr const char* kResourcesAddedId = "Popup_ResourcesAdded";
+    static constexpr const char* kAccountPopupId = "Popup_HarbrookID";
+    static constexpr const char* kDeletePlayerId = "Popup_DeletePlayer";
+    static constexpr const char* kConfirmDeletionId = "Popup_ConfirmPlayerDeletion";
+    static constexpr const char* kConfirmedDeletionId = "Popup_ConfirmedPlayerDeletion";
+    static constexpr const char* kDeleteControlId = "DeleteAccount";
+    // What the player types to confirm the deletion of the account.
+    static constexpr const char* kDeleteConfirmation = "DELETE";
+    // How far the deletion popup moves up while the keyboard shows.
+    static constexpr float kKeyboardLift = 0.4f;
+    // The automatic shop on the map: after this long with an offer, or given up after the other.
+    static constexpr float kAutoShopDelay = 3.0f;
+    static constexpr float kAutoShopGiveUp = 5.0f;
+
+    // The popup's unit name; empty for an id outside the table or without a popup.
+    static std::string_view GetPopupName(int id);
+    // Queues the popup over the top unit with its priority and fade; false while the start screen is
+    // up or units are blocked (unless force-show is set), or for an id without a popup. True also when
+    // the queue already holds it.
+    bool ShowPopup(int id, const char* arguments = nullptr);
+    // Dropped when its unit is on top or already queued (the earlier request wins); otherwise queued
+    // by its order, equal orders in arrival order.
+    void QueuePopup(const Orvane::UI::ActionParameters* request);
+    int GetQueuedPopupCount() const { return static_cast<int>(m_PopupQueue.size()); }
+    // The queued requests' units, the first to open first.
+    std::vector<std::string> GetQueuedPopups() const;
+
+    // A service error for the error popup; texts and domains come from the services.
+    struct ErrorMessage
     {
         int32_t code = 0;
-        std::string message;
+        std::string text;
         std::string domain;
     };
-    // The game's error popup for the record. TODO: the popup comes with the game's popups; until
-    // then the request is recorded in StandInLog.
-    void ShowErrorPopup(const ErrorRecord& error);
+    // Ignored while an entry of the same code waits.
+    void QueueErrorMessage(const ErrorMessage& entry);
+    const std::deque<ErrorMessage>& GetErrorQueue() const { return m_ErrorQueue; }
+    bool IsErrorPopupShown() const { return m_ErrorPopupShown; }
 
-    // The popup table's rows that exist, each over the basic unit of its name.
-    static constexpr uint32_t kPopupNotEnoughFuel = 24;
-    static constexpr uint32_t kPopupLocationCompleted = 43;
-    static constexpr const char* kNotEnoughFuelUnit = "Popup_NotEnoughFuel";
-    static constexpr const char* kLocationCompletedUnit = "Popup_LocationCompleted";
-    // Shows the popup of the popup table's entry (15 "Popup_DeepLinkEligibilityError", 31
-    // "Popup_DeepLinkOfferExpired", 32 "Popup_DeepLinkOfferAlreadyClaimed", 24 not enough fuel, 43
-    // location completed) over the top unit; whether it was shown. Recorded in StandInLog.
-    // TODO: the other rows and the queue come with the game's popups; until then an id without a row
-    // counts as queued.
-    bool ShowPopup(uint32_t popupId);
+    // The game's own popups, refused as ShowPopup refuses.
+    bool ShowTournamentPopup(const std::string& arguments, bool daily);
+    void ShowChallengePopup(const std::string& challenge);
+    // Whether the unit exists.
+    bool ShowChallengeLostPopup(int32_t value);
+    void ShowChallengeWinPopup(const std::string& first, int32_t value, const nlohmann::json& rewards,
+                               const std::string& second);
+    void ShowAccountPopup();
 
-    // Shows the "Shop" unit.
-    void OpenShop();
-    // Keeps the entry for the shop, then opens it.
-    void ShowInShop(const char* entry);
-    const std::string& GetShopEntry() const { return m_ShopEntry; }
+    // The UI action "EnterShop": the shop over the top unit (switched in when the shop is on top), on
+    // the tab of the arguments ("Coins" without).
+    void EnterShop(Orvane::UI::ActionParameters* parameters);
+    // The UI action "ShowInShop": the requesting popup hidden, the shop's tab of the arguments ("Gems"
+    // without) chosen.
+    void ShowInShop(Orvane::UI::ActionParameters* parameters);
+
+    // The platform's back button; true when consumed.
+    bool OnBackButton();
+
+    // The UI actions Init registers beside the start screen's.
+    void Pause(Orvane::UI::ActionParameters* parameters);
+    void QuitGame(Orvane::UI::ActionParameters* parameters);
+    void UpdateGame(Orvane::UI::ActionParameters* parameters);
+    void ShowUpgrades(Orvane::UI::ActionParameters* parameters);
+    void ShowUpgradesClose(Orvane::UI::ActionParameters* parameters);
+    void ShowKitchenUpgrades(Orvane::UI::ActionParameters* parameters);
+    void DeleteAccount(Orvane::UI::ActionParameters* parameters);
+    void ConfirmAccountDeletion(Orvane::UI::ActionParameters* parameters);
+    // Set by "QuitGame"; the map state quits on it.
+    bool IsQuitRequested() const { return m_QuitRequested; }
+    void ClearQuitRequest() { m_QuitRequested = false; }
 
 private:
     // A layout renderer drawing a unit's current layout; the unit may rebuild it or go.
@@ -274,10 +355,37 @@ private:
         std::unique_ptr<Orvane::CLayout2DRenderer> renderer;
     };
 
+    // The name and scene patterns of the location units loaded on demand.
+    static constexpr const char* kLocationStatisticsName = "LocationStatistics_%02i";
+    static constexpr const char* kLocationStatisticsScene =
+        "Scene:GUI.LocationStatistics.LocationStatistics_%02i";
+    static constexpr const char* kLocationUnlockName = "UnlockLoc%02i";
+    static constexpr const char* kLocationUnlockScene = "Scene:GUI.LocationUnlock.UnlockLoc%02i";
+
     void RegisterActions();
-    // The UI actions whose behaviour comes with the game's popups and navigation. TODO: until then a
-    // press is recorded in StandInLog as "DialogManager::<action>".
-    template <size_t Index> void RecordPendingAction(Orvane::UI::ActionParameters* parameters);
+    // While the start screen is up or units are blocked, unless force-show is set.
+    bool RefusesPopups() const;
+    // A request from the top unit.
+    Orvane::UI::ActionParameters PopupRequest(const char* target, bool fade, uint64_t order,
+                                              const char* arguments) const;
+    // At most one popup a frame, never over another popup.
+    void ShowNextQueuedPopup();
+    void ShowNextErrorMessage();
+    void OnPopupDeactivated(const std::string& name);
+    // The popups for a silent server, a wrong clock and unaccepted terms, or the consent form.
+    void RunServiceChecks();
+    void RequestAccountPage();
+    void UpdateAutoShop(float dt);
+    void RunAfterFlightNavigation();
+    void ExecuteRegisteredAction(const char* name);
+    // "NavigationButtonsFlight" on the engine's top level, again in a later update when refused.
+    void ShowNavigationButtonsOnTop();
+    void ShowPendingNavigationButtons();
+    void OnDeletionPopupActivated();
+    void OnKeyboardVisibilityChanged(bool visible);
+    BaseUnit* GetLocationUnit(int32_t location, const char* namePattern, const char* scenePattern,
+                              const char* className);
+    void UnloadLocationUnit(int32_t location, const char* namePattern);
     void CreateStartScreen(Orvane::CResourceManager* resources, Orvane::UI::InputIds* inputIds);
     void SetUpScene();
     void RunScript();
@@ -317,7 +425,21 @@ private:
     Orvane::CResourceManager* m_Resources = nullptr;
     Orvane::UI::InputIds* m_InputIds = nullptr;
     Check m_IsManagementState;
-    std::string m_ShopEntry;
+    struct PopupOrder
+    {
+        bool operator()(uint64_t a, uint64_t b) const { return a > b; }
+    };
+    std::multimap<uint64_t, Orvane::UI::ActionParameters, PopupOrder> m_PopupQueue;
+    std::deque<ErrorMessage> m_ErrorQueue;
+    // The entry handed to the error popup last, put back when its popup is refused.
+    ErrorMessage m_ShownError;
+    float m_ShopOfferTimer = 0.0f;
+    float m_NoOfferTimer = 0.0f;
+    bool m_ErrorPopupShown = false;
+    bool m_SubscriptionPageRequested = false;
+    bool m_AutoShopDone = false;
+    bool m_QuitRequested = false;
+    bool m_NavigationButtonsPending = false;
     bool m_SceneSetUp = false;
     bool m_AfterFlightDone = false;
     bool m_StartScreenRequested = false;

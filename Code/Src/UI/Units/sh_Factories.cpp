@@ -9,6 +9,7 @@
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
+#include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_Badge.h"
@@ -56,7 +57,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     registry.SetDefaultUnitFactory(new Orvane::GenericTypedFactory<Orvane::UI::Unit, BaseUnit>());
     SKYHAUL_UNIT_ROW("Achievements", BaseUnit, AchievementsUnit);
     SKYHAUL_UNIT_ROW("ApparatusUpgradeDialog", BaseUnit, ApparatusUpgradeDialog);
-    SKYHAUL_UNIT_ROW("Shop", BaseUnit, ShopMenu);
+    SKYHAUL_UNIT_ROW("Shop", ShopMenu, ShopMenu);
     SKYHAUL_UNIT_ROW("ItemUpgradeDialog", BaseUnit, ItemUpgradeDialog);
     SKYHAUL_UNIT_ROW("KitchenUpgradeDialog", BaseUnit, KitchenUpgradeDialog);
     SKYHAUL_UNIT_ROW("LanguageSelectionUnit", BaseUnit, LanguageSelectionUnit);

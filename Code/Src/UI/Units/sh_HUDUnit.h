@@ -14,9 +14,12 @@ class HUDUnit : public BaseUnit
 {
 public:
     static constexpr const char* kMovementSliderId = "MovementSlider";
-    // The saved cart-slider scale; a missing or non-positive value leaves the layout's.
+    // The saved cart-slider scale; a missing value leaves the layout's, a non-positive one is logged
+    // and leaves it too.
     static constexpr const char* kSliderScaleKey = "CartSliderScale";
     static constexpr float kSliderRestValue = 0.5f;
+    // Spring-back (1) and the cart slider's own two bits (4 and 8).
+    static constexpr uint32_t kMovementSliderFlags = 13;
 
     HUDUnit();
     ~HUDUnit() override;
@@ -29,7 +32,10 @@ public:
     // The control "MovementSlider" when it is a cart slider, else null.
     CartSliderControl* GetMovementSlider() const;
     // Placed for the current screen, resting in the middle with spring-back, its knob hidden, at the
-    // saved scale.
+    // saved scale. The scale is relative to the slider's last one, so a second call changes nothing.
     void SetUpMovementSlider();
+    // The movement slider's hooks into the level script's request-bubble manager; nothing without the
+    // slider.
+    void BindRequestBubbleManager();
 };
 }

@@ -14,6 +14,8 @@ namespace Skyhaul
 class LocationCompleted : public BaseUnit
 {
 public:
+    static constexpr const char* kUnitId = "LocationCompleted";
+
     LocationCompleted();
     ~LocationCompleted() override;
 

@@ -1,8 +1,8 @@
 -- The management screen's sample: it shows the player's coins, gems, fuel and stars along the bottom
 -- of the screen, a sample count of passengers flown with its digits grouped for the language, and
--- gives 100 coins for the "+100 coins" button. The management state runs this file
--- on every entry and calls Update on the table it returns every frame with the screen's layout, which
--- is new on every entry too.
+-- gives 100 coins for the "+100 coins" button; it also runs the dialog sample's clock. The management
+-- state runs this file on every entry and calls Update on the table it returns every frame with the
+-- screen's layout, which is new on every entry too.
 local kCoinsPerPress = 100
 local kSource = "sample_button"
 local kHandler = "ManagementSample"
@@ -30,6 +30,7 @@ function sample:HandleEvent(name, arguments)
 end
 
 function sample:Update(layout, dt)
+    DialogSample:Update(dt)
     if not self.stale then
         return
     end
@@ -54,6 +55,12 @@ if EventHelper.bus:IsRegisteredAsEventHandler(kHandler) then
     EventHelper.bus:UnregisterAsEventHandler(kHandler)
 end
 EventHelper.bus:RegisterAsEventHandler(kHandler, sample, sample.HandleEvent, kEvents, #kEvents)
+
+-- The dialog sample's table lasts the run; each entry starts its clock again.
+if not DialogSample then
+    ScriptManager.cpp:ExecuteScript("Script:CommonScripts.DialogSample")
+end
+DialogSample:Enter()
 
 if MusicLoader then
     MusicLoader:PlayScreenTrack("Hangar")

@@ -12,16 +12,21 @@
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Input/ovMappedInput.h"
+#include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/UI/UIFixture.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Saves/sh_DataIniter.h"
+#include "Src/Saves/sh_SavesHelper.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_StartScreen.h"
+#include "support/SaveRecordWriter.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -85,14 +90,30 @@ inline const char* const kUnitsXml = R"(<UI><Units>
   <Unit ID="StartScreen" ResourceID="Layout2D:Start"/>
   <Unit ID="Menu" ResourceID="Layout2D:Menu"/>
   <Unit ID="Popup" ResourceID="Layout2D:Popup" Popup="true" FadeResource="SpineAnim:Test.Fade"/>
-  <Unit ID="Shop" ResourceID="Layout2D:Shop" Popup="yes"/>
-  <Unit ID="Popup_NotEnoughFuel" ResourceID="Layout2D:Popup"/>
-  <Unit ID="Popup_LocationCompleted" ResourceID="Layout2D:Popup"/>
+  <Unit ID="Shop" ResourceID="Layout2D:Shop" Class="Shop" Popup="yes"/>
+  <Unit ID="Popup_CoinsNotEnough" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_FuelNotEnough" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_ResourcesAdded" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_FinalRank" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_TermsOfService" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_RequestNotResponding" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_InvalidDate" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_QuitConfirmation" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_ErrorMessage" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_DeletePlayer" ResourceID="Layout2D:Popup" Popup="true"/>
+  <Unit ID="Popup_ConfirmPlayerDeletion" ResourceID="Layout2D:Deletion" Popup="true"/>
+  <Unit ID="Popup_ConfirmedPlayerDeletion" ResourceID="Layout2D:Popup" Popup="true"/>
   <Unit ID="Plain1" ResourceID="Layout2D:Plain1"/>
   <Unit ID="Plain2" ResourceID="Layout2D:Plain2"/>
   <Unit ID="Plain3" ResourceID="Layout2D:Plain3"/>
   <Unit ID="NoFade" ResourceID="Layout2D:NoFade" FadeResource="SpineAnim:Test.NoSuchFade"/>
   <Unit ID="HUD_Map" ResourceID="Layout2D:Hud"/>
+  <Unit ID="WinScreen" ResourceID="Layout2D:Plain1"/>
+  <Unit ID="LevelSelection" ResourceID="Layout2D:Plain1"/>
+  <Unit ID="NavigationButtonsFlight" ResourceID="Layout2D:Plain2"/>
+  <Unit ID="KitchenUpgrade" ResourceID="Layout2D:Plain3"/>
+  <Unit ID="PantryUpgrade" ResourceID="Layout2D:Plain3"/>
+  <Unit ID="TaskList" ResourceID="Layout2D:Plain2"/>
 </Units></UI>)";
 
 // Longer than the units' fade-in and fade-out.
@@ -108,6 +129,15 @@ protected:
             return;
         g_ProbeInput.clear();
         g_ProbeOnInput = nullptr;
+        // A server that has answered and accepted terms keep the dialog manager's own popups away.
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
+        Skyhaul::Nimbrel_Helper::SetServerAnswered(true);
+        Skyhaul::Nimbrel_Helper::SetInstance(&m_Bridge);
+        m_Saves.RegisterSlot(Skyhaul::DataIniter::kSlotName, TestSupport::SaveOffsets::kRecordSize,
+                             new Skyhaul::DataIniter);
+        m_Settings = std::make_unique<Skyhaul::SavesHelper>();
+        m_Settings->Init();
+        Skyhaul::SavesHelper::SetTermsAccepted(1);
         m_Lua = std::make_unique<Orvane::LuaState>(true);
         m_Bus = std::make_unique<Skyhaul::EventHelper>();
         m_Bus->Init(Skyhaul::EventHelper::kFirstGameId, &m_Dispatcher);
@@ -150,6 +180,9 @@ protected:
         m_Bus.reset();
         m_Lua.reset();
         Orvane::LuaState::SetCurrent(nullptr);
+        m_Settings.reset();
+        Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
         UnitFadeFixture::TearDown();
     }
 
@@ -226,6 +259,9 @@ protected:
         ASSERT_FALSE(m_Dialogs->IsStartScreenShown());
     }
 
+    Orvane::CSaveModule m_Saves;
+    std::unique_ptr<Skyhaul::SavesHelper> m_Settings;
+    Skyhaul::Nimbrel_Helper m_Bridge;
     Orvane::CEventDispatcher m_Dispatcher;
     DialogEventRecorder m_Recorder;
     std::unique_ptr<Orvane::LuaState> m_Lua;

@@ -125,12 +125,11 @@ TEST_F(DialogManagerTest, ShowSwitchAndHideReachTheEngineUnits)
     EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Menu");
 
     // The shop lets go of its scene in the frame after it closed; until then it is not shown again.
-    m_Dialogs->ShowInShop("Gems");
+    Show("Shop");
     EXPECT_EQ(Shown(), "Menu");
     m_Dialogs->Update(0.0f);
-    m_Dialogs->ShowInShop("Gems");
+    Show("Shop");
     EXPECT_EQ(Shown(), "Menu Shop");
-    EXPECT_EQ(m_Dialogs->GetShopEntry(), "Gems");
 
     // The shop was shown over the menu, and the engine closes it with it.
     hide = Request("Menu", "");
@@ -138,20 +137,6 @@ TEST_F(DialogManagerTest, ShowSwitchAndHideReachTheEngineUnits)
     PastFade();
     EXPECT_EQ(Shown(), "");
     EXPECT_EQ(m_Dialogs->GetTopUnitId(), nullptr);
-}
-
-// The rows of the popup table show their units over the top unit; an id without a row only counts as
-// queued.
-TEST_F(DialogManagerTest, PopupRowsShowTheirUnitsOverTheTopUnit)
-{
-    PassStartScreen();
-    Show("Menu");
-    EXPECT_TRUE(m_Dialogs->ShowPopup(DialogManager::kPopupNotEnoughFuel));
-    EXPECT_EQ(Shown(), "Menu Popup_NotEnoughFuel");
-    EXPECT_TRUE(m_Dialogs->ShowPopup(15));
-    EXPECT_EQ(Shown(), "Menu Popup_NotEnoughFuel");
-    EXPECT_TRUE(m_Dialogs->ShowPopup(DialogManager::kPopupLocationCompleted));
-    EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Popup_LocationCompleted");
 }
 
 TEST_F(DialogManagerTest, InputGoesToTheTopUnitAndPastOverlaysOnly)
@@ -227,7 +212,7 @@ TEST_F(DialogManagerTest, UnitsComeFromLoadedScenesWithARegisteredGameType)
                  {"Scene:GUI.Pause.Loc02", "Pause", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.type);
-        Skyhaul::BaseUnit* unit = m_Dialogs->CreateUnit("PauseLoc01", c.scene, c.type, false);
+        Skyhaul::BaseUnit* unit = m_Dialogs->LoadUnit("PauseLoc01", c.scene, c.type);
         EXPECT_EQ(unit != nullptr, c.created);
         EXPECT_EQ(m_Dialogs->FindUnit("PauseLoc01"), unit);
         if (unit) {
@@ -236,10 +221,10 @@ TEST_F(DialogManagerTest, UnitsComeFromLoadedScenesWithARegisteredGameType)
         }
     }
 
-    m_Dialogs->EnsureOptionsUnit();
+    m_Dialogs->LoadOptions();
     Skyhaul::BaseUnit* options = m_Dialogs->FindUnit("Options");
     ASSERT_NE(options, nullptr);
-    m_Dialogs->EnsureOptionsUnit();
+    m_Dialogs->LoadOptions();
     EXPECT_EQ(m_Dialogs->FindUnit("Options"), options) << "an existing unit stays";
 
     Skyhaul::BaseUnit* statistics = m_Dialogs->GetLocationStatistics(3);
@@ -269,10 +254,10 @@ TEST_F(DialogManagerTest, OverTopObjectsWaitWhileTheStartScreenIsShown)
     Skyhaul::RegisterUnitAnimation(nullptr, &ended);
     m_Management = true;
     m_Dialogs->Update(0.0f);
-    Skyhaul::RenderOverTopObjects();
+    Skyhaul::DrawUnitAnimations();
     EXPECT_EQ(Skyhaul::CountUnitAnimations(), 1u);
     PassStartScreen();
-    Skyhaul::RenderOverTopObjects();
+    Skyhaul::DrawUnitAnimations();
     EXPECT_EQ(Skyhaul::CountUnitAnimations(), 0u);
 }
 // The units' own settings are attributes of their elements in the unit descriptions.

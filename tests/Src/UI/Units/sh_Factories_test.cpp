@@ -10,6 +10,7 @@
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
+#include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_Badge.h"
@@ -208,7 +209,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"Base", typeid(BaseUnit)},
         {"Achievements", unitFallback},
         {"ApparatusUpgradeDialog", unitFallback},
-        {"Shop", unitFallback},
+        {"Shop", typeid(ShopMenu)},
         {"ItemUpgradeDialog", unitFallback},
         {"KitchenUpgradeDialog", unitFallback},
         {"LanguageSelectionUnit", unitFallback},

@@ -8,6 +8,7 @@
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovLayout2DRenderer.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Control.h"

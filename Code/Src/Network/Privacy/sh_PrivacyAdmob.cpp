@@ -2,11 +2,10 @@
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
-
-#include <cstring>
 
 namespace Skyhaul
 {
@@ -48,9 +47,8 @@ void PrivacyAdmob::ShowConsent(const char* argument)
     }
     StandInLog::Record(StandInCall("PrivacyAdmob::ShowConsent", argument));
     DialogManager* dialogs = DialogManager::GetInstance();
-    const char* top = dialogs ? dialogs->GetTopUnitId() : nullptr;
-    if (top && std::strcmp(top, kPrivacyConsentPopup) == 0) {
-        Orvane::UI::ActionParameters finish(top, "", false, false, false, nullptr, "", 0);
+    if (dialogs && Orvane::UI::TextIs(dialogs->GetTopUnitId(), kPrivacyConsentPopup)) {
+        Orvane::UI::ActionParameters finish(kPrivacyConsentPopup, "", false, false, false, nullptr, "", 0);
         dialogs->FinishHideUnit(&finish);
     }
 }

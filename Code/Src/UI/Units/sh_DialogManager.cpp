@@ -14,6 +14,7 @@
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Plinth.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_GameplayManager.h"
@@ -35,7 +36,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 
 namespace Skyhaul
@@ -145,6 +145,11 @@ void DialogManager::Init(Orvane::CResourceManager* resources, Orvane::UI::InputI
 
     SetUpScene();
     RunScript();
+}
+
+Orvane::UI::ActionParameters DialogManager::UnitRequest(const char* active, const char* target, bool fade)
+{
+    return Orvane::UI::ActionParameters(active, target, fade, false, false, nullptr, "", 0);
 }
 
 void DialogManager::RegisterActions()
@@ -398,7 +403,7 @@ int32_t DialogManager::HandleEvent(const Orvane::CEvent& event)
     } else if (name == "DeactivatedUnit") {
         OnPopupDeactivated(game->GetArg<const char*>("Name"));
     } else if (name == "ActivatedUnit") {
-        if (std::strcmp(game->GetArg<const char*>("Name"), kConfirmDeletionId) == 0)
+        if (Orvane::UI::TextIs(game->GetArg<const char*>("Name"), kConfirmDeletionId))
             OnDeletionPopupActivated();
     } else if (name == "OSK_VISIBILITY_CHANGED") {
         bool visible = false;
@@ -521,7 +526,7 @@ void DialogManager::FinishHideUnit(Orvane::UI::ActionParameters* parameters)
             }
             m_UnitStack.pop_back();
             // The engine closes it too, or the rebuild below would bring it back on top.
-            Orvane::UI::ActionParameters close(last->GetId(), "", false, false, false, nullptr, "", 0);
+            Orvane::UI::ActionParameters close = UnitRequest(last->GetId(), "", false);
             m_UIManager->Close(&close);
             SendDeactivated(last->GetId(), last->IsPopup());
         }
@@ -537,7 +542,7 @@ void DialogManager::HideTopUnit(bool fade)
 {
     if (!m_TopUnit)
         return;
-    Orvane::UI::ActionParameters parameters(m_TopUnit->GetId(), "", fade, false, false, nullptr, "", 0);
+    Orvane::UI::ActionParameters parameters = UnitRequest(m_TopUnit->GetId(), "", fade);
     if (fade)
         HideUnit(&parameters);
     else

@@ -362,6 +362,8 @@ private:
     static constexpr const char* kLocationUnlockName = "UnlockLoc%02i";
     static constexpr const char* kLocationUnlockScene = "Scene:GUI.LocationUnlock.UnlockLoc%02i";
 
+    // A plain request: no flags beyond the fade, no script, arguments or order.
+    static Orvane::UI::ActionParameters UnitRequest(const char* active, const char* target, bool fade);
     void RegisterActions();
     // While the start screen is up or units are blocked, unless force-show is set.
     bool RefusesPopups() const;

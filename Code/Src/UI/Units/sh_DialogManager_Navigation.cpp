@@ -20,7 +20,6 @@
 #include "Src/sh_GameData.h"
 #include "Src/sh_StateChanger.h"
 
-#include <cstring>
 #include <string>
 
 namespace Skyhaul
@@ -40,21 +39,12 @@ constexpr const char* kNavigationUpgradeScreens[] = {"KitchenUpgrade", "PantryUp
 constexpr int32_t kNavigationClassicTournament = 0;
 constexpr int32_t kNavigationDailyRace = 1;
 
-bool NavigationIs(const char* name, const char* expected)
-{
-    return name && std::strcmp(name, expected) == 0;
-}
-
 GameplayManager* NavigationGameplay()
 {
     const GameContext* context = GameContext::GetInstance();
     return context ? context->GetGameplayManager() : nullptr;
 }
 
-Orvane::UI::ActionParameters NavigationRequest(const char* active, const char* target, bool fade)
-{
-    return Orvane::UI::ActionParameters(active, target, fade, false, false, nullptr, "", 0);
-}
 }
 
 void DialogManager::ExecuteRegisteredAction(const char* name)
@@ -65,12 +55,12 @@ void DialogManager::ExecuteRegisteredAction(const char* name)
 
 void DialogManager::ShowNavigationButtonsOnTop()
 {
-    Orvane::UI::ActionParameters buttons = NavigationRequest("", kNavigationButtons, false);
+    Orvane::UI::ActionParameters buttons = UnitRequest("", kNavigationButtons, false);
     ShowUnitWithoutParent(&buttons);
     // Hidden a moment ago, the buttons still hold their scene until the engine's next update: they come
     // back then, or the screen below would stay without them.
     const char* top = GetTopUnitId();
-    m_NavigationButtonsPending = !top || std::strcmp(top, kNavigationButtons) != 0;
+    m_NavigationButtonsPending = !Orvane::UI::TextIs(top, kNavigationButtons);
 }
 
 void DialogManager::ShowPendingNavigationButtons()
@@ -112,7 +102,7 @@ bool DialogManager::OnBackButton()
             for (size_t i = 0; i < layout->GetObjectCount() && !control; ++i) {
                 const char* id =
                     Orvane::UI::GetStringPropertyValue(layout->GetObject(static_cast<int>(i)), "UI_ObjectID");
-                if (NavigationIs(id, kNavigationCloseButton))
+                if (Orvane::UI::TextIs(id, kNavigationCloseButton))
                     control = m_TopUnit->GetControl(id);
             }
         if (!control && !m_TopUnit->GetControls().empty())
@@ -122,13 +112,13 @@ bool DialogManager::OnBackButton()
         return true;
     }
     const char* id = m_TopUnit->GetId();
-    if (NavigationIs(id, "WinScreen")) {
+    if (Orvane::UI::TextIs(id, "WinScreen")) {
         if (Orvane::UI::Control* next = m_TopUnit->GetControl("NextButton"))
             next->ExecuteAction();
-    } else if (NavigationIs(id, "LocationCompleted")) {
-    } else if (NavigationIs(id, kNavigationButtons)) {
+    } else if (Orvane::UI::TextIs(id, "LocationCompleted")) {
+    } else if (Orvane::UI::TextIs(id, kNavigationButtons)) {
         ExecuteRegisteredAction("EnterMap");
-    } else if (NavigationIs(id, kNavigationLevelSelection)) {
+    } else if (Orvane::UI::TextIs(id, kNavigationLevelSelection)) {
         const GameData* data = GameData::GetInstance();
         const int32_t location = gameplay ? gameplay->GetCurrentLocation() : 0;
         if (data && data->GetLastUnlockedLevel(location) >= 2)
@@ -158,7 +148,7 @@ void DialogManager::RunAfterFlightNavigation()
             if (IsStartScreenShown())
                 m_StartScreen->Deactivate(false);
             // The level start of the arguments, which checks the fuel.
-            Orvane::UI::ActionParameters start = NavigationRequest("", "", false);
+            Orvane::UI::ActionParameters start = UnitRequest("", "", false);
             start.SetArguments(std::to_string(pending).c_str());
             gameplay->RestartLevel(&start);
             ManagementState::SetStartLocation(0);
@@ -166,8 +156,8 @@ void DialogManager::RunAfterFlightNavigation()
             return;
         }
     }
-    Orvane::UI::ActionParameters navigation = NavigationRequest("", kNavigationButtons, false);
-    Orvane::UI::ActionParameters back = NavigationRequest("", m_ReturnUnit.c_str(), false);
+    Orvane::UI::ActionParameters navigation = UnitRequest("", kNavigationButtons, false);
+    Orvane::UI::ActionParameters back = UnitRequest("", m_ReturnUnit.c_str(), false);
     m_ForceShow = true;
     const TournamentManager* tournaments = TournamentManager::GetInstance();
     const int32_t location = gameplay ? gameplay->GetCurrentLocation() : 0;
@@ -187,7 +177,7 @@ void DialogManager::RunAfterFlightNavigation()
             below = kNavigationTournament;
         else if (gameplay && gameplay->IsTournamentType(kNavigationDailyRace))
             below = kNavigationDailyTournament;
-        Orvane::UI::ActionParameters first = NavigationRequest("", below, true);
+        Orvane::UI::ActionParameters first = UnitRequest("", below, true);
         ShowUnit(&first);
     }
     back.SetTargetUnit(m_ReturnUnit.c_str());
@@ -223,7 +213,7 @@ void DialogManager::ShowUpgrades(Orvane::UI::ActionParameters* parameters)
 {
     if (!parameters)
         return;
-    Orvane::UI::ActionParameters navigation = NavigationRequest(kNavigationButtons, "", false);
+    Orvane::UI::ActionParameters navigation = UnitRequest(kNavigationButtons, "", false);
     HideUnit(&navigation);
     HideUnit(parameters);
     Orvane::UI::ActionParameters target(*parameters);

@@ -14,6 +14,7 @@
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Nimbrel/Plugins/HarbrookId/Views.h"
 #include "Platform/AppDelegate.h"
 #include "Plinth/Log.h"
@@ -35,7 +36,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace Skyhaul
@@ -107,6 +107,11 @@ constexpr const char* kPopupSubscriptionPage = "subscription-pop-up";
 constexpr const char* kPopupDeletionPhrases[] = {"DELETE_ACCOUNT_TITLE_2", "DELETE_ACCOUNT_BODY_TYPE",
                                                  "DELETE_ACCOUNT_BODY_CONFIRM"};
 
+bool PopupDeleteTyped()
+{
+    return Orvane::UI::TextIs(Plinth::Platform::GetKeyboardText(), DialogManager::kDeleteConfirmation);
+}
+
 std::string PopupPhrase(const char* id)
 {
     using KettleCore::Utilities::TextHelper;
@@ -151,11 +156,10 @@ void DialogManager::QueuePopup(const Orvane::UI::ActionParameters* request)
 {
     if (!request)
         return;
-    const char* top = GetTopUnitId();
-    if (top && std::strcmp(top, request->GetTargetUnit()) == 0)
+    if (Orvane::UI::TextIs(GetTopUnitId(), request->GetTargetUnit()))
         return;
     for (const auto& [order, queued] : m_PopupQueue)
-        if (std::strcmp(queued.GetTargetUnit(), request->GetTargetUnit()) == 0)
+        if (Orvane::UI::TextIs(queued.GetTargetUnit(), request->GetTargetUnit()))
             return;
     // Among equal orders a new request goes behind those already waiting.
     m_PopupQueue.emplace(request->GetOrder(), *request);
@@ -174,10 +178,9 @@ void DialogManager::ShowNextQueuedPopup()
     if (m_PopupQueue.empty() || (m_TopUnit && m_TopUnit->IsPopup()))
         return;
     const auto first = m_PopupQueue.begin();
-    const char* top = GetTopUnitId();
     // Service popups open over the shop; the game's wait until it closes.
-    if (top && std::strcmp(top, kShopId) == 0 &&
-        std::strcmp(first->second.GetTargetUnit(), kResourcesAddedId) != 0 &&
+    if (Orvane::UI::TextIs(GetTopUnitId(), kShopId) &&
+        !Orvane::UI::TextIs(first->second.GetTargetUnit(), kResourcesAddedId) &&
         first->first > kShopHoldBackAbove)
         return;
     Orvane::UI::ActionParameters request = first->second;
@@ -185,7 +188,7 @@ void DialogManager::ShowNextQueuedPopup()
     ShowUnit(&request);
     const bool shown = m_TopUnit && m_TopUnit == FindUnit(request.GetTargetUnit());
     // A refused error popup would otherwise hold back every later error until a close that never comes.
-    if (!shown && std::strcmp(request.GetTargetUnit(), kErrorPopupId) == 0 && m_ErrorPopupShown) {
+    if (!shown && Orvane::UI::TextIs(request.GetTargetUnit(), kErrorPopupId) && m_ErrorPopupShown) {
         m_ErrorPopupShown = false;
         m_ErrorQueue.push_front(m_ShownError);
     }
@@ -263,14 +266,7 @@ void DialogManager::RequestAccountPage()
 
 bool DialogManager::ShowTournamentPopup(const std::string& arguments, bool daily)
 {
-    if (RefusesPopups())
-        return false;
-    const int id = daily ? kPopupDailyTournament : kPopupTournament;
-    const std::string name(GetPopupName(id));
-    const Orvane::UI::ActionParameters request =
-        PopupRequest(name.c_str(), true, kPopupPriorityBase + static_cast<uint64_t>(id), arguments.c_str());
-    QueuePopup(&request);
-    return true;
+    return ShowPopup(daily ? kPopupDailyTournament : kPopupTournament, arguments.c_str());
 }
 
 // The challenge popups have no classes of their own yet, so there is no unit to hand their values to:
@@ -301,16 +297,16 @@ void DialogManager::EnterShop(Orvane::UI::ActionParameters* parameters)
         return;
     Orvane::UI::ActionParameters request(*parameters);
     request.SetFade(true);
-    if (std::strcmp(request.GetTargetUnit(), kShopId) == 0)
+    if (Orvane::UI::TextIs(request.GetTargetUnit(), kShopId))
         if (auto* shop = dynamic_cast<ShopMenu*>(FindUnit(kShopId)))
             shop->SelectTab(*request.GetArguments() ? request.GetArguments() : kPopupDefaultEnterTab);
     if (m_TopUnit) {
         request.SetActiveUnit(m_TopUnit->GetId());
-        if (std::strcmp(m_TopUnit->GetId(), kShopId) == 0) {
+        if (Orvane::UI::TextIs(m_TopUnit->GetId(), kShopId)) {
             SwitchUnit(&request);
             return;
         }
-        if (m_StateName == kPopupMapState || std::strcmp(m_TopUnit->GetId(), kPopupNavigationUnit) != 0)
+        if (m_StateName == kPopupMapState || !Orvane::UI::TextIs(m_TopUnit->GetId(), kPopupNavigationUnit))
             request.SetDeactivateParent(true);
     }
     ShowUnit(&request);
@@ -339,7 +335,7 @@ void DialogManager::UpdateAutoShop(float dt)
     const OfferManager* offers = OfferManager::GetInstance();
     if (offers && offers->HasShopOffer()) {
         if (m_ShopOfferTimer >= kAutoShopDelay) {
-            Orvane::UI::ActionParameters request("", kShopId, false, false, false, nullptr, "", 0);
+            Orvane::UI::ActionParameters request = UnitRequest("", kShopId, false);
             const bool force = m_ForceShow;
             m_ForceShow = true;
             ShowUnit(&request);
@@ -359,10 +355,9 @@ void DialogManager::UpdateAutoShop(float dt)
 
 void DialogManager::DeleteAccount(Orvane::UI::ActionParameters*)
 {
-    const char* top = GetTopUnitId();
-    if (!top || std::strcmp(top, kDeletePlayerId) != 0)
+    if (!Orvane::UI::TextIs(GetTopUnitId(), kDeletePlayerId))
         return;
-    Orvane::UI::ActionParameters close(kDeletePlayerId, "", false, false, false, nullptr, "", 0);
+    Orvane::UI::ActionParameters close = UnitRequest(kDeletePlayerId, "", false);
     FinishHideUnit(&close);
     std::string message;
     for (const char* phrase : kPopupDeletionPhrases)
@@ -373,8 +368,7 @@ void DialogManager::DeleteAccount(Orvane::UI::ActionParameters*)
     // without the confirmation the delete button counts as cancel.
     const char* buttons[] = {cancel.c_str(), remove.c_str()};
     const int answer = Plinth::Platform::ShowMessageDialog("", message.c_str(), buttons, 2);
-    const char* typed = Plinth::Platform::GetKeyboardText();
-    if (answer == 1 && typed && std::strcmp(typed, kDeleteConfirmation) == 0)
+    if (answer == 1 && PopupDeleteTyped())
         ConfirmAccountDeletion(nullptr);
 }
 
@@ -382,8 +376,7 @@ void DialogManager::ConfirmAccountDeletion(Orvane::UI::ActionParameters* paramet
 {
     // The popup's button is enabled only for the confirmation, but a press must not delete without it.
     if (parameters) {
-        const char* typed = Plinth::Platform::GetKeyboardText();
-        if (!typed || std::strcmp(typed, kDeleteConfirmation) != 0) {
+        if (!PopupDeleteTyped()) {
             Plinth::Log("DialogManager: the account is not deleted without \"%s\" typed\n",
                         kDeleteConfirmation);
             return;
@@ -417,10 +410,8 @@ void DialogManager::OnKeyboardVisibilityChanged(bool visible)
     }
     if (visible)
         return;
-    if (Orvane::UI::Control* remove = popup->GetControl(kDeleteControlId)) {
-        const char* typed = Plinth::Platform::GetKeyboardText();
-        remove->SetEnabled(typed && std::strcmp(typed, kDeleteConfirmation) == 0);
-    }
+    if (Orvane::UI::Control* remove = popup->GetControl(kDeleteControlId))
+        remove->SetEnabled(PopupDeleteTyped());
 }
 
 void DialogManager::Pause(Orvane::UI::ActionParameters* parameters)
@@ -500,7 +491,7 @@ bool DialogManager::UnloadUnit(const char* name)
         return false;
     // A shown unit leaves the stack and the engine's list first, or both would keep it once it is gone.
     if (BaseUnit* unit = FindUnit(name); unit && !unit->IsInactive()) {
-        Orvane::UI::ActionParameters close(name, "", false, false, false, nullptr, "", 0);
+        Orvane::UI::ActionParameters close = UnitRequest(name, "", false);
         FinishHideUnit(&close);
     }
     for (UnitRenderer& entry : m_Renderers)

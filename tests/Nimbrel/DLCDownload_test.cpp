@@ -1,11 +1,11 @@
 // Downloads of content-list entries against content servers of their own on loopback: the servers of
 // the list in turn, the refusals, bounded retries while paused, coalesced progress, and a package
 // that is unpacked and verified before its finish is reported.
-#include "DownloadFixture.h"
 #include "LoopbackPorts.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "support/DownloadFixture.h"
 #include "support/ZipWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The content context's list: parsed from a reply, stored under the game version and back after a
 // restart, refused whole when its shape is wrong, entries with names that would leave the content
 // folder dropped; and the checks of local files against the list's MD5.
-#include "DownloadFixture.h"
 #include "Nimbrel/Commands/UpdateDLC.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "support/DownloadFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

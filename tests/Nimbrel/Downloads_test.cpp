@@ -1,8 +1,8 @@
 // Both content downloaders against a content server on loopback: a cut transfer resumes with a range
 // and 206, a server that ignores the range still gives a correct file, a 404 reports Other and drops
 // the partial file; then what only one of them does.
-#include "DownloadFixture.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "support/DownloadFixture.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,6 @@
 // unknown authority. The client has no way to be given another authority, so a plain libcurl client
 // that is given the certificate completes a handshake with the same server: a refusal is the verdict
 // on the certificate, not a server that cannot speak TLS.
-#include "support/ClientFixture.h"
-#include "DownloadFixture.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/CurlTransport.h"
@@ -13,6 +11,8 @@
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "TlsPeer.h"
+#include "support/ClientFixture.h"
+#include "support/DownloadFixture.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 

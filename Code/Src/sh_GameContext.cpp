@@ -148,6 +148,7 @@ GameContext::GameContext(int argc, char** argv)
 {
     g_GameContext = this;
     AchievementManager::SetInstance(m_AchievementManager.get());
+    FriendsManager::SetInstance(m_FriendsManager.get());
     m_DialogManager->SetUIManager(m_UIManager.get());
     m_DialogManager->SetBackgroundShadow(m_BackgroundShadowManager.get());
 

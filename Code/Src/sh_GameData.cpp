@@ -7,10 +7,9 @@
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/Utilities/sh_Json.h"
 
 #include <nlohmann/json.hpp>
-
-#include <limits>
 
 namespace Skyhaul
 {
@@ -35,18 +34,6 @@ nlohmann::json& Config()
 {
     static nlohmann::json config;
     return config;
-}
-
-// A number outside the i32 range counts as absent, like a member of another type.
-bool ReadInt32(const nlohmann::json& value, int32_t& out)
-{
-    if (!value.is_number())
-        return false;
-    const double number = value.get<double>();
-    if (!(number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()))
-        return false;
-    out = static_cast<int32_t>(number);
-    return true;
 }
 }
 
@@ -85,7 +72,7 @@ void GameData::SetGameConfig(nlohmann::json& config)
             if (reward != document.end() && reward->is_object()) {
                 const auto level = reward->find("level");
                 int32_t value = 0;
-                if (level != reward->end() && ReadInt32(*level, value))
+                if (level != reward->end() && Json::ReadInt32(*level, value))
                     g_GameData->m_AccountRewardLevel = value;
             }
         }

@@ -190,7 +190,7 @@ public:
     void SetLocationState(int32_t location, int32_t state);
     int32_t GetLocationCount() const { return static_cast<int32_t>(m_Locations.size()); }
     bool IsLockedForNewcomer(int32_t location);
-    bool IsLocationDownloadable(int32_t location) const;
+    static bool IsLocationDownloadable(int32_t location);
     int32_t GetLocationStarsRequirement(int32_t location) const;
     bool AreStartingUpgradesGranted(int32_t location);
     void SetStartingUpgradesGranted(int32_t location, bool granted);

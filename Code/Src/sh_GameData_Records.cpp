@@ -163,7 +163,7 @@ bool GameData::IsLockedForNewcomer(int32_t location)
     return Location(location).state <= kLocationLocked;
 }
 
-bool GameData::IsLocationDownloadable(int32_t location) const
+bool GameData::IsLocationDownloadable(int32_t location)
 {
     const nlohmann::json* entry = ConfigLocationEntry(location);
     return entry && IsJsonFlagSet(*entry, "downloadable");

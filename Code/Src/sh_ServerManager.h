@@ -155,6 +155,7 @@ private:
     void Teardown();
 
     bool m_Disabled = false;
+    // On the client's content context, and its downloads' listener: the client must be gone before it goes.
     std::unique_ptr<DLC_Helper> m_DLCHelper;
     // Not owned.
     Nimbrel_Helper* m_NimbrelHelper = nullptr;

@@ -13,6 +13,7 @@
 #include "Nimbrel/Utils/WebSocket.h"
 #include "Platform/AppDelegate.h"
 #include "Plinth/Language.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Src/Ads/sh_AdSystemParameters.h"
@@ -82,8 +83,12 @@ void ServerManager::Init()
         settings->SetDeviceId(g_AdCommunicator->GetDeviceId(), true);
     }
 
-    m_DLCHelper = std::make_unique<DLC_Helper>(services ? services->GetDLC() : nullptr);
-    DLC_Helper::SetInstance(m_DLCHelper.get());
+    if (services) {
+        m_DLCHelper = std::make_unique<DLC_Helper>(services->GetDLC());
+        DLC_Helper::SetInstance(m_DLCHelper.get());
+    } else {
+        Plinth::Log("ServerManager: no game-services client, so no content helper\n");
+    }
     m_VideoAdsManager = std::make_unique<VideoAdsManager>(g_AdCommunicator, parameters, g_AdEvents);
 
     RegisterAsEventHandler();
@@ -189,10 +194,10 @@ int32_t ServerManager::HandleEvent(const Orvane::CEvent& event)
     return 3;
 }
 
+// The server manager publishes the helper it owns; a test may publish one of its own.
 DLC_Helper* ServerManager::GetDLCHelper()
 {
-    ServerManager* manager = GetInstance();
-    return manager ? manager->m_DLCHelper.get() : nullptr;
+    return DLC_Helper::GetInstance();
 }
 
 Nimbrel_Helper* ServerManager::GetNimbrelHelper()

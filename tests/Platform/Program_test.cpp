@@ -47,15 +47,16 @@ Result RunProgram(const std::string& args, const std::string& dataHome = "",
     return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TestSupport::ReadFile(log)};
 }
 
-// The game's data with settings of the test's own that name one of the shipped answers files; the
-// option that points the program at it.
+// The game's data with settings of the test's own that name one of the shipped answers files, which
+// lies beside the game configuration it names; the option that points the program at it.
 std::string DataWithAnswers(const TestSupport::TempDir& dir, const std::string& answers)
 {
     std::filesystem::create_directory_symlink(
         std::filesystem::absolute(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "VFS"), dir.Path() + "VFS");
     dir.WriteFile("Settings.json", "{\"ServicesAnswersFile\": \"" + answers + "\"}");
-    dir.WriteFile("services/" + answers,
-                  TestSupport::ReadFile(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/" + answers));
+    for (const std::string& file : {answers, std::string("GameConfig.json")})
+        dir.WriteFile("services/" + file,
+                      TestSupport::ReadFile(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/" + file));
     return " --data " + dir.Path();
 }
 

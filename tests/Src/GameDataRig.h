@@ -57,6 +57,7 @@ private:
         {"CoinsIncreased", "Amount"},     {"CoinsDecreased", "Amount"},  {"GemsIncreased", "Amount"},
         {"GemsDecreased", "Amount"},      {"SmilesIncreased", "Amount"}, {"SmilesDecreased", "Amount"},
         {"ClaimedGemsForSmiles", "Gems"}, {"SpendXGems", "Count"},       {"GameConfigLoaded", nullptr},
+        {"DOWNLOAD_FINISHED", "loc"},
     };
 };
 

@@ -79,6 +79,8 @@ public:
         m_Bus->Init(Skyhaul::EventHelper::kFirstGameId, &m_Dispatcher);
         m_Events = std::make_unique<ConnectionEvents>();
         if (withServices) {
+            // The content folder is real: the content helper reads the game configuration from it.
+            m_Platform.documentsFolder = m_Folder.Path();
             m_Client = std::make_unique<Nimbrel::Manager>(&m_Listener, m_Platform);
             m_Client->GetUtils()->SetProbeHosts({});
             m_Client->GetUtils()->SetPingUrls({});
@@ -109,6 +111,8 @@ public:
     }
 
     Nimbrel::Manager& Client() { return *m_Client; }
+    // The client's storage folder, in which its content folder lies.
+    const TempDir& Storage() const { return m_Folder; }
     Skyhaul::EventHelper& Bus() { return *m_Bus; }
     std::vector<ConnectionEvents::Heard>& Heard() { return m_Events->heard; }
 

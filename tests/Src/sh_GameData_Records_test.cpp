@@ -2,7 +2,7 @@
 // and the values derived from the records and the game config.
 #include "Src/sh_GameData.h"
 
-#include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "support/LogCapture.h"
@@ -236,18 +236,20 @@ TEST_F(GameDataRecordsTest, StarsRequirementWithoutConfigAsksForTheConfigAgain)
     EXPECT_EQ(data.GetLocationStarsRequirement(3), GameData::kUnknownStarsRequirement);
     EXPECT_TRUE(Skyhaul::StandInLog::GetCalls().empty());
 
-    Skyhaul::DLC_Helper helper;
-    helper.SetGameConfigLoaded(true);
-    Skyhaul::DLC_Helper::SetInstance(&helper);
+    TestSupport::ContentHelperRig rig;
+    const nlohmann::json config = nlohmann::json::parse(R"({"locations": {"3": {"stars": 25}}})");
+    ASSERT_TRUE(rig.InstallGameConfig(config));
+    nlohmann::json none;
+    GameData::SetGameConfig(none);
     EXPECT_EQ(data.GetLocationStarsRequirement(3), GameData::kUnknownStarsRequirement);
-    EXPECT_EQ(Skyhaul::StandInLog::GetCalls(),
-              std::vector<std::string>{"DLC_Helper::CheckDownloadParseGameConfig()"});
-    EXPECT_FALSE(helper.IsGameConfigLoaded());
+    EXPECT_TRUE(rig.Helper().IsGameConfigChecking());
+    EXPECT_FALSE(rig.Helper().IsGameConfigLoaded());
 
-    Skyhaul::StandInLog::Clear();
-    SetConfig(R"({"locations": {"3": {"stars": 25}}})");
+    // The helper's check installs the listed document again; a read with it asks nothing more.
+    ASSERT_TRUE(rig.PumpUntil([&rig] { return !rig.Helper().IsGameConfigChecking(); }));
+    ASSERT_TRUE(rig.Helper().IsGameConfigLoaded());
     EXPECT_EQ(data.GetLocationStarsRequirement(3), 25);
-    EXPECT_TRUE(Skyhaul::StandInLog::GetCalls().empty());
+    EXPECT_FALSE(rig.Helper().IsGameConfigChecking());
 }
 
 TEST_F(GameDataRecordsTest, UnclaimedStarsNeedEveryShownLocationInTheConfig)

@@ -7,6 +7,7 @@
 #include "GameDataRig.h"
 #include "Nimbrel/Context/DLCFile.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Content/sh_DLCRegistry.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
@@ -81,7 +82,7 @@ OfferData WithoutContent(uint32_t endTime = 5000)
 class ServerManagerOffers : public testing::Test
 {
 public:
-    Skyhaul::DLC_Helper& Content() { return m_Content; }
+    Skyhaul::DLC_Helper& Content() { return m_Content.Helper(); }
 
 protected:
     ServerManagerOffers()
@@ -89,8 +90,7 @@ protected:
         Skyhaul::Nimbrel_Helper::SetInstance(&m_Bridge);
         Skyhaul::Nimbrel_Helper::SetInternetConnected(true);
         Skyhaul::Nimbrel_Helper::SetPlayerDataReady(true);
-        Skyhaul::DLC_Helper::SetInstance(&m_Content);
-        m_Content.SetGameConfigLoaded(true);
+        EXPECT_TRUE(m_Content.InstallGameConfig(nlohmann::json::object()));
         OfferManager::SetInstance(&m_Offers);
         m_Server = std::make_unique<ServerManager>();
         StandInLog::Clear();
@@ -101,8 +101,9 @@ protected:
         DLCRegistry::Reset();
         OfferManager::ResetAnswers();
         OfferManager::SetInstance(nullptr);
-        Skyhaul::DLC_Helper::SetInstance(nullptr);
         Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
+        nlohmann::json none;
+        GameData::SetGameConfig(none);
     }
 
     ServerManager& Server() { return *m_Server; }
@@ -124,7 +125,7 @@ protected:
     }
 
 private:
-    Skyhaul::DLC_Helper m_Content;
+    TestSupport::ContentHelperRig m_Content;
     Skyhaul::Nimbrel_Helper m_Bridge;
     OfferManager m_Offers;
     TestSupport::GameDataRig m_Rig;
@@ -463,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActivationCase{"AllHold", 3, nullptr, true}, ActivationCase{"LastUnlockedLevel1", 1, nullptr, false},
         ActivationCase{"LastUnlockedLevel2", 2, nullptr, false},
         ActivationCase{"GameConfigNotLoaded", 3,
-                       [](ServerManagerOffers& t) { t.Content().SetGameConfigLoaded(false); }, false},
+                       [](ServerManagerOffers& t) { t.Content().CheckDownloadParseGameConfig(); }, false},
         ActivationCase{"NoContentHelper", 3,
                        [](ServerManagerOffers&) { Skyhaul::DLC_Helper::SetInstance(nullptr); }, false},
         ActivationCase{"Offline", 3,

@@ -11,6 +11,7 @@
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -70,7 +71,7 @@ TEST(ServerManagerStartTest, InitRunsItsStepsInOrderWithTheAdSystemsParameters)
     EXPECT_EQ(settings.GetDeviceId(), "device-42");
     EXPECT_EQ(ServerManager::GetDeviceId(), "device-42");
     ASSERT_NE(ServerManager::GetDLCHelper(), nullptr);
-    EXPECT_EQ(ServerManager::GetDLCHelper()->GetContent(), rig.Client().GetDLC());
+    EXPECT_EQ(ServerManager::GetDLCHelper()->GetOwner(), rig.Client().GetDLC());
     EXPECT_EQ(Skyhaul::DLC_Helper::GetInstance(), ServerManager::GetDLCHelper());
     EXPECT_EQ(ServerManager::GetNimbrelHelper(), Skyhaul::Nimbrel_Helper::GetInstance());
     EXPECT_NE(Skyhaul::EventHelper::GetAdEvents(), nullptr);
@@ -96,7 +97,11 @@ TEST(ServerManagerStartTest, WithoutGameServicesTheRestStarts)
     ServerManager manager;
     rig.ClearJournals();
 
+    TestSupport::LogCapture log;
     manager.Init();
+    EXPECT_EQ(ServerManager::GetDLCHelper(), nullptr);
+    EXPECT_EQ(Skyhaul::DLC_Helper::GetInstance(), nullptr);
+    EXPECT_TRUE(log.Contains("ServerManager: no game-services client, so no content helper\n"));
     manager.SubscribeDailyRace("daily-race-a", 1);
     manager.Update(0.016f);
 
@@ -219,23 +224,28 @@ TEST(ServerManagerGameConfigTest, ReadOncePerSessionWhileLoadedAndAgainAfterAnUn
         return std::count(calls.begin(), calls.end(), "RequestProductData");
     };
 
-    helper.SetGameConfigLoaded(true);
+    const nlohmann::json config = {{"locations", {{"1", nlohmann::json::object()}}}};
+    // A check under way counts as not loaded until it has installed the document.
+    const auto load = [&] {
+        ASSERT_TRUE(TestSupport::InstallGameConfig(rig.Client(), rig.Storage(), helper, config));
+    };
+    load();
     manager.Update(0.016f);
     EXPECT_EQ(reads(), 0) << "read before a session asked for it";
 
-    helper.SetGameConfigLoaded(false);
+    helper.CheckDownloadParseGameConfig();
     Skyhaul::EventHelper::SendEvent("OPEN_SESSION");
     manager.Update(0.016f);
     EXPECT_EQ(reads(), 0) << "read before it was loaded";
 
-    helper.SetGameConfigLoaded(true);
+    load();
     manager.Update(0.016f);
     manager.Update(0.016f);
     EXPECT_EQ(reads(), 1) << "not read once on the first update after it loaded";
 
-    helper.SetGameConfigLoaded(false);
+    helper.CheckDownloadParseGameConfig();
     manager.Update(0.016f);
-    helper.SetGameConfigLoaded(true);
+    load();
     manager.Update(0.016f);
     EXPECT_EQ(reads(), 1) << "read again before the next session asked for it";
 

@@ -48,6 +48,11 @@ void AchievementManager::Init()
     StandInLog::Record("AchievementManager::Init()");
 }
 
+void AchievementManager::LoadFromConfig()
+{
+    StandInLog::Record("AchievementManager::LoadFromConfig()");
+}
+
 void AchievementManager::SetProgress(int index, int value, bool notify)
 {
     StandInLog::Record(StandInCall("AchievementManager::SetProgress", index, value, notify));

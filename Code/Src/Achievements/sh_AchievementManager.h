@@ -16,6 +16,8 @@ public:
     static void SetInstance(AchievementManager* instance);
 
     void Init();
+    // Reads the achievement definitions of the game configuration again (new numbers only).
+    void LoadFromConfig();
     // Progress of the achievements of a type index; with notify, those reaching their goal announce it.
     void SetProgress(int index, int value, bool notify);
     // The number of the location's levels won with three stars.

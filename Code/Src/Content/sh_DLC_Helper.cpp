@@ -1,20 +1,77 @@
-// The content-download helper's stand-in.
+// The content helper's configuration cycle, its listener operations and its error reports.
 #include "Src/Content/sh_DLC_Helper.h"
 
+#include "Nimbrel/Context/DLC.h"
+#include "Nimbrel/Context/DLCFile.h"
+#include "Nimbrel/Context/Server.h"
+#include "Plinth/CString.h"
+#include "Plinth/Log.h"
+#include "Plinth/Plinth.h"
+#include "Plinth/PxVFS/PxVFS.h"
+#include "Plinth/PxVFS/Volume_FopenPkf.h"
+#include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/Analytics/sh_CrashReport.h"
+#include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Social/sh_FriendsManager.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/Utilities/sh_Json.h"
+#include "Src/sh_GameData.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
 
 namespace Skyhaul
 {
 namespace
 {
 DLC_Helper* g_DLC_Helper = nullptr;
+
+// Popups of the dialog manager's table that a failed package download shows.
+constexpr int kPopupDlcFailedSize = 2;
+constexpr int kPopupDownloadFailed = 3;
+constexpr int kPopupNetworkError = 7;
+constexpr int kPopupRequestNotResponding = 11;
+
+constexpr const char* kContentResultNames[] = {"OK",           "FileNotFound",    "AlreadyDownloading",
+                                               "EndOfServers", "ServersNotExist", "NotEnoughSpace",
+                                               "None",         "Unknown"};
+
+// A start value that is not a number in the 32-bit range counts as absent.
+int32_t ReadStartValue(const nlohmann::json& values, const char* name)
+{
+    int32_t value = 0;
+    Json::ReadInt32(Json::GetOrNull(values, name), value);
+    return value;
+}
+
+void ShowDownloadPopup(int id)
+{
+    if (DialogManager* dialogs = DialogManager::GetInstance())
+        dialogs->ShowPopup(id);
+}
+}
+
+DLC_Helper::DLC_Helper(Nimbrel::Context::DLC* owner)
+    : m_Owner(owner), m_Life(std::make_shared<DLC_Helper*>(this))
+{
+    if (!m_Owner)
+        PLINTH_FATAL("%s", "The content helper needs the game-services client's content context");
 }
 
 DLC_Helper::~DLC_Helper()
 {
+    *m_Life = nullptr;
     if (g_DLC_Helper == this)
         g_DLC_Helper = nullptr;
+    for (MountedPackage& entry : m_Mounted) {
+        if (Plinth::VirtualFileSystem::IsMounted(entry.volume.get()))
+            Plinth::VirtualFileSystem::Unmount(entry.volume.get());
+    }
 }
 
 DLC_Helper* DLC_Helper::GetInstance()
@@ -27,11 +84,234 @@ void DLC_Helper::SetInstance(DLC_Helper* instance)
     g_DLC_Helper = instance;
 }
 
+bool DLC_Helper::IsConnected() const
+{
+    const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
+    return bridge && bridge->IsInternetConnected() && bridge->IsSessionAlive();
+}
+
+void DLC_Helper::Update(float dt)
+{
+    if (!m_Loaded && m_RetryRequested && IsConnected()) {
+        CheckDownloadParseGameConfig();
+        m_RetryRequested = false;
+    }
+    if (m_RetryTimerRunning)
+        m_RetryTime += dt;
+    if (!m_RetryList.empty() && IsConnected())
+        RetryFailedDownloads();
+    ApplyPendingProgress();
+    DeleteRetiredVolumes();
+}
+
 void DLC_Helper::CheckDownloadParseGameConfig()
 {
-    StandInLog::Record("DLC_Helper::CheckDownloadParseGameConfig()");
-    m_GameConfigLoaded = false;
-    if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->RequestGameConfig();
+    m_Loaded = false;
+    m_Checking = true;
+    std::weak_ptr<DLC_Helper*> life = m_Life;
+    m_Owner->CheckAsync(kGameConfigEntry, [life](Nimbrel::Context::DLCFile* file, bool ok) {
+        const std::shared_ptr<DLC_Helper*> helper = life.lock();
+        if (helper && *helper)
+            (*helper)->OnGameConfigChecked(file, ok);
+    });
+}
+
+void DLC_Helper::OnGameConfigChecked(Nimbrel::Context::DLCFile* file, bool ok)
+{
+    if (file && ok) {
+        m_Loaded = true;
+        m_Checking = false;
+        m_RetryTimerRunning = false;
+        if (!ParseGameConfig())
+            return;
+        ReloadConfigReaders();
+        ApplyStartValues();
+        ParseLocationPackages();
+        VerifyAllLocations();
+        return;
+    }
+    // A download that cannot start (no such entry in this list) leaves nothing to wait for: the
+    // next content list checks again.
+    const Nimbrel::Context::DLC::Result result = m_Owner->Download(this, kGameConfigEntry, false);
+    if (result != Nimbrel::Context::DLC::OK && result != Nimbrel::Context::DLC::AlreadyDownloading) {
+        m_Checking = false;
+        Plinth::Log("DLC_Helper: the game configuration cannot be downloaded (%s)\n",
+                    kContentResultNames[result >= 0 && result < 8 ? result : 7]);
+    }
+}
+
+bool DLC_Helper::ParseGameConfig()
+{
+    try {
+        const std::string path = m_Owner->GetDLCPath() + kGameConfigFile;
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            throw std::runtime_error("cannot open " + path);
+        nlohmann::json document = nlohmann::json::parse(file, nullptr, true, false);
+        // An installed null would count as no document, and ask for the same file again at once.
+        if (!document.is_object())
+            throw std::runtime_error("the document is not a JSON object but " +
+                                     std::string(document.type_name()));
+        GameData::SetGameConfig(document);
+        return true;
+    } catch (const std::exception& error) {
+        OnGameConfigParseFailed(error.what());
+    } catch (...) {
+        // A "GameConfigLoaded" handler runs inside the install and may throw anything.
+        OnGameConfigParseFailed("an exception that is not a standard one");
+    }
+    return false;
+}
+
+void DLC_Helper::OnGameConfigParseFailed(const char* reason)
+{
+    m_Loaded = false;
+    m_Checking = false;
+    m_RetryTimerRunning = true;
+    m_RetryRequested = true;
+    Plinth::Log("DLC_Helper: the game configuration is not installed: %s\n", reason);
+    CrashReport::RecordError("Game_config_json_exception", reason);
+}
+
+void DLC_Helper::ReloadConfigReaders()
+{
+    if (AchievementManager* achievements = AchievementManager::GetInstance())
+        achievements->LoadFromConfig();
+    if (FriendsManager* friends = FriendsManager::GetInstance())
+        friends->LoadReferralRewards();
+}
+
+void DLC_Helper::ApplyStartValues()
+{
+    const nlohmann::json& config = GameData::GetGameConfig();
+    if (config.is_null()) {
+        if (DLC_Helper* helper = GetInstance())
+            helper->CheckDownloadParseGameConfig();
+        return;
+    }
+    const nlohmann::json& values = Json::GetOrNull(config, "startvalues");
+    if (!values.is_object())
+        Plinth::Log(
+            "DLC_Helper: the game configuration has no \"startvalues\" object; the start values are 0\n");
+    GameData::SetStartValues(ReadStartValue(values, "coins"), ReadStartValue(values, "gems"),
+                             ReadStartValue(values, "fuel"), ReadStartValue(values, "smiles"));
+}
+
+void DLC_Helper::OnProgress(Nimbrel::Context::DLCFile* file, uint64_t done, uint64_t)
+{
+    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    m_PendingProgress[file->GetName()] = static_cast<int64_t>(done < limit ? done : limit);
+}
+
+void DLC_Helper::ApplyPendingProgress()
+{
+    for (const auto& [name, received] : m_PendingProgress) {
+        if (PackageRecord* record = FindRecord(name))
+            record->received = received;
+    }
+    m_PendingProgress.clear();
+}
+
+void DLC_Helper::OnFinish(Nimbrel::Context::DLCFile* file)
+{
+    const std::string& name = file->GetName();
+    if (name == kGameConfigEntry) {
+        m_Loaded = true;
+        m_Checking = false;
+        m_RetryTimerRunning = false;
+        if (!ParseGameConfig())
+            return;
+        ParseLocationPackages();
+        VerifyAllLocations();
+        ReloadConfigReaders();
+        ApplyStartValues();
+        return;
+    }
+    PackageRecord* record = FindRecord(name);
+    if (!record)
+        return;
+    record->state = Ready;
+    record->received = 0;
+    const int32_t location = GetPackageLocation(name);
+    const auto mounted = FindMounted(LocalPath(CString::Format("DLC_LOC%02d", location).CStr()));
+    if (mounted != m_Mounted.end())
+        mounted->replaced = true;
+    EventHelper::SendEvent("DOWNLOAD_FINISHED", "loc", location);
+}
+
+void DLC_Helper::OnFail(Nimbrel::Context::DLCFile* file, Error error)
+{
+    if (file->GetName() == kGameConfigEntry)
+        OnGameConfigFailed(*file, error);
+    else
+        OnPackageFailed(*file, error);
+}
+
+void DLC_Helper::OnGameConfigFailed(const Nimbrel::Context::DLCFile& file, Error error)
+{
+    m_Loaded = false;
+    m_Checking = false;
+    m_RetryTimerRunning = true;
+    m_RetryRequested = true;
+    if (m_RetryTime < kRetryLimit)
+        return;
+    m_RetryTimerRunning = false;
+    m_RetryRequested = false;
+    ReportError(file, error);
+}
+
+void DLC_Helper::OnPackageFailed(const Nimbrel::Context::DLCFile& file, Error error)
+{
+    if (PackageRecord* record = FindRecord(file.GetName())) {
+        record->state = Failed;
+        record->received = 0;
+        m_RetryList.push_back(file.GetName());
+    }
+    switch (error) {
+    case FileError:
+        ShowDownloadPopup(kPopupDlcFailedSize);
+        break;
+    case NoConnection: {
+        const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
+        if (bridge && bridge->IsInternetConnected())
+            ShowDownloadPopup(kPopupNetworkError);
+        break;
+    }
+    case TimedOut:
+    case HostNotFound:
+        ShowDownloadPopup(kPopupRequestNotResponding);
+        ReportError(file, error);
+        break;
+    case ConnectionFailed:
+        break;
+    case Other:
+        ShowDownloadPopup(kPopupDownloadFailed);
+        ReportError(file, error);
+        break;
+    default:
+        ReportError(file, error);
+        break;
+    }
+}
+
+void DLC_Helper::ReportError(const Nimbrel::Context::DLCFile& file, Error error)
+{
+    CrashReport::SetCustomValue("state", file.IsDownloading() ? 1 : 0);
+    if (!file.GetHash().empty())
+        CrashReport::SetCustomValue("hash", file.GetHash().c_str());
+    if (const Nimbrel::Context::Server* server = file.GetServer()) {
+        if (!server->GetPath().empty())
+            CrashReport::SetCustomValue("serverpath", server->GetPath().c_str());
+        if (!server->GetHost().empty())
+            CrashReport::SetCustomValue("serveraddress", server->GetHost().c_str());
+    }
+    const int32_t status = file.GetStatus();
+    if (status >= 0 && status < 8)
+        CrashReport::SetCustomValue("failureResult", kContentResultNames[status]);
+    CrashReport::RecordError(CString::Format("DLC_Error_%d", static_cast<int>(error)).CStr(),
+                             file.GetName().c_str());
+    const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
+    const std::string platform = bridge ? bridge->GetPlatformName() : "null";
+    EventHelper::SendExternalEvent("ERROR", "dlc", "", platform.c_str(), "LOG", static_cast<int32_t>(error));
 }
 }

@@ -221,7 +221,8 @@ void LocationContext::EnsureLevelTables()
         m_AlternativeLevelsRead = true;
         ReadAlternativeLevels();
     }
-    if (!m_LevelTablesLoaded && ServerManager::GetDLCHelper())
+    // Without a content helper the configuration may still be installed (the bridge's answers file).
+    if (!m_LevelTablesLoaded)
         LoadLevelTables(m_Location);
 }
 

@@ -2,6 +2,8 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
 #include "Nimbrel/Context/Leaderboard.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Manager.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/FopenUtils.h"
 #include "Src/Content/sh_DLC_Helper.h"
@@ -97,6 +99,69 @@ bool ReadAnswerLeaderboards(const nlohmann::json& root, const std::string& name,
     }
     return true;
 }
+
+// A file from outside the game, whole; false with the reason in error.
+bool ReadAnswersText(const std::string& path, std::string& text, std::string& error)
+{
+    CString reason;
+    size_t size = 0;
+    std::unique_ptr<char, decltype(&std::free)> bytes(
+        static_cast<char*>(
+            Plinth::VirtualFileSystem::TryReadWholeFile(path.c_str(), kMaxAnswersFileBytes, &size, &reason)),
+        &std::free);
+    if (!bytes) {
+        error = reason.CStr();
+        return false;
+    }
+    text.assign(bytes.get(), size);
+    return true;
+}
+
+// Only a file beside the answers: a path could reach anywhere on the device.
+bool IsPlainAnswersFileName(const std::string& file)
+{
+    return !file.empty() && file != "." && file != ".." && file.find_first_of("/\\") == std::string::npos;
+}
+
+// "gameConfig" inline, or the name of a JSON file in folder (empty for inline answers, which have none).
+bool ReadAnswerGameConfig(const nlohmann::json& root, const std::string& name, const std::string& folder,
+                          nlohmann::json& config, std::string& error)
+{
+    const auto member = root.find("gameConfig");
+    if (member != root.end() && member->is_object()) {
+        config = *member;
+        return true;
+    }
+    if (member == root.end() || !member->is_string()) {
+        error =
+            name + ": \"gameConfig\" must be an object or the name of a JSON file beside the answers file";
+        return false;
+    }
+    const std::string file = member->get<std::string>();
+    if (!IsPlainAnswersFileName(file)) {
+        error = name + ": \"gameConfig\" must be a plain file name in the answers file's folder, not " +
+                member->dump();
+        return false;
+    }
+    if (folder.empty()) {
+        error =
+            name + ": \"gameConfig\" names \"" + file + "\", but these answers have no folder to find it in";
+        return false;
+    }
+    const std::string path = folder + file;
+    std::string text;
+    std::string reason;
+    if (!ReadAnswersText(path, text, reason)) {
+        error = name + ": the \"gameConfig\" file cannot be read: " + reason;
+        return false;
+    }
+    config = nlohmann::json::parse(text, nullptr, false);
+    if (config.is_discarded() || !config.is_object()) {
+        error = name + ": the \"gameConfig\" file " + path + " is not a JSON object";
+        return false;
+    }
+    return true;
+}
 }
 
 struct Nimbrel_Helper::Answers
@@ -118,21 +183,15 @@ Nimbrel_Helper::Nimbrel_Helper()
 
 std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswersFile(const std::string& path, std::string& error)
 {
-    CString reason;
-    size_t size = 0;
-    std::unique_ptr<char, decltype(&std::free)> bytes(
-        static_cast<char*>(
-            Plinth::VirtualFileSystem::TryReadWholeFile(path.c_str(), kMaxAnswersFileBytes, &size, &reason)),
-        &std::free);
-    if (!bytes) {
-        error = reason.CStr();
+    std::string text;
+    if (!ReadAnswersText(path, text, error))
         return nullptr;
-    }
-    return FromAnswers(std::string(bytes.get(), size), path, error);
+    const size_t slash = path.find_last_of('/');
+    return FromAnswers(text, path, error, slash == std::string::npos ? "./" : path.substr(0, slash + 1));
 }
 
 std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& text, const std::string& name,
-                                                            std::string& error)
+                                                            std::string& error, const std::string& folder)
 {
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
@@ -146,13 +205,14 @@ std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& t
         error = name + ": \"session\" must be {\"open\": true}";
         return nullptr;
     }
-    for (const char* key : {"playerData", "gameConfig"}) {
-        const auto member = root.find(key);
-        if (member == root.end() || !member->is_object()) {
-            error = name + ": \"" + key + "\" must be an object";
-            return nullptr;
-        }
+    const auto player = root.find("playerData");
+    if (player == root.end() || !player->is_object()) {
+        error = name + ": \"playerData\" must be an object";
+        return nullptr;
     }
+    nlohmann::json gameConfig;
+    if (!ReadAnswerGameConfig(root, name, folder, gameConfig, error))
+        return nullptr;
     const auto terms = root.find("termsAccepted");
     if (terms != root.end() && !terms->is_boolean()) {
         error = name + ": \"termsAccepted\" must be true or false, not " + terms->dump();
@@ -177,8 +237,8 @@ std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& t
         }
     auto bridge = std::make_unique<Nimbrel_Helper>();
     bridge->m_Answers = std::make_unique<Answers>();
-    bridge->m_Answers->playerData = root.at("playerData");
-    bridge->m_Answers->gameConfig = root.at("gameConfig");
+    bridge->m_Answers->playerData = *player;
+    bridge->m_Answers->gameConfig = std::move(gameConfig);
     bridge->m_Answers->termsAccepted = terms != root.end() && terms->get<bool>();
     if (clock != root.end() && !clock->is_null())
         bridge->m_Answers->clockMs = clock->get<int64_t>();
@@ -222,21 +282,15 @@ void Nimbrel_Helper::Start()
                                            : std::chrono::duration_cast<std::chrono::milliseconds>(
                                                  std::chrono::system_clock::now().time_since_epoch())
                                                  .count());
-    RequestGameConfig();
+    // Without a client there is no content helper to download the configuration: the answers file's
+    // is installed as a download would install it.
+    nlohmann::json config = m_Answers->gameConfig;
+    GameData::SetGameConfig(config);
+    DLC_Helper::ApplyStartValues();
     if (m_Answers->termsAccepted) {
         SavesHelper::SetTermsAccepted(1);
         Plinth::Log("Nimbrel_Helper: the answers file accepts the terms\n");
     }
-}
-
-void Nimbrel_Helper::RequestGameConfig()
-{
-    if (!m_Answers)
-        return;
-    nlohmann::json config = m_Answers->gameConfig;
-    GameData::SetGameConfig(config);
-    if (DLC_Helper* content = DLC_Helper::GetInstance())
-        content->SetGameConfigLoaded(true);
 }
 
 void Nimbrel_Helper::Update(float dt)
@@ -408,7 +462,10 @@ bool Nimbrel_Helper::IsPlayerDataReady() const
 {
     StandInLog::Record("Nimbrel_Helper::IsPlayerDataReady()");
     const DLC_Helper* content = DLC_Helper::GetInstance();
-    return content && content->IsGameConfigLoaded() && CurrentBridgeAnswers().PlayerDataReady;
+    const bool configReady = content ? content->IsGameConfigLoaded() && !content->IsGameConfigChecking() &&
+                                           !content->IsGameConfigRetryPending()
+                                     : !GameData::GetGameConfig().is_null();
+    return configReady && CurrentBridgeAnswers().PlayerDataReady;
 }
 
 void Nimbrel_Helper::SetInternetConnected(bool connected)
@@ -655,6 +712,18 @@ void ApplyTaskState(GameData& data, const nlohmann::json& state)
 void Nimbrel_Helper::SelectServer(int32_t index)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::SelectServer", index));
+}
+
+std::string Nimbrel_Helper::GetPlatformName() const
+{
+    const Nimbrel::Manager* services = GetManager();
+    const Nimbrel::Context::Settings* settings = services ? services->GetSettings() : nullptr;
+    if (!settings)
+        return "null";
+    static constexpr const char* kNames[] = {"ANDROID", "IOS",    "MAC",     "WINSTORE",
+                                             "UNKNOWN", "AMAZON", "UNKNOWN", "PC"};
+    const int32_t kind = settings->GetPlatform();
+    return kind >= 1 && kind <= 8 ? kNames[kind - 1] : "UNKNOWN";
 }
 
 Nimbrel::Manager* Nimbrel_Helper::GetManager() const

@@ -33,19 +33,21 @@ public:
     ~Nimbrel_Helper();
 
     // A bridge that answers from an answers file, a JSON object:
-    //   {"session": {"open": true}, "playerData": {...}, "gameConfig": {...}, "termsAccepted": true,
-    //    "clock": 1700000000000,
+    //   {"session": {"open": true}, "playerData": {...}, "gameConfig": {...} or "<file name>",
+    //    "termsAccepted": true, "clock": 1700000000000,
     //    "lboards": {"lcid": "1", "list": [{"lid", "name", "data", "start", "end"}, ...]}}
-    // Start opens the session, hands the game config to the player data and the content-download
-    // helper, accepts the terms and sets the server time to "clock" (ms since 1970; the system clock
-    // at Start when it is absent or null); the first Update applies the player data and reports it
-    // ready, then hands each leaderboard of "lboards" (optional; the local peer's form) to the
-    // challenge manager as a challenge's. Null with a message in error when the file cannot be read or
-    // does not hold that shape.
+    // A text "gameConfig" names a JSON file in the answers file's own folder, read with it: a plain file
+    // name, without a separator and not "..". Start opens the session, installs the game config as a
+    // download would and sets its start values, accepts the terms and sets the server time to "clock"
+    // (ms since 1970; the system clock at Start when it is absent or null); the first Update applies
+    // the player data and reports it ready, then hands each leaderboard of "lboards" (optional; the
+    // local peer's form) to the challenge manager as a challenge's. Null with a message in error when
+    // the file, or the one it names, cannot be read or does not hold that shape.
     static std::unique_ptr<Nimbrel_Helper> FromAnswersFile(const std::string& path, std::string& error);
-    // The same over the file's text; name starts the message.
+    // The same over the file's text; name starts the message. A text "gameConfig" is looked up in
+    // folder (ending in a separator), and refused without one.
     static std::unique_ptr<Nimbrel_Helper> FromAnswers(const std::string& text, const std::string& name,
-                                                       std::string& error);
+                                                       std::string& error, const std::string& folder = "");
 
     // Null unless installed; not owned.
     static Nimbrel_Helper* GetInstance();
@@ -53,9 +55,6 @@ public:
 
     void Init();
     void Start();
-    // The content-download helper's request for the game config: the answers file's config goes to the
-    // player data and the helper reports it loaded; nothing arrives without an answers file.
-    void RequestGameConfig();
     void Update(float dt);
     void OnPause();
     void OnResume();
@@ -105,8 +104,9 @@ public:
     static void SetInternetConnected(bool connected);
     static void SetSessionAlive(bool alive);
     static void SetSessionReady(bool ready);
-    // True while the content-download helper exists with the game config loaded (it marks the config
-    // not loaded while a download is pending and after a failure) and the player data is present.
+    // True once the player data is present and the game configuration is installed: loaded by the
+    // content helper and neither being checked nor retried, or, without a helper, installed from the
+    // answers file.
     bool IsPlayerDataReady() const;
     // Whether the session's player data has arrived.
     static void SetPlayerDataReady(bool ready);
@@ -126,6 +126,9 @@ public:
     // the answers-file mode. The server time is its utilities' GetHelper()->GetServerTimestamp().
     // Not recorded: callers ask often.
     Nimbrel::Manager* GetManager() const;
+    // The client settings' platform kind by name ("IOS", "ANDROID", ...; "UNKNOWN" for a kind without
+    // one), "null" without a client.
+    std::string GetPlatformName() const;
     static void SetManager(Nimbrel::Manager* manager);
 
     // Purchases and the shop's products.

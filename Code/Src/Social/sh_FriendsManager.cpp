@@ -5,6 +5,11 @@
 
 namespace Skyhaul
 {
+namespace
+{
+FriendsManager* g_FriendsManagerInstance = nullptr;
+}
+
 FriendsManager::FriendsManager()
 {
     StandInLog::Record("FriendsManager::FriendsManager()");
@@ -13,10 +18,27 @@ FriendsManager::FriendsManager()
 FriendsManager::~FriendsManager()
 {
     StandInLog::Record("FriendsManager::~FriendsManager()");
+    if (g_FriendsManagerInstance == this)
+        g_FriendsManagerInstance = nullptr;
+}
+
+FriendsManager* FriendsManager::GetInstance()
+{
+    return g_FriendsManagerInstance;
+}
+
+void FriendsManager::SetInstance(FriendsManager* instance)
+{
+    g_FriendsManagerInstance = instance;
 }
 
 void FriendsManager::Init()
 {
     StandInLog::Record("FriendsManager::Init()");
+}
+
+void FriendsManager::LoadReferralRewards()
+{
+    StandInLog::Record("FriendsManager::LoadReferralRewards()");
 }
 }

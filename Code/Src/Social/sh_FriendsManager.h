@@ -10,6 +10,12 @@ public:
     FriendsManager();
     ~FriendsManager();
 
+    // Null until published; cleared when the published one is destroyed.
+    static FriendsManager* GetInstance();
+    static void SetInstance(FriendsManager* instance);
+
     void Init();
+    // Reads the referral rewards of the game configuration again.
+    void LoadReferralRewards();
 };
 }

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 namespace Skyhaul
 {
 namespace Json
@@ -14,6 +16,17 @@ const nlohmann::json& GetOrNull(const nlohmann::json& value, const char* key)
         return kNull;
     const auto it = value.find(key);
     return it != value.end() ? *it : kNull;
+}
+
+bool ReadInt32(const nlohmann::json& value, int32_t& out)
+{
+    if (!value.is_number())
+        return false;
+    const double number = value.get<double>();
+    if (!(number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()))
+        return false;
+    out = static_cast<int32_t>(number);
+    return true;
 }
 }
 }

@@ -1,73 +1,193 @@
-// The content-download helper's request for the game config: answered at once by the bridge's
-// answers-file stand-in, left pending without one.
+// The content helper's game-configuration cycle against the local peer: checked, downloaded, parsed,
+// installed and announced; a valid local copy taken as it is; a list without the entry; failures
+// retried for a while and then reported; a document that is not JSON. Each step shows the four flags
+// as "loaded checking retryTimer retryRequested", a letter for a flag that is set.
 #include "Src/Content/sh_DLC_Helper.h"
 
-#include "Src/GameDataRig.h"
-#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/Content/ContentPeerFixture.h"
+#include "Src/Social/sh_FriendsManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
-#include "Src/sh_GameData.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <memory>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
+using nlohmann::json;
 using Skyhaul::DLC_Helper;
 using Skyhaul::GameData;
-using Skyhaul::Nimbrel_Helper;
+using Strings = std::vector<std::string>;
 
-TEST(DLC_Helper, TheGameConfigCheckIsAnsweredByTheAnswersBridgeAndPendingWithoutOne)
-{
-    TestSupport::GameDataRig rig;
-    std::string error;
-    const std::unique_ptr<Nimbrel_Helper> answers = Nimbrel_Helper::FromAnswers(
-        R"({"session": {"open": true}, "playerData": {}, "gameConfig": {"locations": {"1": {}}}})", "A.json",
-        error);
-    ASSERT_NE(answers, nullptr) << error;
-    Nimbrel_Helper offline;
-    for (Nimbrel_Helper* bridge : {static_cast<Nimbrel_Helper*>(nullptr), &offline, answers.get()}) {
-        SCOPED_TRACE(bridge == answers.get() ? "answers" : bridge ? "no answers" : "no bridge");
-        nlohmann::json none;
-        GameData::SetGameConfig(none);
-        DLC_Helper content;
-        content.SetGameConfigLoaded(true);
-        DLC_Helper::SetInstance(&content);
-        Nimbrel_Helper::SetInstance(bridge);
-        content.CheckDownloadParseGameConfig();
-        EXPECT_EQ(content.IsGameConfigLoaded(), bridge == answers.get());
-        EXPECT_EQ(GameData::GetGameConfig().contains("locations"), bridge == answers.get());
-        Nimbrel_Helper::SetInstance(nullptr);
-        DLC_Helper::SetInstance(nullptr);
-    }
-    nlohmann::json none;
-    GameData::SetGameConfig(none);
-    Nimbrel_Helper::ResetAnswers();
-}
-}
+constexpr const char* kEntry = DLC_Helper::kGameConfigEntry;
 
-namespace
+const json kCycleConfig = {
+    {"startvalues", {{"coins", 120}, {"gems", 7}, {"fuel", 5}, {"smiles", 2}}},
+    {"locations", {{"1", {{"stars", 0}}}, {"2", {{"stars", 30}, {"downloadable", true}}}}},
+    {"DLC", {{"location", {{"1", json::array()}, {"2", {"DLC_LOC02.PK2.zip"}}}}}},
+};
+
+class GameConfigCycleTest : public TestSupport::ContentPeerFixture
 {
-// A returning player's answers unlock levels by location; entries that are no location's level change
-// nothing.
-TEST(AnswersPlayerData, UnlockedLevelsReachThePlayerDataAndBadEntriesAreSkipped)
-{
-    TestSupport::GameDataRig rig;
-    Nimbrel_Helper bridge;
-    bridge.ApplyPlayerData(*GameData::GetInstance(), nlohmann::json::parse(R"({"levels": {
-        "1": 3, "2": 2.5, "x": 4, "4": "5", "5": 0, "-6": 2, "7": 2}})"));
-    const struct
+protected:
+    void SetUp() override
     {
-        int32_t location;
-        int32_t last;
-    } cases[] = {{1, 3}, {2, 1}, {4, 1}, {5, 1}, {7, 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.location);
-        EXPECT_EQ(GameData::GetInstance()->GetLastUnlockedLevel(c.location), c.last);
+        ContentPeerFixture::SetUp();
+        Skyhaul::AchievementManager::SetInstance(&m_Achievements);
+        Skyhaul::FriendsManager::SetInstance(&m_Friends);
+        StartHelper();
     }
-    bridge.ApplyPlayerData(*GameData::GetInstance(), nlohmann::json::parse(R"({"levels": [1, 2]})"));
-    EXPECT_EQ(GameData::GetInstance()->GetLastUnlockedLevel(1), 3);
+    void TearDown() override
+    {
+        Skyhaul::AchievementManager::SetInstance(nullptr);
+        Skyhaul::FriendsManager::SetInstance(nullptr);
+        ContentPeerFixture::TearDown();
+    }
+
+    std::string Flags()
+    {
+        const DLC_Helper& helper = Helper();
+        std::string flags;
+        flags += helper.IsGameConfigLoaded() ? 'L' : '-';
+        flags += helper.IsGameConfigChecking() ? 'C' : '-';
+        flags += helper.IsGameConfigRetryPending() ? 'T' : '-';
+        flags += helper.IsGameConfigRetryRequested() ? 'R' : '-';
+        return flags;
+    }
+    // Client frames alone, so that the helper's own update runs only where a test calls it.
+    [[nodiscard]] bool AwaitCheckEnd()
+    {
+        return PumpFrames([this] { return !Helper().IsGameConfigChecking(); });
+    }
+    size_t Downloads() { return Host(0).GetJournal().downloads.size(); }
+    size_t Heard(const std::string& line) { return std::count(Posted().begin(), Posted().end(), line); }
+    // The player's balances after a reset, which hands out the start values.
+    std::vector<int> StartBalances()
+    {
+        Data().Reset();
+        return {Data().GetCoins(), Data().GetGems(), static_cast<int>(Data().GetFuel()), Data().GetSmiles()};
+    }
+
+    Skyhaul::AchievementManager m_Achievements;
+    Skyhaul::FriendsManager m_Friends;
+};
+
+TEST_F(GameConfigCycleTest, AFreshStartDownloadsParsesInstallsAndAnnouncesTheConfiguration)
+{
+    EXPECT_EQ(Flags(), "----");
+    List({{kEntry, ServeEntry(kEntry, kCycleConfig.dump())}});
+    Posted().clear();
+    Skyhaul::StandInLog::Clear();
+    Helper().CheckDownloadParseGameConfig();
+    EXPECT_EQ(Flags(), "-C--");
+    ASSERT_TRUE(AwaitCheckEnd());
+    EXPECT_EQ(Flags(), "L---");
+    EXPECT_EQ(Downloads(), 1u);
+    EXPECT_EQ(GameData::GetGameConfig(), kCycleConfig);
+    EXPECT_EQ(Heard("GameConfigLoaded"), 1u);
+    EXPECT_EQ(StartBalances(), (std::vector<int>{120, 7, 5, 2}));
+    EXPECT_TRUE(Skyhaul::StandInLog::Contains("AchievementManager::LoadFromConfig()"));
+    EXPECT_TRUE(Skyhaul::StandInLog::Contains("FriendsManager::LoadReferralRewards()"));
+    // The packages are listed and checked: location 2's entry is not in this list.
+    ASSERT_NE(Helper().FindPackage("DLC_LOC02.PK2.zip"), nullptr);
+    EXPECT_EQ(Helper().FindPackage("DLC_LOC02.PK2.zip")->state, DLC_Helper::Missing);
+    EXPECT_TRUE(RecordedErrors().empty());
+}
+
+TEST_F(GameConfigCycleTest, AValidLocalCopyIsInstalledWithoutADownloadEachTimeItIsChecked)
+{
+    const std::string text = kCycleConfig.dump();
+    storage.WriteFile(std::string("DLC/") + DLC_Helper::kGameConfigFile, text);
+    List({{kEntry, {{"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(text)}, {"s", 10}}}});
+    Posted().clear();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Helper().CheckDownloadParseGameConfig();
+        ASSERT_TRUE(AwaitCheckEnd());
+        EXPECT_EQ(Flags(), "L---");
+        // Every install is announced, also of the same content.
+        EXPECT_EQ(Heard("GameConfigLoaded"), static_cast<size_t>(round));
+    }
+    EXPECT_EQ(Downloads(), 0u);
+    EXPECT_EQ(StartBalances(), (std::vector<int>{120, 7, 5, 2}));
+}
+
+TEST_F(GameConfigCycleTest, AListWithoutTheEntryEndsTheCheckAndArmsNoRetry)
+{
+    List(json::object());
+    Helper().CheckDownloadParseGameConfig();
+    ASSERT_TRUE(AwaitCheckEnd());
+    EXPECT_EQ(Flags(), "----");
+    Helper().Update(30.0f);
+    EXPECT_EQ(Flags(), "----");
+    EXPECT_EQ(Helper().GetRetryTime(), 0.0f);
+    EXPECT_TRUE(GameData::GetGameConfig().is_null());
+    EXPECT_TRUE(RecordedErrors().empty());
+    EXPECT_TRUE(QueuedPopups().empty());
+}
+
+TEST_F(GameConfigCycleTest, FailuresAreRetriedSilentlyUntilTwentySecondsAndTheNextIsReported)
+{
+    List({{kEntry, ServeEntry(kEntry, kCycleConfig.dump())}});
+    ASSERT_TRUE(Host(0).ScriptFault(
+        ServicesPeer::Fault::OnPath(std::string("/content/") + kEntry, ServicesPeer::FaultKind::Status)
+            .WithStatus(404)
+            .Times(-1)));
+    Helper().CheckDownloadParseGameConfig();
+    for (int failure = 1; failure <= 3; ++failure) {
+        SCOPED_TRACE(failure);
+        ASSERT_TRUE(AwaitCheckEnd());
+        if (failure < 3) {
+            EXPECT_EQ(Flags(), "--TR");
+            EXPECT_TRUE(RecordedErrors().empty());
+            // Ten seconds of retry time, and the retry starts at once.
+            Helper().Update(10.0f);
+            EXPECT_EQ(Flags(), "-CT-");
+        }
+    }
+    EXPECT_EQ(Helper().GetRetryTime(), 20.0f);
+    EXPECT_EQ(Flags(), "----");
+    EXPECT_EQ(Downloads(), 3u);
+    EXPECT_EQ(RecordedErrors(), (Strings{"DLC_Error_5: game-config.json.zip"}));
+    // The failure is told with the download's copy of the entry, made while it was downloading; an
+    // entry of the list has no server of its own.
+    EXPECT_EQ(CustomValues(), (Strings{"state=1", "hash=" + ServicesPeer::Peer::Md5Hex(kCycleConfig.dump()),
+                                       "failureResult=EndOfServers"}));
+    EXPECT_NE(PendingTelemetry().find(R"(\"ERROR\",\"dlc\",\"\",\"IOS\",\"LOG\",5])"), std::string::npos)
+        << PendingTelemetry();
+    // The configuration's own failures raise no popup, and nothing starts again by itself.
+    EXPECT_TRUE(QueuedPopups().empty());
+    Helper().Update(10.0f);
+    EXPECT_EQ(Flags(), "----");
+}
+
+TEST_F(GameConfigCycleTest, AFileThatIsNotAJsonObjectIsRecordedAndCheckedAgainOnceConnected)
+{
+    Posted().clear();
+    // A null document would read as none installed, and ask for itself again at once.
+    for (const char* text : {"{\"locations\": ", "null", "[1, 2]", "{} // a comment"}) {
+        SCOPED_TRACE(text);
+        List({{kEntry, ServeEntry(kEntry, text)}});
+        const size_t before = RecordedErrors().size();
+        Helper().CheckDownloadParseGameConfig();
+        ASSERT_TRUE(AwaitCheckEnd());
+        EXPECT_EQ(Flags(), "--TR");
+        const Strings errors = RecordedErrors();
+        ASSERT_EQ(errors.size(), before + 1);
+        EXPECT_EQ(errors.back().rfind("Game_config_json_exception: ", 0), 0u) << errors.back();
+    }
+    EXPECT_EQ(Heard("GameConfigLoaded"), 0u);
+    EXPECT_TRUE(GameData::GetGameConfig().is_null());
+
+    Skyhaul::Nimbrel_Helper::SetSessionAlive(false);
+    Helper().Update(0.016f);
+    EXPECT_EQ(Flags(), "--TR");
+    Skyhaul::Nimbrel_Helper::SetSessionAlive(true);
+    Helper().Update(0.016f);
+    EXPECT_EQ(Flags(), "-CT-");
 }
 }

@@ -12,7 +12,7 @@
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Platform/AppDelegate.h"
-#include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
@@ -21,6 +21,7 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_StartScreen.h"
+#include "Src/sh_GameData.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -358,18 +359,18 @@ TEST_F(DeepLinkHandlerTest, TheBridgeSendsTheLinkAndHandsItsReplyBack)
     m_Handler->AddLink(kOfferLink);
     EXPECT_FALSE(StandInLog::Contains(std::string("Nimbrel_Helper::SendDeepLink(") + kOfferLink + ")"));
 
+    TestSupport::ContentHelperRig content;
+    ASSERT_TRUE(content.InstallGameConfig(json::object()));
     Skyhaul::Nimbrel_Helper bridge;
     Skyhaul::Nimbrel_Helper::SetInstance(&bridge);
-    Skyhaul::DLC_Helper content;
-    content.SetGameConfigLoaded(true);
-    Skyhaul::DLC_Helper::SetInstance(&content);
     Skyhaul::Nimbrel_Helper::SetPlayerDataReady(true);
     EXPECT_FALSE(bridge.DeliverDeepLinkReply(json::object()));
     m_Handler->AddLink(kFriendLink);
     StartScreenUp();
     StartScreenClosed();
     EXPECT_TRUE(bridge.DeliverDeepLinkReply({{"LinkValid", false}}));
-    Skyhaul::DLC_Helper::SetInstance(nullptr);
+    json none;
+    Skyhaul::GameData::SetGameConfig(none);
     Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
     Skyhaul::Nimbrel_Helper::ResetAnswers();
 

@@ -5,7 +5,7 @@
 #include "Src/Flight/sh_ChallengeInfo.h"
 
 #include "Src/ChallengeRig.h"
-#include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "support/LogCapture.h"
 
@@ -326,15 +326,15 @@ TEST_F(ChallengeLevelsTest, ConfigurationMembersOfTheWrongTypeGiveNoLevels)
 // next load after it fills the list.
 TEST_F(ChallengeLevelsTest, LevelsLoadAtTheFirstAskAfterTheGameConfigurationArrives)
 {
-    Skyhaul::DLC_Helper content;
-    Skyhaul::DLC_Helper* previous = Skyhaul::DLC_Helper::GetInstance();
-    Skyhaul::DLC_Helper::SetInstance(&content);
+    // Listed, the configuration's check stays under way: the rig's client is not pumped.
+    TestSupport::ContentHelperRig content;
+    content.ListGameConfig("{}");
     Data().AddPlayerTag("C_Meadow");
     ChallengeInfo* challenge = AddChallenge();
     ASSERT_NE(challenge, nullptr);
     EXPECT_EQ(challenge->GetLocation(), 1);
     EXPECT_EQ(challenge->GetLevelCount(), 0);
-    EXPECT_TRUE(Skyhaul::StandInLog::Contains("DLC_Helper::CheckDownloadParseGameConfig()"));
+    EXPECT_TRUE(content.Helper().IsGameConfigChecking());
 
     SetChallengeLevels(1, 4, ChallengeLevels());
     Challenges().LoadChallengeLevels(2);
@@ -344,7 +344,6 @@ TEST_F(ChallengeLevelsTest, LevelsLoadAtTheFirstAskAfterTheGameConfigurationArri
     SetChallengeLevels(1, 4, json::object());
     Challenges().LoadChallengeLevels(1);
     EXPECT_EQ(challenge->GetLevelCount(), 3) << "a filled list is kept";
-    Skyhaul::DLC_Helper::SetInstance(previous);
 }
 
 TEST_F(ChallengeLevelsTest, CompletedAtItsLevelCountAndNeverWithoutLevels)
@@ -425,14 +424,17 @@ TEST_F(ChallengeLevelsTest, AvailableAndPlayableByTheServerTimeAndThePlayersProg
     }
 }
 
-// The sample answers' leaderboard makes a challenge of location 1 with the levels of its
-// "levelsChallenge", for a player with the location's tag.
+// The sample answers' leaderboard makes a challenge of location 1 with the levels of the sample game
+// configuration's "levelsChallenge", for a player with the location's tag.
 TEST_F(ChallengeLevelsTest, TheSampleLeaderboardMakesLocationOnesChallenge)
 {
     std::ifstream file(SKYHAUL_TEST_RESOURCE_DIR "services/Sample.json");
     const json sample = json::parse(file, nullptr, false);
     ASSERT_TRUE(sample.is_object());
-    SetGameConfig(sample.at("gameConfig"));
+    std::ifstream configFile(SKYHAUL_TEST_RESOURCE_DIR "services/GameConfig.json");
+    const json config = json::parse(configFile, nullptr, false);
+    ASSERT_TRUE(config.is_object());
+    SetGameConfig(config);
     Data().AddPlayerTag("C_Meadow");
     Nimbrel_Helper::SetServerTimeMs(1800000000000);
     const json& entry = sample.at("lboards").at("list").at(0);

@@ -3,6 +3,7 @@
 // tournament level, and the controller's script methods for smart objects and the item registry.
 #include "Src/Flight/GameplayManagerRig.h"
 
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/Tasks/sh_Task.h"
 #include "Src/Flight/sh_ControllerRegistry.h"
@@ -175,12 +176,10 @@ TEST_F(GameplayLevelTest, TaskSectionsOfTheWrongShapeGiveNoTaskAndNoError)
 
 TEST_F(GameplayLevelTest, WithoutAGameConfigurationItsDownloadIsAskedForAndTheListStays)
 {
-    StandInLog::Clear();
+    TestSupport::ContentHelperRig content;
+    content.ListGameConfig("{}");
     EXPECT_TRUE(LoadTasks(nlohmann::json()).empty());
-    bool asked = false;
-    for (const std::string& call : StandInLog::GetCalls())
-        asked = asked || call.find("GameConfig") != std::string::npos;
-    EXPECT_TRUE(asked) << "the game configuration is asked for again";
+    EXPECT_TRUE(content.Helper().IsGameConfigChecking()) << "the game configuration is asked for again";
 }
 
 TEST_F(GameplayLevelTest, GeneratingALevelHandsTheControllerOneFreeSeatsEntryPerRow)

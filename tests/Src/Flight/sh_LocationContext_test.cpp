@@ -10,6 +10,7 @@
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Src/ChallengeRig.h"
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/GameAssetsRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
@@ -123,6 +124,8 @@ protected:
     }
 
     std::vector<std::string> m_Errors;
+    // The game's content helper: the level tables load only with one.
+    TestSupport::ContentHelperRig m_Content;
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
 };
 
@@ -154,11 +157,13 @@ TEST_F(LocationContextTest, AMissingOrFailingScriptLeavesTheOthersRunning)
 
 TEST_F(LocationContextTest, LevelAnswersAreZeroUntilTheConfigurationArrivesAndLoadedAtTheNextRead)
 {
+    // Listed, the configuration's check stays under way: the rig's client is not pumped.
+    m_Content.ListGameConfig("{}");
     LocationContext& location = Location(1);
     EXPECT_EQ(location.GetLevelData(1, LocationContext::kLow), 0);
     EXPECT_EQ(location.GetLevelFuel(1), 0);
     EXPECT_EQ(location.GetLevelStarReward(1, 0), RewardMap());
-    EXPECT_TRUE(StandInLog::Contains("DLC_Helper::CheckDownloadParseGameConfig()"));
+    EXPECT_TRUE(m_Content.Helper().IsGameConfigChecking());
 
     SetConfiguration(Configuration());
     EXPECT_EQ(location.GetLevelData(1, LocationContext::kLow), 100);

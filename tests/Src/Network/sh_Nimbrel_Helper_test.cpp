@@ -2,7 +2,9 @@
 // from the others, and the tags it is sent are recorded as compact JSON.
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
+#include "Nimbrel/Context/Settings.h"
 #include "Src/ChallengeRig.h"
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/GameDataRig.h"
 #include "Src/Saves/SaveSlotFixture.h"
@@ -60,33 +62,106 @@ TEST(Nimbrel_Helper, EachConditionAnswersAsSet)
     EXPECT_FALSE(bridge.IsSessionReady());
 }
 
-// The player data counts as ready only with the content helper there, the game config loaded, and the
-// player's data arrived; a fresh check of the config takes the readiness back until it is loaded.
-TEST(Nimbrel_Helper, PlayerDataIsReadyOnlyWithTheGameConfigLoadedAndThePlayerArrived)
+// With a content helper the player data counts as ready once the helper has installed the game config
+// and is neither checking it again nor waiting to retry it, whatever the player data holds; without
+// one, once a config is installed. Either way the player's data must have arrived.
+TEST(Nimbrel_Helper, PlayerDataIsReadyOnlyWithTheGameConfigInstalledAndThePlayerArrived)
 {
+    const nlohmann::json document = {{"hbidRewardST", {{"level", 2}}}};
     const struct
     {
         const char* what;
-        bool content, loaded, arrived, checkAgain, ready;
-    } cases[] = {
-        {"all there", true, true, true, false, true},
-        {"no content helper", false, false, true, false, false},
-        {"config not loaded", true, false, true, false, false},
-        {"player not arrived", true, true, false, false, false},
-        {"config asked for again", true, true, true, true, false},
+        std::function<void(TestSupport::ContentHelperRig&)> prepare;
+        bool arrived, ready;
+    } withHelper[] = {
+        {"installed",
+         [&](TestSupport::ContentHelperRig& rig) { ASSERT_TRUE(rig.InstallGameConfig(document)); }, true,
+         true},
+        {"installed, player not arrived",
+         [&](TestSupport::ContentHelperRig& rig) { ASSERT_TRUE(rig.InstallGameConfig(document)); }, false,
+         false},
+        {"not installed by the helper although the player data holds a config",
+         [&](TestSupport::ContentHelperRig&) {
+             nlohmann::json config = document;
+             Skyhaul::GameData::SetGameConfig(config);
+         },
+         true, false},
+        {"installed, then checked again",
+         [&](TestSupport::ContentHelperRig& rig) {
+             ASSERT_TRUE(rig.InstallGameConfig(document));
+             rig.Helper().CheckDownloadParseGameConfig();
+             ASSERT_TRUE(rig.Helper().IsGameConfigChecking());
+         },
+         true, false},
+        {"not installable, a retry pending",
+         [&](TestSupport::ContentHelperRig& rig) {
+             nlohmann::json config = document;
+             Skyhaul::GameData::SetGameConfig(config);
+             rig.ListGameConfig("{");
+             rig.Helper().CheckDownloadParseGameConfig();
+             ASSERT_TRUE(rig.PumpUntil([&rig] { return !rig.Helper().IsGameConfigChecking(); }));
+             ASSERT_TRUE(rig.Helper().IsGameConfigRetryPending());
+         },
+         true, false},
     };
-    const Nimbrel_Helper bridge;
-    for (const auto& c : cases) {
+    for (const auto& c : withHelper) {
         SCOPED_TRACE(c.what);
-        Skyhaul::DLC_Helper content;
-        content.SetGameConfigLoaded(c.loaded);
-        Skyhaul::DLC_Helper::SetInstance(c.content ? &content : nullptr);
-        Nimbrel_Helper::SetPlayerDataReady(c.arrived);
-        if (c.checkAgain)
-            content.CheckDownloadParseGameConfig();
-        EXPECT_EQ(bridge.IsPlayerDataReady(), c.ready);
-        Skyhaul::DLC_Helper::SetInstance(nullptr);
+        TestSupport::GameDataRig data;
+        {
+            TestSupport::ContentHelperRig rig;
+            c.prepare(rig);
+            Nimbrel_Helper::SetPlayerDataReady(c.arrived);
+            EXPECT_EQ(Nimbrel_Helper().IsPlayerDataReady(), c.ready);
+        }
+        nlohmann::json none;
+        Skyhaul::GameData::SetGameConfig(none);
     }
+
+    const struct
+    {
+        const char* what;
+        bool installed, arrived, ready;
+    } withoutHelper[] = {
+        {"installed", true, true, true},
+        {"installed, player not arrived", true, false, false},
+        {"not installed", false, true, false},
+    };
+    for (const auto& c : withoutHelper) {
+        SCOPED_TRACE(std::string("without a helper: ") + c.what);
+        TestSupport::GameDataRig data;
+        ASSERT_EQ(Skyhaul::DLC_Helper::GetInstance(), nullptr);
+        nlohmann::json config = c.installed ? document : nlohmann::json();
+        Skyhaul::GameData::SetGameConfig(config);
+        Nimbrel_Helper::SetPlayerDataReady(c.arrived);
+        EXPECT_EQ(Nimbrel_Helper().IsPlayerDataReady(), c.ready);
+        nlohmann::json none;
+        Skyhaul::GameData::SetGameConfig(none);
+    }
+}
+
+// The client settings' platform kind by its name; kinds without one, and the gaps between them, are
+// "UNKNOWN"; "null" without a client.
+TEST(Nimbrel_Helper, ThePlatformNameIsTheClientSettingsKindsName)
+{
+    const struct
+    {
+        int32_t kind;
+        const char* name;
+    } cases[] = {
+        {-1, "UNKNOWN"}, {0, "UNKNOWN"}, {1, "ANDROID"}, {2, "IOS"}, {3, "MAC"},     {4, "WINSTORE"},
+        {5, "UNKNOWN"},  {6, "AMAZON"},  {7, "UNKNOWN"}, {8, "PC"},  {9, "UNKNOWN"},
+    };
+    TestSupport::ContentHelperRig rig;
+    const Nimbrel_Helper bridge;
+    EXPECT_EQ(bridge.GetPlatformName(), "null");
+    Nimbrel_Helper::SetManager(&rig.Client());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        rig.Client().GetSettings()->SetPlatform(c.kind);
+        EXPECT_EQ(bridge.GetPlatformName(), c.name);
+    }
+    Nimbrel_Helper::SetManager(nullptr);
+    EXPECT_EQ(bridge.GetPlatformName(), "null");
     Nimbrel_Helper::ResetAnswers();
     Skyhaul::StandInLog::Clear();
 }
@@ -303,8 +378,12 @@ TEST(Nimbrel_HelperAnswers, AMalformedFileIsRefusedWithWhatIsWrong)
         {R"({"session": {"open": true}, "gameConfig": {}})", R"(A.json: "playerData" must be an object)"},
         {R"({"session": {"open": true}, "playerData": [], "gameConfig": {}})",
          R"(A.json: "playerData" must be an object)"},
-        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": "x"})",
-         R"(A.json: "gameConfig" must be an object)"},
+        {R"({"session": {"open": true}, "playerData": {}})",
+         R"(A.json: "gameConfig" must be an object or the name of a JSON file beside the answers file)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": ["C.json"]})",
+         R"(A.json: "gameConfig" must be an object or the name of a JSON file beside the answers file)"},
+        {R"({"session": {"open": true}, "playerData": {}, "gameConfig": "C.json"})",
+         R"(A.json: "gameConfig" names "C.json", but these answers have no folder to find it in)"},
         {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "termsAccepted": 1})",
          R"(A.json: "termsAccepted" must be true or false, not 1)"},
         {R"({"session": {"open": true}, "playerData": {}, "gameConfig": {}, "termsAcepted": true})",
@@ -352,13 +431,46 @@ TEST(Nimbrel_HelperAnswers, AFileThatCannotBeReadIsRefused)
     }
 }
 
-TEST(Nimbrel_HelperAnswers, TheShippedSampleIsAccepted)
+// A text "gameConfig" names a file beside the answers file, and nothing but a plain name is looked up.
+TEST(Nimbrel_HelperAnswers, AGameConfigFileThatIsNotAPlainNameOrNoJsonObjectIsRefused)
 {
-    std::string error;
-    EXPECT_NE(Nimbrel_Helper::FromAnswersFile(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/Sample.json",
-                                              error),
-              nullptr)
-        << error;
+    TestSupport::TempDir dir;
+    dir.WriteFile("sub/C.json", "{}");
+    dir.WriteFile("C.json", "{}");
+    dir.WriteFile("List.json", "[1]");
+    dir.WriteFile("Cut.json", "{\"a\": ");
+    const std::string answers = dir.Path() + "A.json";
+    const std::string plainName = answers +
+                                  ": \"gameConfig\" must be a plain file name in the answers file's "
+                                  "folder, not ";
+    const struct
+    {
+        const char* file;
+        std::string message;
+    } cases[] = {
+        {"Missing.json",
+         answers + ": the \"gameConfig\" file cannot be read: File " + dir.Path() + "Missing.json not found"},
+        {"sub", answers + ": the \"gameConfig\" file cannot be read: File " + dir.Path() +
+                    "sub is not a regular file"},
+        {"List.json", answers + ": the \"gameConfig\" file " + dir.Path() + "List.json is not a JSON object"},
+        {"Cut.json", answers + ": the \"gameConfig\" file " + dir.Path() + "Cut.json is not a JSON object"},
+        {"sub/C.json", plainName + "\"sub/C.json\""},
+        {"../C.json", plainName + "\"../C.json\""},
+        {"sub\\C.json", plainName + "\"sub\\\\C.json\""},
+        {"..", plainName + "\"..\""},
+        {".", plainName + "\".\""},
+        {"", plainName + "\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.WriteFile("A.json", nlohmann::json({{"session", {{"open", true}}},
+                                                {"playerData", nlohmann::json::object()},
+                                                {"gameConfig", c.file}})
+                                    .dump());
+        std::string error;
+        EXPECT_EQ(Nimbrel_Helper::FromAnswersFile(answers, error), nullptr);
+        EXPECT_EQ(error, c.message);
+    }
 }
 
 class AnswersBridge : public TestSupport::SaveSlotFixture
@@ -368,17 +480,15 @@ protected:
     {
         SaveSlotFixture::SetUp();
         m_Settings.Init();
-        Skyhaul::DLC_Helper::SetInstance(&m_Content);
     }
     void TearDown() override
     {
-        Skyhaul::DLC_Helper::SetInstance(nullptr);
         nlohmann::json none;
         Skyhaul::GameData::SetGameConfig(none);
         SaveSlotFixture::TearDown();
     }
 
-    std::unique_ptr<Nimbrel_Helper> Bridge(const char* text)
+    std::unique_ptr<Nimbrel_Helper> Bridge(const std::string& text)
     {
         std::string error;
         std::unique_ptr<Nimbrel_Helper> bridge = Nimbrel_Helper::FromAnswers(text, "A.json", error);
@@ -386,28 +496,90 @@ protected:
         return bridge;
     }
 
+    // The balances a reset gives the player: the start values.
+    std::vector<int32_t> StartBalances()
+    {
+        Skyhaul::GameData& data = m_Rig.Data();
+        data.Reset();
+        return {data.GetCoins(), data.GetGems(), data.GetFuel(), data.GetSmiles()};
+    }
+
     TestSupport::GameDataRig m_Rig;
     Skyhaul::SavesHelper m_Settings;
-    Skyhaul::DLC_Helper m_Content;
 };
 
-TEST_F(AnswersBridge, StartOpensTheSessionHandsOverTheGameConfigAndAcceptsTheTerms)
+TEST_F(AnswersBridge, StartOpensTheSessionInstallsTheGameConfigWithItsStartValuesAndAcceptsTheTerms)
 {
-    const auto bridge = Bridge(R"({"session": {"open": true}, "playerData": {"coins": 40},
-                                   "gameConfig": {"hbidRewardST": {"level": 3}}, "termsAccepted": true})");
+    const char* config = R"({"hbidRewardST": {"level": 3},
+                             "startvalues": {"coins": 250, "gems": 12, "fuel": 4, "smiles": 1}})";
+    const auto bridge = Bridge(R"({"session": {"open": true}, "playerData": {"coins": 40}, "gameConfig": )" +
+                               std::string(config) + R"(, "termsAccepted": true})");
     ASSERT_NE(bridge, nullptr);
     EXPECT_FALSE(bridge->IsSessionReady()) << "nothing is answered before Start";
     EXPECT_FALSE(Skyhaul::SavesHelper::IsTermsAccepted());
+    EXPECT_TRUE(Skyhaul::GameData::GetGameConfig().is_null());
     bridge->Start();
     EXPECT_TRUE(bridge->IsSessionReady());
     EXPECT_TRUE(bridge->IsSessionAlive());
     EXPECT_TRUE(bridge->IsInternetConnected());
     EXPECT_TRUE(Skyhaul::SavesHelper::IsTermsAccepted());
-    EXPECT_TRUE(m_Content.IsGameConfigLoaded());
-    EXPECT_EQ(Skyhaul::GameData::GetGameConfig(), nlohmann::json::parse(R"({"hbidRewardST": {"level": 3}})"));
+    EXPECT_EQ(Skyhaul::GameData::GetGameConfig(), nlohmann::json::parse(config));
     EXPECT_EQ(m_Rig.Data().GetAccountRewardLevel(), 3);
     EXPECT_FALSE(bridge->IsPlayerDataReady()) << "the player arrives after start-up";
-    EXPECT_EQ(m_Rig.Data().GetCoins(), 0);
+    EXPECT_EQ(m_Rig.Data().GetCoins(), 0) << "the start values wait for the reset";
+    EXPECT_EQ(StartBalances(), (std::vector<int32_t>{250, 12, 4, 1}));
+}
+
+// The same from a file beside the answers, read when the answers are; and through the folder that
+// inline answers may be given.
+TEST_F(AnswersBridge, StartInstallsTheGameConfigOfTheFileTheAnswersName)
+{
+    TestSupport::TempDir dir;
+    const nlohmann::json config = {{"hbidRewardST", {{"level", 4}}}, {"startvalues", {{"coins", 70}}}};
+    dir.WriteFile("C.json", config.dump());
+    const char* answers = R"({"session": {"open": true}, "playerData": {}, "gameConfig": "C.json"})";
+    dir.WriteFile("A.json", answers);
+    std::string error;
+    const std::unique_ptr<Nimbrel_Helper> fromFile =
+        Nimbrel_Helper::FromAnswersFile(dir.Path() + "A.json", error);
+    ASSERT_NE(fromFile, nullptr) << error;
+    const std::unique_ptr<Nimbrel_Helper> given =
+        Nimbrel_Helper::FromAnswers(answers, "A.json", error, dir.Path());
+    ASSERT_NE(given, nullptr) << error;
+    dir.WriteFile("C.json", "{}");
+
+    for (Nimbrel_Helper* bridge : {fromFile.get(), given.get()}) {
+        nlohmann::json none;
+        Skyhaul::GameData::SetGameConfig(none);
+        Skyhaul::GameData::SetStartValues(0, 0, 0, 0);
+        bridge->Start();
+        EXPECT_EQ(Skyhaul::GameData::GetGameConfig(), config)
+            << "the file as it was when the answers were read";
+        EXPECT_EQ(m_Rig.Data().GetAccountRewardLevel(), 4);
+        EXPECT_EQ(StartBalances(), (std::vector<int32_t>{70, 0, 0, 0}));
+    }
+}
+
+// Both shipped players share the one game configuration, and the new one starts with the balances its
+// player data gives it, so that a reset before the player data arrives shows nothing else.
+TEST_F(AnswersBridge, TheShippedAnswersShareTheShippedGameConfig)
+{
+    const std::string folder = std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/";
+    const nlohmann::json config = nlohmann::json::parse(TestSupport::ReadFile(folder + "GameConfig.json"));
+    ASSERT_TRUE(config.is_object());
+    for (const char* answers : {"Sample.json", "Returning.json"}) {
+        SCOPED_TRACE(answers);
+        std::string error;
+        const std::unique_ptr<Nimbrel_Helper> bridge =
+            Nimbrel_Helper::FromAnswersFile(folder + answers, error);
+        ASSERT_NE(bridge, nullptr) << error;
+        bridge->Start();
+        EXPECT_EQ(Skyhaul::GameData::GetGameConfig(), config);
+    }
+    const nlohmann::json player =
+        nlohmann::json::parse(TestSupport::ReadFile(folder + "Sample.json")).at("playerData");
+    EXPECT_EQ(StartBalances(), (std::vector<int32_t>{player.at("coins"), player.at("gems"), player.at("fuel"),
+                                                     player.at("smiles")}));
 }
 
 TEST_F(AnswersBridge, StartSetsTheServerTimeFromTheClockOrTheSystemClock)

@@ -8,7 +8,7 @@
 #include "Nimbrel/Plugins/HarbrookId/Login.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/ResponseData.h"
-#include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/ServerManagerRig.h"
@@ -70,8 +70,7 @@ class ProfileManagerTest : public ::testing::Test
 protected:
     ProfileManagerTest()
     {
-        content.SetGameConfigLoaded(true);
-        Skyhaul::DLC_Helper::SetInstance(&content);
+        EXPECT_TRUE(content.InstallGameConfig(nlohmann::json::object()));
         Login::SetInstance(&login);
         profile = std::make_unique<ProfileManager>([this](Nimbrel::Manager& client) {
             auto made = std::make_unique<RecordingProfileRequest>(&client);
@@ -85,7 +84,6 @@ protected:
     {
         profile.reset();
         Login::SetInstance(nullptr);
-        Skyhaul::DLC_Helper::SetInstance(nullptr);
         nlohmann::json none;
         Skyhaul::GameData::SetGameConfig(none);
     }
@@ -126,7 +124,7 @@ protected:
     TestSupport::ServerManagerRig rig;
     Skyhaul::GameData data;
     Skyhaul::ServerManager server;
-    Skyhaul::DLC_Helper content;
+    TestSupport::ContentHelperRig content;
     Login login;
     RecordingProfileRequest* request = nullptr;
     std::unique_ptr<ProfileManager> profile;

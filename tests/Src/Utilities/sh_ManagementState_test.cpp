@@ -14,7 +14,7 @@
 #include "Plinth/Language.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
-#include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/ContentHelperRig.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/GameAssetsRig.h"
@@ -230,11 +230,10 @@ TEST_F(ManagementStateTest, TheStartDecisionRunsOnceAtTheFirstFrameWithThePlayer
 {
     InitContext();
     GameData::GetInstance()->UnlockLevelsUpTo(1, 2);
+    TestSupport::ContentHelperRig content;
+    ASSERT_TRUE(content.InstallGameConfig(nlohmann::json::object()));
     Skyhaul::Nimbrel_Helper bridge;
-    Skyhaul::DLC_Helper content;
-    content.SetGameConfigLoaded(true);
     Skyhaul::Nimbrel_Helper::SetInstance(&bridge);
-    Skyhaul::DLC_Helper::SetInstance(&content);
     Skyhaul::Nimbrel_Helper::SetPlayerDataReady(false);
     m_State->Update(0.02f);
     EXPECT_EQ(StateChanger::GetRequestedStateId(), StateChanger::kNoRequest);
@@ -244,7 +243,6 @@ TEST_F(ManagementStateTest, TheStartDecisionRunsOnceAtTheFirstFrameWithThePlayer
     StateChanger::ClearRequest();
     m_State->Update(0.02f);
     EXPECT_EQ(StateChanger::GetRequestedStateId(), StateChanger::kNoRequest);
-    Skyhaul::DLC_Helper::SetInstance(nullptr);
     Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
     Skyhaul::Nimbrel_Helper::ResetAnswers();
     Skyhaul::Application::ResetPauseState();

@@ -19,13 +19,13 @@
 #include "Nimbrel/Utils/Utils.h"
 #include "Plinth/Log.h"
 #include "Plinth/MD5.h"
+#include "Src/Content/GameConfigReader.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/sh_GameData.h"
 #include "support/MemoryPlatform.h"
 #include "support/NullManagerListener.h"
 
-#include "Core/Event/sh_EventHandler.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Script/ovScriptModule.h"
 
@@ -186,35 +186,7 @@ std::string PlainFileMd5(const std::string& path)
     return GameConfigBenchHex(digest, sizeof digest);
 }
 
-// A "GameConfigLoaded" handler of the kind the game has: it looks something up in the new document.
-class ConfigReader : public Skyhaul::EventHandler
-{
-public:
-    explicit ConfigReader(const char* member) : EventHandler("ConfigReader"), m_Member(member)
-    {
-        RegisterAsEventHandler();
-        SubscribeToEvent("GameConfigLoaded");
-    }
-    ~ConfigReader() override { UnregisterAsEventHandler(); }
-    ConfigReader(const ConfigReader&) = delete;
-    ConfigReader& operator=(const ConfigReader&) = delete;
-
-    int32_t HandleEvent(const Orvane::CEvent&) override
-    {
-        const json& config = Skyhaul::GameData::GetGameConfig();
-        const auto member = config.is_object() ? config.find(m_Member) : config.end();
-        if (member != config.end())
-            seen += member->size();
-        ++calls;
-        return 1;
-    }
-
-    size_t seen = 0;
-    long calls = 0;
-
-private:
-    const char* m_Member;
-};
+using ConfigReader = TestSupport::GameConfigReader;
 
 struct World
 {

@@ -7,7 +7,6 @@
 // exception, an install that disagrees with a strict JSON parse of the bytes (an object) or is not announced
 // exactly once, package records that are not the document's list of names, a download in progress, or a mount
 // of a downloadable location (no package file exists) is a finding.
-#include "Core/Event/sh_EventHandler.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "FuzzSupport.h"
@@ -16,6 +15,7 @@
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Plinth/Log.h"
+#include "Src/Content/GameConfigReader.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/sh_GameData.h"
@@ -46,38 +46,13 @@ constexpr int32_t kAskedLocations[] = {-1, 0, 1, 2, 3, 50, 99, 100, 2147483647};
 
 void QuietLog(const char*, void*) {}
 
-class ConfigReader : public Skyhaul::EventHandler
-{
-public:
-    ConfigReader() : EventHandler("ConfigReader")
-    {
-        RegisterAsEventHandler();
-        SubscribeToEvent("GameConfigLoaded");
-    }
-    ~ConfigReader() override { UnregisterAsEventHandler(); }
-    ConfigReader(const ConfigReader&) = delete;
-    ConfigReader& operator=(const ConfigReader&) = delete;
-
-    int32_t HandleEvent(const Orvane::CEvent&) override
-    {
-        const json& config = GameData::GetGameConfig();
-        const auto locations = config.is_object() ? config.find("locations") : config.end();
-        seen += locations != config.end() ? locations->size() : 0;
-        ++calls;
-        return 1;
-    }
-
-    size_t seen = 0;
-    long calls = 0;
-};
-
 struct Rig
 {
     std::string configPath;
     std::unique_ptr<Orvane::LuaState> lua;
     Orvane::CEventDispatcher dispatcher;
     std::unique_ptr<Skyhaul::EventHelper> bus;
-    std::unique_ptr<ConfigReader> reader;
+    std::unique_ptr<TestSupport::GameConfigReader> reader;
     std::unique_ptr<GameData> data;
     TestSupport::MemoryPlatform platform;
     TestSupport::NullManagerListener listener;
@@ -91,7 +66,7 @@ struct Rig
         lua = std::make_unique<Orvane::LuaState>(true);
         bus = std::make_unique<Skyhaul::EventHelper>();
         bus->Init(Skyhaul::EventHelper::kFirstGameId, &dispatcher);
-        reader = std::make_unique<ConfigReader>();
+        reader = std::make_unique<TestSupport::GameConfigReader>("locations");
         data = std::make_unique<GameData>();
         platform.documentsFolder = storage;
         platform.cachesFolder = storage + "caches/";

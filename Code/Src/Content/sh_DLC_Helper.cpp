@@ -119,10 +119,7 @@ void DLC_Helper::CheckDownloadParseGameConfig()
 void DLC_Helper::OnGameConfigChecked(Nimbrel::Context::DLCFile* file, bool ok)
 {
     if (file && ok) {
-        m_Loaded = true;
-        m_Checking = false;
-        m_RetryTimerRunning = false;
-        if (!ParseGameConfig())
+        if (!InstallLocalGameConfig())
             return;
         ReloadConfigReaders();
         ApplyStartValues();
@@ -138,6 +135,14 @@ void DLC_Helper::OnGameConfigChecked(Nimbrel::Context::DLCFile* file, bool ok)
         Plinth::Log("DLC_Helper: the game configuration cannot be downloaded (%s)\n",
                     kContentResultNames[result >= 0 && result < 8 ? result : 7]);
     }
+}
+
+bool DLC_Helper::InstallLocalGameConfig()
+{
+    m_Loaded = true;
+    m_Checking = false;
+    m_RetryTimerRunning = false;
+    return ParseGameConfig();
 }
 
 bool DLC_Helper::ParseGameConfig()
@@ -216,10 +221,7 @@ void DLC_Helper::OnFinish(Nimbrel::Context::DLCFile* file)
 {
     const std::string& name = file->GetName();
     if (name == kGameConfigEntry) {
-        m_Loaded = true;
-        m_Checking = false;
-        m_RetryTimerRunning = false;
-        if (!ParseGameConfig())
+        if (!InstallLocalGameConfig())
             return;
         ParseLocationPackages();
         VerifyAllLocations();

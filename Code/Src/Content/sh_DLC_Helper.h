@@ -122,6 +122,8 @@ private:
         bool replaced = false;
     };
 
+    // The entry's local copy is there: loaded, unless it cannot be installed.
+    bool InstallLocalGameConfig();
     void OnGameConfigParseFailed(const char* reason);
     void ReloadConfigReaders();
     void OnGameConfigFailed(const Nimbrel::Context::DLCFile& file, Error error);

@@ -226,10 +226,14 @@ TEST(ServerManagerGameConfigTest, ReadOncePerSessionWhileLoadedAndAgainAfterAnUn
 
     const nlohmann::json config = {{"locations", {{"1", nlohmann::json::object()}}}};
     // A check under way counts as not loaded until it has installed the document.
-    const auto load = [&] {
-        ASSERT_TRUE(TestSupport::InstallGameConfig(rig.Client(), rig.Storage(), helper, config));
+    // A check under way counts as not loaded until it has installed the document again; one check at a
+    // time, so that a new list never drops the entry a running check hashes.
+    ASSERT_TRUE(TestSupport::InstallGameConfig(rig.Client(), rig.Storage(), helper, config));
+    const auto finishCheck = [&] {
+        ASSERT_TRUE(
+            TestSupport::PumpClientUntil(rig.Client(), [&] { return !helper.IsGameConfigChecking(); }));
+        ASSERT_TRUE(helper.IsGameConfigLoaded());
     };
-    load();
     manager.Update(0.016f);
     EXPECT_EQ(reads(), 0) << "read before a session asked for it";
 
@@ -238,14 +242,14 @@ TEST(ServerManagerGameConfigTest, ReadOncePerSessionWhileLoadedAndAgainAfterAnUn
     manager.Update(0.016f);
     EXPECT_EQ(reads(), 0) << "read before it was loaded";
 
-    load();
+    finishCheck();
     manager.Update(0.016f);
     manager.Update(0.016f);
     EXPECT_EQ(reads(), 1) << "not read once on the first update after it loaded";
 
     helper.CheckDownloadParseGameConfig();
     manager.Update(0.016f);
-    load();
+    finishCheck();
     manager.Update(0.016f);
     EXPECT_EQ(reads(), 1) << "read again before the next session asked for it";
 

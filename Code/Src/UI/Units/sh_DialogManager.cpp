@@ -96,6 +96,7 @@ DialogManager::~DialogManager()
         if (Orvane::CSceneManager* scene = CurrentSceneManager())
             scene->DestroyGroup(kSceneGroup);
     m_Renderers.clear();
+    m_NotificationRenderers.clear();
     m_NotificationManager.reset();
     m_StartScreen.reset();
     m_HudHelper.reset();
@@ -142,6 +143,12 @@ void DialogManager::Init(Orvane::CResourceManager* resources, Orvane::UI::InputI
 
     m_NotificationNode = MakeNode(kNotificationNodeName);
     m_NotificationManager->Init();
+    // The manager holds the banner layouts it bound for its whole life.
+    for (size_t i = 0; i < NotificationManager::kBannerLayoutCount; ++i) {
+        m_NotificationRenderers.push_back(
+            std::make_unique<Orvane::CLayout2DRenderer>(m_NotificationManager->GetBannerLayout(i)));
+        m_NotificationNode->AddRenderer(m_NotificationRenderers.back().get());
+    }
 
     SetUpScene();
     RunScript();

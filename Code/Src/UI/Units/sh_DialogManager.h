@@ -419,6 +419,8 @@ private:
     std::unique_ptr<Orvane::CRenderNode> m_NotificationNode;
     std::unique_ptr<NotificationManager> m_NotificationManager;
     std::vector<UnitRenderer> m_Renderers;
+    // One per banner layout of the notification manager, drawn by the notification node.
+    std::vector<std::unique_ptr<Orvane::CLayout2DRenderer>> m_NotificationRenderers;
     std::vector<BaseUnit*> m_UnitStack;
     std::deque<Orvane::UI::ActionParameters> m_NewHides;
     std::vector<Orvane::UI::ActionParameters> m_HidesInProgress;

@@ -66,4 +66,10 @@ if MusicLoader then
     MusicLoader:PlayScreenTrack("Hangar")
 end
 
+-- Once a run, a small notification slides up from the bottom edge, stays three seconds and slides down.
+if NotificationManager and NotificationManager.cpp and not NotificationManager.sampleShown then
+    NotificationManager:Add(0, 3.0, "MANAGEMENT_MEALS", "")
+    NotificationManager.sampleShown = true
+end
+
 return sample

@@ -22,6 +22,7 @@
 
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -37,9 +38,14 @@ constexpr int kPopupDownloadFailed = 3;
 constexpr int kPopupNetworkError = 7;
 constexpr int kPopupRequestNotResponding = 11;
 
-constexpr const char* kContentResultNames[] = {"OK",           "FileNotFound",    "AlreadyDownloading",
-                                               "EndOfServers", "ServersNotExist", "NotEnoughSpace",
-                                               "None",         "Unknown"};
+// The content list's result codes by name; null for a code without one.
+const char* ContentResultName(int32_t result)
+{
+    static constexpr const char* kNames[] = {"OK",           "FileNotFound",    "AlreadyDownloading",
+                                             "EndOfServers", "ServersNotExist", "NotEnoughSpace",
+                                             "None",         "Unknown"};
+    return result >= 0 && result < static_cast<int32_t>(std::size(kNames)) ? kNames[result] : nullptr;
+}
 
 // A start value that is not a number in the 32-bit range counts as absent.
 int32_t ReadStartValue(const nlohmann::json& values, const char* name)
@@ -132,8 +138,9 @@ void DLC_Helper::OnGameConfigChecked(Nimbrel::Context::DLCFile* file, bool ok)
     const Nimbrel::Context::DLC::Result result = m_Owner->Download(this, kGameConfigEntry, false);
     if (result != Nimbrel::Context::DLC::OK && result != Nimbrel::Context::DLC::AlreadyDownloading) {
         m_Checking = false;
+        const char* name = ContentResultName(result);
         Plinth::Log("DLC_Helper: the game configuration cannot be downloaded (%s)\n",
-                    kContentResultNames[result >= 0 && result < 8 ? result : 7]);
+                    name ? name : "Unknown");
     }
 }
 
@@ -307,9 +314,8 @@ void DLC_Helper::ReportError(const Nimbrel::Context::DLCFile& file, Error error)
         if (!server->GetHost().empty())
             CrashReport::SetCustomValue("serveraddress", server->GetHost().c_str());
     }
-    const int32_t status = file.GetStatus();
-    if (status >= 0 && status < 8)
-        CrashReport::SetCustomValue("failureResult", kContentResultNames[status]);
+    if (const char* result = ContentResultName(file.GetStatus()))
+        CrashReport::SetCustomValue("failureResult", result);
     CrashReport::RecordError(CString::Format("DLC_Error_%d", static_cast<int>(error)).CStr(),
                              file.GetName().c_str());
     const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();

@@ -73,12 +73,6 @@ constexpr float kNotificationSwipeSpeedLimit = 2.0f;
 // Pointer ids of the game's touch bindings, as the game context gives them to the units.
 Orvane::UI::InputIds g_NotificationInputIds{TOUCH_HELD, TOUCH_PRESSED, TOUCH_RELEASED};
 
-bool IsNotificationCjkLanguage(int32_t language)
-{
-    return language == Plinth::Language::LANG_JP || language == Plinth::Language::LANG_ZH_HANS ||
-           language == Plinth::Language::LANG_KO;
-}
-
 // The banner's track runs with y growing downwards, the layouts' and the pointers' y grows upwards.
 Plinth::V2 ToNotificationLayout(const Plinth::V2& point)
 {
@@ -208,7 +202,6 @@ void NotificationManager::RunScript()
 void NotificationManager::BindDefaultLayout(Orvane::Layout::CLayout2D* layout)
 {
     m_Frame.Bind(layout);
-    m_FrameBound = true;
     Orvane::Layout::IObject* root = layout->GetRoot();
     root->SetVisible(false);
     root->SetPosition(ToNotificationLayout(Plinth::V2{0.0f, kHiddenY}));
@@ -305,7 +298,6 @@ bool NotificationManager::IsFrontSmall() const
 
 void NotificationManager::PickNext()
 {
-    m_HasCurrent = true;
     if (m_Queue.size() < 2 || IsSmallType(m_Queue.front().type) || m_BigBannersAllowed)
         return;
     const auto small = std::find_if(m_Queue.begin(), m_Queue.end(), [](const NotificationData& notification) {
@@ -323,13 +315,13 @@ void NotificationManager::SelectFont()
 {
     const int32_t language = Plinth::Language::GetCurrent();
     Orvane::CResourceFont* font = nullptr;
-    if (IsNotificationCjkLanguage(language))
+    if (ResourceHelper::SlotOfLanguage(language) != ResourceHelper::LanguageSlot::Count)
         font = m_Queue.front().type == kNotificationPlaceholderFontType
                    ? ResourceHelper::GetLanguagePlaceholderFont()
                    : ResourceHelper::GetLanguageFont();
     else
         font = dynamic_cast<Orvane::CResourceFont*>(ResourceHelper::GetResource(kSmallBannerFont));
-    if (font && m_FrameBound)
+    if (font && IsFrameBound())
         m_Frame.SetFont(font);
 }
 
@@ -399,10 +391,8 @@ void NotificationManager::UpdateIdle()
         if (small) {
             m_TargetY = kSmallTargetY;
         } else {
-            if (!m_BigBannersAllowed) {
-                m_HasCurrent = false;
+            if (!m_BigBannersAllowed)
                 return;
-            }
             m_LoadedLayoutName = GetLargeLayoutName(next.type);
             m_TargetY = kBigTargetY;
             freshLayout = true;
@@ -437,7 +427,7 @@ void NotificationManager::UpdateIdle()
     m_State = SlidingIn;
     for (const std::unique_ptr<Orvane::UI::Control>& control : m_BannerControls)
         control->Reset();
-    if (small && m_FrameBound) {
+    if (small && IsFrameBound()) {
         m_Frame.SetText(next.text.CStr());
         m_Frame.Fit(AutoSizeTextFrame::ConstWidth);
     }
@@ -476,19 +466,18 @@ void NotificationManager::Finish()
 {
     m_State = Idle;
     m_Queue.pop_front();
-    m_HasCurrent = false;
     m_Swiping = false;
     if (m_BannerRoot)
         m_BannerRoot->SetVisible(false);
     m_BannerRoot = nullptr;
-    if (!m_Queue.empty() && !m_LoadedLayoutName.empty()) {
+    if (m_LoadedLayoutName.empty())
+        return;
+    if (!m_Queue.empty()) {
         const int32_t type = m_Queue.front().type;
         const char* next = IsSmallType(type) ? kDefaultLayoutName : GetLargeLayoutName(type);
         if (next && m_LoadedLayoutName == next)
             return;
     }
-    if (m_LoadedLayoutName.empty())
-        return;
     // Only after a large banner: a small one requested nothing and has nothing to unload.
     ResourceHelper::ReleaseResourceByName(m_LoadedLayoutName.c_str(), true, false);
     ResourceHelper::UnloadUnused();
@@ -575,7 +564,7 @@ int32_t NotificationManager::HandleEvent(const Orvane::CEvent& event)
 
 void NotificationManager::RefitSmallText()
 {
-    if (!IsFrontSmall() || !m_FrameBound)
+    if (!IsFrontSmall() || !IsFrameBound())
         return;
     NotificationData& front = m_Queue.front();
     if (front.textBuilder) {

@@ -177,12 +177,10 @@ private:
     void SwipeTest(Orvane::CMappedInput& input, bool& touched);
     void RefitSmallText();
     bool IsFrontSmall() const;
+    bool IsFrameBound() const { return m_Frame.layout != nullptr; }
 
     std::list<NotificationData> m_Queue;
-    // The notification on screen is the front of the queue.
-    bool m_HasCurrent = false;
     AutoSizeTextFrame m_Frame;
-    bool m_FrameBound = false;
     std::unique_ptr<ZoneSet> m_BannerSwipeZones;
     std::unique_ptr<ZoneSet> m_BannerIgnoreZones;
     std::unique_ptr<ZoneSet> m_TextSwipeZones;

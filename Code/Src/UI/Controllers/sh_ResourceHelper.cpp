@@ -37,21 +37,6 @@ Fonts& State()
     return fonts;
 }
 
-// Count for the languages without a family of their own.
-LanguageSlot SlotOfLanguage(int32_t language)
-{
-    switch (language) {
-    case Plinth::Language::LANG_JP:
-        return LanguageSlot::Japanese;
-    case Plinth::Language::LANG_KO:
-        return LanguageSlot::Korean;
-    case Plinth::Language::LANG_ZH_HANS:
-        return LanguageSlot::Chinese;
-    default:
-        return LanguageSlot::Count;
-    }
-}
-
 Orvane::CResourceBase* FontOfSlot(LanguageSlot slot)
 {
     const Fonts& fonts = State();
@@ -99,6 +84,20 @@ void ReleaseTree(Orvane::CResourceManager& resources, Orvane::CResourceBase* res
             ReleaseTree(resources, child, path);
     path.pop_back();
 }
+}
+
+LanguageSlot SlotOfLanguage(int32_t language)
+{
+    switch (language) {
+    case Plinth::Language::LANG_JP:
+        return LanguageSlot::Japanese;
+    case Plinth::Language::LANG_KO:
+        return LanguageSlot::Korean;
+    case Plinth::Language::LANG_ZH_HANS:
+        return LanguageSlot::Chinese;
+    default:
+        return LanguageSlot::Count;
+    }
 }
 
 void SetResourceManager(Orvane::CResourceManager* manager)

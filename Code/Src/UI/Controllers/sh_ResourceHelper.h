@@ -27,6 +27,9 @@ enum class LanguageSlot : size_t
     Count
 };
 
+// The slot of a Plinth::Language index; Count for the languages without a font family of their own.
+LanguageSlot SlotOfLanguage(int32_t language);
+
 // Not owned; null makes every function below do nothing (queries answer null). A manager other than
 // the current one starts with empty stacks: the counts on them were taken from the old one's fonts.
 void SetResourceManager(Orvane::CResourceManager* manager);

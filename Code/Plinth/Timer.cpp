@@ -110,6 +110,11 @@ void SetExternalClock(ExternalClock clock)
     g_ExternalClock = clock;
 }
 
+bool HasExternalClock()
+{
+    return g_ExternalClock.load() != nullptr;
+}
+
 float GetSourceSeconds()
 {
     const ExternalClock clock = g_ExternalClock.load();

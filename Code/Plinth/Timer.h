@@ -27,6 +27,8 @@ float GetFrameDelta();
 // be safe to call from any thread. The frame clock's values may be read on any thread.
 using ExternalClock = float (*)();
 void SetExternalClock(ExternalClock clock);
+// Whether an external clock is set: the frames run on simulated time.
+bool HasExternalClock();
 // The frame clock's source now: the external clock's value when one is set, else GetSeconds. Any
 // thread.
 float GetSourceSeconds();

@@ -1,6 +1,7 @@
 // Resource manager: names, counted requests, groups, resource-list declarations and load passes.
 #include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
+#include "Plinth/Timer.h"
 #include "ResourceTestKind.h"
 #include "support/LogCapture.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <thread>
+#include <vector>
 
 using namespace Orvane;
 using namespace ResourceTest;
@@ -584,6 +586,36 @@ TEST_F(ResourceManagerTest, BackgroundPassWithNothingToLoadCompletesOnlyAfterAnU
     manager.LoadAsyncRequested();
     EXPECT_FALSE(manager.IsLoadingComplete());
     ASSERT_TRUE(RunFramesUntilComplete());
+}
+
+namespace
+{
+float SimulatedClockForLoads()
+{
+    return 1.0f;
+}
+}
+
+// On simulated time a frame's update waits for the worker, so a scripted run does not depend on how
+// fast the machine loads.
+TEST_F(ResourceManagerTest, OnSimulatedTimeOneUpdateFinishesTheWholeBackgroundPass)
+{
+    std::vector<TestResource*> resources;
+    for (const char* label : {"TestKind:One", "TestKind:Two", "TestKind:Three"}) {
+        resources.push_back(Declare(label));
+        resources.back()->IncrementRequestCount();
+    }
+    Plinth::Timer::SetExternalClock(&SimulatedClockForLoads);
+    manager.LoadAsyncRequested();
+    manager.Update(0.016f);
+    Plinth::Timer::SetExternalClock(nullptr);
+
+    EXPECT_TRUE(manager.IsLoadingComplete());
+    for (TestResource* r : resources) {
+        EXPECT_TRUE(r->IsLoaded()) << r->Label();
+        EXPECT_NE(r->loadThread, std::this_thread::get_id()) << r->Label();
+        EXPECT_EQ(r->finishThread, std::this_thread::get_id()) << r->Label();
+    }
 }
 
 TEST_F(ResourceManagerTest, SynchronousPassLeavesWhatTheBackgroundLoaderHolds)

@@ -707,7 +707,7 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "galley.png";
-    const Result r = RunProgram("--frames 140 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+    const Result r = RunProgram("--frames 100 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "LevelSetup.input --screenshot " +
                                     png + DataWithAnswers(data, "Sample.json"),
                                 dir.Path(), "detect_leaks=0");

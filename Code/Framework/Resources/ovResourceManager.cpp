@@ -7,6 +7,8 @@
 #include "Framework/Resources/ovResourceLoader.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
+#include "Plinth/Thread.h"
+#include "Plinth/Timer.h"
 
 #include <strings.h>
 
@@ -537,8 +539,20 @@ bool CResourceManager::IsLoadingComplete() const
     return m_AsyncLoader->IsIdle() && m_AsyncLoader->IsFinishedEmpty() && !m_AsyncPending;
 }
 
+void CResourceManager::FinishBackgroundLoads()
+{
+    while (!m_AsyncLoader->IsIdle()) {
+        Plinth::WaitUntil([this] { return m_AsyncLoader->HasWorkForMainThread(); });
+        m_AsyncLoader->ProcessLoaded();
+    }
+}
+
 void CResourceManager::Update(float)
 {
+    // Loading takes no simulated time, so a scripted run at a fixed step reaches each state on the
+    // same frame however busy the machine is.
+    if (Plinth::Timer::HasExternalClock())
+        FinishBackgroundLoads();
     if (m_AsyncLoader->IsIdle() && m_AsyncPending) {
         m_AsyncPending = false;
         UnloadUnused();

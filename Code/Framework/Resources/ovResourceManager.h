@@ -139,10 +139,13 @@ public:
     bool IsLoadingComplete() const;
     CAsyncLoader* GetAsyncLoader() const { return m_AsyncLoader.get(); }
     // Once per frame: ends a background pass once the loader is idle (running UnloadUnused), then
-    // finishes what the loader has loaded, on this thread.
+    // finishes what the loader has loaded, on this thread. On simulated time (an external frame
+    // clock) it first waits for the loader to finish everything queued.
     void Update(float frameTime);
 
 private:
+    // Waits, on the engine's event, until the loader is idle, finishing its loads meanwhile.
+    void FinishBackgroundLoads();
     struct NoCaseLess
     {
         using is_transparent = void;

@@ -7,6 +7,7 @@
 #include "Plinth/PlinthPlatform.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
+#include "Plinth/Timer.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -402,6 +403,30 @@ TEST_F(SaveModule, OneUpdateTakesOneReportForEachBusySlot)
     EXPECT_FALSE(m_Module.IsIdle());
     m_Module.Update();
     EXPECT_TRUE(m_Module.IsIdle());
+}
+
+namespace
+{
+float SimulatedClockForSaves()
+{
+    return 1.0f;
+}
+}
+
+// On simulated time a frame's update waits for the save service, so a scripted run does not depend
+// on how fast the disk is.
+TEST_F(SaveModule, OnSimulatedTimeOneUpdateSettlesTheSaves)
+{
+    m_Module.RegisterSlot("P", sizeof(Record), new RecordIniter);
+    m_Module.RegisterSlot("Q", sizeof(Record), new RecordIniter);
+    RecordOf(m_Module, "P").coins = 7;
+    m_Module.SaveSlot("P", nullptr);
+    m_Module.SaveSlot("Q", nullptr);
+    Plinth::Timer::SetExternalClock(&SimulatedClockForSaves);
+    m_Module.Update();
+    Plinth::Timer::SetExternalClock(nullptr);
+    EXPECT_TRUE(m_Module.IsIdle());
+    EXPECT_EQ(CoinsAtNextStart("P"), 7);
 }
 
 TEST_F(SaveModule, TwoFailedSavesShowOneBoxAndOneRetryOnceTheIntervalHasPassed)

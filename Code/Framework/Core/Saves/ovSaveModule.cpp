@@ -196,7 +196,12 @@ bool CSaveModule::Shutdown()
 
 void CSaveModule::Update()
 {
-    Pump();
+    // Reading and writing take no simulated time, so a scripted run at a fixed step sees each save
+    // settle on the same frame however slow the disk is.
+    if (Plinth::Timer::HasExternalClock())
+        WaitUntilIdle();
+    else
+        Pump();
 }
 
 bool CSaveModule::Pump()

@@ -106,7 +106,8 @@ public:
     bool Init() override;
     // Waits until every slot is idle (WaitUntilIdle), then frees the slots and removes the listener.
     bool Shutdown() override;
-    // Main thread, every frame. Skipped when another Update is running (the fatal-error path).
+    // Main thread, every frame. Skipped when another Update is running (the fatal-error path). On
+    // simulated time (an external frame clock) it waits until every slot is idle.
     void Update() override;
     // Runs Update until every slot is idle, waiting on the save service's events in between. Ends
     // early when no report can come any more (the service's worker ended), when Update is already

@@ -18,9 +18,17 @@ namespace
 struct StoreAnswers
 {
     bool canMakePayments = true;
+    bool productRequestFinished = true;
     std::vector<Product> products;
     std::vector<Transaction> transactions;
     std::string receipt;
+};
+
+// An observer call; the answer to a product request also finishes that request when it leaves the queue.
+struct QueuedCall
+{
+    std::function<void(Observer&)> call;
+    bool productAnswer = false;
 };
 
 struct StoreKit
@@ -28,10 +36,11 @@ struct StoreKit
     std::mutex mutex;
     bool ready = false;
     StoreAnswers answers;
+    bool productRequestFinished = true;
     std::ofstream journal;
     std::vector<std::string> productIds;
     Observer* observer = nullptr;
-    std::deque<std::function<void(Observer&)>> queued;
+    std::deque<QueuedCall> queued;
 };
 
 StoreKit& TheStoreKit()
@@ -55,6 +64,7 @@ StoreAnswers ParseStoreAnswers(const nlohmann::json& doc)
         throw std::invalid_argument("not a JSON object");
     StoreAnswers answers;
     answers.canMakePayments = doc.value("canMakePayments", true);
+    answers.productRequestFinished = doc.value("productRequestFinished", true);
     for (const nlohmann::json& p : doc.value("products", nlohmann::json::array()))
         answers.products.push_back({p.at("id").get<std::string>(), p.value("description", ""),
                                     p.value("priceWithCurrency", ""), p.value("price", 0.0)});
@@ -79,6 +89,7 @@ std::unique_lock<std::mutex> LockStore(StoreKit& kit)
     if (!kit.ready) {
         kit.ready = true;
         kit.answers = LoadStoreAnswers(Recorder::Env("SKYHAUL_STORE_ANSWERS"));
+        kit.productRequestFinished = kit.answers.productRequestFinished;
         Recorder::OpenJournal(kit.journal, "Store", Recorder::Env("SKYHAUL_STORE_JOURNAL"));
     }
     return lock;
@@ -92,7 +103,7 @@ void JournalStore(StoreKit& kit, const char* call,
 
 void QueueChangeLocked(StoreKit& kit)
 {
-    kit.queued.push_back([open = kit.answers.transactions](Observer& o) { o.QueueChanged(open); });
+    kit.queued.push_back({[open = kit.answers.transactions](Observer& o) { o.QueueChanged(open); }});
 }
 }
 
@@ -101,6 +112,7 @@ void SetAnswersPath(const std::string& path)
     StoreKit& kit = TheStoreKit();
     auto lock = LockStore(kit);
     kit.answers = LoadStoreAnswers(path);
+    kit.productRequestFinished = kit.answers.productRequestFinished;
 }
 
 void SetJournalPath(const std::string& path)
@@ -116,6 +128,7 @@ void Reset()
     std::lock_guard<std::mutex> lock(kit.mutex);
     kit.ready = false;
     kit.answers = StoreAnswers();
+    kit.productRequestFinished = kit.answers.productRequestFinished;
     kit.journal = std::ofstream();
     kit.productIds.clear();
     kit.observer = nullptr;
@@ -127,6 +140,13 @@ bool CanMakePayments()
     StoreKit& kit = TheStoreKit();
     auto lock = LockStore(kit);
     return kit.answers.canMakePayments;
+}
+
+bool IsProductRequestFinished()
+{
+    StoreKit& kit = TheStoreKit();
+    auto lock = LockStore(kit);
+    return kit.productRequestFinished;
 }
 
 void AddProductIdentifier(const std::string& id)
@@ -151,7 +171,8 @@ void RequestProductData()
                 found.push_back(product);
                 break;
             }
-    kit.queued.push_back([found](Observer& o) { o.ProductsArrived(found); });
+    kit.productRequestFinished = false;
+    kit.queued.push_back({[found](Observer& o) { o.ProductsArrived(found); }, true});
 }
 
 void AddObserver(Observer* observer)
@@ -171,6 +192,9 @@ void RemoveObserver(Observer* observer)
     if (kit.observer != observer)
         return;
     kit.observer = nullptr;
+    for (const QueuedCall& queued : kit.queued)
+        if (queued.productAnswer)
+            kit.productRequestFinished = true;
     kit.queued.clear();
     JournalStore(kit, "RemoveObserver");
 }
@@ -215,13 +239,15 @@ size_t Pump()
         auto lock = LockStore(kit);
         if (kit.queued.empty())
             return delivered;
-        std::function<void(Observer&)> call = std::move(kit.queued.front());
+        QueuedCall call = std::move(kit.queued.front());
         kit.queued.pop_front();
+        if (call.productAnswer)
+            kit.productRequestFinished = true;
         Observer* observer = kit.observer;
         lock.unlock();
         // Without the lock, so that the observer may call the kit back.
         if (observer) {
-            call(*observer);
+            call.call(*observer);
             ++delivered;
         }
     }

@@ -6,12 +6,14 @@
 // function may be called from any thread.
 //
 // Answers file, a JSON object whose keys are all optional:
-//   {"canMakePayments": true,
+//   {"canMakePayments": true, "productRequestFinished": true,
 //    "products": [{"id": "coins_1", "description": "...", "priceWithCurrency": "$0.99", "price": 0.99}],
 //    "transactions": [{"id": "t1", "product": "coins_1", "state": "purchased"}],
 //    "receipt": "the receipt's bytes"}
-// States: "purchasing", "purchased", "failed", "restored", "deferred". Without a file payments are
-// allowed, the store knows no product, the queue is empty and there is no receipt.
+// States: "purchasing", "purchased", "failed", "restored", "deferred". "productRequestFinished" is what
+// IsProductRequestFinished answers before the game's first request. Without a file payments are
+// allowed, the product request counts as finished, the store knows no product, the queue is empty and
+// there is no receipt.
 #pragma once
 
 #include <cstddef>
@@ -64,6 +66,9 @@ void SetJournalPath(const std::string& path);
 void Reset();
 
 bool CanMakePayments();
+// Whether the last product-data request has been answered: cleared by a request that is not ignored,
+// set again when Pump delivers its answer (or drops it with the observer).
+bool IsProductRequestFinished();
 // Duplicates are kept.
 void AddProductIdentifier(const std::string& id);
 // Asks for the data of every product id added so far; ignored, and not journalled, while payments

@@ -40,6 +40,11 @@ struct BridgeAnswers
     bool SessionReady = false;
     bool PlayerDataReady = false;
     int64_t ServerTimeMs = 0;
+    int32_t SessionErrorCode = 0;
+    std::string SessionErrorDomain;
+    bool ConnectionStalled = false;
+    std::string PlayerId;
+    std::string DeviceId;
     bool PurchaseSent = false;
     Nimbrel::Manager* Manager = nullptr;
     std::map<int32_t, bool> LoggedIn;
@@ -438,6 +443,54 @@ void Nimbrel_Helper::SetDeviceClockWrong(bool wrong)
 void Nimbrel_Helper::RestartSession()
 {
     StandInLog::Record("Nimbrel_Helper::RestartSession()");
+}
+
+int32_t Nimbrel_Helper::GetSessionErrorCode() const
+{
+    return CurrentBridgeAnswers().SessionErrorCode;
+}
+
+std::string Nimbrel_Helper::GetSessionErrorDomain() const
+{
+    return CurrentBridgeAnswers().SessionErrorDomain;
+}
+
+void Nimbrel_Helper::SetSessionError(int32_t code, const std::string& domain)
+{
+    CurrentBridgeAnswers().SessionErrorCode = code;
+    CurrentBridgeAnswers().SessionErrorDomain = domain;
+}
+
+bool Nimbrel_Helper::IsConnectionStalled() const
+{
+    return CurrentBridgeAnswers().ConnectionStalled;
+}
+
+void Nimbrel_Helper::SetConnectionStalled(bool stalled)
+{
+    CurrentBridgeAnswers().ConnectionStalled = stalled;
+}
+
+std::string Nimbrel_Helper::GetPlayerId() const
+{
+    StandInLog::Record("Nimbrel_Helper::GetPlayerId()");
+    return CurrentBridgeAnswers().PlayerId;
+}
+
+std::string Nimbrel_Helper::GetDeviceId() const
+{
+    StandInLog::Record("Nimbrel_Helper::GetDeviceId()");
+    return CurrentBridgeAnswers().DeviceId;
+}
+
+void Nimbrel_Helper::SetPlayerId(const std::string& id)
+{
+    CurrentBridgeAnswers().PlayerId = id;
+}
+
+void Nimbrel_Helper::SetDeviceId(const std::string& id)
+{
+    CurrentBridgeAnswers().DeviceId = id;
 }
 
 bool Nimbrel_Helper::IsInternetConnected() const

@@ -96,6 +96,20 @@ public:
     static void SetDeviceClockWrong(bool wrong);
     // Ends the game-services session and opens a new one.
     void RestartSession();
+    // The first session-blocking error recorded: its code (0 for none) and domain ("" for none); none
+    // until set. Not recorded: the start screen asks every frame.
+    int32_t GetSessionErrorCode() const;
+    std::string GetSessionErrorDomain() const;
+    static void SetSessionError(int32_t code, const std::string& domain);
+    // The session has been connecting for more than 3 s while its requests fail; false until set. Not
+    // recorded, as above.
+    bool IsConnectionStalled() const;
+    static void SetConnectionStalled(bool stalled);
+    // The session's player id and the device id the game services know; "" each until set.
+    std::string GetPlayerId() const;
+    std::string GetDeviceId() const;
+    static void SetPlayerId(const std::string& id);
+    static void SetDeviceId(const std::string& id);
 
     // False each until set.
     bool IsInternetConnected() const;

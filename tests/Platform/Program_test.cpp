@@ -47,17 +47,25 @@ Result RunProgram(const std::string& args, const std::string& dataHome = "",
     return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TestSupport::ReadFile(log)};
 }
 
+// The game's volumes under dir, beside the settings the caller writes there; the option that points the
+// program at them.
+std::string GameData(const TestSupport::TempDir& dir)
+{
+    std::filesystem::create_directory_symlink(
+        std::filesystem::absolute(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "VFS"), dir.Path() + "VFS");
+    return " --data " + dir.Path();
+}
+
 // The game's data with settings of the test's own that name one of the shipped answers files, which
 // lies beside the game configuration it names; the option that points the program at it.
 std::string DataWithAnswers(const TestSupport::TempDir& dir, const std::string& answers)
 {
-    std::filesystem::create_directory_symlink(
-        std::filesystem::absolute(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "VFS"), dir.Path() + "VFS");
+    const std::string option = GameData(dir);
     dir.WriteFile("Settings.json", "{\"ServicesAnswersFile\": \"" + answers + "\"}");
     for (const std::string& file : {answers, std::string("GameConfig.json")})
         dir.WriteFile("services/" + file,
                       TestSupport::ReadFile(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/" + file));
-    return " --data " + dir.Path();
+    return option;
 }
 
 // Location 1 of the returning player's answers has level 3 unlocked, so the start decision opens the map.
@@ -256,6 +264,25 @@ bool Near(const std::vector<int>& rgb, const std::vector<int>& expected, int tol
         if (std::abs(rgb[c] - expected[c]) > tolerance)
             return false;
     return true;
+}
+
+// Near-white pixels of a screenshot's box from (x0, y0) up to (x1, y1); -1 when it cannot be read.
+int WhitePixels(const std::string& png, int x0, int y0, int x1, int y1)
+{
+    TestSupport::SPngPicture shot;
+    std::string error;
+    const bool read = TestSupport::ReadPng(png, &shot, &error);
+    EXPECT_TRUE(read) << error;
+    if (!read || x1 > int(shot.width) || y1 > int(shot.height))
+        return -1;
+    int white = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = shot.rgba.data() + (y * int(shot.width) + x) * 4;
+            white += (p[0] > 200 && p[1] > 200 && p[2] > 200) ? 1 : 0;
+        }
+    }
+    return white;
 }
 
 TEST(Program, TheStudioLogoFadesInOnItsBackgroundAndATouchSkipsIt)
@@ -857,38 +884,56 @@ TEST(Program, TheDebugOverlayShowsTheFrameRateAtTheBottomLeft)
         return png;
     };
     // Near-white pixels of the counter's box.
-    const auto whitePixels = [](const std::string& png) {
-        TestSupport::SPngPicture shot;
-        std::string error;
-        const bool read = TestSupport::ReadPng(png, &shot, &error);
-        EXPECT_TRUE(read) << error;
-        if (!read)
-            return -1;
-        const int width = int(shot.width);
-        const unsigned char* pixels = shot.rgba.data();
-        int white = 0;
-        for (int y = 640; y < 680; ++y) {
-            for (int x = 276; x < 380; ++x) {
-                const unsigned char* p = pixels + (y * width + x) * 4;
-                white += (p[0] > 200 && p[1] > 200 && p[2] > 200) ? 1 : 0;
-            }
-        }
-        return white;
-    };
-    const int plain = whitePixels(run("plain", false));
-    const int overlay = whitePixels(run("overlay", true));
+    const int plain = WhitePixels(run("plain", false), 276, 640, 380, 680);
+    const int overlay = WhitePixels(run("overlay", true), 276, 640, 380, 680);
     EXPECT_GT(overlay, plain + 40) << plain;
+}
+
+// The start screen covers the start: with the sample answers it shows its loading message until the
+// first state is built (the other runs show it closing); without a bridge the session is not alive, and
+// it shows the error group with its support button and stays.
+TEST(Program, TheStartScreenShowsLoadingUntilTheGameIsReadyOrItsErrorWithoutABridge)
+{
+    const struct
+    {
+        const char* name;
+        const char* answers;
+        int frames;
+        const char* shows;
+    } cases[] = {{"sample answers", "Sample.json", 40, "StartScreen: shows \"Loading\""},
+                 {"no bridge", nullptr, 120, "StartScreen: shows \"OtherError\""}};
+    // The message row: "Loading..." fits in its middle, the error's longer text reaches its left part.
+    constexpr int kRowTop = 455, kRowBottom = 480;
+    const std::vector<int> supportButton{232, 150, 40};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        TestSupport::TempDir data;
+        const std::string dataOption = c.answers ? DataWithAnswers(data, c.answers) : GameData(data);
+        if (!c.answers)
+            data.WriteFile("Settings.json", "{}");
+        const std::string png = dir.Path() + "start.png";
+        const Result r = RunProgram("--frames " + std::to_string(c.frames) +
+                                        " --fixed-step 0.05 --screenshot " + png + dataOption,
+                                    dir.Path());
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.shows), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("DeactivatedUnit"), std::string::npos) << "still shown";
+        const bool error = !c.answers;
+        EXPECT_GT(WhitePixels(png, 578, kRowTop, 700, kRowBottom), 30) << "the message";
+        EXPECT_EQ(WhitePixels(png, 260, kRowTop, 560, kRowBottom) > 30, error) << "the error's long text";
+        EXPECT_EQ(Near(PixelOf(png, 590, 540), supportButton, 12), error) << "the support button";
+    }
 }
 
 // The game's data with settings of the test's own, naming an answers file that the game refuses.
 TEST(Program, AnAnswersFileThatIsRefusedLeavesTheGameOffline)
 {
     TestSupport::TempDir dir;
-    std::filesystem::create_directory_symlink(
-        std::filesystem::absolute(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "VFS"), dir.Path() + "VFS");
+    const std::string data = GameData(dir);
     dir.WriteFile("Settings.json", R"({"ServicesAnswersFile": "Bad.json"})");
     dir.WriteFile("services/Bad.json", R"({"session": {"open": true})");
-    const Result r = RunProgram("--frames 3 --fixed-step 0.02 --data " + dir.Path());
+    const Result r = RunProgram("--frames 3 --fixed-step 0.02" + data);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(dir.Path() + "services/Bad.json: not a JSON object; the game starts offline"),
               std::string::npos)

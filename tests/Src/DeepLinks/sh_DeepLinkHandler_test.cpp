@@ -112,6 +112,7 @@ protected:
         m_Lua.reset();
         Orvane::LuaState::SetCurrent(nullptr);
         StandInLog::Clear();
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
         UnitFadeFixture::TearDown();
     }
 
@@ -136,9 +137,17 @@ protected:
     void StartScreenClosed()
     {
         m_StartScreenReady = true;
-        // The screen fades out over a few frames.
+        // The start screen closes only over a live game-services session; a test's own bridge answers
+        // with the same answers.
+        Skyhaul::Nimbrel_Helper::SetSessionAlive(true);
+        const bool ownBridge = !Skyhaul::Nimbrel_Helper::GetInstance();
+        if (ownBridge)
+            Skyhaul::Nimbrel_Helper::SetInstance(&m_Bridge);
+        // The screen waits its close delay, then fades out over a few frames.
         for (int frame = 0; frame < 10 && m_Dialogs->IsStartScreenShown(); ++frame)
             m_Dialogs->Update(kFrame);
+        if (ownBridge)
+            Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
         ASSERT_FALSE(m_Dialogs->IsStartScreenShown());
         Skyhaul::EventHelper::SendEvent("DeactivatedUnit", "Name", DialogManager::kStartScreenId);
     }
@@ -170,6 +179,7 @@ protected:
     std::unique_ptr<Skyhaul::EventHelper> m_Bus;
     Orvane::UI::Manager m_Manager;
     std::unique_ptr<DialogManager> m_Dialogs;
+    Skyhaul::Nimbrel_Helper m_Bridge;
     bool m_StartScreenReady = false;
 };
 

@@ -95,10 +95,11 @@ DialogManager::~DialogManager()
     if (m_SceneSetUp)
         if (Orvane::CSceneManager* scene = CurrentSceneManager())
             scene->DestroyGroup(kSceneGroup);
+    // The start screen lets go of its renderer's layout as it goes.
+    m_StartScreen.reset();
     m_Renderers.clear();
     m_NotificationRenderers.clear();
     m_NotificationManager.reset();
-    m_StartScreen.reset();
     m_HudHelper.reset();
     g_DialogManagerInstance = nullptr;
 }
@@ -193,6 +194,7 @@ void DialogManager::CreateStartScreen(Orvane::CResourceManager* resources, Orvan
         m_Renderers.push_back({kStartScreenId, m_StartScreen.get(),
                                std::make_unique<Orvane::CLayout2DRenderer>(m_StartScreen->GetLayout())});
         m_LoadingNode->AddRenderer(m_Renderers.back().renderer.get());
+        m_StartScreen->SetLayoutRenderer(m_Renderers.back().renderer.get());
     }
     m_StartScreenRequested = !m_StartScreen || m_StartScreen->IsInactive();
 }

@@ -129,9 +129,11 @@ protected:
             return;
         g_ProbeInput.clear();
         g_ProbeOnInput = nullptr;
-        // A server that has answered and accepted terms keep the dialog manager's own popups away.
+        // A server that has answered and accepted terms keep the dialog manager's own popups away; the
+        // start screen closes only over a live session.
         Skyhaul::Nimbrel_Helper::ResetAnswers();
         Skyhaul::Nimbrel_Helper::SetServerAnswered(true);
+        Skyhaul::Nimbrel_Helper::SetSessionAlive(true);
         Skyhaul::Nimbrel_Helper::SetInstance(&m_Bridge);
         m_Saves.RegisterSlot(Skyhaul::DataIniter::kSlotName, TestSupport::SaveOffsets::kRecordSize,
                              new Skyhaul::DataIniter);
@@ -254,7 +256,7 @@ protected:
         m_Management = true;
         m_Dialogs->Update(0.0f);
         m_Ready = true;
-        m_Dialogs->Update(0.0f);
+        m_Dialogs->Update(Skyhaul::StartScreen::kCloseDelay);
         PastFade();
         ASSERT_FALSE(m_Dialogs->IsStartScreenShown());
     }

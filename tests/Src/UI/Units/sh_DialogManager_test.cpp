@@ -64,7 +64,7 @@ TEST_F(DialogManagerTest, TheStartScreenFadesOutOnceReady)
     EXPECT_TRUE(start->IsActive());
 
     m_Ready = true;
-    m_Dialogs->Update(0.0f);
+    m_Dialogs->Update(Skyhaul::StartScreen::kCloseDelay);
     EXPECT_TRUE(start->IsDeactivating());
     EXPECT_TRUE(m_Dialogs->IsStartScreenShown());
     PastFade();
@@ -88,7 +88,7 @@ TEST_F(DialogManagerTest, UnitsAreRefusedWhileTheStartScreenShowsUnlessForced)
     EXPECT_EQ(Input(), "Start");
 
     m_Ready = true;
-    m_Dialogs->Update(0.0f);
+    m_Dialogs->Update(Skyhaul::StartScreen::kCloseDelay);
     PastFade();
     Show("Popup");
     EXPECT_EQ(Shown(), "Menu Popup");
@@ -177,7 +177,7 @@ TEST_F(DialogManagerTest, ProceedingWhileTheStartScreenFadesOutBringsItBackOnceI
     m_Management = true;
     m_Dialogs->Update(0.0f);
     m_Ready = true;
-    m_Dialogs->Update(0.0f);
+    m_Dialogs->Update(Skyhaul::StartScreen::kCloseDelay);
     ASSERT_TRUE(m_Dialogs->GetStartScreen()->IsDeactivating());
     m_Dialogs->ProceedToStartScreen(nullptr);
     EXPECT_TRUE(m_Dialogs->IsStartScreenRequested());

@@ -397,13 +397,10 @@ void NotificationManager::UpdateIdle()
             m_TargetY = kBigTargetY;
             freshLayout = true;
         }
-        // The font switch unloads whatever nobody requests, and the game keeps resources loaded that
-        // nobody requests: only a large banner, which has a layout to load, goes through it.
-        if (!small) {
+        if (!small)
             if (Orvane::CResourceManager* resources = ResourceHelper::GetResourceManager())
                 resources->RequestResourceByName(m_LoadedLayoutName.c_str(), true, false);
-            ResourceHelper::SwitchLanguageFonts();
-        }
+        ResourceHelper::SwitchLanguageFonts();
         ResourceHelper::LoadSyncRequested();
     }
     if (DropUnshowable(next.type))
@@ -470,16 +467,14 @@ void NotificationManager::Finish()
     if (m_BannerRoot)
         m_BannerRoot->SetVisible(false);
     m_BannerRoot = nullptr;
-    if (m_LoadedLayoutName.empty())
-        return;
-    if (!m_Queue.empty()) {
+    if (!m_Queue.empty() && !m_LoadedLayoutName.empty()) {
         const int32_t type = m_Queue.front().type;
         const char* next = IsSmallType(type) ? kDefaultLayoutName : GetLargeLayoutName(type);
         if (next && m_LoadedLayoutName == next)
             return;
     }
-    // Only after a large banner: a small one requested nothing and has nothing to unload.
-    ResourceHelper::ReleaseResourceByName(m_LoadedLayoutName.c_str(), true, false);
+    if (!m_LoadedLayoutName.empty())
+        ResourceHelper::ReleaseResourceByName(m_LoadedLayoutName.c_str(), true, false);
     ResourceHelper::UnloadUnused();
     m_LoadedLayoutName.clear();
 }

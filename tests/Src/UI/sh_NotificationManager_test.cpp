@@ -227,8 +227,8 @@ TEST_F(NotificationManagerTest, SmallBannerSlidesInStaysAndLeavesWhileInQueue)
     EXPECT_FALSE(m_Notifications->GetBannerLayout(0)->GetRoot()->IsVisible());
 }
 
-// The game keeps resources loaded that nobody requests; a banner that requested nothing unloads nothing.
-TEST_F(NotificationManagerTest, ASmallBannerLeavesUnrequestedResourcesLoaded)
+// A banner lets go of whatever nobody requests any more, a small banner too.
+TEST_F(NotificationManagerTest, ABannerUnloadsWhatNobodyRequests)
 {
     Orvane::CResourceLayout2D* unrequested =
         LoadLayout("Layout2D:Unrequested", "Unrequested",
@@ -237,7 +237,7 @@ TEST_F(NotificationManagerTest, ASmallBannerLeavesUnrequestedResourcesLoaded)
     Add(0, 0.0f);
     ASSERT_NO_FATAL_FAILURE(StepUntil(NotificationManager::SlidingIn));
     ASSERT_NO_FATAL_FAILURE(StepUntil(NotificationManager::Idle));
-    EXPECT_TRUE(unrequested->IsLoaded());
+    EXPECT_FALSE(unrequested->IsLoaded());
 }
 
 TEST_F(NotificationManagerTest, ABannerLeavesOnceItsDurationIsOver)

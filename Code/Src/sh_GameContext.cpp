@@ -39,8 +39,8 @@
 #include "Src/DeepLinks/sh_DeepLinkHandler.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/Map/sh_BoughtUnlimitedFuelNotice.h"
 #include "Src/Map/sh_FuelGenerationManager.h"
-#include "Src/Map/sh_UnlimitedFuelTimer.h"
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Network/sh_NetworkConnectionManager.h"
@@ -135,7 +135,7 @@ GameContext::GameContext(int argc, char** argv)
       m_ProfileManager(std::make_unique<ProfileManager>()),
       m_NetworkConnectionManager(std::make_unique<NetworkConnectionManager>()),
       m_FuelGenerationManager(std::make_unique<FuelGenerationManager>()),
-      m_UnlimitedFuelTimer(std::make_unique<UnlimitedFuelTimer>()),
+      m_BoughtUnlimitedFuelNotice(std::make_unique<BoughtUnlimitedFuelNotice>()),
       m_DailyQuestManager(std::make_unique<DailyQuestManager>()),
       m_RefundManager(std::make_unique<RefundManager>()),
       m_UIManager(std::make_unique<Orvane::UI::Manager>()),
@@ -227,6 +227,9 @@ GameContext::~GameContext()
     m_ResourceManager.reset();
     m_RenderDataManager.reset();
     KettleCore::Render::SetCurrentStateIdHook(nullptr);
+    // It leaves the event bus while the bus is there.
+    m_BoughtUnlimitedFuelNotice.reset();
+    m_FuelGenerationManager.reset();
     m_EventHelper.reset();
     PlayerNameFontFallback::Clear();
     m_TutorialManager.reset();
@@ -239,8 +242,6 @@ GameContext::~GameContext()
     m_UIManager.reset();
     m_RefundManager.reset();
     m_DailyQuestManager.reset();
-    m_UnlimitedFuelTimer.reset();
-    m_FuelGenerationManager.reset();
     m_ChallengeManager.reset();
     m_TournamentManager.reset();
     m_OfferManager.reset();
@@ -361,7 +362,7 @@ void GameContext::Init()
     m_MatrixUpdater->Register();
     m_NetworkConnectionManager->Init();
     m_FuelGenerationManager->Init();
-    m_UnlimitedFuelTimer->Init();
+    m_BoughtUnlimitedFuelNotice->Init();
     m_DailyQuestManager->Init();
     m_FriendsManager->Init();
     m_RefundManager->Init();
@@ -419,7 +420,7 @@ void GameContext::Update(float dt)
 
     m_StateChanger->Update(dt);
     m_FuelGenerationManager->Update(dt);
-    m_UnlimitedFuelTimer->Update(dt);
+    m_BoughtUnlimitedFuelNotice->Update(dt);
     m_NetworkConnectionManager->Update();
     Firebase::Update();
     KettleCore::Render::MatrixUpdater::RecomputeMatrices();

@@ -49,6 +49,7 @@ namespace Skyhaul
 {
 class AchievementManager;
 class Application;
+class BoughtUnlimitedFuelNotice;
 class ChallengeManager;
 class DailyQuestManager;
 class DialogManager;
@@ -75,7 +76,6 @@ class RefundManager;
 class StateChanger;
 class TournamentManager;
 class TutorialManager;
-class UnlimitedFuelTimer;
 class ZoomRenderer;
 
 class GameContext : public Orvane::LuaExposed<GameContext>
@@ -158,7 +158,10 @@ public:
     ProfileManager* GetProfileManager() const { return m_ProfileManager.get(); }
     NetworkConnectionManager* GetNetworkConnectionManager() const { return m_NetworkConnectionManager.get(); }
     FuelGenerationManager* GetFuelGenerationManager() const { return m_FuelGenerationManager.get(); }
-    UnlimitedFuelTimer* GetUnlimitedFuelTimer() const { return m_UnlimitedFuelTimer.get(); }
+    BoughtUnlimitedFuelNotice* GetBoughtUnlimitedFuelNotice() const
+    {
+        return m_BoughtUnlimitedFuelNotice.get();
+    }
     DailyQuestManager* GetDailyQuestManager() const { return m_DailyQuestManager.get(); }
     RefundManager* GetRefundManager() const { return m_RefundManager.get(); }
     LocationContext* GetLocationContext() const { return m_LocationContext.get(); }
@@ -223,7 +226,7 @@ private:
     std::unique_ptr<ProfileManager> m_ProfileManager;
     std::unique_ptr<NetworkConnectionManager> m_NetworkConnectionManager;
     std::unique_ptr<FuelGenerationManager> m_FuelGenerationManager;
-    std::unique_ptr<UnlimitedFuelTimer> m_UnlimitedFuelTimer;
+    std::unique_ptr<BoughtUnlimitedFuelNotice> m_BoughtUnlimitedFuelNotice;
     std::unique_ptr<DailyQuestManager> m_DailyQuestManager;
     std::unique_ptr<RefundManager> m_RefundManager;
     std::unique_ptr<Orvane::UI::Manager> m_UIManager;

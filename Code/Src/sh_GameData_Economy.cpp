@@ -88,8 +88,8 @@ void GameData::AddGems(int32_t amount, const char* source)
 void GameData::AddFuel(int32_t amount, const char* source)
 {
     if (amount < 0) {
-        const int32_t cap = FuelGenerationManager::GetFuelCap();
-        if (m_Fuel >= cap && m_Fuel + amount < cap)
+        const int64_t cap = FuelGenerationManager::GetMaxFuelCap();
+        if (m_Fuel >= cap && static_cast<int64_t>(m_Fuel) + amount < cap)
             m_FuelSyncTime = Nimbrel_Helper::GetServerTimeMs();
     }
     m_Fuel += amount;

@@ -89,7 +89,7 @@ public:
         Orvane::LuaState::SetCurrent(nullptr);
         Skyhaul::Nimbrel_Helper::ResetAnswers();
         Skyhaul::AchievementManager::ResetAnswers();
-        Skyhaul::FuelGenerationManager::SetFuelCap(0);
+        Skyhaul::FuelGenerationManager::ForgetGameConfig();
         Skyhaul::GameData::SetStartValues(0, 0, 0, 0);
         Skyhaul::StandInLog::Clear();
         adsystem::StandInCalls::Clear();

@@ -344,7 +344,7 @@ TEST_F(GameDataTest, SpendingFuelRestartsRegenerationOnlyWhenItDropsUnderTheCap)
     };
     const Case cases[] = {{10, -5, true},  {12, -5, true}, {9, -5, false},
                           {15, -3, false}, {10, 5, false}, {10, 0, false}};
-    Skyhaul::FuelGenerationManager::SetFuelCap(10);
+    Skyhaul::FuelGenerationManager::ReadGameConfig({{"maxFuelCap", 10}, {"fuelGeneration", 12}});
     Skyhaul::Nimbrel_Helper::SetServerTimeMs(777000);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fuel) + " " + std::to_string(c.amount));

@@ -8,10 +8,12 @@
 #include "Plinth/PxVFS/FopenUtils.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Map/sh_BoughtUnlimitedFuelNotice.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
 
@@ -72,6 +74,27 @@ bool IsMillisecondsMember(const nlohmann::json& entry, const char* key)
 {
     const auto member = entry.find(key);
     return member != entry.end() && member->is_number_unsigned();
+}
+
+// Milliseconds of the server clock from the service: a number from 0 within 64 bits, its fraction dropped.
+bool ReadBridgeMilliseconds(const nlohmann::json& value, int64_t& ms)
+{
+    if (value.is_number_unsigned()) {
+        if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return false;
+        ms = static_cast<int64_t>(value.get<uint64_t>());
+        return true;
+    }
+    if (value.is_number_integer()) {
+        ms = value.get<int64_t>();
+        return ms >= 0;
+    }
+    // 2^63 as a double.
+    if (!value.is_number_float() || !(value.get<double>() >= 0.0) ||
+        value.get<double>() >= 9223372036854775808.0)
+        return false;
+    ms = static_cast<int64_t>(value.get<double>());
+    return true;
 }
 
 // "lboards" as the local peer's scenario holds it, {"lcid": text, "list": [entry, ...]}; absent or null
@@ -394,6 +417,43 @@ void Nimbrel_Helper::SetServerTime(uint32_t seconds)
 void Nimbrel_Helper::SendClaimGemsForSmiles()
 {
     StandInLog::Record("Nimbrel_Helper::SendClaimGemsForSmiles()");
+}
+
+void Nimbrel_Helper::AddGeneratedFuel(GeneratedFuelCallback callback)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::AddGeneratedFuel", "add-generated-fuel"));
+    m_GeneratedFuelListener = std::move(callback);
+}
+
+bool Nimbrel_Helper::OnGeneratedFuelAnswer(const nlohmann::json& data)
+{
+    if (GameData* player = GameData::GetInstance()) {
+        const auto fuel = data.is_object() ? data.find("fuelToAdd") : data.end();
+        if (data.is_object() && fuel != data.end()) {
+            const double amount = fuel->is_number() ? fuel->get<double>() : 0.0;
+            if (!fuel->is_number() || amount >= 2147483648.0)
+                Plinth::Log("Nimbrel_Helper: \"fuelToAdd\" of add-generated-fuel is no 32-bit number: %s\n",
+                            fuel->dump().c_str());
+            else if (amount >= 1.0)
+                player->AddFuel(static_cast<int32_t>(amount), "add-generated-fuel");
+        }
+        const auto sync = data.is_object() ? data.find("syncTimestamp") : data.end();
+        int64_t syncMs = 0;
+        if (data.is_object() && sync != data.end()) {
+            if (ReadBridgeMilliseconds(*sync, syncMs))
+                player->SetFuelSyncTime(syncMs);
+            else
+                Plinth::Log("Nimbrel_Helper: \"syncTimestamp\" of add-generated-fuel is no time: %s\n",
+                            sync->dump().c_str());
+        }
+    }
+    if (!m_GeneratedFuelListener)
+        return false;
+    // Moved out first: the callback may ask again, which keeps a new one.
+    const GeneratedFuelCallback listener = std::move(m_GeneratedFuelListener);
+    m_GeneratedFuelListener = nullptr;
+    listener(data);
+    return true;
 }
 
 int64_t Nimbrel_Helper::GetServerTimeMs()
@@ -866,6 +926,29 @@ void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playe
     const auto levels = playerData.find("levels");
     if (levels != playerData.end())
         ApplyUnlockedLevels(data, *levels);
+    ApplyFuelClock(data, playerData);
+    GameContext* context = GameContext::GetInstance();
+    if (BoughtUnlimitedFuelNotice* notice = context ? context->GetBoughtUnlimitedFuelNotice() : nullptr)
+        notice->LoadFromPlayerData(playerData);
+}
+
+void Nimbrel_Helper::ApplyFuelClock(GameData& data, const nlohmann::json& playerData)
+{
+    int64_t ms = 0;
+    const auto sync = playerData.find("fuelSyncTime");
+    if (sync != playerData.end() && ReadBridgeMilliseconds(*sync, ms))
+        data.SetFuelSyncTime(ms);
+    else if (sync != playerData.end())
+        Plinth::Log("Nimbrel_Helper: player data \"fuelSyncTime\" is no time: %s\n", sync->dump().c_str());
+    const auto counters = playerData.find("counters");
+    if (counters == playerData.end() || !counters->is_object())
+        return;
+    const auto end = counters->find("UnlimitedFuelEndTime");
+    if (end != counters->end() && ReadBridgeMilliseconds(*end, ms))
+        data.SetUnlimitedFuelEnd(ms);
+    else if (end != counters->end())
+        Plinth::Log("Nimbrel_Helper: player counter \"UnlimitedFuelEndTime\" is no time: %s\n",
+                    end->dump().c_str());
 }
 
 void Nimbrel_Helper::ApplyUnlockedLevels(GameData& data, const nlohmann::json& levels)

@@ -80,6 +80,17 @@ public:
     // Sends "claim-gems-for-smiles" without a payload.
     void SendClaimGemsForSmiles();
 
+    // Sends "add-generated-fuel" without a payload and keeps the callback for its answer, replacing the
+    // one kept before. The stand-in has no client: every request is recorded as sent.
+    using GeneratedFuelCallback = std::function<void(const nlohmann::json& data)>;
+    void AddGeneratedFuel(GeneratedFuelCallback callback);
+    // An answer of "add-generated-fuel", as the service's answer would arrive; for tests until the
+    // bridge lands. With player data, a number "fuelToAdd" above 0 is added as fuel with the source
+    // "add-generated-fuel" and a number "syncTimestamp" of 0 or more becomes the fuel sync time (a
+    // member of another kind is logged and skipped); then the kept callback runs once with the data and
+    // is dropped. False when no callback was kept.
+    bool OnGeneratedFuelAnswer(const nlohmann::json& data);
+
     // The current server time in milliseconds; 0 until set.
     static int64_t GetServerTimeMs();
     static void SetServerTimeMs(int64_t ms);
@@ -163,6 +174,9 @@ public:
     // stored as the task's value or words. An entry of another kind is logged and skipped.
     // "levels" maps location numbers (decimal text) to the last unlocked level, a whole number from 1;
     // each unlocks that location's levels up to it. An entry of another kind is logged and skipped.
+    // A number "fuelSyncTime" and the member "UnlimitedFuelEndTime" of "counters", milliseconds of 0
+    // or more, become the fuel sync time and the unlimited-fuel end; a value of another kind is logged
+    // and skipped. The whole object then goes to the game context's bought-unlimited-fuel notice.
     void ApplyPlayerData(GameData& data, const nlohmann::json& playerData);
     void UpdatePlayerTags(bool now);
     void ReportPurchasePlatform(const std::string& platform, int32_t action);
@@ -227,8 +241,10 @@ private:
     Nimbrel::Utils::UtilsHelper* m_UtilsHelper = nullptr;
     // Only in answers-file mode.
     static void ApplyUnlockedLevels(GameData& data, const nlohmann::json& levels);
+    static void ApplyFuelClock(GameData& data, const nlohmann::json& playerData);
     std::unique_ptr<Answers> m_Answers;
     DeepLinkCallback m_DeepLinkListener;
+    GeneratedFuelCallback m_GeneratedFuelListener;
     std::string m_PendingValue;
     // The "tasks" of the "upd-tasks" command waiting for its send.
     std::vector<nlohmann::json> m_TaskUpdates;

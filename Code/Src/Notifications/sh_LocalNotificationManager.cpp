@@ -143,23 +143,23 @@ void LocalNotificationManager::BuildStandardNotifications()
     AddFirstLevelNotification();
 }
 
-// A generation of 0 or below never fills the tank: 3600 / g would be infinite or negative.
+// A generation of 0 never fills the tank: 3600 / g would be infinite.
 void LocalNotificationManager::AddFuelNotification(int64_t nowMs)
 {
     const GameData* data = GameData::GetInstance();
     if (!data)
         return;
-    const int32_t cap = FuelGenerationManager::GetFuelCap();
-    const int32_t generation = FuelGenerationManager::GetFuelGeneration();
+    const int64_t cap = FuelGenerationManager::GetMaxFuelCap();
+    const uint32_t generation = FuelGenerationManager::GetFuelGeneration();
     const int32_t fuel = data->GetFuel();
-    if (fuel >= cap || data->IsUnlimitedFuelActive() || generation <= 0)
+    if (fuel >= cap || data->IsUnlimitedFuelActive() || generation == 0)
         return;
     int64_t elapsed = (nowMs - data->GetFuelSyncTime()) / 1000;
     if (elapsed < 0)
         elapsed = 0;
-    const float delay = std::floor((3600.0f / static_cast<float>(generation)) *
-                                       static_cast<float>(static_cast<int64_t>(cap) - fuel) -
-                                   static_cast<float>(elapsed));
+    const float delay =
+        std::floor((3600.0f / static_cast<float>(generation)) * static_cast<float>(cap - fuel) -
+                   static_cast<float>(elapsed));
     // A delay past the 32-bit range never comes; it is kept at the largest one.
     constexpr float kLargest = static_cast<float>(std::numeric_limits<uint32_t>::max());
     const uint32_t seconds = delay <= 0.0f       ? 0

@@ -117,8 +117,7 @@ protected:
         m_Data->SetFirstSessionTime(kNowMs);
         m_Data->SetLevelStars(1, 1, 3);
         m_Data->SetFuel(10);
-        Skyhaul::FuelGenerationManager::SetFuelCap(10);
-        Skyhaul::FuelGenerationManager::SetFuelGeneration(12);
+        Skyhaul::FuelGenerationManager::ReadGameConfig({{"maxFuelCap", 10}, {"fuelGeneration", 12}});
     }
 
     void TearDown() override
@@ -133,8 +132,7 @@ protected:
         Skyhaul::AchievementManager::ResetAnswers();
         Skyhaul::DailyQuestManager::SetCompletedQuestCount(0);
         Skyhaul::NimbrelRewardManager::SetDailyRewardCount(0);
-        Skyhaul::FuelGenerationManager::SetFuelCap(0);
-        Skyhaul::FuelGenerationManager::SetFuelGeneration(0);
+        Skyhaul::FuelGenerationManager::ForgetGameConfig();
     }
 
     // Empties the list without scheduling.
@@ -206,7 +204,9 @@ TEST_F(LocalNotificationTest, FuelReminderComesWhenTheTankWillBeFull)
         m_Data->SetFuel(c.fuel);
         m_Data->SetFuelSyncTime(kNowMs - c.syncedAgoMs);
         m_Data->SetUnlimitedFuelEnd(kNowMs + c.unlimitedFuelEndsInMs);
-        Skyhaul::FuelGenerationManager::SetFuelGeneration(c.generation);
+        // A negative generation is no count: the configuration reads it as 0.
+        Skyhaul::FuelGenerationManager::ReadGameConfig(
+            {{"maxFuelCap", 10}, {"fuelGeneration", c.generation}});
         m_Manager->BuildStandardNotifications();
         std::vector<uint32_t> delays;
         for (const LocalNotification& fuel : Built("fuel"))

@@ -10,6 +10,7 @@
 #include <lua5.3/lua.hpp>
 
 #include <string>
+#include <vector>
 
 using namespace Orvane;
 
@@ -48,6 +49,14 @@ protected:
     LuaCallTest() : LuaScriptFixture("call") {}
 
     LuaObject Global(const char* name) { return m_State->GetGlobals()->GetField(name); }
+    bool PushesSame(const LuaObject& a, const LuaObject& b)
+    {
+        a.Push();
+        b.Push();
+        const bool same = lua_rawequal(L(), -1, -2) != 0;
+        lua_pop(L(), 2);
+        return same;
+    }
 };
 
 const char* const kController = R"(
@@ -107,6 +116,40 @@ TEST_F(LuaCallTest, VariableArgumentListsCountEveryElementAndPushExposedObjects)
         0);
     EXPECT_TRUE(m_Errors.empty());
     EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+// Each one-result call reads its kind and answers its empty value when the call fails.
+TEST_F(LuaCallTest, OneResultCallsReadTheirKindAndFallBackOnFailure)
+{
+    const LuaObject self = Eval("{ seats = { 'aisle' } }");
+    const LuaObject answer = Eval(R"(function(self, kind, n)
+        if kind == 'fail' then error('no answer', 0) end
+        local answers = { number = n / 4, yes = n > 1, no = n > 9, none = nil, table = self.seats,
+            text = 'seat ' .. n }
+        return answers[kind]
+    end)");
+
+    EXPECT_FLOAT_EQ(answer.CallForFloat(self, "number", 3), 0.75f);
+    EXPECT_FLOAT_EQ(answer.CallForFloat(self, "text", 3), 0.0f);
+    EXPECT_TRUE(answer.CallForBool(self, "yes", 3));
+    EXPECT_FALSE(answer.CallForBool(self, "no", 3));
+    EXPECT_FALSE(answer.CallForBool(self, "none", 3));
+    EXPECT_TRUE(answer.CallForBool(self, "number", 0)) << "only nil and false are false";
+    const LuaObject seats = answer.CallForObject(self, "table", 3);
+    ASSERT_TRUE(seats.IsTable());
+    EXPECT_TRUE(PushesSame(seats, self["seats"]));
+    EXPECT_FALSE(answer.CallForObject(self, "none", 3).IsValid());
+    EXPECT_EQ(lua_gettop(L()), 0);
+    EXPECT_TRUE(m_Errors.empty());
+
+    lua_pushinteger(L(), 11);
+    EXPECT_FLOAT_EQ(answer.CallForFloat(self, "fail", 3), 0.0f);
+    EXPECT_FALSE(answer.CallForBool(self, "fail", 3));
+    EXPECT_FALSE(answer.CallForObject(self, "fail", 3).IsValid());
+    EXPECT_EQ(m_Errors, std::vector<std::string>(3, "no answer"));
+    ASSERT_EQ(lua_gettop(L()), 1);
+    EXPECT_EQ(lua_tointeger(L(), 1), 11);
+    lua_settop(L(), 0);
 }
 
 TEST_F(LuaCallTest, FailuresReachTheErrorCallbackWithTheFunctionObject)

@@ -1,5 +1,6 @@
 // The typed calls from engine code into Lua functions: push the function, self and the arguments by
-// kind, make the protected call of LuaObject::Call, and for the one-result members read the result.
+// kind, make the protected call of LuaObject::Call, and for the one-result members read the result
+// as an integer, a number, a boolean or a referenced object.
 // Argument kinds: LuaObject (the referenced value), 32-bit integer, float, boolean, C string (nil for
 // null) and pointer to an exposed class (its handle, nil for null). Other types do not convert
 // silently: they fail to compile.
@@ -34,6 +35,10 @@ template <typename C> void PushArgument(lua_State* interpreter, C* object)
 
 // Reads the integer at the top of the stack (lua_tointegerx: 0 when it does not convert) and pops it.
 int PopInteger(lua_State* interpreter);
+// The same for a number (0 when it does not convert), a boolean and any value as an object.
+float PopNumber(lua_State* interpreter);
+bool PopBoolean(lua_State* interpreter);
+LuaObject PopObject(lua_State* interpreter);
 }
 
 template <typename Self, typename... Args> int LuaObject::Call(const Self& self, const Args&... args) const
@@ -57,5 +62,44 @@ int LuaObject::CallForInt(const Self& self, const Args&... args) const
     if (Call(1 + static_cast<int>(sizeof...(Args)), 1) != 0)
         return 0;
     return LuaDetail::PopInteger(interpreter);
+}
+
+template <typename Self, typename... Args>
+float LuaObject::CallForFloat(const Self& self, const Args&... args) const
+{
+    static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
+    lua_State* interpreter = LuaDetail::CurrentInterpreter();
+    Push(interpreter);
+    LuaDetail::PushArgument(interpreter, self);
+    (LuaDetail::PushArgument(interpreter, args), ...);
+    if (Call(1 + static_cast<int>(sizeof...(Args)), 1) != 0)
+        return 0.0f;
+    return LuaDetail::PopNumber(interpreter);
+}
+
+template <typename Self, typename... Args>
+bool LuaObject::CallForBool(const Self& self, const Args&... args) const
+{
+    static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
+    lua_State* interpreter = LuaDetail::CurrentInterpreter();
+    Push(interpreter);
+    LuaDetail::PushArgument(interpreter, self);
+    (LuaDetail::PushArgument(interpreter, args), ...);
+    if (Call(1 + static_cast<int>(sizeof...(Args)), 1) != 0)
+        return false;
+    return LuaDetail::PopBoolean(interpreter);
+}
+
+template <typename Self, typename... Args>
+LuaObject LuaObject::CallForObject(const Self& self, const Args&... args) const
+{
+    static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
+    lua_State* interpreter = LuaDetail::CurrentInterpreter();
+    Push(interpreter);
+    LuaDetail::PushArgument(interpreter, self);
+    (LuaDetail::PushArgument(interpreter, args), ...);
+    if (Call(1 + static_cast<int>(sizeof...(Args)), 1) != 0)
+        return LuaObject();
+    return LuaDetail::PopObject(interpreter);
 }
 }

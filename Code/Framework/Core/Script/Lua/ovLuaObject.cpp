@@ -75,6 +75,25 @@ int PopInteger(lua_State* interpreter)
     lua_pop(interpreter, 1);
     return value;
 }
+
+float PopNumber(lua_State* interpreter)
+{
+    const float value = static_cast<float>(lua_tonumberx(interpreter, -1, nullptr));
+    lua_pop(interpreter, 1);
+    return value;
+}
+
+bool PopBoolean(lua_State* interpreter)
+{
+    const bool value = lua_toboolean(interpreter, -1) != 0;
+    lua_pop(interpreter, 1);
+    return value;
+}
+
+LuaObject PopObject(lua_State* interpreter)
+{
+    return LuaObject(interpreter, -1, true);
+}
 }
 
 using LuaDetail::CurrentInterpreter;

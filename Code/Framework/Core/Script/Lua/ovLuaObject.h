@@ -66,10 +66,18 @@ public:
     int Call(int argCount, int resultCount) const;
 
     // Typed calls: push this function, self and each argument by kind (LuaObject, 32-bit integer, float,
-    // pointer to an exposed class), call, and return the status.
+    // boolean, text, pointer to an exposed class), call, and return the status.
     template <typename Self, typename... Args> int Call(const Self& self, const Args&... args) const;
     // As above with one integer result; 0 when the call fails.
     template <typename Self, typename... Args> int CallForInt(const Self& self, const Args&... args) const;
+    // One number result; 0 when the call fails or the result does not convert to a number.
+    template <typename Self, typename... Args>
+    float CallForFloat(const Self& self, const Args&... args) const;
+    // One boolean result (only nil and false are false); false when the call fails.
+    template <typename Self, typename... Args> bool CallForBool(const Self& self, const Args&... args) const;
+    // One result of any kind, referenced; an invalid object when the call fails or answers nil.
+    template <typename Self, typename... Args>
+    LuaObject CallForObject(const Self& self, const Args&... args) const;
 
     // For the self-reference of a dying exposed object: detaches its handle (the handle loses its
     // metatable), drops the class metatable with its last handle, and releases the reference.

@@ -228,6 +228,8 @@ public:
     int32_t GetSeatClassLevel(int32_t location, int32_t cabinClass) const;
     void SetSeatClassLevel(int32_t location, int32_t cabinClass, int32_t level);
     int32_t GetSouvenirCount(int32_t location, int32_t souvenir) const;
+    // Whether a count is stored for the souvenir, 0 included.
+    bool HasSouvenirRecord(int32_t location, int32_t souvenir) const;
     void SetSouvenirCount(int32_t location, int32_t souvenir, int32_t count);
     bool HasSouvenirs(int32_t location);
     int32_t GetKitchenNotifications(int32_t location);

@@ -384,6 +384,12 @@ int32_t GameData::GetSouvenirCount(int32_t location, int32_t souvenir) const
     return record ? MapValueOr(record->souvenirs, souvenir, 0) : 0;
 }
 
+bool GameData::HasSouvenirRecord(int32_t location, int32_t souvenir) const
+{
+    const LocationData* record = FindLocation(location);
+    return record && record->souvenirs.count(souvenir) != 0;
+}
+
 void GameData::SetSouvenirCount(int32_t location, int32_t souvenir, int32_t count)
 {
     Location(location).souvenirs[souvenir] = count;

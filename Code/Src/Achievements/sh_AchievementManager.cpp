@@ -63,6 +63,11 @@ void AchievementManager::SetLocationThreeStarCount(int location, int count)
     StandInLog::Record(StandInCall("AchievementManager::SetLocationThreeStarCount", location, count));
 }
 
+void AchievementManager::SetLocationUpgradeProgress(int location, int percent)
+{
+    StandInLog::Record(StandInCall("AchievementManager::SetLocationUpgradeProgress", location, percent));
+}
+
 const char* AchievementManager::GetAchievementName(int index)
 {
     StandInLog::Record(StandInCall("AchievementManager::GetAchievementName", index));

@@ -22,6 +22,8 @@ public:
     void SetProgress(int index, int value, bool notify);
     // The number of the location's levels won with three stars.
     void SetLocationThreeStarCount(int location, int count);
+    // The percent of the location's upgrades bought.
+    void SetLocationUpgradeProgress(int location, int percent);
     // Adds to the play time the manager keeps; not recorded, as it comes every frame of a level.
     void AddPlayTime(float seconds) { m_PlayTime += seconds; }
     float GetPlayTime() const { return m_PlayTime; }

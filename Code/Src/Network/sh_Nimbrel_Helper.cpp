@@ -660,6 +660,30 @@ void Nimbrel_Helper::SendTournamentLevelStart(const nlohmann::json& report)
     RecordSend("Nimbrel_Helper::SendTournamentLevelStart", "tn-lvl-start", report);
 }
 
+void Nimbrel_Helper::SendBuyUpgrade(int32_t location, int32_t apparatusId, int32_t coinsBefore,
+                                    int32_t gemsBefore, bool now)
+{
+    const nlohmann::json body = {
+        {"id", apparatusId}, {"loc", location}, {"cgems", gemsBefore}, {"ccoins", coinsBefore}};
+    StandInLog::Record(StandInCall("Nimbrel_Helper::SendBuyUpgrade", "buy-upgrd", body.dump(), now));
+}
+
+void Nimbrel_Helper::SendUnlockUpgrade(int32_t location, int32_t apparatusId, bool now, bool ad,
+                                       int32_t offerId, int32_t coinsBefore, int32_t gemsBefore)
+{
+    const nlohmann::json body = {{"id", apparatusId},     {"loc", location},     {"ad", ad},
+                                 {"ccoins", coinsBefore}, {"cgems", gemsBefore}, {"offerid", offerId}};
+    StandInLog::Record(StandInCall("Nimbrel_Helper::SendUnlockUpgrade", "unlock-upgrd", body.dump(), now));
+}
+
+void Nimbrel_Helper::SendBuySeat(int32_t location, const std::string& seatId, int32_t level,
+                                 int32_t coinsBefore, int32_t gemsBefore)
+{
+    RecordSend(
+        "Nimbrel_Helper::SendBuySeat", "buy-seat",
+        {{"loc", location}, {"sid", seatId}, {"utl", level}, {"ccoins", coinsBefore}, {"cgems", gemsBefore}});
+}
+
 void Nimbrel_Helper::SendTournamentLevelGenerated(const nlohmann::json& report)
 {
     RecordSend("Nimbrel_Helper::SendTournamentLevelGenerated", "tn-u", report);

@@ -217,6 +217,16 @@ public:
     void SendTournamentLevelGenerated(const nlohmann::json& report);
     // "cla-loc-rew" with "loc" and "rid" = the grade.
     void ClaimLocationReward(int32_t location, int32_t grade);
+    // Upgrade commands, recorded the same way with the send-now flag after the body (none for the seat):
+    // "buy-upgrd" with "id", "loc", "cgems", "ccoins";
+    void SendBuyUpgrade(int32_t location, int32_t apparatusId, int32_t coinsBefore, int32_t gemsBefore,
+                        bool now);
+    // "unlock-upgrd" with "id", "loc", "ad", "ccoins", "cgems", "offerid";
+    void SendUnlockUpgrade(int32_t location, int32_t apparatusId, bool now, bool ad, int32_t offerId,
+                           int32_t coinsBefore, int32_t gemsBefore);
+    // "buy-seat" with "loc", "sid", "utl" = the level, "ccoins", "cgems".
+    void SendBuySeat(int32_t location, const std::string& seatId, int32_t level, int32_t coinsBefore,
+                     int32_t gemsBefore);
     // Recorded with its arguments. Puts {"loc", "id", "pr" = value} (with "expr" = the words when
     // given) into the "tasks" of the "upd-tasks" command, in place of the entry of the same location
     // and task; the command is sent at the next Update, unless that send is already pending, so that

@@ -173,7 +173,7 @@ FlightManager::~FlightManager()
     }
     m_Plane.reset();
     if (m_UpgradeManager)
-        m_UpgradeManager->UnbindScripts();
+        m_UpgradeManager->ReleaseFlightScripts();
     if (ScriptManager::GetInstance())
         ScriptManager::OnExposedObjectDestroyed("Skyhaul::FlightManager");
 }
@@ -259,7 +259,7 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager* renderMa
     }
 
     if (m_UpgradeManager)
-        m_UpgradeManager->BindScripts();
+        m_UpgradeManager->BindFlightScripts();
 }
 
 void FlightManager::CacheHooks()

@@ -19,10 +19,22 @@ local kLevelFile = "XmlFile:Environments.Location_01.Levels.Level_%03d"
 local kTaskPhrases = "XmlFile:Environments.Location_01.Config.Tasks"
 local kItemRegistry = "Script:Environments.Location_01.Config.ItemRegistry"
 local kOven = "Script:Environments.Location_01.Config.Oven"
+-- The location's upgrade rules, run in the flight's environment before the upgrade manager binds them.
+local kUpgradeScripts = {
+    { "Script:Environments.Location_01.Config.LocationUpgrades", "" },
+    { "Script:Environments.Location_01.Config.ItemManager", "ItemManager" },
+    { "Script:Environments.Location_01.Config.SouvenirManager", "SouvenirManager" },
+}
 -- A chosen level's cart waits this long in the galley before it sets off, so the galley is worked first.
 local kGalleySeconds = 2
 -- A request stays open this long before the sample serves it.
 local kServeDelay = 2
+
+if ScriptManager and ScriptManager.cpp then
+    for _, script in ipairs(kUpgradeScripts) do
+        ScriptManager.cpp:ExecuteFlightScript(script[1], script[2])
+    end
+end
 
 -- The request manager's script: the program hands it every request of a level; "waiting" keeps the
 -- start time, seat and items of each one not served yet, "open" marks those that have started.

@@ -18,6 +18,7 @@
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/GameplayManagerRig.h"
+#include "Src/PendingReports.h"
 #include "services-peer/Peer.h"
 #include "support/LogCapture.h"
 #include "support/MemoryPlatform.h"
@@ -183,28 +184,9 @@ protected:
         return calls;
     }
 
-    // The "LOCATION" telemetry waiting to be sent, each record from type to value.
-    Strings Telemetry() const
-    {
-        Strings records;
-        for (const nlohmann::json& pending :
-             m_Client->GetSession()->GetRequestSender()->GetChannels().GetEvents().GetPending()) {
-            const nlohmann::json record = nlohmann::json::parse(pending.at("val").get<std::string>());
-            const nlohmann::json fields(record.begin() + 2, record.end());
-            if (fields.at(0) == "LOCATION")
-                records.push_back(fields.dump());
-        }
-        return records;
-    }
-
-    static Strings Analytics()
-    {
-        Strings sent;
-        for (const std::string& call : adsystem::StandInCalls::GetCalls())
-            if (call.find("game_item_upgrade") != std::string::npos)
-                sent.push_back(call);
-        return sent;
-    }
+    // The "LOCATION" telemetry records waiting to be sent, each from type to value.
+    Strings Telemetry() const { return TestSupport::PendingTelemetry(*m_Client, "LOCATION"); }
+    static Strings Analytics() { return TestSupport::AdEventCalls("game_item_upgrade"); }
 
     // The stand-in records of the bridge's upgrade commands and of the achievement manager.
     static Strings Neighbours()

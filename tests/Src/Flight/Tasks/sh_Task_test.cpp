@@ -13,6 +13,7 @@
 #include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
+#include "Src/PendingReports.h"
 #include "services-peer/Peer.h"
 #include "support/LogCapture.h"
 #include "support/MemoryPlatform.h"
@@ -555,27 +556,8 @@ protected:
     }
 
     // The "LOCATION" telemetry records waiting to be sent, each from type to value.
-    Strings LocationTelemetry() const
-    {
-        Strings records;
-        for (const nlohmann::json& pending :
-             m_Client->GetSession()->GetRequestSender()->GetChannels().GetEvents().GetPending()) {
-            const nlohmann::json record = nlohmann::json::parse(pending.at("val").get<std::string>());
-            const nlohmann::json fields(record.begin() + 2, record.end());
-            if (fields.at(0) == "LOCATION")
-                records.push_back(fields.dump());
-        }
-        return records;
-    }
-
-    static Strings TaskAnalytics()
-    {
-        Strings sent;
-        for (const std::string& call : adsystem::StandInCalls::GetCalls())
-            if (call.find("task_complete") != std::string::npos)
-                sent.push_back(call);
-        return sent;
-    }
+    Strings LocationTelemetry() const { return TestSupport::PendingTelemetry(*m_Client, "LOCATION"); }
+    static Strings TaskAnalytics() { return TestSupport::AdEventCalls("task_complete"); }
 
     TestSupport::MemoryPlatform m_Platform;
     TestSupport::NullManagerListener m_Listener;

@@ -41,65 +41,49 @@ bool PopBoolean(lua_State* interpreter);
 LuaObject PopObject(lua_State* interpreter);
 }
 
-template <typename Self, typename... Args> int LuaObject::Call(const Self& self, const Args&... args) const
+template <typename Self, typename... Args>
+int LuaObject::CallTyped(lua_State*& interpreter, int resultCount, const Self& self,
+                         const Args&... args) const
 {
     static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
-    lua_State* interpreter = LuaDetail::CurrentInterpreter();
+    interpreter = LuaDetail::CurrentInterpreter();
     Push(interpreter);
     LuaDetail::PushArgument(interpreter, self);
     (LuaDetail::PushArgument(interpreter, args), ...);
-    return Call(1 + static_cast<int>(sizeof...(Args)), 0);
+    return Call(1 + static_cast<int>(sizeof...(Args)), resultCount);
+}
+
+template <typename Self, typename... Args> int LuaObject::Call(const Self& self, const Args&... args) const
+{
+    lua_State* interpreter = nullptr;
+    return CallTyped(interpreter, 0, self, args...);
 }
 
 template <typename Self, typename... Args>
 int LuaObject::CallForInt(const Self& self, const Args&... args) const
 {
-    static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
-    lua_State* interpreter = LuaDetail::CurrentInterpreter();
-    Push(interpreter);
-    LuaDetail::PushArgument(interpreter, self);
-    (LuaDetail::PushArgument(interpreter, args), ...);
-    if (Call(1 + static_cast<int>(sizeof...(Args)), 1) != 0)
-        return 0;
-    return LuaDetail::PopInteger(interpreter);
+    lua_State* interpreter = nullptr;
+    return CallTyped(interpreter, 1, self, args...) == 0 ? LuaDetail::PopInteger(interpreter) : 0;
 }
 
 template <typename Self, typename... Args>
 float LuaObject::CallForFloat(const Self& self, const Args&... args) const
 {
-    static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
-    lua_State* interpreter = LuaDetail::CurrentInterpreter();
-    Push(interpreter);
-    LuaDetail::PushArgument(interpreter, self);
-    (LuaDetail::PushArgument(interpreter, args), ...);
-    if (Call(1 + static_cast<int>(sizeof...(Args)), 1) != 0)
-        return 0.0f;
-    return LuaDetail::PopNumber(interpreter);
+    lua_State* interpreter = nullptr;
+    return CallTyped(interpreter, 1, self, args...) == 0 ? LuaDetail::PopNumber(interpreter) : 0.0f;
 }
 
 template <typename Self, typename... Args>
 bool LuaObject::CallForBool(const Self& self, const Args&... args) const
 {
-    static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
-    lua_State* interpreter = LuaDetail::CurrentInterpreter();
-    Push(interpreter);
-    LuaDetail::PushArgument(interpreter, self);
-    (LuaDetail::PushArgument(interpreter, args), ...);
-    if (Call(1 + static_cast<int>(sizeof...(Args)), 1) != 0)
-        return false;
-    return LuaDetail::PopBoolean(interpreter);
+    lua_State* interpreter = nullptr;
+    return CallTyped(interpreter, 1, self, args...) == 0 && LuaDetail::PopBoolean(interpreter);
 }
 
 template <typename Self, typename... Args>
 LuaObject LuaObject::CallForObject(const Self& self, const Args&... args) const
 {
-    static_assert(std::is_same_v<Self, LuaObject>, "the first argument of a typed call is the self object");
-    lua_State* interpreter = LuaDetail::CurrentInterpreter();
-    Push(interpreter);
-    LuaDetail::PushArgument(interpreter, self);
-    (LuaDetail::PushArgument(interpreter, args), ...);
-    if (Call(1 + static_cast<int>(sizeof...(Args)), 1) != 0)
-        return LuaObject();
-    return LuaDetail::PopObject(interpreter);
+    lua_State* interpreter = nullptr;
+    return CallTyped(interpreter, 1, self, args...) == 0 ? LuaDetail::PopObject(interpreter) : LuaObject();
 }
 }

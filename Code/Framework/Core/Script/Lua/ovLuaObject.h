@@ -86,6 +86,11 @@ public:
 private:
     static constexpr int32_t kNoRef = -1;
 
+    // The typed calls' common part: pushes this function, self and the arguments on the current
+    // interpreter, which it hands back for the results, and calls.
+    template <typename Self, typename... Args>
+    int CallTyped(lua_State*& interpreter, int resultCount, const Self& self, const Args&... args) const;
+
     struct Adopt
     {
     };

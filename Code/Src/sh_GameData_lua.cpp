@@ -9,7 +9,7 @@
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Plinth/PxR_RenderState.h"
 #include "Src/Flight/sh_LocationContext.h"
-#include "Src/Map/sh_LevelRewardsHelper.h"
+#include "Src/Map/sh_LevelRewards.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Script/sh_ScriptTableCall.h"
@@ -120,7 +120,7 @@ int32_t GameData::GetUnclaimedLevelRewardsCount(int32_t location) const
         if (GetBestScore(location, level) < low)
             --level;
     }
-    return LevelRewardsHelper::GetUnclaimedCount(location, level);
+    return LevelRewards::CountClaimableRewards(location, level);
 }
 
 int32_t GameData::GetUnclaimedDailyRewardsCount()

@@ -7,12 +7,15 @@
 
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Src/Content/ContentHelperRig.h"
+#include "Src/Map/sh_LevelRewards.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/Script/GameScriptsRig.h"
 #include "Src/sh_Manager.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -102,8 +105,17 @@ TEST_F(GameDataScriptTest, ScriptsReadTheRecordThroughItsMethods)
 
 // The last unlocked level counts towards the level rewards only once its best score reaches the
 // level's low threshold, which is 0 without a location context.
+// Through the location's reward tiers; the last unlocked level counts once it has been played.
 TEST_F(GameDataScriptTest, UnclaimedLevelRewardsCountFinishedLevelsOnly)
 {
+    TestSupport::ContentHelperRig rig;
+    nlohmann::json config = {{"locations",
+                              {{"1",
+                                {{"rewards",
+                                  {{"5", {{"coins", 10}, {"gems", 0}, {"fuel", 0}}},
+                                   {"10", {{"coins", 20}, {"gems", 0}, {"fuel", 0}}}}}}}}}};
+    Skyhaul::GameData::SetGameConfig(config);
+    ASSERT_TRUE(Skyhaul::LevelRewards::HasMoreRewards(1));
     m_Data->UnlockLevelsUpTo(1, 10);
     ASSERT_EQ(m_Data->GetLastUnlockedLevel(1), 10);
     EXPECT_EQ(Eval("GameData.object:GetUnclaimedLevelRewardsCount(1)"), "1") << "level 10 not played";
@@ -112,6 +124,9 @@ TEST_F(GameDataScriptTest, UnclaimedLevelRewardsCountFinishedLevelsOnly)
     m_Data->SetLevelRewardsClaimed(1, 2);
     EXPECT_EQ(Eval("GameData.object:GetUnclaimedLevelRewardsCount(1)"), "0");
     EXPECT_EQ(Eval("GameData.object:GetUnclaimedLevelRewardsCount(5)"), "0") << "nothing unlocked";
+    Skyhaul::LevelRewards::ClearCache();
+    nlohmann::json none;
+    Skyhaul::GameData::SetGameConfig(none);
 }
 
 TEST_F(GameDataScriptTest, AddMethodsChangeTheRecordAndPostTheirEvents)

@@ -660,6 +660,11 @@ void Nimbrel_Helper::SendTournamentLevelStart(const nlohmann::json& report)
     RecordSend("Nimbrel_Helper::SendTournamentLevelStart", "tn-lvl-start", report);
 }
 
+void Nimbrel_Helper::SendClaimLevelReward(int32_t location, int32_t count)
+{
+    RecordSend("Nimbrel_Helper::SendClaimLevelReward", "claim-lr", {{"loc", location}, {"nr", count}});
+}
+
 void Nimbrel_Helper::SendBuyUpgrade(int32_t location, int32_t apparatusId, int32_t coinsBefore,
                                     int32_t gemsBefore, bool now)
 {

@@ -217,6 +217,8 @@ public:
     void SendTournamentLevelGenerated(const nlohmann::json& report);
     // "cla-loc-rew" with "loc" and "rid" = the grade.
     void ClaimLocationReward(int32_t location, int32_t grade);
+    // "claim-lr" with "loc" and "nr" = the location's claimed level-reward count.
+    void SendClaimLevelReward(int32_t location, int32_t count);
     // Upgrade commands, recorded the same way with the send-now flag after the body (none for the seat):
     // "buy-upgrd" with "id", "loc", "cgems", "ccoins";
     void SendBuyUpgrade(int32_t location, int32_t apparatusId, int32_t coinsBefore, int32_t gemsBefore,

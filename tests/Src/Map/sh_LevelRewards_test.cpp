@@ -4,30 +4,18 @@
 // the configuration's edge cases and the absence of a content helper.
 #include "Src/Map/sh_LevelRewards.h"
 
-#include "AdSystem/Events.h"
 #include "AdSystem/StandInCalls.h"
 #include "Core/Event/sh_Event.h"
 #include "Core/Event/sh_EventHandler.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
-#include "Nimbrel/Context/Server.h"
-#include "Nimbrel/Context/Session.h"
-#include "Nimbrel/Context/Settings.h"
-#include "Nimbrel/Manager.h"
-#include "Nimbrel/Utils/RequestChannels.h"
-#include "Nimbrel/Utils/RequestSender.h"
-#include "Nimbrel/Utils/Utils.h"
-#include "Nimbrel/Utils/UtilsHelper.h"
 #include "Src/Content/ContentHelperRig.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/PendingReports.h"
+#include "Src/ReportsRig.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_GameData.h"
-#include "services-peer/Peer.h"
 #include "support/LogCapture.h"
-#include "support/MemoryPlatform.h"
-#include "support/NullManagerListener.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -82,8 +70,6 @@ nlohmann::json ThreeTiers()
 class LevelRewardsTest : public testing::Test
 {
 protected:
-    static constexpr const char* kHashKey = "abcdefghijkl";
-
     void SetUp() override
     {
         LevelRewards::ClearCache();
@@ -95,30 +81,13 @@ protected:
         m_Bus->Init(Skyhaul::EventHelper::kFirstGameId, &m_BusEvents);
         m_Heard = std::make_unique<HeardEvents>();
         // Made after the content helper's client, so the telemetry goes to this one.
-        std::string error;
-        ASSERT_TRUE(m_Peer.Configure(std::string(R"({"key":")") + kHashKey + R"("})", &error)) << error;
-        ASSERT_TRUE(m_Peer.Start(&error)) << error;
-        m_Client = std::make_unique<Nimbrel::Manager>(&m_Listener, m_Platform);
-        m_Client->GetUtils()->SetProbeHosts({});
-        m_Client->GetUtils()->SetPingUrls({});
-        m_Client->GetSettings()->SetKey(kHashKey);
-        m_Client->GetUtils()->GetHelper()->SetConnected();
-        m_Server = std::make_unique<Nimbrel::Context::Server>("127.0.0.1", m_Peer.Port(), 3);
-        ASSERT_TRUE(m_Client->Start(m_Server.get()));
-        ASSERT_NE(m_Client->GetSession()->GetRequestSender(), nullptr);
-        m_PreviousAdEvents = Skyhaul::EventHelper::GetAdEvents();
-        m_AdEvents = adsystem::Events::Create(nullptr, {});
-        Skyhaul::EventHelper::SetAdEvents(m_AdEvents.get());
+        ASSERT_TRUE(m_Reports.Start());
         adsystem::StandInCalls::Clear();
     }
 
     void TearDown() override
     {
-        Skyhaul::EventHelper::SetAdEvents(m_PreviousAdEvents);
-        m_AdEvents.reset();
-        m_Client.reset();
-        m_Server.reset();
-        m_Peer.Stop();
+        m_Reports.Stop();
         m_Heard.reset();
         m_Bus.reset();
         m_Lua.reset();
@@ -130,12 +99,11 @@ protected:
     }
 
     static void SetGameConfig(nlohmann::json config) { Skyhaul::GameData::SetGameConfig(config); }
-    Strings LocationTelemetry() const { return TestSupport::PendingTelemetry(*m_Client, "LOCATION"); }
-    static Strings RewardAnalytics() { return TestSupport::AdEventCalls("task_complete"); }
+    Strings LocationTelemetry() const { return m_Reports.Telemetry("LOCATION"); }
+    static Strings RewardAnalytics() { return TestSupport::ReportsRig::AdEventCalls("task_complete"); }
     void ClearReports()
     {
-        m_Client->GetSession()->GetRequestSender()->GetChannels().GetEvents().Clear();
-        adsystem::StandInCalls::Clear();
+        m_Reports.Clear();
         m_Heard->names.clear();
     }
 
@@ -145,13 +113,7 @@ protected:
     std::unique_ptr<Orvane::LuaState> m_Lua;
     std::unique_ptr<Skyhaul::EventHelper> m_Bus;
     std::unique_ptr<HeardEvents> m_Heard;
-    TestSupport::MemoryPlatform m_Platform;
-    TestSupport::NullManagerListener m_Listener;
-    ServicesPeer::Peer m_Peer;
-    std::unique_ptr<Nimbrel::Context::Server> m_Server;
-    std::unique_ptr<Nimbrel::Manager> m_Client;
-    adsystem::Events* m_PreviousAdEvents = nullptr;
-    std::unique_ptr<adsystem::Events> m_AdEvents;
+    TestSupport::ReportsRig m_Reports;
 };
 
 std::string Analytics(const char* task, const char* currency, int32_t value)

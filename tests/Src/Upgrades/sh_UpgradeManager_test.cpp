@@ -5,24 +5,12 @@
 // classes and their rewards, the configuration prices and the script methods.
 #include "Src/Upgrades/sh_UpgradeManager.h"
 
-#include "AdSystem/Events.h"
 #include "AdSystem/StandInCalls.h"
 #include "Framework/Core/Script/ovScript.h"
-#include "Nimbrel/Context/Server.h"
-#include "Nimbrel/Context/Session.h"
-#include "Nimbrel/Context/Settings.h"
-#include "Nimbrel/Manager.h"
-#include "Nimbrel/Utils/RequestChannels.h"
-#include "Nimbrel/Utils/RequestSender.h"
-#include "Nimbrel/Utils/Utils.h"
-#include "Nimbrel/Utils/UtilsHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/GameplayManagerRig.h"
-#include "Src/PendingReports.h"
-#include "services-peer/Peer.h"
+#include "Src/ReportsRig.h"
 #include "support/LogCapture.h"
-#include "support/MemoryPlatform.h"
-#include "support/NullManagerListener.h"
 
 #include <gtest/gtest.h>
 #include <lua5.3/lua.hpp>
@@ -107,27 +95,12 @@ public:
 class UpgradeManagerTest : public GameplayManagerTests::GameplayManagerTest
 {
 protected:
-    static constexpr const char* kHashKey = "abcdefghijkl";
-
     void SetUp() override
     {
         GameplayManagerTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(m_Peer.Configure(std::string(R"({"key":")") + kHashKey + R"("})", &error)) << error;
-        ASSERT_TRUE(m_Peer.Start(&error)) << error;
-        m_Client = std::make_unique<Nimbrel::Manager>(&m_Listener, m_Platform);
-        m_Client->GetUtils()->SetProbeHosts({});
-        m_Client->GetUtils()->SetPingUrls({});
-        m_Client->GetSettings()->SetKey(kHashKey);
-        m_Client->GetUtils()->GetHelper()->SetConnected();
-        m_Server = std::make_unique<Nimbrel::Context::Server>("127.0.0.1", m_Peer.Port(), 3);
-        ASSERT_TRUE(m_Client->Start(m_Server.get()));
-        ASSERT_NE(m_Client->GetSession()->GetRequestSender(), nullptr);
-        m_PreviousAdEvents = Skyhaul::EventHelper::GetAdEvents();
-        m_AdEvents = adsystem::Events::Create(nullptr, {});
-        Skyhaul::EventHelper::SetAdEvents(m_AdEvents.get());
+        ASSERT_TRUE(m_Reports.Start());
         m_Dispatcher.AddHandler(&m_Events, true);
 
         m_Manager = Skyhaul::Manager::Get<UpgradeManager>();
@@ -153,12 +126,7 @@ protected:
     void TearDown() override
     {
         m_Dispatcher.RemoveHandler(&m_Events);
-        Skyhaul::EventHelper::SetAdEvents(m_PreviousAdEvents);
-        m_AdEvents.reset();
-        m_Client.reset();
-        m_Server.reset();
-        m_Peer.Stop();
-        adsystem::StandInCalls::Clear();
+        m_Reports.Stop();
         GameplayManagerTest::TearDown();
     }
 
@@ -167,9 +135,7 @@ protected:
         Run("upgradeCalls = {}");
         m_Events.lines.clear();
         StandInLog::Clear();
-        adsystem::StandInCalls::Clear();
-        if (m_Client)
-            m_Client->GetSession()->GetRequestSender()->GetChannels().GetEvents().Clear();
+        m_Reports.Clear();
     }
 
     Strings TakeUpgradeCalls()
@@ -185,8 +151,8 @@ protected:
     }
 
     // The "LOCATION" telemetry records waiting to be sent, each from type to value.
-    Strings Telemetry() const { return TestSupport::PendingTelemetry(*m_Client, "LOCATION"); }
-    static Strings Analytics() { return TestSupport::AdEventCalls("game_item_upgrade"); }
+    Strings Telemetry() const { return m_Reports.Telemetry("LOCATION"); }
+    static Strings Analytics() { return TestSupport::ReportsRig::AdEventCalls("game_item_upgrade"); }
 
     // The stand-in records of the bridge's upgrade commands and of the achievement manager.
     static Strings Neighbours()
@@ -221,13 +187,7 @@ protected:
 
     Skyhaul::Plane& ThePlane() const { return *m_Flight->GetPlane(); }
 
-    TestSupport::MemoryPlatform m_Platform;
-    TestSupport::NullManagerListener m_Listener;
-    ServicesPeer::Peer m_Peer;
-    std::unique_ptr<Nimbrel::Context::Server> m_Server;
-    std::unique_ptr<Nimbrel::Manager> m_Client;
-    adsystem::Events* m_PreviousAdEvents = nullptr;
-    std::unique_ptr<adsystem::Events> m_AdEvents;
+    TestSupport::ReportsRig m_Reports;
     UpgradeEvents m_Events;
     UpgradeManager* m_Manager = nullptr;
     // Location 1's own upgrade scripts instead of the recording ones.

@@ -3,21 +3,9 @@
 // task's methods, the claim with its telemetry and analytics, and the re-check outside a level.
 #include "Src/Flight/Tasks/TaskRig.h"
 
-#include "AdSystem/Events.h"
 #include "AdSystem/StandInCalls.h"
-#include "Nimbrel/Context/Server.h"
-#include "Nimbrel/Context/Session.h"
-#include "Nimbrel/Context/Settings.h"
-#include "Nimbrel/Manager.h"
-#include "Nimbrel/Utils/RequestChannels.h"
-#include "Nimbrel/Utils/RequestSender.h"
-#include "Nimbrel/Utils/Utils.h"
-#include "Nimbrel/Utils/UtilsHelper.h"
-#include "Src/PendingReports.h"
-#include "services-peer/Peer.h"
+#include "Src/ReportsRig.h"
 #include "support/LogCapture.h"
-#include "support/MemoryPlatform.h"
-#include "support/NullManagerListener.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -522,50 +510,23 @@ TEST_F(TaskTest, Location13CompletesItsStarTasksFromTheFirstFiftyLevels)
 class TaskClaimTest : public TaskTest
 {
 protected:
-    static constexpr const char* kHashKey = "abcdefghijkl";
-
     void SetUp() override
     {
         TaskTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(m_Peer.Configure(std::string(R"({"key":")") + kHashKey + R"("})", &error)) << error;
-        ASSERT_TRUE(m_Peer.Start(&error)) << error;
-        m_Client = std::make_unique<Nimbrel::Manager>(&m_Listener, m_Platform);
-        m_Client->GetUtils()->SetProbeHosts({});
-        m_Client->GetUtils()->SetPingUrls({});
-        m_Client->GetSettings()->SetKey(kHashKey);
-        m_Client->GetUtils()->GetHelper()->SetConnected();
-        m_Server = std::make_unique<Nimbrel::Context::Server>("127.0.0.1", m_Peer.Port(), 3);
-        ASSERT_TRUE(m_Client->Start(m_Server.get()));
-        m_Client->GetSettings()->SetEventsVersion(2);
-        ASSERT_NE(m_Client->GetSession()->GetRequestSender(), nullptr);
-        m_PreviousAdEvents = Skyhaul::EventHelper::GetAdEvents();
-        m_AdEvents = adsystem::Events::Create(nullptr, {});
-        Skyhaul::EventHelper::SetAdEvents(m_AdEvents.get());
+        ASSERT_TRUE(m_Reports.Start(2));
     }
 
     void TearDown() override
     {
-        Skyhaul::EventHelper::SetAdEvents(m_PreviousAdEvents);
-        m_AdEvents.reset();
-        m_Client.reset();
-        m_Server.reset();
-        m_Peer.Stop();
-        adsystem::StandInCalls::Clear();
+        m_Reports.Stop();
         TaskTest::TearDown();
     }
 
     // The "LOCATION" telemetry records waiting to be sent, each from type to value.
-    Strings LocationTelemetry() const { return TestSupport::PendingTelemetry(*m_Client, "LOCATION"); }
-    static Strings TaskAnalytics() { return TestSupport::AdEventCalls("task_complete"); }
+    Strings LocationTelemetry() const { return m_Reports.Telemetry("LOCATION"); }
+    static Strings TaskAnalytics() { return TestSupport::ReportsRig::AdEventCalls("task_complete"); }
 
-    TestSupport::MemoryPlatform m_Platform;
-    TestSupport::NullManagerListener m_Listener;
-    ServicesPeer::Peer m_Peer;
-    std::unique_ptr<Nimbrel::Context::Server> m_Server;
-    std::unique_ptr<Nimbrel::Manager> m_Client;
-    adsystem::Events* m_PreviousAdEvents = nullptr;
-    std::unique_ptr<adsystem::Events> m_AdEvents;
+    TestSupport::ReportsRig m_Reports;
 };
 
 TEST_F(TaskClaimTest, AClaimPaysTheRewardAndReportsEachPaidCurrency)
@@ -604,8 +565,7 @@ TEST_F(TaskClaimTest, AClaimPaysTheRewardAndReportsEachPaidCurrency)
         record.Gems = c.gems;
         Task& task = MakeTask(record);
         ASSERT_FALSE(task.IsClaimed());
-        m_Client->GetSession()->GetRequestSender()->GetChannels().GetEvents().Clear();
-        adsystem::StandInCalls::Clear();
+        m_Reports.Clear();
         m_Recorder.log.clear();
 
         task.Claim();

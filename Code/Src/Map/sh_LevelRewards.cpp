@@ -8,13 +8,13 @@
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationResourceName.h"
+#include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 namespace Skyhaul
@@ -31,24 +31,13 @@ std::map<int32_t, LevelRewards::Tiers>& LevelRewardsCache()
     return cache;
 }
 
-const nlohmann::json* LevelRewardsObjectMember(const nlohmann::json* object, const std::string& name)
-{
-    if (!object || !object->is_object())
-        return nullptr;
-    const auto found = object->find(name);
-    return found != object->end() && found->is_object() ? &*found : nullptr;
-}
-
 // The configuration is expected to give all three amounts; one that is missing or no number counts 0.
 int32_t LevelRewardsAmount(const nlohmann::json& tier, const char* key, int32_t location,
                            const std::string& name)
 {
-    const auto found = tier.find(key);
-    if (found != tier.end() && found->is_number()) {
-        const double value = found->get<double>();
-        if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
-            return static_cast<int32_t>(value);
-    }
+    int32_t value = 0;
+    if (Json::ReadInt32(Json::GetOrNull(tier, key), value))
+        return value;
     Plinth::Log("LevelRewards: location %d tier \"%s\" has no integer \"%s\"; read as 0\n", location,
                 name.c_str(), key);
     return 0;
@@ -82,9 +71,10 @@ LevelRewards::Tiers LevelRewards::ParseRewards(int32_t location)
             content->CheckDownloadParseGameConfig();
         return tiers;
     }
+    const nlohmann::json* locations = Json::FindObject(config, "locations");
     const nlohmann::json* section =
-        LevelRewardsObjectMember(LevelRewardsObjectMember(&config, "locations"), std::to_string(location));
-    const nlohmann::json* rewards = LevelRewardsObjectMember(section, "rewards");
+        locations ? Json::FindObject(*locations, std::to_string(location).c_str()) : nullptr;
+    const nlohmann::json* rewards = section ? Json::FindObject(*section, "rewards") : nullptr;
     if (!rewards) {
         if (section && section->contains("rewards"))
             Plinth::Log("LevelRewards: location %d \"rewards\" is no object; no tiers\n", location);

@@ -19,6 +19,7 @@
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_GameManager.h"
@@ -203,35 +204,12 @@ void ReportUpgradePurchase(int location, const char* source, const std::string& 
     EventHelper::SendExternalEvent(kTelemetryType, locationClass, source, item.c_str(), "UPGRADE", level);
 }
 
-// The number at key of an object, converted to int; none for a missing key or another kind.
+// The number at key of an object, its fraction dropped; none for a missing key, another kind or a number
+// outside the int range.
 std::optional<int> UpgradeConfigInteger(const nlohmann::json& object, const char* key)
 {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number())
-        return std::nullopt;
-    if (found->is_number_float()) {
-        const double value = found->get<double>();
-        if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
-            return std::nullopt;
-        return static_cast<int>(value);
-    }
-    if (found->is_number_unsigned())
-        return found->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
-                   ? std::optional<int>(static_cast<int>(found->get<uint64_t>()))
-                   : std::nullopt;
-    const int64_t value = found->get<int64_t>();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
-// The object at key of an object; null when either is missing or of another kind.
-const nlohmann::json* UpgradeConfigObject(const nlohmann::json& object, const std::string& key)
-{
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(key);
-    return found != object.end() && found->is_object() ? &*found : nullptr;
+    int32_t value = 0;
+    return Json::ReadInt32(Json::GetOrNull(object, key), value) ? std::optional<int>(value) : std::nullopt;
 }
 
 void AskForGameConfig()
@@ -347,10 +325,10 @@ void UpgradeManager::ApplyConfigPrices(int location)
         return;
     HelperField("ClearUpdateUpgradePrices").Call(m_UpgradeHelper);
 
-    const nlohmann::json* locations = UpgradeConfigObject(config, "locations");
+    const nlohmann::json* locations = Json::FindObject(config, "locations");
     const nlohmann::json* place =
-        locations ? UpgradeConfigObject(*locations, std::to_string(location)) : nullptr;
-    const nlohmann::json* upgrades = place ? UpgradeConfigObject(*place, "upgrades") : nullptr;
+        locations ? Json::FindObject(*locations, std::to_string(location).c_str()) : nullptr;
+    const nlohmann::json* upgrades = place ? Json::FindObject(*place, "upgrades") : nullptr;
     if (!upgrades)
         Plinth::Log("UpgradeManager: the game configuration has no upgrade prices for location %d\n",
                     location);
@@ -400,10 +378,10 @@ std::optional<int> UpgradeManager::GetConfigCost(int location, int apparatusId, 
         AskForGameConfig();
         return std::nullopt;
     }
-    const nlohmann::json* entry = UpgradeConfigObject(config, "locations");
+    const nlohmann::json* entry = Json::FindObject(config, "locations");
     for (const std::string& key : {std::to_string(location), std::string("upgrades"),
                                    std::to_string(apparatusId), std::to_string(level)})
-        entry = entry ? UpgradeConfigObject(*entry, key) : nullptr;
+        entry = entry ? Json::FindObject(*entry, key.c_str()) : nullptr;
     return entry ? UpgradeConfigInteger(*entry, currency) : std::nullopt;
 }
 

@@ -18,6 +18,12 @@ const nlohmann::json& GetOrNull(const nlohmann::json& value, const char* key)
     return it != value.end() ? *it : kNull;
 }
 
+const nlohmann::json* FindObject(const nlohmann::json& value, const char* key)
+{
+    const nlohmann::json& member = GetOrNull(value, key);
+    return member.is_object() ? &member : nullptr;
+}
+
 bool ReadInt32(const nlohmann::json& value, int32_t& out)
 {
     if (!value.is_number())

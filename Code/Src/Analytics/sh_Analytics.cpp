@@ -36,6 +36,18 @@ void LogEvent(const char* name, const Text (&texts)[TextCount], const char* intK
         events->SendEvent(adsystem::kProviderAttribution, name, adTexts, {{intKey, int64_t{intValue}}});
     Firebase::LogEvent(name, params, count);
 }
+
+// Only text parameters: the ad leg here, the cloud kit's typed call after it.
+template <size_t TextCount> void SendAdTexts(const char* name, const Text (&texts)[TextCount])
+{
+    adsystem::Events* events = EventHelper::GetAdEvents();
+    if (!events)
+        return;
+    std::map<std::string, std::string> adTexts;
+    for (const auto& [key, text] : texts)
+        AnalyticsParams::Add(adTexts, key, text);
+    events->SendEvent(adsystem::kProviderAttribution, name, adTexts, {});
+}
 }
 
 void LogEventStringStringInt(const char* name, const char* key1, const char* text1, const char* key2,
@@ -47,12 +59,17 @@ void LogEventStringStringInt(const char* name, const char* key1, const char* tex
 void LogEventString(const char* name, const char* key, const char* text)
 {
     const char* value = text ? text : "";
-    if (adsystem::Events* events = EventHelper::GetAdEvents()) {
-        std::map<std::string, std::string> adTexts;
-        AnalyticsParams::Add(adTexts, key, value);
-        events->SendEvent(adsystem::kProviderAttribution, name, adTexts, {});
-    }
+    SendAdTexts(name, {Text{key, value}});
     Firebase::LogEventString(name, key, value);
+}
+
+void LogEventStringString(const char* name, const char* key1, const char* text1, const char* key2,
+                          const char* text2)
+{
+    const char* first = text1 ? text1 : "";
+    const char* second = text2 ? text2 : "";
+    SendAdTexts(name, {Text{key1, first}, Text{key2, second}});
+    Firebase::LogEventStringString(name, key1, first, key2, second);
 }
 
 void LogEventStringInt(const char* name, const char* key1, const char* text1, const char* key2, int value2)

@@ -17,6 +17,9 @@ void LogEventStringIntStringInt(const char* name, const char* key1, const char* 
                                 int value4);
 // One text parameter.
 void LogEventString(const char* name, const char* key, const char* text);
+// Two text parameters.
+void LogEventStringString(const char* name, const char* key1, const char* text1, const char* key2,
+                          const char* text2);
 // One text parameter and one integer parameter.
 void LogEventStringInt(const char* name, const char* key1, const char* text1, const char* key2, int value2);
 // Four text parameters and one integer parameter.

@@ -230,6 +230,28 @@ void LogEventString(const char* name, const char* key, const char* value)
     firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
 }
 
+void LogEventStringString(const char* name, const char* key1, const char* value1, const char* key2,
+                          const char* value2)
+{
+    if (!IsAnalyticsReady())
+        return;
+    Parameter params[2];
+    int count = 0;
+    AddParameter(params, count, key1, value1);
+    AddParameter(params, count, key2, value2);
+    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+}
+
+void LogEventInt(const char* name, const char* key, int value)
+{
+    if (!IsAnalyticsReady())
+        return;
+    Parameter params[1];
+    int count = 0;
+    AddIntParameter(params, count, key, value);
+    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+}
+
 void LogEventStringInt(const char* name, const char* key1, const char* value1, const char* key2, int value2)
 {
     if (!IsAnalyticsReady())

@@ -47,6 +47,9 @@ void LogEvent(const char* name, const Parameter* params, int count);
 // The analytics events with text and integer parameters, in the order given. Gated: nothing unless the
 // analytics set-up finished with status and error code both 0.
 void LogEventString(const char* name, const char* key, const char* value);
+void LogEventStringString(const char* name, const char* key1, const char* value1, const char* key2,
+                          const char* value2);
+void LogEventInt(const char* name, const char* key, int value);
 void LogEventStringInt(const char* name, const char* key1, const char* value1, const char* key2, int value2);
 void LogEventStringIntStringInt(const char* name, const char* key1, const char* value1, const char* key2,
                                 int value2, const char* key3, const char* value3, const char* key4,

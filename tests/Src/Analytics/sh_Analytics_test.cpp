@@ -68,6 +68,7 @@ TEST_F(AnalyticsEventTest, EventsReachTheAdEventModuleAndThenTheKitOnceAnalytics
     firebase::WaitUntilIdle();
     Skyhaul::Analytics::LogEventStringInt("resources_insufficient", "virtual_currency_name", nullptr, "value",
                                           -3);
+    Skyhaul::Analytics::LogEventStringString("view_inapp", "sku", "fuel_1", "offer", nullptr);
     Skyhaul::EventHelper::SetAdEvents(nullptr);
     Skyhaul::Analytics::LogEventStringStringInt("spend_virtual_currency", "type", "shop",
                                                 "virtual_currency_name", "gems", "value", -4);
@@ -75,6 +76,7 @@ TEST_F(AnalyticsEventTest, EventsReachTheAdEventModuleAndThenTheKitOnceAnalytics
     const std::vector<std::string> adEvents = {
         "Events::SendEvent(1, earn_virtual_currency, {type=quest, virtual_currency_name=coins}, {value=25})",
         "Events::SendEvent(1, resources_insufficient, {virtual_currency_name=}, {value=-3})",
+        "Events::SendEvent(1, view_inapp, {offer=, sku=fuel_1}, {})",
     };
     EXPECT_EQ(adsystem::StandInCalls::GetCalls(), adEvents);
     const std::vector<json> kitEvents = {
@@ -82,6 +84,9 @@ TEST_F(AnalyticsEventTest, EventsReachTheAdEventModuleAndThenTheKitOnceAnalytics
          {"name", "resources_insufficient"},
          {"parameters",
           {{{"name", "virtual_currency_name"}, {"value", ""}}, {{"name", "value"}, {"value", -3}}}}},
+        {{"call", "Analytics.LogEvent"},
+         {"name", "view_inapp"},
+         {"parameters", {{{"name", "sku"}, {"value", "fuel_1"}}, {{"name", "offer"}, {"value", ""}}}}},
         {{"call", "Analytics.LogEvent"},
          {"name", "spend_virtual_currency"},
          {"parameters",

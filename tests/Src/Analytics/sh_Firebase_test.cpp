@@ -149,7 +149,7 @@ TEST_F(FirebaseGlueAnalytics, AnInstanceIdAnswerThatFailedKeepsAnalyticsSilentFo
     }
 }
 
-// The three event functions with text and integer parameters log only while the instance id's answer
+// The event functions with text and integer parameters log only while the instance id's answer
 // has status and error code 0: not while it is pending, nor after a failed or invalid answer.
 TEST_F(FirebaseGlueAnalytics, TheTextAndIntegerEventsLogOnlyWhileBothSetUpStatusesAreZero)
 {
@@ -158,6 +158,8 @@ TEST_F(FirebaseGlueAnalytics, TheTextAndIntegerEventsLogOnlyWhileBothSetUpStatus
         Firebase::LogEventStringInt("resources_insufficient", "virtual_currency_name", "fuel", "value", 3);
         Firebase::LogEventStringIntStringInt("level_start", "location", "LOC01", "level", 2,
                                              "virtual_currency_name", "fuel", "value", -4);
+        Firebase::LogEventStringString("view_inapp", "sku", "fuel_1", "offer", "regular");
+        Firebase::LogEventInt("buy_fuel_small", "stars", 12);
     };
     const struct
     {
@@ -193,6 +195,13 @@ TEST_F(FirebaseGlueAnalytics, TheTextAndIntegerEventsLogOnlyWhileBothSetUpStatus
                {{"name", "level"}, {"value", 2}},
                {{"name", "virtual_currency_name"}, {"value", "fuel"}},
                {{"name", "value"}, {"value", -4}}}}},
+            {{"call", "Analytics.LogEvent"},
+             {"name", "view_inapp"},
+             {"parameters",
+              {{{"name", "sku"}, {"value", "fuel_1"}}, {{"name", "offer"}, {"value", "regular"}}}}},
+            {{"call", "Analytics.LogEvent"},
+             {"name", "buy_fuel_small"},
+             {"parameters", {{{"name", "stars"}, {"value", 12}}}}},
         };
         EXPECT_EQ(Calls({"Analytics.LogEvent"}), c.logs ? expected : std::vector<json>());
         Finish();

@@ -4,11 +4,13 @@
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -16,6 +18,8 @@ namespace Skyhaul
 {
 namespace
 {
+constexpr const char* kFullFuelText = "- - -";
+
 uint32_t g_MaxFuelCap = 0;
 uint32_t g_FuelGeneration = 0;
 
@@ -117,6 +121,26 @@ void FuelGenerationManager::AddGeneratedFuel()
         if (alive.lock())
             m_IsCounting = true;
     });
+}
+
+std::string FuelGenerationManager::FormatCountdown(int32_t fuel, uint32_t seconds)
+{
+    if (static_cast<uint32_t>(fuel) >= g_MaxFuelCap)
+        return kFullFuelText;
+    char text[32];
+    std::snprintf(text, sizeof(text), "%i:%02i", static_cast<int>(seconds / 60),
+                  static_cast<int>(seconds % 60));
+    return text;
+}
+
+std::string FuelGenerationManager::GetPlayerCountdownText()
+{
+    const GameData* data = GameData::GetInstance();
+    const int32_t fuel = data ? data->GetFuel() : 0;
+    const GameContext* context = GameContext::GetInstance();
+    if (const FuelGenerationManager* manager = context ? context->GetFuelGenerationManager() : nullptr)
+        return manager->GetCountdownText(fuel);
+    return FormatCountdown(fuel, 0);
 }
 
 uint32_t FuelGenerationManager::GetMaxFuelCap()

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Skyhaul
 {
@@ -37,6 +38,12 @@ public:
 
     // Whole seconds to the next unit as last counted; kept while the countdown stands still.
     uint32_t GetSecondsToNextFuel() const { return m_SecondsToNextFuel; }
+    // What the fuel screens show of the countdown for a fuel count: "- - -" once the count reaches the
+    // cap, else "minutes:seconds" of the seconds to the next unit (the minutes may pass 59).
+    std::string GetCountdownText(int32_t fuel) const { return FormatCountdown(fuel, m_SecondsToNextFuel); }
+    static std::string FormatCountdown(int32_t fuel, uint32_t seconds);
+    // The same for the player's fuel and the game context's manager; a countdown of 0 without one.
+    static std::string GetPlayerCountdownText();
     // From an answer of the game services until the countdown reaches 0.
     bool IsCounting() const { return m_IsCounting; }
 

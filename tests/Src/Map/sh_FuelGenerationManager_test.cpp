@@ -210,6 +210,29 @@ TEST_F(FuelCountdown, TheSecondsFollowTheServerClockAndTheRequestGoesOutOnTheFra
     EXPECT_EQ(Requests(), 1) << "the countdown stands until the answer";
 }
 
+// Below the cap of 5 the minutes may pass 59; from the cap on the seconds are not shown at all.
+TEST_F(FuelCountdown, TheCountdownTextShowsMinutesAndSecondsBelowTheCapAndDashesFromIt)
+{
+    Prepare();
+    const struct
+    {
+        int32_t fuel;
+        uint32_t seconds;
+        const char* text;
+    } cases[] = {{0, 300, "5:00"}, {4, 65, "1:05"},   {2, 3725, "62:05"},
+                 {4, 0, "0:00"},   {5, 300, "- - -"}, {9, 65, "- - -"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FuelGenerationManager::FormatCountdown(c.fuel, c.seconds), c.text);
+    }
+    StartCounting(kNow);
+    EXPECT_EQ(FrameAt(kNow + 65'000), 235u);
+    EXPECT_EQ(m_Manager->GetCountdownText(Data().GetFuel()), "3:55");
+    EXPECT_EQ(FuelGenerationManager::GetPlayerCountdownText(), "0:00") << "no game context, no countdown";
+    Data().SetFuel(5);
+    EXPECT_EQ(FuelGenerationManager::GetPlayerCountdownText(), "- - -");
+}
+
 // The backend's "fuelToAdd" covers all the periods missed; the client asks once.
 TEST_F(FuelCountdown, HoursOfflineGiveOneRequestAndTheAnswerBringsTheFuelAndTheNextPeriod)
 {

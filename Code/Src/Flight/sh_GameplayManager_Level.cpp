@@ -174,10 +174,10 @@ void GameplayManager::LoadTaskListFromGameconfig(const char* taskXmlResource)
     const tinyxml2::XMLElement* phrases = LoadedXmlRoot(taskXmlResource, "task list");
     for (const tinyxml2::XMLElement* element = phrases ? phrases->FirstChildElement() : nullptr; element;
          element = element->NextSiblingElement()) {
-        const char* id = element->Attribute("TaskId");
+        // An element without an id names the tasks whose id is empty; a repeated id is applied again.
+        const char* attribute = element->Attribute("TaskId");
+        const std::string id = attribute ? attribute : "";
         const char* phrase = element->Attribute("PhraseId");
-        if (!id)
-            continue;
         for (TaskData& task : m_TaskList)
             if (task.TaskId == id) {
                 task.PhraseId = phrase ? phrase : "";

@@ -61,6 +61,7 @@ constexpr const char* kTasksXml = R"(<Tasks>
     <Task TaskId="t1" PhraseId="TASK_ONE"/>
     <Task TaskId="nobody" PhraseId="TASK_NOBODY"/>
     <Task PhraseId="TASK_WITHOUT_ID"/>
+    <Task TaskId="t1" PhraseId="TASK_ONE_AGAIN"/>
 </Tasks>
 )";
 
@@ -129,13 +130,14 @@ TEST_F(GameplayLevelTest, ATaskEntryFillsItsFieldsGenericParametersAndExtraKeys)
     EXPECT_EQ(first.paramsByName.at("Count"), std::make_pair(1, std::string("3")));
     ASSERT_EQ(first.extraParams.size(), 1u);
     EXPECT_EQ(first.extraParams[0], std::make_pair(std::string("Target"), std::string("x")));
-    EXPECT_EQ(first.PhraseId, "TASK_ONE") << "the task XML's phrase replaces the configuration's";
+    EXPECT_EQ(first.PhraseId, "TASK_ONE_AGAIN")
+        << "the task XML's phrases replace the configuration's, the later last";
 
     const TaskData& second = tasks[1];
     EXPECT_EQ(second.Coins, 0) << "a number where a text belongs";
     EXPECT_EQ(second.Gems, 7);
     EXPECT_EQ(second.Event, "Serve");
-    EXPECT_EQ(second.PhraseId, "") << "no element of the task XML names it, and none without an id counts";
+    EXPECT_EQ(second.PhraseId, "") << "no element of the task XML names it";
     EXPECT_TRUE(second.paramsByIndex.empty());
 
     EXPECT_EQ(m_Gameplay->GetTaskList().size(), 2u);
@@ -168,6 +170,7 @@ TEST_F(GameplayLevelTest, TaskSectionsOfTheWrongShapeGiveNoTaskAndNoError)
         R"({"locations": {"7": {"tasks": {"1": {"TaskId": 5, "Name": true, "Gems": [1], "note": 2}}}}})"));
     ASSERT_EQ(odd.size(), 1u);
     EXPECT_EQ(odd[0].TaskId, "");
+    EXPECT_EQ(odd[0].PhraseId, "TASK_WITHOUT_ID") << "only an element without an id names a task without one";
     EXPECT_EQ(odd[0].paramsByIndex.at(0), "");
     EXPECT_EQ(odd[0].Gems, 0);
     EXPECT_EQ(odd[0].extraParams, (std::vector<std::pair<std::string, std::string>>{{"Note", ""}}));

@@ -170,6 +170,9 @@ public:
     const char* FormatUnlimitedFuelRemaining();
     void SetLastInAppView(int64_t ms) { m_LastInAppView = ms; }
     int64_t GetLastInAppView() const { return m_LastInAppView; }
+    // Whole seconds of server time at which the last store purchase started; 0 before any.
+    void SetPurchaseStartTime(uint32_t serverSeconds) { m_PurchaseStartTime = serverSeconds; }
+    uint32_t GetPurchaseStartTime() const { return m_PurchaseStartTime; }
 
     // Null is ignored; callers add only absent tags.
     void AddPlayerTag(const char* tag);
@@ -375,6 +378,7 @@ private:
     int32_t m_MissingFuel = 0;
     std::vector<std::string> m_Tags;
     int64_t m_LastInAppView = 0;
+    uint32_t m_PurchaseStartTime = 0;
     int32_t m_MissingCoins = 0;
     int32_t m_MissingGems = 0;
     std::map<int32_t, ActiveDay> m_ActiveDays;

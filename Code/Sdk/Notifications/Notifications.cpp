@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace Notifications
 {
@@ -39,10 +40,9 @@ AuthorizationStatus ParseAuthorization(const nlohmann::json& doc)
 
 AuthorizationStatus LoadAuthorization(const std::string& path)
 {
-    return Recorder::LoadAnswers("Notifications", path, AuthorizationStatus::NotDetermined, ParseAuthorization);
+    return Recorder::LoadAnswers("Notifications", path, AuthorizationStatus::NotDetermined,
+                                 ParseAuthorization);
 }
-
-
 
 std::unique_lock<std::mutex> LockCentre(NotificationCentre& centre)
 {
@@ -50,7 +50,8 @@ std::unique_lock<std::mutex> LockCentre(NotificationCentre& centre)
     if (!centre.ready) {
         centre.ready = true;
         centre.status = LoadAuthorization(Recorder::Env("SKYHAUL_NOTIFICATIONS_ANSWERS"));
-        Recorder::OpenJournal(centre.journal, "Notifications", Recorder::Env("SKYHAUL_NOTIFICATIONS_JOURNAL"));
+        Recorder::OpenJournal(centre.journal, "Notifications",
+                              Recorder::Env("SKYHAUL_NOTIFICATIONS_JOURNAL"));
     }
     return lock;
 }
@@ -89,6 +90,19 @@ AuthorizationStatus GetAuthorizationStatus()
     NotificationCentre& centre = TheCentre();
     auto lock = LockCentre(centre);
     return centre.status;
+}
+
+void RequestAuthorization(unsigned options)
+{
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (const auto& [option, name] : {std::pair<unsigned, const char*>{OptionAlert, "alert"},
+                                       {OptionSound, "sound"},
+                                       {OptionBadge, "badge"}})
+        if (options & option)
+            names.push_back(name);
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    JournalCentre(centre, {{"call", "RequestAuthorization"}, {"options", names}});
 }
 
 void AddRequest(const std::string& identifier, const Content& content, double delaySeconds)

@@ -24,6 +24,14 @@ enum class AuthorizationStatus
     Provisional = 3,
 };
 
+// What a permission request asks for; combined with |.
+enum AuthorizationOption : unsigned
+{
+    OptionBadge = 1u << 0,
+    OptionSound = 1u << 1,
+    OptionAlert = 1u << 2,
+};
+
 struct Attachment
 {
     std::string identifier;
@@ -51,6 +59,9 @@ void SetJournalPath(const std::string& path);
 void Reset();
 
 AuthorizationStatus GetAuthorizationStatus();
+// Asks the player for the permission with the options. The stand-in journals the options by name
+// ("alert", "sound", "badge", in that order); the answer stays what the answers file gives.
+void RequestAuthorization(unsigned options);
 // Schedules the content once, delaySeconds from now.
 void AddRequest(const std::string& identifier, const Content& content, double delaySeconds);
 void RemoveAllPendingRequests();

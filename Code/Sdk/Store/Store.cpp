@@ -80,8 +80,6 @@ StoreAnswers LoadStoreAnswers(const std::string& path)
     return Recorder::LoadAnswers<StoreAnswers>("Store", path, {}, ParseStoreAnswers);
 }
 
-
-
 // The kit under its lock, set up from the environment on first use.
 std::unique_lock<std::mutex> LockStore(StoreKit& kit)
 {
@@ -197,6 +195,13 @@ void RemoveObserver(Observer* observer)
             kit.productRequestFinished = true;
     kit.queued.clear();
     JournalStore(kit, "RemoveObserver");
+}
+
+void AddPayment(const std::string& productId)
+{
+    StoreKit& kit = TheStoreKit();
+    auto lock = LockStore(kit);
+    JournalStore(kit, "AddPayment", {{"product", productId}});
 }
 
 void FinishTransaction(const std::string& id)

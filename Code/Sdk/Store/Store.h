@@ -78,6 +78,9 @@ void RequestProductData();
 void AddObserver(Observer* observer);
 // Only the current observer is removed; calls still queued for it are dropped.
 void RemoveObserver(Observer* observer);
+// Asks the store to buy one unit of the product. The stand-in only journals it: what the purchase
+// comes to is the answers file's transactions.
+void AddPayment(const std::string& productId);
 // Removes the open transaction with that id, when there is one, and tells the observer.
 void FinishTransaction(const std::string& id);
 void FinishAllTransactions();

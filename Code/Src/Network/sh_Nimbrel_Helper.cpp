@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Skyhaul
@@ -402,6 +403,30 @@ bool Nimbrel_Helper::DeliverDeepLinkReply(const nlohmann::json& reply)
     return true;
 }
 
+void Nimbrel_Helper::GetLeaderboard(const std::string& leaderboard, LeaderboardCallback callback)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::GetLeaderboard", "get-lboard", leaderboard));
+    m_LeaderboardCallbacks.push_back(std::move(callback));
+}
+
+void Nimbrel_Helper::ClearLeaderboardCallbacks()
+{
+    StandInLog::Record("Nimbrel_Helper::ClearLeaderboardCallbacks()");
+    m_LeaderboardCallbacks.clear();
+}
+
+bool Nimbrel_Helper::DeliverLeaderboardAnswer(const nlohmann::json& answer)
+{
+    if (m_LeaderboardCallbacks.empty())
+        return false;
+    // Taken out first: the callback may ask for the next leaderboard.
+    const LeaderboardCallback callback = std::move(m_LeaderboardCallbacks.front());
+    m_LeaderboardCallbacks.erase(m_LeaderboardCallbacks.begin());
+    if (callback)
+        callback(answer);
+    return true;
+}
+
 // One clock answers both forms.
 uint32_t Nimbrel_Helper::GetServerTime() const
 {
@@ -663,6 +688,11 @@ void Nimbrel_Helper::SendTournamentLevelStart(const nlohmann::json& report)
 void Nimbrel_Helper::SendClaimLevelReward(int32_t location, int32_t count)
 {
     RecordSend("Nimbrel_Helper::SendClaimLevelReward", "claim-lr", {{"loc", location}, {"nr", count}});
+}
+
+void Nimbrel_Helper::ExchangeFuel(int32_t packageNumber)
+{
+    RecordSend("Nimbrel_Helper::ExchangeFuel", "ex-oil", {{"pid", packageNumber}});
 }
 
 void Nimbrel_Helper::SendBuyUpgrade(int32_t location, int32_t apparatusId, int32_t coinsBefore,

@@ -72,6 +72,14 @@ public:
     // Hands a "deeplink-activate" reply to the kept callback, as the service's answer would; false when
     // none is kept. For tests.
     bool DeliverDeepLinkReply(const nlohmann::json& reply);
+    // Sends "get-lboard" for the leaderboard and keeps the callback for its answer, one per request.
+    using LeaderboardCallback = std::function<void(const nlohmann::json& answer)>;
+    void GetLeaderboard(const std::string& leaderboard, LeaderboardCallback callback);
+    // Drops every kept leaderboard callback, for callers that go before their answer comes.
+    void ClearLeaderboardCallbacks();
+    // Hands an answer to the oldest kept leaderboard callback, which is then dropped, as the service's
+    // answer would; false when none is kept. For tests.
+    bool DeliverLeaderboardAnswer(const nlohmann::json& answer);
 
     // Server time in whole seconds, the millisecond answer cut down; 0 until set.
     uint32_t GetServerTime() const;
@@ -219,6 +227,8 @@ public:
     void ClaimLocationReward(int32_t location, int32_t grade);
     // "claim-lr" with "loc" and "nr" = the location's claimed level-reward count.
     void SendClaimLevelReward(int32_t location, int32_t count);
+    // "ex-oil" with "pid" = the fuel package bought with coins and gems.
+    void ExchangeFuel(int32_t packageNumber);
     // Upgrade commands, recorded the same way with the send-now flag after the body (none for the seat):
     // "buy-upgrd" with "id", "loc", "cgems", "ccoins";
     void SendBuyUpgrade(int32_t location, int32_t apparatusId, int32_t coinsBefore, int32_t gemsBefore,
@@ -257,6 +267,7 @@ private:
     std::unique_ptr<Answers> m_Answers;
     DeepLinkCallback m_DeepLinkListener;
     GeneratedFuelCallback m_GeneratedFuelListener;
+    std::vector<LeaderboardCallback> m_LeaderboardCallbacks;
     std::string m_PendingValue;
     // The "tasks" of the "upd-tasks" command waiting for its send.
     std::vector<nlohmann::json> m_TaskUpdates;

@@ -46,6 +46,12 @@ bool CanAskForNotificationPermission()
     return canAsk;
 }
 
+void RequestNotificationPermission()
+{
+    Notifications::RequestAuthorization(Notifications::OptionAlert | Notifications::OptionSound |
+                                        Notifications::OptionBadge);
+}
+
 void RefreshNotificationSettings()
 {
     const Notifications::AuthorizationStatus status = Notifications::GetAuthorizationStatus();

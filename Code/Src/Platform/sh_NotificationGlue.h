@@ -1,5 +1,6 @@
 // The game's glue over the notification centre: local reminders with their running badge counter,
-// and the cached answer whether the player may still be asked for the notification permission.
+// the cached answer whether the player may still be asked for the notification permission, and the
+// question itself.
 // Main thread only.
 #pragma once
 
@@ -14,6 +15,8 @@ void ScheduleLocalNotification(unsigned delaySeconds, const char* title, const c
 // True while the permission is not determined (or provisional) and not granted, by the answer
 // cached before the call; true before any answer. Every call asks again for the next one.
 bool CanAskForNotificationPermission();
+// Asks the player, through the notification centre, for alerts, sounds and badges.
+void RequestNotificationPermission();
 // Asks the notification centre for its settings and caches the answer.
 void RefreshNotificationSettings();
 // For becoming active: cancels the pending reminders, clears the badge and restarts the counter.

@@ -34,6 +34,11 @@ bool IsPurchaseIndicatorShown()
     return g_PurchaseInProgress;
 }
 
+void StartStorePurchase(const std::string& productId)
+{
+    Store::AddPayment(productId);
+}
+
 std::string GetAppStoreReceiptBase64()
 {
     const std::string receipt = Store::GetReceipt();

@@ -61,6 +61,24 @@ TEST_F(NotificationCentreTest, JournalHoldsTheRequestsWithTheirContent)
     EXPECT_EQ(ReadJsonLines(journal), expected);
 }
 
+TEST_F(NotificationCentreTest, PermissionRequestsAreJournalledWithTheirOptionsAndLeaveTheAnswer)
+{
+    const std::string journal = m_Dir.Path() + "n.jsonl";
+    Notifications::SetJournalPath(journal);
+    Notifications::SetAnswersPath(m_Dir.WriteFile("answers.json", R"({"authorization": "denied"})"));
+    Notifications::RequestAuthorization(Notifications::OptionBadge | Notifications::OptionAlert |
+                                        Notifications::OptionSound);
+    Notifications::RequestAuthorization(Notifications::OptionBadge);
+    Notifications::RequestAuthorization(0);
+    const std::vector<json> expected = {
+        {{"call", "RequestAuthorization"}, {"options", json::array({"alert", "sound", "badge"})}},
+        {{"call", "RequestAuthorization"}, {"options", json::array({"badge"})}},
+        {{"call", "RequestAuthorization"}, {"options", json::array()}},
+    };
+    EXPECT_EQ(ReadJsonLines(journal), expected);
+    EXPECT_EQ(Notifications::GetAuthorizationStatus(), AuthorizationStatus::Denied);
+}
+
 TEST_F(NotificationCentreTest, AnswersFileGivesThePermission)
 {
     EXPECT_EQ(Notifications::GetAuthorizationStatus(), AuthorizationStatus::NotDetermined);

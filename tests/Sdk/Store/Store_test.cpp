@@ -67,6 +67,7 @@ TEST_F(StoreKitTest, JournalHoldsEveryCallInOrderWithItsArguments)
     Store::AddProductIdentifier("coins_1");
     Store::RequestProductData();
     Store::AddObserver(&m_Observer);
+    Store::AddPayment("fuel_2");
     Store::FinishTransaction("t1");
     Store::FinishAllTransactions();
     Store::RemoveObserver(&m_Observer);
@@ -76,6 +77,7 @@ TEST_F(StoreKitTest, JournalHoldsEveryCallInOrderWithItsArguments)
         {{"call", "AddProductIdentifier"}, {"id", "coins_1"}},
         {{"call", "RequestProductData"}, {"ids", {"coins_1", "coins_1"}}},
         {{"call", "AddObserver"}},
+        {{"call", "AddPayment"}, {"product", "fuel_2"}},
         {{"call", "FinishTransaction"}, {"id", "t1"}},
         {{"call", "FinishAllTransactions"}},
         {{"call", "RemoveObserver"}},

@@ -125,6 +125,10 @@ public:
     void SetCoinsDelay(float seconds) { m_CoinsDelay = seconds; }
     void SetGemsDelay(float seconds) { m_GemsDelay = seconds; }
     void SetFuelDelay(float seconds) { m_FuelDelay = seconds; }
+    // Cleared, the next counter change skips its "In"/"Out" effect and sound, and sets it again: for
+    // rewards whose own screen already celebrates them.
+    void SetCounterAnimation(bool animate) { m_CounterAnimation = animate; }
+    bool IsCounterAnimation() const { return m_CounterAnimation; }
     void AdjustPopupDepth(bool up) { m_PopupDepth += up ? 1 : -1; }
     void SetPauseButtonEnabled(bool enabled);
     void SetTasksButtonEnabled(bool enabled);
@@ -258,6 +262,7 @@ private:
     float m_GemsDelay = 0.0f;
     float m_FuelDelay = 0.0f;
     bool m_CountersFrozen = false;
+    bool m_CounterAnimation = true;
     bool m_InputLocked = false;
     bool m_TimeLowActive = false;
     int32_t m_PopupDepth = 0;

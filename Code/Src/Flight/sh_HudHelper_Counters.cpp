@@ -114,7 +114,9 @@ void HudHelper::ShowValue(ScoreBoardWithCounter* board, int32_t mode, int32_t ki
 {
     if (board)
         board->SetValue(value, force);
-    if (effect && last != -1 && last != value) {
+    if (effect && last != -1 && last != value && !m_CounterAnimation) {
+        m_CounterAnimation = true;
+    } else if (effect && last != -1 && last != value) {
         const bool rose = value > last;
         Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(effect);
         const char* name = rose ? "In" : "Out";

@@ -193,10 +193,8 @@ protected:
         // The game context met no dispatcher; the rig's came after it.
         m_Hud->UnregisterAsEventHandler();
         m_Hud->Init();
-        m_Menu = dynamic_cast<HUDUnit*>(
-            Dialogs().LoadUnit("HUD_Menu", "Layout2D:Test.HudMenu", "HUD_Menu"));
-        m_Game = dynamic_cast<HUDUnit*>(
-            Dialogs().LoadUnit("HUD_Game", "Layout2D:Test.HudGame", "HUD_Game"));
+        m_Menu = dynamic_cast<HUDUnit*>(Dialogs().LoadUnit("HUD_Menu", "Layout2D:Test.HudMenu", "HUD_Menu"));
+        m_Game = dynamic_cast<HUDUnit*>(Dialogs().LoadUnit("HUD_Game", "Layout2D:Test.HudGame", "HUD_Game"));
         ASSERT_NE(m_Menu, nullptr);
         ASSERT_NE(m_Game, nullptr);
         ASSERT_EQ(m_Hud->GetUnit(HudHelper::kModeMenu), m_Menu);
@@ -337,6 +335,19 @@ TEST_F(HudHelperTest, WithACoinsDelayTheCoinsCounterKeepsItsValueAndThenCatchesU
     Step(1.0f);
     EXPECT_EQ(Board(m_Menu, "TotalCoins")->GetValue(), before + 40);
     EXPECT_EQ(TakeEffect(m_Menu, "CoinsChanged"), "In");
+}
+
+TEST_F(HudHelperTest, WithTheCounterAnimationClearedOnlyTheNextChangeGoesWithoutItsEffect)
+{
+    StartSession();
+    m_Hud->SetCounterAnimation(false);
+    for (const char* effect : {"none", "In"}) {
+        SCOPED_TRACE(effect);
+        Data().AddCoins(40, "test");
+        m_Hud->Update(kDt);
+        EXPECT_EQ(TakeEffect(m_Menu, "CoinsChanged"), effect);
+        EXPECT_TRUE(m_Hud->IsCounterAnimation());
+    }
 }
 
 TEST_F(HudHelperTest, ThreeMedalsSitAlongTheBarByTheirThresholdsAndTheFirstFillsAtItsThreshold)

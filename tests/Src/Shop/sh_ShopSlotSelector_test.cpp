@@ -119,8 +119,6 @@ TEST_F(ShopSlotSelectorTest, EveryControlAddedIsDisabledAndHiddenAndAFuelButtonS
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->GetPackageId(), fuel.pack);
     }
-    EXPECT_TRUE(StandInLog::Contains("FuelButton::SetPackageId(1)"));
-    EXPECT_TRUE(StandInLog::Contains("FuelButton::SetPackageId(3)"));
 }
 
 TEST_F(ShopSlotSelectorTest, ASlotPicksTheFirstCandidateWhoseTriggerAcceptsElseMaybeItsLast)

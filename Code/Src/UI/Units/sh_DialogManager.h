@@ -264,7 +264,9 @@ public:
     static constexpr int kPopupInvalidDate = 5;
     static constexpr int kPopupNoInternet = 8;
     static constexpr int kPopupRequestNotResponding = 11;
+    static constexpr int kPopupCoinsNotEnough = 22;
     static constexpr int kPopupFuelNotEnough = 24;
+    static constexpr int kPopupNotEnoughGemsForFuel = 26;
     static constexpr int kPopupDeepLinkOfferExpired = 31;
     static constexpr int kPopupLocationCompleted = 43;
     static constexpr int kPopupTermsOfService = 52;
@@ -346,6 +348,13 @@ public:
     bool IsQuitRequested() const { return m_QuitRequested; }
     void ClearQuitRequest() { m_QuitRequested = false; }
 
+    // The name and scene patterns of the location units loaded on demand.
+    static constexpr const char* kLocationStatisticsName = "LocationStatistics_%02i";
+    static constexpr const char* kLocationStatisticsScene =
+        "Scene:GUI.LocationStatistics.LocationStatistics_%02i";
+    static constexpr const char* kLocationUnlockName = "UnlockLoc%02i";
+    static constexpr const char* kLocationUnlockScene = "Scene:GUI.LocationUnlock.UnlockLoc%02i";
+
 private:
     // A layout renderer drawing a unit's current layout; the unit may rebuild it or go.
     struct UnitRenderer
@@ -355,12 +364,6 @@ private:
         std::unique_ptr<Orvane::CLayout2DRenderer> renderer;
     };
 
-    // The name and scene patterns of the location units loaded on demand.
-    static constexpr const char* kLocationStatisticsName = "LocationStatistics_%02i";
-    static constexpr const char* kLocationStatisticsScene =
-        "Scene:GUI.LocationStatistics.LocationStatistics_%02i";
-    static constexpr const char* kLocationUnlockName = "UnlockLoc%02i";
-    static constexpr const char* kLocationUnlockScene = "Scene:GUI.LocationUnlock.UnlockLoc%02i";
 
     // A plain request: no flags beyond the fade, no script, arguments or order.
     static Orvane::UI::ActionParameters UnitRequest(const char* active, const char* target, bool fade);

@@ -8,6 +8,10 @@
 #include "Src/Flight/Tasks/sh_TaskObject.h"
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
+#include "Src/Map/sh_LevelRewardsButton.h"
+#include "Src/Map/sh_LocationPresentScreen.h"
+#include "Src/Map/sh_TabSliderFuel.h"
+#include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
@@ -86,7 +90,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupFinalRank", BaseUnit, PopupFinalRank);
     SKYHAUL_UNIT_ROW("PopupDailyFinalRank", BaseUnit, PopupDailyFinalRank);
     SKYHAUL_UNIT_ROW("PresentScreen", BaseUnit, PresentScreen);
-    SKYHAUL_UNIT_ROW("LocationPresentScreen", BaseUnit, LocationPresentScreen);
+    SKYHAUL_UNIT_ROW("LocationPresentScreen", LocationPresentScreen, LocationPresentScreen);
     SKYHAUL_UNIT_ROW("RateApp", BaseUnit, RateApp);
     SKYHAUL_UNIT_ROW("SeatUpgradeDialog", BaseUnit, SeatUpgradeDialog);
     SKYHAUL_UNIT_ROW("SeatsSelection", BaseUnit, SeatsSelectionDialog);
@@ -158,7 +162,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("OfferTimeButton", StandInControl, OfferTimeButton);
     SKYHAUL_CONTROL_ROW("SubscribeToNews", StandInControl, SubscribeToNews);
     SKYHAUL_CONTROL_ROW("TabSlider", TabSlider, TabSlider);
-    SKYHAUL_CONTROL_ROW("TabSliderFuel", StandInControl, TabSliderFuel);
+    SKYHAUL_CONTROL_ROW("TabSliderFuel", TabSliderFuel, TabSliderFuel);
     SKYHAUL_CONTROL_ROW("WatchVideoSlider", StandInControl, WatchVideoSlider);
     SKYHAUL_CONTROL_ROW("OfferSlider", StandInControl, OfferSlider);
     SKYHAUL_CONTROL_ROW("VideoAdSlider", StandInControl, VideoAdObject);
@@ -180,9 +184,9 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("ValueChanger", ValueChanger, ValueChanger);
     SKYHAUL_CONTROL_ROW("Badge", Badge, Badge);
     SKYHAUL_CONTROL_ROW("FuelButton", FuelButton, FuelButton);
-    SKYHAUL_CONTROL_ROW("WaitFuelButton", StandInControl, WaitFuelButton);
+    SKYHAUL_CONTROL_ROW("WaitFuelButton", WaitFuelButton, WaitFuelButton);
     SKYHAUL_CONTROL_ROW("CurrencySegment", CurrencySegment, CurrencySegment);
-    SKYHAUL_CONTROL_ROW("LevelRewardsButton", StandInControl, LevelRewardsButton);
+    SKYHAUL_CONTROL_ROW("LevelRewardsButton", LevelRewardsButton, LevelRewardsButton);
     SKYHAUL_CONTROL_ROW("PlayerProfileAvatarSelector", StandInControl, PlayerProfileAvatarSelector);
     SKYHAUL_CONTROL_ROW("ChallengeTimer", ChallengeTimer, ChallengeTimer);
     SKYHAUL_CONTROL_ROW("ChallengeBanner", StandInControl, ChallengeBanner);

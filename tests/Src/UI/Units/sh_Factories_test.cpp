@@ -9,6 +9,10 @@
 #include "Src/Flight/Tasks/sh_TaskObject.h"
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
+#include "Src/Map/sh_LevelRewardsButton.h"
+#include "Src/Map/sh_LocationPresentScreen.h"
+#include "Src/Map/sh_TabSliderFuel.h"
+#include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
@@ -239,7 +243,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupFinalRank", unitFallback},
         {"PopupDailyFinalRank", unitFallback},
         {"PresentScreen", unitFallback},
-        {"LocationPresentScreen", unitFallback},
+        {"LocationPresentScreen", typeid(LocationPresentScreen)},
         {"RateApp", unitFallback},
         {"SeatUpgradeDialog", unitFallback},
         {"SeatsSelection", unitFallback},
@@ -310,7 +314,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"OfferTimeButton", controlFallback},
         {"SubscribeToNews", controlFallback},
         {"TabSlider", typeid(Skyhaul::TabSlider)},
-        {"TabSliderFuel", controlFallback},
+        {"TabSliderFuel", typeid(Skyhaul::TabSliderFuel)},
         {"WatchVideoSlider", controlFallback},
         {"OfferSlider", controlFallback},
         {"VideoAdSlider", controlFallback},
@@ -332,9 +336,9 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"ValueChanger", typeid(Skyhaul::ValueChanger)},
         {"Badge", typeid(Badge)},
         {"FuelButton", typeid(Skyhaul::FuelButton)},
-        {"WaitFuelButton", controlFallback},
+        {"WaitFuelButton", typeid(Skyhaul::WaitFuelButton)},
         {"CurrencySegment", typeid(Skyhaul::CurrencySegment)},
-        {"LevelRewardsButton", controlFallback},
+        {"LevelRewardsButton", typeid(Skyhaul::LevelRewardsButton)},
         {"PlayerProfileAvatarSelector", controlFallback},
         {"ChallengeTimer", typeid(ChallengeTimer)},
         {"ChallengeBanner", controlFallback},

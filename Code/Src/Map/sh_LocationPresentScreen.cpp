@@ -11,6 +11,7 @@
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_HudHelper.h"
+#include "Src/Map/sh_LocationStatistics.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
@@ -335,6 +336,8 @@ void LocationPresentScreen::OpenLocation()
     BaseUnit* statistics = dialogs->GetLocationStatistics(m_Location);
     if (!statistics)
         return;
+    if (auto* screen = dynamic_cast<LocationStatistics*>(statistics))
+        screen->SetLocation(m_Location);
     char target[32];
     std::snprintf(target, sizeof(target), DialogManager::kLocationStatisticsName, m_Location);
     const std::string location = std::to_string(m_Location);

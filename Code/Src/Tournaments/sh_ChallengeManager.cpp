@@ -146,4 +146,17 @@ void ChallengeManager::LoadChallengeLevels(int32_t location)
         if (challenge->GetLocation() == location)
             challenge->LoadLevels();
 }
+
+ChallengeInfo* ChallengeManager::GetLatestChallengeForLocation(int32_t location, bool unlockedOnly) const
+{
+    StandInLog::Record(
+        StandInCall("ChallengeManager::GetLatestChallengeForLocation", location, unlockedOnly));
+    const auto named = m_LatestLids.find(location);
+    return named == m_LatestLids.end() || named->second.empty() ? nullptr : FindChallenge(named->second);
+}
+
+void ChallengeManager::SetLatestChallenge(int32_t location, const std::string& lid)
+{
+    m_LatestLids[location] = lid;
+}
 }

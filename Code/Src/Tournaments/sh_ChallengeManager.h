@@ -54,6 +54,12 @@ public:
     bool HasActiveChallenge(int32_t location, bool playableOnly) const;
     // Loads the level lists of the challenges set up for that location.
     void LoadChallengeLevels(int32_t location);
+    // The location's listed challenge with the greatest close time, null when none. Until the listing
+    // lands it is the held challenge that SetLatestChallenge named for the location; the call is
+    // recorded in StandInLog.
+    ChallengeInfo* GetLatestChallengeForLocation(int32_t location, bool unlockedOnly) const;
+    // The empty id names none.
+    void SetLatestChallenge(int32_t location, const std::string& lid);
 
     const std::map<std::string, std::unique_ptr<ChallengeInfo>>& GetChallenges() const
     {
@@ -63,5 +69,6 @@ public:
 private:
     std::map<std::string, std::unique_ptr<ChallengeInfo>> m_Challenges;
     std::string m_CurrentLid;
+    std::map<int32_t, std::string> m_LatestLids;
 };
 }

@@ -4,6 +4,8 @@
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <utility>
 
@@ -18,6 +20,8 @@ struct TournamentAnswers
     std::map<std::string, int> PlayingLevels;
     std::map<std::pair<std::string, int>, int> Tokens;
     std::map<std::pair<int, int>, int> Scores;
+    std::map<std::string, int> SecondsLeft;
+    std::map<std::pair<std::string, std::string>, int> JsonStore;
 };
 
 TournamentAnswers& CurrentTournamentAnswers()
@@ -33,6 +37,24 @@ template <typename Map> int TournamentAnswerOrZero(const Map& map, const typenam
 }
 
 TournamentManager* g_TournamentManagerInstance = nullptr;
+}
+
+bool TournamentData::AreResultsReady() const
+{
+    StandInLog::Record(StandInCall("TournamentData::AreResultsReady", Id));
+    return ResultsReady;
+}
+
+std::map<int32_t, int32_t> TournamentData::GetRankReward(int rank) const
+{
+    StandInLog::Record(StandInCall("TournamentData::GetRankReward", Id, rank));
+    const auto found = RankRewards.find(rank);
+    return found == RankRewards.end() ? std::map<int32_t, int32_t>() : found->second;
+}
+
+void TournamentData::UpdateRanks(const nlohmann::json& members) const
+{
+    StandInLog::Record(StandInCall("TournamentData::UpdateRanks", Id, members.dump()));
 }
 
 TournamentManager::TournamentManager()
@@ -129,6 +151,21 @@ void TournamentManager::RemoveFinishedTournaments(int location, int type)
     StandInLog::Record(StandInCall("TournamentManager::RemoveFinishedTournaments", location, type));
 }
 
+int TournamentManager::GetSecondsLeft(const TournamentData& data) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::GetSecondsLeft", data.Id));
+    return TournamentAnswerOrZero(CurrentTournamentAnswers().SecondsLeft, data.Id);
+}
+
+int TournamentManager::GetJsonStoreInt(const std::string& section, const std::string& key,
+                                       int defaultValue) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::GetJsonStoreInt", section, key, defaultValue));
+    const auto& store = CurrentTournamentAnswers().JsonStore;
+    const auto found = store.find({section, key});
+    return found == store.end() ? defaultValue : found->second;
+}
+
 void TournamentManager::SetTournamentState(int location, int type, int state)
 {
     CurrentTournamentAnswers().States[{location, type}] = state;
@@ -147,6 +184,16 @@ void TournamentManager::SetTournamentPlayingLevel(const std::string& tournamentI
 void TournamentManager::SetTokens(const std::string& tournamentId, int kind, int value)
 {
     CurrentTournamentAnswers().Tokens[{tournamentId, kind}] = value;
+}
+
+void TournamentManager::SetSecondsLeft(const std::string& name, int seconds)
+{
+    CurrentTournamentAnswers().SecondsLeft[name] = seconds;
+}
+
+void TournamentManager::SetJsonStoreInt(const std::string& section, const std::string& key, int value)
+{
+    CurrentTournamentAnswers().JsonStore[{section, key}] = value;
 }
 
 void TournamentManager::ResetAnswers()

@@ -3,7 +3,10 @@
 // it. Main thread only.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace Skyhaul
@@ -21,12 +24,25 @@ struct TournamentData
     uint32_t Seed = 0;
     // The score that ends a daily race's level.
     int TargetScore = 0;
+    // How many of the leaderboard's best players the sliders show.
+    int TopVisiblePlayers = 0;
+    // What AreResultsReady answers.
+    bool ResultsReady = false;
+    // Rank -> currency -> amount.
+    std::map<int, std::map<int32_t, int32_t>> RankRewards{};
 
     const std::string& GetName() const { return Id; }
     uint32_t GetSeed() const { return Seed; }
     int GetFuel() const { return Fuel; }
     int64_t GetEndTime() const { return EndTime; }
     int GetTargetScore() const { return TargetScore; }
+    int GetMinLevelUnlocked() const { return RequirementId; }
+    int GetTopVisiblePlayers() const { return TopVisiblePlayers; }
+    bool AreResultsReady() const;
+    // Empty for a rank without a reward.
+    std::map<int32_t, int32_t> GetRankReward(int rank) const;
+    // The stand-in keeps no ranks: the call is only recorded.
+    void UpdateRanks(const nlohmann::json& members) const;
 };
 
 class TournamentManager
@@ -65,11 +81,17 @@ public:
     void SetScore(int location, int type, int score);
     // Drops the records of the location's finished tournaments of the type.
     void RemoveFinishedTournaments(int location, int type);
+    // Seconds left in the player's current phase of the tournament; 0 until set.
+    int GetSecondsLeft(const TournamentData& data) const;
+    // An integer of a section of the tournaments' JSON store; the default until set.
+    int GetJsonStoreInt(const std::string& section, const std::string& key, int defaultValue) const;
 
     static void SetTournamentState(int location, int type, int state);
     static void SetTournamentData(int location, int type, const TournamentData& data);
     static void SetTournamentPlayingLevel(const std::string& tournamentId, int level);
     static void SetTokens(const std::string& tournamentId, int kind, int value);
+    static void SetSecondsLeft(const std::string& name, int seconds);
+    static void SetJsonStoreInt(const std::string& section, const std::string& key, int value);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
 };

@@ -19,6 +19,8 @@ public:
     void OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
                             Orvane::UI::Registry* registry) override;
 
+    // The challenge the timer follows from now on; recorded in StandInLog.
+    void SetChallenge(const std::string& name);
     Orvane::Layout::IObject* GetTimerLogo() const { return m_TimerLogo; }
     const std::string& GetChallengeName() const { return m_ChallengeName; }
 

@@ -10,11 +10,13 @@
 #include "Src/Map/sh_FuelButton.h"
 #include "Src/Map/sh_LevelRewardsButton.h"
 #include "Src/Map/sh_LocationPresentScreen.h"
+#include "Src/Map/sh_LocationStatistics.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
+#include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
@@ -69,7 +71,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("LevelSelectionUnit", BaseUnit, LevelSelectionUnit);
     SKYHAUL_UNIT_ROW("LocationCompleted", LocationCompleted, LocationCompleted);
     SKYHAUL_UNIT_ROW("LocationDownload", BaseUnit, LocationDownload);
-    SKYHAUL_UNIT_ROW("LocationStatistics", BaseUnit, LocationStatistics);
+    SKYHAUL_UNIT_ROW("LocationStatistics", LocationStatistics, LocationStatistics);
     SKYHAUL_UNIT_ROW("LocationUnlock", BaseUnit, LocationUnlock);
     SKYHAUL_UNIT_ROW("LocationComingSoonUnit", BaseUnit, LocationComingSoonUnit);
     SKYHAUL_UNIT_ROW("MapBasicUnit", BaseUnit, MapBasicUnit);
@@ -145,7 +147,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("LevelSelectorChallenge", StandInControl, LevelSelectorChallenge);
     SKYHAUL_CONTROL_ROW("LocationButton", StandInControl, LocationButton);
     SKYHAUL_CONTROL_ROW("LocationComingSoon", StandInControl, LocationComingSoon);
-    SKYHAUL_CONTROL_ROW("LeaderboardSliderObject", StandInControl, LeaderboardSliderObject);
+    SKYHAUL_CONTROL_ROW("LeaderboardSliderObject", LeaderboardSliderObject, LeaderboardSliderObject);
     SKYHAUL_CONTROL_ROW("DailyLeaderSlider", StandInControl, DailyLeaderSlider);
     SKYHAUL_CONTROL_ROW("WaitingAvatar", StandInControl, WaitingAvatar);
     SKYHAUL_CONTROL_ROW("OilRigButton", StandInControl, OilRigButton);

@@ -11,11 +11,13 @@
 #include "Src/Map/sh_FuelButton.h"
 #include "Src/Map/sh_LevelRewardsButton.h"
 #include "Src/Map/sh_LocationPresentScreen.h"
+#include "Src/Map/sh_LocationStatistics.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
+#include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
@@ -221,7 +223,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LevelSelectionUnit", unitFallback},
         {"LocationCompleted", typeid(LocationCompleted)},
         {"LocationDownload", unitFallback},
-        {"LocationStatistics", unitFallback},
+        {"LocationStatistics", typeid(LocationStatistics)},
         {"LocationUnlock", unitFallback},
         {"LocationComingSoonUnit", unitFallback},
         {"MapBasicUnit", unitFallback},
@@ -297,7 +299,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LevelSelectorChallenge", controlFallback},
         {"LocationButton", controlFallback},
         {"LocationComingSoon", controlFallback},
-        {"LeaderboardSliderObject", controlFallback},
+        {"LeaderboardSliderObject", typeid(Skyhaul::LeaderboardSliderObject)},
         {"DailyLeaderSlider", controlFallback},
         {"WaitingAvatar", controlFallback},
         {"OilRigButton", controlFallback},

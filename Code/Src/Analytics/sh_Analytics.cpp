@@ -77,6 +77,13 @@ void LogEventStringInt(const char* name, const char* key1, const char* text1, co
     LogEvent(name, {Text{key1, text1}}, key2, value2);
 }
 
+void LogEventThreeStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
+                             const char* text2, const char* key3, const char* text3, const char* intKey,
+                             int intValue)
+{
+    LogEvent(name, {Text{key1, text1}, Text{key2, text2}, Text{key3, text3}}, intKey, intValue);
+}
+
 void LogEventFourStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
                             const char* text2, const char* key3, const char* text3, const char* key4,
                             const char* text4, const char* key5, int value5)

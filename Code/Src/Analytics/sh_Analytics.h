@@ -22,6 +22,10 @@ void LogEventStringString(const char* name, const char* key1, const char* text1,
                           const char* text2);
 // One text parameter and one integer parameter.
 void LogEventStringInt(const char* name, const char* key1, const char* text1, const char* key2, int value2);
+// Three text parameters and one integer parameter.
+void LogEventThreeStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
+                             const char* text2, const char* key3, const char* text3, const char* intKey,
+                             int intValue);
 // Four text parameters and one integer parameter.
 void LogEventFourStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
                             const char* text2, const char* key3, const char* text3, const char* key4,

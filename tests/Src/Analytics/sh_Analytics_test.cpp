@@ -96,3 +96,25 @@ TEST_F(AnalyticsEventTest, EventsReachTheAdEventModuleAndThenTheKitOnceAnalytics
     };
     EXPECT_EQ(LoggedEvents(), kitEvents);
 }
+
+// The ad leg keeps the first of two parameters of one name; the kit hears both as given.
+TEST_F(AnalyticsEventTest, ThreeTextsAndAnIntegerGoToBothLegsInOrder)
+{
+    Skyhaul::Firebase::Init();
+    firebase::WaitUntilIdle();
+    Skyhaul::EventHelper::SetAdEvents(m_AdEvents.get());
+    Skyhaul::Analytics::LogEventThreeStringsInt("location_unlock", "location", "LOC03", "offer", "regular",
+                                                "offer", "gems", "value", 10);
+
+    EXPECT_EQ(adsystem::StandInCalls::GetCalls(),
+              std::vector<std::string>{
+                  "Events::SendEvent(1, location_unlock, {location=LOC03, offer=regular}, {value=10})"});
+    const std::vector<json> kitEvents = {{{"call", "Analytics.LogEvent"},
+                                          {"name", "location_unlock"},
+                                          {"parameters",
+                                           {{{"name", "location"}, {"value", "LOC03"}},
+                                            {{"name", "offer"}, {"value", "regular"}},
+                                            {{"name", "offer"}, {"value", "gems"}},
+                                            {{"name", "value"}, {"value", 10}}}}}};
+    EXPECT_EQ(LoggedEvents(), kitEvents);
+}

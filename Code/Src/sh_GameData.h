@@ -71,6 +71,8 @@ public:
         int32_t levelRewardsClaimed = 0;
         int32_t locationRewardState = 0;
         bool startingUpgradesGranted = false;
+        // Bought by the player: entering it grants its starting upgrades once.
+        bool owned = false;
     };
 
     struct OilRigData
@@ -195,6 +197,8 @@ public:
     bool IsLockedForNewcomer(int32_t location);
     static bool IsLocationDownloadable(int32_t location);
     int32_t GetLocationStarsRequirement(int32_t location) const;
+    void SetLocationOwned(int32_t location, bool owned);
+    bool IsLocationOwned(int32_t location) const;
     bool AreStartingUpgradesGranted(int32_t location);
     void SetStartingUpgradesGranted(int32_t location, bool granted);
 

@@ -189,6 +189,17 @@ int32_t GameData::GetLocationStarsRequirement(int32_t location) const
     return kUnknownStarsRequirement;
 }
 
+void GameData::SetLocationOwned(int32_t location, bool owned)
+{
+    Location(location).owned = owned;
+}
+
+bool GameData::IsLocationOwned(int32_t location) const
+{
+    const LocationData* record = FindLocation(location);
+    return record && record->owned;
+}
+
 bool GameData::AreStartingUpgradesGranted(int32_t location)
 {
     return Location(location).startingUpgradesGranted;

@@ -234,6 +234,11 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"TaskList", "TaskList", true},
         {"TaskHelp", "Base", true},
         {"TutorialReplayableNext", "TutorialReplayableNextUnit", true},
+        {"LocationPresentScreen", "LocationPresentScreen", true},
+        {"LocationDownload", "LocationDownload", true},
+        {"LocationComingSoon", "LocationComingSoonUnit", true},
+        {"Popup_LocationUnlocked", "PopupLocationUnlocked", true},
+        {"Popup_AllLocationsUnlocked", "PopupAllLocationsUnlocked", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

@@ -74,8 +74,9 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         {"Scene:GUI.HUD.PoorInternetConnection", 1},
         // Below the management screen's layout, each of the five HUD layouts, the options screen's, the
         // sample popup's, the four popups of the dialog manager, the sample unit's and its frame's, the
-        // control sample's, the win screen's, the task list's and its help's.
-        {"Layout2D:GUI.Skins.Button", 18},
+        // control sample's, the win screen's, the task list's and its help's, the location present's,
+        // download's and coming-soon teaser's, and the two free-unlock popups'.
+        {"Layout2D:GUI.Skins.Button", 23},
         // Below each of the five HUD layouts.
         {"Layout2D:GUI.HUD.Counter", 5},
         {"Texture:GUI.Textures.Blank", 0},

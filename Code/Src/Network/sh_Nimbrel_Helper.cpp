@@ -719,6 +719,11 @@ void Nimbrel_Helper::SendBuySeat(int32_t location, const std::string& seatId, in
         {{"loc", location}, {"sid", seatId}, {"utl", level}, {"ccoins", coinsBefore}, {"cgems", gemsBefore}});
 }
 
+void Nimbrel_Helper::SendBuyLocation(int32_t location, bool gems)
+{
+    RecordSend("Nimbrel_Helper::SendBuyLocation", "buy-loc", {{"loc", location}, {"gems", gems}});
+}
+
 void Nimbrel_Helper::SendTournamentLevelGenerated(const nlohmann::json& report)
 {
     RecordSend("Nimbrel_Helper::SendTournamentLevelGenerated", "tn-u", report);

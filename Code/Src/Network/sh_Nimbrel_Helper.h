@@ -239,6 +239,8 @@ public:
     // "buy-seat" with "loc", "sid", "utl" = the level, "ccoins", "cgems".
     void SendBuySeat(int32_t location, const std::string& seatId, int32_t level, int32_t coinsBefore,
                      int32_t gemsBefore);
+    // "buy-loc" with "loc" and "gems" = whether the location was bought with gems alone.
+    void SendBuyLocation(int32_t location, bool gems);
     // Recorded with its arguments. Puts {"loc", "id", "pr" = value} (with "expr" = the words when
     // given) into the "tasks" of the "upd-tasks" command, in place of the entry of the same location
     // and task; the command is sent at the next Update, unless that send is already pending, so that

@@ -47,4 +47,9 @@ void NimbrelEventManager::OnStateLeave(int state)
 {
     StandInLog::Record(StandInCall("NimbrelEventManager::OnStateLeave", state));
 }
+
+void NimbrelEventManager::CompleteEvent(const std::string& eventId, bool flag)
+{
+    StandInLog::Record(StandInCall("NimbrelEventManager::CompleteEvent", eventId, flag));
+}
 }

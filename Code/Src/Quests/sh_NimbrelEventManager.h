@@ -4,6 +4,8 @@
 
 #include "Src/sh_Manager.h"
 
+#include <string>
+
 namespace Skyhaul
 {
 class NimbrelEventManager : public Manager
@@ -19,5 +21,8 @@ public:
     void LoadPlayerData(const nlohmann::json& playerData) override;
     void OnStateEnter(int state) override;
     void OnStateLeave(int state) override;
+
+    // Reports the server event handled; recorded with the event id and the flag.
+    void CompleteEvent(const std::string& eventId, bool flag);
 };
 }

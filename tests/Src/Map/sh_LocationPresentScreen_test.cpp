@@ -9,7 +9,9 @@
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Src/ReportsRig.h"
+#include "Src/UI/DialogDataRig.h"
 #include "Src/UI/Units/DialogManagerFixture.h"
+#include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/UI/sh_OverTopObjects.h"
 #include "Src/sh_GameData.h"
 
@@ -239,6 +241,38 @@ TEST_F(LocationPresentTest, ASecondShowingStartsAgainFromTheFallWithItsOwnReward
     EXPECT_EQ(&Open(R"({"reward": [{"Gems": 3}]})"), &present);
     EXPECT_FALSE(present.IsClosed());
     EXPECT_EQ(present.GetRewards(), (std::map<int32_t, int32_t>{{LocationPresentScreen::RewardGems, 3}}));
+}
+
+// The game's own present, as the dialogs' group loads it.
+class LocationPresentData : public TestSupport::DialogDataRig
+{
+};
+
+TEST_F(LocationPresentData, TheGamesPresentHasTheBoxAnimationsTheCountAndTheClaim)
+{
+    const Orvane::Layout::CLayout2D* layout = Unit(LocationPresentScreen::kUnitId);
+    ASSERT_NE(layout, nullptr);
+    const auto* box =
+        dynamic_cast<const Orvane::Layout::CSpineAnimObject*>(Skyhaul::FindLayoutChildById(layout, "Box"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->GetAnimation(), nullptr);
+    for (const char* animation : {"Falling", "Idle", "Open_Coins", "Open_Gems", "Open_Fuel"})
+        EXPECT_TRUE(box->GetAnimation()->DoesAnimationExist(animation)) << animation;
+    EXPECT_NE(box->GetAnimation()->FindSlot(LocationPresentScreen::kNumbersSlot), nullptr);
+    const Orvane::Layout::IObject* count = Skyhaul::FindLayoutChildById(layout, "CountText");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetTypeID(), Orvane::Layout::IObject::TypeText);
+    const Orvane::Layout::IObject* claim =
+        Skyhaul::FindLayoutChildById(layout, LocationPresentScreen::kClaimButton);
+    ASSERT_NE(claim, nullptr);
+    EXPECT_STREQ(
+        Skyhaul::GetObjectStringProperty(const_cast<Orvane::Layout::IObject*>(claim), "UI_Control", ""),
+        "SmartButton");
+    for (const char* sound : {"CoinSnd", "GemSnd", "FuelSnd"}) {
+        const Orvane::Layout::IObject* object = Skyhaul::FindLayoutChildById(layout, sound);
+        ASSERT_NE(object, nullptr) << sound;
+        EXPECT_TRUE(object->ResourcesAvailable()) << sound;
+    }
 }
 }
 }

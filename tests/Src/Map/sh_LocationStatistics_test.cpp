@@ -24,13 +24,16 @@
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tournaments/sh_TournamentPlayers.h"
+#include "Src/UI/ControlPictureRig.h"
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/DialogDataRig.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/UI/sh_ChallengeTimer.h"
 #include "Src/UI/sh_TournamentTimer.h"
+#include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 #include "support/MemoryPlatform.h"
 #include "support/TempDir.h"
@@ -53,6 +56,9 @@ using Skyhaul::StandInLog;
 using Skyhaul::TournamentManager;
 
 constexpr int32_t kLocation = 1;
+constexpr const char* kStatisticsGolden = SKYHAUL_TEST_DATA "ui/location_statistics.png";
+// Enough for rounding between GL drivers, not for a missing percent, bar or button.
+constexpr TestSupport::SGoldenTolerance kStatisticsTolerance{24, 0.003};
 constexpr const char* kPlayer = "p1";
 
 std::string StatisticsObject(const char* type, const char* id, const std::string& body = "")
@@ -628,6 +634,41 @@ TEST_F(LocationStatisticsData, TheFirstLocationsScreenHasEveryPartTheUnitLooksFo
     EXPECT_TRUE(banner->GetAnimation()->DoesAnimationExist(LocationStatistics::kBannerLoop));
     EXPECT_NE(m_Unit->GetBannerText(), nullptr);
     EXPECT_NE(Skyhaul::FindLayoutChildById(m_Unit->GetLayout(), "OpenSound"), nullptr);
+}
+
+class LocationStatisticsPicture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(m_Picture.SetUpPicture(320, 180));
+        Skyhaul::RegisterControlFactories(m_Picture.GetRegistry());
+    }
+    void TearDown() override { m_Picture.TearDownPicture(); }
+
+    TestSupport::ControlPictureRig m_Picture;
+};
+
+// Location 1 with three of its six tasks done and nothing upgraded, no event running: the percents, the
+// bars and the rewards button in its place.
+TEST_F(LocationStatisticsPicture, TheFirstLocationsScreenDrawsLikeItsGoldenImage)
+{
+    TestSupport::GameDataRig rig;
+    for (int32_t task = 1; task <= 3; ++task)
+        rig.Data().SetTaskProgress(kLocation, task, -1);
+    auto* unit = m_Picture.BuildUnit<LocationStatistics>("Scene:GUI.LocationStatistics.LocationStatistics_01",
+                                                         "LocationStatistics_01");
+    ASSERT_NE(unit, nullptr);
+    unit->SetLocation(kLocation);
+    unit->Activate(false);
+    m_Picture.Frames(10, 0.05f);
+    const auto* tasks = static_cast<const Orvane::Layout::CTextObject*>(
+        Skyhaul::FindLayoutChildById(unit->GetLayout(), "TaskCompletionPercent"));
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_NE(std::string(tasks->GetText()).find("50%"), std::string::npos) << tasks->GetText();
+    m_Picture.ExpectLikeGolden(kStatisticsGolden, kStatisticsTolerance);
+    if (TestSupport::IsUpdatingGoldenImages())
+        GTEST_SKIP() << "wrote " << kStatisticsGolden;
 }
 }
 }

@@ -2,7 +2,8 @@
 // shader and game volumes with a folder of the test's own in front of them, a layout resource of the
 // game data loaded with everything it declares, a control of a factory the test registers made on a
 // copy of that layout, fixed-step frames of the control and the layout, and the layout drawn and read
-// back for a golden image. A layout named "Layout2D:A.B.Name" is read from A\B\Name.2dl, so a test
+// back for a golden image; or a unit of a type the test names over such a layout, updated and drawn in
+// the same way. A layout named "Layout2D:A.B.Name" is read from A\B\Name.2dl, so a test
 // may write a layout of its own into the front folder and load it the same way.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Framework/UI/ovUI_Unit.h"
 #include "Plinth/DrawingScreen.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
@@ -64,9 +66,11 @@ public:
         m_Resources = m_Assets->GetResourceManager();
     }
 
-    // The control first, which holds the layout's objects, then the layout, the resources and the screen.
+    // The unit and the control first, which hold the layout's objects, then the layout, the resources and
+    // the screen.
     void TearDownPicture()
     {
+        m_Unit.reset();
         m_Control.reset();
         m_Layout.reset();
         if (m_Assets) {
@@ -101,6 +105,7 @@ public:
     // its layout. Null, with a failure added, when the layout does not load or the factory is missing.
     Orvane::UI::Control* Build(const char* layoutName, const char* factoryName)
     {
+        m_Unit.reset();
         m_Control.reset();
         m_Layout.reset();
         Orvane::CResourceLayout2D* resource = LoadLayout(layoutName);
@@ -117,10 +122,31 @@ public:
         return m_Control.get();
     }
 
-    // Each frame updates the control, then the layout, as a unit does.
+    // Loads the layout resource with what it declares and makes a unit of the type over it, with the
+    // rig's registry for its controls; the test activates it. Null, with a failure added, when the layout
+    // does not load. The unit then takes the place of the control in Frames and Draw.
+    template <typename T> T* BuildUnit(const char* layoutName, const char* unitName)
+    {
+        m_Unit.reset();
+        m_Control.reset();
+        m_Layout.reset();
+        if (!LoadLayout(layoutName))
+            return nullptr;
+        auto unit = std::make_unique<T>();
+        T* built = unit.get();
+        m_Unit = std::move(unit);
+        m_Unit->Init(unitName, layoutName, m_Resources, &m_Registry, &m_Ids);
+        return built;
+    }
+
+    // Each frame updates the control, then the layout, as a unit does; a unit updates itself.
     void Frames(int count, float frameTime)
     {
         for (int i = 0; i < count; ++i) {
+            if (m_Unit) {
+                m_Unit->Update(frameTime);
+                continue;
+            }
             if (m_Control)
                 m_Control->Update(frameTime);
             if (m_Layout)
@@ -131,7 +157,7 @@ public:
     // RGBA rows of the layout on black, top row first.
     std::vector<uint8_t> Draw()
     {
-        Orvane::CLayout2DRenderer renderer(m_Layout.get());
+        Orvane::CLayout2DRenderer renderer(m_Unit ? m_Unit->GetLayout() : m_Layout.get());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         renderer.Render();
@@ -208,5 +234,6 @@ private:
     Orvane::UI::InputIds m_Ids;
     std::unique_ptr<Orvane::Layout::CLayout2D> m_Layout;
     std::unique_ptr<Orvane::UI::Control> m_Control;
+    std::unique_ptr<Orvane::UI::Unit> m_Unit;
 };
 }

@@ -9,8 +9,14 @@
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
 #include "Src/Map/sh_LevelRewardsButton.h"
+#include "Src/Map/sh_LocationComingSoon.h"
+#include "Src/Map/sh_LocationComingSoonUnit.h"
+#include "Src/Map/sh_LocationDownload.h"
 #include "Src/Map/sh_LocationPresentScreen.h"
 #include "Src/Map/sh_LocationStatistics.h"
+#include "Src/Map/sh_LocationUnlock.h"
+#include "Src/Map/sh_PopupAllLocationsUnlocked.h"
+#include "Src/Map/sh_PopupLocationUnlocked.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
@@ -70,18 +76,18 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PlayerProfileAvatarSelectionUnit", BaseUnit, PlayerProfileAvatarSelectionUnit);
     SKYHAUL_UNIT_ROW("LevelSelectionUnit", BaseUnit, LevelSelectionUnit);
     SKYHAUL_UNIT_ROW("LocationCompleted", LocationCompleted, LocationCompleted);
-    SKYHAUL_UNIT_ROW("LocationDownload", BaseUnit, LocationDownload);
+    SKYHAUL_UNIT_ROW("LocationDownload", LocationDownload, LocationDownload);
     SKYHAUL_UNIT_ROW("LocationStatistics", LocationStatistics, LocationStatistics);
-    SKYHAUL_UNIT_ROW("LocationUnlock", BaseUnit, LocationUnlock);
-    SKYHAUL_UNIT_ROW("LocationComingSoonUnit", BaseUnit, LocationComingSoonUnit);
+    SKYHAUL_UNIT_ROW("LocationUnlock", LocationUnlock, LocationUnlock);
+    SKYHAUL_UNIT_ROW("LocationComingSoonUnit", LocationComingSoonUnit, LocationComingSoonUnit);
     SKYHAUL_UNIT_ROW("MapBasicUnit", BaseUnit, MapBasicUnit);
     SKYHAUL_UNIT_ROW("NavigationButtonsFlight", BaseUnit, NavigationButtonsFlight);
     SKYHAUL_UNIT_ROW("Options", Options, Options);
     SKYHAUL_UNIT_ROW("VideoAds", BaseUnit, VideoAds);
     SKYHAUL_UNIT_ROW("Pause", BaseUnit, Pause);
-    SKYHAUL_UNIT_ROW("PopupAllLocationsUnlocked", BaseUnit, PopupAllLocationsUnlocked);
+    SKYHAUL_UNIT_ROW("PopupAllLocationsUnlocked", PopupAllLocationsUnlocked, PopupAllLocationsUnlocked);
     SKYHAUL_UNIT_ROW("PopupErrMsg", PopUpErrMsg, PopUpErrMsg);
-    SKYHAUL_UNIT_ROW("PopupLocationUnlocked", BaseUnit, PopupLocationUnlocked);
+    SKYHAUL_UNIT_ROW("PopupLocationUnlocked", PopupLocationUnlocked, PopupLocationUnlocked);
     SKYHAUL_UNIT_ROW("PopupResourcesAdded", BaseUnit, PopupResourcesAdded);
     SKYHAUL_UNIT_ROW("PopupTermsOfService", BaseUnit, PopupTermsOfService);
     SKYHAUL_UNIT_ROW("PopupFuelNotEnough", BaseUnit, PopupNotEnoughFuel);
@@ -146,7 +152,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("LevelSelector", StandInControl, LevelSelector);
     SKYHAUL_CONTROL_ROW("LevelSelectorChallenge", StandInControl, LevelSelectorChallenge);
     SKYHAUL_CONTROL_ROW("LocationButton", StandInControl, LocationButton);
-    SKYHAUL_CONTROL_ROW("LocationComingSoon", StandInControl, LocationComingSoon);
+    SKYHAUL_CONTROL_ROW("LocationComingSoon", LocationComingSoon, LocationComingSoon);
     SKYHAUL_CONTROL_ROW("LeaderboardSliderObject", LeaderboardSliderObject, LeaderboardSliderObject);
     SKYHAUL_CONTROL_ROW("DailyLeaderSlider", StandInControl, DailyLeaderSlider);
     SKYHAUL_CONTROL_ROW("WaitingAvatar", StandInControl, WaitingAvatar);

@@ -10,8 +10,14 @@
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
 #include "Src/Map/sh_LevelRewardsButton.h"
+#include "Src/Map/sh_LocationComingSoon.h"
+#include "Src/Map/sh_LocationComingSoonUnit.h"
+#include "Src/Map/sh_LocationDownload.h"
 #include "Src/Map/sh_LocationPresentScreen.h"
 #include "Src/Map/sh_LocationStatistics.h"
+#include "Src/Map/sh_LocationUnlock.h"
+#include "Src/Map/sh_PopupAllLocationsUnlocked.h"
+#include "Src/Map/sh_PopupLocationUnlocked.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
@@ -222,18 +228,18 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PlayerProfileAvatarSelectionUnit", unitFallback},
         {"LevelSelectionUnit", unitFallback},
         {"LocationCompleted", typeid(LocationCompleted)},
-        {"LocationDownload", unitFallback},
+        {"LocationDownload", typeid(LocationDownload)},
         {"LocationStatistics", typeid(LocationStatistics)},
-        {"LocationUnlock", unitFallback},
-        {"LocationComingSoonUnit", unitFallback},
+        {"LocationUnlock", typeid(LocationUnlock)},
+        {"LocationComingSoonUnit", typeid(LocationComingSoonUnit)},
         {"MapBasicUnit", unitFallback},
         {"NavigationButtonsFlight", unitFallback},
         {"Options", typeid(Options)},
         {"VideoAds", unitFallback},
         {"Pause", unitFallback},
-        {"PopupAllLocationsUnlocked", unitFallback},
+        {"PopupAllLocationsUnlocked", typeid(PopupAllLocationsUnlocked)},
         {"PopupErrMsg", typeid(PopUpErrMsg)},
-        {"PopupLocationUnlocked", unitFallback},
+        {"PopupLocationUnlocked", typeid(PopupLocationUnlocked)},
         {"PopupResourcesAdded", unitFallback},
         {"PopupTermsOfService", unitFallback},
         {"PopupFuelNotEnough", unitFallback},
@@ -298,7 +304,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LevelSelector", controlFallback},
         {"LevelSelectorChallenge", controlFallback},
         {"LocationButton", controlFallback},
-        {"LocationComingSoon", controlFallback},
+        {"LocationComingSoon", typeid(Skyhaul::LocationComingSoon)},
         {"LeaderboardSliderObject", typeid(Skyhaul::LeaderboardSliderObject)},
         {"DailyLeaderSlider", controlFallback},
         {"WaitingAvatar", controlFallback},

@@ -27,6 +27,7 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/UI/sh_NotificationManager.h"
+#include "Src/UI/sh_SpineSlotPose.h"
 #include "Src/sh_GameConfigs.h"
 #include "Src/sh_GameData.h"
 
@@ -358,21 +359,14 @@ void FuelButton::Update(float dt)
         FollowPressSlot();
 }
 
-// The skeleton turns counter-clockwise where the layout turns clockwise.
+// The host bounces in place: it takes the slot's scale and angle, not its position.
 void FuelButton::FollowPressSlot()
 {
-    Orvane::CSpineAnimation* press = m_PressAnimation->GetAnimation();
-    Spine::Slot* slot = press->FindSlot(kFuelButtonPressSlot);
-    if (!slot || !m_HostObject)
+    SpineSlotPose pose;
+    if (!m_HostObject || !GetSpineSlotPose(m_PressAnimation->GetAnimation(), kFuelButtonPressSlot, pose))
         return;
-    Vector2 position{};
-    Vector2 scale{};
-    Vector2 size{};
-    float angle = 0.0f;
-    uint32_t colour = 0;
-    press->GetSlotGeometry(slot, position, scale, angle, colour, size);
-    m_HostObject->SetScale(scale);
-    m_HostObject->SetAngle(-angle);
+    m_HostObject->SetScale(pose.scale);
+    m_HostObject->SetAngle(pose.angle);
     m_HostObject->Refresh();
 }
 }

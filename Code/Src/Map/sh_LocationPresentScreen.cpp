@@ -16,6 +16,7 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/UI/sh_OverTopObjects.h"
+#include "Src/UI/sh_SpineSlotPose.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "Src/sh_GameData.h"
 
@@ -212,19 +213,12 @@ void LocationPresentScreen::Close()
 
 void LocationPresentScreen::FollowNumbersSlot()
 {
-    Orvane::CSpineAnimation* box = m_Box->GetAnimation();
-    Spine::Slot* slot = m_CountText ? box->FindSlot(kNumbersSlot) : nullptr;
-    if (!slot)
+    SpineSlotPose pose;
+    if (!m_CountText || !GetSpineSlotPose(m_Box->GetAnimation(), kNumbersSlot, pose))
         return;
-    Vector2 position;
-    Vector2 scale;
-    float angle = 0.0f;
-    uint32_t colour = 0;
-    Vector2 size;
-    box->GetSlotGeometry(slot, position, scale, angle, colour, size);
-    m_CountText->SetOffset(position);
-    m_CountText->SetScale(scale);
-    m_CountText->SetAlphaI(static_cast<unsigned char>(colour >> 24));
+    m_CountText->SetOffset(pose.position);
+    m_CountText->SetScale(pose.scale);
+    m_CountText->SetAlphaI(static_cast<unsigned char>(pose.colour >> 24));
 }
 
 void LocationPresentScreen::OnClaim(Orvane::UI::ActionParameters*)

@@ -27,6 +27,7 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/UI/sh_ChallengeTimer.h"
+#include "Src/UI/sh_SpineSlotPose.h"
 #include "Src/UI/sh_TournamentTimer.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -359,23 +360,10 @@ bool LocationStatistics::Update(float dt)
     return BaseUnit::Update(dt);
 }
 
-// The skeleton turns counter-clockwise where the layout turns clockwise.
 void LocationStatistics::FollowBannerSlot()
 {
-    Orvane::CSpineAnimation* banner = m_BannerAnimation ? m_BannerAnimation->GetAnimation() : nullptr;
-    Spine::Slot* slot = banner && m_BannerText ? banner->FindSlot(kBannerSlot) : nullptr;
-    if (!slot)
-        return;
-    Vector2 position{};
-    Vector2 scale{};
-    Vector2 size{};
-    float angle = 0.0f;
-    uint32_t colour = 0;
-    banner->GetSlotGeometry(slot, position, scale, angle, colour, size);
-    m_BannerText->SetPosition(position);
-    m_BannerText->SetScale(scale);
-    m_BannerText->SetAngle(-angle);
-    m_BannerText->Refresh();
+    PlaceOnSpineSlot(m_BannerText, m_BannerAnimation ? m_BannerAnimation->GetAnimation() : nullptr,
+                     kBannerSlot);
 }
 
 void LocationStatistics::UpdateStatistics()

@@ -21,6 +21,7 @@
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
+#include "Src/UI/sh_SpineSlotPose.h"
 #include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameData.h"
 
@@ -39,7 +40,6 @@ using Orvane::Layout::IObject;
 
 constexpr int32_t kUnlockOtherSoundGroup = 16;
 constexpr int32_t kUnlockLocationState = -1;
-constexpr int32_t kUnlockPopupCoinsNotEnough = 22;
 constexpr int32_t kUnlockAttributionLocation = 3;
 constexpr int32_t kUnlockTournamentTypes[] = {0, 1};
 
@@ -231,23 +231,10 @@ bool LocationUnlock::Update(float dt)
     return BaseUnit::Update(dt);
 }
 
-// The skeleton turns counter-clockwise where the layout turns clockwise.
 void LocationUnlock::FollowBannerSlot()
 {
-    Orvane::CSpineAnimation* banner = m_BannerAnimation ? m_BannerAnimation->GetAnimation() : nullptr;
-    Spine::Slot* slot = banner && m_BannerText ? banner->FindSlot(kBannerSlot) : nullptr;
-    if (!slot)
-        return;
-    Vector2 position{};
-    Vector2 scale{};
-    Vector2 size{};
-    float angle = 0.0f;
-    uint32_t colour = 0;
-    banner->GetSlotGeometry(slot, position, scale, angle, colour, size);
-    m_BannerText->SetPosition(position);
-    m_BannerText->SetScale(scale);
-    m_BannerText->SetAngle(-angle);
-    m_BannerText->Refresh();
+    PlaceOnSpineSlot(m_BannerText, m_BannerAnimation ? m_BannerAnimation->GetAnimation() : nullptr,
+                     kBannerSlot);
 }
 
 void LocationUnlock::ReleaseResources(bool flush, bool destroyLayout)
@@ -519,7 +506,7 @@ int32_t LocationUnlock::BuyForCoinsAndGems(int32_t coins, int32_t gems)
         const int32_t missing = coins - data->GetCoins();
         data->SetMissingCoins(missing);
         ReportShortage("Coins", "COINS", "coins", missing);
-        return kUnlockPopupCoinsNotEnough;
+        return DialogManager::kPopupCoinsNotEnough;
     }
     FinishPurchase(false, coins, gems);
     return kBought;

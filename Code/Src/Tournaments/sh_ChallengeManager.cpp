@@ -18,6 +18,7 @@ namespace Skyhaul
 namespace
 {
 ChallengeManager* g_ChallengeManagerInstance = nullptr;
+int32_t g_ChallengeListenerToken = 0;
 
 int32_t PhaseAt(const ChallengeInfo& challenge, uint64_t now)
 {
@@ -62,8 +63,15 @@ void ChallengeManager::Update(float dt)
     if (m_Challenges.empty())
         return;
     const uint64_t now = ChallengeInfo::GetServerNow();
-    for (auto& [lid, challenge] : m_Challenges)
-        challenge->SetPhase(PhaseAt(*challenge, now));
+    std::vector<std::string> changed;
+    for (auto& [lid, challenge] : m_Challenges) {
+        const int32_t phase = PhaseAt(*challenge, now);
+        if (phase != challenge->GetPhase())
+            changed.push_back(lid);
+        challenge->SetPhase(phase);
+    }
+    for (const std::string& lid : changed)
+        TellListeners(m_PhaseListeners, lid);
 }
 
 ChallengeInfo* ChallengeManager::AddChallenge(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
@@ -126,6 +134,7 @@ void ChallengeManager::RemoveChallenge(const std::string& lid)
     // Moved out first: the challenge may be the caller, reaching here through RemoveIfFinished.
     std::unique_ptr<ChallengeInfo> removed = std::move(entry->second);
     m_Challenges.erase(entry);
+    TellListeners(m_EndListeners, lid);
 }
 
 bool ChallengeManager::HasActiveChallenge(int32_t location, bool playableOnly) const
@@ -158,5 +167,61 @@ ChallengeInfo* ChallengeManager::GetLatestChallengeForLocation(int32_t location,
 void ChallengeManager::SetLatestChallenge(int32_t location, const std::string& lid)
 {
     m_LatestLids[location] = lid;
+}
+
+std::map<std::string, ChallengeInfo*> ChallengeManager::GetChallengesForLocation(int32_t location,
+                                                                                 bool unlockedOnly) const
+{
+    StandInLog::Record(StandInCall("ChallengeManager::GetChallengesForLocation", location, unlockedOnly));
+    std::map<std::string, ChallengeInfo*> challenges;
+    const auto named = m_LocationLids.find(location);
+    if (named == m_LocationLids.end())
+        return challenges;
+    for (const std::string& lid : named->second)
+        if (ChallengeInfo* challenge = FindChallenge(lid))
+            challenges[lid] = challenge;
+    return challenges;
+}
+
+void ChallengeManager::SetLocationChallenges(int32_t location, const std::vector<std::string>& lids)
+{
+    m_LocationLids[location] = lids;
+}
+
+int32_t ChallengeManager::AddPhaseListener(Listener listener)
+{
+    const int32_t token = ++g_ChallengeListenerToken;
+    m_PhaseListeners[token] = std::move(listener);
+    return token;
+}
+
+int32_t ChallengeManager::AddEndListener(Listener listener)
+{
+    const int32_t token = ++g_ChallengeListenerToken;
+    m_EndListeners[token] = std::move(listener);
+    return token;
+}
+
+void ChallengeManager::RemoveListener(int32_t token)
+{
+    m_PhaseListeners.erase(token);
+    m_EndListeners.erase(token);
+}
+
+// Each listener is looked up again before it is told: an earlier one may have removed it.
+void ChallengeManager::TellListeners(const std::map<int32_t, Listener>& listeners,
+                                     const std::string& lid) const
+{
+    std::vector<int32_t> tokens;
+    for (const auto& [token, listener] : listeners)
+        tokens.push_back(token);
+    for (int32_t token : tokens) {
+        const auto found = listeners.find(token);
+        if (found == listeners.end() || !found->second)
+            continue;
+        // A copy: the listener may remove itself while it runs.
+        const Listener listener = found->second;
+        listener(lid);
+    }
 }
 }

@@ -1,16 +1,18 @@
 // The challenge manager: builds a challenge from each challenge leaderboard it is handed, keeps them
-// by leaderboard id, sets their phases by the server time, and holds the current one. The game
-// context creates and publishes it; its construction, destruction, Init and Update are recorded in
-// StandInLog while the rest of its work (the challenge screens, the removal listeners, the timers)
-// has not landed. Main thread only.
+// by leaderboard id, sets their phases by the server time, tells its phase and end listeners, and holds
+// the current one. The game context creates and publishes it; its construction, destruction, Init and
+// Update are recorded in StandInLog while the rest of its work (the challenge screens, the timers) has
+// not landed. Main thread only.
 #pragma once
 
 #include "Src/Flight/sh_ChallengeInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Nimbrel::Context
 {
@@ -60,6 +62,19 @@ public:
     ChallengeInfo* GetLatestChallengeForLocation(int32_t location, bool unlockedOnly) const;
     // The empty id names none.
     void SetLatestChallenge(int32_t location, const std::string& lid);
+    // The location's challenges by id. Until the listing lands they are the held challenges that
+    // SetLocationChallenges named for the location, whatever unlockedOnly; the call is recorded in
+    // StandInLog.
+    std::map<std::string, ChallengeInfo*> GetChallengesForLocation(int32_t location, bool unlockedOnly) const;
+    void SetLocationChallenges(int32_t location, const std::vector<std::string>& lids);
+
+    // Told the challenge's id when Update changes its phase, or when it is removed. The token given back
+    // removes the listener; a listener may remove itself or another while being told.
+    using Listener = std::function<void(const std::string& lid)>;
+    int32_t AddPhaseListener(Listener listener);
+    int32_t AddEndListener(Listener listener);
+    // Nothing for a token already removed; tokens are never reused, by any manager.
+    void RemoveListener(int32_t token);
 
     const std::map<std::string, std::unique_ptr<ChallengeInfo>>& GetChallenges() const
     {
@@ -67,8 +82,13 @@ public:
     }
 
 private:
+    void TellListeners(const std::map<int32_t, Listener>& listeners, const std::string& lid) const;
+
     std::map<std::string, std::unique_ptr<ChallengeInfo>> m_Challenges;
     std::string m_CurrentLid;
     std::map<int32_t, std::string> m_LatestLids;
+    std::map<int32_t, std::vector<std::string>> m_LocationLids;
+    std::map<int32_t, Listener> m_PhaseListeners;
+    std::map<int32_t, Listener> m_EndListeners;
 };
 }

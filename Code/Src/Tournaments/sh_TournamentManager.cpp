@@ -21,6 +21,7 @@ struct TournamentAnswers
     std::map<std::pair<std::string, int>, int> Tokens;
     std::map<std::pair<int, int>, int> Scores;
     std::map<std::string, int> SecondsLeft;
+    std::map<std::string, int> Groups;
     std::map<std::pair<std::string, std::string>, int> JsonStore;
 };
 
@@ -194,6 +195,19 @@ void TournamentManager::SetSecondsLeft(const std::string& name, int seconds)
 void TournamentManager::SetJsonStoreInt(const std::string& section, const std::string& key, int value)
 {
     CurrentTournamentAnswers().JsonStore[{section, key}] = value;
+}
+
+int TournamentManager::GetTournamentGroup(const std::string& name) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::GetTournamentGroup", name));
+    const std::map<std::string, int>& groups = CurrentTournamentAnswers().Groups;
+    const auto found = groups.find(name);
+    return found == groups.end() ? -1 : found->second;
+}
+
+void TournamentManager::SetTournamentGroup(const std::string& name, int group)
+{
+    CurrentTournamentAnswers().Groups[name] = group;
 }
 
 void TournamentManager::ResetAnswers()

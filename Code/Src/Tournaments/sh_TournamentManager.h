@@ -73,6 +73,8 @@ public:
     // The tournament's "playing_level", 1 for one never set; SetPlayingLevel sets it, and so does
     // SetTournamentPlayingLevel.
     int GetPlayingLevel(const std::string& name) const;
+    // The player's group in the named tournament; -1 (not registered) until set.
+    int GetTournamentGroup(const std::string& name) const;
     void SetPlayingLevel(const std::string& name, int level);
     // The manager no longer takes the tournament as its current one.
     void ForgetCurrentTournament(const std::string& name);
@@ -91,6 +93,7 @@ public:
     static void SetTournamentPlayingLevel(const std::string& tournamentId, int level);
     static void SetTokens(const std::string& tournamentId, int kind, int value);
     static void SetSecondsLeft(const std::string& name, int seconds);
+    static void SetTournamentGroup(const std::string& name, int group);
     static void SetJsonStoreInt(const std::string& section, const std::string& key, int value);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();

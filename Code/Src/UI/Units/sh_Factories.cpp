@@ -9,6 +9,7 @@
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
 #include "Src/Map/sh_LevelRewardsButton.h"
+#include "Src/Map/sh_LocationButton.h"
 #include "Src/Map/sh_LocationComingSoon.h"
 #include "Src/Map/sh_LocationComingSoonUnit.h"
 #include "Src/Map/sh_LocationDownload.h"
@@ -151,7 +152,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("LanguageSelector", StandInControl, LanguageSelector);
     SKYHAUL_CONTROL_ROW("LevelSelector", StandInControl, LevelSelector);
     SKYHAUL_CONTROL_ROW("LevelSelectorChallenge", StandInControl, LevelSelectorChallenge);
-    SKYHAUL_CONTROL_ROW("LocationButton", StandInControl, LocationButton);
+    SKYHAUL_CONTROL_ROW("LocationButton", LocationButton, LocationButton);
     SKYHAUL_CONTROL_ROW("LocationComingSoon", LocationComingSoon, LocationComingSoon);
     SKYHAUL_CONTROL_ROW("LeaderboardSliderObject", LeaderboardSliderObject, LeaderboardSliderObject);
     SKYHAUL_CONTROL_ROW("DailyLeaderSlider", StandInControl, DailyLeaderSlider);

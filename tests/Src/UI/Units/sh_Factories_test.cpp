@@ -10,6 +10,7 @@
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
 #include "Src/Map/sh_LevelRewardsButton.h"
+#include "Src/Map/sh_LocationButton.h"
 #include "Src/Map/sh_LocationComingSoon.h"
 #include "Src/Map/sh_LocationComingSoonUnit.h"
 #include "Src/Map/sh_LocationDownload.h"
@@ -303,7 +304,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LanguageSelector", controlFallback},
         {"LevelSelector", controlFallback},
         {"LevelSelectorChallenge", controlFallback},
-        {"LocationButton", controlFallback},
+        {"LocationButton", typeid(Skyhaul::LocationButton)},
         {"LocationComingSoon", typeid(Skyhaul::LocationComingSoon)},
         {"LeaderboardSliderObject", typeid(Skyhaul::LeaderboardSliderObject)},
         {"DailyLeaderSlider", controlFallback},

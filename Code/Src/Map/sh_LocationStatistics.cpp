@@ -199,12 +199,7 @@ void LocationStatistics::ClassifyObject(IObject* object)
     const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
     if (!id)
         return;
-    const auto spine = [this, object, id]() {
-        auto* found = dynamic_cast<Orvane::Layout::CSpineAnimObject*>(object);
-        if (!found)
-            Plinth::Log("LocationStatistics: %s: \"%s\" is no skeleton object\n", GetId(), id);
-        return found;
-    };
+    const auto spine = [this, object, id]() { return SpineObjectOf(object, id); };
     if (StatisticsIs(id, "BannerText")) {
         m_BannerText = object;
     } else if (StatisticsIs(id, "TaskProgress")) {
@@ -239,10 +234,8 @@ void LocationStatistics::ClassifyObject(IObject* object)
         else
             m_PlayButtonText = text;
     } else if (StatisticsIs(id, "OpenSound")) {
-        m_OpenSound = dynamic_cast<Orvane::Layout::CSoundObject*>(object);
-        if (!m_OpenSound)
-            Plinth::Log("LocationStatistics: %s: \"OpenSound\" is no sound object\n", GetId());
-        else if (StatisticsIs(GetObjectStringProperty(object, "SoundGroup", nullptr), "Other"))
+        m_OpenSound = SoundObjectOf(object, id);
+        if (m_OpenSound && StatisticsIs(GetObjectStringProperty(object, "SoundGroup", nullptr), "Other"))
             m_OpenSound->SetSoundGroupId(kOtherSoundGroup);
     }
 }

@@ -129,18 +129,8 @@ void LocationUnlock::CollectObject(IObject* object)
     const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
     if (!id)
         return;
-    const auto spine = [this, object, id]() {
-        auto* found = dynamic_cast<Orvane::Layout::CSpineAnimObject*>(object);
-        if (!found)
-            Plinth::Log("LocationUnlock: %s: \"%s\" is no skeleton object\n", GetId(), id);
-        return found;
-    };
-    const auto sound = [this, object, id]() {
-        auto* found = dynamic_cast<Orvane::Layout::CSoundObject*>(object);
-        if (!found)
-            Plinth::Log("LocationUnlock: %s: \"%s\" is no sound object\n", GetId(), id);
-        return found;
-    };
+    const auto spine = [this, object, id]() { return SpineObjectOf(object, id); };
+    const auto sound = [this, object, id]() { return SoundObjectOf(object, id); };
     const auto text = [this](IObject* found) {
         auto* prepared =
             static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(found));

@@ -9,6 +9,7 @@
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovSoundObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
@@ -464,6 +465,22 @@ void BaseUnit::SetPaused(bool paused)
         OnPause();
     else
         OnResume();
+}
+
+Orvane::Layout::CSpineAnimObject* BaseUnit::SpineObjectOf(IObject* object, const char* id) const
+{
+    auto* spine = dynamic_cast<Orvane::Layout::CSpineAnimObject*>(object);
+    if (!spine)
+        Plinth::Log("BaseUnit %s: \"%s\" is no skeleton object\n", GetId(), id ? id : "");
+    return spine;
+}
+
+Orvane::Layout::CSoundObject* BaseUnit::SoundObjectOf(IObject* object, const char* id) const
+{
+    auto* sound = dynamic_cast<Orvane::Layout::CSoundObject*>(object);
+    if (!sound)
+        Plinth::Log("BaseUnit %s: \"%s\" is no sound object\n", GetId(), id ? id : "");
+    return sound;
 }
 
 void BaseUnit::SetArguments(const char* arguments)

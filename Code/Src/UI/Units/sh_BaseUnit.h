@@ -26,6 +26,8 @@ namespace Orvane
 class CSpineAnimation;
 namespace Layout
 {
+class CSoundObject;
+class CSpineAnimObject;
 class IObject;
 }
 }
@@ -199,6 +201,10 @@ public:
 protected:
     // The input's activation callback while a control handles input.
     void OnControlActivated(const char* controlId);
+    // A layout object of the kind its id asks for; null, logged with the unit and the id, for another
+    // kind (layouts come in downloaded packages too).
+    Orvane::Layout::CSpineAnimObject* SpineObjectOf(Orvane::Layout::IObject* object, const char* id) const;
+    Orvane::Layout::CSoundObject* SoundObjectOf(Orvane::Layout::IObject* object, const char* id) const;
 
 private:
     // A clone of the scene's loaded layout with its controls, hidden.

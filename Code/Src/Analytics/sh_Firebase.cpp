@@ -99,6 +99,36 @@ bool IsAnalyticsReady()
     return outcome.status == kStatusComplete && outcome.errorCode == 0;
 }
 
+void AddTypedParameter(Parameter* params, int& count, const char* key, const char* value)
+{
+    AddParameter(params, count, key, value);
+}
+
+void AddTypedParameter(Parameter* params, int& count, const char* key, int value)
+{
+    AddIntParameter(params, count, key, value);
+}
+
+template <typename Value, typename... Rest>
+void AddTypedParameters(Parameter* params, int& count, const char* key, Value value, Rest... rest)
+{
+    AddTypedParameter(params, count, key, value);
+    if constexpr (sizeof...(Rest) > 0)
+        AddTypedParameters(params, count, rest...);
+}
+
+// Gated; the pairs (key, text or integer) become the parameters in the order given.
+template <typename... Pairs> void LogTypedEvent(const char* name, Pairs... pairs)
+{
+    static_assert(sizeof...(Pairs) % 2 == 0, "keys and values in pairs");
+    if (!IsAnalyticsReady())
+        return;
+    Parameter params[sizeof...(Pairs) / 2];
+    int count = 0;
+    AddTypedParameters(params, count, pairs...);
+    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+}
+
 firebase::remote_config::RemoteConfig* TheRemoteConfig()
 {
     return firebase::remote_config::RemoteConfig::GetInstance(TheGlue().app);
@@ -222,60 +252,30 @@ void LogEvent(const char* name, const Parameter* params, int count)
 
 void LogEventString(const char* name, const char* key, const char* value)
 {
-    if (!IsAnalyticsReady())
-        return;
-    Parameter params[1];
-    int count = 0;
-    AddParameter(params, count, key, value);
-    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+    LogTypedEvent(name, key, value);
 }
 
 void LogEventStringString(const char* name, const char* key1, const char* value1, const char* key2,
                           const char* value2)
 {
-    if (!IsAnalyticsReady())
-        return;
-    Parameter params[2];
-    int count = 0;
-    AddParameter(params, count, key1, value1);
-    AddParameter(params, count, key2, value2);
-    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+    LogTypedEvent(name, key1, value1, key2, value2);
 }
 
 void LogEventInt(const char* name, const char* key, int value)
 {
-    if (!IsAnalyticsReady())
-        return;
-    Parameter params[1];
-    int count = 0;
-    AddIntParameter(params, count, key, value);
-    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+    LogTypedEvent(name, key, value);
 }
 
 void LogEventStringInt(const char* name, const char* key1, const char* value1, const char* key2, int value2)
 {
-    if (!IsAnalyticsReady())
-        return;
-    Parameter params[2];
-    int count = 0;
-    AddParameter(params, count, key1, value1);
-    AddIntParameter(params, count, key2, value2);
-    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+    LogTypedEvent(name, key1, value1, key2, value2);
 }
 
 void LogEventStringIntStringInt(const char* name, const char* key1, const char* value1, const char* key2,
                                 int value2, const char* key3, const char* value3, const char* key4,
                                 int value4)
 {
-    if (!IsAnalyticsReady())
-        return;
-    Parameter params[4];
-    int count = 0;
-    AddParameter(params, count, key1, value1);
-    AddIntParameter(params, count, key2, value2);
-    AddParameter(params, count, key3, value3);
-    AddIntParameter(params, count, key4, value4);
-    firebase::analytics::LogEvent(name, params, static_cast<size_t>(count));
+    LogTypedEvent(name, key1, value1, key2, value2, key3, value3, key4, value4);
 }
 
 void SetUserProperty(const char* name, const char* value)

@@ -49,8 +49,7 @@ using Skyhaul::TournamentManager;
 constexpr int32_t kLocation = 3;
 constexpr int32_t kStarsRequired = 10;
 constexpr int kMapStateId = 7;
-// The game's factories still make a stand-in under the class's own name.
-constexpr const char* kButtonFactory = "LocationButtonUnderTest";
+constexpr const char* kButtonFactory = "LocationButton";
 
 constexpr const char* kLocationUnits = R"(<UI><Units>
   <Unit ID="LocationDownload" ResourceID="Layout2D:Plain1"/>
@@ -128,8 +127,6 @@ protected:
         m_Manager.GetRegistry()->RegisterAction(
             "LocUnlockLook", Orvane::FunctionMember<void, LocationButtonTest, Orvane::UI::ActionParameters*>(
                                  this, &LocationButtonTest::OnLayoutAction));
-        m_Manager.GetRegistry()->RegisterControlFactory(
-            kButtonFactory, new Orvane::GenericTypedFactory<Orvane::UI::Control, LocationButton>());
         MakeButton();
     }
     void TearDown() override

@@ -59,7 +59,7 @@ constexpr const char* kMechanicJson = R"({
 
 constexpr const char* kComingSoonUnits = R"(<UI><Units>
   <Unit ID="ComingSoonMap" ResourceID="Layout2D:ComingSoonMap"/>
-  <Unit ID="LocationComingSoonUnit" ResourceID="Layout2D:ComingSoon" Class="ComingSoonUnitUnderTest"
+  <Unit ID="LocationComingSoonUnit" ResourceID="Layout2D:ComingSoon" Class="LocationComingSoonUnit"
         Popup="true"/>
 </Units></UI>)";
 
@@ -84,7 +84,7 @@ std::string ComingSoonMap()
 {
     std::string buttons;
     for (const char* id : {"Soon3", "Soon4", "Soon5", "Unset"})
-        buttons += UITest::ControlObject(id, "Layout2D:ComingSoonSkin", "ComingSoonUnderTest", "0;0",
+        buttons += UITest::ControlObject(id, "Layout2D:ComingSoonSkin", "LocationComingSoon", "0;0",
                                          StringProperty("UI_ObjectID", id));
     return LayoutTest::LayoutXml("1.8", buttons);
 }
@@ -142,12 +142,6 @@ protected:
         manager.RequestResource(mechanic, false, false);
 
         Orvane::UI::Registry& registry = *m_Manager.GetRegistry();
-        registry.RegisterControlFactory(
-            "ComingSoonUnderTest",
-            new Orvane::GenericTypedFactory<Orvane::UI::Control, LocationComingSoon>());
-        registry.RegisterUnitFactory(
-            "ComingSoonUnitUnderTest",
-            new Orvane::GenericTypedFactory<Orvane::UI::Unit, LocationComingSoonUnit>());
         registry.RegisterAction(
             "OpenLink", Orvane::FunctionMember<void, LocationComingSoonTest, Orvane::UI::ActionParameters*>(
                             this, &LocationComingSoonTest::OnOpenLink));

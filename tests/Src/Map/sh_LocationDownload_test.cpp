@@ -75,10 +75,10 @@ constexpr const char* kBarJson = R"({
 })";
 
 constexpr const char* kDownloadUnits = R"(<UI><Units>
-  <Unit ID="LocationDownload" ResourceID="Layout2D:Download" Class="LocationDownloadUnderTest" Popup="true"/>
+  <Unit ID="LocationDownload" ResourceID="Layout2D:Download" Class="LocationDownload" Popup="true"/>
   <Unit ID="Map" ResourceID="Layout2D:Plain1"/>
   <Unit ID="LocationStatistics_02" ResourceID="Scene:GUI.LocationStatistics.LocationStatistics_02"
-        Class="LocationStatisticsUnderTest"/>
+        Class="LocationStatistics"/>
 </Units></UI>)";
 
 const json kDownloadConfig = {
@@ -193,12 +193,6 @@ protected:
         DialogManagerTest::SetUp();
         if (HasFatalFailure())
             return;
-        Orvane::UI::Registry& registry = *m_Manager.GetRegistry();
-        registry.RegisterUnitFactory("LocationDownloadUnderTest",
-                                     new Orvane::GenericTypedFactory<Orvane::UI::Unit, LocationDownload>());
-        registry.RegisterUnitFactory(
-            "LocationStatisticsUnderTest",
-            new Orvane::GenericTypedFactory<Orvane::UI::Unit, Skyhaul::LocationStatistics>());
         ASSERT_NO_FATAL_FAILURE(AddBar());
         manager.RequestResource(LoadLayout("Layout2D:Download", "Download", DownloadLayout()), false, false);
         manager.RequestResource(LoadLayout("Scene:GUI.LocationUnlock.UnlockLoc02", "UnlockLoc02",

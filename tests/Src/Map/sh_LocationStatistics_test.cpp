@@ -592,13 +592,7 @@ protected:
 
 TEST_F(LocationStatisticsData, TheFirstLocationsScreenHasEveryPartTheUnitLooksFor)
 {
-    // The game's rows still make stand-in controls of the slider and the rewards button.
-    RegisterStatisticsControl<Skyhaul::SmartButton>(m_Registry, "SmartButton");
-    RegisterStatisticsControl<Skyhaul::CurrencySegment>(m_Registry, "CurrencySegment");
-    RegisterStatisticsControl<Skyhaul::TournamentTimer>(m_Registry, "TournamentTimer");
-    RegisterStatisticsControl<Skyhaul::ChallengeTimer>(m_Registry, "ChallengeTimer");
-    RegisterStatisticsControl<Skyhaul::LeaderboardSliderObject>(m_Registry, "LeaderboardSliderObject");
-    RegisterStatisticsControl<Skyhaul::LevelRewardsButton>(m_Registry, "LevelRewardsButton");
+    Skyhaul::RegisterControlFactories(m_Registry);
     m_Unit = std::make_unique<LocationStatistics>();
     m_Unit->Init("LocationStatistics_01", kScene, m_Resources, &m_Registry, &m_Ids);
     m_Unit->Activate(false);

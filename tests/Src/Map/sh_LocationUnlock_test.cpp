@@ -70,10 +70,10 @@ constexpr const char* kUnlockConfig = R"({"locations": {
 
 constexpr const char* kUnlockUnits = R"(<UI><Units>
   <Unit ID="Map" ResourceID="Layout2D:Plain1"/>
-  <Unit ID="UnlockLoc02" ResourceID="Layout2D:Unlock" Class="LocationUnlockUnderTest"/>
-  <Unit ID="UnlockLoc03" ResourceID="Layout2D:Unlock" Class="LocationUnlockUnderTest"/>
-  <Unit ID="UnlockLoc04" ResourceID="Layout2D:Unlock" Class="LocationUnlockUnderTest"/>
-  <Unit ID="UnlockLoc05" ResourceID="Layout2D:Unlock" Class="LocationUnlockUnderTest"/>
+  <Unit ID="UnlockLoc02" ResourceID="Layout2D:Unlock" Class="LocationUnlock"/>
+  <Unit ID="UnlockLoc03" ResourceID="Layout2D:Unlock" Class="LocationUnlock"/>
+  <Unit ID="UnlockLoc04" ResourceID="Layout2D:Unlock" Class="LocationUnlock"/>
+  <Unit ID="UnlockLoc05" ResourceID="Layout2D:Unlock" Class="LocationUnlock"/>
   <Unit ID="Popup_GemsNotEnough" ResourceID="Layout2D:Popup" Popup="true"/>
   <Unit ID="LocationPresentScreen" ResourceID="Layout2D:Plain3" Class="LocationPresentScreen" Popup="true"/>
 </Units></UI>)";
@@ -160,8 +160,6 @@ protected:
         m_Sound.StopTicker();
         ASSERT_TRUE(m_Reports.Start());
         ASSERT_NO_FATAL_FAILURE(AddAssets());
-        m_Manager.GetRegistry()->RegisterUnitFactory(
-            "LocationUnlockUnderTest", new Orvane::GenericTypedFactory<Orvane::UI::Unit, LocationUnlock>());
         manager.RequestResource(LoadLayout("Layout2D:Unlock", "Unlock", UnlockLayout()), false, false);
         tinyxml2::XMLDocument units;
         ASSERT_EQ(units.Parse(kUnlockUnits), tinyxml2::XML_SUCCESS);

@@ -40,9 +40,9 @@ using Strings = std::vector<std::string>;
 
 constexpr const char* kUnlockedUnits = R"(<UI><Units>
   <Unit ID="Map" ResourceID="Layout2D:Plain1"/>
-  <Unit ID="Popup_LocationUnlocked" ResourceID="Layout2D:Unlocked" Class="PopupLocationUnlockedUnderTest"
+  <Unit ID="Popup_LocationUnlocked" ResourceID="Layout2D:Unlocked" Class="PopupLocationUnlocked"
         Popup="true"/>
-  <Unit ID="Popup_AllLocationsUnlocked" ResourceID="Layout2D:Unlocked" Class="PopupAllLocationsUnlockedUnderTest"
+  <Unit ID="Popup_AllLocationsUnlocked" ResourceID="Layout2D:Unlocked" Class="PopupAllLocationsUnlocked"
         Popup="true"/>
 </Units></UI>)";
 
@@ -68,13 +68,6 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(m_Reports.Start());
-        Orvane::UI::Registry& registry = *m_Manager.GetRegistry();
-        registry.RegisterUnitFactory(
-            "PopupLocationUnlockedUnderTest",
-            new Orvane::GenericTypedFactory<Orvane::UI::Unit, PopupLocationUnlocked>());
-        registry.RegisterUnitFactory(
-            "PopupAllLocationsUnlockedUnderTest",
-            new Orvane::GenericTypedFactory<Orvane::UI::Unit, PopupAllLocationsUnlocked>());
         manager.RequestResource(
             LoadLayout("Layout2D:Unlocked", "Unlocked",
                        LayoutTest::LayoutXml("1.8", UnlockedText("Title") + UnlockedText("Body"))),

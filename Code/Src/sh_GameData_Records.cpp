@@ -1,6 +1,7 @@
 // The player data's keyed records: progress per location, oil rigs, counters, rewarded-video
 // bookkeeping, offer steps, activity days and the current video-ad offer's reward steps, with the
 // defaults they read when absent and the values derived from them and the game config.
+#include "Src/Utilities/sh_Decimal.h"
 #include "Src/sh_GameData.h"
 
 #include "Plinth/Log.h"
@@ -11,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <optional>
 #include <utility>
@@ -71,9 +71,7 @@ const nlohmann::json* ConfigLocationEntry(int32_t location)
 bool ReadsAsLocation(const std::string& name, int32_t location)
 {
     int32_t value = 0;
-    const char* end = name.data() + name.size();
-    const std::from_chars_result read = std::from_chars(name.data(), end, value);
-    return read.ec == std::errc() && read.ptr == end && value == location;
+    return ReadWholeDecimal(name, value) && value == location;
 }
 
 GameData::VideoAd& PlacementEntry(std::unordered_map<std::string, std::shared_ptr<GameData::VideoAd>>& ads,

@@ -1,5 +1,6 @@
 // The location button: its looks, its badge and glow, the tournament intros and the tap.
 #include "Src/Map/sh_LocationButton.h"
+#include "Src/Utilities/sh_Decimal.h"
 
 #include "Core/Event/sh_Event.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
@@ -31,7 +32,6 @@
 #include "Src/sh_ServerManager.h"
 #include "Src/sh_StateChanger.h"
 
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -525,10 +525,7 @@ int64_t LocationButton::GetCheckedTime() const
 {
     const std::string text = SavesHelper::GetCacheString(CheckedKey());
     int64_t checked = 0;
-    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), checked);
-    if (read.ec != std::errc() || read.ptr != text.data() + text.size() || checked < 1)
-        return 0;
-    return checked;
+    return ReadWholeDecimal(text, checked) && checked >= 1 ? checked : 0;
 }
 
 void LocationButton::SaveCheckedTime() const

@@ -1,5 +1,6 @@
 // The free-unlock popup of one location, and the pieces both free-unlock popups use.
 #include "Src/Map/sh_PopupLocationUnlocked.h"
+#include "Src/Utilities/sh_Decimal.h"
 
 #include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Layout/ovIObject.h"
@@ -17,7 +18,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdio>
 #include <limits>
 
@@ -31,9 +31,7 @@ constexpr int32_t kLockedLocationState = 0;
 int32_t FreeUnlockDecimal(const std::string& text)
 {
     int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const std::from_chars_result read = std::from_chars(text.data(), end, value);
-    return read.ec == std::errc() && read.ptr == end ? value : 0;
+    return ReadWholeDecimal(text, value) ? value : 0;
 }
 
 int32_t FreeUnlockNumber(const nlohmann::json& key)

@@ -1,5 +1,6 @@
 // The game-services bridge's stand-in.
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Utilities/sh_Decimal.h"
 
 #include "Nimbrel/Context/Leaderboard.h"
 #include "Nimbrel/Context/Settings.h"
@@ -20,7 +21,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -815,14 +815,6 @@ bool MarkProducts(const nlohmann::json& result, const char* key, bool ShopProduc
 
 namespace
 {
-// A location or task number: decimal text of a 32-bit integer, nothing else.
-bool ReadNumberKey(const std::string& key, int32_t& number)
-{
-    const char* end = key.data() + key.size();
-    const std::from_chars_result read = std::from_chars(key.data(), end, number);
-    return !key.empty() && read.ec == std::errc() && read.ptr == end;
-}
-
 bool ReadTaskValue(const nlohmann::json& value, int32_t& progress)
 {
     if (IsInt32(value)) {
@@ -860,7 +852,7 @@ void ApplyTaskState(GameData& data, const nlohmann::json& state)
     }
     for (const auto& [locationKey, tasks] : state.items()) {
         int32_t location = 0;
-        if (!ReadNumberKey(locationKey, location) || !tasks.is_object()) {
+        if (!ReadWholeDecimal(locationKey, location) || !tasks.is_object()) {
             Plinth::Log("Nimbrel_Helper: \"taskState\" location \"%s\" is not a location number with an "
                         "object of tasks: %s\n",
                         locationKey.c_str(), tasks.dump().c_str());
@@ -870,7 +862,7 @@ void ApplyTaskState(GameData& data, const nlohmann::json& state)
             int32_t task = 0;
             int32_t progress = 0;
             std::vector<int64_t> words;
-            if (!ReadNumberKey(taskKey, task))
+            if (!ReadWholeDecimal(taskKey, task))
                 Plinth::Log("Nimbrel_Helper: \"taskState\" of location %d: \"%s\" is not a task number\n",
                             location, taskKey.c_str());
             else if (value.is_array() && ReadTaskWords(value, words))
@@ -1023,9 +1015,7 @@ void Nimbrel_Helper::ApplyUnlockedLevels(GameData& data, const nlohmann::json& l
     }
     for (const auto& [name, level] : levels.items()) {
         int32_t location = 0;
-        const char* end = name.data() + name.size();
-        const std::from_chars_result read = std::from_chars(name.data(), end, location);
-        if (read.ec != std::errc() || read.ptr != end || location < 1 || !IsInt32(level) ||
+        if (!ReadWholeDecimal(name, location) || location < 1 || !IsInt32(level) ||
             level.get<int32_t>() < 1) {
             Plinth::Log("Nimbrel_Helper: unlocked level \"%s\": %s is no location's level; skipped\n",
                         name.c_str(), level.dump().c_str());

@@ -724,6 +724,26 @@ void Nimbrel_Helper::SendBuyLocation(int32_t location, bool gems)
     RecordSend("Nimbrel_Helper::SendBuyLocation", "buy-loc", {{"loc", location}, {"gems", gems}});
 }
 
+void Nimbrel_Helper::PurchaseOffer(const std::string& skuId, int32_t offerId, bool /*now*/,
+                                   const std::string& listenerKey, PurchaseOfferCallback callback)
+{
+    RecordSend("Nimbrel_Helper::PurchaseOffer", "purchase-offer", {{"sku-id", skuId}, {"offer-id", offerId}});
+    m_PurchaseOfferCallback = std::move(callback);
+    m_PurchaseOfferListenerKey = listenerKey;
+}
+
+bool Nimbrel_Helper::DeliverPurchaseOfferAnswer(bool success, const nlohmann::json& data)
+{
+    if (!m_PurchaseOfferCallback)
+        return false;
+    // Moved out first: the callback may start the next purchase, which keeps a new one.
+    const PurchaseOfferCallback callback = std::move(m_PurchaseOfferCallback);
+    m_PurchaseOfferCallback = nullptr;
+    const std::string listenerKey = std::move(m_PurchaseOfferListenerKey);
+    callback(listenerKey, success, data);
+    return true;
+}
+
 void Nimbrel_Helper::SendTournamentLevelGenerated(const nlohmann::json& report)
 {
     RecordSend("Nimbrel_Helper::SendTournamentLevelGenerated", "tn-u", report);

@@ -241,6 +241,15 @@ public:
                      int32_t gemsBefore);
     // "buy-loc" with "loc" and "gems" = whether the location was bought with gems alone.
     void SendBuyLocation(int32_t location, bool gems);
+    // "purchase-offer" with {"sku-id", "offer-id"}; keeps the callback for the answer, replacing the one
+    // kept before. The callback gets (listener key, success, reply data) once.
+    using PurchaseOfferCallback =
+        std::function<void(const std::string& listenerKey, bool success, const nlohmann::json& data)>;
+    void PurchaseOffer(const std::string& skuId, int32_t offerId, bool now, const std::string& listenerKey,
+                       PurchaseOfferCallback callback);
+    // Hands the answer of "purchase-offer" to the kept callback, which is then dropped, as the service's
+    // answer would; false when none is kept. For tests.
+    bool DeliverPurchaseOfferAnswer(bool success, const nlohmann::json& data);
     // Recorded with its arguments. Puts {"loc", "id", "pr" = value} (with "expr" = the words when
     // given) into the "tasks" of the "upd-tasks" command, in place of the entry of the same location
     // and task; the command is sent at the next Update, unless that send is already pending, so that
@@ -270,6 +279,8 @@ private:
     DeepLinkCallback m_DeepLinkListener;
     GeneratedFuelCallback m_GeneratedFuelListener;
     std::vector<LeaderboardCallback> m_LeaderboardCallbacks;
+    PurchaseOfferCallback m_PurchaseOfferCallback;
+    std::string m_PurchaseOfferListenerKey;
     std::string m_PendingValue;
     // The "tasks" of the "upd-tasks" command waiting for its send.
     std::vector<nlohmann::json> m_TaskUpdates;

@@ -5,6 +5,7 @@
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_ServerManager.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -117,6 +118,73 @@ const std::map<int32_t, Offers::OfferData>& OfferManager::GetOffers() const
     static const std::map<int32_t, Offers::OfferData> none;
     const ServerManager* server = ServerManager::GetInstance();
     return server ? server->GetOffers() : none;
+}
+
+namespace
+{
+// Null when the offer is not active or the pointer is invalid or names nothing; never throws, since the
+// offers' data comes from the game services.
+const nlohmann::json* FindActiveOfferValue(int32_t id, const char* key, const char* path)
+{
+    const ServerManager* server = ServerManager::GetInstance();
+    if (!server || !key)
+        return nullptr;
+    const auto offer = server->GetOffers().find(id);
+    if (offer == server->GetOffers().end())
+        return nullptr;
+    const std::string text = path && *path ? "/" + std::string(path) + "/" + key : "/" + std::string(key);
+    try {
+        const nlohmann::json::json_pointer pointer(text);
+        const nlohmann::json& data = offer->second.data;
+        return data.contains(pointer) ? &data.at(pointer) : nullptr;
+    } catch (const nlohmann::json::exception&) {
+        return nullptr;
+    }
+}
+}
+
+int32_t OfferManager::GetIntProperty(int32_t id, const char* key, const char* path) const
+{
+    const nlohmann::json* value = FindActiveOfferValue(id, key, path);
+    if (!value || !value->is_number_integer())
+        return -1;
+    if (value->is_number_unsigned())
+        return value->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX) ? value->get<int32_t>() : -1;
+    const int64_t number = value->get<int64_t>();
+    return number >= INT32_MIN && number <= INT32_MAX ? static_cast<int32_t>(number) : -1;
+}
+
+const char* OfferManager::GetStringProperty(int32_t id, const char* key, const char* path) const
+{
+    const nlohmann::json* value = FindActiveOfferValue(id, key, path);
+    return value && value->is_string() ? value->get_ref<const std::string&>().c_str() : nullptr;
+}
+
+bool OfferManager::GetBoolProperty(int32_t id, const char* key, const char* path) const
+{
+    const nlohmann::json* value = FindActiveOfferValue(id, key, path);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+bool OfferManager::HasOffer(int32_t id) const
+{
+    const ServerManager* server = ServerManager::GetInstance();
+    return server && server->GetOffers().count(id) != 0;
+}
+
+void OfferManager::GetOfferIdsWithProperty(const char* key, const char* value,
+                                           std::vector<int32_t>& ids) const
+{
+    const ServerManager* server = ServerManager::GetInstance();
+    if (!server || !key || !value)
+        return;
+    for (const auto& [id, offer] : server->GetOffers()) {
+        const nlohmann::json& data = offer.data;
+        const auto found = data.is_object() ? data.find(key) : data.end();
+        if (data.is_object() && found != data.end() && found->is_string() &&
+            found->get_ref<const std::string&>() == value)
+            ids.push_back(id);
+    }
 }
 
 bool OfferManager::IsOfferContentPresent(const std::string& packageName) const

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Skyhaul
 {
@@ -41,6 +42,19 @@ public:
     Offers::OfferData GetOfferData(int32_t id) const;
     // The offers in id order: the server manager's active ones, none without a server manager.
     const std::map<int32_t, Offers::OfferData>& GetOffers() const;
+    // Typed lookups in an active offer's data at the JSON pointer "/" + path + "/" + key (or "/" + key
+    // without a path): -1 for a missing value or one that is not a JSON integer in the 32-bit range,
+    // null for one that is not a string (the text stays valid until the server manager's offers
+    // change), false unless it is the JSON boolean true. A path or key that makes no valid pointer
+    // reads as missing. Not recorded: callers ask every frame.
+    int32_t GetIntProperty(int32_t id, const char* key, const char* path = nullptr) const;
+    const char* GetStringProperty(int32_t id, const char* key, const char* path = nullptr) const;
+    bool GetBoolProperty(int32_t id, const char* key, const char* path = nullptr) const;
+    // Among the active offers; not recorded.
+    bool HasOffer(int32_t id) const;
+    // Appends, in ascending id order, the ids of the active offers whose top-level string property key
+    // equals value; not recorded.
+    void GetOfferIdsWithProperty(const char* key, const char* value, std::vector<int32_t>& ids) const;
     // False until set for the package.
     bool IsOfferContentPresent(const std::string& packageName) const;
     static void SetOfferContentPresent(const std::string& packageName, bool present);

@@ -316,7 +316,7 @@ const GameConfigs::FuelExchangeButton* GameConfigs::GetFuelExchangeButton(int32_
     return found != m_FuelExchangeButtons.end() ? &found->second : nullptr;
 }
 
-const GameConfigs::OilRig* GameConfigs::GetOilRig(int32_t number) const
+const GameConfigs::OilRig* GameConfigs::GetOilRigConfig(int32_t number) const
 {
     const auto found = m_OilRigs.find(number);
     return found != m_OilRigs.end() ? &found->second : nullptr;

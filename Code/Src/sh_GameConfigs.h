@@ -109,8 +109,11 @@ public:
     const LocationRequirement* FindLocationRequirement(int32_t location) const;
     // Null when the number is not in the table.
     const FuelExchangeButton* GetFuelExchangeButton(int32_t number) const;
-    // Nothing fills the oil-rig table: null for every number.
-    const OilRig* GetOilRig(int32_t number) const;
+    // Null when the number is not in the table, which nothing in the game fills yet. The kinds are keyed
+    // by their decimal text ("0", "1", "2").
+    const OilRig* GetOilRigConfig(int32_t number) const;
+    // For tests, while no reader of the oil-rig file exists: replaces the rig's table.
+    void SetOilRigConfig(int32_t number, const OilRig& table) { m_OilRigs[number] = table; }
     const std::map<std::string, TagValue>& GetTagValues() const { return m_TagValues; }
     // The default PriceTag when the session or its label is absent.
     PriceTag GetPriceTagX1(const std::string& session, const std::string& label) const;

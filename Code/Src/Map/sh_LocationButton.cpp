@@ -23,6 +23,7 @@
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_Badge.h"
+#include "Src/UI/Controllers/sh_StateButton.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
@@ -44,7 +45,6 @@ using Orvane::Layout::IObject;
 constexpr const char* kLocationButtonStateProperty = "UI_ControlState";
 constexpr const char* kLocationButtonObjectId = "UI_ObjectID";
 constexpr const char* kLocationButtonControl = "UI_Control";
-constexpr const char* kLocationButtonAction = "UI_Action";
 constexpr const char* kLocationButtonBadge = "Badge";
 constexpr int64_t kLocationButtonDay = 86400;
 // The player data's state of a hidden location.
@@ -216,19 +216,14 @@ void LocationButton::OnObjectRegistered(IObject* object, Orvane::UI::InputIds* i
     }
 
     const Orvane::UI::ControlState* state = FindState(stateName);
-    if (!state || object->GetTypeID() != IObject::TypeScene)
+    std::unique_ptr<SmartButton> button = state ? MakeStateButton(object, inputIds, registry) : nullptr;
+    if (!button)
         return;
     Orvane::Layout::CLayout2D* layout = static_cast<Orvane::Layout::CSceneObject*>(object)->GetLayout();
-    auto button = std::make_unique<SmartButton>();
-    button->Init(layout, inputIds, registry);
     if (IObject* glow = LocationButtonChild(layout, "LocLockedGlow"))
         m_LockedGlow = glow;
     if (IObject* idle = LocationButtonChild(layout, "Idle"))
         m_Idle = idle;
-    const char* actionName = GetObjectStringProperty(object, kLocationButtonAction, nullptr);
-    const Orvane::UI::Action* prototype = actionName && registry ? registry->FindAction(actionName) : nullptr;
-    if (prototype)
-        button->SetAction(Orvane::UI::CopyObjectAction(*prototype, object, nullptr, nullptr));
     m_StateButtons[state->id] = std::move(button);
 }
 

@@ -16,6 +16,7 @@
 #include "Src/Map/sh_LocationPresentScreen.h"
 #include "Src/Map/sh_LocationStatistics.h"
 #include "Src/Map/sh_LocationUnlock.h"
+#include "Src/Map/sh_OilRigButton.h"
 #include "Src/Map/sh_PopupAllLocationsUnlocked.h"
 #include "Src/Map/sh_PopupLocationUnlocked.h"
 #include "Src/Map/sh_TabSliderFuel.h"
@@ -157,7 +158,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("LeaderboardSliderObject", LeaderboardSliderObject, LeaderboardSliderObject);
     SKYHAUL_CONTROL_ROW("DailyLeaderSlider", StandInControl, DailyLeaderSlider);
     SKYHAUL_CONTROL_ROW("WaitingAvatar", StandInControl, WaitingAvatar);
-    SKYHAUL_CONTROL_ROW("OilRigButton", StandInControl, OilRigButton);
+    SKYHAUL_CONTROL_ROW("OilRigButton", OilRigButton, OilRigButton);
     SKYHAUL_CONTROL_ROW("SaleTimer", StandInControl, SaleTimer);
     SKYHAUL_CONTROL_ROW("SaveState", StandInControl, SaveState);
     SKYHAUL_CONTROL_ROW("ScoreBoard", ScoreBoard, ScoreBoard);

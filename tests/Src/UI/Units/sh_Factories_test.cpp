@@ -17,6 +17,7 @@
 #include "Src/Map/sh_LocationPresentScreen.h"
 #include "Src/Map/sh_LocationStatistics.h"
 #include "Src/Map/sh_LocationUnlock.h"
+#include "Src/Map/sh_OilRigButton.h"
 #include "Src/Map/sh_PopupAllLocationsUnlocked.h"
 #include "Src/Map/sh_PopupLocationUnlocked.h"
 #include "Src/Map/sh_TabSliderFuel.h"
@@ -309,7 +310,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LeaderboardSliderObject", typeid(Skyhaul::LeaderboardSliderObject)},
         {"DailyLeaderSlider", controlFallback},
         {"WaitingAvatar", controlFallback},
-        {"OilRigButton", controlFallback},
+        {"OilRigButton", typeid(Skyhaul::OilRigButton)},
         {"SaleTimer", controlFallback},
         {"SaveState", controlFallback},
         {"ScoreBoard", typeid(ScoreBoard)},

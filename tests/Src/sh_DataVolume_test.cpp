@@ -239,6 +239,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"LocationComingSoon", "LocationComingSoonUnit", true},
         {"Popup_LocationUnlocked", "PopupLocationUnlocked", true},
         {"Popup_AllLocationsUnlocked", "PopupAllLocationsUnlocked", true},
+        {"Popup_PiggyBankMain", "PopupPiggyBankMain", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

@@ -19,6 +19,7 @@
 #include "Src/Map/sh_OilRigButton.h"
 #include "Src/Map/sh_PopupAllLocationsUnlocked.h"
 #include "Src/Map/sh_PopupLocationUnlocked.h"
+#include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
@@ -118,7 +119,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupChallengeLost", BaseUnit, PopupChallengeResult);
     SKYHAUL_UNIT_ROW("PopupChallengeWin", BaseUnit, PopupChallengeResult);
     SKYHAUL_UNIT_ROW("ChallengePopup", BaseUnit, ChallengePopup);
-    SKYHAUL_UNIT_ROW("PopupPiggyBankMain", BaseUnit, PopupPiggyBankMain);
+    SKYHAUL_UNIT_ROW("PopupPiggyBankMain", PopupPiggyBankMain, PopupPiggyBankMain);
     SKYHAUL_UNIT_ROW("PiggyPopUp_Page1", BaseUnit, PopupPiggyInfo);
     SKYHAUL_UNIT_ROW("PiggyPopUp_Page2", BaseUnit, PopupPiggyInfo);
     SKYHAUL_UNIT_ROW("HBIDPopup", BaseUnit, HBIDPopup);

@@ -20,6 +20,7 @@
 #include "Src/Map/sh_OilRigButton.h"
 #include "Src/Map/sh_PopupAllLocationsUnlocked.h"
 #include "Src/Map/sh_PopupLocationUnlocked.h"
+#include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
@@ -271,7 +272,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupChallengeLost", unitFallback},
         {"PopupChallengeWin", unitFallback},
         {"ChallengePopup", unitFallback},
-        {"PopupPiggyBankMain", unitFallback},
+        {"PopupPiggyBankMain", typeid(PopupPiggyBankMain)},
         {"PiggyPopUp_Page1", unitFallback},
         {"PiggyPopUp_Page2", unitFallback},
         {"HBIDPopup", unitFallback},

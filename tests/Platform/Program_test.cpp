@@ -85,6 +85,11 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& li
             at = next;
     }
 }
+
+// The map screen as the map state opens it, zoomed out on the whole world map: its panel over the land
+// left of the middle, and the sea in the top-left corner.
+const std::vector<int> kMapPanel = {47, 106, 62};
+const std::vector<int> kMapSea = {52, 120, 180};
 }
 
 TEST(Program, RunsHeadlessForTheRequestedFramesAndWritesTheLastOne)
@@ -527,10 +532,10 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
                    "Entered the flight state", "EnterMap: leaving for the map", "Entered the map state"});
     // Every game shader compiled has its helper attached.
     EXPECT_EQ(r.output.find("(no helper)"), std::string::npos) << r.output;
-    // The map screen's panel (40, 100, 60 at 235 of 255 over the black clear colour) beside its title,
-    // which neither the management screen nor the flight shares.
-    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {37, 92, 55}, 4)) << "the map screen shows again";
-    EXPECT_TRUE(Near(PixelOf(png, 40, 40), {0, 0, 0}, 0));
+    // The map screen's panel (40, 100, 60 at 235 of 255 over the world map's land) beside its title,
+    // and the map's sea in the corner, which neither the management screen nor the flight shares.
+    EXPECT_TRUE(Near(PixelOf(png, 200, 300), kMapPanel, 4)) << "the map screen shows again";
+    EXPECT_TRUE(Near(PixelOf(png, 40, 40), kMapSea, 4));
 
     // The analytics kit's journal beside the saves: analytics started, the remote configuration fetched
     // and activated, and the coins of the management screen's button earned.
@@ -675,7 +680,7 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
          {"Entered the management state", "Nimbrel_Helper: the player data of the answers file is applied",
           "Start: location 1 is under way; the map", "Entered the map state"},
          "Entered the flight state",
-         {37, 92, 55}},
+         kMapPanel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers);

@@ -11,8 +11,10 @@
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/sh_OverTopObjects.h"
 #include "Src/Utilities/sh_ManagementState.h"
+#include "Src/Utilities/sh_SceneLayers.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -26,6 +28,8 @@ namespace
 constexpr const char* kMapLayer = "UI";
 constexpr const char* kZoomLayer = "Map";
 bool g_MapRestartPending = false;
+// The map's configuration and grid stay for the rest of the process once read.
+bool g_MapZoomConfigLoaded = false;
 }
 
 MapState::MapState(Orvane::CApplication* application, Orvane::CAppConfig* config, GameContext* context)
@@ -44,6 +48,7 @@ void MapState::Prepare(const char* name)
     SetResourceGroup(ManagementState::kSyncResourceGroup, Orvane::GROUP_LOAD_ON_ENTER);
     // Listed by every state, so that no switch releases the shaders the whole run draws with.
     SetResourceGroup(ManagementState::kCustomShadersGroup, Orvane::GROUP_LOAD_ON_ENTER);
+    SetResourceGroup(kMapResourceGroup, Orvane::GROUP_LOAD_ON_ENTER);
 }
 
 void MapState::Enter()
@@ -52,8 +57,18 @@ void MapState::Enter()
     Manager::OnStateEnterAll(GetStateId());
     StateChanger::SetCurrentStateId(GetStateId());
     // Below the screen's layer: the map goes into the still behind the dialogs before they draw.
-    if (ZoomRenderer* zoom = ZoomRenderer::GetInstance())
-        zoom->AddToScene(kZoomLayer);
+    if (ZoomRenderer* zoom = ZoomRenderer::GetInstance()) {
+        if (!g_MapZoomConfigLoaded) {
+            zoom->LoadConfig(ZoomRenderer::kConfigResource);
+            g_MapZoomConfigLoaded = true;
+        }
+        m_RenderNode = std::make_unique<Orvane::CRenderNode>(kMapRenderNode);
+        // Flat and blended: the cross-fade draws levels over each other at one depth.
+        m_RenderNode->SetMaterial(new Orvane::C2DMaterial("MapMat"));
+        m_RenderNode->AddRenderer(zoom);
+        AddNodeInOwnLayer(m_RenderNode.get(), kZoomLayer, nullptr, false);
+        zoom->Activate();
+    }
     EnterHudScreen(HudHelper::kModeMap, kMapLayer);
     Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
     if (Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr) {
@@ -69,6 +84,12 @@ void MapState::Enter()
 void MapState::Leave()
 {
     ResetBackgroundShadow();
+    if (ZoomRenderer* zoom = ZoomRenderer::GetInstance())
+        zoom->Deactivate();
+    if (m_RenderNode) {
+        RemoveNodeFromScene(m_RenderNode.get());
+        m_RenderNode.reset();
+    }
     Manager::OnStateLeaveAll(GetStateId());
     LeaveStateScreen();
     EnterFlightEnvironmentIfRequested();
@@ -91,6 +112,9 @@ void MapState::OnMappedInput(Orvane::CMappedInput& input)
 {
     if (m_GameContext)
         m_GameContext->HandleInput(input, this);
+    DialogManager* dialogs = m_GameContext ? m_GameContext->GetDialogManager() : nullptr;
+    if (ZoomRenderer* zoom = ZoomRenderer::GetInstance(); zoom && !(dialogs && dialogs->IsAnyUnitShown()))
+        zoom->OnMappedInput(input);
 }
 
 void MapState::Update(float dt)
@@ -98,6 +122,8 @@ void MapState::Update(float dt)
     Application::UpdatePauseState();
     if (m_GameContext)
         m_GameContext->Update(dt);
+    if (ZoomRenderer* zoom = ZoomRenderer::GetInstance())
+        zoom->Update(dt);
     StateChanger::SetStateReady(true);
 }
 

@@ -6,16 +6,20 @@
 
 namespace Skyhaul
 {
+bool BeginShadowCaptureIfRequested(KettleCore::Utilities::BackgroundShadowManager* shadow)
+{
+    if (!shadow || !shadow->IsShadowRequested())
+        return true;
+    // The copy stands in for the scene; until it exists, this frame's scene is what it shows.
+    if (shadow->IsShadowReady())
+        return false;
+    shadow->BeginCapture();
+    return true;
+}
+
 void ShadowCaptureNode::Render()
 {
     GameContext* context = GameContext::GetInstance();
-    KettleCore::Utilities::BackgroundShadowManager* shadow =
-        context ? context->GetBackgroundShadowManager() : nullptr;
-    if (!shadow || !shadow->IsShadowRequested())
-        return;
-    // The copy stands in for the scene; until it exists, this frame's scene is what it shows.
-    if (shadow->IsShadowReady())
-        return;
-    shadow->BeginCapture();
+    BeginShadowCaptureIfRequested(context ? context->GetBackgroundShadowManager() : nullptr);
 }
 }

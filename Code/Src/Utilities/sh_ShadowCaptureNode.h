@@ -5,8 +5,18 @@
 
 #include "Framework/Core/Render/ovSceneNode.h"
 
+namespace KettleCore::Utilities
+{
+class BackgroundShadowManager;
+}
+
 namespace Skyhaul
 {
+// For the scene drawers: while the shadow is requested and its copy does not exist yet, begins its
+// capture. False when the copy exists, so that the scene below it need not be drawn; true otherwise,
+// and without a shadow.
+bool BeginShadowCaptureIfRequested(KettleCore::Utilities::BackgroundShadowManager* shadow);
+
 class ShadowCaptureNode : public Orvane::ISceneNode
 {
 public:

@@ -15,7 +15,6 @@
 #include "Src/sh_GameConfigs.h"
 #include "Src/sh_GameData.h"
 
-#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -290,9 +289,6 @@ TEST_F(OilRigButtonData, TheGamesLayoutShowsEachLookLikeItsGoldenImage)
         button->Reset();
         EXPECT_STREQ(button->GetLabel()->GetText(), "Rig 2");
         m_Picture.Frames(2, 0.05f);
-        // The game draws its screens with alpha blending on; the rig leaves GL's default.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         m_Picture.ExpectLikeGolden(c.golden, TestSupport::SGoldenTolerance{24, 0.003});
     }
     if (TestSupport::IsUpdatingGoldenImages())

@@ -13,7 +13,6 @@
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Nimbrel/Utils/Utils.h"
-#include "Plinth/PxR_RenderState.h"
 #include "Sdk/Store/Store.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/GameDataRig.h"
@@ -865,11 +864,7 @@ TEST_F(PiggyBankPicture, TheSecondTierWithThreeStarsDrawsLikeItsGoldenImage)
     unit->Activate(false);
     m_Picture.Frames(20, 0.05f);
     EXPECT_EQ(unit->GetShownCoins(), 600);
-    // The game draws its units in a 2D pass that blends by alpha; the rig draws the layout bare.
-    Plinth::Render::EnableBlending();
-    Plinth::Render::SetBlendAlpha();
     m_Picture.ExpectLikeGolden(kPiggyGolden, kPiggyTolerance);
-    Plinth::Render::DisableBlending();
     if (TestSupport::IsUpdatingGoldenImages())
         GTEST_SKIP() << "wrote " << kPiggyGolden;
 }

@@ -19,6 +19,7 @@
 #include "Framework/UI/ovUI_Registry.h"
 #include "Framework/UI/ovUI_Unit.h"
 #include "Plinth/DrawingScreen.h"
+#include "Plinth/PxR_RenderState.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
@@ -160,8 +161,12 @@ public:
         Orvane::CLayout2DRenderer renderer(m_Unit ? m_Unit->GetLayout() : m_Layout.get());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // As the game's 2D pass draws the units: blended by alpha, so that transparent texels stay clear.
+        Plinth::Render::EnableBlending();
+        Plinth::Render::SetBlendAlpha();
         renderer.Render();
         sgFlush();
+        Plinth::Render::DisableBlending();
         return m_Screen->ReadRows();
     }
 

@@ -52,6 +52,7 @@
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/sh_OverTopObjects.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -568,8 +569,11 @@ void FlightState::CreateDialogUnits(int32_t location)
     m_DialogManager->LoadOptions();
     m_DialogManager->RestoreUnitOrder();
     m_DialogManager->GetLocationStatistics(location);
-    m_DialogManager->LoadUnit(LocationResourceName("PauseLoc%02i", location).c_str(),
-                              LocationResourceName("Scene:GUI.Pause.Loc%02i", location).c_str(), "Pause");
+    BaseUnit* pause =
+        m_DialogManager->LoadUnit(LocationResourceName("PauseLoc%02i", location).c_str(),
+                                  LocationResourceName("Scene:GUI.Pause.Loc%02i", location).c_str(), "Pause");
+    if (auto* pauseScreen = dynamic_cast<Pause*>(pause))
+        pauseScreen->SetUpgradeManager(m_FlightManager ? m_FlightManager->GetUpgradeManager() : nullptr);
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     const struct
     {

@@ -51,6 +51,7 @@
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_Options.h"
+#include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
@@ -87,7 +88,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("NavigationButtonsFlight", BaseUnit, NavigationButtonsFlight);
     SKYHAUL_UNIT_ROW("Options", Options, Options);
     SKYHAUL_UNIT_ROW("VideoAds", BaseUnit, VideoAds);
-    SKYHAUL_UNIT_ROW("Pause", BaseUnit, Pause);
+    SKYHAUL_UNIT_ROW("Pause", Pause, Pause);
     SKYHAUL_UNIT_ROW("PopupAllLocationsUnlocked", PopupAllLocationsUnlocked, PopupAllLocationsUnlocked);
     SKYHAUL_UNIT_ROW("PopupErrMsg", PopUpErrMsg, PopUpErrMsg);
     SKYHAUL_UNIT_ROW("PopupLocationUnlocked", PopupLocationUnlocked, PopupLocationUnlocked);

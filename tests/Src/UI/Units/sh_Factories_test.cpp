@@ -52,6 +52,7 @@
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_Options.h"
+#include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
@@ -239,7 +240,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"NavigationButtonsFlight", unitFallback},
         {"Options", typeid(Options)},
         {"VideoAds", unitFallback},
-        {"Pause", unitFallback},
+        {"Pause", typeid(Pause)},
         {"PopupAllLocationsUnlocked", typeid(PopupAllLocationsUnlocked)},
         {"PopupErrMsg", typeid(PopUpErrMsg)},
         {"PopupLocationUnlocked", typeid(PopupLocationUnlocked)},

@@ -204,6 +204,13 @@ void AddPayment(const std::string& productId)
     JournalStore(kit, "AddPayment", {{"product", productId}});
 }
 
+void RequestStoreReview()
+{
+    StoreKit& kit = TheStoreKit();
+    auto lock = LockStore(kit);
+    JournalStore(kit, "RequestStoreReview");
+}
+
 void FinishTransaction(const std::string& id)
 {
     StoreKit& kit = TheStoreKit();

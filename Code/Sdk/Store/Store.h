@@ -81,6 +81,8 @@ void RemoveObserver(Observer* observer);
 // Asks the store to buy one unit of the product. The stand-in only journals it: what the purchase
 // comes to is the answers file's transactions.
 void AddPayment(const std::string& productId);
+// Asks the store to show its rating prompt; the stand-in only journals it.
+void RequestStoreReview();
 // Removes the open transaction with that id, when there is one, and tells the observer.
 void FinishTransaction(const std::string& id);
 void FinishAllTransactions();

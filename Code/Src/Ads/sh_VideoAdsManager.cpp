@@ -4,18 +4,49 @@
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
+#include <map>
+#include <string>
+
 namespace Skyhaul
 {
+namespace
+{
+VideoAdsManager* g_VideoAdsInstance = nullptr;
+
+struct VideoAdsAnswers
+{
+    std::map<std::string, bool> ready;
+    bool starts = true;
+    int32_t doubleCoinsOfferId = -1;
+    std::map<std::string, int32_t> frequencies;
+    std::string current = "LevelDoubleCoins";
+};
+
+VideoAdsAnswers& VideoAdsScript()
+{
+    static VideoAdsAnswers answers;
+    return answers;
+}
+
+std::string VideoAdsPlacement(const char* placement)
+{
+    return placement ? placement : VideoAdsScript().current;
+}
+}
+
 VideoAdsManager::VideoAdsManager(adsystem::Communicator* communicator, const adsystem::Parameters& parameters,
                                  adsystem::Events* events)
 {
     StandInLog::Record(StandInCall("VideoAdsManager::VideoAdsManager", communicator ? "communicator" : "null",
                                    adsystem::FormatParameters(parameters), events ? "events" : "null"));
+    g_VideoAdsInstance = this;
 }
 
 VideoAdsManager::~VideoAdsManager()
 {
     StandInLog::Record("VideoAdsManager::~VideoAdsManager()");
+    if (g_VideoAdsInstance == this)
+        g_VideoAdsInstance = nullptr;
 }
 
 void VideoAdsManager::Init()
@@ -26,5 +57,76 @@ void VideoAdsManager::Init()
 void VideoAdsManager::Update(float dt)
 {
     StandInLog::Record(StandInCall("VideoAdsManager::Update", dt));
+}
+
+VideoAdsManager* VideoAdsManager::GetInstance()
+{
+    return g_VideoAdsInstance;
+}
+
+bool VideoAdsManager::IsReadyToShow(const char* placement) const
+{
+    const std::string name = VideoAdsPlacement(placement);
+    StandInLog::Record(StandInCall("VideoAdsManager::IsReadyToShow", name));
+    const auto found = VideoAdsScript().ready.find(name);
+    return found != VideoAdsScript().ready.end() && found->second;
+}
+
+bool VideoAdsManager::ShowWithParams(const char* placement, int32_t offerId,
+                                     const std::map<std::string, std::string>& parameters,
+                                     bool skipRequirements)
+{
+    std::string listed;
+    for (const auto& [key, value] : parameters)
+        listed += (listed.empty() ? "" : ",") + key + "=" + value;
+    StandInLog::Record(StandInCall("VideoAdsManager::ShowWithParams", VideoAdsPlacement(placement), offerId,
+                                   listed, skipRequirements));
+    return VideoAdsScript().starts;
+}
+
+int32_t VideoAdsManager::GetDoubleCoinsOfferId() const
+{
+    return VideoAdsScript().doubleCoinsOfferId;
+}
+
+int32_t VideoAdsManager::GetLevelFrequency(const char* placement) const
+{
+    const auto found = VideoAdsScript().frequencies.find(VideoAdsPlacement(placement));
+    return found != VideoAdsScript().frequencies.end() ? found->second : 0;
+}
+
+const char* VideoAdsManager::GetCurrentPlacement() const
+{
+    return VideoAdsScript().current.c_str();
+}
+
+void VideoAdsManager::SetReady(const std::string& placement, bool ready)
+{
+    VideoAdsScript().ready[placement] = ready;
+}
+
+void VideoAdsManager::SetShowAnswer(bool starts)
+{
+    VideoAdsScript().starts = starts;
+}
+
+void VideoAdsManager::SetDoubleCoinsOfferId(int32_t id)
+{
+    VideoAdsScript().doubleCoinsOfferId = id;
+}
+
+void VideoAdsManager::SetLevelFrequency(const std::string& placement, int32_t frequency)
+{
+    VideoAdsScript().frequencies[placement] = frequency;
+}
+
+void VideoAdsManager::SetCurrentPlacement(const std::string& placement)
+{
+    VideoAdsScript().current = placement;
+}
+
+void VideoAdsManager::ResetAnswers()
+{
+    VideoAdsScript() = VideoAdsAnswers();
 }
 }

@@ -4,6 +4,10 @@
 
 #include "AdSystem/Parameters.h"
 
+#include <cstdint>
+#include <map>
+#include <string>
+
 namespace adsystem
 {
 class Communicator;
@@ -22,5 +26,21 @@ public:
 
     void Init();
     void Update(float dt);
+
+    // The last one constructed while it lives; null otherwise.
+    static VideoAdsManager* GetInstance();
+    // Recorded; the answers come from the Set... script (placement null: the current rewarded one).
+    bool IsReadyToShow(const char* placement) const;
+    bool ShowWithParams(const char* placement, int32_t offerId,
+                        const std::map<std::string, std::string>& parameters, bool skipRequirements);
+    int32_t GetDoubleCoinsOfferId() const;
+    int32_t GetLevelFrequency(const char* placement) const;
+    const char* GetCurrentPlacement() const;
+    static void SetReady(const std::string& placement, bool ready);
+    static void SetShowAnswer(bool starts);
+    static void SetDoubleCoinsOfferId(int32_t id);
+    static void SetLevelFrequency(const std::string& placement, int32_t frequency);
+    static void SetCurrentPlacement(const std::string& placement);
+    static void ResetAnswers();
 };
 }

@@ -279,7 +279,7 @@ void GameplayManager::Start(bool)
     m_WinScreenTimer = 0.0f;
     DialogManager* dialogs = Dialogs();
     if (auto* winScreen = dynamic_cast<WinScreen*>(dialogs ? dialogs->FindUnit("WinScreen") : nullptr))
-        winScreen->PrepareForLevel(m_GameData ? m_GameData->GetSmiles() : 0);
+        winScreen->StoreSmilesAtLevelStart();
     if (hud) {
         hud->SetLevelHudVisible(true);
         hud->SetLevelCoins(0, true);

@@ -166,7 +166,7 @@ void GameplayManager::FinishLevel(bool sendResult)
     auto* winScreen = dynamic_cast<WinScreen*>(dialogs ? dialogs->FindUnit("WinScreen") : nullptr);
     if (winScreen) {
         winScreen->SetLevel(level);
-        winScreen->SetLevelCoins(coins);
+        winScreen->SetScore(coins);
         winScreen->SetSmiles(smiles);
     }
 
@@ -183,7 +183,7 @@ void GameplayManager::FinishLevel(bool sendResult)
         previous = std::max(m_GameData->GetStoredLevelStars(location, level), 0);
     }
     if (winScreen)
-        winScreen->SetStars(0, maxStars, 0);
+        winScreen->SetResult(0, maxStars, 0);
 
     int32_t stars = 0;
     for (int32_t i = LocationContext::kHigh; i >= LocationContext::kLow && m_LocationContext; --i) {
@@ -201,11 +201,11 @@ void GameplayManager::FinishLevel(bool sendResult)
     if (stars > 0) {
         newStars = stars - previous;
         if (winScreen)
-            winScreen->SetStars(stars, maxStars, newStars);
+            winScreen->SetResult(stars, maxStars, newStars);
         for (int32_t star = previous; newStars >= 1 && star < stars && m_LocationContext; ++star) {
             const LocationContext::RewardMap reward = m_LocationContext->GetLevelStarReward(level, star);
             if (winScreen)
-                winScreen->AddStarReward(star, reward);
+                winScreen->AddStarRewards(star, reward);
             // A star has one currency; the first in currency order is the one.
             if (!reward.empty())
                 bonus += reward.begin()->second;
@@ -518,8 +518,7 @@ bool GameplayManager::CheckLocationCompleted()
     DialogManager* dialogs = Dialogs();
     if (!dialogs)
         return true;
-    if (auto* popup =
-            dynamic_cast<LocationCompleted*>(dialogs->FindUnit(LocationCompleted::kUnitId))) {
+    if (auto* popup = dynamic_cast<LocationCompleted*>(dialogs->FindUnit(LocationCompleted::kUnitId))) {
         popup->SetReward(reward);
         popup->SetThreeStars(threeStars);
         popup->SetReturnUnit(dialogs->GetTopUnitId());

@@ -43,6 +43,7 @@ struct BridgeAnswers
     bool SessionReady = false;
     bool PlayerDataReady = false;
     int64_t ServerTimeMs = 0;
+    int64_t SessionPlayTimeMs = 0;
     int32_t SessionErrorCode = 0;
     std::string SessionErrorDomain;
     bool ConnectionStalled = false;
@@ -492,6 +493,16 @@ void Nimbrel_Helper::SetServerTimeMs(int64_t ms)
     CurrentBridgeAnswers().ServerTimeMs = ms;
 }
 
+int64_t Nimbrel_Helper::GetSessionPlayTimeMs()
+{
+    return CurrentBridgeAnswers().SessionPlayTimeMs;
+}
+
+void Nimbrel_Helper::SetSessionPlayTimeMs(int64_t ms)
+{
+    CurrentBridgeAnswers().SessionPlayTimeMs = ms;
+}
+
 bool Nimbrel_Helper::HasServerAnswered() const
 {
     StandInLog::Record("Nimbrel_Helper::HasServerAnswered()");
@@ -722,6 +733,21 @@ void Nimbrel_Helper::SendBuySeat(int32_t location, const std::string& seatId, in
 void Nimbrel_Helper::SendBuyLocation(int32_t location, bool gems)
 {
     RecordSend("Nimbrel_Helper::SendBuyLocation", "buy-loc", {{"loc", location}, {"gems", gems}});
+}
+
+void Nimbrel_Helper::ReportRateApp()
+{
+    RecordSend("Nimbrel_Helper::ReportRateApp", "rate-app", nlohmann::json::object());
+}
+
+void Nimbrel_Helper::SendLevelDoubleCoins()
+{
+    RecordSend("Nimbrel_Helper::SendLevelDoubleCoins", "level-double-coins", nlohmann::json::object());
+}
+
+void Nimbrel_Helper::RequestRefresh()
+{
+    RecordSend("Nimbrel_Helper::RequestRefresh", "refresh", nlohmann::json::object());
 }
 
 void Nimbrel_Helper::PurchaseOffer(const std::string& skuId, int32_t offerId, bool /*now*/,

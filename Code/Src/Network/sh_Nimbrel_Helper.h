@@ -102,6 +102,9 @@ public:
     // The current server time in milliseconds; 0 until set.
     static int64_t GetServerTimeMs();
     static void SetServerTimeMs(int64_t ms);
+    // The current session's play time in milliseconds; 0 until set.
+    static int64_t GetSessionPlayTimeMs();
+    static void SetSessionPlayTimeMs(int64_t ms);
 
     // Whether a request to the game service has succeeded since start-up; the answers file's session
     // counts. False until set.
@@ -241,6 +244,10 @@ public:
                      int32_t gemsBefore);
     // "buy-loc" with "loc" and "gems" = whether the location was bought with gems alone.
     void SendBuyLocation(int32_t location, bool gems);
+    // "rate-app", "level-double-coins" and "refresh" (a refresh of the server data), each without payload.
+    void ReportRateApp();
+    void SendLevelDoubleCoins();
+    void RequestRefresh();
     // "purchase-offer" with {"sku-id", "offer-id"}; keeps the callback for the answer, replacing the one
     // kept before. The callback gets (listener key, success, reply data) once.
     using PurchaseOfferCallback =

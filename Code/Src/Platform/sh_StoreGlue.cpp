@@ -39,6 +39,11 @@ void StartStorePurchase(const std::string& productId)
     Store::AddPayment(productId);
 }
 
+void RequestStoreReview()
+{
+    Store::RequestStoreReview();
+}
+
 std::string GetAppStoreReceiptBase64()
 {
     const std::string receipt = Store::GetReceipt();

@@ -11,6 +11,8 @@ void SetPurchaseInProgress(bool inProgress);
 bool IsPurchaseIndicatorShown();
 // Starts the store's purchase of one unit of the product; the store's observer hears how it ends.
 void StartStorePurchase(const std::string& productId);
+// The store's rating prompt.
+void RequestStoreReview();
 // The store's receipt as standard Base64 text; empty when there is none.
 std::string GetAppStoreReceiptBase64();
 }

@@ -334,7 +334,7 @@ TEST_F(GameplayEndTest, StarsFollowTheThresholdsAndOnlyNewStarsAreStoredAndRewar
         ASSERT_NE(found, nullptr);
         const auto& screen = *found;
         EXPECT_EQ(screen.GetLevel(), c.level);
-        EXPECT_EQ(screen.GetLevelCoins(), c.coins);
+        EXPECT_EQ(screen.GetScore(), c.coins);
         EXPECT_EQ(screen.GetStars(), c.stars);
         EXPECT_EQ(screen.GetMaxStars(), 3);
         EXPECT_EQ(screen.GetNewStars(), c.newStars);

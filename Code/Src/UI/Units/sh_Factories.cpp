@@ -20,6 +20,7 @@
 #include "Src/Map/sh_PopupAllLocationsUnlocked.h"
 #include "Src/Map/sh_PopupLocationUnlocked.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
+#include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
@@ -124,7 +125,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PiggyPopUp_Page1", BaseUnit, PopupPiggyInfo);
     SKYHAUL_UNIT_ROW("PiggyPopUp_Page2", BaseUnit, PopupPiggyInfo);
     SKYHAUL_UNIT_ROW("HBIDPopup", BaseUnit, HBIDPopup);
-    SKYHAUL_UNIT_ROW("PopupPiggyWinscreen", BaseUnit, PopupPiggyWinScreen);
+    SKYHAUL_UNIT_ROW("PopupPiggyWinscreen", PopupPiggyWinScreen, PopupPiggyWinScreen);
     SKYHAUL_UNIT_ROW("PopupPiggyBreakOpen", BaseUnit, PopUpPiggyBreakOpen);
     SKYHAUL_UNIT_ROW("InviteFriends", BaseUnit, InviteFriends);
     SKYHAUL_UNIT_ROW("DailyQuests", BaseUnit, DailyQuestUnit);

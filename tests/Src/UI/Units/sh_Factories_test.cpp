@@ -21,6 +21,7 @@
 #include "Src/Map/sh_PopupAllLocationsUnlocked.h"
 #include "Src/Map/sh_PopupLocationUnlocked.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
+#include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
@@ -277,7 +278,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PiggyPopUp_Page1", unitFallback},
         {"PiggyPopUp_Page2", unitFallback},
         {"HBIDPopup", unitFallback},
-        {"PopupPiggyWinscreen", unitFallback},
+        {"PopupPiggyWinscreen", typeid(PopupPiggyWinScreen)},
         {"PopupPiggyBreakOpen", unitFallback},
         {"InviteFriends", unitFallback},
         {"DailyQuests", unitFallback},

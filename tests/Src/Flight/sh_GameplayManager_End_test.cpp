@@ -8,9 +8,8 @@
 #include "Framework/Resources/Dictionary/ovDictionary.h"
 #include "Framework/Resources/Dictionary/ovPhrase.h"
 #include "Framework/Resources/Dictionary/ovResourceDictionary.h"
-#include "Sdk/Firebase/Firebase.h"
 #include "Src/Achievements/sh_AchievementManager.h"
-#include "Src/Analytics/sh_Firebase.h"
+#include "Src/AnalyticsJournalRig.h"
 #include "Src/ChallengeRig.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
@@ -19,12 +18,10 @@
 #include "Src/UI/Units/sh_WinScreen.h"
 #include "Src/UI/sh_NotificationManager.h"
 #include "Src/sh_ServerManager.h"
-#include "support/JsonLines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,42 +91,6 @@ public:
     bool AcceptsEvent(uint32_t) override { return true; }
 
     std::vector<EndLevelFinish> finishes;
-};
-
-// The cloud kit's analytics journal in the test's folder for the test's length.
-class EndAnalyticsJournal
-{
-public:
-    explicit EndAnalyticsJournal(const std::string& path) : m_Path(path)
-    {
-        setenv("SKYHAUL_FIREBASE_JOURNAL", path.c_str(), 1);
-        firebase::Reset();
-        Skyhaul::Firebase::Init();
-        firebase::WaitUntilIdle();
-    }
-    ~EndAnalyticsJournal()
-    {
-        Skyhaul::Firebase::Shutdown();
-        firebase::Reset();
-        unsetenv("SKYHAUL_FIREBASE_JOURNAL");
-    }
-
-    // The events logged under the name, each as its parameters' values by name.
-    std::vector<std::map<std::string, json>> Events(const std::string& name) const
-    {
-        std::vector<std::map<std::string, json>> events;
-        for (const json& call : TestSupport::ReadJournalCalls(m_Path, {"Analytics.LogEvent"})) {
-            if (call.at("name") != name)
-                continue;
-            std::map<std::string, json>& values = events.emplace_back();
-            for (const json& parameter : call.at("parameters"))
-                values[parameter.at("name").get<std::string>()] = parameter.at("value");
-        }
-        return events;
-    }
-
-private:
-    std::string m_Path;
 };
 
 // One command a bridge call recorded: its name, its body and, for the tournament reports, the send
@@ -427,7 +388,7 @@ TEST_F(GameplayEndTest, TheNextLevelTheTournamentsPlayingLevelOrTheChallengesPro
 // New stars tell of the locations they unlock; location 3 opens by location 1's progress instead.
 TEST_F(GameplayEndTest, TheLocationNoticesComeFromTheNewStarsAndLocationOnesProgress)
 {
-    const EndAnalyticsJournal journal(m_Dir.Path() + "journal.jsonl");
+    const TestSupport::AnalyticsJournalRig journal(m_Dir.Path() + "journal.jsonl");
     const struct
     {
         int32_t starsBefore;
@@ -501,7 +462,7 @@ TEST_F(GameplayEndTest, TheTenthLevelOfLocationOneIsAMilestoneOnlyTheFirstTimeIt
 {
     MoveFlightTo(1);
     ASSERT_EQ(m_Gameplay->GetCurrentLocation(), 1);
-    const EndAnalyticsJournal journal(m_Dir.Path() + "journal.jsonl");
+    const TestSupport::AnalyticsJournalRig journal(m_Dir.Path() + "journal.jsonl");
     const struct
     {
         int32_t level;

@@ -8,6 +8,7 @@
 // interstitial and the level-end reports.
 #include "Src/Flight/GameplayManagerRig.h"
 
+#include "Src/AnalyticsJournalRig.h"
 #include "Src/ChallengeRig.h"
 
 #include "Framework/Layout/LayoutFileFixture.h"
@@ -19,10 +20,8 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Manager.h"
-#include "Sdk/Firebase/Firebase.h"
 #include "Sdk/Notifications/Notifications.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
-#include "Src/Analytics/sh_Firebase.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
@@ -34,7 +33,6 @@
 #include "Src/UI/Units/sh_WinScreen.h"
 #include "Src/UI/sh_NotificationManager.h"
 #include "Src/sh_ServerManager.h"
-#include "support/JsonLines.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -178,47 +176,19 @@ std::string WinLayoutXml()
            objects + "</Objects></Layout>";
 }
 
-// The cloud kit's analytics journal in the test's folder for the test's length.
-class WinAnalyticsJournal
+// Each "level_end" of the journal as "currency value status level location".
+std::vector<std::string> WinLevelEnds(const TestSupport::AnalyticsJournalRig& journal)
 {
-public:
-    explicit WinAnalyticsJournal(const std::string& path) : m_Path(path)
-    {
-        setenv("SKYHAUL_FIREBASE_JOURNAL", path.c_str(), 1);
-        firebase::Reset();
-        Skyhaul::Firebase::Init();
-        firebase::WaitUntilIdle();
+    std::vector<std::string> events;
+    for (const auto& event : journal.Events("level_end")) {
+        std::map<std::string, std::string> values;
+        for (const auto& [name, value] : event)
+            values[name] = value.is_string() ? value.get<std::string>() : value.dump();
+        events.push_back(values["virtual_currency_name"] + " " + values["value"] + " " + values["status"] +
+                         " " + values["level"] + " " + values["location"]);
     }
-    ~WinAnalyticsJournal()
-    {
-        Skyhaul::Firebase::Shutdown();
-        firebase::Reset();
-        unsetenv("SKYHAUL_FIREBASE_JOURNAL");
-    }
-
-    // Each "level_end" as "currency value status level location".
-    std::vector<std::string> LevelEnds() const
-    {
-        firebase::WaitUntilIdle();
-        std::vector<std::string> events;
-        for (const nlohmann::json& call : TestSupport::ReadJournalCalls(m_Path, {"Analytics.LogEvent"})) {
-            if (call.at("name") != "level_end")
-                continue;
-            std::map<std::string, std::string> values;
-            for (const nlohmann::json& parameter : call.at("parameters")) {
-                const nlohmann::json& value = parameter.at("value");
-                values[parameter.at("name").get<std::string>()] =
-                    value.is_string() ? value.get<std::string>() : value.dump();
-            }
-            events.push_back(values["virtual_currency_name"] + " " + values["value"] + " " +
-                             values["status"] + " " + values["level"] + " " + values["location"]);
-        }
-        return events;
-    }
-
-private:
-    std::string m_Path;
-};
+    return events;
+}
 
 class WinScreenTest : public GameplayManagerTest
 {
@@ -896,7 +866,7 @@ TEST_F(WinScreenTest, AChallengeLevelAwardsNoStarsAndEndsTheChallengesSelection)
 }
 TEST_F(WinScreenTest, EachShowingReportsTheLevelsEndInStarsCoinsAndSmiles)
 {
-    const WinAnalyticsJournal journal(m_Dir.Path() + "analytics.jsonl");
+    const TestSupport::AnalyticsJournalRig journal(m_Dir.Path() + "analytics.jsonl");
     const struct
     {
         const char* name;
@@ -917,7 +887,7 @@ TEST_F(WinScreenTest, EachShowingReportsTheLevelsEndInStarsCoinsAndSmiles)
         SetResult(c.score, c.stars, c.best, c.smiles);
         Activate();
         m_Screen->Deactivate(false);
-        const std::vector<std::string> all = journal.LevelEnds();
+        const std::vector<std::string> all = WinLevelEnds(journal);
         ASSERT_GE(all.size(), seen);
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end()),
                   c.events);

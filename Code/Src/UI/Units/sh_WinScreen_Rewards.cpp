@@ -44,6 +44,28 @@ namespace
 {
 using Orvane::Layout::IObject;
 
+constexpr const char* kWinLevelSelection = "LevelSelection";
+constexpr const char* kWinKitchenUpgrades = "KitchenUpgrade";
+
+// Whether the unit descriptions have the screen a win leads to. Until they do, the screen just closes,
+// so that the flight goes on.
+bool WinLeadsTo(DialogManager* dialogs, const char* unit)
+{
+    Orvane::UI::Manager* ui = dialogs ? dialogs->GetUIManager() : nullptr;
+    if (ui && ui->GetUnitDescription(unit))
+        return true;
+    Plinth::Log("WinScreen: no unit \"%s\" to lead to; the screen closes\n", unit);
+    return false;
+}
+
+void WinClose(DialogManager* dialogs, const Orvane::UI::ActionParameters* pressed)
+{
+    Orvane::UI::ActionParameters hide = pressed ? *pressed : Orvane::UI::ActionParameters();
+    hide.SetActiveUnit(WinScreen::kUnitId);
+    hide.SetTargetUnit("");
+    dialogs->HideUnit(&hide);
+}
+
 constexpr int32_t kWinLocationInProgress = -1;
 constexpr int32_t kWinLocationCompleted = -2;
 constexpr int32_t kWinAdvancedLevel = 40;
@@ -346,7 +368,11 @@ void WinScreen::OnNext(Orvane::UI::ActionParameters* parameters)
     const GameData* data = GameData::GetInstance();
     const int32_t current = location ? location->GetLocationNumber() : 0;
     if (dialogs && data && data->GetLastUnlockedLevel(1) <= 2 && current < 2) {
-        Orvane::UI::ActionParameters levels(kUnitId, "LevelSelection", false, false, false, nullptr, "", 0);
+        if (!WinLeadsTo(dialogs, kWinLevelSelection)) {
+            WinClose(dialogs, parameters);
+            return;
+        }
+        Orvane::UI::ActionParameters levels(kUnitId, kWinLevelSelection, false, false, false, nullptr, "", 0);
         dialogs->SwitchUnit(&levels);
         return;
     }
@@ -374,6 +400,10 @@ void WinScreen::Finish(Orvane::UI::ActionParameters* parameters)
         RequestStoreReview();
     }
     DialogManager* dialogs = DialogManager::GetInstance();
+    if (dialogs && !WinLeadsTo(dialogs, kWinKitchenUpgrades)) {
+        WinClose(dialogs, parameters);
+        return;
+    }
     Orvane::UI::Manager* ui = dialogs ? dialogs->GetUIManager() : nullptr;
     Orvane::UI::Action* registered = ui ? ui->GetRegistry()->FindAction("ShowKitchenUpgrades") : nullptr;
     if (!registered) {

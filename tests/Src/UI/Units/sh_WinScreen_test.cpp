@@ -754,14 +754,12 @@ TEST_F(WinScreenTest, TheForcedInterstitialFollowsItsFrequencyAndTheDoubleCoinsO
 TEST_F(WinScreenTest, NextLeadsNewcomersToTheLevelsAndOthersToTheKitchenWithTheRatingPromptWhenDue)
 {
     tinyxml2::XMLDocument units;
-    ASSERT_EQ(
-        units.Parse(
-            R"(<UI><Units><Unit ID="Popup_RateApp" ResourceID="Layout2D:Test.WinEmpty"/></Units></UI>)"),
-        tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(units.Parse(
+                  R"(<UI><Units><Unit ID="Popup_RateApp" ResourceID="Layout2D:Test.WinEmpty"/>
+                <Unit ID="LevelSelection" ResourceID="Layout2D:Test.WinEmpty"/>
+                <Unit ID="KitchenUpgrade" ResourceID="Layout2D:Test.WinEmpty"/></Units></UI>)"),
+              tinyxml2::XML_SUCCESS);
     m_GameContext->GetUIManager()->LoadUnits(units, m_Resources);
-    Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
-    for (const char* name : {"LevelSelection", "KitchenUpgrade"})
-        ui->CreateUnit(name, "Layout2D:None", "", m_Resources, nullptr);
     const struct
     {
         const char* name;
@@ -799,6 +797,28 @@ TEST_F(WinScreenTest, NextLeadsNewcomersToTheLevelsAndOthersToTheKitchenWithTheR
         HideUnits();
     }
 }
+// Until the screens a win leads to are described, the next button only closes the screen.
+TEST_F(WinScreenTest, NextClosesTheScreenWhenTheScreenItLeadsToIsNotDescribed)
+{
+    for (const int32_t lastLevel : {2, 3}) {
+        SCOPED_TRACE(lastLevel);
+        Data().Reset();
+        Data().SetBestScore(1, lastLevel, 100);
+        MoveFlightTo(1);
+        m_Screen->SetLevel(1);
+        m_Screen->SetResult(1, 3, 0);
+        ASSERT_EQ(ShowUnit("WinScreen"), m_Screen);
+        DialogFrames();
+        Orvane::UI::Control* next = m_Screen->GetControl("NextButton");
+        ASSERT_NE(next, nullptr);
+        next->ExecuteAction();
+        DialogFrames(6, 0.1f);
+        EXPECT_FALSE(m_Screen->IsActive());
+        EXPECT_STRNE(Dialogs().GetTopUnitId(), "WinScreen");
+        HideUnits();
+    }
+}
+
 TEST_F(WinScreenTest, AWinOffersTheNotificationPermissionWhenEveryLocationIsDoneOrTheFuelRunsShort)
 {
     constexpr int64_t kNowMs = 10LL * 86400000;

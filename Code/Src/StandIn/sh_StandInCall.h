@@ -15,7 +15,7 @@ std::string StandInArgument(const std::string& value);
 template <typename... Args> std::string StandInCall(const char* operation, const Args&... args)
 {
     std::string call = std::string(operation) + "(";
-    const char* separator = "";
+    [[maybe_unused]] const char* separator = "";
     ((call += separator, call += StandInArgument(args), separator = ", "), ...);
     return call + ")";
 }

@@ -15,6 +15,7 @@
 #include "Src/Analytics/sh_Analytics.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Map/sh_LocationPresentScreen.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -27,7 +28,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,12 +87,6 @@ int32_t UnlockConfigInt(const nlohmann::json& entry, const char* key)
     return value;
 }
 
-std::string UnlockLocationName(int32_t location)
-{
-    char name[16];
-    std::snprintf(name, sizeof(name), "LOC%02d", static_cast<int>(location));
-    return name;
-}
 }
 
 LocationUnlock::LocationUnlock() = default;
@@ -448,7 +442,7 @@ void LocationUnlock::OnSubmit(Orvane::UI::ActionParameters* parameters)
         return;
     }
     QueuePresent();
-    const std::string location = UnlockLocationName(m_Location);
+    const std::string location = LocationKey(m_Location);
     if (coins > 0)
         Analytics::LogEventThreeStringsInt("location_unlock", "location", location.c_str(), "offer",
                                            "regular", "virtual_currency_name", "coins", "value", coins);
@@ -534,7 +528,7 @@ void LocationUnlock::FinishPurchase(bool forGems, int32_t coins, int32_t gems)
     data->SetLocationOwned(m_Location, true);
     EventHelper::SendEvent("LocationUnlocked", "LocationNumber", m_Location, "Currency",
                            forGems ? "Gems" : "Coins");
-    EventHelper::SendExternalEvent("LOCATION", UnlockLocationName(m_Location).c_str(), "REGULAR",
+    EventHelper::SendExternalEvent("LOCATION", LocationKey(m_Location).c_str(), "REGULAR",
                                    forGems ? "GEMS" : "COINS", "UNLOCK", forGems ? -gems : -coins);
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
         bridge->SendBuyLocation(m_Location, forGems);

@@ -10,6 +10,7 @@
 #include "Nimbrel/Context/Event.h"
 #include "Plinth/Log.h"
 #include "Src/Analytics/sh_Analytics.h"
+#include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
@@ -80,9 +81,8 @@ int32_t PopupLocationUnlocked::GetEventLocation(const Nimbrel::Context::Event& e
 
 void PopupLocationUnlocked::ReportFreeUnlock(int32_t location)
 {
-    char name[16];
-    std::snprintf(name, sizeof(name), "LOC%02d", location);
-    Analytics::LogEventStringString("location_unlock", "location", name, "offer", "free");
+    Analytics::LogEventStringString("location_unlock", "location", LocationKey(location).c_str(), "offer",
+                                    "free");
 }
 
 bool PopupLocationUnlocked::IsStillLocked(int32_t location)

@@ -78,13 +78,6 @@ enum WinSoundSum
     WinSumClaimed,
 };
 
-std::string WinIndexed(const char* format, int32_t index)
-{
-    char name[64];
-    std::snprintf(name, sizeof(name), format, index);
-    return name;
-}
-
 bool WinIsStarPart(const char* format)
 {
     return std::find_if(std::begin(kWinStarParts), std::end(kWinStarParts), [format](const char* part) {
@@ -123,16 +116,23 @@ void WinShowAll(const WinScreen::ObjectMap& objects, bool visible)
         WinShow(entry.second, visible);
 }
 
-IObject* WinFind(const WinScreen::ObjectMap& objects, const std::string& name)
-{
-    const auto found = objects.find(name);
-    return found != objects.end() ? found->second : nullptr;
-}
-
 ScoreBoardWithCounter* WinBoard(const BaseUnit& unit, const char* id)
 {
     return id && *id ? dynamic_cast<ScoreBoardWithCounter*>(unit.GetControl(id)) : nullptr;
 }
+}
+
+std::string WinScreen::IndexedName(const char* format, int32_t index)
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), format, index);
+    return name;
+}
+
+IObject* WinScreen::FindObject(const ObjectMap& objects, const std::string& name)
+{
+    const auto found = objects.find(name);
+    return found != objects.end() ? found->second : nullptr;
 }
 
 WinScreen::WinScreen() : EventHandler(kHandlerName)
@@ -256,7 +256,7 @@ void WinScreen::RegisterPart(IObject* object, const char* part)
     } else {
         for (int32_t index = 1; index <= 3; ++index) {
             for (const char* format : kWinIndexedParts) {
-                if (WinIndexed(format, index) == part) {
+                if (IndexedName(format, index) == part) {
                     m_Indexed[format][WinIsStarPart(format) ? index - 1 : index] = object;
                     return;
                 }
@@ -301,13 +301,13 @@ void WinScreen::RegisterRewardPanels()
     Orvane::Layout::CLayout2D* layout = GetLayout();
     if (!m_PanelTemplate || !layout)
         return;
-    const std::string first = WinIndexed("RewInfoStarRewardBox%d", 1);
+    const std::string first = IndexedName("RewInfoStarRewardBox%d", 1);
     if (!m_Dummies.count(first))
         m_Dummies[first] = m_PanelTemplate;
     IObject* panels[3] = {m_PanelTemplate, nullptr, nullptr};
     for (int32_t n = 2; n <= 3; ++n) {
         IObject* clone = m_PanelTemplate->Clone();
-        const std::string name = WinIndexed("RewInfoStarRewardBox%d", n);
+        const std::string name = IndexedName("RewInfoStarRewardBox%d", n);
         clone->SetName(name.c_str());
         layout->AddObject(clone, true);
         m_Dummies[name] = clone;
@@ -341,8 +341,8 @@ void WinScreen::BindRewardTexts()
         return;
     for (int32_t n = 1; n <= 3; ++n) {
         for (const char* format : {"StarRewardBoxText%d", "StarRewardBoxTextDouble%d"}) {
-            const std::string name = WinIndexed(format, n);
-            IObject* text = WinFind(m_Dummies, name);
+            const std::string name = IndexedName(format, n);
+            IObject* text = FindObject(m_Dummies, name);
             const char* id = text ? GetObjectStringProperty(text, "UI_ObjectID", "") : "";
             if (!*id)
                 continue;
@@ -490,10 +490,10 @@ void WinScreen::PlayReachedStars(float& money, float& popStart, float& popLength
         if (WinAnimation(bucks)) {
             money += GetObjectFloatProperty(bucks, kDelayProperty, 0.0f);
             time = money;
-            QueueAnimation(bucks, WinIndexed("BucksToStar_%d", moneyIndex).c_str(), time);
+            QueueAnimation(bucks, IndexedName("BucksToStar_%d", moneyIndex).c_str(), time);
         }
         IObject* fill = m_Kind == kMedal ? m_Medal : FindIndexed("StarFill%d", i);
-        const std::string fillName = m_Kind == kMedal ? "MedalFill" : WinIndexed("StarFill_%d", i);
+        const std::string fillName = m_Kind == kMedal ? "MedalFill" : IndexedName("StarFill_%d", i);
         if (fill) {
             fill->SetVisible(true);
             time += GetObjectFloatProperty(fill, kDelayProperty, 0.0f);
@@ -506,7 +506,7 @@ void WinScreen::PlayReachedStars(float& money, float& popStart, float& popLength
         QueueSummedSound("Sound_StarFill%d", i, sums[WinSumFill], 0.0f);
         const bool isNew = i > m_Stars - m_NewStars;
         const std::string pop = m_Kind == kMedal ? (isNew ? "MedalPop" : "ClaimedMedalPop")
-                                                 : WinIndexed(isNew ? "StarPop_%d" : "ClaimedStarPop_%d", i);
+                                                 : IndexedName(isNew ? "StarPop_%d" : "ClaimedStarPop_%d", i);
         IObject* popObject =
             m_Kind == kMedal ? m_Medal : FindIndexed(isNew ? "StarPop%d" : "StarClaimedPop%d", i);
         if (WinHasAnimation(popObject, pop.c_str())) {
@@ -533,10 +533,10 @@ void WinScreen::PlayNextStar(float& money, float& popStart, float sums[4])
     if (WinAnimation(bucks)) {
         money += GetObjectFloatProperty(bucks, kDelayProperty, 0.0f);
         time = money;
-        QueueAnimation(bucks, WinIndexed("BucksToStar_%d", index).c_str(), time);
+        QueueAnimation(bucks, IndexedName("BucksToStar_%d", index).c_str(), time);
     }
     IObject* fill = m_Kind == kMedal ? m_Medal : FindIndexed("StarFill%d", m_Stars + 1);
-    const std::string fillName = m_Kind == kMedal ? "MedalFill" : WinIndexed("StarFill_%d", m_Stars + 1);
+    const std::string fillName = m_Kind == kMedal ? "MedalFill" : IndexedName("StarFill_%d", m_Stars + 1);
     if (fill) {
         fill->SetVisible(true);
         time += GetObjectFloatProperty(fill, kDelayProperty, 0.0f);
@@ -554,16 +554,16 @@ void WinScreen::PlayNextStar(float& money, float& popStart, float sums[4])
 
     if (!m_ScoreTargetText)
         return;
-    IObject* target = WinFind(m_ScoreTargets, "ScoreTarget");
-    IObject* dummy =
-        WinFind(m_ScoreTargets, WinIndexed("ScoreTargetDummy%d", m_Kind == kThreeStars ? m_Stars + 1 : 2));
+    IObject* target = FindObject(m_ScoreTargets, "ScoreTarget");
+    IObject* dummy = FindObject(m_ScoreTargets,
+                                IndexedName("ScoreTargetDummy%d", m_Kind == kThreeStars ? m_Stars + 1 : 2));
     if (target && dummy) {
         target->SetOffset(dummy->GetOffset());
         target->SetAngle(dummy->GetEffectiveAngle());
     }
     QueueVisibility(target, popStart, true);
     m_ScoreTargetText->SetAlphaF(1.0f);
-    if (IObject* animation = WinFind(m_ScoreTargets, "ScoreTargetAnim")) {
+    if (IObject* animation = FindObject(m_ScoreTargets, "ScoreTargetAnim")) {
         QueueAnimation(animation, "Fade_In", popStart);
         if (Orvane::CSpineAnimation* instance = WinAnimation(animation))
             if (target)
@@ -602,7 +602,7 @@ float WinScreen::PopRewardBox(int32_t box, int32_t amount, float start)
     if (IObject* sound = FindIndexed("Sound_WinScreenBox%d", box))
         QueueSound(sound, start + GetObjectFloatProperty(sound, kDelayProperty, 0.0f));
     Orvane::CSpineAnimation* instance = WinAnimation(object);
-    const std::string pop = WinIndexed("BoxPop_%d", box);
+    const std::string pop = IndexedName("BoxPop_%d", box);
     if (!instance || !text || !instance->DoesAnimationExist(pop.c_str()))
         return start;
     instance->ClearAnimation();
@@ -632,7 +632,7 @@ void WinScreen::PlayStarFlights(float start)
     float length = 0.0f;
     for (int32_t i = 1; i <= m_NewStars; ++i) {
         IObject* flight = FindIndexed("StarToHud%d", i);
-        const std::string name = WinIndexed("StarToHud_%d", i);
+        const std::string name = IndexedName("StarToHud_%d", i);
         if (WinHasAnimation(flight, name.c_str())) {
             if (i != 1)
                 extra += GetObjectFloatProperty(flight, kDelayProperty, 0.0f);
@@ -651,13 +651,13 @@ void WinScreen::PlaceRewardPanels(float start)
     for (int32_t i = 1; i <= m_NewStars; ++i) {
         char dummyName[32];
         std::snprintf(dummyName, sizeof(dummyName), "Dummy%d_%d", i, layoutCount);
-        IObject* dummy = WinFind(m_Dummies, dummyName);
-        IObject* panel = WinFind(m_Dummies, WinIndexed("RewInfoStarRewardBox%d", i));
+        IObject* dummy = FindObject(m_Dummies, dummyName);
+        IObject* panel = FindObject(m_Dummies, IndexedName("RewInfoStarRewardBox%d", i));
         if (!dummy || !panel)
             continue;
         QueueVisibility(panel, start, true);
         panel->SetOffset(dummy->GetOffset());
-        WinShow(WinFind(m_Dummies, WinIndexed("StarRewardBoxIcon%d", i)), true);
+        WinShow(FindObject(m_Dummies, IndexedName("StarRewardBoxIcon%d", i)), true);
     }
 }
 

@@ -189,6 +189,10 @@ public:
     float PopRewardBox(int32_t box, int32_t amount, float start);
 
 private:
+    // A layout name with one integer conversion filled in, as "Dummy%d" with 2 gives "Dummy2".
+    static std::string IndexedName(const char* format, int32_t index);
+    // Null when the map has no object of that name.
+    static Orvane::Layout::IObject* FindObject(const ObjectMap& objects, const std::string& name);
     void ClearRegistry();
     void RegisterPart(Orvane::Layout::IObject* object, const char* part);
     void RegisterRewardPanels();

@@ -17,6 +17,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Notifications/sh_LocalNotificationManager.h"
@@ -32,7 +33,6 @@
 #include "Src/sh_GameData.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -76,19 +76,6 @@ constexpr int32_t kWinLocationsCompletedBanner = 6;
 constexpr int32_t kWinOutOfFuelBanner = 4;
 constexpr float kWinPermissionBannerSeconds = 4.0f;
 constexpr int32_t kWinLocationThreeStars = -3;
-
-std::string WinRewardsName(const char* format, int32_t index)
-{
-    char name[64];
-    std::snprintf(name, sizeof(name), format, index);
-    return name;
-}
-
-IObject* WinRewardsFind(const WinScreen::ObjectMap& objects, const std::string& name)
-{
-    const auto found = objects.find(name);
-    return found != objects.end() ? found->second : nullptr;
-}
 
 void WinRewardsEnable(const BaseUnit& unit, const char* id, bool enabled)
 {
@@ -428,20 +415,20 @@ void WinScreen::RefreshRewards()
         best = data && data->GetChallengeProgress(locationNr, challenge->GetLevel()) >= m_Level ? 1 : 0;
 
     if (m_Doubled) {
-        if (IObject* doubled = WinRewardsFind(m_RewardInfo, "RewInfoTextLevelCoinsDouble"))
+        if (IObject* doubled = FindObject(m_RewardInfo, "RewInfoTextLevelCoinsDouble"))
             doubled->SetVisible(true);
         if (auto* board = dynamic_cast<ScoreBoardWithCounter*>(GetControl("TextLevelCoinsDouble")))
             board->Retarget();
-        if (IObject* plain = WinRewardsFind(m_RewardInfo, "RewInfoTextLevelCoins"))
+        if (IObject* plain = FindObject(m_RewardInfo, "RewInfoTextLevelCoins"))
             plain->SetVisible(false);
     }
     for (int32_t i = 1; i <= m_NewStars; ++i) {
         const std::string shownName =
-            WinRewardsName(m_Doubled ? "StarRewardBoxTextDouble%d" : "StarRewardBoxText%d", i);
+            IndexedName(m_Doubled ? "StarRewardBoxTextDouble%d" : "StarRewardBoxText%d", i);
         const std::string otherName =
-            WinRewardsName(m_Doubled ? "StarRewardBoxText%d" : "StarRewardBoxTextDouble%d", i);
-        IObject* shown = WinRewardsFind(m_Dummies, shownName);
-        if (IObject* other = WinRewardsFind(m_Dummies, otherName))
+            IndexedName(m_Doubled ? "StarRewardBoxText%d" : "StarRewardBoxTextDouble%d", i);
+        IObject* shown = FindObject(m_Dummies, shownName);
+        if (IObject* other = FindObject(m_Dummies, otherName))
             other->SetVisible(false);
         if (!shown)
             continue;
@@ -500,8 +487,7 @@ void WinScreen::RecordLevelEnd()
     if (!gameplay || !location)
         return;
     const int32_t locationNr = location->GetLocationNumber();
-    char name[16];
-    std::snprintf(name, sizeof(name), "LOC%02d", locationNr);
+    const std::string name = LocationKey(locationNr);
     if (m_Kind == kThreeStars) {
         const int32_t last = gameplay->GetMaxLevel();
         if (data && m_Stars >= 1 && m_Level >= last &&
@@ -514,11 +500,11 @@ void WinScreen::RecordLevelEnd()
             if (all)
                 data->SetLocationState(locationNr, kWinLocationThreeStars);
         }
-        WinRewardsLevelEnd(name, m_Level, m_Stars, "stars", m_Stars);
+        WinRewardsLevelEnd(name.c_str(), m_Level, m_Stars, "stars", m_Stars);
     }
     if (m_TotalCoins >= 1)
-        WinRewardsLevelEnd(name, m_Level, m_Stars, "coins", m_TotalCoins);
+        WinRewardsLevelEnd(name.c_str(), m_Level, m_Stars, "coins", m_TotalCoins);
     if (m_Smiles >= 1)
-        WinRewardsLevelEnd(name, m_Level, m_Stars, "smiles", m_Smiles);
+        WinRewardsLevelEnd(name.c_str(), m_Level, m_Stars, "smiles", m_Smiles);
 }
 }

@@ -324,7 +324,9 @@ void WinScreen::RegisterRewardPanels()
             for (const char* panelPart : kWinPanelParts) {
                 if (std::strcmp(part, panelPart) != 0)
                     continue;
-                if (std::strcmp(panelPart, "StarRewardBoxIcon") != 0)
+                // A text that is a counting board's scene counts in the board's own text.
+                if (std::strcmp(panelPart, "StarRewardBoxIcon") != 0 &&
+                    child->GetTypeID() != IObject::TypeScene)
                     child = KettleCore::Utilities::TextHelper::CastTextObjectAndPrepare(child);
                 if (child)
                     m_Dummies[std::string(panelPart) + std::to_string(n)] = child;
@@ -380,8 +382,11 @@ void WinScreen::CreateHudLayer()
     m_HudNode->SetMaterial(new Orvane::C2DMaterial("DebugMat"));
     m_HudNode->AddRenderer(m_HudRenderer.get());
     Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
-    if (Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr)
+    if (Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr) {
         scene->AddNode(DialogManager::kHudEffectsLayer, m_HudNode.get(), false);
+        // The state sized the frame's node slots when it began; a node beyond them is not drawn.
+        scene->EnsureNodeSlots();
+    }
 }
 
 void WinScreen::DestroyHudLayer()
@@ -580,7 +585,7 @@ float WinScreen::PlayRewardBoxes(float base)
     float extra = 0.0f;
     float end = 0.0f;
     for (int32_t i = 1; i <= m_NewStars; ++i) {
-        const auto reward = m_StarRewards.find(i - 1);
+        const auto reward = m_StarRewards.find(NewStarIndex(i));
         if (reward == m_StarRewards.end())
             continue;
         const auto coins = reward->second.find(0);

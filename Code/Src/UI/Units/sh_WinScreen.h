@@ -10,6 +10,7 @@
 #include "Core/Event/sh_EventHandler.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -193,6 +194,9 @@ private:
     static std::string IndexedName(const char* format, int32_t index);
     // Null when the map has no object of that name.
     static Orvane::Layout::IObject* FindObject(const ObjectMap& objects, const std::string& name);
+    // The star index (0 to 2) of the i-th new star (from 1): new stars follow the stored best, so a
+    // replay that adds the third star to two pays and shows the third star's reward.
+    int32_t NewStarIndex(int32_t i) const { return std::max(m_Stars - m_NewStars, 0) + i - 1; }
     void ClearRegistry();
     void RegisterPart(Orvane::Layout::IObject* object, const char* part);
     void RegisterRewardPanels();

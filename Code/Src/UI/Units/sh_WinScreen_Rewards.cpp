@@ -433,7 +433,7 @@ void WinScreen::RefreshRewards()
         if (!shown)
             continue;
         const LocationContext::RewardMap rewards =
-            location ? location->GetLevelStarReward(m_Level, i - 1) : LocationContext::RewardMap();
+            location ? location->GetLevelStarReward(m_Level, NewStarIndex(i)) : LocationContext::RewardMap();
         const auto coins = rewards.find(0);
         auto* board = dynamic_cast<ScoreBoardWithCounter*>(GetControl(shownName.c_str()));
         if (coins != rewards.end() && board) {

@@ -19,7 +19,9 @@
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
+#include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Registry.h"
 #include "Sdk/Notifications/Notifications.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
 #include "Src/Flight/sh_HudHelper.h"
@@ -95,6 +97,7 @@ constexpr const char* kWinResources = R"(<Resources>
         <Layout2D Name="Layout2D:Test.WinBoard" FileName="WinBoard"/>
         <Layout2D Name="Layout2D:Test.WinEmpty" FileName="WinEmpty"/>
         <Layout2D Name="Layout2D:Test.WinTarget" FileName="WinTarget"/>
+        <Layout2D Name="Layout2D:Test.WinPanel" FileName="WinPanel"/>
     </Directory>
     <Directory Path="Environments\Location_01\Config\" ExplicitDir="True">
         <Script Name="Script:Environments.Location_01.Config.Flight" FileName="Flight"/>
@@ -158,7 +161,8 @@ std::string WinLayoutXml()
                                  "<Offset Type=\"Vector2\">" + std::to_string(0.1f * i) + ";" +
                                      std::to_string(0.1f * d) + "</Offset>");
     }
-    objects += WinObject("Dummy", "Panel", "RewInfoStarRewardBox", "");
+    objects += WinObject("Layout2D", "Panel", "RewInfoStarRewardBox",
+                         "<Asset Type=\"Asset\">Layout2D:Test.WinPanel</Asset>");
     objects += WinObject("Layout2D", "ScoreTarget", "ScoreTarget",
                          "<Asset Type=\"Asset\">Layout2D:Test.WinTarget</Asset>");
     for (int i = 1; i <= 3; ++i)
@@ -219,6 +223,15 @@ protected:
             "Type=\"Plain\"><Properties><Text Type=\"string\">0</Text></Properties></TextSource>"
             "</Object></Objects></Layout>");
         m_Dir.WriteFile("GUI/Test/WinScreen.2dl", WinLayoutXml());
+        // A reward panel: its icon and its two counting texts.
+        m_Dir.WriteFile(
+            "GUI/Test/WinPanel.2dl",
+            "<Layout><Version>1.8</Version><Resources><Directory Path=\"GUI\\Test\\\" "
+            "ExplicitDir=\"True\"><Layout2D Name=\"Layout2D:Test.WinBoard\" FileName=\"WinBoard\"/>"
+            "</Directory></Resources><Objects>" +
+                WinObject("Dummy", "Icon", "StarRewardBoxIcon", "") +
+                WinBoard("StarRewardBoxText", "StarRewardBoxText") +
+                WinBoard("StarRewardBoxTextDouble", "StarRewardBoxTextDouble") + "</Objects></Layout>");
         m_Dir.WriteFile(
             "GUI/Test/WinTarget.2dl",
             "<Layout><Version>1.8</Version><Objects><Object Type=\"Text\" Name=\"Text\"><Properties>"
@@ -456,6 +469,8 @@ TEST_F(WinScreenTest, NewStarsPopTheirBoxesInTurnAndFlyToTheHudCreditedAThirdIn)
         // The third star pays gems: no box of its own.
         {"three new stars", 300, 3, 0, {"1", "2"}, {}, {"1", "2", "3"}, {"3.20", "3.45", "3.70"}, 3.0f},
         {"a replay equal to the best", 200, 2, 2, {}, {"1", "2"}, {}, {}, 0.0f},
+        // The one new star is the second, whose 40 coins box 1 counts from 1.4 + 0.4.
+        {"a replay adding the second star", 200, 2, 1, {"1"}, {"1"}, {"2"}, {"2.80"}, 2.6f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -506,17 +521,36 @@ TEST_F(WinScreenTest, AStarReachesThePlayerAThirdIntoItsFlightAndThePiggyPopupHe
     EXPECT_EQ(Data().GetStars(), 11);
 }
 
-TEST_F(WinScreenTest, OneNewStarsPanelSitsAtTheThirdDummyOfItsRow)
+TEST_F(WinScreenTest, ANewStarsPanelSitsAtItsDummyAndShowsThatStarsCoins)
 {
+    // The board's own text under a registered panel text.
+    const auto shown = [this](const char* name) -> std::string {
+        auto* scene = dynamic_cast<Orvane::Layout::CSceneObject*>(m_Screen->GetDummies().at(name));
+        auto* text = scene ? dynamic_cast<Orvane::Layout::CTextObject*>(
+                                 LayoutTest::ChildNamed(scene->GetLayout(), "Text"))
+                           : nullptr;
+        return !text ? "no text" : scene->IsVisible() ? text->GetText() : "hidden";
+    };
     SetResult(100, 1, 0);
     Activate();
     IObject* panel = m_Screen->GetDummies().at("RewInfoStarRewardBox1");
     EXPECT_EQ(Visibility(panel), (std::vector<std::string>{"2.50:show"}));
     EXPECT_FLOAT_EQ(panel->GetOffset().x, Part("Dummy1_3")->GetOffset().x);
     EXPECT_FLOAT_EQ(panel->GetOffset().y, Part("Dummy1_3")->GetOffset().y);
-    // The template's two clones join the layout.
+    EXPECT_EQ(shown("StarRewardBoxText1"), "100");
+    EXPECT_EQ(shown("StarRewardBoxTextDouble1"), "hidden");
+    // The template's two clones join the layout, each with texts of its own.
     EXPECT_NE(Part("RewInfoStarRewardBox2"), nullptr);
     EXPECT_NE(Part("RewInfoStarRewardBox3"), nullptr);
+    EXPECT_NE(m_Screen->GetControl("StarRewardBoxText3"), m_Screen->GetControl("StarRewardBoxText1"));
+    m_Screen->Deactivate(false);
+
+    // A replay that adds the second star shows the second star's 40 coins.
+    Data().Reset();
+    Data().SetLevelStars(7, kLevel, 1);
+    SetResult(200, 2, 1);
+    Activate();
+    EXPECT_EQ(shown("StarRewardBoxText1"), "40");
 }
 
 TEST_F(WinScreenTest, ASecondShowingWithoutANewLevelPosesTheRibbonAtItsEndAndPaysNothingTwice)

@@ -264,11 +264,12 @@ void FlightState::Enter()
 
     if (Orvane::CSceneManager* scene = Scene()) {
         // The cabin first: the HUD, the units, the cart's slider and the cameras' marks are drawn over
-        // it, the units over the HUD's effects when the dialog manager has set up its layers.
+        // it, all under the HUD's effects when the dialog manager has set up its layers.
         scene->InsertLayerBefore(kGameplayLayer, scene->GetDefaultLayerName().CStr());
-        scene->InsertLayerAfter(kNavigationLayer, scene->HasLayer(DialogManager::kHudEffectsLayer)
-                                                      ? DialogManager::kHudEffectsLayer
-                                                      : kGameplayLayer);
+        if (scene->HasLayer(DialogManager::kHudEffectsLayer))
+            scene->InsertLayerBefore(kNavigationLayer, DialogManager::kHudEffectsLayer);
+        else
+            scene->InsertLayerAfter(kNavigationLayer, kGameplayLayer);
         scene->InsertLayerAfter(kCartSliderLayer, kNavigationLayer);
         scene->InsertLayerAfter(kCamerasLayer, kCartSliderLayer);
     }

@@ -71,9 +71,9 @@ void ManageRenderNode::AddToScene(const char* layer)
     Orvane::CSceneManager* scene = render ? render->GetSceneManager() : nullptr;
     if (!scene)
         return;
-    // Over the HUD, under what the dialog manager's layers draw in front of the units.
+    // Over the HUD and under the HUD's effects, which fly from the win screen into the HUD's counters.
     if (scene->HasLayer(DialogManager::kHudEffectsLayer))
-        scene->InsertLayerAfter(layer, DialogManager::kHudEffectsLayer);
+        scene->InsertLayerBefore(layer, DialogManager::kHudEffectsLayer);
     else
         scene->InsertLayerBefore(layer, scene->GetDebugInfoLayerName().CStr());
     scene->AddNode(layer, this, false);

@@ -1,4 +1,5 @@
 // The whole program, run headless as a person without a display would run it.
+#include "support/GoldenImage.h"
 #include "support/PngFile.h"
 #include "support/TempDir.h"
 
@@ -791,6 +792,63 @@ TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees
     // The won level's entry, claimable (green), above the claimed quick coffees (grey).
     EXPECT_TRUE(Near(PixelOf(png, 800, 128), {70, 120, 60}, 6)) << "the claimable entry";
     EXPECT_TRUE(Near(PixelOf(png, 800, 225), {45, 45, 50}, 6)) << "the claimed entry";
+}
+
+// A screenshot's box from (x0, y0), of that size, shrunk by averaging blocks of scale x scale pixels:
+// a small picture for a golden image. Empty when the screenshot cannot be read.
+std::vector<uint8_t> ShrunkBox(const std::string& png, int x0, int y0, int width, int height, int scale)
+{
+    TestSupport::SPngPicture shot;
+    std::string error;
+    const bool read = TestSupport::ReadPng(png, &shot, &error);
+    EXPECT_TRUE(read) << error;
+    if (!read || x0 + width > int(shot.width) || y0 + height > int(shot.height))
+        return {};
+    std::vector<uint8_t> small;
+    for (int y = 0; y < height / scale; ++y) {
+        for (int x = 0; x < width / scale; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        sum += shot.rgba[((y0 + y * scale + dy) * int(shot.width) + x0 + x * scale + dx) * 4 +
+                                         c];
+                small.push_back(static_cast<uint8_t>(sum / (scale * scale)));
+            }
+        }
+    }
+    return small;
+}
+
+// Level 1 of location 1 played to its end with one star: the win screen's results sequence, caught
+// while the first star's reward box pops over the screen's panel and once it has ended, with the
+// star's reward panel, the level's coins and the score the second star needs.
+TEST(Program, LevelOnesWinScreenPlaysItsResultsSequence)
+{
+    const struct
+    {
+        int frames;
+        const char* golden;
+    } shots[] = {{810, "win_screen_mid.png"}, {920, "win_screen_end.png"}};
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.golden);
+        TestSupport::TempDir dir;
+        TestSupport::TempDir data;
+        const std::string png = dir.Path() + "win.png";
+        const Result r = RunProgram("--frames " + std::to_string(shot.frames) +
+                                        " --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                        "LevelHud.input --screenshot " +
+                                        png + DataWithAnswers(data, "Sample.json"),
+                                    dir.Path(), "detect_leaks=0");
+        EXPECT_EQ(r.status, 0) << r.output;
+        ExpectInOrder(r.output, {"Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20"});
+        // The panel and the HUD's star counter above it, a quarter of the size, above the notices that
+        // slide in at the foot of the screen.
+        const std::vector<uint8_t> small = ShrunkBox(png, 320, 0, 640, 592, 4);
+        ASSERT_FALSE(small.empty());
+        TestSupport::ExpectLikeGoldenImage(small, 160, 148, std::string(SKYHAUL_UI_GOLDEN_DATA) + shot.golden,
+                                           {24, 0.01});
+    }
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

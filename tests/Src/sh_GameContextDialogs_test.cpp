@@ -77,8 +77,9 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         // control sample's, the win screen's, the task list's and its help's, the location present's,
         // download's and coming-soon teaser's, and the two free-unlock popups'.
         {"Layout2D:GUI.Skins.Button", 23},
-        // Below each of the five HUD layouts and the piggy bank popup's.
-        {"Layout2D:GUI.HUD.Counter", 6},
+        // Below each of the five HUD layouts, the piggy bank popup's, the win screen's and its reward
+        // panel's.
+        {"Layout2D:GUI.HUD.Counter", 8},
         {"Texture:GUI.Textures.Blank", 0},
     };
     m_Resources->RequestGroup(Skyhaul::GameContext::kDialogResourceGroup, true, false);

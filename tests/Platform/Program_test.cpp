@@ -790,8 +790,8 @@ TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees
                    "TaskObject: task 5 of location 1 claimed: coins 500 -> 540"});
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
     // The won level's entry, claimable (green), above the claimed quick coffees (grey).
-    EXPECT_TRUE(Near(PixelOf(png, 800, 128), {70, 120, 60}, 6)) << "the claimable entry";
-    EXPECT_TRUE(Near(PixelOf(png, 800, 225), {45, 45, 50}, 6)) << "the claimed entry";
+    EXPECT_TRUE(Near(PixelOf(png, 800, 200), {70, 120, 60}, 6)) << "the claimable entry";
+    EXPECT_TRUE(Near(PixelOf(png, 800, 290), {45, 45, 50}, 6)) << "the claimed entry";
 }
 
 // A screenshot's box from (x0, y0), of that size, shrunk by averaging blocks of scale x scale pixels:

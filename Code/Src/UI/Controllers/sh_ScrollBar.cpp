@@ -125,8 +125,10 @@ void ScrollBar::OnLayoutAttached()
     SetThumbPosition(thumb);
     m_Overscroll = 0.0f;
 
+    // Only a row is centred: a column's extent is a height, and set against the field's width it would
+    // push a short column up out of its field.
     const float width = m_ContentField->GetSize()->x * HostScale().x;
-    if (!m_AlwaysVisible && m_ContentExtent < width) {
+    if (IsHorizontal() && !m_AlwaysVisible && m_ContentExtent < width) {
         ScrollBy(true, (width - m_ContentExtent) / 2.0f);
         SetScrolling(false);
     }

@@ -235,6 +235,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"TaskHelp", "Base", true},
         {"TutorialReplayableNext", "TutorialReplayableNextUnit", true},
         {"LocationPresentScreen", "LocationPresentScreen", true},
+        {"PresentScreen", "PresentScreen", true},
         {"LocationDownload", "LocationDownload", true},
         {"LocationComingSoon", "LocationComingSoonUnit", true},
         {"Popup_LocationUnlocked", "PopupLocationUnlocked", true},

@@ -1,10 +1,14 @@
 // The game-services reward manager's stand-in.
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 
+#include "Nimbrel/Context/DailyReward.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
 #include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
 
 namespace Skyhaul
 {
@@ -12,6 +16,7 @@ namespace
 {
 int32_t g_UnclaimedDailyRewards = 0;
 int32_t g_DailyRewardEntries = 0;
+std::vector<std::unique_ptr<Nimbrel::Context::DailyReward>> g_DailyRewards;
 }
 
 NimbrelRewardManager::NimbrelRewardManager()
@@ -73,5 +78,28 @@ int32_t NimbrelRewardManager::GetDailyRewardCount() const
 void NimbrelRewardManager::SetDailyRewardCount(int32_t count)
 {
     g_DailyRewardEntries = count;
+}
+
+const Nimbrel::Context::DailyReward* NimbrelRewardManager::GetDailyReward(uint32_t index) const
+{
+    StandInLog::Record(StandInCall("NimbrelRewardManager::GetDailyReward", static_cast<int>(index)));
+    return index < g_DailyRewards.size() ? g_DailyRewards[index].get() : nullptr;
+}
+
+void NimbrelRewardManager::SetDailyRewards(const std::vector<int32_t>& totals)
+{
+    g_DailyRewards.clear();
+    for (const int32_t total : totals) {
+        const nlohmann::json entry = {{"rid", "day-" + std::to_string(total)},
+                                      {"code", Nimbrel::Context::Reward::kDailyCode},
+                                      {"tot", total}};
+        g_DailyRewards.push_back(std::make_unique<Nimbrel::Context::DailyReward>(nullptr, entry));
+    }
+    g_DailyRewardEntries = static_cast<int32_t>(totals.size());
+}
+
+void NimbrelRewardManager::ClaimDailyReward(int32_t day, int32_t item)
+{
+    StandInLog::Record(StandInCall("NimbrelRewardManager::ClaimDailyReward", day, item));
 }
 }

@@ -54,6 +54,7 @@
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
+#include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
 #include "Src/UI/Units/sh_WinScreen.h"
@@ -102,7 +103,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupCoinsGemsNotEnough", BaseUnit, PopupNotEnoughCoinsGems);
     SKYHAUL_UNIT_ROW("PopupFinalRank", BaseUnit, PopupFinalRank);
     SKYHAUL_UNIT_ROW("PopupDailyFinalRank", BaseUnit, PopupDailyFinalRank);
-    SKYHAUL_UNIT_ROW("PresentScreen", BaseUnit, PresentScreen);
+    SKYHAUL_UNIT_ROW("PresentScreen", PresentScreen, PresentScreen);
     SKYHAUL_UNIT_ROW("LocationPresentScreen", LocationPresentScreen, LocationPresentScreen);
     SKYHAUL_UNIT_ROW("RateApp", BaseUnit, RateApp);
     SKYHAUL_UNIT_ROW("SeatUpgradeDialog", BaseUnit, SeatUpgradeDialog);

@@ -55,6 +55,7 @@
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
+#include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
 #include "Src/UI/Units/sh_WinScreen.h"
@@ -255,7 +256,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupCoinsGemsNotEnough", unitFallback},
         {"PopupFinalRank", unitFallback},
         {"PopupDailyFinalRank", unitFallback},
-        {"PresentScreen", unitFallback},
+        {"PresentScreen", typeid(Skyhaul::PresentScreen)},
         {"LocationPresentScreen", typeid(LocationPresentScreen)},
         {"RateApp", unitFallback},
         {"SeatUpgradeDialog", unitFallback},

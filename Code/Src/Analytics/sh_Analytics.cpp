@@ -56,6 +56,21 @@ void LogEventStringStringInt(const char* name, const char* key1, const char* tex
     LogEvent(name, {Text{key1, text1}, Text{key2, text2}}, key3, value3);
 }
 
+// The ad leg carries the integers as decimal texts, beside an empty map of integers.
+void LogEventStringIntInt(const char* name, const char* key1, const char* text, const char* key2, int value2,
+                          const char* key3, int value3)
+{
+    const char* value = text ? text : "";
+    if (adsystem::Events* events = EventHelper::GetAdEvents()) {
+        std::map<std::string, std::string> adTexts;
+        AnalyticsParams::Add(adTexts, key1, value);
+        AnalyticsParams::AddInt(adTexts, key2, value2);
+        AnalyticsParams::AddInt(adTexts, key3, value3);
+        events->SendEvent(adsystem::kProviderAttribution, name, adTexts, {});
+    }
+    Firebase::LogEvent(name, key1, value, key2, value2, key3, value3);
+}
+
 void LogEventString(const char* name, const char* key, const char* text)
 {
     const char* value = text ? text : "";

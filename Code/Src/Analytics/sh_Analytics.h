@@ -15,6 +15,9 @@ void LogEventStringStringInt(const char* name, const char* key1, const char* tex
 void LogEventStringIntStringInt(const char* name, const char* key1, const char* text1, const char* key2,
                                 int value2, const char* key3, const char* text3, const char* key4,
                                 int value4);
+// One text parameter and two integer parameters.
+void LogEventStringIntInt(const char* name, const char* key1, const char* text, const char* key2, int value2,
+                          const char* key3, int value3);
 // One text parameter.
 void LogEventString(const char* name, const char* key, const char* text);
 // Two text parameters.

@@ -8,6 +8,8 @@
 #include "Framework/Core/ovEngineModules.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Script/sh_ScriptTableCall.h"
+#include "Src/StandIn/sh_StandInCall.h"
+#include "Src/StandIn/sh_StandInLog.h"
 
 #include <lua5.3/lua.hpp>
 
@@ -19,6 +21,15 @@ namespace Skyhaul
 namespace
 {
 TutorialManager* g_TutorialManager = nullptr;
+
+// The global script table's hook, invalid when the table or the hook is missing.
+Orvane::LuaObject TutorialManagerHook(const char* name, Orvane::LuaObject& table)
+{
+    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
+    table =
+        state && state->GetGlobals() ? state->GetGlobals()->GetField("TutorialManager") : Orvane::LuaObject();
+    return table.IsTable() ? table.GetField(name) : Orvane::LuaObject();
+}
 }
 
 TutorialManager::TutorialManager() : EventHandler("TutorialManager") {}
@@ -135,4 +146,42 @@ void TutorialManager::EndReplay()
 
 // No tutorial steps exist yet, so there is never an active one to close.
 void TutorialManager::CloseActiveTutorial() {}
+
+// Waiting for the manager that keeps its tutorials: recorded only.
+void TutorialManager::ActivateTutorial(int32_t id, int32_t flags)
+{
+    StandInLog::Record(StandInCall("TutorialManager::ActivateTutorial", id, flags));
+}
+
+// Waiting for the manager that keeps its tutorials: recorded only.
+void TutorialManager::CompleteTutorial(int32_t id)
+{
+    StandInLog::Record(StandInCall("TutorialManager::CompleteTutorial", id));
+}
+
+// Waiting for the manager that keeps its tutorials: recorded only.
+void TutorialManager::MarkTutorialAsCompleted(int32_t id, bool sendAnalytics)
+{
+    StandInLog::Record(StandInCall("TutorialManager::MarkTutorialAsCompleted", id, sendAnalytics));
+}
+
+// Waiting for the manager's cached script functions: the hook is looked up at each call.
+void TutorialManager::CallOnShowStep(int32_t id, int32_t step)
+{
+    StandInLog::Record(StandInCall("TutorialManager::CallOnShowStep", id, step));
+    Orvane::LuaObject table;
+    const Orvane::LuaObject hook = TutorialManagerHook("OnShowStep", table);
+    if (hook.IsValid())
+        hook.Call(table, id, step);
+}
+
+// Waiting for the manager's cached script functions: the hook is looked up at each call.
+void TutorialManager::CallOnHideStep(int32_t id, int32_t step, int32_t index)
+{
+    StandInLog::Record(StandInCall("TutorialManager::CallOnHideStep", id, step, index));
+    Orvane::LuaObject table;
+    const Orvane::LuaObject hook = TutorialManagerHook("OnHideStep", table);
+    if (hook.IsValid())
+        hook.Call(table, id, step, index);
+}
 }

@@ -85,6 +85,15 @@ public:
     void EndReplay();
     void CloseActiveTutorial();
 
+    // What the tutorials call. Stand-ins until the manager keeps its tutorials: each records its call;
+    // the two step hooks also call OnShowStep(self, id, step) and OnHideStep(self, id, step, index) of
+    // the global script table "TutorialManager" when it defines them.
+    void ActivateTutorial(int32_t id, int32_t flags);
+    void CompleteTutorial(int32_t id);
+    void MarkTutorialAsCompleted(int32_t id, bool sendAnalytics);
+    void CallOnShowStep(int32_t id, int32_t step);
+    void CallOnHideStep(int32_t id, int32_t step, int32_t index);
+
 private:
     // method(self, args...) of the loaded table as an integer; 0 without the table or the method.
     template <typename... Args> int32_t CallTutorialsForInt(const char* method, const Args&... args) const;

@@ -35,6 +35,7 @@
 #include "Src/UI/Units/sh_WinScreen.h"
 #include "Src/UI/sh_NotificationManager.h"
 #include "Src/sh_ServerManager.h"
+#include "support/JsonLines.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -898,6 +899,16 @@ TEST_F(WinScreenTest, AWinOffersTheNotificationPermissionWhenEveryLocationIsDone
         }
         EXPECT_EQ(banners, c.banners);
     }
+    // A banner's tap asks the platform for the permission.
+    const std::string journal = m_Dir.Path() + "notifications.jsonl";
+    Notifications::SetJournalPath(journal);
+    ASSERT_FALSE(notifications->GetQueue().empty());
+    Skyhaul::NotificationData banner = notifications->GetQueue().back();
+    banner.action.Execute();
+    const std::vector<nlohmann::json> calls = TestSupport::ReadJsonLines(journal);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().value("call", ""), "RequestAuthorization");
+    Notifications::SetJournalPath("");
 }
 TEST_F(WinScreenTest, AChallengeLevelAwardsNoStarsAndEndsTheChallengesSelection)
 {

@@ -482,11 +482,11 @@ bool FlightState::BuildStep()
         if (TutorialManager* tutorials = TutorialManager::GetInstance()) {
             Plane* plane = m_FlightManager->GetPlane();
             tutorials->SetCartSlider(plane ? plane->GetCartSlider() : nullptr);
-            tutorials->SetupFlight();
+            tutorials->EnterFlight();
             if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr)
                 ui->ShowInitialUnits();
-            tutorials->RegisterAsEventHandler();
-            tutorials->LoadTutorials(location);
+            tutorials->CallRegisterAsEventHandler();
+            tutorials->LoadLocationTutorials(location);
         }
         m_GameplayManager->LoadPlayerStats();
         if (UpgradeManager* upgrades = m_FlightManager->GetUpgradeManager())
@@ -644,7 +644,7 @@ void FlightState::OnMappedInput(Orvane::CMappedInput& input)
     if (!m_DialogsRequested || !m_FlightBuilt)
         return;
     if (TutorialManager* tutorials = TutorialManager::GetInstance())
-        tutorials->HandleInput(input, 0.0f, 0.0f);
+        tutorials->ProcessInput(input, 0.0f, 0.0f);
     if (m_GameContext)
         m_GameContext->HandleInput(input, this);
     GameManager* game = GameManager::GetInstance();
@@ -713,7 +713,7 @@ void FlightState::Leave()
         m_BackgroundShadowManager->Reset();
     if (TutorialManager* tutorials = TutorialManager::GetInstance()) {
         tutorials->TerminateTutorials();
-        tutorials->ReleaseFlightNodes();
+        tutorials->ReleaseLocationAnimations();
         // The slider goes with the plane.
         tutorials->SetCartSlider(nullptr);
     }

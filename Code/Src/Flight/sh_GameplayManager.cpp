@@ -959,7 +959,7 @@ void GameplayManager::ReplayableTutorialsRun(Orvane::UI::ActionParameters* param
             dialogs->ShowUnit(&show);
         }
         if (tutorials)
-            tutorials->CloseActiveTutorial();
+            tutorials->StopActiveTutorial();
     } else {
         // Added to what an earlier run switched off whose level has not started yet: those no longer
         // count as on, and must still come back on when the replay is left.

@@ -745,6 +745,11 @@ void Nimbrel_Helper::SendLevelDoubleCoins()
     RecordSend("Nimbrel_Helper::SendLevelDoubleCoins", "level-double-coins", nlohmann::json::object());
 }
 
+void Nimbrel_Helper::SendTutorialCompleted(int32_t id)
+{
+    RecordSend("Nimbrel_Helper::SendTutorialCompleted", "compl-tutorial", {{"id", id}});
+}
+
 void Nimbrel_Helper::RequestRefresh()
 {
     RecordSend("Nimbrel_Helper::RequestRefresh", "refresh", nlohmann::json::object());

@@ -247,6 +247,8 @@ public:
     // "rate-app", "level-double-coins" and "refresh" (a refresh of the server data), each without payload.
     void ReportRateApp();
     void SendLevelDoubleCoins();
+    // Sends "compl-tutorial" with {"id": id}.
+    void SendTutorialCompleted(int32_t id);
     void RequestRefresh();
     // "purchase-offer" with {"sku-id", "offer-id"}; keeps the callback for the answer, replacing the one
     // kept before. The callback gets (listener key, success, reply data) once.

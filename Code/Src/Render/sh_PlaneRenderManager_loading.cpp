@@ -115,11 +115,12 @@ void PlaneRenderManager::JoinGameScene()
     m_InScene = true;
     TutorialManager* tutorials = TutorialManager::GetInstance();
     if (tutorials)
-        tutorials->CreateRenderNodes();
+        tutorials->CreateAnimationNode();
     scene->AddNode(kTransitioningItemsLayer, m_Nodes[kTransitioningItems], false);
     if (tutorials) {
-        scene->AddNode(kTutorialLayer, tutorials->GetLocationAnimationsNode(), false);
-        scene->AddNode(kTutorialLayer, tutorials->GetRenderNode(), false);
+        if (tutorials->GetLocationAnimationNode())
+            scene->AddNode(kTutorialLayer, tutorials->GetLocationAnimationNode(), false);
+        scene->AddNode(kTutorialLayer, tutorials->GetTutorialNode(), false);
     }
     scene->AddNode(kDraggableLayer, m_Nodes[kDraggable], false);
     scene->ReserveNodeSlots(static_cast<int>(scene->GetNodeCount()) + kSpareNodeSlots);
@@ -134,6 +135,9 @@ void PlaneRenderManager::RemoveFromScene()
         scene->RemoveNode(m_Nodes[kTransitioningItems]);
         scene->RemoveNode(m_Nodes[kDraggable]);
         scene->RemoveNode(m_PlaneRenderNode);
+        // The tutorial node outlives the flight and is added again by the next one.
+        if (TutorialManager* tutorials = TutorialManager::GetInstance())
+            scene->RemoveNode(tutorials->GetTutorialNode());
     }
     // The scene deleted it, now or with its group.
     m_PlaneRenderNode = nullptr;

@@ -56,14 +56,6 @@ lua_State* TutorialInterpreter()
     return state ? state->m_Interpreter : nullptr;
 }
 
-Orvane::CResourceManager* TutorialResourceManager()
-{
-    if (Orvane::CAssetModule* assets = Orvane::CAssetModule::GetInstance())
-        if (Orvane::CResourceManager* resources = assets->GetResourceManager())
-            return resources;
-    return ResourceHelper::GetResourceManager();
-}
-
 // The text after the condition's name and one separator character; none reads as 0.
 float TutorialWaitTime(const char* text, size_t skip)
 {
@@ -240,6 +232,14 @@ bool TutorialStepFromPath(const char* path, int32_t& step)
 }
 }
 
+Orvane::CResourceManager* Tutorial::FindResourceManager()
+{
+    if (Orvane::CAssetModule* assets = Orvane::CAssetModule::GetInstance())
+        if (Orvane::CResourceManager* resources = assets->GetResourceManager())
+            return resources;
+    return ResourceHelper::GetResourceManager();
+}
+
 Tutorial::Tutorial(int32_t id, Orvane::LuaObject description, bool gameplayMode)
     : EventHandler(std::to_string(id).c_str()), m_Id(id)
 {
@@ -263,7 +263,7 @@ Tutorial::Tutorial(int32_t id, Orvane::LuaObject description, bool gameplayMode)
     }
 
     const std::string layoutName = TutorialStringField(l, table, "LayoutName", id);
-    Orvane::CResourceManager* resources = TutorialResourceManager();
+    Orvane::CResourceManager* resources = FindResourceManager();
     m_LayoutResource = dynamic_cast<Orvane::CResourceLayout2D*>(
         resources && !layoutName.empty() ? resources->GetResource(layoutName.c_str()) : nullptr);
     if (!m_LayoutResource || !m_LayoutResource->GetLayout() || !m_LayoutResource->GetLayout()->GetRoot()) {

@@ -22,6 +22,7 @@ namespace Orvane
 {
 class CMappedInput;
 class CResourceLayout2D;
+class CResourceManager;
 namespace Layout
 {
 class CLayout2D;
@@ -115,6 +116,9 @@ public:
 
     // Whether the description named a loaded layout; the creator drops an invalid tutorial.
     bool IsValid() const { return m_Layout != nullptr; }
+    // The application's resource manager when an asset module runs, else the one the resource helper
+    // holds.
+    static Orvane::CResourceManager* FindResourceManager();
     int32_t GetId() const { return m_Id; }
     Orvane::Layout::CLayout2D* GetLayout() const { return m_Layout; }
     bool IsRunning() const { return m_State == kStateRunning; }

@@ -1,7 +1,7 @@
-// The replay of tutorial levels over the gameplay manager's rig, with location 1's shipped tutorial
-// script (replayable levels 1 and 2) as location 7's: "Next" during a replay waits for its splash,
-// the first run switches the location's auto-cookers off and the exit switches exactly those back on,
-// the arguments choose the level, and an unknown arguments text is fatal.
+// The replay of tutorial levels over the gameplay manager's rig, with the shipped tutorial manager
+// script (replayable levels 1 and 2) and location 1's tutorials as location 7's: "Next" during a replay waits
+// for its splash, the first run switches the location's auto-cookers off and the exit switches exactly those
+// back on, the arguments choose the level, and an unknown arguments text is fatal.
 #include "Src/Flight/GameplayManagerRig.h"
 
 #include "Src/Flight/sh_HudHelper.h"
@@ -55,7 +55,7 @@ protected:
         AutoCookerManager::ClearAutoCookerStates();
         GameplayManagerTest::SetUp();
         ASSERT_NE(Dialogs().GetHudHelper(), nullptr);
-        Tutorials().LoadTutorials(7);
+        Tutorials().LoadLocationTutorials(7);
         Run(kCookerRegistry);
         lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
         lua_getglobal(l, "cookers");

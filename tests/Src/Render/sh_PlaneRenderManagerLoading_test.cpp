@@ -20,6 +20,7 @@
 #include "Plinth/Thread.h"
 #include "Src/Script/GameScriptsRig.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/sh_StateChanger.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -205,13 +206,19 @@ protected:
     void SetUp() override
     {
         Skyhaul::TutorialManager::SetInstance(&m_Tutorials);
+        // The tutorial manager makes the location's animation node in the flight only.
+        Skyhaul::StateChanger::SetFlightStateId(kFlightStateId);
+        Skyhaul::StateChanger::SetCurrentStateId(kFlightStateId);
         PlaneRenderManagerTest::SetUp();
     }
     void TearDown() override
     {
         Skyhaul::TutorialManager::SetInstance(nullptr);
         PlaneRenderManagerTest::TearDown();
+        Skyhaul::StateChanger::ResetStates();
     }
+
+    static constexpr int32_t kFlightStateId = 3;
 
     Orvane::CSceneManager& Scene() { return *m_Render.GetSceneManager(); }
 
@@ -225,11 +232,13 @@ TEST_F(PlaneRenderManagerScene,
     // The fixture's manager was set up with the scene there.
     const uint32_t joined = Scene().GetNodeCount();
     EXPECT_EQ(Scene().GetNodeSlotCount(), joined + 10);
-    m_Tutorials.GetLocationAnimationsNode()->SetMaterial(
+    m_Tutorials.GetLocationAnimationNode()->SetMaterial(
         new PlaneRenderManagerTests::LoggingMaterial(m_Drawn));
-    m_Tutorials.GetRenderNode()->SetMaterial(new PlaneRenderManagerTests::LoggingMaterial(m_Drawn));
+    m_Tutorials.GetTutorialNode()->SetMaterial(new PlaneRenderManagerTests::LoggingMaterial(m_Drawn));
+    // Hidden until a tutorial is active.
+    m_Tutorials.GetTutorialNode()->Show();
     const std::string after =
-        "TransitioningItems TutorialAnimationsRenderNode_Location TutorialRenderNode Draggable";
+        "TransitioningItems TutorialAnimationsRenderNode_Location TutorialNode Draggable";
 
     Scene().Render();
     EXPECT_EQ(m_Drawn.Take(), after) << "the plane waits for Reset";
@@ -242,10 +251,11 @@ TEST_F(PlaneRenderManagerScene,
                   after);
 
     m_Manager.reset();
-    EXPECT_EQ(Scene().GetNodeCount(), joined - 3) << "the plane's node and layers leave with it";
-    m_Tutorials.ReleaseFlightNodes();
+    EXPECT_EQ(Scene().GetNodeCount(), joined - 4)
+        << "the plane's node and layers and the tutorial node leave with it";
+    m_Tutorials.ReleaseLocationAnimations();
     EXPECT_EQ(Scene().GetNodeCount(), joined - 5);
-    EXPECT_EQ(m_Tutorials.GetRenderNode(), nullptr);
+    EXPECT_EQ(m_Tutorials.GetLocationAnimationNode(), nullptr);
 }
 
 // The manager's set-up over the game's own scripts in a flight environment.

@@ -49,6 +49,22 @@ constexpr const char* kConventionsLayout = "Scene:Tutorial.Conventions";
 constexpr Plinth::V2 kInside{0.0f, 0.0f};
 constexpr Plinth::V2 kOutside{1.5f, 0.9f};
 
+// The manager's script, recording what the manager hands it in "calls".
+constexpr const char* kManagerRecorder = R"lua(
+calls = {}
+TutorialManager = {}
+function TutorialManager:Init(manager, notFlight) end
+function TutorialManager:Terminate() end
+function TutorialManager:OnActivateTutorial(id) calls[#calls + 1] = "OnActivateTutorial(" .. id .. ")" end
+function TutorialManager:OnShowStep(id, step) calls[#calls + 1] = "CallOnShowStep(" .. id .. ", " .. step .. ")" end
+function TutorialManager:OnHideStep(id, step, index)
+    calls[#calls + 1] = "CallOnHideStep(" .. id .. ", " .. step .. ", " .. index .. ")"
+end
+function TutorialManager:TerminateTutorial(id, deleted)
+    calls[#calls + 1] = "TerminateTutorial(" .. id .. ", " .. tostring(deleted) .. ")"
+end
+)lua";
+
 // The tutorial the script's OnShowStep delays.
 Tutorial* g_DelayedTutorial = nullptr;
 
@@ -116,6 +132,8 @@ protected:
         m_Bus->RegisterEvent("TestServe", "Item", "");
         Skyhaul::ResourceHelper::SetResourceManager(&manager);
         Skyhaul::TutorialManager::SetInstance(&m_Manager);
+        RunLua(kManagerRecorder);
+        m_Manager.OnScriptCreate(0);
 
         std::string steps;
         for (int step = 1; step <= 5; ++step)
@@ -130,6 +148,7 @@ protected:
     {
         g_DelayedTutorial = nullptr;
         m_Tutorial.reset();
+        m_Manager.TerminateTutorials();
         Skyhaul::TutorialManager::SetInstance(nullptr);
         Skyhaul::ResourceHelper::SetResourceManager(nullptr);
         m_Bus.reset();
@@ -143,6 +162,12 @@ protected:
     {
         lua_State* l = m_Lua->m_Interpreter;
         ASSERT_EQ(luaL_dostring(l, code.c_str()), LUA_OK) << lua_tostring(l, -1);
+    }
+    Orvane::LuaObject Table(const std::string& constructor)
+    {
+        lua_State* l = m_Lua->m_Interpreter;
+        EXPECT_EQ(luaL_dostring(l, ("return " + constructor).c_str()), LUA_OK) << lua_tostring(l, -1);
+        return Orvane::LuaObject(l, -1, true);
     }
     // The tutorial of the description (a Lua table constructor) over the layout.
     Tutorial& Make(const std::string& description, bool begin = true)
@@ -187,17 +212,32 @@ protected:
         std::snprintf(name, sizeof name, "Step_%02d_Hand", step);
         return LayoutTest::ChildNamed(m_Tutorial->GetLayout(), name)->IsVisible();
     }
-    static int Count(const std::string& call)
+    // What the manager handed its script, emptied.
+    Strings TakeCalls()
     {
-        const Strings& calls = StandInLog::GetCalls();
+        lua_State* l = m_Lua->m_Interpreter;
+        Strings calls;
+        lua_getglobal(l, "calls");
+        for (lua_Integer i = 1; i <= static_cast<lua_Integer>(lua_rawlen(l, -1)); ++i) {
+            lua_rawgeti(l, -1, i);
+            calls.emplace_back(lua_tostring(l, -1));
+            lua_pop(l, 1);
+        }
+        lua_pop(l, 1);
+        RunLua("calls = {}");
+        return calls;
+    }
+    int Count(const std::string& call)
+    {
+        const Strings calls = TakeCalls();
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
     }
-    static Strings StepCalls()
+    Strings StepCalls()
     {
         Strings calls;
-        for (const std::string& call : StandInLog::GetCalls())
+        for (const std::string& call : TakeCalls())
             if (call.find("Step(") != std::string::npos)
-                calls.push_back(call.substr(call.find("::") + 2));
+                calls.push_back(call);
         return calls;
     }
 
@@ -416,7 +456,7 @@ TEST_F(TutorialTest, DragAndReleaseStepsGoBackWhenTheFingerLifts)
 {
     Tutorial& tutorial = MakeSteps("\"None\", \"Drag\", \"Release\", \"Release\"");
     tutorial.SwitchToStep(4);
-    StandInLog::Clear();
+    TakeCalls();
     // No finger: back past every drag and release at once.
     tutorial.Update(kStep);
     EXPECT_EQ(tutorial.GetCurrentStep(), 1);
@@ -551,11 +591,11 @@ TEST_F(TutorialTest, WaitStepsPassWhenTheirTimeIsReached)
 TEST_F(TutorialTest, ADelaySetWhileAStepIsShownHidesItThenShowsItOnce)
 {
     RunLua("shown = ''\n"
-           "TutorialManager = {}\n"
            "function TutorialManager:OnShowStep(id, step)\n"
            "  shown = shown .. step .. ' '\n"
            "  if step == 2 then DelayTutorial(2) end\n"
            "end\n");
+    m_Manager.OnScriptResume(0);
     lua_register(m_Lua->m_Interpreter, "DelayTutorial", &TutorialTestDelay);
     Tutorial& tutorial = MakeSteps("\"None\", \"Tap\"", kLayout);
     g_DelayedTutorial = &tutorial;
@@ -586,14 +626,16 @@ TEST_F(TutorialTest, NextStepPastTheLastStepEndsAndReportsTheCompletionOnce)
 {
     Tutorial& tutorial = MakeSteps("\"Tap\", \"None\"");
     tutorial.NextStep(0);
-    EXPECT_EQ(Count("TutorialManager::CompleteTutorial(7)"), 0);
+    EXPECT_EQ(Count("TerminateTutorial(7, true)"), 0);
     tutorial.Update(kStep);
     EXPECT_TRUE(tutorial.IsEnded());
     for (int i = 0; i < 3; ++i) {
         Press(kInside);
         tutorial.Update(kStep);
     }
-    EXPECT_EQ(Count("TutorialManager::CompleteTutorial(7)"), 1);
+    // The manager has no tutorial of the id: it records it and drops the script's side.
+    EXPECT_EQ(Count("TerminateTutorial(7, true)"), 1);
+    EXPECT_TRUE(m_Manager.IsTutorialCompleted(7));
 
     // Finishing an ended tutorial keeps it ended; Begin starts it over.
     tutorial.Finish();
@@ -609,7 +651,7 @@ TEST_F(TutorialTest, ZoneEventsWithMatchingArgumentsTakeTheirNextStep)
 {
     Tutorial& tutorial = MakeSteps("{{EventName = \"TestServe\", Args = {Item = \"Tea\"}, NextStep = 4}, "
                                    "{EventName = \"TESTSERVE\"}}, \"Tap\", \"Tap\", \"Tap\"");
-    StandInLog::Clear();
+    TakeCalls();
     Skyhaul::EventHelper::SendEvent("TestServe", "Item", "Coffee");
     // The second zone event has no arguments: any "TestServe" matches it, and it leads to the next step.
     EXPECT_EQ(tutorial.GetCurrentStep(), 2);
@@ -639,6 +681,9 @@ TEST_F(TutorialTest, TriggerArgumentsMatchByScriptTypeAndValue)
         {"no Level", [](Skyhaul::Event& e) { e.AddArg("Other", int32_t{3}); }, false},
     };
     const int32_t id = Skyhaul::EventHelper::GetEventId("TestLevelReached");
+    // The manager's own tutorial of the id, without triggers: only the tutorial under test activates it.
+    m_Manager.AddTutorial(
+        kId, Table(std::string("{LayoutName = \"") + kLayout + "\", ZoneEvents = {\"Tap\"}}"), false, false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Make(std::string("{LayoutName = \"") + kLayout +
@@ -646,34 +691,50 @@ TEST_F(TutorialTest, TriggerArgumentsMatchByScriptTypeAndValue)
                  "{Level "
                  "= 3}}}",
              false);
-        StandInLog::Clear();
+        TakeCalls();
         Skyhaul::Event event(id, "TestLevelReached");
         c.arg(event);
         m_Bus->Dispatch(event);
-        EXPECT_EQ(Count("TutorialManager::ActivateTutorial(7, 1)"), c.matches ? 1 : 0);
+        EXPECT_EQ(Count("OnActivateTutorial(7)"), c.matches ? 1 : 0);
+        EXPECT_EQ(m_Manager.IsTutorialActive(), c.matches);
+        m_Manager.StopActiveTutorial();
     }
 }
 
 TEST_F(TutorialTest, EachTriggerAsksTheManagerForItsOwnOperation)
 {
+    TestSupport::AnalyticsJournalRig journal(m_Dir.Path() + "/journal.jsonl");
     const struct
     {
         const char* trigger;
-        const char* call;
+        Strings calls;
+        bool active;
+        size_t completedLogs;
     } cases[] = {
-        {"AutoActivation", "TutorialManager::ActivateTutorial(7, 1)"},
-        {"AutoCompletion", "TutorialManager::CompleteTutorial(7)"},
-        {"MarkAsCompleted", "TutorialManager::MarkTutorialAsCompleted(7, false)"},
+        {"AutoActivation", {"OnActivateTutorial(7)", "CallOnShowStep(7, 1)"}, true, 0},
+        {"AutoCompletion", {"TerminateTutorial(7, true)"}, false, 1},
+        // Marked without analytics.
+        {"MarkAsCompleted", {"TerminateTutorial(7, true)"}, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trigger);
+        m_Manager.ClearCompleted();
+        // The manager's own tutorial of the id, without triggers.
+        m_Manager.AddTutorial(
+            kId, Table(std::string("{LayoutName = \"") + kLayout + "\", ZoneEvents = {\"Tap\"}}"), false,
+            false);
         // Not begun: an inactive tutorial hears its triggers too.
         Make(std::string("{LayoutName = \"") + kLayout + "\", ZoneEvents = {\"Tap\"}, " + c.trigger +
                  " = {EventName = \"TestLevelReached\"}}",
              false);
-        StandInLog::Clear();
+        TakeCalls();
         Skyhaul::EventHelper::SendEvent("TestLevelReached", "Level", int32_t{1});
-        EXPECT_EQ(StandInLog::GetCalls(), Strings{c.call});
+        EXPECT_EQ(TakeCalls(), c.calls);
+        EXPECT_EQ(m_Manager.IsTutorialActive(), c.active);
+        EXPECT_EQ(m_Manager.IsTutorialCompleted(kId), !c.active);
+        EXPECT_EQ(journal.Events("tutorial_complete").size(), c.completedLogs);
+        m_Manager.KillActiveTutorial();
+        TakeCalls();
     }
 }
 
@@ -689,11 +750,11 @@ TEST_F(TutorialTest, ADescriptionWithoutItsLayoutBuildsNoTutorial)
         EXPECT_FALSE(tutorial.IsValid());
         EXPECT_TRUE(log.Contains("Tutorial 7: no loaded layout")) << log.Text();
         // Nothing was subscribed or shown.
-        StandInLog::Clear();
+        TakeCalls();
         Skyhaul::EventHelper::SendEvent("TestLevelReached", "Level", int32_t{1});
         tutorial.Begin();
         EXPECT_FALSE(tutorial.IsRunning());
-        EXPECT_TRUE(StandInLog::GetCalls().empty());
+        EXPECT_TRUE(TakeCalls().empty());
     }
 }
 
@@ -836,7 +897,8 @@ TEST_F(TutorialTest, TheMapsFirstTutorialIsTappedSwipedAndWaitedThrough)
     EXPECT_FALSE(tutorial.IsEnded());
     tutorial.Update(1.0f);
     EXPECT_TRUE(tutorial.IsEnded());
-    EXPECT_EQ(Count("TutorialManager::CompleteTutorial(7)"), 1);
+    EXPECT_EQ(Count("TerminateTutorial(7, true)"), 1);
+    EXPECT_TRUE(m_Manager.IsTutorialCompleted(kId));
 }
 }
 }

@@ -57,6 +57,7 @@
 #include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
+#include "Src/UI/Units/sh_TutorialReplayableNextUnit.h"
 #include "Src/UI/Units/sh_WinScreen.h"
 #include "Src/UI/sh_ChallengeTimer.h"
 #include "Src/UI/sh_TournamentTimer.h"
@@ -138,7 +139,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("HUD_Menu", HUDUnit, HUDUnit);
     SKYHAUL_UNIT_ROW("HUD_Tournament", HUDUnit, HUDUnit);
     SKYHAUL_UNIT_ROW("HUD_ReplayableTutorials", HUDUnitReplayableTutorials, HUDUnitReplayableTutorials);
-    SKYHAUL_UNIT_ROW("TutorialReplayableNextUnit", BaseUnit, TutorialReplayableNextUnit);
+    SKYHAUL_UNIT_ROW("TutorialReplayableNextUnit", TutorialReplayableNextUnit, TutorialReplayableNextUnit);
 }
 
 void RegisterControlFactories(Orvane::UI::Registry& registry)

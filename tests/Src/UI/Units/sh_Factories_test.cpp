@@ -58,6 +58,7 @@
 #include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
+#include "Src/UI/Units/sh_TutorialReplayableNextUnit.h"
 #include "Src/UI/Units/sh_WinScreen.h"
 #include "Src/UI/sh_ChallengeTimer.h"
 #include "Src/UI/sh_TournamentTimer.h"
@@ -291,7 +292,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"HUD_Menu", typeid(HUDUnit)},
         {"HUD_Tournament", typeid(HUDUnit)},
         {"HUD_ReplayableTutorials", typeid(HUDUnitReplayableTutorials)},
-        {"TutorialReplayableNextUnit", unitFallback},
+        {"TutorialReplayableNextUnit", typeid(TutorialReplayableNextUnit)},
     };
     const std::type_info& controlFallback = typeid(StandInControl);
     const FactoriesTestRow controls[] = {

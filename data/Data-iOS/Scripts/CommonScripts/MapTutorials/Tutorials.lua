@@ -1,5 +1,5 @@
--- The map's tutorials, as descriptions by tutorial id, for the tutorial manager to register. Nothing
--- starts them yet.
+-- The map's tutorials, as descriptions by tutorial id, for the tutorial manager's script to register;
+-- the one marked ActivateOnLoad starts when the map loads its tutorials, unless it is done.
 MapTutorials = {}
 
 -- Tap the marked spot, swipe up over the map, then two seconds of praise that no touch passes.
@@ -8,4 +8,5 @@ MapTutorials[1] = {
     ZoneEvents = { "Tap", "SwipeUp", "Wait_2" },
     AutosaveTutorialCompletion = true,
     PauseDialogs = { "Options" },
+    ActivateOnLoad = true,
 }

@@ -145,8 +145,10 @@ void TutorialManager::Init()
             SubscribeToEventId(id);
 
     ScriptManager* scripts = ScriptManager::GetInstance();
-    if (!scripts)
+    if (!scripts) {
+        Plinth::Log("TutorialManager: initialised without a script manager\n");
         return;
+    }
     if (scripts->HasScript(kScript))
         scripts->ExecuteGlobalScript(kScript, kScriptGlobal);
     scripts->AddOnCreateCallback(
@@ -154,6 +156,7 @@ void TutorialManager::Init()
     scripts->AddOnResumeCallback(
         Orvane::FunctionMember<void, TutorialManager, int32_t>(this, &TutorialManager::OnScriptResume));
     OnScriptCreate(ScriptManager::kGlobalEnvironment);
+    Plinth::Log("TutorialManager: initialised%s\n", m_SelfTable.IsTable() ? "" : " without its script table");
 }
 
 void TutorialManager::CacheScriptFunctions(bool withTerminate)

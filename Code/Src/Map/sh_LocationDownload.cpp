@@ -8,6 +8,7 @@
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Log.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Flight/sh_GameplayManager.h"
@@ -33,11 +34,6 @@ namespace
 {
 constexpr int32_t kDownloadPassOn = 3;
 constexpr const char* kDownloadFinishedEvent = "DOWNLOAD_FINISHED";
-
-bool DownloadIdIs(const char* id, const char* name)
-{
-    return id && std::strcmp(id, name) == 0;
-}
 
 // The location button writes the number in decimal; anything else (a deep link's text included) names
 // no location.
@@ -89,16 +85,16 @@ void LocationDownload::OnLayoutCreated()
         Orvane::Layout::IObject* object = layout->GetObject(static_cast<int>(i));
         const char* group = GetObjectStringProperty(object, "AdditionalStringProperty", nullptr);
         for (int32_t state = StateLoading; state <= StateUpdate; ++state)
-            if (DownloadIdIs(group, kGroupNames[state]))
+            if (Orvane::UI::TextIs(group, kGroupNames[state]))
                 m_Groups[state].push_back(object);
         const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
-        if (DownloadIdIs(id, kProgressId)) {
+        if (Orvane::UI::TextIs(id, kProgressId)) {
             if (object->GetTypeID() == Orvane::Layout::IObject::TypeSpineAnim)
                 m_ProgressAnimation = static_cast<Orvane::Layout::CSpineAnimObject*>(object);
             else
                 Plinth::Log("LocationDownload: \"%s\" is no Spine animation; the unit shows no progress\n",
                             kProgressId);
-        } else if (DownloadIdIs(id, kSizeTextId)) {
+        } else if (Orvane::UI::TextIs(id, kSizeTextId)) {
             m_SizeText = KettleCore::Utilities::TextHelper::CastTextObjectAndPrepare(object);
         }
     }
@@ -211,7 +207,7 @@ void LocationDownload::UpdatePendingLocations()
 int32_t LocationDownload::HandleEvent(const Orvane::CEvent& event)
 {
     const auto* game = dynamic_cast<const Event*>(&event);
-    if (!game || !DownloadIdIs(game->GetName(), kDownloadFinishedEvent))
+    if (!game || !Orvane::UI::TextIs(game->GetName(), kDownloadFinishedEvent))
         return kDownloadPassOn;
     const int32_t location = game->GetArg<int32_t>("loc");
     const auto pending = std::find(m_PendingLocations.begin(), m_PendingLocations.end(), location);

@@ -8,6 +8,7 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_HudHelper.h"
@@ -33,11 +34,6 @@ using Orvane::Layout::IObject;
 
 constexpr const char* kPresentRewardKeys[] = {"Coins", "Gems", "Fuel"};
 constexpr const char* kPresentSource = "location";
-
-bool PresentIdIs(const char* id, const char* name)
-{
-    return id && std::strcmp(id, name) == 0;
-}
 
 Orvane::Layout::CSoundObject* PresentSound(IObject* object)
 {
@@ -81,19 +77,19 @@ void LocationPresentScreen::OnLayoutCreated()
     for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
         IObject* object = layout->GetObject(static_cast<int>(i));
         const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
-        if (PresentIdIs(id, "Box") && object->GetTypeID() == IObject::TypeSpineAnim)
+        if (Orvane::UI::TextIs(id, "Box") && object->GetTypeID() == IObject::TypeSpineAnim)
             m_Box = static_cast<Orvane::Layout::CSpineAnimObject*>(object);
-        else if (PresentIdIs(id, "CountText"))
+        else if (Orvane::UI::TextIs(id, "CountText"))
             m_CountText = KettleCore::Utilities::TextHelper::CastTextObjectAndPrepare(object);
-        else if (PresentIdIs(id, "FallSnd"))
+        else if (Orvane::UI::TextIs(id, "FallSnd"))
             m_FallSound = PresentSound(object);
-        else if (PresentIdIs(id, "IdleSnd"))
+        else if (Orvane::UI::TextIs(id, "IdleSnd"))
             m_IdleSound = PresentSound(object);
-        else if (PresentIdIs(id, "CoinSnd"))
+        else if (Orvane::UI::TextIs(id, "CoinSnd"))
             m_CoinSound = PresentSound(object);
-        else if (PresentIdIs(id, "GemSnd"))
+        else if (Orvane::UI::TextIs(id, "GemSnd"))
             m_GemSound = PresentSound(object);
-        else if (PresentIdIs(id, "FuelSnd"))
+        else if (Orvane::UI::TextIs(id, "FuelSnd"))
             m_FuelSound = PresentSound(object);
     }
     auto* claim = dynamic_cast<SmartButton*>(GetControl(kClaimButton));

@@ -9,6 +9,7 @@
 #include "Framework/Layout/ovTextSource.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Src/Achievements/sh_AchievementManager.h"
@@ -43,14 +44,9 @@ constexpr int32_t kUnlockLocationState = -1;
 constexpr int32_t kUnlockAttributionLocation = 3;
 constexpr int32_t kUnlockTournamentTypes[] = {0, 1};
 
-bool UnlockIdIs(const char* id, const char* name)
-{
-    return id && std::strcmp(id, name) == 0;
-}
-
 bool UnlockExtraIs(IObject* object, const char* value)
 {
-    return UnlockIdIs(GetObjectStringProperty(object, "AdditionalStringProperty", nullptr), value);
+    return Orvane::UI::TextIs(GetObjectStringProperty(object, "AdditionalStringProperty", nullptr), value);
 }
 
 void ShowUnlockObjects(const std::vector<IObject*>& objects, bool shown)
@@ -135,55 +131,56 @@ void LocationUnlock::CollectObject(IObject* object)
         }
         return prepared;
     };
-    if (UnlockIdIs(id, "LocDownloadable")) {
+    if (Orvane::UI::TextIs(id, "LocDownloadable")) {
         m_LocDownloadable = TextHelper::CastTextObjectAndPrepare(object);
-    } else if (UnlockIdIs(id, "PriceValue")) {
+    } else if (Orvane::UI::TextIs(id, "PriceValue")) {
         m_PriceValue =
             static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
-    } else if (UnlockIdIs(id, "Price")) {
+    } else if (Orvane::UI::TextIs(id, "Price")) {
         m_Price.push_back(object);
-    } else if (UnlockIdIs(id, "StarsRequired")) {
+    } else if (Orvane::UI::TextIs(id, "StarsRequired")) {
         m_StarsRequired.push_back(object);
         if (UnlockExtraIs(object, "StarsCount"))
             m_StarsRequiredCount = text(object);
-    } else if (UnlockIdIs(id, "UnlockNow")) {
+    } else if (Orvane::UI::TextIs(id, "UnlockNow")) {
         m_UnlockNow.push_back(object);
         if (UnlockExtraIs(object, "StarsCount"))
             m_UnlockNowStarsCount = text(object);
         else if (UnlockExtraIs(object, "Gems"))
             text(object);
-    } else if (UnlockIdIs(id, "Attendant")) {
+    } else if (Orvane::UI::TextIs(id, "Attendant")) {
         m_Attendant = spine();
-    } else if (UnlockIdIs(id, "BannerText")) {
+    } else if (Orvane::UI::TextIs(id, "BannerText")) {
         m_BannerText = object;
-    } else if (UnlockIdIs(id, "UNStartAnim")) {
+    } else if (Orvane::UI::TextIs(id, "UNStartAnim")) {
         if (Orvane::Layout::CSpineAnimObject* found = spine())
             m_StartAnims.push_back(found);
-    } else if (UnlockIdIs(id, "BannerAnimation")) {
+    } else if (Orvane::UI::TextIs(id, "BannerAnimation")) {
         m_BannerAnimation = spine();
-    } else if (UnlockIdIs(id, "Intro_Tutotials_Text")) {
+    } else if (Orvane::UI::TextIs(id, "Intro_Tutotials_Text")) {
         m_IntroText = object;
-    } else if (UnlockIdIs(id, "Unlock_Button_Text")) {
+    } else if (Orvane::UI::TextIs(id, "Unlock_Button_Text")) {
         m_UnlockButtonText = object;
-    } else if (UnlockIdIs(id, "Unlock_Button_Animation")) {
+    } else if (Orvane::UI::TextIs(id, "Unlock_Button_Animation")) {
         m_UnlockButtonAnimation = object;
-    } else if (UnlockIdIs(id, "StartIcon")) {
+    } else if (Orvane::UI::TextIs(id, "StartIcon")) {
         m_StartIcon = object;
-    } else if (UnlockIdIs(id, "IntroTutorialLockFrame")) {
+    } else if (Orvane::UI::TextIs(id, "IntroTutorialLockFrame")) {
         m_IntroLockFrame.push_back(object);
-    } else if (UnlockIdIs(id, "tournament")) {
+    } else if (Orvane::UI::TextIs(id, "tournament")) {
         m_Tournament.push_back(object);
-    } else if (UnlockIdIs(id, "daily_race")) {
+    } else if (Orvane::UI::TextIs(id, "daily_race")) {
         m_DailyRace.push_back(object);
-    } else if (UnlockIdIs(id, "OpenSound")) {
+    } else if (Orvane::UI::TextIs(id, "OpenSound")) {
         m_OpenSound = sound();
-        if (m_OpenSound && UnlockIdIs(GetObjectStringProperty(object, "SoundGroup", nullptr), "Other"))
+        if (m_OpenSound &&
+            Orvane::UI::TextIs(GetObjectStringProperty(object, "SoundGroup", nullptr), "Other"))
             m_OpenSound->SetSoundGroupId(kUnlockOtherSoundGroup);
-    } else if (UnlockIdIs(id, "UnlockSound")) {
+    } else if (Orvane::UI::TextIs(id, "UnlockSound")) {
         m_UnlockSound = sound();
-    } else if (UnlockIdIs(id, "UnlockBadgeSound")) {
+    } else if (Orvane::UI::TextIs(id, "UnlockBadgeSound")) {
         m_UnlockBadgeSound = sound();
-    } else if (UnlockIdIs(id, "RequireTextSound")) {
+    } else if (Orvane::UI::TextIs(id, "RequireTextSound")) {
         m_RequireTextSound = sound();
     }
 }
@@ -395,7 +392,8 @@ void LocationUnlock::ShowStarShortage()
         for (Orvane::Layout::CSpineAnimObject* anim : m_StartAnims) {
             Orvane::CSpineAnimation* animation = anim->GetAnimation();
             const char* playOnce = GetObjectStringProperty(anim, "PlayOnce", nullptr);
-            if ((animation && animation->IsPlaying(0)) || (playOnce && !UnlockIdIs(playOnce, "False")))
+            if ((animation && animation->IsPlaying(0)) ||
+                (playOnce && !Orvane::UI::TextIs(playOnce, "False")))
                 continue;
             anim->AnimationPlay();
             started = true;
@@ -424,7 +422,7 @@ void LocationUnlock::OnSubmit(Orvane::UI::ActionParameters* parameters)
     int32_t result = kBought;
     int32_t coins = 0;
     int32_t gems = 0;
-    if (parameters && UnlockIdIs(parameters->GetArguments(), kBuyForGems)) {
+    if (parameters && Orvane::UI::TextIs(parameters->GetArguments(), kBuyForGems)) {
         result = BuyForGems(m_UnlockCostGems);
         gems = m_UnlockCostGems;
     } else if (data->GetStars() < m_RequiredStars) {

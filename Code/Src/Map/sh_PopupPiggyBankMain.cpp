@@ -10,6 +10,7 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Platform/AppDelegate.h"
 #include "Plinth/Log.h"
 #include "Src/Flight/sh_HudHelper.h"
@@ -41,11 +42,6 @@ using Orvane::Layout::IObject;
 constexpr const char* kPiggyEvents[] = {"DeactivatedUnit", "OFFER_REMOVED", "CountersUpdated",
                                         "INNAPP_DATA_UPDATED"};
 constexpr const char* kPiggyTimerParts[] = {"StartsIn", "ParticipateEnds", "TimerFrameLarge"};
-
-bool PiggyIdIs(const char* id, const char* name)
-{
-    return id && std::strcmp(id, name) == 0;
-}
 
 Orvane::Layout::CTextObject* PiggyText(IObject* object)
 {
@@ -141,21 +137,21 @@ void PopupPiggyBankMain::BindLayoutObject(IObject* object, const char* id)
 {
     if (!id)
         return;
-    if (PiggyIdIs(id, "TextStars"))
+    if (Orvane::UI::TextIs(id, "TextStars"))
         m_TextStars = PiggyText(object);
-    else if (PiggyIdIs(id, "StarReqMin"))
+    else if (Orvane::UI::TextIs(id, "StarReqMin"))
         m_StarReqMin = PiggyText(object);
-    else if (PiggyIdIs(id, "PriceText"))
+    else if (Orvane::UI::TextIs(id, "PriceText"))
         m_PriceText = PiggyText(object);
-    else if (PiggyIdIs(id, "PiggyValue"))
+    else if (Orvane::UI::TextIs(id, "PiggyValue"))
         m_PiggyValue = PiggyText(object);
-    else if (PiggyIdIs(id, "PiggyMain"))
+    else if (Orvane::UI::TextIs(id, "PiggyMain"))
         m_Piggy = SpineObjectOf(object, id);
-    else if (PiggyIdIs(id, "PiggyBankFill"))
+    else if (Orvane::UI::TextIs(id, "PiggyBankFill"))
         m_Fill = SpineObjectOf(object, id);
-    else if (PiggyIdIs(id, "TextFull"))
+    else if (Orvane::UI::TextIs(id, "TextFull"))
         m_TextFull = object;
-    else if (PiggyIdIs(id, "Timer") && object->GetTypeID() == IObject::TypeScene) {
+    else if (Orvane::UI::TextIs(id, "Timer") && object->GetTypeID() == IObject::TypeScene) {
         const auto* scene = static_cast<Orvane::Layout::CSceneObject*>(object);
         for (const char* part : kPiggyTimerParts)
             if (IObject* inner = FindLayoutChildById(scene->GetLayout(), part))
@@ -181,7 +177,7 @@ void PopupPiggyBankMain::CollectSoundAndTierObjects()
         for (int32_t tier = 1; tier <= 3; ++tier) {
             char name[16];
             std::snprintf(name, sizeof(name), "Piggy_T%d", tier);
-            if (PiggyIdIs(id, name))
+            if (Orvane::UI::TextIs(id, name))
                 m_TierObjects[tier] = object;
         }
     }
@@ -391,23 +387,23 @@ int32_t PopupPiggyBankMain::HandleEvent(const Orvane::CEvent& event)
     if (!game)
         return 1;
     const char* name = game->GetName();
-    if (PiggyIdIs(name, "DeactivatedUnit")) {
+    if (Orvane::UI::TextIs(name, "DeactivatedUnit")) {
         const char* unit = nullptr;
-        if (game->TryGetArg("Name", unit) && PiggyIdIs(unit, kStartScreenId)) {
+        if (game->TryGetArg("Name", unit) && Orvane::UI::TextIs(unit, kStartScreenId)) {
             if (StateChanger::IsMapState())
                 TryAutoOpen();
             else
                 RefreshData();
         }
-    } else if (PiggyIdIs(name, "OFFER_REMOVED")) {
+    } else if (Orvane::UI::TextIs(name, "OFFER_REMOVED")) {
         int32_t id = 0;
         if (game->TryGetArg("ID", id) && id == GetPiggyBankOfferId() && DialogManager::GetInstance() &&
             IsActive())
             HideSelf(GetId());
-    } else if (PiggyIdIs(name, "CountersUpdated")) {
+    } else if (Orvane::UI::TextIs(name, "CountersUpdated")) {
         if (IsActive() && DialogManager::GetInstance())
             HideSelf(kUnitId);
-    } else if (PiggyIdIs(name, "INNAPP_DATA_UPDATED")) {
+    } else if (Orvane::UI::TextIs(name, "INNAPP_DATA_UPDATED")) {
         if ((IsActive() || IsActivating()) && m_PriceText)
             TextHelper::UpdateTextWithString(m_PriceText, GetTierPriceText(m_Tier));
     }

@@ -16,6 +16,7 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Log.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationContext.h"
@@ -66,11 +67,6 @@ struct Pause::SouvenirRecord
 
 namespace
 {
-bool PauseIdIs(const char* id, const char* name)
-{
-    return id && std::strcmp(id, name) == 0;
-}
-
 Orvane::Layout::CTextObject* PauseText(IObject* object)
 {
     return static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
@@ -206,37 +202,37 @@ void Pause::SortLayoutObjects()
         if (!id)
             continue;
         const int32_t index = GetObjectIntProperty(object, "AdditionalIntProperty", 0);
-        if (PauseIdIs(id, kFirstPanel) || PauseIdIs(id, kSecondPanel)) {
+        if (Orvane::UI::TextIs(id, kFirstPanel) || Orvane::UI::TextIs(id, kSecondPanel)) {
             object->SetVisible(false);
-            const int panel = PauseIdIs(id, kFirstPanel) ? 0 : 1;
+            const int panel = Orvane::UI::TextIs(id, kFirstPanel) ? 0 : 1;
             m_Panels.push_back(object);
             for (IObject* child : PauseChildren(PauseSubLayout(object))) {
                 const char* childId = GetObjectStringProperty(child, "UI_ObjectID", nullptr);
-                if (PauseIdIs(childId, "CoinsIncomeUnlock"))
+                if (Orvane::UI::TextIs(childId, "CoinsIncomeUnlock"))
                     m_IncomeTexts[panel][0] = PauseText(child);
-                else if (PauseIdIs(childId, "CoinsIncomeUnlocked"))
+                else if (Orvane::UI::TextIs(childId, "CoinsIncomeUnlocked"))
                     m_IncomeTexts[panel][1] = PauseText(child);
             }
-        } else if (PauseIdIs(id, "RestartFuel")) {
+        } else if (Orvane::UI::TextIs(id, "RestartFuel")) {
             m_RestartFuel = PauseText(object);
-        } else if (PauseIdIs(id, "Souvenir")) {
+        } else if (Orvane::UI::TextIs(id, "Souvenir")) {
             m_SouvenirObjects[index].push_back(object);
             const char* name = GetObjectStringProperty(object, "SouvenirName", nullptr);
             if (name && *name && index > 0)
                 m_SouvenirNames[index == 1 ? 0 : 1] = name;
-        } else if (PauseIdIs(id, "PlusCount")) {
+        } else if (Orvane::UI::TextIs(id, "PlusCount")) {
             m_PlusCountObjects[index].push_back(object);
-        } else if (PauseIdIs(id, "LevelNumber")) {
+        } else if (Orvane::UI::TextIs(id, "LevelNumber")) {
             m_LevelNumber = PauseText(object);
-        } else if (PauseIdIs(id, "TournamentLevel")) {
+        } else if (Orvane::UI::TextIs(id, "TournamentLevel")) {
             m_TournamentLevel = PauseText(object);
-        } else if (PauseIdIs(id, "DailyTourLevel")) {
+        } else if (Orvane::UI::TextIs(id, "DailyTourLevel")) {
             m_DailyTourLevel = PauseText(object);
-        } else if (PauseIdIs(id, "FuelIcon")) {
+        } else if (Orvane::UI::TextIs(id, "FuelIcon")) {
             m_FuelIcon = object;
         } else if (std::strncmp(id, "Challenge", 9) == 0) {
             m_ChallengeObjects.push_back(object);
-        } else if (PauseIdIs(id, "HoldObject")) {
+        } else if (Orvane::UI::TextIs(id, "HoldObject")) {
             object->SetVisible(false);
             m_HoldObjects[index].push_back(object);
         }
@@ -247,7 +243,7 @@ void Pause::BuildSouvenirPanels()
 {
     Orvane::Layout::CLayout2D* layout = GetLayout();
     if (m_Panels.empty() || !layout ||
-        !PauseIdIs(GetObjectStringProperty(m_Panels.front(), "UI_ObjectID", nullptr), kFirstPanel)) {
+        !Orvane::UI::TextIs(GetObjectStringProperty(m_Panels.front(), "UI_ObjectID", nullptr), kFirstPanel)) {
         Plinth::Log("Pause %s: the layout has no panel \"%s\"; no souvenir panels\n", GetId(), kFirstPanel);
         return;
     }
@@ -285,28 +281,28 @@ void Pause::BuildSouvenirPanels()
         record->extra.insert(record->extra.end(), plus.begin(), plus.end());
         for (IObject* child : PauseChildren(PauseSubLayout(panel))) {
             const char* state = GetObjectStringProperty(child, "UI_ControlState", nullptr);
-            if (PauseIdIs(state, "Locked"))
+            if (Orvane::UI::TextIs(state, "Locked"))
                 record->locked.push_back(child);
-            else if (PauseIdIs(state, "Unlocked"))
+            else if (Orvane::UI::TextIs(state, "Unlocked"))
                 record->unlocked.push_back(child);
-            else if (PauseIdIs(state, "Idle"))
+            else if (Orvane::UI::TextIs(state, "Idle"))
                 record->idle.push_back(child);
             const char* childId = GetObjectStringProperty(child, "UI_ObjectID", nullptr);
-            if (PauseIdIs(childId, "SouvenirCount"))
+            if (Orvane::UI::TextIs(childId, "SouvenirCount"))
                 record->countText = PauseText(child);
-            else if (PauseIdIs(childId, "RefillCostGems"))
+            else if (Orvane::UI::TextIs(childId, "RefillCostGems"))
                 record->refillCostText = PauseText(child);
-            else if (PauseIdIs(childId, "UnlockCost"))
+            else if (Orvane::UI::TextIs(childId, "UnlockCost"))
                 record->unlockCostText = PauseText(child);
-            else if (PauseIdIs(childId, "RemainingLevels"))
+            else if (Orvane::UI::TextIs(childId, "RemainingLevels"))
                 record->remainingLevels = PauseText(child);
-            else if (PauseIdIs(childId, "CanBeUnlocked"))
+            else if (Orvane::UI::TextIs(childId, "CanBeUnlocked"))
                 record->canBeUnlocked = PauseText(child);
-            else if (PauseIdIs(childId, "RefillButton"))
+            else if (Orvane::UI::TextIs(childId, "RefillButton"))
                 record->refillObject = child;
-            else if (PauseIdIs(childId, "UnlockButton"))
+            else if (Orvane::UI::TextIs(childId, "UnlockButton"))
                 record->unlockObject = child;
-            else if (PauseIdIs(childId, "UpgradeSound"))
+            else if (Orvane::UI::TextIs(childId, "UpgradeSound"))
                 record->upgradeSound = SoundObjectOf(child, childId);
         }
         if (record->refillCostText)
@@ -341,7 +337,7 @@ Orvane::UI::Control* Pause::CreateSouvenirButton(SouvenirRecord& record, IObject
     button->Init(layout, m_ButtonInputIds, m_ButtonRegistry);
     const char* holdName = std::strcmp(kind, "refill") == 0 ? "Refill" : "Unlock";
     for (IObject* hold : record.holdObjects) {
-        if (!PauseIdIs(GetObjectStringProperty(hold, "AdditionalStringProperty", nullptr), holdName))
+        if (!Orvane::UI::TextIs(GetObjectStringProperty(hold, "AdditionalStringProperty", nullptr), holdName))
             continue;
         if (hold->GetTypeID() == IObject::TypeSpineAnim)
             button->SetHoldAnimObject(hold);
@@ -562,11 +558,11 @@ void Pause::ShowFiltered(IObject* object, bool visible, const Surroundings& surr
 {
     const char* context = GetObjectStringProperty(object, "AdditionalStringProperty", nullptr);
     const int32_t type = surroundings.tournamentType;
-    if (PauseIdIs(context, "tournament"))
+    if (Orvane::UI::TextIs(context, "tournament"))
         visible = visible && type == 0;
-    else if (PauseIdIs(context, "daily_tournament"))
+    else if (Orvane::UI::TextIs(context, "daily_tournament"))
         visible = visible && type == 1;
-    else if (PauseIdIs(context, "pause"))
+    else if (Orvane::UI::TextIs(context, "pause"))
         visible = visible && type < 0;
     object->SetVisible(visible);
 }
@@ -612,8 +608,8 @@ void Pause::OnUnlockSouvenir(Orvane::UI::ActionParameters* parameters)
         if (m_SouvenirNames[panel].empty() || name != m_SouvenirNames[panel] + "Spawner")
             continue;
         for (IObject* object : m_Panels)
-            if (PauseIdIs(GetObjectStringProperty(object, "UI_ObjectID", nullptr),
-                          panel == 0 ? kFirstPanel : kSecondPanel))
+            if (Orvane::UI::TextIs(GetObjectStringProperty(object, "UI_ObjectID", nullptr),
+                                   panel == 0 ? kFirstPanel : kSecondPanel))
                 object->SetVisible(true);
     }
 }

@@ -12,6 +12,7 @@
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Utils.h"
 #include "Nimbrel/Context/DailyReward.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
@@ -40,11 +41,6 @@ using Orvane::Layout::IObject;
 // By reward type.
 constexpr const char* kPresentScreenRewardKeys[] = {"Coins", "Gems", "Fuel"};
 constexpr const char* kPresentScreenModifiers[] = {"COINS", "GEMS", "FUEL"};
-
-bool PresentScreenIdIs(const char* id, const char* name)
-{
-    return id && std::strcmp(id, name) == 0;
-}
 
 void PresentScreenPlay(Orvane::Layout::CSoundObject* sound)
 {
@@ -108,21 +104,21 @@ void PresentScreen::OnLayoutCreated()
     for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
         IObject* object = layout->GetObject(static_cast<int>(i));
         const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
-        if (PresentScreenIdIs(id, kBoxAnimations)) {
+        if (Orvane::UI::TextIs(id, kBoxAnimations)) {
             m_BoxAnimations = dynamic_cast<Orvane::Layout::CSceneObject*>(object);
             if (!m_BoxAnimations)
                 Plinth::Log("PresentScreen %s: \"%s\" is no scene object; there is no box\n", GetId(), id);
-        } else if (PresentScreenIdIs(id, "CountText")) {
+        } else if (Orvane::UI::TextIs(id, "CountText")) {
             m_CountText = KettleCore::Utilities::TextHelper::CastTextObjectAndPrepare(object);
-        } else if (PresentScreenIdIs(id, "FallSnd")) {
+        } else if (Orvane::UI::TextIs(id, "FallSnd")) {
             m_FallSound = SoundObjectOf(object, id);
-        } else if (PresentScreenIdIs(id, "IdleSnd")) {
+        } else if (Orvane::UI::TextIs(id, "IdleSnd")) {
             m_IdleSound = SoundObjectOf(object, id);
-        } else if (PresentScreenIdIs(id, "GemSnd")) {
+        } else if (Orvane::UI::TextIs(id, "GemSnd")) {
             m_GemSound = SoundObjectOf(object, id);
-        } else if (PresentScreenIdIs(id, "CoinSnd")) {
+        } else if (Orvane::UI::TextIs(id, "CoinSnd")) {
             m_CoinSound = SoundObjectOf(object, id);
-        } else if (PresentScreenIdIs(id, "FuelSnd")) {
+        } else if (Orvane::UI::TextIs(id, "FuelSnd")) {
             m_FuelSound = SoundObjectOf(object, id);
         }
     }

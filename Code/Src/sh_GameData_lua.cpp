@@ -125,9 +125,7 @@ int32_t GameData::GetUnclaimedLevelRewardsCount(int32_t location) const
 
 int32_t GameData::GetUnclaimedDailyRewardsCount()
 {
-    for (const std::unique_ptr<Manager>& manager : Manager::GetList())
-        if (const auto* rewards = dynamic_cast<const NimbrelRewardManager*>(manager.get()))
-            return rewards->GetUnclaimedDailyRewardsCount();
-    return 0;
+    const NimbrelRewardManager* rewards = Manager::Find<NimbrelRewardManager>();
+    return rewards ? rewards->GetUnclaimedDailyRewardsCount() : 0;
 }
 }

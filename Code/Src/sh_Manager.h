@@ -21,12 +21,19 @@ public:
     virtual void OnStateEnter(int state) = 0;
     virtual void OnStateLeave(int state) = 0;
 
-    // The list's instance of the class, made and appended when the list has none.
-    template <typename T> static T* Get()
+    // The list's instance of the class, or null; the list is left as it is.
+    template <typename T> static T* Find()
     {
         for (const std::unique_ptr<Manager>& manager : GetList())
             if (T* found = dynamic_cast<T*>(manager.get()))
                 return found;
+        return nullptr;
+    }
+    // The list's instance of the class, made and appended when the list has none.
+    template <typename T> static T* Get()
+    {
+        if (T* found = Find<T>())
+            return found;
         T* created = new T();
         GetList().emplace_back(created);
         return created;

@@ -117,10 +117,7 @@ Orvane::Layout::CLayout2D* FindLayout(const std::string& name)
 
 UpgradeManager* FindUpgradeManager()
 {
-    for (const std::unique_ptr<Manager>& manager : Manager::GetList())
-        if (auto* upgrades = dynamic_cast<UpgradeManager*>(manager.get()))
-            return upgrades;
-    return nullptr;
+    return Manager::Find<UpgradeManager>();
 }
 
 Orvane::CSceneManager* RenderScene()

@@ -93,10 +93,7 @@ bool PopupLocationUnlocked::IsStillLocked(int32_t location)
 
 NimbrelEventManager* PopupLocationUnlocked::FindEventManager()
 {
-    for (const std::unique_ptr<Manager>& manager : Manager::GetList())
-        if (auto* events = dynamic_cast<NimbrelEventManager*>(manager.get()))
-            return events;
-    return nullptr;
+    return Manager::Find<NimbrelEventManager>();
 }
 
 void PopupLocationUnlocked::RestartSession()

@@ -71,10 +71,7 @@ std::string FieldText(const LocalNotification& notification, int32_t field)
 
 const NimbrelRewardManager* FindRewardManager()
 {
-    for (const std::unique_ptr<Manager>& manager : Manager::GetList())
-        if (const auto* rewards = dynamic_cast<const NimbrelRewardManager*>(manager.get()))
-            return rewards;
-    return nullptr;
+    return Manager::Find<NimbrelRewardManager>();
 }
 }
 

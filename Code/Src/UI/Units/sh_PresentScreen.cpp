@@ -70,10 +70,7 @@ bool PresentScreenInt(const nlohmann::json& value, int32_t& out)
 // Looked up, never added: the game context owns the managers list.
 NimbrelRewardManager* PresentScreenRewardManager()
 {
-    for (const std::unique_ptr<Manager>& manager : Manager::GetList())
-        if (auto* rewards = dynamic_cast<NimbrelRewardManager*>(manager.get()))
-            return rewards;
-    return nullptr;
+    return Manager::Find<NimbrelRewardManager>();
 }
 
 bool PresentScreenDayInCalendar(const NimbrelRewardManager* rewards, int32_t day)

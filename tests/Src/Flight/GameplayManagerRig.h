@@ -155,7 +155,15 @@ protected:
         Skyhaul::GameData::SetGameConfig(m_Config);
         Data().SetFuel(10);
 
-        m_GameContext->GetOrCreateLocationContext(7);
+        MoveFlightTo(7);
+    }
+
+    // The flight of that location, with the same controller, in place of the one there is.
+    void MoveFlightTo(int32_t location)
+    {
+        m_Gameplay.reset();
+        m_Flight.reset();
+        m_GameContext->GetOrCreateLocationContext(location);
         m_Gameplay = std::make_unique<GameplayManager>();
         m_GameContext->SetGameplayManager(m_Gameplay.get());
         m_Flight = std::make_unique<Skyhaul::FlightManager>();

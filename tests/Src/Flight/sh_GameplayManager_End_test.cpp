@@ -180,19 +180,6 @@ protected:
                 ui->CreateUnit(unit[0], "Layout2D:None", unit[1], m_Resources, nullptr);
     }
 
-    // The flight of another location, with the same controller.
-    void MoveFlightTo(int32_t location)
-    {
-        m_Gameplay.reset();
-        m_Flight.reset();
-        m_GameContext->GetOrCreateLocationContext(location);
-        m_Gameplay = std::make_unique<GameplayManager>();
-        m_GameContext->SetGameplayManager(m_Gameplay.get());
-        m_Flight = std::make_unique<Skyhaul::FlightManager>();
-        m_Flight->Setup(m_GameContext.get(), nullptr);
-        m_Flight->Init();
-    }
-
     template <typename Unit> Unit* FindUnit(const char* name) const
     {
         return dynamic_cast<Unit*>(Dialogs().FindUnit(name));

@@ -290,18 +290,6 @@ protected:
         server->CheckOfferDLC(id);
         ASSERT_EQ(server->GetOffers().count(id), 1u);
     }
-    // The flight of another location, with the same controller.
-    void MoveFlightTo(int32_t location)
-    {
-        m_Gameplay.reset();
-        m_Flight.reset();
-        m_GameContext->GetOrCreateLocationContext(location);
-        m_Gameplay = std::make_unique<GameplayManager>();
-        m_GameContext->SetGameplayManager(m_Gameplay.get());
-        m_Flight = std::make_unique<Skyhaul::FlightManager>();
-        m_Flight->Setup(m_GameContext.get(), nullptr);
-        m_Flight->Init();
-    }
     static void ClearOffers()
     {
         for (int32_t id : {61, 62})

@@ -403,9 +403,10 @@ void LayoutBuilder::NewLine(uint32_t cluster, bool justify)
     // The clusters from the cut on start the new line. The pen keeps its distance from them, so that
     // letter spacing and kerning after the last one survive the move.
     const int32_t shift = cluster < GetClusterCount() ? m_Clusters[cluster].x : 0;
+    // Positions already clamped at the 32-bit ends stay there rather than wrap.
     for (size_t i = cluster; i < m_Clusters.size(); ++i) {
-        m_Clusters[i].x -= shift;
-        m_Clusters[i].right -= shift;
+        m_Clusters[i].x = Clamp32(int64_t{m_Clusters[i].x} - shift);
+        m_Clusters[i].right = Clamp32(int64_t{m_Clusters[i].right} - shift);
     }
     m_PenX = cluster < GetClusterCount() ? Clamp32(int64_t{m_PenX} - shift) : 0;
     m_Spaces.erase(std::remove_if(m_Spaces.begin(), m_Spaces.end(),
@@ -415,7 +416,7 @@ void LayoutBuilder::NewLine(uint32_t cluster, bool justify)
                                   [cluster](const Break& b) { return b.cluster <= cluster; }),
                    m_Breaks.end());
     for (Break& b : m_Breaks)
-        b.x -= shift;
+        b.x = Clamp32(int64_t{b.x} - shift);
 }
 
 void LayoutBuilder::FinishLine(uint32_t end, bool justify)

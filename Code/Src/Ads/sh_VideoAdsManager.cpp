@@ -20,6 +20,9 @@ struct VideoAdsAnswers
     int32_t doubleCoinsOfferId = -1;
     std::map<std::string, int32_t> frequencies;
     std::string current = "LevelDoubleCoins";
+    std::map<std::string, int32_t> offerIds;
+    // Placement -> kind -> reward.
+    std::map<std::string, std::map<std::string, float>> rewards;
 };
 
 VideoAdsAnswers& VideoAdsScript()
@@ -98,6 +101,44 @@ int32_t VideoAdsManager::GetLevelFrequency(const char* placement) const
 const char* VideoAdsManager::GetCurrentPlacement() const
 {
     return VideoAdsScript().current.c_str();
+}
+
+void VideoAdsManager::LoadPlacement(const char* placement)
+{
+    StandInLog::Record(StandInCall("VideoAdsManager::LoadPlacement", VideoAdsPlacement(placement)));
+}
+
+bool VideoAdsManager::Show(const char* placement, int32_t offerId)
+{
+    StandInLog::Record(StandInCall("VideoAdsManager::Show", VideoAdsPlacement(placement), offerId));
+    return VideoAdsScript().starts;
+}
+
+int32_t VideoAdsManager::GetVideoOfferId(const char* offerType) const
+{
+    const auto found = VideoAdsScript().offerIds.find(offerType ? offerType : "");
+    return found != VideoAdsScript().offerIds.end() ? found->second : -1;
+}
+
+float VideoAdsManager::GetVideoReward(int32_t offerId, const char* placement, const char* kind) const
+{
+    const std::string name = VideoAdsPlacement(placement);
+    StandInLog::Record(StandInCall("VideoAdsManager::GetVideoReward", offerId, name, kind ? kind : ""));
+    const auto byPlacement = VideoAdsScript().rewards.find(name);
+    if (byPlacement == VideoAdsScript().rewards.end())
+        return 0.0f;
+    const auto found = byPlacement->second.find(kind ? kind : "");
+    return found != byPlacement->second.end() ? found->second : 0.0f;
+}
+
+void VideoAdsManager::SetVideoOfferId(const std::string& offerType, int32_t id)
+{
+    VideoAdsScript().offerIds[offerType] = id;
+}
+
+void VideoAdsManager::SetVideoReward(const std::string& placement, const std::string& kind, float reward)
+{
+    VideoAdsScript().rewards[placement][kind] = reward;
 }
 
 void VideoAdsManager::SetReady(const std::string& placement, bool ready)

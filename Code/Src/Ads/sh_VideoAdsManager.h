@@ -36,11 +36,21 @@ public:
     int32_t GetDoubleCoinsOfferId() const;
     int32_t GetLevelFrequency(const char* placement) const;
     const char* GetCurrentPlacement() const;
+    // Recorded; the placement counts as loading until SetReady.
+    void LoadPlacement(const char* placement);
+    // Recorded; starts the video as ShowWithParams without parameters does.
+    bool Show(const char* placement, int32_t offerId);
+    // The id of the video offer of that type; -1 until set.
+    int32_t GetVideoOfferId(const char* offerType) const;
+    // The reward of that kind of the placement's video offers (offerId -1: any offer); 0 until set.
+    float GetVideoReward(int32_t offerId, const char* placement, const char* kind) const;
     static void SetReady(const std::string& placement, bool ready);
     static void SetShowAnswer(bool starts);
     static void SetDoubleCoinsOfferId(int32_t id);
     static void SetLevelFrequency(const std::string& placement, int32_t frequency);
     static void SetCurrentPlacement(const std::string& placement);
+    static void SetVideoOfferId(const std::string& offerType, int32_t id);
+    static void SetVideoReward(const std::string& placement, const std::string& kind, float reward);
     static void ResetAnswers();
 };
 }

@@ -6,6 +6,21 @@
 
 namespace Skyhaul
 {
+namespace
+{
+struct ShopMenuAnswers
+{
+    bool coins = false;
+    bool gems = false;
+};
+
+ShopMenuAnswers& ShopMenuScript()
+{
+    static ShopMenuAnswers answers;
+    return answers;
+}
+}
+
 ShopMenu::ShopMenu() = default;
 ShopMenu::~ShopMenu() = default;
 
@@ -13,5 +28,20 @@ void ShopMenu::SelectTab(const char* name)
 {
     m_SelectedTab = name ? name : "";
     StandInLog::Record(StandInCall("ShopMenu::SelectTab", m_SelectedTab));
+}
+
+bool ShopMenu::HasCoinsOffer() const
+{
+    return ShopMenuScript().coins;
+}
+
+bool ShopMenu::HasGemsOffer() const
+{
+    return ShopMenuScript().gems;
+}
+
+void ShopMenu::SetOffers(bool coins, bool gems)
+{
+    ShopMenuScript() = {coins, gems};
 }
 }

@@ -1,4 +1,5 @@
-// Stand-in for the shop's unit: keeps the tab it was asked for and records the request in StandInLog.
+// Stand-in for the shop's unit: keeps the tab it was asked for and records the request in StandInLog,
+// and answers the sales a test sets.
 // Main thread only.
 #pragma once
 
@@ -17,6 +18,10 @@ public:
     // "Coins", "Gems" and "Fuel" name the shop's sections, another name a control.
     void SelectTab(const char* name);
     const std::string& GetSelectedTab() const { return m_SelectedTab; }
+    // Whether a sale of coin or gem packs runs; false until set.
+    bool HasCoinsOffer() const;
+    bool HasGemsOffer() const;
+    static void SetOffers(bool coins, bool gems);
 
 private:
     std::string m_SelectedTab;

@@ -46,7 +46,7 @@ void CartSliderEnable(CartSliderButton* button, bool enabled)
 void CartSliderShow(CartSliderButton* button, bool shown)
 {
     if (button)
-        button->SetShown(shown);
+        button->SetVisible(shown);
 }
 
 // The direct child of the scene object's layout with that UI_ObjectID.
@@ -181,7 +181,7 @@ void CartSliderControl::SetBackwardIndicators(int32_t requestsBehind, int32_t us
     SetSideIndicators(m_OrderIndicatorBackward, m_TrashIndicatorBackward, m_MoveButtonBackward,
                       m_BottomButton, m_Cart && m_Cart->GetPreviousWaypoint(), requestsBehind, usedRowBehind);
     if (m_BottomButton)
-        m_BottomButton->SetBurningIconVisible(m_BottomButton->IsBurningIconVisible());
+        m_BottomButton->SetBurning(m_BottomButton->IsBurning());
 }
 
 void CartSliderControl::SetSideIndicators(CartSliderButton* order, CartSliderButton* trash,
@@ -220,7 +220,7 @@ void CartSliderControl::ResetButtons()
         CartSliderEnable(indicator, false);
     }
     if (m_BottomButton)
-        m_BottomButton->SetBurningIconVisible(false);
+        m_BottomButton->SetBurning(false);
     CartSliderShow(m_MoveButtonForward, true);
     CartSliderEnable(m_MoveButtonForward, true);
     CartSliderShow(m_MoveButtonBackward, true);
@@ -246,7 +246,7 @@ void CartSliderControl::ShowTrashIndicators(bool show)
 void CartSliderControl::SetBurningIconVisible(bool visible)
 {
     if (m_BottomButton)
-        m_BottomButton->SetBurningIconVisible(visible);
+        m_BottomButton->SetBurning(visible);
 }
 
 void CartSliderControl::LookUpScriptHooks()

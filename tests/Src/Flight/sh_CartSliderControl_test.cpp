@@ -275,7 +275,7 @@ TEST_F(CartSliderControlTest, TheIndicatorsFollowTheRequestsAndUsedRowsAndTheEnd
     m_Slider->SetBackwardIndicators(1, -1);
     EXPECT_EQ(Look(m_Slider->GetOrderIndicatorBackward()), "shown enabled");
     EXPECT_EQ(Look(m_Slider->GetMoveButtonBackward()), "hidden enabled");
-    EXPECT_TRUE(m_Slider->GetBottomButton()->IsBurningIconVisible());
+    EXPECT_TRUE(m_Slider->GetBottomButton()->IsBurning());
     EXPECT_EQ(m_Slider->GetBottomButton()->GetState(), CartSliderButton::kStateBurningIdle);
 
     // A locked cart keeps the indicators and disables the move and jump buttons at the next refresh.

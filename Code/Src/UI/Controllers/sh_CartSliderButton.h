@@ -1,7 +1,7 @@
-// A button of the cart slider control: the engine's push button with, besides its idle, hover and
-// active states, burning variants of each ("Burning_Idle", "Burning_Hover", "Burning_Active") that
-// show while the burning icon is on. For now the icon switches the state it is in; the press keeps
-// the button's plain states until the game's other controls complete it. Main thread only.
+// A button of the flight's cart slider: the engine's push button with burning twins of its idle,
+// hover and active states ("Burning_Idle", "Burning_Hover", "Burning_Active") that the cart slider
+// control switches on and off, and with one of two active areas ("ActiveAreaNormal" up to 16:9,
+// "ActiveAreaWide" above) chosen by the screen's aspect when the layout is registered. Main thread only.
 #pragma once
 
 #include "Framework/UI/ovUI_Button.h"
@@ -11,21 +11,40 @@ namespace Skyhaul
 class CartSliderButton : public Orvane::UI::Button
 {
 public:
-    static constexpr int kStateBurningIdle = 8;
-    static constexpr int kStateBurningHover = 9;
-    static constexpr int kStateBurningActive = 10;
+    static constexpr int kStateBurningIdle = 5;
+    static constexpr int kStateBurningHover = 6;
+    static constexpr int kStateBurningActive = 7;
+    // Width / height of 16:9; screens up to it take the normal active area.
+    static constexpr float kNormalAspectLimit = 1.7777778f;
 
     CartSliderButton();
 
+    // Hides every state's objects, shows the always-on objects as the button is visible, clears the press and
+    // the burning look, and goes to Idle with animation.
+    void Reset() override;
+    // The push button's press and release, in the burning twins while burning; a disabled button
+    // does nothing. The activation is not reported for analytics.
+    void HandleInput(Orvane::CMappedInput& input) override;
     const char* GetNamePrefix() const override { return "CartSliderButton-"; }
+    // Keeps the text and notification parts, and takes the active area for the screen's aspect.
+    void OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
+                            Orvane::UI::Registry* registry) override;
 
-    // Switches the current state to its burning variant, or back.
-    void SetBurningIconVisible(bool visible);
-    bool IsBurningIconVisible() const { return m_BurningIconVisible; }
-    // The host object's and the control's visibility.
-    void SetShown(bool shown);
+    // Hides or shows the host object, then the control's objects.
+    void SetVisible(bool visible);
+    // Moves idle, hover and active to their burning twins or back; Focused and Disabled stay.
+    void SetBurning(bool on);
+    bool IsBurning() const { return m_Burning; }
+
+    // In registration order.
+    const Orvane::UI::ObjectList& GetTextParts() const { return m_TextParts; }
+    const Orvane::UI::ObjectList& GetNotificationParts() const { return m_NotificationParts; }
 
 private:
-    bool m_BurningIconVisible = false;
+    int IdleState() const { return m_Burning ? kStateBurningIdle : StateIdle; }
+
+    Orvane::UI::ObjectList m_TextParts;
+    Orvane::UI::ObjectList m_NotificationParts;
+    bool m_Burning = false;
 };
 }

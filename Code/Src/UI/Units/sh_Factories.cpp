@@ -40,6 +40,7 @@
 #include "Src/UI/Controllers/sh_SliderControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
+#include "Src/UI/Controllers/sh_SmilesClaimButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/Controllers/sh_TabSlider.h"
 #include "Src/UI/Controllers/sh_TextChanger.h"
@@ -173,7 +174,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("SliderObject", SliderObject, SliderObject);
     SKYHAUL_CONTROL_ROW("SmartButton", SmartButton, SmartButton);
     SKYHAUL_CONTROL_ROW("HBIDButton", StandInControl, HBIDButton);
-    SKYHAUL_CONTROL_ROW("SmilesClaimButton", StandInControl, SmilesClaimButton);
+    SKYHAUL_CONTROL_ROW("SmilesClaimButton", SmilesClaimButton, SmilesClaimButton);
     SKYHAUL_CONTROL_ROW("OfferTimeButton", StandInControl, OfferTimeButton);
     SKYHAUL_CONTROL_ROW("SubscribeToNews", StandInControl, SubscribeToNews);
     SKYHAUL_CONTROL_ROW("TabSlider", TabSlider, TabSlider);

@@ -41,6 +41,7 @@
 #include "Src/UI/Controllers/sh_SliderControl.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
+#include "Src/UI/Controllers/sh_SmilesClaimButton.h"
 #include "Src/UI/Controllers/sh_StandInControl.h"
 #include "Src/UI/Controllers/sh_TabSlider.h"
 #include "Src/UI/Controllers/sh_TextChanger.h"
@@ -325,7 +326,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"SliderObject", typeid(SliderObject)},
         {"SmartButton", typeid(SmartButton)},
         {"HBIDButton", controlFallback},
-        {"SmilesClaimButton", controlFallback},
+        {"SmilesClaimButton", typeid(SmilesClaimButton)},
         {"OfferTimeButton", controlFallback},
         {"SubscribeToNews", controlFallback},
         {"TabSlider", typeid(Skyhaul::TabSlider)},

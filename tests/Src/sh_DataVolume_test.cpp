@@ -210,6 +210,8 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         // Empty for the sample's units, which take the engine's default class.
         const char* className;
         bool dialog;
+        // Loaded only while shown: the unit makes its layout at each showing.
+        bool onDemand = false;
     };
     const Case cases[] = {
         {"StartScreen", "StartScreen", true},
@@ -241,6 +243,9 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Popup_LocationUnlocked", "PopupLocationUnlocked", true},
         {"Popup_AllLocationsUnlocked", "PopupAllLocationsUnlocked", true},
         {"Popup_PiggyBankMain", "PopupPiggyBankMain", true},
+        {"Popup_CoinsNotEnough", "PopupCoinsNotEnough", true, true},
+        {"Popup_CoinsGemsNotEnough", "PopupCoinsGemsNotEnough", true, true},
+        {"Popup_GemsNotEnough", "PopupGemsNotEnough", true, true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);
@@ -252,8 +257,13 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         EXPECT_EQ(description->Class, c.className);
         CResourceBase* layout = m_Resources->GetResource(description->ResourceID.c_str());
         ASSERT_NE(layout, nullptr) << description->ResourceID;
-        EXPECT_TRUE(layout->IsLoaded());
+        EXPECT_NE(layout->IsLoaded(), c.onDemand);
         EXPECT_EQ(std::count(dialogs->begin(), dialogs->end(), layout), c.dialog ? 1 : 0);
+        if (c.onDemand) {
+            m_Resources->RequestResource(layout, true, false);
+            m_Resources->LoadSyncRequested();
+            EXPECT_TRUE(layout->IsLoaded());
+        }
         // Requesting a dialog layout's tree reaches only layouts with children of their own.
         if (c.dialog)
             EXPECT_TRUE(layout->HasChildren());

@@ -55,6 +55,9 @@
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
+#include "Src/UI/Units/sh_PopupNotEnoughCoins.h"
+#include "Src/UI/Units/sh_PopupNotEnoughCoinsGems.h"
+#include "Src/UI/Units/sh_PopupNotEnoughGems.h"
 #include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
@@ -99,10 +102,10 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupResourcesAdded", BaseUnit, PopupResourcesAdded);
     SKYHAUL_UNIT_ROW("PopupTermsOfService", BaseUnit, PopupTermsOfService);
     SKYHAUL_UNIT_ROW("PopupFuelNotEnough", BaseUnit, PopupNotEnoughFuel);
-    SKYHAUL_UNIT_ROW("PopupCoinsNotEnough", BaseUnit, PopupNotEnoughCoins);
-    SKYHAUL_UNIT_ROW("PopupGemsNotEnough", BaseUnit, PopupNotEnoughGems);
+    SKYHAUL_UNIT_ROW("PopupCoinsNotEnough", PopupNotEnoughCoins, PopupNotEnoughCoins);
+    SKYHAUL_UNIT_ROW("PopupGemsNotEnough", PopupNotEnoughGems, PopupNotEnoughGems);
     SKYHAUL_UNIT_ROW("PopupNotEnoughResources", BaseUnit, BaseUnit);
-    SKYHAUL_UNIT_ROW("PopupCoinsGemsNotEnough", BaseUnit, PopupNotEnoughCoinsGems);
+    SKYHAUL_UNIT_ROW("PopupCoinsGemsNotEnough", PopupNotEnoughCoinsGems, PopupNotEnoughCoinsGems);
     SKYHAUL_UNIT_ROW("PopupFinalRank", BaseUnit, PopupFinalRank);
     SKYHAUL_UNIT_ROW("PopupDailyFinalRank", BaseUnit, PopupDailyFinalRank);
     SKYHAUL_UNIT_ROW("PresentScreen", PresentScreen, PresentScreen);

@@ -56,6 +56,9 @@
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
+#include "Src/UI/Units/sh_PopupNotEnoughCoins.h"
+#include "Src/UI/Units/sh_PopupNotEnoughCoinsGems.h"
+#include "Src/UI/Units/sh_PopupNotEnoughGems.h"
 #include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
@@ -251,11 +254,11 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupResourcesAdded", unitFallback},
         {"PopupTermsOfService", unitFallback},
         {"PopupFuelNotEnough", unitFallback},
-        {"PopupCoinsNotEnough", unitFallback},
-        {"PopupGemsNotEnough", unitFallback},
+        {"PopupCoinsNotEnough", typeid(PopupNotEnoughCoins)},
+        {"PopupGemsNotEnough", typeid(PopupNotEnoughGems)},
         // The generic popup is the unit base by design, not for want of a class.
         {"PopupNotEnoughResources", typeid(BaseUnit)},
-        {"PopupCoinsGemsNotEnough", unitFallback},
+        {"PopupCoinsGemsNotEnough", typeid(PopupNotEnoughCoinsGems)},
         {"PopupFinalRank", unitFallback},
         {"PopupDailyFinalRank", unitFallback},
         {"PresentScreen", typeid(Skyhaul::PresentScreen)},

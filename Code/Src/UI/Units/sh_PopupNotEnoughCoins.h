@@ -1,0 +1,44 @@
+// The popup that offers ways to get the coins the player lacks: packs by price tier or by the
+// shortfall, the shop, its sale, claims of finished tasks and achievements, and a rewarded video.
+// Main thread only.
+#pragma once
+
+#include "Src/UI/Units/sh_BaseUnit.h"
+
+#include <memory>
+
+namespace Orvane::Layout
+{
+class CTextObject;
+}
+
+namespace Skyhaul
+{
+class NotEnoughCurrencySlots;
+
+class PopupNotEnoughCoins : public BaseUnit
+{
+public:
+    PopupNotEnoughCoins();
+    ~PopupNotEnoughCoins() override;
+
+    bool Update(float dt) override;
+    // The shown buttons and the close button hidden; they come back only with a new layout.
+    void Deactivate(bool fade) override;
+    // Runs at each activation: the layout is made again each time, so prices, shortfalls and the
+    // video are read anew.
+    void OnLayoutCreated() override;
+    void ReleaseResources(bool flush, bool destroyLayout) override;
+
+    void SetButtonsTriggers();
+    void OnWatchAd(Orvane::UI::ActionParameters* parameters);
+
+    const NotEnoughCurrencySlots& GetSlots() const { return *m_Slots; }
+    // The video button's reward text while a popup of this class has a layout; null otherwise.
+    static Orvane::Layout::CTextObject* GetCoinsRewardText() { return coinsRewardText; }
+
+private:
+    static Orvane::Layout::CTextObject* coinsRewardText;
+    std::unique_ptr<NotEnoughCurrencySlots> m_Slots;
+};
+}

@@ -562,13 +562,40 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
     EXPECT_NE(store.find("\"AddObserver\""), std::string::npos) << store;
 }
 
+// A screenshot's box from (x0, y0), of that size, shrunk by averaging blocks of scale x scale pixels:
+// a small picture for a golden image. Empty when the screenshot cannot be read.
+std::vector<uint8_t> ShrunkBox(const std::string& png, int x0, int y0, int width, int height, int scale)
+{
+    TestSupport::SPngPicture shot;
+    std::string error;
+    const bool read = TestSupport::ReadPng(png, &shot, &error);
+    EXPECT_TRUE(read) << error;
+    if (!read || x0 + width > int(shot.width) || y0 + height > int(shot.height))
+        return {};
+    std::vector<uint8_t> small;
+    for (int y = 0; y < height / scale; ++y) {
+        for (int x = 0; x < width / scale; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        sum += shot.rgba[((y0 + y * scale + dy) * int(shot.width) + x0 + x * scale + dx) * 4 +
+                                         c];
+                small.push_back(static_cast<uint8_t>(sum / (scale * scale)));
+            }
+        }
+    }
+    return small;
+}
+
 // Location 1's flight as the map screen's "Flight" button starts it: the flight is built behind the start
 // screen one step an update, the location's "Flight" hooks run in their order and the session starts; the
 // flight screen's "Map" button leaves for the map and the location's groups go. A second click builds the
-// flight again, whose screen shows over the cabin as the cart camera sees it from the cart. Each flight's
-// script builds the cabin's containers, whose seat places seat its passengers, and sends the cart from
-// the first row, where the overlays' capture leaves it, along the front rows to the pantry; the
-// waypoints show as squares. No level runs, so the plane sends no waypoint events.
+// flight again. Each flight's script builds the cabin's containers, whose seat places seat its
+// passengers, and sends the cart from the first row, where the overlays' capture leaves it, towards the
+// front rows; but no level runs, so the session opens the view between levels: the navigation bar over
+// the flight screen, which clears the cabin for the next level and holds the cart, and whose level,
+// task, achievement and smiles buttons stand at the bottom right.
 TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButtonLeavesIt)
 {
     TestSupport::TempDir dir;
@@ -601,11 +628,7 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
                              "Flight: Reset",
                              "Flight: CartMoved Cabin 1",
                              "FlightState: SessionStarted",
-                             "Flight: CartReached Cabin 1",
-                             "Flight: CartMoved Cabin 2",
-                             "Flight: CartStopped Cabin 2",
-                             "Flight: CartMoved Pantry -1",
-                             "Flight: CartStopped Pantry -1",
+                             "Gameplay: Reset",
                              "EnterMap: leaving for the map",
                              "Tutorials: Terminate",
                              "Flight: ReleaseBaseResources",
@@ -640,14 +663,13 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
     const size_t passengers = r.output.find(seated);
     ASSERT_NE(passengers, std::string::npos);
     EXPECT_GT(std::atoi(r.output.c_str() + passengers + seated.size()), 0) << r.output.substr(passengers, 30);
-    // The flight screen's buttons over the cabin, which the plane render manager draws as the cart camera
-    // sees it from the cart stopped at the pantry: the cabin's walls at both sides, the sky through the
-    // windows beside the aisle, and the pantry's curtain straight ahead.
+    EXPECT_EQ(r.output.find("Flight: CartReached"), std::string::npos) << "the bar holds the cart";
     EXPECT_TRUE(Near(PixelOf(png, 400, 460), {232, 150, 40}, 4)) << "the flight screen's Level 1 button";
-    EXPECT_TRUE(Near(PixelOf(png, 30, 300), {214, 206, 190}, 4)) << "the left wall";
-    EXPECT_TRUE(Near(PixelOf(png, 1250, 300), {214, 206, 190}, 4)) << "the right wall";
-    EXPECT_TRUE(Near(PixelOf(png, 460, 250), {112, 198, 234}, 4)) << "the sky";
-    EXPECT_TRUE(Near(PixelOf(png, 640, 400), {150, 40, 60}, 4)) << "the pantry's curtain";
+    // The bar at the bottom right, a quarter of the size.
+    const std::vector<uint8_t> bar = ShrunkBox(png, 800, 568, 480, 152, 4);
+    ASSERT_FALSE(bar.empty());
+    TestSupport::ExpectLikeGoldenImage(
+        bar, 120, 38, std::string(SKYHAUL_UI_GOLDEN_DATA) + "navigation_bar.png", {24, 0.01});
 }
 
 // Without a click after the logos, the start decision at the first frame with the player data sends the
@@ -792,32 +814,6 @@ TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees
     // The won level's entry, claimable (green), above the claimed quick coffees (grey).
     EXPECT_TRUE(Near(PixelOf(png, 800, 200), {70, 120, 60}, 6)) << "the claimable entry";
     EXPECT_TRUE(Near(PixelOf(png, 800, 290), {45, 45, 50}, 6)) << "the claimed entry";
-}
-
-// A screenshot's box from (x0, y0), of that size, shrunk by averaging blocks of scale x scale pixels:
-// a small picture for a golden image. Empty when the screenshot cannot be read.
-std::vector<uint8_t> ShrunkBox(const std::string& png, int x0, int y0, int width, int height, int scale)
-{
-    TestSupport::SPngPicture shot;
-    std::string error;
-    const bool read = TestSupport::ReadPng(png, &shot, &error);
-    EXPECT_TRUE(read) << error;
-    if (!read || x0 + width > int(shot.width) || y0 + height > int(shot.height))
-        return {};
-    std::vector<uint8_t> small;
-    for (int y = 0; y < height / scale; ++y) {
-        for (int x = 0; x < width / scale; ++x) {
-            for (int c = 0; c < 4; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < scale; ++dy)
-                    for (int dx = 0; dx < scale; ++dx)
-                        sum += shot.rgba[((y0 + y * scale + dy) * int(shot.width) + x0 + x * scale + dx) * 4 +
-                                         c];
-                small.push_back(static_cast<uint8_t>(sum / (scale * scale)));
-            }
-        }
-    }
-    return small;
 }
 
 // Level 1 of location 1 played to its end with one star: the win screen's results sequence, caught

@@ -243,6 +243,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Popup_LocationUnlocked", "PopupLocationUnlocked", true},
         {"Popup_AllLocationsUnlocked", "PopupAllLocationsUnlocked", true},
         {"Popup_PiggyBankMain", "PopupPiggyBankMain", true},
+        {"NavigationButtonsFlight", "NavigationButtonsFlight", true},
         {"Popup_CoinsNotEnough", "PopupCoinsNotEnough", true, true},
         {"Popup_CoinsGemsNotEnough", "PopupCoinsGemsNotEnough", true, true},
         {"Popup_GemsNotEnough", "PopupGemsNotEnough", true, true},

@@ -52,6 +52,7 @@
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
+#include "Src/UI/Units/sh_NavigationButtonsFlight.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
@@ -92,7 +93,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("LocationUnlock", LocationUnlock, LocationUnlock);
     SKYHAUL_UNIT_ROW("LocationComingSoonUnit", LocationComingSoonUnit, LocationComingSoonUnit);
     SKYHAUL_UNIT_ROW("MapBasicUnit", BaseUnit, MapBasicUnit);
-    SKYHAUL_UNIT_ROW("NavigationButtonsFlight", BaseUnit, NavigationButtonsFlight);
+    SKYHAUL_UNIT_ROW("NavigationButtonsFlight", NavigationButtonsFlight, NavigationButtonsFlight);
     SKYHAUL_UNIT_ROW("Options", Options, Options);
     SKYHAUL_UNIT_ROW("VideoAds", BaseUnit, VideoAds);
     SKYHAUL_UNIT_ROW("Pause", Pause, Pause);

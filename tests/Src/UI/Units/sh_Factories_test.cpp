@@ -53,6 +53,7 @@
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
+#include "Src/UI/Units/sh_NavigationButtonsFlight.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
@@ -244,7 +245,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LocationUnlock", typeid(LocationUnlock)},
         {"LocationComingSoonUnit", typeid(LocationComingSoonUnit)},
         {"MapBasicUnit", unitFallback},
-        {"NavigationButtonsFlight", unitFallback},
+        {"NavigationButtonsFlight", typeid(NavigationButtonsFlight)},
         {"Options", typeid(Options)},
         {"VideoAds", unitFallback},
         {"Pause", typeid(Pause)},

@@ -134,6 +134,11 @@ void SmartButton::ShowParts(const Orvane::UI::ObjectList& objects, bool show)
 
 void SmartButton::HandleInput(Orvane::CMappedInput& input)
 {
+    HandlePressAndRelease(input, true);
+}
+
+void SmartButton::HandlePressAndRelease(Orvane::CMappedInput& input, bool full)
+{
     if (!m_InputIds || !m_Visible)
         return;
     if (!m_Enabled) {
@@ -159,8 +164,9 @@ void SmartButton::HandleInput(Orvane::CMappedInput& input)
     }
 
     input.ConsumePointer(m_InputIds->Pointer);
+    const bool hold = full && m_HoldMode;
     if (press) {
-        if (CanHold()) {
+        if (full && CanHold()) {
             if (Orvane::CSpineAnimation* animation = m_HoldAnim->GetAnimation()) {
                 animation->SetAnimation(kHoldAnimation, false, kSmartButtonTrack);
                 m_HoldTimeLeft = animation->GetAnimationDuration(kHoldAnimation);
@@ -179,10 +185,11 @@ void SmartButton::HandleInput(Orvane::CMappedInput& input)
 
     if (m_Pressed) {
         // A release before the hold animation ends never runs the action.
-        if (m_HoldMode) {
+        if (hold) {
             CancelHold();
         } else {
-            input.ReportControlActivated(GetName());
+            if (full)
+                input.ReportControlActivated(GetName());
             ExecuteAction();
             if (m_ExtraAction)
                 m_ExtraAction->Execute();
@@ -190,7 +197,7 @@ void SmartButton::HandleInput(Orvane::CMappedInput& input)
         }
     }
     SetButtonState(StateIdle, true);
-    if (m_Pressed && !m_HoldMode)
+    if (full && m_Pressed && !hold)
         PlayPressSound();
     m_Pressed = false;
     m_Held = false;

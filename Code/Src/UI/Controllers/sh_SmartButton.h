@@ -86,6 +86,8 @@ public:
     void SetSceneChildrenVisible(const char* propertyName, const char* value, bool visible);
 
 protected:
+    // The press and release; without full, no hold, no analytics report and no press sound.
+    void HandlePressAndRelease(Orvane::CMappedInput& input, bool full);
     bool CanHold() const { return m_HoldMode && m_HoldAnim && m_HoldText; }
     // Clears the hold animation's tracks and hides it and the hold text; nothing without both.
     void CancelHold();

@@ -6,7 +6,6 @@
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Core/Utilities/Text/sh_PhraseText.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
-#include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovPhraseText.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
@@ -140,43 +139,7 @@ void SmilesClaimButton::Reset()
 
 void SmilesClaimButton::HandleInput(Orvane::CMappedInput& input)
 {
-    if (!m_InputIds || !m_Visible)
-        return;
-    if (!m_Enabled) {
-        if (m_CurrentState != StateDisabled)
-            SetButtonState(StateDisabled, false);
-        return;
-    }
-    if (m_CurrentState == StateDisabled)
-        SetButtonState(StateIdle, true);
-
-    const bool wasInside = m_Inside;
-    const Orvane::CMappedInput::Pointer* press = input.GetPointer(m_InputIds->Press);
-    const Orvane::CMappedInput::Pointer* release = input.GetPointer(m_InputIds->Release);
-    m_Inside = HitTestInput(input);
-    if (wasInside && !m_Inside)
-        SetButtonState(StateIdle, true);
-    if (!m_Inside) {
-        m_Pressed = false;
-        return;
-    }
-
-    input.ConsumePointer(m_InputIds->Pointer);
-    if (press) {
-        m_Pressed = true;
-        SetButtonState(StateActive, true);
-        input.ConsumePointer(m_InputIds->Press);
-    }
-    if (!release)
-        return;
-    if (m_Pressed) {
-        ExecuteAction();
-        if (Orvane::UI::Action* extra = GetExtraAction())
-            extra->Execute();
-        input.ConsumePointer(m_InputIds->Release);
-    }
-    SetButtonState(StateIdle, true);
-    m_Pressed = false;
+    HandlePressAndRelease(input, false);
 }
 
 void SmilesClaimButton::Update(float)

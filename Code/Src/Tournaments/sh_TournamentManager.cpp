@@ -46,6 +46,12 @@ bool TournamentData::AreResultsReady() const
     return ResultsReady;
 }
 
+void TournamentData::MarkResultsSeen()
+{
+    StandInLog::Record(StandInCall("TournamentData::MarkResultsSeen", Id));
+    ResultsSeen = true;
+}
+
 std::map<int32_t, int32_t> TournamentData::GetRankReward(int rank) const
 {
     StandInLog::Record(StandInCall("TournamentData::GetRankReward", Id, rank));
@@ -94,6 +100,15 @@ int TournamentManager::GetTournamentState(int location, int type) const
 {
     StandInLog::Record(StandInCall("TournamentManager::GetTournamentState", location, type));
     return TournamentAnswerOrZero(CurrentTournamentAnswers().States, {location, type});
+}
+
+TournamentData* TournamentManager::FindTournament(const std::string& name) const
+{
+    StandInLog::Record(StandInCall("TournamentManager::FindTournament", name));
+    for (auto& entry : CurrentTournamentAnswers().Data)
+        if (entry.second.Id == name)
+            return &entry.second;
+    return nullptr;
 }
 
 const TournamentData* TournamentManager::GetTournamentData(int location, int type) const
@@ -174,7 +189,10 @@ void TournamentManager::SetTournamentState(int location, int type, int state)
 
 void TournamentManager::SetTournamentData(int location, int type, const TournamentData& data)
 {
-    CurrentTournamentAnswers().Data[{location, type}] = data;
+    TournamentData& stored = CurrentTournamentAnswers().Data[{location, type}];
+    stored = data;
+    stored.Location = location;
+    stored.Type = type;
 }
 
 void TournamentManager::SetTournamentPlayingLevel(const std::string& tournamentId, int level)

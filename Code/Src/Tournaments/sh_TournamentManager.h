@@ -31,7 +31,16 @@ struct TournamentData
     // Rank -> currency -> amount.
     std::map<int, std::map<int32_t, int32_t>> RankRewards{};
 
+    // Filled from where SetTournamentData puts it.
+    int Location = 0;
+    // 0 tournament, 1 daily race.
+    int Type = 0;
+    // Set by MarkResultsSeen.
+    bool ResultsSeen = false;
+
     const std::string& GetName() const { return Id; }
+    int GetLocation() const { return Location; }
+    int GetType() const { return Type; }
     uint32_t GetSeed() const { return Seed; }
     int GetFuel() const { return Fuel; }
     int64_t GetEndTime() const { return EndTime; }
@@ -43,6 +52,8 @@ struct TournamentData
     std::map<int32_t, int32_t> GetRankReward(int rank) const;
     // The stand-in keeps no ranks: the call is only recorded.
     void UpdateRanks(const nlohmann::json& members) const;
+    // Recorded; the tournament then counts as over once its end has passed.
+    void MarkResultsSeen();
 };
 
 class TournamentManager
@@ -66,6 +77,8 @@ public:
     int GetTournamentState(int location, int type) const;
     // Null for a tournament never set; valid until the answers change.
     const TournamentData* GetTournamentData(int location, int type) const;
+    // The tournament of that name among those set (the first in location and type order); null for none.
+    TournamentData* FindTournament(const std::string& name) const;
     // The playing level parsed from a tournament's id; 0 for one never set.
     int GetTournamentPlayingLevel(const std::string& tournamentId) const;
     // Kind kTokens or kScore; 0 when absent.

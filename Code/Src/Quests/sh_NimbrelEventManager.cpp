@@ -1,13 +1,26 @@
 // The game-services event manager's stand-in.
 #include "Src/Quests/sh_NimbrelEventManager.h"
 
+#include "Nimbrel/Context/ComplexEvent.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <memory>
+
 namespace Skyhaul
 {
+namespace
+{
+std::map<std::string, std::unique_ptr<Nimbrel::Context::ComplexEvent>>& EventManagerEvents()
+{
+    static std::map<std::string, std::unique_ptr<Nimbrel::Context::ComplexEvent>> events;
+    return events;
+}
+}
+
 NimbrelEventManager::NimbrelEventManager()
 {
     StandInLog::Record("NimbrelEventManager::NimbrelEventManager()");
@@ -51,5 +64,32 @@ void NimbrelEventManager::OnStateLeave(int state)
 void NimbrelEventManager::CompleteEvent(const std::string& eventId, bool flag)
 {
     StandInLog::Record(StandInCall("NimbrelEventManager::CompleteEvent", eventId, flag));
+}
+
+const Nimbrel::Context::ComplexEvent* NimbrelEventManager::FindEvent(const std::string& id) const
+{
+    const auto found = EventManagerEvents().find(id);
+    return found == EventManagerEvents().end() ? nullptr : found->second.get();
+}
+
+void NimbrelEventManager::ApplyEventReward(const std::string& id, bool now)
+{
+    StandInLog::Record(StandInCall("NimbrelEventManager::ApplyEventReward", id, now));
+    EventManagerEvents().erase(id);
+}
+
+void NimbrelEventManager::AddEvent(const std::string& id, const nlohmann::json& entry)
+{
+    nlohmann::json full = entry;
+    if (!full.contains("eid"))
+        full["eid"] = id;
+    if (!full.contains("code"))
+        full["code"] = 0;
+    EventManagerEvents()[id] = std::make_unique<Nimbrel::Context::ComplexEvent>(nullptr, full);
+}
+
+void NimbrelEventManager::ResetAnswers()
+{
+    EventManagerEvents().clear();
 }
 }

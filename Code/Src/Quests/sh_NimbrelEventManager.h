@@ -6,6 +6,11 @@
 
 #include <string>
 
+namespace Nimbrel::Context
+{
+class ComplexEvent;
+}
+
 namespace Skyhaul
 {
 class NimbrelEventManager : public Manager
@@ -24,5 +29,15 @@ public:
 
     // Reports the server event handled; recorded with the event id and the flag.
     void CompleteEvent(const std::string& eventId, bool flag);
+
+    // The received complex event of that id, or null. The events are the ones a test added.
+    const Nimbrel::Context::ComplexEvent* FindEvent(const std::string& id) const;
+    // Credits and completes the event; recorded with the id and now, and the event is removed.
+    void ApplyEventReward(const std::string& id, bool now);
+
+    // Test setters: an event built from its service entry (the entry's own "eid" is not needed), and
+    // back to no events. A bad entry throws as the client's parser does.
+    static void AddEvent(const std::string& id, const nlohmann::json& entry);
+    static void ResetAnswers();
 };
 }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ namespace
 int32_t g_UnclaimedDailyRewards = 0;
 int32_t g_DailyRewardEntries = 0;
 std::vector<std::unique_ptr<Nimbrel::Context::DailyReward>> g_DailyRewards;
+std::map<std::string, nlohmann::json> g_PendingRewards;
 }
 
 NimbrelRewardManager::NimbrelRewardManager()
@@ -101,5 +103,30 @@ void NimbrelRewardManager::SetDailyRewards(const std::vector<int32_t>& totals)
 void NimbrelRewardManager::ClaimDailyReward(int32_t day, int32_t item)
 {
     StandInLog::Record(StandInCall("NimbrelRewardManager::ClaimDailyReward", day, item));
+}
+
+const nlohmann::json* NimbrelRewardManager::FindReward(const std::string& id) const
+{
+    const auto found = g_PendingRewards.find(id);
+    return found != g_PendingRewards.end() ? &found->second : nullptr;
+}
+
+void NimbrelRewardManager::ClaimReward(const std::string& id)
+{
+    StandInLog::Record(StandInCall("NimbrelRewardManager::ClaimReward", id));
+    g_PendingRewards.erase(id);
+}
+
+void NimbrelRewardManager::SetReward(const std::string& id, const nlohmann::json& data)
+{
+    g_PendingRewards[id] = data;
+}
+
+void NimbrelRewardManager::ResetAnswers()
+{
+    g_UnclaimedDailyRewards = 0;
+    g_DailyRewardEntries = 0;
+    g_DailyRewards.clear();
+    g_PendingRewards.clear();
 }
 }

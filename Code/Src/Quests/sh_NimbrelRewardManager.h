@@ -1,12 +1,13 @@
 // Stand-in for the game-services reward manager, a member of the managers list: records its calls, its
-// construction and its destruction in StandInLog, and answers the unclaimed daily rewards and the
-// entries of the daily-reward calendar a test sets (none until then); a claim is only recorded. Main
-// thread only.
+// construction and its destruction in StandInLog, and answers the unclaimed daily rewards, the entries
+// of the daily-reward calendar and the pending rewards a test sets (none until then); a daily claim is
+// only recorded, a reward's claim is recorded and removes it. Main thread only.
 #pragma once
 
 #include "Src/sh_Manager.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Nimbrel::Context
@@ -41,5 +42,15 @@ public:
     // The calendar: one entry per total ("tot"), in this order; the count becomes theirs.
     static void SetDailyRewards(const std::vector<int32_t>& totals);
     void ClaimDailyReward(int32_t day, int32_t item);
+
+    // The JSON data of the pending reward of that id; null when there is none. Valid until the rewards
+    // change.
+    const nlohmann::json* FindReward(const std::string& id) const;
+    // Recorded; the reward is no longer pending.
+    void ClaimReward(const std::string& id);
+    // A pending reward of that id with the data; replaces one of the same id.
+    static void SetReward(const std::string& id, const nlohmann::json& data);
+    // Back to the answers at process start; for tests.
+    static void ResetAnswers();
 };
 }

@@ -8,6 +8,7 @@ namespace Skyhaul
 namespace
 {
 FriendsManager* g_FriendsManagerInstance = nullptr;
+int g_FriendsRefereeRewardLevel = 0;
 }
 
 FriendsManager::FriendsManager()
@@ -40,5 +41,16 @@ void FriendsManager::Init()
 void FriendsManager::LoadReferralRewards()
 {
     StandInLog::Record("FriendsManager::LoadReferralRewards()");
+}
+
+int FriendsManager::GetRefereeRewardLevel() const
+{
+    StandInLog::Record("FriendsManager::GetRefereeRewardLevel()");
+    return g_FriendsRefereeRewardLevel;
+}
+
+void FriendsManager::SetRefereeRewardLevel(int level)
+{
+    g_FriendsRefereeRewardLevel = level;
 }
 }

@@ -17,5 +17,9 @@ public:
     void Init();
     // Reads the referral rewards of the game configuration again.
     void LoadReferralRewards();
+
+    // The level an invited friend must reach for the invitation reward; 0 until set.
+    int GetRefereeRewardLevel() const;
+    static void SetRefereeRewardLevel(int level);
 };
 }

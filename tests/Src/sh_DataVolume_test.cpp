@@ -247,6 +247,11 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Popup_CoinsNotEnough", "PopupCoinsNotEnough", true, true},
         {"Popup_CoinsGemsNotEnough", "PopupCoinsGemsNotEnough", true, true},
         {"Popup_GemsNotEnough", "PopupGemsNotEnough", true, true},
+        {"Popup_ResourcesAdded", "PopupResourcesAdded", true},
+        {"Popup_InviteFriendsInfo", "PopupInviteFriendsInfo", true},
+        {"Popup_FinalRank", "PopupFinalRank", true},
+        {"TournamentPopup", "TournamentPopup", true},
+        {"DailyTournamentPopup", "TournamentPopup", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

@@ -75,8 +75,9 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         // Below the management screen's layout, each of the five HUD layouts, the options screen's, the
         // sample popup's, the four popups of the dialog manager, the sample unit's and its frame's, the
         // control sample's, the win screen's, the task list's and its help's, the location present's,
-        // download's and coming-soon teaser's, the two free-unlock popups' and the daily present's.
-        {"Layout2D:GUI.Skins.Button", 24},
+        // download's and coming-soon teaser's, the two free-unlock popups', the daily present's, the
+        // tournament final-rank popup's and the tournament popup's.
+        {"Layout2D:GUI.Skins.Button", 26},
         // Below each of the five HUD layouts, the piggy bank popup's, the win screen's and its reward
         // panel's.
         {"Layout2D:GUI.HUD.Counter", 8},

@@ -51,14 +51,18 @@
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
+#include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_NavigationButtonsFlight.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
+#include "Src/UI/Units/sh_PopupFinalRank.h"
 #include "Src/UI/Units/sh_PopupNotEnoughCoins.h"
 #include "Src/UI/Units/sh_PopupNotEnoughCoinsGems.h"
 #include "Src/UI/Units/sh_PopupNotEnoughGems.h"
+#include "Src/UI/Units/sh_PopupResourcesAdded.h"
+#include "Src/UI/Units/sh_PopupTournament.h"
 #include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
@@ -100,14 +104,14 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupAllLocationsUnlocked", PopupAllLocationsUnlocked, PopupAllLocationsUnlocked);
     SKYHAUL_UNIT_ROW("PopupErrMsg", PopUpErrMsg, PopUpErrMsg);
     SKYHAUL_UNIT_ROW("PopupLocationUnlocked", PopupLocationUnlocked, PopupLocationUnlocked);
-    SKYHAUL_UNIT_ROW("PopupResourcesAdded", BaseUnit, PopupResourcesAdded);
+    SKYHAUL_UNIT_ROW("PopupResourcesAdded", PopupResourcesAdded, PopupResourcesAdded);
     SKYHAUL_UNIT_ROW("PopupTermsOfService", BaseUnit, PopupTermsOfService);
     SKYHAUL_UNIT_ROW("PopupFuelNotEnough", BaseUnit, PopupNotEnoughFuel);
     SKYHAUL_UNIT_ROW("PopupCoinsNotEnough", PopupNotEnoughCoins, PopupNotEnoughCoins);
     SKYHAUL_UNIT_ROW("PopupGemsNotEnough", PopupNotEnoughGems, PopupNotEnoughGems);
     SKYHAUL_UNIT_ROW("PopupNotEnoughResources", BaseUnit, BaseUnit);
     SKYHAUL_UNIT_ROW("PopupCoinsGemsNotEnough", PopupNotEnoughCoinsGems, PopupNotEnoughCoinsGems);
-    SKYHAUL_UNIT_ROW("PopupFinalRank", BaseUnit, PopupFinalRank);
+    SKYHAUL_UNIT_ROW("PopupFinalRank", PopupFinalRank, PopupFinalRank);
     SKYHAUL_UNIT_ROW("PopupDailyFinalRank", BaseUnit, PopupDailyFinalRank);
     SKYHAUL_UNIT_ROW("PresentScreen", PresentScreen, PresentScreen);
     SKYHAUL_UNIT_ROW("LocationPresentScreen", LocationPresentScreen, LocationPresentScreen);
@@ -118,7 +122,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("TaskList", TaskDialog, TaskDialog);
     SKYHAUL_UNIT_ROW("TournamentBase", TournamentBase, TournamentBase);
     SKYHAUL_UNIT_ROW("DailyTournamentBase", DailyTourBase, DailyTourBase);
-    SKYHAUL_UNIT_ROW("TournamentPopup", BaseUnit, PopupTournament);
+    SKYHAUL_UNIT_ROW("TournamentPopup", PopupTournament, PopupTournament);
     SKYHAUL_UNIT_ROW("DailyTourEnded", BaseUnit, DailyTourEnded);
     SKYHAUL_UNIT_ROW("RewardsIncreasedPopup", BaseUnit, PopupRewardsIncreased);
     SKYHAUL_UNIT_ROW("DailyRewardUnit", BaseUnit, DailyRewardUnit);
@@ -138,7 +142,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("DailyQuests", BaseUnit, DailyQuestUnit);
     SKYHAUL_UNIT_ROW("PopupRefund", BaseUnit, RefundUnit);
     SKYHAUL_UNIT_ROW("UnlimitedFuelPopup", BaseUnit, PopupUnlimitedFuel);
-    SKYHAUL_UNIT_ROW("PopupInviteFriendsInfo", BaseUnit, InviteFriendsInfoPopup);
+    SKYHAUL_UNIT_ROW("PopupInviteFriendsInfo", InviteFriendsInfoPopup, InviteFriendsInfoPopup);
     SKYHAUL_UNIT_ROW("HUD_Map", HUDUnit, HUDUnit);
     SKYHAUL_UNIT_ROW("HUD_Game", HUDUnit, HUDUnit);
     SKYHAUL_UNIT_ROW("HUD_Menu", HUDUnit, HUDUnit);

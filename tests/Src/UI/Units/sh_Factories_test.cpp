@@ -52,14 +52,18 @@
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
+#include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_NavigationButtonsFlight.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
+#include "Src/UI/Units/sh_PopupFinalRank.h"
 #include "Src/UI/Units/sh_PopupNotEnoughCoins.h"
 #include "Src/UI/Units/sh_PopupNotEnoughCoinsGems.h"
 #include "Src/UI/Units/sh_PopupNotEnoughGems.h"
+#include "Src/UI/Units/sh_PopupResourcesAdded.h"
+#include "Src/UI/Units/sh_PopupTournament.h"
 #include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
@@ -252,7 +256,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupAllLocationsUnlocked", typeid(PopupAllLocationsUnlocked)},
         {"PopupErrMsg", typeid(PopUpErrMsg)},
         {"PopupLocationUnlocked", typeid(PopupLocationUnlocked)},
-        {"PopupResourcesAdded", unitFallback},
+        {"PopupResourcesAdded", typeid(PopupResourcesAdded)},
         {"PopupTermsOfService", unitFallback},
         {"PopupFuelNotEnough", unitFallback},
         {"PopupCoinsNotEnough", typeid(PopupNotEnoughCoins)},
@@ -260,7 +264,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         // The generic popup is the unit base by design, not for want of a class.
         {"PopupNotEnoughResources", typeid(BaseUnit)},
         {"PopupCoinsGemsNotEnough", typeid(PopupNotEnoughCoinsGems)},
-        {"PopupFinalRank", unitFallback},
+        {"PopupFinalRank", typeid(PopupFinalRank)},
         {"PopupDailyFinalRank", unitFallback},
         {"PresentScreen", typeid(Skyhaul::PresentScreen)},
         {"LocationPresentScreen", typeid(LocationPresentScreen)},
@@ -271,7 +275,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"TaskList", typeid(TaskDialog)},
         {"TournamentBase", typeid(TournamentBase)},
         {"DailyTournamentBase", typeid(DailyTourBase)},
-        {"TournamentPopup", unitFallback},
+        {"TournamentPopup", typeid(PopupTournament)},
         {"DailyTourEnded", unitFallback},
         {"RewardsIncreasedPopup", unitFallback},
         {"DailyRewardUnit", unitFallback},
@@ -291,7 +295,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"DailyQuests", unitFallback},
         {"PopupRefund", unitFallback},
         {"UnlimitedFuelPopup", unitFallback},
-        {"PopupInviteFriendsInfo", unitFallback},
+        {"PopupInviteFriendsInfo", typeid(InviteFriendsInfoPopup)},
         {"HUD_Map", typeid(HUDUnit)},
         {"HUD_Game", typeid(HUDUnit)},
         {"HUD_Menu", typeid(HUDUnit)},

@@ -19,7 +19,6 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/Notifications/sh_LocalNotificationManager.h"
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/Shop/sh_ShopProduct.h"
@@ -112,26 +111,13 @@ const char* FuelButtonPurchaseEvent(int size)
     }
 }
 
-// The banner's tap, long after the button may have gone: it holds nothing of the button.
-void FuelButtonAskPermission(Orvane::UI::ActionParameters*)
-{
-    RequestNotificationPermission();
-}
-
 void FuelButtonOfferPermission()
 {
     if (!CanAskForNotificationPermission() || !GameData::CanAskNotificationPermission())
         return;
-    NotificationManager* notifications = NotificationManager::GetInstance();
-    if (!notifications)
-        return;
-    NotificationData notification;
-    notification.type = kFuelButtonPermissionNotification;
-    notification.duration = kFuelButtonPermissionDuration;
-    const Orvane::FunctionFunction<void, Orvane::UI::ActionParameters*> ask(&FuelButtonAskPermission);
-    notification.action.SetCallable(&ask);
-    if (notifications->AddNotification(notification))
-        LocalNotificationManager::MarkPermissionAsked();
+    if (NotificationManager* notifications = NotificationManager::GetInstance())
+        notifications->OfferNotificationPermission(kFuelButtonPermissionNotification,
+                                                   kFuelButtonPermissionDuration);
 }
 }
 

@@ -10,7 +10,6 @@
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Utils.h"
 #include "Src/Map/sh_LocationComingSoon.h"
-#include "Src/Notifications/sh_LocalNotificationManager.h"
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/UI/sh_NotificationManager.h"
@@ -31,10 +30,6 @@ Orvane::Layout::CSoundObject* ComingSoonSound(IObject* object)
 }
 
 // The banner's tap may come long after the popup has gone: it holds nothing of it.
-void ComingSoonAskPermission(Orvane::UI::ActionParameters*)
-{
-    RequestNotificationPermission();
-}
 }
 
 LocationComingSoonUnit::LocationComingSoonUnit() = default;
@@ -119,16 +114,8 @@ void LocationComingSoonUnit::Deactivate(bool fade)
 
 void LocationComingSoonUnit::OfferNotificationPermission()
 {
-    NotificationManager* notifications = NotificationManager::GetInstance();
-    if (!notifications)
-        return;
-    NotificationData notification;
-    notification.type = kPermissionNotification;
-    notification.duration = kPermissionNotificationDuration;
-    const Orvane::FunctionFunction<void, Orvane::UI::ActionParameters*> ask(&ComingSoonAskPermission);
-    notification.action.SetCallable(&ask);
-    if (notifications->AddNotification(notification))
-        LocalNotificationManager::MarkPermissionAsked();
+    if (NotificationManager* notifications = NotificationManager::GetInstance())
+        notifications->OfferNotificationPermission(kPermissionNotification, kPermissionNotificationDuration);
 }
 
 void LocationComingSoonUnit::DestroyLayout()

@@ -18,6 +18,8 @@
 #include "Plinth/Language.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Notifications/sh_LocalNotificationManager.h"
+#include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -268,6 +270,29 @@ void NotificationManager::RunShownAction(Orvane::UI::ActionParameters*)
         return;
     if (!m_Queue.empty())
         m_Queue.front().action.Execute();
+}
+
+namespace
+{
+// The banner's tap, long after its opener may have gone: it holds nothing of it.
+void NotificationManagerAskPermission(Orvane::UI::ActionParameters*)
+{
+    RequestNotificationPermission();
+}
+}
+
+bool NotificationManager::OfferNotificationPermission(int32_t type, float duration)
+{
+    NotificationData notification;
+    notification.type = type;
+    notification.duration = duration;
+    const Orvane::FunctionFunction<void, Orvane::UI::ActionParameters*> ask(
+        &NotificationManagerAskPermission);
+    notification.action.SetCallable(&ask);
+    if (!AddNotification(notification))
+        return false;
+    LocalNotificationManager::MarkPermissionAsked();
+    return true;
 }
 
 bool NotificationManager::AddNotification(const NotificationData& notification)

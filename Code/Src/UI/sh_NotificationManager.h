@@ -126,6 +126,9 @@ public:
     // Appends a copy; no limit, no merging of duplicates. A type outside the table is refused with one
     // logged line: false.
     bool AddNotification(const NotificationData& notification);
+    // A banner of the type whose tap asks the platform for the notification permission; once the queue
+    // takes it, the request counts as made. False when the queue refused it.
+    bool OfferNotificationPermission(int32_t type, float duration);
     // Any queued notification of the type, the one on screen included until it has left.
     bool IsNotificationInQueue(int32_t type) const;
 

@@ -10,7 +10,6 @@
 #include "Nimbrel/Context/ComplexEvent.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
-#include "Src/Notifications/sh_LocalNotificationManager.h"
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
@@ -110,10 +109,6 @@ int ResourcesAddedSum(int total, int value)
 }
 
 // The banner's tap may come long after the popup has gone: it holds nothing of it.
-void ResourcesAddedAskPermission(Orvane::UI::ActionParameters*)
-{
-    RequestNotificationPermission();
-}
 }
 
 PopupResourcesAdded::PopupResourcesAdded() = default;
@@ -272,17 +267,9 @@ void PopupResourcesAdded::Deactivate(bool fade)
 
 void PopupResourcesAdded::OfferNotificationPermission()
 {
-    NotificationManager* notifications = NotificationManager::GetInstance();
-    if (!notifications)
-        return;
-    NotificationData notification;
-    notification.type = kPermissionNotification;
-    notification.duration = kPermissionNotificationDuration;
-    const Orvane::FunctionFunction<void, Orvane::UI::ActionParameters*> ask(&ResourcesAddedAskPermission);
-    notification.action.SetCallable(&ask);
     // A banner the manager refused has not asked: the next purchase may offer it again.
-    if (notifications->AddNotification(notification))
-        LocalNotificationManager::MarkPermissionAsked();
+    if (NotificationManager* notifications = NotificationManager::GetInstance())
+        notifications->OfferNotificationPermission(kPermissionNotification, kPermissionNotificationDuration);
 }
 
 void PopupResourcesAdded::DestroyLayout()

@@ -20,7 +20,6 @@
 #include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/Notifications/sh_LocalNotificationManager.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/Platform/sh_StoreGlue.h"
@@ -87,23 +86,6 @@ void WinRewardsEnable(const BaseUnit& unit, const char* id, bool enabled)
 int32_t WinRewardsLastLocation(const GameData& data, int32_t current)
 {
     return std::max(data.GetLocationCount(), current);
-}
-
-// The banner's tap, long after the screen may have gone: it holds nothing of the screen.
-void WinRewardsAskPermission(Orvane::UI::ActionParameters*)
-{
-    RequestNotificationPermission();
-}
-
-void WinRewardsOfferPermission(NotificationManager& notifications, int32_t type)
-{
-    NotificationData notification;
-    notification.type = type;
-    notification.duration = kWinPermissionBannerSeconds;
-    const Orvane::FunctionFunction<void, Orvane::UI::ActionParameters*> ask(&WinRewardsAskPermission);
-    notification.action.SetCallable(&ask);
-    if (notifications.AddNotification(notification))
-        LocalNotificationManager::MarkPermissionAsked();
 }
 
 void WinRewardsLevelEnd(const char* location, int32_t level, int32_t status, const char* currency,
@@ -206,10 +188,10 @@ void WinScreen::PayOut()
         anyInProgress = data->GetLocationState(other) == kWinLocationInProgress;
     if (m_Level >= gameplay->GetMaxLevel() && !anyInProgress && GameData::CanAskNotificationPermission() &&
         CanAskForNotificationPermission())
-        WinRewardsOfferPermission(*notifications, kWinLocationsCompletedBanner);
+        notifications->OfferNotificationPermission(kWinLocationsCompletedBanner, kWinPermissionBannerSeconds);
     if (data->GetFuel() < location->GetLevelFuel(data->GetLastUnlockedLevel(locationNr)) &&
         CanAskForNotificationPermission() && GameData::CanAskNotificationPermission())
-        WinRewardsOfferPermission(*notifications, kWinOutOfFuelBanner);
+        notifications->OfferNotificationPermission(kWinOutOfFuelBanner, kWinPermissionBannerSeconds);
 }
 
 bool WinScreen::IsDoubleCoinsOfferAvailable() const

@@ -16,6 +16,7 @@
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
+#include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_StateChanger.h"
@@ -52,12 +53,6 @@ void HudPoseFirst(Orvane::Layout::CSpineAnimObject* object, float progress)
     Orvane::CSpineAnimation* animation = HudHelperDetail::AnimationOf(object);
     if (animation && animation->GetAnimationCount() > 0)
         animation->ApplyAnimationAtProgress(animation->GetAnimationName(0), progress);
-}
-
-void HudPlay(Orvane::Layout::CSoundObject* sound)
-{
-    if (sound)
-        sound->Play();
 }
 
 bool HudIsDailyRace()
@@ -123,7 +118,7 @@ void HudHelper::ShowValue(ScoreBoardWithCounter* board, int32_t mode, int32_t ki
         if (animation && animation->DoesAnimationExist(name))
             animation->SetAnimation(name, false, 0);
         const ModeObjects& objects = m_Modes[mode];
-        HudPlay(rose ? objects.gainSounds[kind] : objects.lossSounds[kind]);
+        PlayLayoutSound(rose ? objects.gainSounds[kind] : objects.lossSounds[kind]);
     }
     last = value;
 }
@@ -185,7 +180,7 @@ void HudHelper::StepMedals(float dt)
             }
         } else if (!below && m_MedalReached[i] < 1.0f) {
             if (m_MedalReached[i] < kHudMedalUnstarted)
-                HudPlay(m_StarSounds[i]);
+                PlayLayoutSound(m_StarSounds[i]);
             m_MedalReached[i] = HudAdvance(m_MedalReached[i], dt, HudFirstAnimationDuration(medal));
             ShowMedal(threeMedals ? "animation" : "MedalReached", i, m_MedalReached[i]);
         }

@@ -35,18 +35,6 @@ using Orvane::Layout::IObject;
 constexpr const char* kPresentRewardKeys[] = {"Coins", "Gems", "Fuel"};
 constexpr const char* kPresentSource = "location";
 
-Orvane::Layout::CSoundObject* PresentSound(IObject* object)
-{
-    return object->GetTypeID() == IObject::TypeSound ? static_cast<Orvane::Layout::CSoundObject*>(object)
-                                                     : nullptr;
-}
-
-void PlayPresentSound(Orvane::Layout::CSoundObject* sound)
-{
-    if (sound)
-        sound->Play();
-}
-
 // Parsed without exceptions: the arguments come from whoever shows the unit, a deep link included.
 nlohmann::json PresentArguments(const char* text)
 {
@@ -82,15 +70,15 @@ void LocationPresentScreen::OnLayoutCreated()
         else if (Orvane::UI::TextIs(id, "CountText"))
             m_CountText = KettleCore::Utilities::TextHelper::CastTextObjectAndPrepare(object);
         else if (Orvane::UI::TextIs(id, "FallSnd"))
-            m_FallSound = PresentSound(object);
+            m_FallSound = AsSoundObject(object);
         else if (Orvane::UI::TextIs(id, "IdleSnd"))
-            m_IdleSound = PresentSound(object);
+            m_IdleSound = AsSoundObject(object);
         else if (Orvane::UI::TextIs(id, "CoinSnd"))
-            m_CoinSound = PresentSound(object);
+            m_CoinSound = AsSoundObject(object);
         else if (Orvane::UI::TextIs(id, "GemSnd"))
-            m_GemSound = PresentSound(object);
+            m_GemSound = AsSoundObject(object);
         else if (Orvane::UI::TextIs(id, "FuelSnd"))
-            m_FuelSound = PresentSound(object);
+            m_FuelSound = AsSoundObject(object);
     }
     auto* claim = dynamic_cast<SmartButton*>(GetControl(kClaimButton));
     if (!claim)
@@ -117,7 +105,7 @@ void LocationPresentScreen::Activate(bool fade)
     if (Orvane::CSpineAnimation* box = m_Box ? m_Box->GetAnimation() : nullptr) {
         box->ClearAnimation();
         box->SetAnimation("Falling", false, 0);
-        PlayPresentSound(m_FallSound);
+        PlayLayoutSound(m_FallSound);
     }
 }
 
@@ -188,7 +176,7 @@ bool LocationPresentScreen::Update(float dt)
             box->SetAnimation("Idle", true, 0);
             if (m_ClaimButton)
                 m_ClaimButton->SetEnabled(true);
-            PlayPresentSound(m_IdleSound);
+            PlayLayoutSound(m_IdleSound);
         }
     } else if (!playing) {
         GiveReward();
@@ -252,7 +240,7 @@ void LocationPresentScreen::StartOpening(const char* animation, Orvane::Layout::
         m_OpeningAnimation = animation;
         m_OpeningRunning = true;
     }
-    PlayPresentSound(sound);
+    PlayLayoutSound(sound);
 }
 
 void LocationPresentScreen::GiveReward()

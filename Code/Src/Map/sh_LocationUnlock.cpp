@@ -70,12 +70,6 @@ void ShowUnlockControl(Orvane::UI::Control* control, bool shown)
         control->SetVisible(shown);
 }
 
-void PlayUnlockSound(Orvane::Layout::CSoundObject* sound)
-{
-    if (sound)
-        sound->Play();
-}
-
 int32_t UnlockConfigInt(const nlohmann::json& entry, const char* key)
 {
     int32_t value = 0;
@@ -205,7 +199,7 @@ bool LocationUnlock::Update(float dt)
     if (!IsInactive()) {
         FollowBannerSlot();
         if (!m_OpenSoundPlayed) {
-            PlayUnlockSound(m_OpenSound);
+            PlayLayoutSound(m_OpenSound);
             m_OpenSoundPlayed = true;
         }
     }
@@ -399,13 +393,13 @@ void LocationUnlock::ShowStarShortage()
             started = true;
         }
         if (started)
-            PlayUnlockSound(m_RequireTextSound);
+            PlayLayoutSound(m_RequireTextSound);
     } else {
         for (Orvane::Layout::CSpineAnimObject* anim : m_StartAnims)
             if (!anim->AnimationIsPlaying())
                 anim->AnimationPlay();
-        PlayUnlockSound(m_UnlockBadgeSound);
-        PlayUnlockSound(m_RequireTextSound);
+        PlayLayoutSound(m_UnlockBadgeSound);
+        PlayLayoutSound(m_RequireTextSound);
     }
     if (m_UnlockNowButton)
         m_UnlockNowButton->SetEnabled(true);
@@ -512,7 +506,7 @@ int32_t LocationUnlock::BuyForGems(int32_t gems)
 void LocationUnlock::FinishPurchase(bool forGems, int32_t coins, int32_t gems)
 {
     GameData* data = GameData::GetInstance();
-    PlayUnlockSound(m_UnlockSound);
+    PlayLayoutSound(m_UnlockSound);
     data->AddAchievementCounter(kUnlockAchievement, 1);
     if (AchievementManager* achievements = AchievementManager::GetInstance())
         achievements->SetProgress(kUnlockAchievement, data->GetAchievementCounter(kUnlockAchievement), true);

@@ -48,18 +48,6 @@ Orvane::Layout::CTextObject* PiggyText(IObject* object)
     return static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
 }
 
-void PiggyPlay(Orvane::Layout::CSoundObject* sound)
-{
-    if (sound)
-        sound->Play();
-}
-
-void PiggyStop(Orvane::Layout::CSoundObject* sound)
-{
-    if (sound)
-        sound->Stop();
-}
-
 // The reply's "Progress" when it is a whole number in the int range; logged and ignored otherwise.
 bool PiggyReplyProgress(const nlohmann::json& data, int32_t& progress)
 {
@@ -233,8 +221,8 @@ void PopupPiggyBankMain::Activate(bool fade)
         fill->SetAnimationFromTo("Fill", false, 0, 0.0f, fraction);
         m_BarSoundTime = fill->GetAnimationDuration("Fill") * fraction;
         if (m_BarSoundTime > 0.0f) {
-            PiggyPlay(Sound("SoundBar"));
-            PiggyPlay(Sound("SoundResCount"));
+            PlayLayoutSound(Sound("SoundBar"));
+            PlayLayoutSound(Sound("SoundResCount"));
         }
     }
     if (m_PiggyValue) {
@@ -245,7 +233,7 @@ void PopupPiggyBankMain::Activate(bool fade)
     if (m_TextFull)
         m_TextFull->SetVisible(m_Progress == m_Capacity);
     StartTimer();
-    PiggyPlay(Sound("SoundPopIn"));
+    PlayLayoutSound(Sound("SoundPopIn"));
     if (HudHelper* hud = DialogManager::FindHudHelper())
         hud->SetInputLocked(true);
     UpdateView();
@@ -290,8 +278,8 @@ bool PopupPiggyBankMain::Update(float dt)
     if (m_BarSoundTime > 0.0f) {
         m_BarSoundTime -= dt;
         if (m_BarSoundTime <= 0.0f) {
-            PiggyStop(Sound("SoundBar"));
-            PiggyStop(Sound("SoundResCount"));
+            StopLayoutSound(Sound("SoundBar"));
+            StopLayoutSound(Sound("SoundResCount"));
         }
     }
     if (IsActive()) {
@@ -304,11 +292,11 @@ bool PopupPiggyBankMain::Update(float dt)
                 m_CurrentIdleSound->Resume();
             if (m_IdleSoundTime <= 0.0f) {
                 m_IdleSoundTime = m_IdleSoundPeriod;
-                PiggyStop(m_CurrentIdleSound);
+                StopLayoutSound(m_CurrentIdleSound);
                 char id[16];
                 std::snprintf(id, sizeof(id), "SoundIdleT%d", m_Tier);
                 m_CurrentIdleSound = Sound(id);
-                PiggyPlay(m_CurrentIdleSound);
+                PlayLayoutSound(m_CurrentIdleSound);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovSoundObject.h"
 #include "Framework/UI/ovUI_Utils.h"
 
 #include <cstring>
@@ -85,5 +86,24 @@ Orvane::Layout::IObject* FindLayoutChildById(const Orvane::Layout::CLayout2D* la
             return child;
     }
     return nullptr;
+}
+
+Orvane::Layout::CSoundObject* AsSoundObject(Orvane::Layout::IObject* object)
+{
+    return object && object->GetTypeID() == Orvane::Layout::IObject::TypeSound
+               ? static_cast<Orvane::Layout::CSoundObject*>(object)
+               : nullptr;
+}
+
+void PlayLayoutSound(Orvane::Layout::CSoundObject* sound)
+{
+    if (sound)
+        sound->Play();
+}
+
+void StopLayoutSound(Orvane::Layout::CSoundObject* sound)
+{
+    if (sound)
+        sound->Stop();
 }
 }

@@ -8,6 +8,7 @@
 namespace Orvane::Layout
 {
 class CLayout2D;
+class CSoundObject;
 class IObject;
 }
 
@@ -44,4 +45,9 @@ bool GetRenderObjectBoolProperty(const KettleCore::Render::IRenderObject* render
 // The first direct child of the layout's root whose "UI_ObjectID" is the id; null for none or a null
 // layout.
 Orvane::Layout::IObject* FindLayoutChildById(const Orvane::Layout::CLayout2D* layout, const char* id);
+// The object as a sound object; null for a null object or one of another type.
+Orvane::Layout::CSoundObject* AsSoundObject(Orvane::Layout::IObject* object);
+// Play or stop the layout's optional sound; nothing without one.
+void PlayLayoutSound(Orvane::Layout::CSoundObject* sound);
+void StopLayoutSound(Orvane::Layout::CSoundObject* sound);
 }

@@ -129,18 +129,6 @@ bool FinalRankIsPlaying(const CSoundObject* sound)
     return sound && sound->IsPlaying();
 }
 
-void FinalRankPlay(CSoundObject* sound)
-{
-    if (sound)
-        sound->Play();
-}
-
-void FinalRankStop(CSoundObject* sound)
-{
-    if (sound)
-        sound->Stop();
-}
-
 // Shown as it is: a substitutable phrase keeps it as its own text, a plain source takes it as its text,
 // never as a format.
 void FinalRankShowText(CTextObject* object, const std::string& text)
@@ -182,7 +170,7 @@ void PopupFinalRank::Activate(bool fade)
     CollectObjects();
     if (m_NeedsRefresh)
         Refresh();
-    FinalRankPlay(m_AppearSound);
+    PlayLayoutSound(m_AppearSound);
 }
 
 // Collected again at every showing: a layout made anew has new objects.
@@ -345,12 +333,12 @@ void PopupFinalRank::OnSubmit(Orvane::UI::ActionParameters*)
         m_CountText->SetVisible(true);
         m_CountText->SetColor(RGBA(255, 255, 255, 255));
     }
-    FinalRankStop(m_IdleSound);
-    FinalRankStop(m_BoxIdleSound);
+    StopLayoutSound(m_IdleSound);
+    StopLayoutSound(m_BoxIdleSound);
     RegisterUnitAnimation(GetId(), m_Box);
     const auto sound = m_RewardSounds.find(m_RewardType);
     if (sound != m_RewardSounds.end())
-        FinalRankPlay(sound->second);
+        PlayLayoutSound(sound->second);
     m_BoxOpened = true;
 }
 
@@ -391,11 +379,11 @@ bool PopupFinalRank::Update(float dt)
         } else if (!FinalRankIsPlaying(m_AppearSound)) {
             CSoundObject* idle = m_HasReward ? m_BoxIdleSound : m_IdleSound;
             if (!FinalRankIsPlaying(idle))
-                FinalRankPlay(idle);
+                PlayLayoutSound(idle);
         }
     }
     if (!FinalRankIsPlaying(m_AppearSound) && !FinalRankIsPlaying(m_IdleSound))
-        FinalRankPlay(m_IdleSound);
+        PlayLayoutSound(m_IdleSound);
     return BaseUnit::Update(dt);
 }
 

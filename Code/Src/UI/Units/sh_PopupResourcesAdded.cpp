@@ -132,8 +132,7 @@ void PopupResourcesAdded::Activate(bool fade)
 {
     BaseUnit::Activate(fade);
     BuildContent();
-    if (m_AppearSound)
-        m_AppearSound->Play();
+    PlayLayoutSound(m_AppearSound);
 }
 
 void PopupResourcesAdded::ForgetLayout()
@@ -157,8 +156,8 @@ void PopupResourcesAdded::CollectLayoutObjects()
             continue;
         if (std::strcmp(id, kPosDummyId) == 0)
             m_PositionDummies[GetObjectIntProperty(object, "AdditionalIntProperty", -1)] = object;
-        else if (std::strcmp(id, kAppearSoundId) == 0 && object->GetTypeID() == IObject::TypeSound)
-            m_AppearSound = static_cast<Orvane::Layout::CSoundObject*>(object);
+        else if (std::strcmp(id, kAppearSoundId) == 0 && AsSoundObject(object))
+            m_AppearSound = AsSoundObject(object);
         else if (ResourcesAddedStartsWith(id, kTransactionCompletePrefix))
             m_TransactionCompleteObjects.push_back(object);
         else if (ResourcesAddedStartsWith(id, kGiftAddedPrefix))

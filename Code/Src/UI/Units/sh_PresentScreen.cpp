@@ -42,12 +42,6 @@ using Orvane::Layout::IObject;
 constexpr const char* kPresentScreenRewardKeys[] = {"Coins", "Gems", "Fuel"};
 constexpr const char* kPresentScreenModifiers[] = {"COINS", "GEMS", "FUEL"};
 
-void PresentScreenPlay(Orvane::Layout::CSoundObject* sound)
-{
-    if (sound)
-        sound->Play();
-}
-
 // False for anything but an integer that fits 32 bits.
 bool PresentScreenInt(const nlohmann::json& value, int32_t& out)
 {
@@ -148,7 +142,7 @@ void PresentScreen::Activate(bool fade)
     if (Orvane::CSpineAnimation* box = m_Box ? m_Box->GetAnimation() : nullptr) {
         box->ClearAnimation();
         box->SetAnimation("Falling", false, 0);
-        PresentScreenPlay(m_FallSound);
+        PlayLayoutSound(m_FallSound);
     }
 }
 
@@ -290,7 +284,7 @@ bool PresentScreen::Update(float dt)
         box->SetAnimation("Idle", true, 0);
         if (m_ClaimButton)
             m_ClaimButton->SetEnabled(true);
-        PresentScreenPlay(m_IdleSound);
+        PlayLayoutSound(m_IdleSound);
     }
     return updated;
 }
@@ -342,7 +336,7 @@ void PresentScreen::StartOpening(const char* animation, Orvane::Layout::CSoundOb
         m_OpenAnimation = animation;
         m_RegistrationPending = true;
     }
-    PresentScreenPlay(sound);
+    PlayLayoutSound(sound);
 }
 
 // A text object is laid out at its base scale, so the slot's scale applies on top of it.

@@ -53,6 +53,8 @@ struct BridgeAnswers
     Nimbrel::Manager* Manager = nullptr;
     std::map<int32_t, bool> LoggedIn;
     std::map<int32_t, std::string> ProviderNames;
+    std::map<int32_t, bool> AccountLinked;
+    std::string PendingDeepLink;
 };
 
 BridgeAnswers& CurrentBridgeAnswers()
@@ -659,6 +661,27 @@ void Nimbrel_Helper::SetPendingValue(const std::string& value)
     m_PendingValue = value;
 }
 
+bool Nimbrel_Helper::HasPendingDeepLink() const
+{
+    return !CurrentBridgeAnswers().PendingDeepLink.empty();
+}
+
+std::string Nimbrel_Helper::GetPendingDeepLink() const
+{
+    return CurrentBridgeAnswers().PendingDeepLink;
+}
+
+void Nimbrel_Helper::ClearPendingDeepLink()
+{
+    StandInLog::Record("Nimbrel_Helper::ClearPendingDeepLink()");
+    CurrentBridgeAnswers().PendingDeepLink.clear();
+}
+
+void Nimbrel_Helper::SetPendingDeepLink(const std::string& link)
+{
+    CurrentBridgeAnswers().PendingDeepLink = link;
+}
+
 // Level and task commands.
 namespace
 {
@@ -1142,6 +1165,19 @@ void Nimbrel_Helper::SetLoggedIn(int32_t provider, bool loggedIn)
 void Nimbrel_Helper::SetProviderName(int32_t provider, const std::string& name)
 {
     CurrentBridgeAnswers().ProviderNames[provider] = name;
+}
+
+bool Nimbrel_Helper::IsAccountLinked(int32_t provider) const
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::IsAccountLinked", provider));
+    const auto& linked = CurrentBridgeAnswers().AccountLinked;
+    const auto entry = linked.find(provider);
+    return entry != linked.end() && entry->second;
+}
+
+void Nimbrel_Helper::SetAccountLinked(int32_t provider, bool linked)
+{
+    CurrentBridgeAnswers().AccountLinked[provider] = linked;
 }
 
 void Nimbrel_Helper::ToggleLogin(int32_t provider)

@@ -152,6 +152,13 @@ public:
     void ClearPendingValue();
     // As the listener does; for tests until the listeners land.
     void SetPendingValue(const std::string& value);
+    // The deep link the platform handed over and nobody has handled yet ("" for none). Not recorded:
+    // the map asks every frame.
+    bool HasPendingDeepLink() const;
+    std::string GetPendingDeepLink() const;
+    void ClearPendingDeepLink();
+    // As the platform's hand-over does; for tests until the bridge lands.
+    static void SetPendingDeepLink(const std::string& link);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
 
@@ -209,6 +216,9 @@ public:
     std::string GetProviderName(int32_t provider) const;
     static void SetLoggedIn(int32_t provider, bool loggedIn);
     static void SetProviderName(int32_t provider, const std::string& name);
+    // The session data holds an account id of the provider; false until set.
+    bool IsAccountLinked(int32_t provider) const;
+    static void SetAccountLinked(int32_t provider, bool linked);
     // The provider's login-or-logout toggle and its refresh; recorded only.
     void ToggleLogin(int32_t provider);
     void RefreshProvider(int32_t provider);

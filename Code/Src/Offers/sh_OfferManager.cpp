@@ -216,6 +216,11 @@ void OfferManager::RemoveAllPending()
     StandInLog::Record("OfferManager::RemoveAllPending()");
 }
 
+void OfferManager::UnloadOfferUnits()
+{
+    StandInLog::Record("OfferManager::UnloadOfferUnits()");
+}
+
 bool OfferManager::HasShopOffer() const
 {
     StandInLog::Record("OfferManager::HasShopOffer()");

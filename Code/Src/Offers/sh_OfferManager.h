@@ -63,6 +63,9 @@ public:
     // Drops the offers waiting to be processed when a state is left. The stand-in processes none, so
     // it only records the call.
     void RemoveAllPending();
+    // Each loaded offer unit is cleaned up and deleted and its package's resources unloaded, as a state
+    // is left. The stand-in loads none, so it only records the call.
+    void UnloadOfferUnits();
     // An offer that the shop has a slot for is due; a store purchase is queued. False until set.
     bool HasShopOffer() const;
     bool IsPurchasePending() const;

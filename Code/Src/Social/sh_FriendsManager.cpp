@@ -9,6 +9,8 @@ namespace
 {
 FriendsManager* g_FriendsManagerInstance = nullptr;
 int g_FriendsRefereeRewardLevel = 0;
+int g_FriendsUnclaimedRewards = 0;
+bool g_FriendsInviteOfferActive = false;
 }
 
 FriendsManager::FriendsManager()
@@ -52,5 +54,32 @@ int FriendsManager::GetRefereeRewardLevel() const
 void FriendsManager::SetRefereeRewardLevel(int level)
 {
     g_FriendsRefereeRewardLevel = level;
+}
+
+int FriendsManager::GetUnclaimedRewardCount() const
+{
+    return g_FriendsUnclaimedRewards;
+}
+
+void FriendsManager::SetUnclaimedRewardCount(int count)
+{
+    g_FriendsUnclaimedRewards = count;
+}
+
+bool FriendsManager::IsInviteOfferActive() const
+{
+    return g_FriendsInviteOfferActive;
+}
+
+void FriendsManager::SetInviteOfferActive(bool active)
+{
+    g_FriendsInviteOfferActive = active;
+}
+
+void FriendsManager::ResetAnswers()
+{
+    g_FriendsRefereeRewardLevel = 0;
+    g_FriendsUnclaimedRewards = 0;
+    g_FriendsInviteOfferActive = false;
 }
 }

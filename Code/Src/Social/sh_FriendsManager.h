@@ -21,5 +21,13 @@ public:
     // The level an invited friend must reach for the invitation reward; 0 until set.
     int GetRefereeRewardLevel() const;
     static void SetRefereeRewardLevel(int level);
+    // The invitation rewards earned and not yet claimed; 0 until set. Not recorded: badges ask often.
+    int GetUnclaimedRewardCount() const;
+    static void SetUnclaimedRewardCount(int count);
+    // An active offer of type "offer_invite_friends" exists; false until set. Not recorded.
+    bool IsInviteOfferActive() const;
+    static void SetInviteOfferActive(bool active);
+    // Back to the answers at process start; for tests.
+    static void ResetAnswers();
 };
 }

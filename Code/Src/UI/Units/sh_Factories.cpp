@@ -53,6 +53,7 @@
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
+#include "Src/UI/Units/sh_MapBasicUnit.h"
 #include "Src/UI/Units/sh_NavigationButtonsFlight.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
@@ -96,7 +97,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("LocationStatistics", LocationStatistics, LocationStatistics);
     SKYHAUL_UNIT_ROW("LocationUnlock", LocationUnlock, LocationUnlock);
     SKYHAUL_UNIT_ROW("LocationComingSoonUnit", LocationComingSoonUnit, LocationComingSoonUnit);
-    SKYHAUL_UNIT_ROW("MapBasicUnit", BaseUnit, MapBasicUnit);
+    SKYHAUL_UNIT_ROW("MapBasicUnit", MapBasicUnit, MapBasicUnit);
     SKYHAUL_UNIT_ROW("NavigationButtonsFlight", NavigationButtonsFlight, NavigationButtonsFlight);
     SKYHAUL_UNIT_ROW("Options", Options, Options);
     SKYHAUL_UNIT_ROW("VideoAds", BaseUnit, VideoAds);
@@ -183,7 +184,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("SmartButton", SmartButton, SmartButton);
     SKYHAUL_CONTROL_ROW("HBIDButton", StandInControl, HBIDButton);
     SKYHAUL_CONTROL_ROW("SmilesClaimButton", SmilesClaimButton, SmilesClaimButton);
-    SKYHAUL_CONTROL_ROW("OfferTimeButton", StandInControl, OfferTimeButton);
+    SKYHAUL_CONTROL_ROW("OfferTimeButton", SmartButton, OfferTimeButton);
     SKYHAUL_CONTROL_ROW("SubscribeToNews", StandInControl, SubscribeToNews);
     SKYHAUL_CONTROL_ROW("TabSlider", TabSlider, TabSlider);
     SKYHAUL_CONTROL_ROW("TabSliderFuel", TabSliderFuel, TabSliderFuel);

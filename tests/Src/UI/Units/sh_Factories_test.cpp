@@ -54,6 +54,7 @@
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
+#include "Src/UI/Units/sh_MapBasicUnit.h"
 #include "Src/UI/Units/sh_NavigationButtonsFlight.h"
 #include "Src/UI/Units/sh_Options.h"
 #include "Src/UI/Units/sh_Pause.h"
@@ -248,7 +249,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LocationStatistics", typeid(LocationStatistics)},
         {"LocationUnlock", typeid(LocationUnlock)},
         {"LocationComingSoonUnit", typeid(LocationComingSoonUnit)},
-        {"MapBasicUnit", unitFallback},
+        {"MapBasicUnit", typeid(MapBasicUnit)},
         {"NavigationButtonsFlight", typeid(NavigationButtonsFlight)},
         {"Options", typeid(Options)},
         {"VideoAds", unitFallback},
@@ -335,7 +336,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"SmartButton", typeid(SmartButton)},
         {"HBIDButton", controlFallback},
         {"SmilesClaimButton", typeid(SmilesClaimButton)},
-        {"OfferTimeButton", controlFallback},
+        {"OfferTimeButton", typeid(SmartButton)},
         {"SubscribeToNews", controlFallback},
         {"TabSlider", typeid(Skyhaul::TabSlider)},
         {"TabSliderFuel", typeid(Skyhaul::TabSliderFuel)},

@@ -244,6 +244,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Popup_AllLocationsUnlocked", "PopupAllLocationsUnlocked", true},
         {"Popup_PiggyBankMain", "PopupPiggyBankMain", true},
         {"NavigationButtonsFlight", "NavigationButtonsFlight", true},
+        {"Map", "MapBasicUnit", true},
         {"Popup_CoinsNotEnough", "PopupCoinsNotEnough", true, true},
         {"Popup_CoinsGemsNotEnough", "PopupCoinsGemsNotEnough", true, true},
         {"Popup_GemsNotEnough", "PopupGemsNotEnough", true, true},

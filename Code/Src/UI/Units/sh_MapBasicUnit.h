@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Orvane
@@ -23,6 +24,7 @@ class CLayout2DRenderer;
 namespace Layout
 {
 class CContainerObject;
+class IObject;
 }
 }
 
@@ -30,11 +32,13 @@ namespace Skyhaul
 {
 class Badge;
 class Container;
+class LocationButton;
+class LocationComingSoon;
 class SmartButton;
 class SmilesClaimButton;
 class ZoomRenderer;
 
-class MapBasicUnit : public BaseUnit, public EventHandler
+class MapBasicUnit : public BaseUnit, public EventHandler, public Orvane::LuaExposed<MapBasicUnit>
 {
 public:
     static constexpr const char* kHandlerName = "MapBasicUnit";
@@ -47,10 +51,24 @@ public:
     // The sound group of the map's opening sounds, stopped when the last dialog closes.
     static constexpr int32_t kDialogSoundGroup = 16;
     static constexpr float kRefreshPeriod = 5.0f;
+    // The touch-pressed pointer action, when the input ids name none.
+    static constexpr int32_t kPressedInput = 43;
+    static constexpr const char* kLocationButtonPrefix = "LocationButton_";
 
+    // Registers the three actions and turns on button analytics of format 2.
     MapBasicUnit();
+    // Unregisters the handler and deletes the layout renderer; the script handle goes before the base
+    // unit does.
     ~MapBasicUnit() override;
 
+    using BaseUnit::GetId;
+    using BaseUnit::GetName;
+
+    // Keeps what the badge controls are bound with, then subscribes to the map's events.
+    void Init(const char* name, const char* resourceName, Orvane::CResourceManager* resources,
+              Orvane::UI::Registry* registry, Orvane::UI::InputIds* inputIds) override;
+    // Forgets the layout's controls and objects before they go.
+    void DestroyLayout() override;
     bool ProcessInput(Orvane::CMappedInput& input) override;
     bool Update(float dt) override;
     void Activate(bool fade) override;
@@ -58,13 +76,24 @@ public:
     void OnActivate() override;
     void OnPause() override;
     void OnResume() override;
+    // The base's request, then the current language's fonts loaded in place of the others.
     void RequestResources() override;
+    // Only while active; the unit events that name the map itself are no unit over it. Always non-zero.
     int32_t HandleEvent(const Orvane::CEvent& event) override;
 
     // Every badge, button and the navigation bar; unless forced, nothing while a tutorial runs.
     void RefreshAll(bool force = false);
+    void UpdateAchievementsBadge();
     void UpdateDailyRewardsBadge();
+    void UpdateSmilesBadge();
+    void UpdateVideoAdsBadge();
+    void UpdateDailyQuests();
     void UpdateInviteFriends();
+    void UpdatePiggyButton();
+    // The claim button plays its "Out" once per opening, when it is visible.
+    void CloseClaimButton();
+    // The smiles button and its badge back, the claim button hidden.
+    void ShowMainButtons();
     // The zoom the moving objects follow, and the pan offset of "MapButtons".
     void ScaleMapObjects(const Plinth::V2& scale);
     void SetMapOffset(const Plinth::V2& offset);
@@ -75,8 +104,87 @@ public:
     Orvane::CLayout2DRenderer* GetLayoutRenderer() const { return m_LayoutRenderer.get(); }
     Orvane::Layout::CContainerObject* GetButtonsContainer() const { return m_ButtonsContainer; }
     Plinth::V2 GetCurrentScale() const { return m_CurrentScale; }
+    // Navigation-bar candidates by their "AdditionalIntProperty".
+    const std::multimap<int32_t, Orvane::UI::Control*>& GetNavigationButtons() const { return m_NavButtons; }
+    const std::vector<Orvane::Layout::IObject*>& GetPlaneDummies() const { return m_PlaneDummies; }
+    const std::vector<LocationComingSoon*>& GetComingSoonControls() const { return m_ComingSoon; }
+    Orvane::Layout::IObject* GetButtonSlot() const { return m_ButtonSlot; }
+
+    // The script method table "LuaExposed.Skyhaul::MapBasicUnit" (sh_MapBasicUnit_lua.cpp) and its
+    // methods. Without a renderer the zoom setters do nothing and the getters answer 0 or false; a
+    // name or number that matches no control is logged and answers 0.
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+    void SetButtonsEnabled(bool enabled);
+    void SetButtonEnabled(bool enabled, const char* id);
+    void SetEnabledDirectLocationEnter(int location, bool direct);
+    void SetOffset(float x, float y);
+    void SetScrollLocked(bool locked);
+    void SetZoomLevel(float zoom);
+    void SetZoomLocked(bool locked);
+    void SetVerticalScrollEnabled(bool enabled);
+    void SetHorizontalScrollEnabled(bool enabled);
+    void UpdateZoomAndOffset();
+    float GetLocationButtonPosX(int location) const;
+    float GetLocationButtonPosY(int location) const;
+    float GetOilRigButtonPosX(int rig) const;
+    float GetOilRigButtonPosY(int rig) const;
+    float GetViewBoundsX() const;
+    float GetViewBoundsY() const;
+    float GetZoomLevel() const;
+    bool IsScrollLocked() const;
+    bool IsZoomLocked() const;
+    // The offer countdown button is a plain smart button for now: the offers it tracks are kept here
+    // and the calls recorded, and it shows while it tracks one.
+    void ShowOfferButton(unsigned int offerId, int seconds);
+    void HideOfferButton(unsigned int offerId);
+    float GetButtonPosX(const char* name) const;
+    float GetButtonPosY(const char* name) const;
 
 private:
+    void OnShowSmilesClaimButton(Orvane::UI::ActionParameters* parameters);
+    void OnClaimGemsForSmiles(Orvane::UI::ActionParameters* parameters);
+    void OnSubmit(Orvane::UI::ActionParameters* parameters);
+    void OnClaimButtonAnimationEvent(const Orvane::CSpineAnimation::SEventFunctionParams& params);
+    void ApplySmileLook();
+    void SortControls();
+    void SortLayoutObjects(Orvane::Layout::CLayout2D& layout);
+    void PublishToScript();
+    void ResetAllControls();
+    void HideOffersBadge();
+    void StopTrackingOffer(unsigned int offerId);
+    void RebuildNavigationBar();
+    std::vector<Badge*> AllBadges() const;
+    void ForgetLayoutControls();
+    // The controls by location or rig number; null, logged with the name, when there is none.
+    LocationButton* FindLocationButton(int32_t location, const char* why) const;
+    Orvane::Layout::IObject* FindOilRigHost(int32_t rig) const;
+    Orvane::Layout::IObject* FindControlHost(const char* name) const;
+
+    Orvane::CResourceManager* m_BindResources = nullptr;
+    Orvane::UI::Registry* m_BindRegistry = nullptr;
+    Orvane::UI::InputIds* m_BindInputIds = nullptr;
+    std::multimap<int32_t, Orvane::UI::Control*> m_NavButtons;
+    std::vector<Orvane::Layout::IObject*> m_PlaneDummies;
+    std::vector<LocationComingSoon*> m_ComingSoon;
+    Orvane::Layout::IObject* m_ButtonSlot = nullptr;
+    Container* m_BarContainer = nullptr;
+    Orvane::UI::Control* m_InterstitialButton = nullptr;
+    SmartButton* m_SmilesButton = nullptr;
+    SmartButton* m_DailyQuestButton = nullptr;
+    SmartButton* m_VideoAdsButton = nullptr;
+    SmartButton* m_PiggyButton = nullptr;
+    SmartButton* m_InviteFriendsButton = nullptr;
+    SmartButton* m_OfferButton = nullptr;
+    SmilesClaimButton* m_SmilesClaimButton = nullptr;
+    Badge* m_AchievementBadge = nullptr;
+    Badge* m_OffersBadge = nullptr;
+    Badge* m_DailyRewardsBadge = nullptr;
+    Badge* m_SmilesBadge = nullptr;
+    Badge* m_DailyQuestBadge = nullptr;
+    Badge* m_VideoAdsBadge = nullptr;
+    Badge* m_InviteFriendsBadge = nullptr;
+    Badge* m_PiggyBankBadge = nullptr;
+    std::set<unsigned int> m_TrackedOffers;
     ZoomRenderer* m_ZoomRenderer = nullptr;
     std::unique_ptr<Orvane::CLayout2DRenderer> m_LayoutRenderer;
     Orvane::Layout::CContainerObject* m_ButtonsContainer = nullptr;

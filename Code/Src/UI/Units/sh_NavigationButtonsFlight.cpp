@@ -9,7 +9,6 @@
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
-#include "Framework/Layout/ovSceneObject.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Plinth/Log.h"
@@ -19,7 +18,6 @@
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_GameplayManager.h"
-#include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -32,6 +30,7 @@
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 
+#include <iterator>
 #include <string>
 
 namespace Skyhaul
@@ -39,15 +38,13 @@ namespace Skyhaul
 namespace
 {
 constexpr const char* kNavObjectId = "UI_ObjectID";
-constexpr const char* kNavSmileAnimation = "SmileAnimation";
-constexpr const char* kNavSmileIcon = "SmileIcon";
 constexpr const char* kNavTransition = "TransitionAnimation";
 constexpr const char* kNavGemsClaim = "GemsClaimAnimation";
 constexpr const char* kNavOutEvent = "Out";
 constexpr int32_t kNavPressedId = 43;
 
 // (button, badge) pairs: each badge lives in its button's sub-layout.
-constexpr const char* kNavBadgePairs[][2] = {
+constexpr NavigationShared::BadgePair kNavBadgePairs[] = {
     {"AchievementButton", "AchievementUpdates"},
     {"TaskButton", "TaskUpdates"},
     {"SmilesButton", "Smiles"},
@@ -88,27 +85,9 @@ void NavigationButtonsFlight::Init(const char* name, const char* resourceName,
 
 void NavigationButtonsFlight::CreateBadgeControls()
 {
-    for (const auto& pair : kNavBadgePairs) {
-        // A layout that binds the badge itself keeps that control.
-        if (GetControl(pair[1]))
-            continue;
-        const Orvane::UI::Control* button = GetControl(pair[0]);
-        Orvane::Layout::IObject* host = button ? button->GetHostObject() : nullptr;
-        if (!host || host->GetTypeID() != Orvane::Layout::IObject::TypeScene)
-            continue;
-        Orvane::Layout::CLayout2D* sub = static_cast<Orvane::Layout::CSceneObject*>(host)->GetLayout();
-        if (!sub)
-            continue;
-        for (size_t i = 0; i < sub->GetObjectCount(); ++i) {
-            Orvane::Layout::IObject* child = sub->GetObject(static_cast<int>(i));
-            const char* id = GetObjectStringProperty(child, kNavObjectId, nullptr);
-            if (child->GetTypeID() == Orvane::Layout::IObject::TypeScene && id &&
-                std::string(id) == pair[1]) {
-                BindLayoutObject(child, GetId(), m_BindResources, m_BindRegistry, m_BindInputIds);
-                break;
-            }
-        }
-    }
+    NavigationShared::BindBadgeControls(*this, kNavBadgePairs, std::size(kNavBadgePairs),
+                                        NavigationShared::BadgeHosts::FirstScene,
+                                        {m_BindResources, m_BindRegistry, m_BindInputIds});
 }
 
 void NavigationButtonsFlight::OnLayoutCreated()
@@ -202,7 +181,7 @@ void NavigationButtonsFlight::ShowSmilesButton()
         m_SmilesButton->SetVisible(true);
         m_SmilesButton->Reset();
     }
-    ShowBadge(m_SmilesBadge, true);
+    NavigationShared::ShowBadge(m_SmilesBadge, true);
     if (m_SmilesClaimButton) {
         m_SmilesClaimButton->SetVisible(false);
         m_SmilesClaimButton->SetEnabled(false);
@@ -217,24 +196,13 @@ void NavigationButtonsFlight::HideSmilesClaimButton()
         m_SmilesClaimButton->PlayOut();
 }
 
-void NavigationButtonsFlight::ApplySmileLook(bool claimable)
-{
-    if (!m_SmilesButton)
-        return;
-    if (claimable)
-        m_SmilesButton->PlaySpineParts(kNavObjectId, kNavSmileAnimation);
-    else
-        m_SmilesButton->StopSpineParts(kNavObjectId, kNavSmileAnimation);
-    m_SmilesButton->SetSceneChildrenVisible(kNavObjectId, kNavSmileIcon, !claimable);
-}
-
 void NavigationButtonsFlight::OnShowSmilesClaimButton(Orvane::UI::ActionParameters*)
 {
     if (m_SmilesButton) {
         m_SmilesButton->SetVisible(false);
         m_SmilesButton->SetEnabled(false);
     }
-    ShowBadge(m_SmilesBadge, false);
+    NavigationShared::ShowBadge(m_SmilesBadge, false);
     if (m_SmilesClaimButton) {
         m_SmilesClaimButton->SetVisible(true);
         m_SmilesClaimButton->SetEnabled(true);
@@ -259,7 +227,7 @@ void NavigationButtonsFlight::OnSmilesClaimEvent(const Orvane::CSpineAnimation::
     if (!params.event || params.event->data.name != kNavOutEvent)
         return;
     ShowSmilesButton();
-    ApplySmileLook(m_SmilesBadge && m_SmilesBadge->GetCount() >= 1);
+    NavigationShared::ApplySmileLook(m_SmilesButton, m_SmilesBadge && m_SmilesBadge->GetCount() >= 1);
 }
 
 void NavigationButtonsFlight::OnSubmit(Orvane::UI::ActionParameters* parameters)
@@ -312,20 +280,9 @@ bool NavigationButtonsFlight::ProcessInput(Orvane::CMappedInput& input)
 
 bool NavigationButtonsFlight::Update(float dt)
 {
-    GameData* data = GameData::GetInstance();
-    if (data && data->IsVideoAdOfferActive() && data->GetVideoAdOfferEndTime() != 0) {
-        const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
-        const uint32_t now = bridge ? bridge->GetServerTime() : 0;
-        const uint32_t end = data->GetVideoAdOfferEndTime();
-        if (now > end || end - now < kVideoOfferEndMargin)
-            data->SetVideoAdOfferActive(false);
-    }
-    if (m_RefreshTimer > kRefreshPeriod) {
-        m_RefreshTimer = 0.0f;
+    NavigationShared::ExpireVideoAdOffer();
+    if (NavigationShared::TickRefreshTimer(m_RefreshTimer, dt, kRefreshPeriod))
         ArrangeButtons(false);
-    } else {
-        m_RefreshTimer += dt;
-    }
     return BaseUnit::Update(dt);
 }
 
@@ -352,7 +309,7 @@ void NavigationButtonsFlight::OnResume()
         m_SmilesButton->SetVisible(true);
     if (m_SmilesBadge)
         m_SmilesBadge->Show(true);
-    SetShown(m_SmilesClaimButton, false);
+    NavigationShared::SetShown(m_SmilesClaimButton, false);
     for (Badge* badge : {m_AchievementBadge, m_TaskBadge, m_SmilesBadge, m_DailyQuestBadge, m_VideoAdsBadge,
                          m_PiggyBankBadge})
         if (badge)
@@ -364,6 +321,6 @@ void NavigationButtonsFlight::OnResume()
                     GetId());
         return;
     }
-    ApplySmileLook(m_SmilesBadge->GetCount() >= 1);
+    NavigationShared::ApplySmileLook(m_SmilesButton, m_SmilesBadge->GetCount() >= 1);
 }
 }

@@ -9,6 +9,7 @@
 #include "Core/Event/sh_EventHandler.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/Units/sh_NavigationShared.h"
 
 #include <cstdint>
 #include <map>
@@ -28,14 +29,14 @@ public:
     // A refresh at least this often, in seconds.
     static constexpr float kRefreshPeriod = 5.0f;
     // The video-ads offer counts as over this many seconds before its end.
-    static constexpr uint32_t kVideoOfferEndMargin = 120;
+    static constexpr uint32_t kVideoOfferEndMargin = NavigationShared::kVideoOfferEndMargin;
     // The video-ad day starts at 21:00 UTC.
-    static constexpr uint32_t kVideoAdDayShift = 10800;
-    static constexpr uint32_t kSecondsPerDay = 86400;
+    static constexpr uint32_t kVideoAdDayShift = NavigationShared::kVideoAdDayShift;
+    static constexpr uint32_t kSecondsPerDay = NavigationShared::kSecondsPerDay;
     static constexpr int32_t kTournamentRunning = 2;
-    static constexpr const char* kVideoAdsOfferType = "video_ads_offer_rewards";
-    static constexpr const char* kVideoUpgradesOfferType = "offer_video_upgrades";
-    static constexpr int32_t kVideoUpgradesOfferId = 919191919;
+    static constexpr const char* kVideoAdsOfferType = NavigationShared::kVideoAdsOfferType;
+    static constexpr const char* kVideoUpgradesOfferType = NavigationShared::kVideoUpgradesOfferType;
+    static constexpr int32_t kVideoUpgradesOfferId = NavigationShared::kVideoUpgradesOfferId;
     static constexpr const char* kSkipTournamentMenuKey = "skip_trn_menu_";
 
     // Registers the three actions and turns on button analytics of format 2.
@@ -81,16 +82,9 @@ private:
     void CreateBadgeControls();
     void ShowSmilesButton();
     void HideSmilesClaimButton();
-    // "SmileAnimation" plays and "SmileIcon" hides while at least one claim is possible.
-    void ApplySmileLook(bool claimable);
-    void UpdateVideoAdsButton();
     void UpdatePiggyButton();
-    void LayoutBar();
-    void ApplyVideoAdOffer(int32_t id);
     bool IsTournamentRunning() const;
     void ForgetLayoutControls();
-    static void SetShown(Orvane::UI::Control* control, bool shown);
-    static void ShowBadge(Badge* badge, bool shown);
     // The gameplay manager's location; -1 without one.
     static int32_t CurrentLocation();
 

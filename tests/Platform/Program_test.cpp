@@ -87,9 +87,9 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& li
     }
 }
 
-// The map screen as the map state opens it, zoomed out on the whole world map: its panel over the land
-// left of the middle, and the sea in the top-left corner.
-const std::vector<int> kMapPanel = {47, 106, 62};
+// The map as the map state opens it, zoomed out on the whole world map: the unlocked location 1's button
+// on the land left of the middle, and the sea in the top-left corner.
+const std::vector<int> kMapLocationOne = {60, 120, 200};
 const std::vector<int> kMapSea = {52, 120, 180};
 }
 
@@ -533,9 +533,9 @@ TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackTo
                    "Entered the flight state", "EnterMap: leaving for the map", "Entered the map state"});
     // Every game shader compiled has its helper attached.
     EXPECT_EQ(r.output.find("(no helper)"), std::string::npos) << r.output;
-    // The map screen's panel (40, 100, 60 at 235 of 255 over the world map's land) beside its title,
-    // and the map's sea in the corner, which neither the management screen nor the flight shares.
-    EXPECT_TRUE(Near(PixelOf(png, 200, 300), kMapPanel, 4)) << "the map screen shows again";
+    // Location 1's button, which moves with the map, and the map's sea in the corner, which neither the
+    // management screen nor the flight shares.
+    EXPECT_TRUE(Near(PixelOf(png, 200, 300), kMapLocationOne, 4)) << "the map shows again";
     EXPECT_TRUE(Near(PixelOf(png, 40, 40), kMapSea, 4));
 
     // The analytics kit's journal beside the saves: analytics started, the remote configuration fetched
@@ -703,7 +703,7 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
          {"Entered the management state", "Nimbrel_Helper: the player data of the answers file is applied",
           "Start: location 1 is under way; the map", "Entered the map state"},
          "Entered the flight state",
-         kMapPanel},
+         kMapLocationOne},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers);
@@ -717,9 +717,32 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
         ExpectInOrder(r.output, c.lines);
         EXPECT_EQ(r.output.find(c.never), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
-        // What the player ends on: the flight's cabin wall or the map screen's green panel.
+        // What the player ends on: the flight's cabin wall or location 1's button on the map.
         EXPECT_TRUE(Near(PixelOf(png, 200, 300), c.panel, 4));
     }
+}
+
+// The returning player's map, zoomed in by a pinch and dragged: the picture's finer level is drawn, the
+// location, rig and coming-soon buttons keep their places on it and the plane markers grow, while the
+// fixed buttons, the navigation bar and the HUD stay where they are.
+TEST(Program, TheMapFollowsAPinchAndADragWithItsMovingButtons)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "map.png";
+    const Result r = RunProgram("--frames 340 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "MapPinchPan.input --screenshot " +
+                                    png + ReturningPlayerData(data),
+                                dir.Path(), "detect_leaks=0");
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Start: location 1 is under way; the map", "Entered the map state"});
+    // Location 1's button has moved right with the land under it.
+    EXPECT_FALSE(Near(PixelOf(png, 190, 240), kMapLocationOne, 4));
+    EXPECT_TRUE(Near(PixelOf(png, 300, 330), kMapLocationOne, 4));
+    const std::vector<uint8_t> small = ShrunkBox(png, 0, 0, 1280, 720, 8);
+    ASSERT_FALSE(small.empty());
+    TestSupport::ExpectLikeGoldenImage(small, 160, 90,
+                                       std::string(SKYHAUL_UI_GOLDEN_DATA) + "map_pinch_pan.png", {24, 0.01});
 }
 
 // The sample's new player plays location 1's level 1 from the flight screen's "Level 1" button: its fuel

@@ -1,5 +1,5 @@
-// The map state refreshes the touch-slot table in its input step, once a frame; the flight state only once
-// its flight is built (its fixture shows that).
+// The map and flight states refresh the touch-slot table in their input step only once their scene is
+// built.
 #include "Core/Utilities/Input/sh_TouchSlots.h"
 #include "Framework/InputTouchFixture.h"
 #include "Src/Flight/sh_FlightState.h"
@@ -11,7 +11,6 @@
 
 namespace
 {
-using KettleCore::Utilities::TouchSlot;
 using KettleCore::Utilities::TouchSlots;
 
 class StateTouchTest : public InputTest::TouchFixture
@@ -23,45 +22,19 @@ protected:
         // The table outlives every test: let it see the cleared buffer first.
         TouchSlots::GetInstance()->Update();
     }
-
-    void ExpectEachInputStepSeesThatFramesTouches(Orvane::IApplicationState& state)
-    {
-        const TouchSlot& slot = TouchSlots::GetInstance()->GetSlots()[0];
-
-        Touch(1, InputTest::kBegan, 100.0f, 50.0f);
-        MergeTouches();
-        state.HandleInput(0.016f);
-        EXPECT_TRUE(slot.down);
-        EXPECT_TRUE(slot.pressed);
-
-        Touch(1, InputTest::kStationary, 100.0f, 50.0f);
-        MergeTouches();
-        state.HandleInput(0.016f);
-        EXPECT_TRUE(slot.down);
-        EXPECT_FALSE(slot.pressed);
-
-        // The buffer lets an ended touch go one merge after its end arrives.
-        Touch(1, InputTest::kEnded, 100.0f, 50.0f);
-        MergeTouches();
-        MergeTouches();
-        state.HandleInput(0.016f);
-        EXPECT_FALSE(slot.down);
-        EXPECT_TRUE(slot.released);
-    }
 };
 
-TEST_F(StateTouchTest, TheMapStateRefreshesTheTouchSlots)
+// Before its map or flight is built a state has nothing that reads the slots.
+TEST_F(StateTouchTest, TheMapAndFlightStatesLeaveTheTouchSlotsAloneUntilBuilt)
 {
     Skyhaul::MapState map(nullptr, nullptr, nullptr);
-    ExpectEachInputStepSeesThatFramesTouches(map);
-}
-
-TEST_F(StateTouchTest, TheFlightStateLeavesTheTouchSlotsAloneBeforeItsFlightIsBuilt)
-{
     Skyhaul::FlightState flight(nullptr, nullptr, nullptr);
-    Touch(1, InputTest::kBegan, 100.0f, 50.0f);
-    MergeTouches();
-    flight.HandleInput(0.016f);
-    EXPECT_FALSE(TouchSlots::GetInstance()->GetSlots()[0].down);
+    for (Orvane::IApplicationState* state :
+         {static_cast<Orvane::IApplicationState*>(&map), static_cast<Orvane::IApplicationState*>(&flight)}) {
+        Touch(1, InputTest::kBegan, 100.0f, 50.0f);
+        MergeTouches();
+        state->HandleInput(0.016f);
+        EXPECT_FALSE(TouchSlots::GetInstance()->GetSlots()[0].down);
+    }
 }
 }

@@ -14,6 +14,7 @@
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
@@ -1056,6 +1057,9 @@ void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playe
     const auto levels = playerData.find("levels");
     if (levels != playerData.end())
         ApplyUnlockedLevels(data, *levels);
+    const auto tutorials = playerData.find("tutorialState");
+    if (tutorials != playerData.end())
+        ApplyCompletedTutorials(*tutorials);
     ApplyFuelClock(data, playerData);
     GameContext* context = GameContext::GetInstance();
     if (BoughtUnlimitedFuelNotice* notice = context ? context->GetBoughtUnlimitedFuelNotice() : nullptr)
@@ -1096,6 +1100,26 @@ void Nimbrel_Helper::ApplyUnlockedLevels(GameData& data, const nlohmann::json& l
             continue;
         }
         data.UnlockLevelsUpTo(location, level.get<int32_t>());
+    }
+}
+
+void Nimbrel_Helper::ApplyCompletedTutorials(const nlohmann::json& tutorials)
+{
+    if (!tutorials.is_object()) {
+        Plinth::Log("Nimbrel_Helper: player data \"tutorialState\" is not an object: %s\n",
+                    tutorials.dump().c_str());
+        return;
+    }
+    TutorialManager* manager = TutorialManager::GetInstance();
+    for (const auto& entry : tutorials.items()) {
+        int32_t id = 0;
+        if (!ReadWholeDecimal(entry.key(), id) || id < 0) {
+            Plinth::Log("Nimbrel_Helper: completed tutorial \"%s\" is no tutorial id; skipped\n",
+                        entry.key().c_str());
+            continue;
+        }
+        if (manager)
+            manager->AddCompleted(id);
     }
 }
 

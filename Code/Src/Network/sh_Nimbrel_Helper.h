@@ -194,7 +194,9 @@ public:
     // each unlocks that location's levels up to it. An entry of another kind is logged and skipped.
     // A number "fuelSyncTime" and the member "UnlimitedFuelEndTime" of "counters", milliseconds of 0
     // or more, become the fuel sync time and the unlimited-fuel end; a value of another kind is logged
-    // and skipped. The whole object then goes to the game context's bought-unlimited-fuel notice.
+    // and skipped. Each member name of "tutorialState", a tutorial id as decimal text, counts as a
+    // completed tutorial for the tutorial manager; another name is logged and skipped. The whole object
+    // then goes to the game context's bought-unlimited-fuel notice.
     void ApplyPlayerData(GameData& data, const nlohmann::json& playerData);
     void UpdatePlayerTags(bool now);
     void ReportPurchasePlatform(const std::string& platform, int32_t action);
@@ -293,6 +295,7 @@ private:
     Nimbrel::Utils::UtilsHelper* m_UtilsHelper = nullptr;
     // Only in answers-file mode.
     static void ApplyUnlockedLevels(GameData& data, const nlohmann::json& levels);
+    static void ApplyCompletedTutorials(const nlohmann::json& tutorials);
     static void ApplyFuelClock(GameData& data, const nlohmann::json& playerData);
     std::unique_ptr<Answers> m_Answers;
     DeepLinkCallback m_DeepLinkListener;

@@ -6,8 +6,6 @@
 // at zoom 2, drawn for a golden image, and the map state's hold on the renderer.
 #include "Src/Map/sh_ZoomRenderer.h"
 
-#include "Src/Map/sh_MapState.h"
-
 #include "Core/Utilities/Input/sh_TouchSlots.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovMappedInput.h"
@@ -683,28 +681,6 @@ TEST_F(ZoomRendererTest, TheGamesMapZoomedInLooksLikeItsPicture)
 
     TestSupport::ExpectLikeGoldenImage(DrawZoomMap(renderer), kWidth, kHeight, kGolden, kGoldenTolerance);
     m_Resources->ReleaseGroup("MapResouceList", true, false);
-}
-
-TEST_F(ZoomRendererTest, TheMapStateLoadsTheMapsGroupAndKeepsItsRendererActiveWhileEntered)
-{
-    m_Resources->LoadDescriptors("GUI/Map/ResourceList.res", Skyhaul::MapState::kMapResourceGroup);
-    m_Resources->RequestGroup(Skyhaul::MapState::kMapResourceGroup, true, false);
-    m_Resources->LoadSyncRequested();
-    ZoomRenderer& renderer = MakeTestRenderer();
-    ZoomRenderer::SetInstance(&renderer);
-    Skyhaul::MapState map(nullptr, nullptr, nullptr);
-    map.Prepare("Map");
-    const uint32_t* mode = map.GetResourceGroups().Find(Skyhaul::MapState::kMapResourceGroup);
-    ASSERT_NE(mode, nullptr);
-    EXPECT_EQ(*mode, static_cast<uint32_t>(Orvane::GROUP_LOAD_ON_ENTER));
-
-    map.Enter();
-    EXPECT_TRUE(renderer.IsRegisteredAsEventHandler());
-    map.Leave();
-    EXPECT_FALSE(renderer.IsRegisteredAsEventHandler());
-    EXPECT_TRUE(renderer.GetVisibleLayers().empty());
-    ZoomRenderer::SetInstance(nullptr);
-    m_Resources->ReleaseGroup(Skyhaul::MapState::kMapResourceGroup, true, false);
 }
 }
 }

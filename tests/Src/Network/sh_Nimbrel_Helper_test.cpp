@@ -11,6 +11,7 @@
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/sh_GameData.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -351,6 +352,28 @@ TEST(Nimbrel_HelperPlayerData, TaskStateSetsValuesAndWordsAndSkipsWhatIsNotOne)
     EXPECT_TRUE(log.Contains("\"taskState\" is not an object")) << log.Text();
     Skyhaul::StandInLog::Clear();
 }
+
+// The server's "tutorialState" names the tutorials the player has done, whatever each member holds.
+TEST(Nimbrel_HelperPlayerData, TutorialStateMarksEachNamedTutorialDone)
+{
+    TestSupport::LogCapture log;
+    Skyhaul::GameData data;
+    Skyhaul::TutorialManager tutorials;
+    Skyhaul::TutorialManager::SetInstance(&tutorials);
+    Nimbrel_Helper bridge;
+    bridge.ApplyPlayerData(
+        data, nlohmann::json::parse(R"({"tutorialState": {"1": true, "7": 0, "x": 1, "-2": 1}})"));
+    EXPECT_TRUE(tutorials.IsTutorialCompleted(1));
+    EXPECT_TRUE(tutorials.IsTutorialCompleted(7));
+    EXPECT_FALSE(tutorials.IsTutorialCompleted(-2));
+    for (const char* skipped : {"\"x\" is no tutorial id", "\"-2\" is no tutorial id"})
+        EXPECT_TRUE(log.Contains(skipped)) << skipped << " in\n" << log.Text();
+
+    bridge.ApplyPlayerData(data, nlohmann::json::parse(R"({"tutorialState": [1]})"));
+    EXPECT_TRUE(log.Contains("\"tutorialState\" is not an object")) << log.Text();
+    Skyhaul::TutorialManager::SetInstance(nullptr);
+    Skyhaul::StandInLog::Clear();
+}
 }
 
 // The answers-file mode: a file that does not hold an open session, a player and a game config is
@@ -476,16 +499,23 @@ TEST(Nimbrel_HelperAnswers, AGameConfigFileThatIsNotAPlainNameOrNoJsonObjectIsRe
 class AnswersBridge : public TestSupport::SaveSlotFixture
 {
 protected:
+    // The game configuration is process-wide; a test before may have left one.
     void SetUp() override
     {
         SaveSlotFixture::SetUp();
         m_Settings.Init();
+        ClearGameConfig();
+        m_Rig.Posted().clear();
     }
     void TearDown() override
     {
+        ClearGameConfig();
+        SaveSlotFixture::TearDown();
+    }
+    static void ClearGameConfig()
+    {
         nlohmann::json none;
         Skyhaul::GameData::SetGameConfig(none);
-        SaveSlotFixture::TearDown();
     }
 
     std::unique_ptr<Nimbrel_Helper> Bridge(const std::string& text)

@@ -196,6 +196,8 @@ public:
 
     // The engine's unit of that name when it is a game unit, else null.
     BaseUnit* FindUnit(const char* name) const;
+    // FindUnit, or else the unit created from its description as a first show would; null without one.
+    BaseUnit* FindOrCreateUnit(const char* name);
     // The attribute of that name of the unit's element in the unit descriptions; the default when the
     // unit has no description or its element no such attribute (or, for the bool, none that reads as
     // one).
@@ -337,6 +339,7 @@ public:
 
     // The UI actions Init registers beside the start screen's.
     void Pause(Orvane::UI::ActionParameters* parameters);
+    // The map state's quit request (MapState::OnQuitGame).
     void QuitGame(Orvane::UI::ActionParameters* parameters);
     void UpdateGame(Orvane::UI::ActionParameters* parameters);
     void ShowUpgrades(Orvane::UI::ActionParameters* parameters);
@@ -344,9 +347,6 @@ public:
     void ShowKitchenUpgrades(Orvane::UI::ActionParameters* parameters);
     void DeleteAccount(Orvane::UI::ActionParameters* parameters);
     void ConfirmAccountDeletion(Orvane::UI::ActionParameters* parameters);
-    // Set by "QuitGame"; the map state quits on it.
-    bool IsQuitRequested() const { return m_QuitRequested; }
-    void ClearQuitRequest() { m_QuitRequested = false; }
 
     // The name and scene patterns of the location units loaded on demand.
     static constexpr const char* kLocationStatisticsName = "LocationStatistics_%02i";
@@ -363,7 +363,6 @@ private:
         BaseUnit* unit = nullptr;
         std::unique_ptr<Orvane::CLayout2DRenderer> renderer;
     };
-
 
     // A plain request: no flags beyond the fade, no script, arguments or order.
     static Orvane::UI::ActionParameters UnitRequest(const char* active, const char* target, bool fade);
@@ -397,7 +396,6 @@ private:
     // The target of a show or switch that passes their checks, with the pending hides finished; null
     // when refused.
     BaseUnit* AcceptTarget(const Orvane::UI::ActionParameters* parameters);
-    BaseUnit* FindOrCreateUnit(const char* name);
     // A new HUD unit goes to the HUD helper, with a renderer of its own.
     void RegisterIfHudUnit(BaseUnit* unit);
     // Points every renderer at its unit's current layout.
@@ -445,7 +443,6 @@ private:
     bool m_ErrorPopupShown = false;
     bool m_SubscriptionPageRequested = false;
     bool m_AutoShopDone = false;
-    bool m_QuitRequested = false;
     bool m_NavigationButtonsPending = false;
     bool m_SceneSetUp = false;
     bool m_AfterFlightDone = false;

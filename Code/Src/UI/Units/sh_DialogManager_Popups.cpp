@@ -21,6 +21,7 @@
 #include "Plinth/PlinthPlatform.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationContext.h"
+#include "Src/Map/sh_MapState.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
@@ -424,7 +425,7 @@ void DialogManager::Pause(Orvane::UI::ActionParameters* parameters)
 
 void DialogManager::QuitGame(Orvane::UI::ActionParameters*)
 {
-    m_QuitRequested = true;
+    MapState::OnQuitGame();
 }
 
 void DialogManager::UpdateGame(Orvane::UI::ActionParameters*)

@@ -595,7 +595,8 @@ std::vector<uint8_t> ShrunkBox(const std::string& png, int x0, int y0, int width
 // passengers, and sends the cart from the first row, where the overlays' capture leaves it, towards the
 // front rows; but no level runs, so the session opens the view between levels: the navigation bar over
 // the flight screen, which clears the cabin for the next level and holds the cart, and whose level,
-// task, achievement and smiles buttons stand at the bottom right.
+// task, achievement and smiles buttons stand at the bottom right, under the location's level selection,
+// which lists its three levels and marks the third, the one to play next.
 TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButtonLeavesIt)
 {
     TestSupport::TempDir dir;
@@ -664,12 +665,16 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
     ASSERT_NE(passengers, std::string::npos);
     EXPECT_GT(std::atoi(r.output.c_str() + passengers + seated.size()), 0) << r.output.substr(passengers, 30);
     EXPECT_EQ(r.output.find("Flight: CartReached"), std::string::npos) << "the bar holds the cart";
-    EXPECT_TRUE(Near(PixelOf(png, 400, 460), {232, 150, 40}, 4)) << "the flight screen's Level 1 button";
-    // The bar at the bottom right, a quarter of the size.
+    // The bar at the bottom right, shaded under the level selection, a quarter of the size.
     const std::vector<uint8_t> bar = ShrunkBox(png, 800, 568, 480, 152, 4);
     ASSERT_FALSE(bar.empty());
     TestSupport::ExpectLikeGoldenImage(
         bar, 120, 38, std::string(SKYHAUL_UI_GOLDEN_DATA) + "navigation_bar.png", {24, 0.01});
+    // The level selection's panel in the middle, a quarter of the size.
+    const std::vector<uint8_t> levels = ShrunkBox(png, 400, 36, 480, 648, 4);
+    ASSERT_FALSE(levels.empty());
+    TestSupport::ExpectLikeGoldenImage(
+        levels, 120, 162, std::string(SKYHAUL_UI_GOLDEN_DATA) + "level_selection.png", {24, 0.01});
 }
 
 // Without a click after the logos, the start decision at the first frame with the player data sends the

@@ -253,6 +253,9 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Popup_FinalRank", "PopupFinalRank", true},
         {"TournamentPopup", "TournamentPopup", true},
         {"DailyTournamentPopup", "TournamentPopup", true},
+        {"PopupLevelInfo", "PopupLevelInfo", true},
+        {"PopupLevelInfoChallenge", "PopupLevelInfoChallenge", true},
+        {"LevelSelection", "LevelSelectionUnit", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

@@ -8,6 +8,7 @@
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_GameContext.h"
+#include "Src/sh_GameData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -111,6 +112,18 @@ ChallengeInfo* ChallengeManager::FindChallenge(const std::string& lid) const
 {
     const auto entry = m_Challenges.find(lid);
     return entry != m_Challenges.end() ? entry->second.get() : nullptr;
+}
+
+ChallengeInfo* ChallengeManager::FindAvailableChallenge(const std::string& lid) const
+{
+    ChallengeInfo* challenge = FindChallenge(lid);
+    return challenge && challenge->IsAvailable() ? challenge : nullptr;
+}
+
+bool ChallengeManager::IsChallengeLevelDone(int32_t location, int32_t cid, int32_t level) const
+{
+    const GameData* data = GameData::GetInstance();
+    return data && data->GetChallengeProgress(location, cid) >= level;
 }
 
 void ChallengeManager::RemoveChallenge(const std::string& lid)

@@ -49,6 +49,10 @@ public:
     void SelectChallenge(const std::string& lid);
     // Null when none has that id.
     ChallengeInfo* FindChallenge(const std::string& lid) const;
+    // The challenge of that id while it is available (ChallengeInfo::IsAvailable); null otherwise.
+    ChallengeInfo* FindAvailableChallenge(const std::string& lid) const;
+    // The player's stored progress in challenge cid of the location reaches the level.
+    bool IsChallengeLevelDone(int32_t location, int32_t cid, int32_t level) const;
     // Destroys the challenge with that id (ending its selection); nothing when there is none. The
     // current challenge's running level ends first, with no coins and no smiles.
     void RemoveChallenge(const std::string& lid);

@@ -34,6 +34,8 @@
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
 #include "Src/UI/Controllers/sh_HorizontalScroller.h"
+#include "Src/UI/Controllers/sh_LevelSelector.h"
+#include "Src/UI/Controllers/sh_LevelSelectorChallenge.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
@@ -52,6 +54,7 @@
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
+#include "Src/UI/Units/sh_LevelSelectionUnit.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_MapBasicUnit.h"
 #include "Src/UI/Units/sh_NavigationButtonsFlight.h"
@@ -59,6 +62,7 @@
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
 #include "Src/UI/Units/sh_PopupFinalRank.h"
+#include "Src/UI/Units/sh_PopupLevelInfo.h"
 #include "Src/UI/Units/sh_PopupNotEnoughCoins.h"
 #include "Src/UI/Units/sh_PopupNotEnoughCoinsGems.h"
 #include "Src/UI/Units/sh_PopupNotEnoughGems.h"
@@ -91,7 +95,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("KitchenUpgradeDialog", BaseUnit, KitchenUpgradeDialog);
     SKYHAUL_UNIT_ROW("LanguageSelectionUnit", BaseUnit, LanguageSelectionUnit);
     SKYHAUL_UNIT_ROW("PlayerProfileAvatarSelectionUnit", BaseUnit, PlayerProfileAvatarSelectionUnit);
-    SKYHAUL_UNIT_ROW("LevelSelectionUnit", BaseUnit, LevelSelectionUnit);
+    SKYHAUL_UNIT_ROW("LevelSelectionUnit", LevelSelectionUnit, LevelSelectionUnit);
     SKYHAUL_UNIT_ROW("LocationCompleted", LocationCompleted, LocationCompleted);
     SKYHAUL_UNIT_ROW("LocationDownload", LocationDownload, LocationDownload);
     SKYHAUL_UNIT_ROW("LocationStatistics", LocationStatistics, LocationStatistics);
@@ -128,8 +132,8 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("RewardsIncreasedPopup", BaseUnit, PopupRewardsIncreased);
     SKYHAUL_UNIT_ROW("DailyRewardUnit", BaseUnit, DailyRewardUnit);
     SKYHAUL_UNIT_ROW("WinScreen", WinScreen, WinScreen);
-    SKYHAUL_UNIT_ROW("PopupLevelInfo", BaseUnit, PopupLevelInfo);
-    SKYHAUL_UNIT_ROW("PopupLevelInfoChallenge", BaseUnit, PopupLevelInfo);
+    SKYHAUL_UNIT_ROW("PopupLevelInfo", PopupLevelInfo, PopupLevelInfo);
+    SKYHAUL_UNIT_ROW("PopupLevelInfoChallenge", PopupLevelInfo, PopupLevelInfo);
     SKYHAUL_UNIT_ROW("PopupChallengeLost", BaseUnit, PopupChallengeResult);
     SKYHAUL_UNIT_ROW("PopupChallengeWin", BaseUnit, PopupChallengeResult);
     SKYHAUL_UNIT_ROW("ChallengePopup", BaseUnit, ChallengePopup);
@@ -166,8 +170,8 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("HorizontalScroller", HorizontalScroller, HorizontalScroller);
     SKYHAUL_CONTROL_ROW("VerticalScroller", VerticalScroller, VerticalScroller);
     SKYHAUL_CONTROL_ROW("LanguageSelector", StandInControl, LanguageSelector);
-    SKYHAUL_CONTROL_ROW("LevelSelector", StandInControl, LevelSelector);
-    SKYHAUL_CONTROL_ROW("LevelSelectorChallenge", StandInControl, LevelSelectorChallenge);
+    SKYHAUL_CONTROL_ROW("LevelSelector", LevelSelector, LevelSelector);
+    SKYHAUL_CONTROL_ROW("LevelSelectorChallenge", LevelSelectorChallenge, LevelSelectorChallenge);
     SKYHAUL_CONTROL_ROW("LocationButton", LocationButton, LocationButton);
     SKYHAUL_CONTROL_ROW("LocationComingSoon", LocationComingSoon, LocationComingSoon);
     SKYHAUL_CONTROL_ROW("LeaderboardSliderObject", LeaderboardSliderObject, LeaderboardSliderObject);

@@ -35,6 +35,8 @@
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
 #include "Src/UI/Controllers/sh_HorizontalScroller.h"
+#include "Src/UI/Controllers/sh_LevelSelector.h"
+#include "Src/UI/Controllers/sh_LevelSelectorChallenge.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
@@ -53,6 +55,7 @@
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
+#include "Src/UI/Units/sh_LevelSelectionUnit.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_MapBasicUnit.h"
 #include "Src/UI/Units/sh_NavigationButtonsFlight.h"
@@ -60,6 +63,7 @@
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_PopUpErrMsg.h"
 #include "Src/UI/Units/sh_PopupFinalRank.h"
+#include "Src/UI/Units/sh_PopupLevelInfo.h"
 #include "Src/UI/Units/sh_PopupNotEnoughCoins.h"
 #include "Src/UI/Units/sh_PopupNotEnoughCoinsGems.h"
 #include "Src/UI/Units/sh_PopupNotEnoughGems.h"
@@ -243,7 +247,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"KitchenUpgradeDialog", unitFallback},
         {"LanguageSelectionUnit", unitFallback},
         {"PlayerProfileAvatarSelectionUnit", unitFallback},
-        {"LevelSelectionUnit", unitFallback},
+        {"LevelSelectionUnit", typeid(LevelSelectionUnit)},
         {"LocationCompleted", typeid(LocationCompleted)},
         {"LocationDownload", typeid(LocationDownload)},
         {"LocationStatistics", typeid(LocationStatistics)},
@@ -281,8 +285,8 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"RewardsIncreasedPopup", unitFallback},
         {"DailyRewardUnit", unitFallback},
         {"WinScreen", typeid(WinScreen)},
-        {"PopupLevelInfo", unitFallback},
-        {"PopupLevelInfoChallenge", unitFallback},
+        {"PopupLevelInfo", typeid(PopupLevelInfo)},
+        {"PopupLevelInfoChallenge", typeid(PopupLevelInfo)},
         {"PopupChallengeLost", unitFallback},
         {"PopupChallengeWin", unitFallback},
         {"ChallengePopup", unitFallback},
@@ -318,8 +322,8 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"HorizontalScroller", typeid(Skyhaul::HorizontalScroller)},
         {"VerticalScroller", typeid(Skyhaul::VerticalScroller)},
         {"LanguageSelector", controlFallback},
-        {"LevelSelector", controlFallback},
-        {"LevelSelectorChallenge", controlFallback},
+        {"LevelSelector", typeid(LevelSelector)},
+        {"LevelSelectorChallenge", typeid(LevelSelectorChallenge)},
         {"LocationButton", typeid(Skyhaul::LocationButton)},
         {"LocationComingSoon", typeid(Skyhaul::LocationComingSoon)},
         {"LeaderboardSliderObject", typeid(Skyhaul::LeaderboardSliderObject)},

@@ -12,6 +12,7 @@
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/UIFixture.h"
+#include "Framework/UI/ovUI_Registry.h"
 #include "Platform/Clipboard.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"

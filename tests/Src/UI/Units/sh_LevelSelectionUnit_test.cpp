@@ -1,0 +1,460 @@
+// The level selection over the game's layout (its entry classes registered under test names), in the
+// gameplay manager's rig moved to location 1 with a controller whose level count the test sets, and
+// the recording challenge manager: the list and the close button of a one-level location, the
+// highlight, the scroll targets, the entries reset when fuel changes, a challenge ending while shown,
+// the upgrade shortcut, and a destroyed unit that the challenge manager never reaches.
+#include "Src/Flight/GameplayManagerRig.h"
+
+#include "Framework/Core/Input/ovMappedInput.h"
+#include "Framework/Layout/ovIObject.h"
+#include "Framework/Layout/ovLayout2D.h"
+#include "Framework/UI/ovObjectFactory.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Registry.h"
+#include "Src/ChallengeRig.h"
+#include "Src/Content/ContentHelperRig.h"
+#include "Src/Map/sh_LevelRewards.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/UI/Controllers/sh_LevelSelector.h"
+#include "Src/UI/Controllers/sh_LevelSelectorChallenge.h"
+#include "Src/UI/Controllers/sh_SliderObject.h"
+#include "Src/UI/Controllers/sh_VerticalScroller.h"
+#include "Src/UI/Units/sh_LevelSelectionUnit.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace LevelSelectionUnitTests
+{
+namespace
+{
+using GameplayManagerTests::GameplayManagerTest;
+using GameplayManagerTests::kDt;
+using Skyhaul::LevelSelectionUnit;
+using Skyhaul::LevelSelector;
+using Skyhaul::LevelSelectorChallenge;
+using Skyhaul::StandInLog;
+
+constexpr int32_t kLocation = 1;
+constexpr const char* kUnitClass = "LevelSelectionUnderTest";
+
+// Location 1's flight runs the rig's recording controller.
+constexpr const char* kSelectionResources = R"(<Resources>
+    <Directory Path="Environments\Location_01\Config\" ExplicitDir="True">
+        <Script Name="Script:Environments.Location_01.Config.Flight" FileName="Flight"/>
+        <Script Name="Script:Environments.Location_01.Config.Gameplay" FileName="Gameplay"/>
+    </Directory>
+    <Directory Path="GUI\Test\" ExplicitDir="True">
+        <Layout2D Name="Layout2D:Test.LevelSelection" FileName="LevelSelection"/>
+    </Directory>
+</Resources>
+)";
+
+std::string SelectionGameFile(const char* path)
+{
+    std::ifstream file(std::string(SKYHAUL_TEST_SOURCE_DATA) + "/../Data-iOS/" + path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << path;
+    return text.str();
+}
+
+// The list's skin with a content field lower than one entry, so that the item scrolled to is always
+// the one at the top.
+std::string SelectionTinyScroller()
+{
+    std::string skin = SelectionGameFile("GUI/Skins/ListScroller.2dl");
+    const std::string field = "<Size Type=\"Vector2\">0.9;1.2</Size>";
+    const size_t at = skin.find(field);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        skin.replace(at, field.size(), "<Size Type=\"Vector2\">0.9;0.1</Size>");
+    return skin;
+}
+
+// The game's layout with the entry, challenge entry and banner classes under test names (their rows
+// in the game's registry create stand-ins until the classes take them), over the low list.
+std::string SelectionLayout()
+{
+    std::string layout = SelectionGameFile("GUI/Units/LevelSelection.2dl");
+    const std::string list = "Layout2D:GUI.Skins.ListScroller</Asset>";
+    const size_t listAt = layout.find(list);
+    EXPECT_NE(listAt, std::string::npos);
+    if (listAt != std::string::npos)
+        layout.replace(listAt, list.size(), "Layout2D:Test.TinyScroller</Asset>");
+    const size_t resources = layout.find("<Resources>");
+    if (resources != std::string::npos)
+        layout.insert(resources + 11, R"(<Directory Path="GUI\Test\" ExplicitDir="True">
+            <Layout2D Name="Layout2D:Test.TinyScroller" FileName="TinyScroller"/></Directory>)");
+    const auto swap = [&layout](const std::string& from, const std::string& to) {
+        const std::string tag = "<UI_Control Type=\"string\">";
+        const size_t at = layout.find(tag + from + "</UI_Control>");
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            layout.replace(at + tag.size(), from.size(), to);
+    };
+    swap("LevelSelector", "LevelSelectionEntryUnderTest");
+    swap("LevelSelectorChallenge", "LevelSelectionChallengeUnderTest");
+    swap("ChallengeBanner", "LevelSelectionBannerUnderTest");
+    return layout;
+}
+
+class LevelSelectionUnitTest : public GameplayManagerTest
+{
+protected:
+    LevelSelectionUnitTest() { m_ExtraResources = kSelectionResources; }
+
+    void WriteFiles() override
+    {
+        m_Dir.WriteFile("GUI/Test/LevelSelection.2dl", SelectionLayout());
+        m_Dir.WriteFile("GUI/Test/TinyScroller.2dl", SelectionTinyScroller());
+        m_Dir.WriteFile("Environments/Location_01/Config/Flight.lua", "Flight = {}\n");
+        m_Dir.WriteFile("Environments/Location_01/Config/Gameplay.lua", GameplayManagerTests::kController);
+    }
+
+    void SetUp() override
+    {
+        GameplayManagerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A location the configuration lists, so that its state is the player's.
+        m_Config["locations"]["1"]["levels"]["1"] = {{"fuel", 1}};
+        Skyhaul::GameData::SetGameConfig(m_Config);
+        MoveFlightTo(kLocation);
+        Orvane::UI::Registry* registry = m_GameContext->GetUIManager()->GetRegistry();
+        registry->RegisterControlFactory(
+            "LevelSelectionEntryUnderTest",
+            new Orvane::GenericTypedFactory<Orvane::UI::Control, LevelSelector>());
+        registry->RegisterControlFactory(
+            "LevelSelectionChallengeUnderTest",
+            new Orvane::GenericTypedFactory<Orvane::UI::Control, LevelSelectorChallenge>());
+        registry->RegisterControlFactory(
+            "LevelSelectionBannerUnderTest",
+            new Orvane::GenericTypedFactory<Orvane::UI::Control, Skyhaul::SliderObject>());
+        registry->RegisterUnitFactory(
+            kUnitClass, new Orvane::GenericTypedFactory<Orvane::UI::Unit, LevelSelectionUnit>());
+        Data().SetLocationState(kLocation, -1);
+    }
+
+    void TearDown() override
+    {
+        if (m_GameContext) {
+            HideUnits();
+            m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
+        }
+        GameplayManagerTest::TearDown();
+    }
+
+    static void SetMaxLevel(int32_t count) { Run("Gameplay.maxLevel = " + std::to_string(count)); }
+
+    // The unit made by the dialog manager, activated with the arguments.
+    LevelSelectionUnit& Show(const char* arguments = "")
+    {
+        auto* unit = dynamic_cast<LevelSelectionUnit*>(
+            Dialogs().LoadUnit("LevelSelection", "Layout2D:Test.LevelSelection", kUnitClass));
+        EXPECT_NE(unit, nullptr);
+        unit->SetArguments(arguments);
+        unit->Activate(false);
+        return *unit;
+    }
+
+    // Challenge key (cid) of location 1 with the levels, shown from level 2 and playable with stars on
+    // level 2; every challenge added before stays in the game configuration.
+    Skyhaul::ChallengeInfo* AddChallenge(const char* key, int32_t cid, int levels)
+    {
+        for (int level = 1; level <= levels; ++level)
+            m_Config["locations"]["1"]["levelsChallenge"][std::to_string(cid)][std::to_string(level)] = {
+                {"low", 10}, {"medium", 20}, {"high", 30}};
+        Skyhaul::GameData::SetGameConfig(m_Config);
+        Data().AddPlayerTag("C_Meadow");
+        Data().UnlockLevelsUpTo(kLocation, 3);
+        Data().SetLevelStars(kLocation, 1, 1);
+        Data().SetLevelStars(kLocation, 2, 1);
+        const nlohmann::json challenge = {
+            {"cid", cid}, {"locations", {kLocation}}, {"min_level_show", 2}, {"min_level_unlocked", 2}};
+        Skyhaul::ChallengeInfo* info =
+            Challenges().AddChallenge(TestSupport::ChallengeBoard(key, challenge, 0, 2000000));
+        EXPECT_NE(info, nullptr);
+        m_Listed.push_back(key);
+        Challenges().SetLocationChallenges(kLocation, m_Listed);
+        return info;
+    }
+    static Skyhaul::ChallengeManager& Challenges() { return *Skyhaul::ChallengeManager::GetInstance(); }
+
+    // The control name of the list item at the top of the list: the one nearest the first item's home.
+    static std::string ScrolledTo(const LevelSelectionUnit& unit)
+    {
+        const auto* scroller = dynamic_cast<const Skyhaul::VerticalScroller*>(unit.GetScroller());
+        if (!scroller || scroller->GetItems().empty())
+            return "<no list>";
+        float top = 0.0f;
+        EXPECT_TRUE(scroller->GetHomePosition(scroller->GetItems().front(), top));
+        const Orvane::UI::Control* nearest = nullptr;
+        float distance = 0.0f;
+        for (const Orvane::UI::Control* item : scroller->GetItems()) {
+            const float d = std::fabs(item->GetHostObject()->GetOffset().y - top);
+            if (!nearest || d < distance) {
+                nearest = item;
+                distance = d;
+            }
+        }
+        return nearest->GetName();
+    }
+    static std::vector<std::string> ListNames(const LevelSelectionUnit& unit)
+    {
+        std::vector<std::string> names;
+        for (const Orvane::UI::Control* item :
+             static_cast<const Skyhaul::ScrollBar*>(unit.GetScroller())->GetItems())
+            names.push_back(item->GetName());
+        return names;
+    }
+
+    std::vector<std::string> m_Listed;
+};
+
+TEST_F(LevelSelectionUnitTest, AOneLevelLocationListsOnlyTheTemplateAndLocksCloseUntilLevelOneIsWon)
+{
+    SetMaxLevel(1);
+    const struct
+    {
+        int32_t lastUnlocked;
+        bool closeEnabled;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastUnlocked);
+        Data().UnlockLevelsUpTo(kLocation, c.lastUnlocked);
+        LevelSelectionUnit& unit = Show();
+        EXPECT_EQ(unit.GetLevelEntries().size(), 1u);
+        EXPECT_EQ(ListNames(unit), std::vector<std::string>{"LevelSelector"});
+        Orvane::UI::Control* close = unit.GetControl(LevelSelectionUnit::kCloseButton);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->IsEnabled(), c.closeEnabled);
+        if (!c.closeEnabled)
+            EXPECT_EQ(close->GetState(), LevelSelectionUnit::kDisabledState);
+        m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
+    }
+}
+
+TEST_F(LevelSelectionUnitTest, TheLevelToPlayNextIsHighlighted)
+{
+    SetMaxLevel(12);
+    const struct
+    {
+        const char* name;
+        int32_t state;
+        int32_t lastUnlocked;
+        std::vector<int32_t> stars;
+        bool challenge;
+        const char* highlighted;
+    } cases[] = {
+        {"first level", -1, 1, {}, false, "LevelSelector"},
+        {"seventh level", -1, 7, {}, false, "LevelSelector-6_"},
+        {"completed: first under three stars", -2, 4, {3, 3, 1, 2}, false, "LevelSelector-2_"},
+        {"completed with every star", -2, 4, {3, 3, 3, 3}, false, "(none)"},
+        {"an unlocked challenge", -1, 3, {}, true, "(none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data().Reset();
+        Data().SetLocationState(kLocation, c.state);
+        Data().UnlockLevelsUpTo(kLocation, c.lastUnlocked);
+        for (size_t level = 0; level < c.stars.size(); ++level)
+            Data().SetLevelStars(kLocation, static_cast<int32_t>(level + 1), c.stars[level]);
+        if (c.challenge)
+            AddChallenge("K", 4, 3);
+        LevelSelectionUnit& unit = Show();
+        const LevelSelector* entry = unit.GetHighlightedEntry();
+        EXPECT_EQ(entry ? entry->GetName() : "(none)", std::string(c.highlighted));
+        if (entry) {
+            Orvane::CMappedInput input;
+            unit.ProcessInput(input);
+            EXPECT_TRUE(entry->GetGreenFrame()->IsVisible());
+        }
+        m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
+        Challenges().RemoveChallenge("K");
+        m_Listed.clear();
+        Challenges().SetLocationChallenges(kLocation, {});
+    }
+}
+
+TEST_F(LevelSelectionUnitTest, ChallengeArgumentsScrollToTheBannerOrElseToTheCurrentLevel)
+{
+    SetMaxLevel(12);
+    AddChallenge("K", 4, 6);
+    Data().UnlockLevelsUpTo(kLocation, 6);
+    const struct
+    {
+        const char* arguments;
+        const char* target;
+    } cases[] = {
+        {"ChallengeBase_K", "SliderObject-13_K"},
+        {"ChallengeBase_K_extra", "LevelSelector-5_"},
+        {"ChallengeBase_Unknown", "LevelSelector-5_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(ScrolledTo(Show(c.arguments)), c.target);
+        m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
+    }
+}
+
+TEST_F(LevelSelectionUnitTest, TheLatestChallengesProgressPicksTheBannerOrItsNextLevel)
+{
+    SetMaxLevel(12);
+    Skyhaul::ChallengeInfo* challenge = AddChallenge("K", 4, 6);
+    ASSERT_NE(challenge, nullptr);
+    Challenges().SetLatestChallenge(kLocation, "K");
+    const struct
+    {
+        int32_t progress;
+        const char* target;
+    } cases[] = {
+        {4, "SliderObject-13_K"},
+        {5, "LevelSelectorChallenge-19_K"},
+        {9, "LevelSelectorChallenge-19_K"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progress);
+        Data().SetChallengeProgress(kLocation, 4, c.progress);
+        EXPECT_EQ(ScrolledTo(Show()), c.target);
+        m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
+    }
+}
+
+TEST_F(LevelSelectionUnitTest, TheRewardsButtonFliesInWhileATierCanBeClaimedAndOutOtherwise)
+{
+    SetMaxLevel(12);
+    // Shown ('x') or not ('.') at 0.5 s, 1.5 s and 6 s after the activation.
+    const struct
+    {
+        const char* name;
+        int32_t completed;
+        const char* tier;
+        const char* shown;
+    } cases[] = {
+        {"two completed", 2, "2", "..."},
+        {"a claimable tier", 5, "5", ".xx"},
+        {"a tier not reached yet", 3, "5", ".x."},
+        {"no tier left", 5, nullptr, "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Skyhaul::LevelRewards::ClearCache();
+        nlohmann::json config = m_Config;
+        config["locations"]["1"]["rewards"] = nlohmann::json::object();
+        if (c.tier)
+            config["locations"]["1"]["rewards"][c.tier] = {{"coins", 100}, {"gems", 0}, {"fuel", 0}};
+        Skyhaul::GameData::SetGameConfig(config);
+        TestSupport::ContentHelperRig content;
+        Data().Reset();
+        Data().SetLocationState(kLocation, -1);
+        Data().UnlockLevelsUpTo(kLocation, c.completed + 1);
+        for (int32_t level = 1; level <= c.completed; ++level)
+            Data().SetLevelStars(kLocation, level, 1);
+        LevelSelectionUnit& unit = Show();
+        ASSERT_NE(unit.GetRewardButtonBack(), nullptr);
+        std::string shown;
+        float at = 0.0f;
+        for (float checkpoint : {0.5f, 1.5f, 6.0f}) {
+            for (; at < checkpoint; at += kDt)
+                unit.Update(kDt);
+            shown += unit.GetRewardButtonBack()->IsVisible() ? 'x' : '.';
+        }
+        EXPECT_EQ(shown, c.shown);
+        m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
+    }
+    Skyhaul::LevelRewards::ClearCache();
+}
+
+TEST_F(LevelSelectionUnitTest, SpendingOrGainingFuelResetsEveryEntryOnce)
+{
+    SetMaxLevel(4);
+    Data().UnlockLevelsUpTo(kLocation, 4);
+    for (int32_t level = 1; level <= 4; ++level)
+        Data().SetLevelStars(kLocation, level, 1);
+    LevelSelectionUnit& unit = Show();
+    const LevelSelector* fourth = unit.GetLevelEntries().at(3);
+    ASSERT_EQ(fourth->GetShownStars(), 1);
+    for (int32_t change : {-2, 3}) {
+        SCOPED_TRACE(change);
+        const int32_t before = fourth->GetShownStars();
+        const int32_t stored = before % 2 + 1;
+        Data().SetLevelStars(kLocation, 4, stored);
+        unit.Update(kDt);
+        EXPECT_EQ(fourth->GetShownStars(), before) << "no fuel change, no reset";
+        Data().SetFuel(Data().GetFuel() + change);
+        unit.Update(kDt);
+        EXPECT_EQ(fourth->GetShownStars(), stored);
+        Data().SetLevelStars(kLocation, 4, 3);
+        unit.Update(kDt);
+        EXPECT_EQ(fourth->GetShownStars(), stored) << "reset once";
+    }
+}
+
+TEST_F(LevelSelectionUnitTest, AChallengeEndingWhileShownLeavesTheOtherSectionsAfterTheLevels)
+{
+    SetMaxLevel(3);
+    AddChallenge("K", 4, 2);
+    AddChallenge("L", 5, 1);
+    LevelSelectionUnit& unit = Show();
+    ASSERT_EQ(unit.GetChallengeSections().size(), 2u);
+    ASSERT_NE(unit.GetHighlightedChallengeEntry(), nullptr);
+    Challenges().RemoveChallenge("K");
+    m_Listed = {"L"};
+    EXPECT_EQ(unit.GetChallengeSections().count("K"), 0u);
+    EXPECT_EQ(unit.GetControl("LevelSelectorChallenge-5_K"), nullptr);
+    EXPECT_EQ(
+        ListNames(unit),
+        (std::vector<std::string>{"LevelSelector", "LevelSelector-1_", "LevelSelector-2_", "SliderObject-8_L",
+                                  "LevelSelectorChallenge-9_L", "LevelSelectorChallenge-10_L"}));
+    EXPECT_EQ(unit.GetHighlightedChallengeEntry(), nullptr);
+}
+
+TEST_F(LevelSelectionUnitTest, UpgradesWhileTheGalleyDialogIsOpenOnlyCloseTheLevelSelection)
+{
+    SetMaxLevel(2);
+    Skyhaul::BaseUnit* galley = ShowUnit("KitchenUpgrade");
+    ASSERT_NE(galley, nullptr);
+    LevelSelectionUnit& unit = Show();
+    Orvane::UI::ActionParameters show("", "LevelSelection", false, false, false, nullptr, "", 0);
+    Dialogs().ShowUnit(&show);
+    ASSERT_TRUE(unit.IsActive());
+    Orvane::UI::ActionParameters upgrades("LevelSelection", "KitchenUpgrade", false, false, false, nullptr,
+                                          "", 0);
+    StandInLog::Clear();
+    unit.OnShowUpgrades(&upgrades);
+    DialogFrames(4, 0.1f);
+    EXPECT_FALSE(unit.IsActive());
+    EXPECT_TRUE(galley->IsActive());
+    const Skyhaul::BaseUnit* navigation = Dialogs().FindUnit("NavigationButtonsFlight");
+    EXPECT_TRUE(!navigation || !navigation->IsActive());
+}
+
+TEST_F(LevelSelectionUnitTest, ADestroyedUnitIsNeverCalledByTheChallengeManager)
+{
+    SetMaxLevel(2);
+    AddChallenge("K", 4, 2);
+    AddChallenge("L", 5, 2);
+    Orvane::UI::InputIds ids;
+    {
+        LevelSelectionUnit unit;
+        unit.Init("LevelSelection", "Layout2D:Test.LevelSelection", m_Resources,
+                  m_GameContext->GetUIManager()->GetRegistry(), &ids);
+        unit.Activate(false);
+        ASSERT_EQ(unit.GetChallengeSections().size(), 2u);
+    }
+    // Under the address sanitizer a call into the freed unit would stop the test here.
+    Challenges().RemoveChallenge("K");
+    Skyhaul::Nimbrel_Helper::SetServerTimeMs(3000000000);
+    Challenges().Update(kDt);
+    EXPECT_EQ(Challenges().FindChallenge("K"), nullptr);
+}
+}
+}

@@ -478,6 +478,12 @@ Event* EventHelper::GetEvent(const char* name) const
     return found != m_Current->byName.end() ? found->second : nullptr;
 }
 
+bool EventHelper::IsEventNamed(const Orvane::CEvent& event, const char* name)
+{
+    const int32_t id = GetEventId(name);
+    return id >= 0 && event.GetType() == static_cast<uint32_t>(id);
+}
+
 int32_t EventHelper::GetEventId(const char* name)
 {
     if (!name)

@@ -24,6 +24,7 @@
 
 namespace Orvane
 {
+class CEvent;
 class CEventDispatcher;
 class IEventHandler;
 }
@@ -70,6 +71,8 @@ public:
     // Lookups in the current registry; with none, only the engine names resolve.
     Event* GetEvent(const char* name) const;
     static int32_t GetEventId(const char* name);
+    // The event is of the type registered under the name; false for an unknown name.
+    static bool IsEventNamed(const Orvane::CEvent& event, const char* name);
     // Null for an unknown id.
     const char* GetEventName(int32_t id) const;
     bool IsEventRegistered(const char* name) const;

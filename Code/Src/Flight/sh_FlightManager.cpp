@@ -141,12 +141,6 @@ void ReadRenderDummiesSwitch()
     }
     lua_pop(l, 1);
 }
-
-bool IsEvent(const Orvane::CEvent& event, const char* name)
-{
-    const int32_t id = EventHelper::GetEventId(name);
-    return id >= 0 && event.GetType() == static_cast<uint32_t>(id);
-}
 }
 
 FlightManager::FlightManager() : EventHandler(kHandlerName), m_UpgradeManager(FindUpgradeManager()) {}
@@ -395,17 +389,17 @@ void FlightManager::Reset()
 
 int32_t FlightManager::HandleEvent(const Orvane::CEvent& event)
 {
-    if (IsEvent(event, "CartMoved")) {
+    if (EventHelper::IsEventNamed(event, "CartMoved")) {
         if (m_GameplayManager)
             m_GameplayManager->OnCartMoved();
-    } else if (IsEvent(event, "OnLevelStart")) {
+    } else if (EventHelper::IsEventNamed(event, "OnLevelStart")) {
         OnLevelStart(event);
-    } else if (IsEvent(event, "PAUSE_APP")) {
+    } else if (EventHelper::IsEventNamed(event, "PAUSE_APP")) {
         // The release comes at the position the holder converted last: that position run through the
         // conversion again would move the held item.
         if (m_ItemHolder && GameplayManager::IsLevelRunning())
             m_ItemHolder->ReleasePointer();
-    } else if (IsEvent(event, "SessionStarted")) {
+    } else if (EventHelper::IsEventNamed(event, "SessionStarted")) {
         OnSessionStarted(event);
     }
     return 3;

@@ -58,6 +58,7 @@
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_ManagementState.h"
+#include "Src/Utilities/sh_StateResources.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -157,12 +158,6 @@ void ExchangeFontParams(Orvane::CResourceFont& a, Orvane::CResourceFont& b)
     a.Swap(b);
     a.SetName(nameA);
     b.SetName(nameB);
-}
-
-bool IsEventNamed(const Orvane::CEvent& event, const char* name)
-{
-    const int32_t id = EventHelper::GetEventId(name);
-    return id >= 0 && event.GetType() == static_cast<uint32_t>(id);
 }
 }
 
@@ -407,34 +402,12 @@ void FlightState::UpdateQualityProbe(uint32_t state)
     }
 }
 
-std::vector<Orvane::CResourceBase*>
-FlightState::CollectLayoutResources(const std::vector<std::string>& lists) const
-{
-    std::vector<Orvane::CResourceBase*> found;
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    if (!resources)
-        return found;
-    const std::string root = GetConfig() ? GetConfig()->GetRootPath().CStr() : "";
-    std::vector<CString> layouts;
-    for (const std::string& list : lists)
-        KettleCore::Utilities::ResourceManager::CollectLayouts(list.c_str(), root.c_str(), layouts);
-    for (const CString& layout : layouts)
-        if (Orvane::CResourceBase* resource = resources->GetResource(layout.CStr()))
-            found.push_back(resource);
-    return found;
-}
-
 void FlightState::RequestDialogResources()
 {
-    KettleCore::Utilities::ResourceManager* helper = KettleCore::Utilities::ResourceManager::GetInstance();
-    if (!helper)
-        return;
-    const std::vector<std::string> lists = {
-        "Config\\ResourceListDialogs.res",
-        LocationResourceName("Environments\\Location_%02d\\ResourcesLayout.res", GetLocation())};
-    for (Orvane::CResourceBase* resource : CollectLayoutResources(lists))
-        helper->RequestResourceTree(resource);
-    ResourceHelper::LoadRequestedAsync();
+    RequestListedLayoutTrees(
+        {"Config\\ResourceListDialogs.res",
+         LocationResourceName("Environments\\Location_%02d\\ResourcesLayout.res", GetLocation())},
+        GetConfig());
 }
 
 bool FlightState::BuildStep()
@@ -661,7 +634,7 @@ void FlightState::HandleInput(float)
 
 int32_t FlightState::HandleEvent(const Orvane::CEvent& event)
 {
-    if (IsEventNamed(event, "PLAYER_DATA_UPDATED")) {
+    if (EventHelper::IsEventNamed(event, "PLAYER_DATA_UPDATED")) {
         if (m_FlightBuilt)
             m_ReturnToMapPending = true;
     } else if (event.GetType() == Orvane::EventViewportChanged) {
@@ -687,14 +660,6 @@ void FlightState::Reset()
         m_FlightManager->Reset();
     if (m_PlaneRenderManager)
         m_PlaneRenderManager->Reset();
-}
-
-void FlightState::ReleaseLayoutTrees(const char* listFile)
-{
-    if (KettleCore::Utilities::ResourceManager* helper =
-            KettleCore::Utilities::ResourceManager::GetInstance())
-        for (Orvane::CResourceBase* resource : CollectLayoutResources({listFile}))
-            helper->ReleaseResourceTree(resource);
 }
 
 void FlightState::Leave()
@@ -728,10 +693,10 @@ void FlightState::Leave()
         m_FlightManager->ReleaseBaseResources();
 
     const int32_t location = GetLocation();
-    ReleaseLayoutTrees(kDialogLayoutList);
+    ReleaseListedLayoutTrees({kDialogLayoutList}, GetConfig());
     RemoveLocationFonts();
-    ReleaseLayoutTrees(
-        LocationResourceName("Environments/Location_%02d/ResourcesLayout.res", location).c_str());
+    ReleaseListedLayoutTrees(
+        {LocationResourceName("Environments/Location_%02d/ResourcesLayout.res", location)}, GetConfig());
     RemovePassengers();
 
     if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr) {

@@ -113,9 +113,6 @@ public:
 private:
     void InstallLocationFonts();
     void RemoveLocationFonts();
-    // The registered layouts that the lists name, in file order.
-    std::vector<Orvane::CResourceBase*> CollectLayoutResources(const std::vector<std::string>& lists) const;
-    void ReleaseLayoutTrees(const char* listFile);
     void DrawOverTop();
     void DestroyFlightObjects();
     void RemovePassengers();

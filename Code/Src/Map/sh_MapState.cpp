@@ -38,6 +38,7 @@
 #include "Src/UI/sh_OverTopObjects.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_ManagementState.h"
+#include "Src/Utilities/sh_StateResources.h"
 #include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -63,29 +64,6 @@ Orvane::CSceneManager* MapStateScene()
 {
     Orvane::CRenderModule* render = Orvane::CRenderModule::GetInstance();
     return render ? render->GetSceneManager() : nullptr;
-}
-
-bool MapStateIsEvent(const Orvane::CEvent& event, const char* name)
-{
-    const int32_t id = EventHelper::GetEventId(name);
-    return id >= 0 && event.GetType() == static_cast<uint32_t>(id);
-}
-
-// The layouts the list names that the resource manager has.
-std::vector<Orvane::CResourceBase*> MapStateListedLayouts(const Orvane::CAppConfig* config)
-{
-    std::vector<Orvane::CResourceBase*> found;
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    if (!resources)
-        return found;
-    const std::string root = config ? config->GetRootPath().CStr() : "";
-    std::vector<CString> layouts;
-    KettleCore::Utilities::ResourceManager::CollectLayouts(MapState::kDialogLayoutList, root.c_str(),
-                                                           layouts);
-    for (const CString& layout : layouts)
-        if (Orvane::CResourceBase* resource = resources->GetResource(layout.CStr()))
-            found.push_back(resource);
-    return found;
 }
 }
 
@@ -260,22 +238,9 @@ void MapState::UpdateBuiltMap(float dt, bool zoomAlways)
 
 void MapState::RequestMapResources()
 {
-    if (KettleCore::Utilities::ResourceManager* helper =
-            KettleCore::Utilities::ResourceManager::GetInstance()) {
-        for (Orvane::CResourceBase* resource : MapStateListedLayouts(GetConfig()))
-            helper->RequestResourceTree(resource);
-        ResourceHelper::LoadRequestedAsync();
-    }
+    RequestListedLayoutTrees({kDialogLayoutList}, GetConfig());
     KettleCore::Utilities::TextHelper::ClearGlyphCache();
     m_ResourcesRequested = true;
-}
-
-void MapState::ReleaseLayoutTrees()
-{
-    if (KettleCore::Utilities::ResourceManager* helper =
-            KettleCore::Utilities::ResourceManager::GetInstance())
-        for (Orvane::CResourceBase* resource : MapStateListedLayouts(GetConfig()))
-            helper->ReleaseResourceTree(resource);
 }
 
 void MapState::BuildMap()
@@ -404,11 +369,12 @@ int32_t MapState::HandleEvent(const Orvane::CEvent& event)
 {
     if (!m_Built || !m_MapUnit)
         return 3;
-    if (MapStateIsEvent(event, "PLAYER_DATA_UPDATED") || MapStateIsEvent(event, "ACHIEVEMENTS_UPDATED"))
+    if (EventHelper::IsEventNamed(event, "PLAYER_DATA_UPDATED") ||
+        EventHelper::IsEventNamed(event, "ACHIEVEMENTS_UPDATED"))
         m_MapUnit->RefreshAll(false);
-    else if (MapStateIsEvent(event, "DAILYREWARDS_UPDATED"))
+    else if (EventHelper::IsEventNamed(event, "DAILYREWARDS_UPDATED"))
         m_MapUnit->UpdateDailyRewardsBadge();
-    else if (MapStateIsEvent(event, "FRIENDS_UPDATED"))
+    else if (EventHelper::IsEventNamed(event, "FRIENDS_UPDATED"))
         m_MapUnit->UpdateInviteFriends();
     return 3;
 }
@@ -447,7 +413,7 @@ void MapState::Leave()
     m_ResourcesRequested = false;
     m_Built = false;
     if (requested)
-        ReleaseLayoutTrees();
+        ReleaseListedLayoutTrees({kDialogLayoutList}, GetConfig());
     if (m_ZoomRenderer)
         m_ZoomRenderer->Deactivate();
     if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr) {

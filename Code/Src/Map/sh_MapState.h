@@ -149,7 +149,6 @@ private:
     // Step f of a built frame: a deep link, or once a run the account reminder.
     void UpdateLinksAndReminder();
     bool OpenTournamentPopup(const std::string& unit, const std::string& argument);
-    void ReleaseLayoutTrees();
     void RemoveMapRenderNode();
     // The end of Leave on a quit: the game context deleted and the application's glue released.
     void QuitFromMap();

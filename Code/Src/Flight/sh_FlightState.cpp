@@ -59,6 +59,7 @@
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/Utilities/sh_ManagementState.h"
 #include "Src/Utilities/sh_StateResources.h"
+#include "Src/Utilities/sh_StateScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -607,19 +608,8 @@ void FlightState::OnMappedInput(Orvane::CMappedInput& input)
 {
     if (CViewCamera* camera = CViewCamera::GetCurrent())
         camera->Apply();
-    GameData* data = GameData::GetInstance();
-    if (data && data->IsVideoAdShowing())
+    if (!RouteInputToDialogs(input, m_StartScreen, m_DialogsRequested && m_FlightBuilt, m_GameContext, this))
         return;
-    if (m_StartScreen && m_StartScreen->IsActive()) {
-        m_StartScreen->ProcessInput(input);
-        return;
-    }
-    if (!m_DialogsRequested || !m_FlightBuilt)
-        return;
-    if (TutorialManager* tutorials = TutorialManager::GetInstance())
-        tutorials->ProcessInput(input, 0.0f, 0.0f);
-    if (m_GameContext)
-        m_GameContext->HandleInput(input, this);
     GameManager* game = GameManager::GetInstance();
     if (m_FlightManager && game && game->IsInputAllowed() &&
         !(m_DialogManager && m_DialogManager->IsAnyUnitShown()))

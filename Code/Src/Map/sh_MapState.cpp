@@ -343,20 +343,8 @@ void MapState::HandleInput(float)
 
 void MapState::OnMappedInput(Orvane::CMappedInput& input)
 {
-    const GameData* data = GameData::GetInstance();
-    if (data && data->IsVideoAdShowing())
-        return;
-    if (m_StartScreen && m_StartScreen->IsActive()) {
-        m_StartScreen->ProcessInput(input);
-        return;
-    }
-    if (!m_ResourcesRequested || !m_Built)
-        return;
-    if (TutorialManager* tutorials = TutorialManager::GetInstance())
-        tutorials->ProcessInput(input, 0.0f, 0.0f);
-    if (m_GameContext)
-        m_GameContext->HandleInput(input, this);
-    if (m_DialogManager && m_DialogManager->IsAnyUnitShown())
+    if (!RouteInputToDialogs(input, m_StartScreen, m_ResourcesRequested && m_Built, m_GameContext, this) ||
+        (m_DialogManager && m_DialogManager->IsAnyUnitShown()))
         return;
     if (m_MapUnit)
         m_MapUnit->ProcessInput(input);

@@ -5,10 +5,13 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
 #include "Src/sh_GameContext.h"
+#include "Src/sh_GameData.h"
 #include "Src/sh_StateChanger.h"
 
 namespace Skyhaul
@@ -63,6 +66,25 @@ void LeaveStateScreen()
     dialogs->HideAllUnitsNow();
     if (HudHelper* hud = dialogs->GetHudHelper())
         hud->HideNow();
+}
+
+bool RouteInputToDialogs(Orvane::CMappedInput& input, StartScreen* startScreen, bool built,
+                         GameContext* context, Orvane::IApplicationState* state)
+{
+    const GameData* data = GameData::GetInstance();
+    if (data && data->IsVideoAdShowing())
+        return false;
+    if (startScreen && startScreen->IsActive()) {
+        startScreen->ProcessInput(input);
+        return false;
+    }
+    if (!built)
+        return false;
+    if (TutorialManager* tutorials = TutorialManager::GetInstance())
+        tutorials->ProcessInput(input, 0.0f, 0.0f);
+    if (context)
+        context->HandleInput(input, state);
+    return true;
 }
 
 void EnterFlightEnvironmentIfRequested()

@@ -1,12 +1,22 @@
 // Each game state's own screen: shown over the scene when the state is entered (the start screen may
 // still cover it) and taken down with every other unit when the state is left, with the UI render
-// node put into the state's scene; and what the states do for the still behind the dialogs.
+// node put into the state's scene; the input steps the states share, and what they do for the still
+// behind the dialogs.
 #pragma once
 
 #include <cstdint>
 
+namespace Orvane
+{
+class CMappedInput;
+class IApplicationState;
+}
+
 namespace Skyhaul
 {
+class GameContext;
+class StartScreen;
+
 void EnterStateScreen(const char* unitId, const char* layer);
 // A state whose screen is a HUD unit: the HUD shows the mode's unit at once, with the HUD's units made
 // again when a state before destroyed them.
@@ -16,6 +26,11 @@ void LeaveStateScreen();
 void EnterFlightEnvironmentIfRequested();
 // The flight state's Leave: back to the global script environment.
 void LeaveFlightEnvironment();
+// The input steps the map and the flight share: none while a video ad shows, the start screen alone
+// while it is active, and once the state's scene is built the tutorials and then the dialog units. True
+// when the input went through them, so that the state's own scene may take it next.
+bool RouteInputToDialogs(Orvane::CMappedInput& input, StartScreen* startScreen, bool built,
+                         GameContext* context, Orvane::IApplicationState* state);
 // The still behind the dialogs reset, as the map state is entered and left.
 void ResetBackgroundShadow();
 }

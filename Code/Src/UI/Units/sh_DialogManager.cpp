@@ -295,6 +295,26 @@ void DialogManager::RefreshRenderers()
         entry.renderer->SetLayout(entry.unit ? entry.unit->GetLayout() : nullptr);
 }
 
+void DialogManager::RecaptureShadowAfterHudSwitch()
+{
+    if (!m_HudHelper || !m_HudHelper->GetModeQueue().empty())
+        return;
+    const int32_t mode = m_HudHelper->GetCurrentMode();
+    if (mode == m_ShadowHudMode)
+        return;
+    m_ShadowHudMode = mode;
+    RecaptureBackgroundShadow();
+}
+
+void DialogManager::RecaptureBackgroundShadow()
+{
+    if (!m_Shadow || !m_Shadow->IsShadowRequested() || m_Shadow->IsFadingOut())
+        return;
+    m_Shadow->Reset();
+    m_Shadow->SetShadowRequested(true);
+    m_Shadow->SetSkipFadeIn(true);
+}
+
 StartScreen* DialogManager::GetStartScreen() const
 {
     return m_StartScreen.get();
@@ -340,6 +360,7 @@ void DialogManager::Update(float dt)
         m_StartScreen->Update(dt);
     if (m_HudHelper)
         m_HudHelper->Update(dt);
+    RecaptureShadowAfterHudSwitch();
     m_NotificationManager->Update(dt);
     if (m_UIManager)
         m_UIManager->Update(dt);

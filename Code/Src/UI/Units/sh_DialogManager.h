@@ -190,6 +190,8 @@ public:
     // The still under the topmost unit that is no overlay, or none; whether it appears at full
     // strength at once.
     void UpdateBackgroundShadow();
+    // While the still is requested, it is taken again from the next frame, at full strength.
+    void RecaptureBackgroundShadow();
     // The between-levels view: ActiveUnit switched to the galley's "KitchenUpgrade" and
     // "NavigationButtonsFlight" shown over it, both with the parameters' fade.
     void ShowNavigation(Orvane::UI::ActionParameters* parameters);
@@ -400,6 +402,9 @@ private:
     void RegisterIfHudUnit(BaseUnit* unit);
     // Points every renderer at its unit's current layout.
     void RefreshRenderers();
+    // The still behind a dialog holds the HUD as it was when taken: one that has switched since would
+    // stay hidden under it while it takes the touches, so the still is taken again.
+    void RecaptureShadowAfterHudSwitch();
     void FinishNewHides();
     void CompleteHides();
     // The stack as the engine lists its shown units, then the still and the pauses that follow it.
@@ -446,6 +451,7 @@ private:
     bool m_NavigationButtonsPending = false;
     bool m_SceneSetUp = false;
     bool m_AfterFlightDone = false;
+    int32_t m_ShadowHudMode = -1; // no HUD mode yet
     bool m_StartScreenRequested = false;
     bool m_UnitsBlocked = false;
     bool m_ForceShow = false;

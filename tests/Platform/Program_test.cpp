@@ -675,6 +675,29 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
     ASSERT_FALSE(levels.empty());
     TestSupport::ExpectLikeGoldenImage(
         levels, 120, 162, std::string(SKYHAUL_UI_GOLDEN_DATA) + "level_selection.png", {24, 0.01});
+    // The HUD's "Map" button at the right edge, clear of the list, in the shaded still under it.
+    EXPECT_TRUE(Near(PixelOf(png, 1162, 440), {169, 116, 44}, 8)) << "the HUD shows under the list";
+}
+
+// The level selection's entry of the level to play next opens its level info popup over the list: the
+// level's number, its stars to win, its fuel price and the button that starts it.
+TEST(Program, TheLevelSelectionsEntryOpensTheLevelInfoPopupOverTheList)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "info.png";
+    const Result r = RunProgram("--frames 420 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "LevelInfo.input --screenshot " +
+                                    png + ReturningPlayerData(data),
+                                dir.Path(), "detect_leaks=0");
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Entered the flight state", "FlightState: SessionStarted"});
+    EXPECT_EQ(r.output.find("Gameplay: Start level"), std::string::npos) << "the popup only shows";
+    // The popup over the list in the middle, a quarter of the size.
+    const std::vector<uint8_t> popup = ShrunkBox(png, 400, 88, 480, 544, 4);
+    ASSERT_FALSE(popup.empty());
+    TestSupport::ExpectLikeGoldenImage(
+        popup, 120, 136, std::string(SKYHAUL_UI_GOLDEN_DATA) + "level_info_over_selection.png", {24, 0.01});
 }
 
 // Without a click after the logos, the start decision at the first frame with the player data sends the
@@ -778,7 +801,7 @@ TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAnd
     // The pause unit's dark blue panel (40, 60, 90 at 245 of 255) over the flight, which the background
     // shadow shows as a blurred and shaded still: the cabin's wall (214, 206, 190) darkened.
     EXPECT_TRUE(Near(PixelOf(png, 460, 250), {40, 62, 92}, 4)) << "the pause unit shows";
-    EXPECT_TRUE(Near(PixelOf(png, 200, 300), {173, 168, 157}, 6)) << "the cabin's wall shaded under it";
+    EXPECT_TRUE(Near(PixelOf(png, 1100, 250), {173, 168, 157}, 6)) << "the cabin's wall shaded under it";
 }
 
 // Level 1 of location 1 set up from its level file: the level controller's request script is handed

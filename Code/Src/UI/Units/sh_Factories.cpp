@@ -30,6 +30,7 @@
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
+#include "Src/UI/Controllers/sh_ChallengeBanner.h"
 #include "Src/UI/Controllers/sh_Container.h"
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
@@ -218,7 +219,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("LevelRewardsButton", LevelRewardsButton, LevelRewardsButton);
     SKYHAUL_CONTROL_ROW("PlayerProfileAvatarSelector", StandInControl, PlayerProfileAvatarSelector);
     SKYHAUL_CONTROL_ROW("ChallengeTimer", ChallengeTimer, ChallengeTimer);
-    SKYHAUL_CONTROL_ROW("ChallengeBanner", StandInControl, ChallengeBanner);
+    SKYHAUL_CONTROL_ROW("ChallengeBanner", ChallengeBanner, ChallengeBanner);
     SKYHAUL_CONTROL_ROW("Friend", StandInControl, Friend);
     SKYHAUL_CONTROL_ROW("HoldButton", HoldButton, HoldButton);
 }

@@ -16,6 +16,7 @@
 #include "Src/Map/sh_LevelRewardsButton.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/Controllers/sh_ChallengeBanner.h"
 #include "Src/UI/Controllers/sh_LevelSelector.h"
 #include "Src/UI/Controllers/sh_LevelSelectorChallenge.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
@@ -117,10 +118,11 @@ void LevelSelectionUnit::OnLayoutCreated()
             control->SetEnabled(false);
             control->SetVisible(false);
         } else if (name == kBannerTemplate) {
-            m_BannerTemplate = dynamic_cast<SliderObject*>(control);
+            m_BannerTemplate = dynamic_cast<ChallengeBanner*>(control);
+            control->SetVisible(false);
             if (!m_BannerTemplate)
-                Plinth::Log(
-                    "LevelSelection: the challenge banner is no list item; sections have no banner\n");
+                Plinth::Log("LevelSelection: %s is no challenge banner; sections have no banner\n",
+                            kBannerTemplate);
         }
     }
     m_TournamentTab = dynamic_cast<SmartButton*>(GetControl("TournamentTab"));
@@ -356,14 +358,14 @@ void LevelSelectionUnit::BuildSection(const std::string& key, ChallengeInfo* cha
     GameplayManager* gameplay = LevelSelectionGameplay();
     const int32_t base = scroller ? static_cast<int32_t>(scroller->GetItemCount()) : 0;
     if (m_BannerTemplate) {
-        if (SliderObject* banner = m_BannerTemplate->Clone()) {
+        if (ChallengeBanner* banner = m_BannerTemplate->Clone()) {
             section.banner = banner;
             RegisterEntry(banner, base + 1, key, m_BannerTemplate->GetHostObject());
             InsertIntoList(banner->GetHostObject(), m_BannerTemplate->GetHostObject());
             if (scroller)
                 scroller->AddItem(banner);
             banner->OnLayoutAttached();
-            if (auto* timer = dynamic_cast<ChallengeTimer*>(banner->FindChild(kBannerTimer)))
+            if (ChallengeTimer* timer = banner->GetChallengeTimer())
                 timer->SetChallenge(key);
         }
     }

@@ -22,6 +22,7 @@ class CTextObject;
 
 namespace Skyhaul
 {
+class ChallengeBanner;
 class ChallengeInfo;
 class ChallengeManager;
 class LevelRewardsButton;
@@ -38,7 +39,6 @@ public:
     static constexpr const char* kTemplateEntry = "LevelSelector";
     static constexpr const char* kChallengeTemplate = "LevelSelectorChallenge";
     static constexpr const char* kBannerTemplate = "ChallengeBanner";
-    static constexpr const char* kBannerTimer = "ChallengeTimer";
     static constexpr const char* kListContainer = "LevelSelectionLayout";
     static constexpr const char* kChallengeArguments = "ChallengeBase_";
     static constexpr const char* kCloseButton = "CloseButton";
@@ -59,7 +59,7 @@ public:
 
     struct ChallengeSection
     {
-        SliderObject* banner = nullptr;
+        ChallengeBanner* banner = nullptr;
         LevelSelectorChallenge* closingEntry = nullptr;
         std::map<int32_t, LevelSelectorChallenge*> levelEntries;
     };
@@ -159,7 +159,7 @@ private:
     bool m_LocationCompletePending = false;
     int32_t m_FuelSnapshot = 0;
     LevelSelectorChallenge* m_ChallengeTemplate = nullptr;
-    SliderObject* m_BannerTemplate = nullptr;
+    ChallengeBanner* m_BannerTemplate = nullptr;
     std::map<std::string, ChallengeSection> m_ChallengeSections;
     Orvane::Layout::IObject* m_RewardPopup = nullptr;
     Orvane::Layout::CTextObject* m_RewardPopupText = nullptr;

@@ -20,6 +20,7 @@
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/Controllers/sh_ChallengeBanner.h"
 #include "Src/UI/Controllers/sh_LevelSelector.h"
 #include "Src/UI/Controllers/sh_LevelSelectorChallenge.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
@@ -231,7 +232,7 @@ bool LevelSelectionUnit::Update(float dt)
         return BaseUnit::Update(dt);
     for (const auto& [key, section] : m_ChallengeSections)
         if (section.banner)
-            if (Orvane::UI::Control* timer = section.banner->FindChild(kBannerTimer))
+            if (ChallengeTimer* timer = section.banner->GetChallengeTimer())
                 timer->Update(dt);
     if (const ScrollBar* scroller = LevelSelectionFrameScroller(*this); scroller && scroller->IsScrolling())
         if (m_RewardPopup)

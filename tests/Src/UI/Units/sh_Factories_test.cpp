@@ -31,6 +31,7 @@
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
+#include "Src/UI/Controllers/sh_ChallengeBanner.h"
 #include "Src/UI/Controllers/sh_Container.h"
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
@@ -370,7 +371,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LevelRewardsButton", typeid(Skyhaul::LevelRewardsButton)},
         {"PlayerProfileAvatarSelector", controlFallback},
         {"ChallengeTimer", typeid(ChallengeTimer)},
-        {"ChallengeBanner", controlFallback},
+        {"ChallengeBanner", typeid(Skyhaul::ChallengeBanner)},
         {"Friend", controlFallback},
         {"HoldButton", typeid(Skyhaul::HoldButton)},
     };

@@ -15,11 +15,15 @@
 #include "Src/Content/ContentHelperRig.h"
 #include "Src/Map/sh_LevelRewards.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentBase.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/UI/Controllers/sh_ChallengeBanner.h"
 #include "Src/UI/Controllers/sh_LevelSelector.h"
 #include "Src/UI/Controllers/sh_LevelSelectorChallenge.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
 #include "Src/UI/Controllers/sh_VerticalScroller.h"
 #include "Src/UI/Units/sh_LevelSelectionUnit.h"
+#include "Src/UI/sh_ChallengeTimer.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +141,7 @@ protected:
             new Orvane::GenericTypedFactory<Orvane::UI::Control, LevelSelectorChallenge>());
         registry->RegisterControlFactory(
             "LevelSelectionBannerUnderTest",
-            new Orvane::GenericTypedFactory<Orvane::UI::Control, Skyhaul::SliderObject>());
+            new Orvane::GenericTypedFactory<Orvane::UI::Control, Skyhaul::ChallengeBanner>());
         registry->RegisterUnitFactory(
             kUnitClass, new Orvane::GenericTypedFactory<Orvane::UI::Unit, LevelSelectionUnit>());
         Data().SetLocationState(kLocation, -1);
@@ -300,7 +304,15 @@ TEST_F(LevelSelectionUnitTest, ChallengeArgumentsScrollToTheBannerOrElseToTheCur
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        EXPECT_EQ(ScrolledTo(Show(c.arguments)), c.target);
+        const LevelSelectionUnit& unit = Show(c.arguments);
+        EXPECT_EQ(ScrolledTo(unit), c.target);
+        // The banner's countdown follows its section's challenge.
+        const auto section = unit.GetChallengeSections().find("K");
+        ASSERT_NE(section, unit.GetChallengeSections().end());
+        ASSERT_NE(section->second.banner, nullptr);
+        const Skyhaul::ChallengeTimer* timer = section->second.banner->GetChallengeTimer();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->GetChallengeName(), "K");
         m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
     }
 }
@@ -435,6 +447,63 @@ TEST_F(LevelSelectionUnitTest, UpgradesWhileTheGalleyDialogIsOpenOnlyCloseTheLev
     EXPECT_TRUE(galley->IsActive());
     const Skyhaul::BaseUnit* navigation = Dialogs().FindUnit("NavigationButtonsFlight");
     EXPECT_TRUE(!navigation || !navigation->IsActive());
+}
+
+TEST_F(LevelSelectionUnitTest, TheTournamentTabsFollowTheirStatesAndOnlyARunningOneIsEntered)
+{
+    SetMaxLevel(2);
+    using Skyhaul::TournamentManager;
+    constexpr int kRunning = TournamentManager::kStateRunning;
+    const struct
+    {
+        int tournament;
+        int race;
+        bool tabShown;
+        bool raceShown;
+        bool raceEnabled;
+    } cases[] = {
+        {0, 0, false, false, false},
+        {kRunning, 0, true, true, false},
+        {0, kRunning, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tournament) + " " + std::to_string(c.race));
+        TournamentManager::SetTournamentState(kLocation, 0, c.tournament);
+        TournamentManager::SetTournamentState(kLocation, 1, c.race);
+        LevelSelectionUnit& unit = Show();
+        const Orvane::UI::Control* tab = unit.GetControl("TournamentTab");
+        const Orvane::UI::Control* race = unit.GetControl("DailyRaceTab");
+        ASSERT_NE(tab, nullptr);
+        ASSERT_NE(race, nullptr);
+        EXPECT_EQ(tab->IsEnabled(), c.tabShown);
+        EXPECT_EQ(tab->IsVisible(), c.tabShown);
+        EXPECT_EQ(race->IsEnabled(), c.raceEnabled);
+        EXPECT_EQ(race->IsVisible(), c.raceShown);
+        m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
+    }
+
+    // The classic tournament runs, the daily race does not.
+    TournamentManager::SetTournamentState(kLocation, 0, kRunning);
+    TournamentManager::SetTournamentState(kLocation, 1, 0);
+    Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
+    ui->CreateUnit("TournamentBase", "Layout2D:None", "TournamentBase", m_Resources, nullptr);
+    ui->CreateUnit("DailyTournamentBase", "Layout2D:None", "DailyTournamentBase", m_Resources, nullptr);
+    auto* screen = dynamic_cast<Skyhaul::TournamentBase*>(Dialogs().FindUnit("TournamentBase"));
+    ASSERT_NE(screen, nullptr);
+    screen->SetMode(Skyhaul::TournamentBase::kModeLevelFinished);
+    LevelSelectionUnit& unit = Show();
+    Orvane::UI::ActionParameters show("", "LevelSelection", false, false, false, nullptr, "", 0);
+    Dialogs().ShowUnit(&show);
+    for (const char* target : {"DailyTournamentBase", "Elsewhere", "TournamentBase"}) {
+        Orvane::UI::ActionParameters enter("LevelSelection", target, false, false, false, nullptr, "", 0);
+        unit.OnEnterTournament(&enter);
+        DialogFrames(4, 0.1f);
+    }
+    EXPECT_EQ(screen->GetMode(), 0) << "the screen's mode reset";
+    EXPECT_TRUE(screen->IsActive());
+    EXPECT_FALSE(Dialogs().FindUnit("DailyTournamentBase")->IsActive());
+    EXPECT_FALSE(unit.IsActive()) << "switched away";
+    TournamentManager::SetTournamentState(kLocation, 0, 0);
 }
 
 TEST_F(LevelSelectionUnitTest, ADestroyedUnitIsNeverCalledByTheChallengeManager)

@@ -49,6 +49,9 @@
 #include "Src/UI/Controllers/sh_TextChanger.h"
 #include "Src/UI/Controllers/sh_TextControl.h"
 #include "Src/UI/Controllers/sh_Timer.h"
+#include "Src/UI/Controllers/sh_UpgradeInfo.h"
+#include "Src/UI/Controllers/sh_UpgradeSelector.h"
+#include "Src/UI/Controllers/sh_UpgradeSelectorApparatus.h"
 #include "Src/UI/Controllers/sh_ValueChanger.h"
 #include "Src/UI/Controllers/sh_VerticalScroller.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
@@ -208,9 +211,9 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("TextInputBox", StandInControl, TextInputBox);
     SKYHAUL_CONTROL_ROW("Timer", Timer, Timer);
     SKYHAUL_CONTROL_ROW("TournamentTimer", TournamentTimer, TournamentTimer);
-    SKYHAUL_CONTROL_ROW("UpgradeInfo", StandInControl, UpgradeInfo);
-    SKYHAUL_CONTROL_ROW("UpgradeSelector", StandInControl, UpgradeSelector);
-    SKYHAUL_CONTROL_ROW("UpgradeSelectorApparatus", StandInControl, UpgradeSelectorApparatus);
+    SKYHAUL_CONTROL_ROW("UpgradeInfo", UpgradeInfo, UpgradeInfo);
+    SKYHAUL_CONTROL_ROW("UpgradeSelector", UpgradeSelector, UpgradeSelector);
+    SKYHAUL_CONTROL_ROW("UpgradeSelectorApparatus", UpgradeSelectorApparatus, UpgradeSelectorApparatus);
     SKYHAUL_CONTROL_ROW("ValueChanger", ValueChanger, ValueChanger);
     SKYHAUL_CONTROL_ROW("Badge", Badge, Badge);
     SKYHAUL_CONTROL_ROW("FuelButton", FuelButton, FuelButton);

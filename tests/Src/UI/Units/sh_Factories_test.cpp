@@ -50,6 +50,9 @@
 #include "Src/UI/Controllers/sh_TextChanger.h"
 #include "Src/UI/Controllers/sh_TextControl.h"
 #include "Src/UI/Controllers/sh_Timer.h"
+#include "Src/UI/Controllers/sh_UpgradeInfo.h"
+#include "Src/UI/Controllers/sh_UpgradeSelector.h"
+#include "Src/UI/Controllers/sh_UpgradeSelectorApparatus.h"
 #include "Src/UI/Controllers/sh_ValueChanger.h"
 #include "Src/UI/Controllers/sh_VerticalScroller.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
@@ -360,9 +363,9 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"TextInputBox", controlFallback},
         {"Timer", typeid(Skyhaul::Timer)},
         {"TournamentTimer", typeid(TournamentTimer)},
-        {"UpgradeInfo", controlFallback},
-        {"UpgradeSelector", controlFallback},
-        {"UpgradeSelectorApparatus", controlFallback},
+        {"UpgradeInfo", typeid(Skyhaul::UpgradeInfo)},
+        {"UpgradeSelector", typeid(Skyhaul::UpgradeSelector)},
+        {"UpgradeSelectorApparatus", typeid(Skyhaul::UpgradeSelectorApparatus)},
         {"ValueChanger", typeid(Skyhaul::ValueChanger)},
         {"Badge", typeid(Badge)},
         {"FuelButton", typeid(Skyhaul::FuelButton)},

@@ -759,6 +759,11 @@ void Nimbrel_Helper::SendBuyLocation(int32_t location, bool gems)
     RecordSend("Nimbrel_Helper::SendBuyLocation", "buy-loc", {{"loc", location}, {"gems", gems}});
 }
 
+void Nimbrel_Helper::SendUpgradeState(const nlohmann::json& payload)
+{
+    RecordSend("Nimbrel_Helper::SendUpgradeState", "updt-upgrd-st", payload);
+}
+
 void Nimbrel_Helper::ReportRateApp()
 {
     RecordSend("Nimbrel_Helper::ReportRateApp", "rate-app", nlohmann::json::object());

@@ -256,6 +256,8 @@ public:
                      int32_t gemsBefore);
     // "buy-loc" with "loc" and "gems" = whether the location was bought with gems alone.
     void SendBuyLocation(int32_t location, bool gems);
+    // "updt-upgrd-st" with the payload as given (the auto-cooker manager's {"loc", "id", "state"}).
+    void SendUpgradeState(const nlohmann::json& payload);
     // "rate-app", "level-double-coins" and "refresh" (a refresh of the server data), each without payload.
     void ReportRateApp();
     void SendLevelDoubleCoins();

@@ -235,8 +235,8 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager* renderMa
         scripts ? scripts->ExecuteFlightScript("Script:CommonScripts.ApparatusManager", "ApparatusManager")
                 : nullptr;
     m_ApparatusManager = std::make_unique<ApparatusManager>();
-    m_ApparatusManager->Init(m_ControllerRegistry.get(), m_ItemStatusTable.get(), m_ItemHolder.get(),
-                             m_PlayContext.get(), apparatusScript, "ApparatusManager");
+    m_ApparatusManager->Setup(m_ControllerRegistry.get(), m_ItemStatusTable.get(), m_ItemHolder.get(),
+                              m_PlayContext.get(), apparatusScript, "ApparatusManager");
     m_Plane->SetApparatusManager(m_ApparatusManager.get());
 
     Orvane::CScript* registryScript =
@@ -291,7 +291,7 @@ void FlightManager::Init()
         m_Plane->GetCartSlider()->SetupWaypoints(m_Plane->GetWaypoints());
     }
     if (m_ApparatusManager)
-        m_ApparatusManager->OnFlightInit();
+        m_ApparatusManager->RefreshApparatus();
 }
 
 void FlightManager::InitCameras()
@@ -367,9 +367,9 @@ void FlightManager::CheckInput(Orvane::CMappedInput& input)
     if (m_ApparatusManager) {
         const TutorialManager* tutorial = TutorialManager::GetInstance();
         if (!tutorial || tutorial->IsInputFree())
-            m_ApparatusManager->HandleInput(input, offsetX, offsetY);
+            m_ApparatusManager->CheckInput(input, offsetX, offsetY);
         else if (FilterInput(input, m_FilteredInput))
-            m_ApparatusManager->HandleInput(m_FilteredInput, offsetX, offsetY);
+            m_ApparatusManager->CheckInput(m_FilteredInput, offsetX, offsetY);
     }
     m_ItemHolder->CheckInput(input, offsetX, offsetY);
     if (m_GameplayManager)

@@ -437,7 +437,7 @@ protected:
         Run(kRegistryScript);
         m_Registry.Register(nullptr, "ApparatusRegistry");
         m_Manager = std::make_unique<Skyhaul::ApparatusManager>();
-        m_Manager->Init(&m_Registry, &m_StatusTable, &m_Holder, &m_Play, nullptr, "ApparatusManager");
+        m_Manager->Setup(&m_Registry, &m_StatusTable, &m_Holder, &m_Play, nullptr, "ApparatusManager");
         SetGlobal("manager", m_Manager.get());
         SetGlobal("play", &m_Play);
         SetGlobal("holder", &m_Holder);

@@ -12,6 +12,7 @@
 #include "Core/Utilities/Rendering/sh_MatrixUpdater.h"
 #include "Framework/Core/Script/Lua/ovFunction.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Resources/ovResourceBase.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
@@ -44,6 +45,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,40 @@ protected:
         return calls;
     }
 
+    // Binds the flight's apparatus manager to a table that records each input it gets as "pressed+moved
+    // at x,y" ("none" without pointer records), read by ApparatusInput.
+    void RecordApparatusInput(FlightManager& flight)
+    {
+        ASSERT_TRUE(Run(R"(
+            apparatusInputs = {}
+            RecordingApparatus = {}
+            function RecordingApparatus:CheckInput(input)
+                local flags = {}
+                for _, name in ipairs({ "LmbPressed", "PointerMoved", "LmbReleased" }) do
+                    if input[name] then flags[#flags + 1] = name end
+                end
+                apparatusInputs[#apparatusInputs + 1] = string.format("%s at %.3f,%.3f",
+                    #flags > 0 and table.concat(flags, "+") or "none", input.PointerPosX, input.PointerPosY)
+            end
+        )"));
+        Skyhaul::ApparatusManager* apparatus = flight.GetApparatusManager();
+        apparatus->Setup(apparatus->GetControllerRegistry(), nullptr, apparatus->GetItemHolder(),
+                         flight.GetPlayContext(), &m_ApparatusScript, "RecordingApparatus");
+    }
+
+    static std::vector<std::string> ApparatusInput()
+    {
+        const std::string joined = Eval("table.concat(apparatusInputs, ';')");
+        Run("apparatusInputs = {}");
+        std::vector<std::string> inputs;
+        for (size_t start = 0; start < joined.size();) {
+            const size_t end = std::min(joined.find(';', start), joined.size());
+            inputs.push_back(joined.substr(start, end - start));
+            start = end + 1;
+        }
+        return inputs;
+    }
+
     static bool Run(const std::string& chunk)
     {
         lua_State* l = LuaState::GetCurrent()->m_Interpreter;
@@ -198,6 +234,8 @@ protected:
     std::vector<std::string> m_Errors;
     GameplayManager m_Gameplay;
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
+    // Stands for a loaded script where a test binds its own apparatus table.
+    Orvane::CScript m_ApparatusScript;
     std::unique_ptr<FlightManager> m_Flight;
 };
 
@@ -359,16 +397,17 @@ TEST_F(FlightManagerTest, ALocationWithoutAFlightScriptGoesBackToTheMap)
 TEST_F(FlightManagerTest, TheInputReachesTheApparatusManagerOnlyWhileALevelRuns)
 {
     FlightManager& flight = SetUpFlight(7);
-    StandInLog::Clear();
+    RecordApparatusInput(flight);
     Orvane::CMappedInput input;
     input.AddPointer(49, {12.0f, 34.0f});
     flight.CheckInput(input);
-    EXPECT_TRUE(StandInLog::GetCalls().empty());
+    EXPECT_TRUE(ApparatusInput().empty());
 
     GameplayManager::SetState(GameplayManager::kLevelRunning | GameplayManager::kReplayableTutorial);
     flight.CheckInput(input);
-    EXPECT_EQ(StandInLog::GetCalls(),
-              std::vector<std::string>{"ApparatusManager::HandleInput(49 at 12,34 offset 0,0)"});
+    const std::vector<std::string> inputs = ApparatusInput();
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].rfind("PointerMoved at ", 0), 0u) << inputs[0];
 }
 
 TEST(FlightManagerFilter, TheTutorialsInputKeepsPressHoldAndReleaseAtTheFixedPoint)
@@ -500,6 +539,30 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
     EXPECT_EQ(Eval("FlightBase.ShowWinScreenDelay"), "1.5");
 }
+
+TEST_F(FlightManagerTest, LocationOnesOvenHasAnAutoCookerThatTheApparatusScriptSwitches)
+{
+    testing::internal::CaptureStdout();
+    FlightManager& flight = SetUpFlight(1);
+    flight.Init();
+    Skyhaul::ApparatusManager& apparatus = *flight.GetApparatusManager();
+    EXPECT_FALSE(apparatus.IsAutoCooker("Oven"));
+    EXPECT_TRUE(apparatus.IsAutoCooker("AutoOven"));
+    EXPECT_EQ(apparatus.GetLinkedAutoCooker("Oven"), std::optional<std::string>("AutoOven"));
+    EXPECT_EQ(apparatus.GetLinkedRegularApparatus("AutoOven"), std::optional<std::string>("Oven"));
+    EXPECT_EQ(apparatus.GetLinkedAutoCooker("AutoOven"), std::nullopt);
+    EXPECT_EQ(apparatus.GetApparatusUpgradeID("AutoOven"), std::optional<int32_t>(8));
+    EXPECT_EQ(apparatus.GetApparatusUpgradeID("Sink"), std::nullopt);
+    apparatus.SetAutoCookerEnabledByName("AutoOven", true, false);
+    EXPECT_EQ(Eval("ApparatusManager.enabled.AutoOven"), "true");
+    apparatus.SetAutoCookerEnabled(8, false, true);
+    EXPECT_EQ(Eval("ApparatusManager.enabled.AutoOven"), "false");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("ApparatusManager: AutoOven on\nApparatusManager: AutoOven off, restored\n"),
+              std::string::npos)
+        << output;
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+}
 }
 }
 
@@ -513,12 +576,6 @@ TEST_F(FlightManagerTest, SetupBindsTheUpgradeScriptsAndTheApparatusManagerSwitc
     ASSERT_TRUE(Run(R"(
         UpgradeHelper = { Upgrade = function() end }
         ItemManager = { Upgrade = function() end, GetParentName = function() end }
-        registry = {
-            GetApparatusNameByID = function(self, id) return "Oven" .. id end,
-            SetAutoCookerEnabled = function(self, name, enabled, notify)
-                calls[#calls + 1] = name .. " " .. tostring(enabled) .. " " .. tostring(notify)
-            end,
-        }
     )"));
     FlightManager& flight = SetUpFlight(7);
     Skyhaul::UpgradeManager* upgrades = flight.GetUpgradeManager();
@@ -535,16 +592,17 @@ TEST_F(FlightManagerTest, SetupBindsTheUpgradeScriptsAndTheApparatusManagerSwitc
 
     Skyhaul::ApparatusManager* apparatus = flight.GetApparatusManager();
     ASSERT_NE(apparatus, nullptr);
-    lua_getglobal(l, "registry");
-    apparatus->SetItemRegistry(Orvane::LuaObject(l, -1, true));
+    // The flight's "ApparatusManager" table is asked at each switch.
+    ASSERT_TRUE(Run(R"(
+        ApparatusManager.GetApparatusNameByID = function(self, id) return "Oven" .. id end
+        ApparatusManager.SetAutoCookerEnabled = function(self, name, enabled, restoring)
+            calls[#calls + 1] = name .. " " .. tostring(enabled) .. " " .. tostring(restoring)
+        end
+    )"));
     apparatus->SetAutoCookerEnabled(3, true, false);
     apparatus->SetAutoCookerEnabled(4, true, true);
     apparatus->SetAutoCookerEnabled(3, false, true);
     EXPECT_EQ(TakeCalls(), "Oven3 true false,Oven4 true true,Oven3 false true");
-    EXPECT_FALSE(apparatus->IsAutoCookerSwitchedOn(7, 3));
-    EXPECT_TRUE(apparatus->IsAutoCookerSwitchedOn(7, 4));
-    EXPECT_FALSE(apparatus->IsAutoCookerSwitchedOn(6, 4));
-    EXPECT_FALSE(apparatus->IsAutoCookerSwitchedOn(7, 5));
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
 
     m_Flight.reset();
@@ -601,15 +659,6 @@ protected:
         for (int32_t action : actions)
             input.AddPointer(action, {x, y});
     }
-
-    static std::vector<std::string> ApparatusInput()
-    {
-        std::vector<std::string> calls;
-        for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("ApparatusManager::HandleInput", 0) == 0)
-                calls.push_back(call);
-        return calls;
-    }
 };
 
 TEST_F(FlightHolderTest, SetupMakesThePlayContextAndTheHolderAndTheHolderScriptGetsTheirHandles)
@@ -652,15 +701,16 @@ TEST_F(FlightHolderTest, WhileTheTutorialHoldsTheInputTheApparatusManagerGetsOnl
     };
     const Frame frames[] = {
         {"no pointer records", {}, {}},
-        {"a held touch", {49}, {"ApparatusManager::HandleInput(49 at 0,2 offset 0.5,0.25)"}},
+        // (0, 2) on the 4:3 screen, plus the offset.
+        {"a held touch", {49}, {"PointerMoved at 0.500,3.250"}},
         {"a move only", {50}, {}},
-        {"a press and a move", {43, 50}, {"ApparatusManager::HandleInput(43 at 0,2 offset 0.5,0.25)"}},
+        {"a press and a move", {43, 50}, {"LmbPressed at 0.500,3.250"}},
     };
+    RecordApparatusInput(flight);
     Orvane::CMappedInput input;
     for (const Frame& frame : frames) {
         SCOPED_TRACE(frame.what);
         flight.GetItemHolder()->SetOffset(0.5f, 0.25f);
-        StandInLog::Clear();
         Fill(input, frame.actions, 12.0f, -34.0f);
         flight.CheckInput(input);
         EXPECT_EQ(ApparatusInput(), frame.received);
@@ -671,6 +721,7 @@ TEST_F(FlightHolderTest, ATouchReleaseInARunningLevelClearsTheOffsetAndOutsideOn
 {
     FlightManager& flight = SetUpFlight(7);
     ItemHolder& holder = *flight.GetItemHolder();
+    RecordApparatusInput(flight);
     struct Case
     {
         const char* what;
@@ -701,7 +752,6 @@ TEST_F(FlightHolderTest, ATouchReleaseInARunningLevelClearsTheOffsetAndOutsideOn
         SCOPED_TRACE(c.what);
         GameplayManager::SetState(c.state);
         holder.SetOffset(0.5f, 0.25f);
-        StandInLog::Clear();
         const float before = holder.GetPointerY();
         y += 0.1f;
         Fill(input, c.actions, 0.75f, y);

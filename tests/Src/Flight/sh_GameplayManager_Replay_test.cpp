@@ -34,15 +34,13 @@ constexpr const char* kReplayResources = R"(<Resources>
 </Resources>
 )";
 
-// The flight's item registry, recording each switch as "name enabled notify".
-constexpr const char* kCookerRegistry = R"(
+// The flight's "ApparatusManager" table, recording each switch as "name enabled restoring".
+constexpr const char* kRecordingCookers = R"(
 cookerCalls = {}
-cookers = {
-    GetApparatusNameByID = function(self, id) return "Cooker" .. id end,
-    SetAutoCookerEnabled = function(self, name, enabled, notify)
-        cookerCalls[#cookerCalls + 1] = name .. " " .. tostring(enabled) .. " " .. tostring(notify)
-    end,
-}
+ApparatusManager.GetApparatusNameByID = function(self, id) return "Cooker" .. id end
+ApparatusManager.SetAutoCookerEnabled = function(self, name, enabled, restoring)
+    cookerCalls[#cookerCalls + 1] = name .. " " .. tostring(enabled) .. " " .. tostring(restoring)
+end
 )";
 
 class GameplayReplayTest : public GameplayManagerTest
@@ -56,10 +54,12 @@ protected:
         GameplayManagerTest::SetUp();
         ASSERT_NE(Dialogs().GetHudHelper(), nullptr);
         Tutorials().LoadLocationTutorials(7);
-        Run(kCookerRegistry);
-        lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
-        lua_getglobal(l, "cookers");
-        m_Gameplay->GetApparatusManager()->SetItemRegistry(Orvane::LuaObject(l, -1, true));
+        Run(kRecordingCookers);
+        // The rig's bus gets its dispatcher after the managers subscribed: the auto-cooker manager, which
+        // records the announced switches, subscribes again.
+        AutoCookerManager* cookers = Skyhaul::Manager::Get<AutoCookerManager>();
+        cookers->Deinit();
+        cookers->Init();
     }
 
     void TearDown() override

@@ -146,9 +146,18 @@ end
 -- The held item's script.
 local kItemHolderScript = "Script:CommonScripts.ItemHolder"
 
+-- The galley's apparatus with their upgrade ids: the oven and the auto-cooker that bakes for it.
+local kApparatus = {
+    Oven = { ID = 2, AutoCooker = "AutoOven" },
+    AutoOven = { ID = 8, Regular = "Oven" },
+}
+
 function Flight:Init(flightManager)
     self.flightManager = flightManager
     Say("Init")
+    if ApparatusManager and ApparatusManager.DefineApparatus then
+        ApparatusManager:DefineApparatus(kApparatus)
+    end
     local plane = flightManager:GetPlane()
     local rowDepths = BuildPlane(plane)
     self.rowDepths = rowDepths

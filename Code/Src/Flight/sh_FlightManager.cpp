@@ -40,6 +40,7 @@
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
+#include "Src/UI/Units/sh_UpgradeDialog.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/sh_GameContext.h"
@@ -430,6 +431,12 @@ void FlightManager::OnSessionStarted(const Orvane::CEvent& event)
         Plinth::Log("FlightManager: \"SessionStarted\" without \"Name\" skipped\n");
         return;
     }
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (std::string(session.GetArg<const char*>("Name")) != "Flight" || !dialogs)
+        return;
+    for (const char* name : {"ApparatusUpgrade", "ItemUpgrade", "SeatUpgrade"})
+        if (auto* dialog = dynamic_cast<UpgradeDialog*>(dialogs->FindUnit(name)))
+            dialog->SetUpgradeManager(m_UpgradeManager);
 }
 
 ItemHolder* FlightManager::InitItemHolder(const char* scriptResource)

@@ -34,6 +34,7 @@
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_UpgradeDialog.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/sh_GameContext.h"
@@ -374,6 +375,25 @@ TEST_F(FlightManagerTest, EventsWithoutTheirArgumentAreLoggedAndSkipped)
         EXPECT_TRUE(log.Contains(c.message)) << log.Text();
         EXPECT_EQ(TakeCalls(), "");
         EXPECT_TRUE(StandInLog::GetCalls().empty());
+    }
+}
+
+TEST_F(FlightManagerTest, AFlightSessionGivesTheUpgradeManagerToTheUpgradeDialogs)
+{
+    FlightManager& flight = SetUpFlight(7);
+    ASSERT_NE(flight.GetUpgradeManager(), nullptr);
+    m_GameContext->GetUIManager()->CreateUnit("ApparatusUpgrade", "Layout2D:None", "ApparatusUpgradeDialog",
+                                              m_Resources, nullptr);
+    auto* dialog = dynamic_cast<Skyhaul::UpgradeDialog*>(
+        m_GameContext->GetDialogManager()->FindUnit("ApparatusUpgrade"));
+    ASSERT_NE(dialog, nullptr);
+    for (const char* name : {"Map", "Flight"}) {
+        Skyhaul::Event session(Skyhaul::EventHelper::GetEventId("SessionStarted"), "SessionStarted");
+        session.AddArg("Name", name);
+        flight.HandleEvent(session);
+        EXPECT_EQ(dialog->GetUpgradeManager(),
+                  std::string(name) == "Flight" ? flight.GetUpgradeManager() : nullptr)
+            << name;
     }
 }
 

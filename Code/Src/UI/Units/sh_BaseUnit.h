@@ -144,6 +144,8 @@ public:
     // OnPause or OnResume only when the value changes.
     void SetPaused(bool paused);
     void SetLoadResourcesOnActivate(bool load) { m_LoadResourcesOnActivate = load; }
+    bool LoadsResourcesOnActivate() const { return m_LoadResourcesOnActivate; }
+    Orvane::CResourceManager* GetResources() const { return m_Resources; }
     bool HoldsActivationResources() const { return m_ResourcesHeld; }
     bool IgnoresBackButton() const { return m_IgnoreBackButton; }
     void SetIgnoreBackButton(bool ignore) { m_IgnoreBackButton = ignore; }

@@ -2,6 +2,7 @@
 // the registered name, the class it creates and the game class meant for it; rows whose class has
 // not landed yet create the unit base or the stand-in control until their class replaces it.
 #include "Src/UI/Units/sh_Factories.h"
+#include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
@@ -93,7 +94,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     registry.SetDefaultUnitClass("Base");
     registry.SetDefaultUnitFactory(new Orvane::GenericTypedFactory<Orvane::UI::Unit, BaseUnit>());
     SKYHAUL_UNIT_ROW("Achievements", BaseUnit, AchievementsUnit);
-    SKYHAUL_UNIT_ROW("ApparatusUpgradeDialog", BaseUnit, ApparatusUpgradeDialog);
+    SKYHAUL_UNIT_ROW("ApparatusUpgradeDialog", ApparatusUpgradeDialog, ApparatusUpgradeDialog);
     SKYHAUL_UNIT_ROW("Shop", ShopMenu, ShopMenu);
     SKYHAUL_UNIT_ROW("ItemUpgradeDialog", BaseUnit, ItemUpgradeDialog);
     SKYHAUL_UNIT_ROW("KitchenUpgradeDialog", BaseUnit, KitchenUpgradeDialog);

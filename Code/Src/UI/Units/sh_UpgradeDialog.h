@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,12 @@ public:
 protected:
     // A script function of the item table or "UpgradeHelper"; invalid when the table has none.
     static Orvane::LuaObject FieldOf(const Orvane::LuaObject& table, const char* name);
+    // "GetApparatusUpgradeLevel" of "UpgradeHelper" for the item: -1 when not unlocked, none when the
+    // scripts give no integer.
+    std::optional<int> GetScriptLevel(const char* itemName) const;
+    void PlayUpgradeSound() const;
+    // For a derived dialog that finds its own requirement missing: the layout sells nothing.
+    void RefuseLayout() { m_LayoutAccepted = false; }
 
     // What a derived dialog provides in its OnLayoutCreated.
     Orvane::LuaObject m_ItemTable;

@@ -64,7 +64,7 @@ void UpgradeDialog::FinishUpgrade(int result)
     if (result == UpgradeManager::kUpgraded) {
         if (m_UpgradeEffect)
             m_UpgradeEffect->EmitterStart();
-        PlayLayoutSound(m_UpgradeSound);
+        PlayUpgradeSound();
     }
     for (const auto& entry : GetControlMap())
         entry.second->Reset();
@@ -147,5 +147,10 @@ void UpgradeDialog::AnimateProgressBar()
     const float to = UpgradeDialogBarFraction(m_Level, m_MaxLevel);
     animation->SetAnimationFromTo(kFillAnimation, false, 0, from, to);
     m_BarFill = to;
+}
+
+void UpgradeDialog::PlayUpgradeSound() const
+{
+    PlayLayoutSound(m_UpgradeSound);
 }
 }

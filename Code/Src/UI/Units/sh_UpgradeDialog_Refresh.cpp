@@ -172,10 +172,7 @@ void UpgradeDialog::OnActivate()
                                          UpgradeDialogCall(GetId(), "GetApparatusId", m_GetApparatusIdFn,
                                                            m_UpgradeHelper, item))
                         .value_or(-1);
-    m_Level = UpgradeDialogInteger(
-                  GetId(), "GetApparatusUpgradeLevel",
-                  UpgradeDialogCall(GetId(), "GetApparatusUpgradeLevel", m_GetLevelFn, m_UpgradeHelper, item))
-                  .value_or(kUpgradeDialogNoLevel);
+    m_Level = GetScriptLevel(item).value_or(kUpgradeDialogNoLevel);
     m_MaxLevel = UpgradeDialogInteger(GetId(), "GetApparatusUpgradeLevelMax",
                                       UpgradeDialogCall(GetId(), "GetApparatusUpgradeLevelMax",
                                                         m_GetLevelMaxFn, m_UpgradeHelper, item))
@@ -356,5 +353,12 @@ void UpgradeDialog::SetInfoRowTexts(unsigned row, const char* stat, const char* 
         return;
     }
     m_InfoRows[row]->SetTexts(stat, fromText, toText);
+}
+
+std::optional<int> UpgradeDialog::GetScriptLevel(const char* itemName) const
+{
+    return UpgradeDialogInteger(
+        GetId(), "GetApparatusUpgradeLevel",
+        UpgradeDialogCall(GetId(), "GetApparatusUpgradeLevel", m_GetLevelFn, m_UpgradeHelper, itemName));
 }
 }

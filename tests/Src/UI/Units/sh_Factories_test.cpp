@@ -1,6 +1,7 @@
 // The game's factory tables in an engine UI registry: "Base" replaces the engine's default unit
 // class, so a unit description without a class makes the game's unit base; every name makes the class
 // of its row where that class has landed, the unit base or the stand-in control where it has not.
+#include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
 #include "Src/UI/Units/sh_Factories.h"
 
 #include "Framework/UI/ovObjectFactory.h"
@@ -245,7 +246,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
     const FactoriesTestRow units[] = {
         {"Base", typeid(BaseUnit)},
         {"Achievements", unitFallback},
-        {"ApparatusUpgradeDialog", unitFallback},
+        {"ApparatusUpgradeDialog", typeid(Skyhaul::ApparatusUpgradeDialog)},
         {"Shop", typeid(ShopMenu)},
         {"ItemUpgradeDialog", unitFallback},
         {"KitchenUpgradeDialog", unitFallback},

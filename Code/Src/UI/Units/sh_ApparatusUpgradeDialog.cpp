@@ -1,0 +1,311 @@
+// The apparatus upgrade dialog and its auto-cooker panel.
+#include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
+
+#include "Core/Event/sh_Event.h"
+#include "Core/Utilities/Resources/sh_ResourceManager.h"
+#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Layout/ovContainerObject.h"
+#include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Resources/Layout/ovResourceLayout2D.h"
+#include "Framework/Resources/ovResourceManager.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Control.h"
+#include "Plinth/Log.h"
+#include "Src/Flight/sh_GameplayManager.h"
+#include "Src/UI/Controllers/sh_SmartButton.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_ObjectProperties.h"
+#include "Src/Upgrades/sh_ApparatusManager.h"
+#include "Src/Upgrades/sh_AutoCookerManager.h"
+#include "Src/sh_GameContext.h"
+
+#include <lua5.3/lua.hpp>
+
+#include <cstdio>
+
+namespace Skyhaul
+{
+namespace
+{
+GameplayManager* ApparatusDialogGameplay()
+{
+    GameContext* context = GameContext::GetInstance();
+    return context ? context->GetGameplayManager() : nullptr;
+}
+
+ApparatusManager* ApparatusDialogManager()
+{
+    GameplayManager* gameplay = ApparatusDialogGameplay();
+    return gameplay ? gameplay->GetApparatusManager() : nullptr;
+}
+
+// The display positions and stat names of the global list; a position already present keeps its first
+// name, and an entry of other kinds is skipped.
+void ApparatusDialogReadParameterList(const char* global, std::map<int, std::string>& order)
+{
+    if (!Orvane::LuaState::GetCurrent())
+        return;
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    lua_getglobal(l, global);
+    if (lua_istable(l, -1)) {
+        lua_pushnil(l);
+        while (lua_next(l, -2) != 0) {
+            if (lua_type(l, -2) == LUA_TNUMBER && lua_type(l, -1) == LUA_TSTRING) {
+                int isInteger = 0;
+                const lua_Integer position = lua_tointegerx(l, -2, &isInteger);
+                if (isInteger)
+                    order.emplace(static_cast<int>(position), lua_tostring(l, -1));
+            }
+            lua_pop(l, 1);
+        }
+    }
+    lua_pop(l, 1);
+}
+}
+
+ApparatusUpgradeDialog::ApparatusUpgradeDialog() : EventHandler(kHandlerName)
+{
+    RegisterAsEventHandler();
+    SubscribeToEvent(kOfferRemovedEvent);
+}
+
+ApparatusUpgradeDialog::~ApparatusUpgradeDialog()
+{
+    UnregisterAsEventHandler();
+    ReleaseResources(false, true);
+}
+
+void ApparatusUpgradeDialog::Activate(bool fade)
+{
+    AddAction(kHideAutoCooker, this, &ApparatusUpgradeDialog::OnHideAutoCooker);
+    AddAction(kShowAutoCooker, this, &ApparatusUpgradeDialog::OnShowAutoCooker);
+    AddAction(kSwitchOffAction, this, &ApparatusUpgradeDialog::OnSwitchOff);
+    AddAction(kSwitchOnAction, this, &ApparatusUpgradeDialog::OnSwitchOn);
+    UpgradeDialog::Activate(fade);
+    RefreshAutoCookerPanel();
+}
+
+void ApparatusUpgradeDialog::Unload()
+{
+    const std::string name = GetItemName();
+    UpgradeDialog::Unload();
+    ApparatusManager* apparatus = ApparatusDialogManager();
+    if (!apparatus)
+        return;
+    std::optional<std::string> target;
+    if (m_ReturnToRegular) {
+        m_ReturnToRegular = false;
+        target = apparatus->GetLinkedRegularApparatus(name.c_str());
+    } else if (m_OpenAutoCooker) {
+        m_OpenAutoCooker = false;
+        target = apparatus->GetLinkedAutoCooker(name.c_str());
+    } else {
+        return;
+    }
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (!target || !dialogs)
+        return;
+    Orvane::UI::ActionParameters show("", kUnitName, false, false, false, nullptr, target->c_str(), 0);
+    dialogs->ShowUnitWithoutParent(&show);
+}
+
+void ApparatusUpgradeDialog::OnLayoutCreated()
+{
+    UpgradeDialog::OnLayoutCreated();
+    if (!IsLayoutAccepted())
+        return;
+    ApparatusDialogReadParameterList(kParameterList, m_ParameterOrder);
+    const Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
+    m_ItemTable = state ? state->GetGlobals()->GetField(kItemTable) : Orvane::LuaObject();
+    m_NameIdFn = FieldOf(m_ItemTable, "GetApparatusNameId");
+    m_LevelTableFn = FieldOf(m_ItemTable, "GetUpgradeTable");
+    m_UpgradeElementFn = FieldOf(m_ItemTable, "GetUpgradeApparatusElement");
+    m_ParameterFn = FieldOf(m_ItemTable, "GetParameter");
+    const GameplayManager* gameplay = ApparatusDialogGameplay();
+    m_Location = gameplay ? gameplay->GetCurrentLocation() : -1;
+
+    // Both are used unchecked by the pictures' placement: without them the dialog sells nothing.
+    const auto* scene = dynamic_cast<Orvane::CResourceLayout2D*>(PictureScene(m_Location));
+    if (!scene || !scene->GetLayout() || !m_ApparatusFrame || !GetLayout()) {
+        char name[64];
+        std::snprintf(name, sizeof name, kPictureSceneFormat, m_Location);
+        Plinth::Log("ApparatusUpgradeDialog %s: refused: %s\n", BaseUnit::GetId(),
+                    m_ApparatusFrame ? (std::string("location ") + std::to_string(m_Location) +
+                                        " has no picture scene " + name)
+                                           .c_str()
+                                     : "the layout has no \"ApparatusFrame\"");
+        RefuseLayout();
+        return;
+    }
+    m_PictureLayout.reset(scene->GetLayout()->Clone());
+    m_DisplayLayout = std::make_unique<Orvane::Layout::CLayout2D>(GetLayout()->GetRoot()->GetContext());
+    Orvane::Layout::CContainerObject* root = m_DisplayLayout->GetRoot();
+    root->SetName("ApparatusObjectsContainer");
+    root->SetVisible(true);
+    root->SetOffset(m_ApparatusFrame->GetOffset());
+    GetLayout()->InsertObject(root, m_PictureInsertIndex, true);
+}
+
+Orvane::CResourceBase* ApparatusUpgradeDialog::PictureScene(int32_t location) const
+{
+    char name[64];
+    std::snprintf(name, sizeof name, kPictureSceneFormat, location);
+    Orvane::CResourceManager* resources = GetResources();
+    return resources ? resources->GetResource(name) : nullptr;
+}
+
+void ApparatusUpgradeDialog::RequestResources()
+{
+    if (LoadsResourcesOnActivate() && !m_RequestedPictures) {
+        const GameplayManager* gameplay = ApparatusDialogGameplay();
+        m_RequestedPictures = PictureScene(gameplay ? gameplay->GetCurrentLocation() : -1);
+        if (KettleCore::Utilities::ResourceManager* helper =
+                KettleCore::Utilities::ResourceManager::GetInstance())
+            if (m_RequestedPictures)
+                helper->RequestResourceTree(m_RequestedPictures);
+    }
+    UpgradeDialog::RequestResources();
+}
+
+void ApparatusUpgradeDialog::ReleaseResources(bool flush, bool destroyLayout)
+{
+    if (m_RequestedPictures) {
+        if (KettleCore::Utilities::ResourceManager* helper =
+                KettleCore::Utilities::ResourceManager::GetInstance())
+            helper->ReleaseResourceTree(m_RequestedPictures);
+        m_RequestedPictures = nullptr;
+    }
+    UpgradeDialog::ReleaseResources(flush, destroyLayout);
+}
+
+void ApparatusUpgradeDialog::OnUpgrade(Orvane::UI::ActionParameters* parameters)
+{
+    UpgradeDialog::OnUpgrade(parameters);
+    RefreshAutoCookerPanel();
+}
+
+int32_t ApparatusUpgradeDialog::HandleEvent(const Orvane::CEvent& event)
+{
+    if (!IsActive())
+        return 1;
+    const auto* game = dynamic_cast<const Event*>(&event);
+    if (game && game->GetName() == kOfferRemovedEvent)
+        RefreshAutoCookerPanel();
+    return 1;
+}
+
+void ApparatusUpgradeDialog::OnHideAutoCooker(Orvane::UI::ActionParameters*)
+{
+    if (DialogManager* dialogs = DialogManager::GetInstance())
+        dialogs->HideTopUnit(false);
+    m_ReturnToRegular = true;
+}
+
+void ApparatusUpgradeDialog::OnShowAutoCooker(Orvane::UI::ActionParameters*)
+{
+    if (DialogManager* dialogs = DialogManager::GetInstance())
+        dialogs->HideTopUnit(false);
+    m_OpenAutoCooker = true;
+}
+
+void ApparatusUpgradeDialog::OnSwitchOn(Orvane::UI::ActionParameters*)
+{
+    Switch(true);
+}
+
+void ApparatusUpgradeDialog::OnSwitchOff(Orvane::UI::ActionParameters*)
+{
+    Switch(false);
+}
+
+void ApparatusUpgradeDialog::Switch(bool on)
+{
+    ApparatusManager* apparatus = ApparatusDialogManager();
+    if (!apparatus)
+        return;
+    apparatus->SetAutoCookerEnabledByName(GetItemName().c_str(), on, false);
+    PlayUpgradeSound();
+    RefreshAutoCookerPanel();
+    if (DialogManager* dialogs = DialogManager::GetInstance())
+        dialogs->RecaptureBackgroundShadow();
+}
+
+void ApparatusUpgradeDialog::ShowSwitch(bool visible)
+{
+    if (const Orvane::Layout::CLayout2D* layout = GetLayout())
+        for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
+            Orvane::Layout::IObject* object = layout->GetObject(static_cast<int>(i));
+            const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
+            if (id && std::string(id) == kSwitchFrame)
+                object->SetVisible(visible);
+        }
+    for (const char* name : {kSwitchOnControl, kSwitchOffControl})
+        if (Orvane::UI::Control* control = GetControl(name)) {
+            control->SetVisible(visible);
+            control->SetEnabled(visible);
+        }
+}
+
+void ApparatusUpgradeDialog::RefreshAutoCookerPanel()
+{
+    GameplayManager* gameplay = ApparatusDialogGameplay();
+    ApparatusManager* apparatus = gameplay ? gameplay->GetApparatusManager() : nullptr;
+    if (!apparatus)
+        return;
+    const char* name = GetItemName().c_str();
+    ShowSwitch(false);
+
+    if (Orvane::UI::Control* show = GetControl(kShowAutoCooker)) {
+        show->SetEnabled(false);
+        show->SetVisible(false);
+        if (const std::optional<std::string> linked = apparatus->GetLinkedAutoCooker(name)) {
+            bool offered = false;
+            if (GetScriptLevel(linked->c_str()).value_or(-1) >= 0) {
+                offered = true;
+            } else if (const std::optional<int32_t> id = apparatus->GetApparatusUpgradeID(linked->c_str())) {
+                const std::optional<int32_t> offer = AutoCookerManager::GetAutoCookerOfferId(m_Location, *id);
+                offered = offer && AutoCookerManager::IsAutoCookerOfferValid(*offer);
+            }
+            show->SetEnabled(offered);
+            show->SetVisible(offered);
+        }
+    }
+
+    const bool autoCooker = apparatus->IsAutoCooker(name);
+    if (m_Tick && autoCooker)
+        m_Tick->SetVisible(false);
+    Orvane::UI::Control* hide = GetControl(kHideAutoCooker);
+    if (hide) {
+        hide->SetEnabled(autoCooker);
+        hide->SetVisible(autoCooker);
+    }
+    if (!autoCooker)
+        return;
+    const int level = GetScriptLevel(name).value_or(-1);
+    ShowSwitch(level >= 0);
+    const std::optional<int32_t> id = apparatus->GetApparatusUpgradeID(name);
+    if (level < 0 && id) {
+        if (const std::optional<int32_t> offer = AutoCookerManager::GetAutoCookerOfferId(m_Location, *id)) {
+            m_AutoCookerOfferId = *offer;
+        } else {
+            // A locked auto-cooker without an offer cannot be bought: back to its regular apparatus.
+            if (DialogManager* dialogs = DialogManager::GetInstance())
+                dialogs->HideTopUnit(false);
+            m_ReturnToRegular = true;
+        }
+    } else if (level >= 0 && id) {
+        const bool on = AutoCookerManager::IsAutoCookerSwitchedOn(m_Location, *id);
+        if (Orvane::UI::Control* control = GetControl(kSwitchOnControl)) {
+            control->SetVisible(on);
+            control->SetEnabled(on);
+        }
+        if (Orvane::UI::Control* control = GetControl(kSwitchOffControl)) {
+            control->SetVisible(!on);
+            control->SetEnabled(!on);
+        }
+    }
+    if (m_UpgradeButton)
+        m_UpgradeButton->SetIsHoldButton(true);
+}
+}

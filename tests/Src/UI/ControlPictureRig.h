@@ -37,6 +37,22 @@
 
 namespace TestSupport
 {
+// RGBA rows of the layout drawn on black, top row first, as the game's 2D pass draws the units:
+// blended by alpha, so that transparent texels stay clear.
+inline std::vector<uint8_t> DrawLayoutOnBlack(Orvane::Layout::CLayout2D* layout,
+                                              const DrawingScreenTest::DrawingScreen& screen)
+{
+    Orvane::CLayout2DRenderer renderer(layout);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Plinth::Render::EnableBlending();
+    Plinth::Render::SetBlendAlpha();
+    renderer.Render();
+    sgFlush();
+    Plinth::Render::DisableBlending();
+    return screen.ReadRows();
+}
+
 class ControlPictureRig
 {
 public:
@@ -158,16 +174,7 @@ public:
     // RGBA rows of the layout on black, top row first.
     std::vector<uint8_t> Draw()
     {
-        Orvane::CLayout2DRenderer renderer(m_Unit ? m_Unit->GetLayout() : m_Layout.get());
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // As the game's 2D pass draws the units: blended by alpha, so that transparent texels stay clear.
-        Plinth::Render::EnableBlending();
-        Plinth::Render::SetBlendAlpha();
-        renderer.Render();
-        sgFlush();
-        Plinth::Render::DisableBlending();
-        return m_Screen->ReadRows();
+        return DrawLayoutOnBlack(m_Unit ? m_Unit->GetLayout() : m_Layout.get(), *m_Screen);
     }
 
     // Draws and compares with the golden image, or writes it when updating them.

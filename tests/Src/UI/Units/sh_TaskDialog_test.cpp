@@ -21,6 +21,7 @@
 #include "Plinth/SimpleGeometry.h"
 #include "Src/Flight/Tasks/sh_Task.h"
 #include "Src/Flight/Tasks/sh_TaskObject.h"
+#include "Src/UI/ControlPictureRig.h"
 #include "Src/UI/Controllers/sh_VerticalScroller.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
 #include "support/GoldenImage.h"
@@ -372,18 +373,9 @@ protected:
         m_Screen.reset();
     }
 
-    // As the game's 2D pass draws the units: blended by alpha, on black.
     std::vector<uint8_t> Draw(const TaskDialog& list) const
     {
-        Orvane::CLayout2DRenderer renderer(list.GetLayout());
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Plinth::Render::EnableBlending();
-        Plinth::Render::SetBlendAlpha();
-        renderer.Render();
-        sgFlush();
-        Plinth::Render::DisableBlending();
-        return m_Screen->ReadRows();
+        return TestSupport::DrawLayoutOnBlack(list.GetLayout(), *m_Screen);
     }
 
     std::unique_ptr<DrawingScreenTest::DrawingScreen> m_Screen;

@@ -25,10 +25,12 @@
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Plinth/SimpleGeometry.h"
 #include "Src/Flight/GameplayManagerRig.h"
+#include "Src/UI/ControlPictureRig.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_UpgradeInfo.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
+#include "Src/UI/Units/UpgradeDialogFixture.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 
@@ -52,7 +54,8 @@ using Skyhaul::UpgradeDialog;
 
 constexpr const char* kUnit = "UpgradeDialogFixture";
 constexpr const char* kFactory = "UpgradeDialogUnderTest";
-constexpr const char* kRowFactory = "UpgradeInfoUnderTest";
+using UpgradeDialogFixture::FixtureLayout;
+using UpgradeDialogFixture::kRowFactory;
 constexpr const char* kPictures = "Layout2D:GUI.Units.UpgradePicturesFixture";
 
 // Levels, maxima (3 unless set), prices per name and level (none above the maximum), ids,
@@ -85,118 +88,15 @@ function TestItems:GetUpgradeTable(base, level)
 end
 )";
 
-// The dialog's objects, in drawing order; a variant leaves one out.
-const char* const kObjectIds[] = {"BackgroundFrame",
-                                  "ApparatusFrame",
-                                  "SunGlow",
-                                  "NameText",
-                                  "UpgradeInfo-0",
-                                  "UpgradeInfoDummy",
-                                  "BarAnimationBackground",
-                                  "BarAnimation",
-                                  "UpgradeButton",
-                                  "ButtonName",
-                                  "CoinsText",
-                                  "GemsText",
-                                  "CoinsGemText",
-                                  "GemsCoinText",
-                                  "CoinIcon",
-                                  "GemIcon",
-                                  "CoinGemIcon",
-                                  "GemCoinIcon",
-                                  "Tick",
-                                  "RecommendedBadge",
-                                  "UpgradeEffect",
-                                  "UpgradeSound"};
-
-std::string Property(const char* name, const char* type, const std::string& value)
-{
-    return std::string("<") + name + " Type=\"" + type + "\">" + value + "</" + name + ">";
-}
-
-std::string Object(const char* type, const std::string& id, const std::string& properties,
-                   const std::string& body = "")
-{
-    return "<Object Type=\"" + std::string(type) + "\" Name=\"" + id + "\"><Properties>" +
-           Property("UI_ObjectID", "string", id) + properties + "</Properties>" + body + "</Object>";
-}
-
-std::string FixtureObject(const std::string& id)
-{
-    const std::string text =
-        "<TextSource Type=\"Plain\"><Properties><Text Type=\"string\">-</Text></Properties>"
-        "</TextSource>";
-    if (id == "BackgroundFrame")
-        return Object("Dummy", id, Property("Size", "Vector2", "1;1"));
-    if (id == "UpgradeInfo-0")
-        return Object("Layout2D", id,
-                      Property("Asset", "Asset", "Layout2D:GUI.Skins.UpgradeInfo") +
-                          Property("Offset", "Vector2", "0;0.4") +
-                          Property("UI_Control", "string", kRowFactory));
-    if (id == "UpgradeInfoDummy")
-        return Object("Dummy", id, Property("Size", "Vector2", "0.8;0.1"));
-    if (id == "BarAnimation")
-        return Object("SpineAnim", id,
-                      Property("Asset", "Asset", "SpineAnim:GUI.Spine.FuelBar") +
-                          Property("AnimationName", "string", "Fill") +
-                          Property("Autoplay", "bool", "False"));
-    if (id == "UpgradeButton")
-        return Object("Layout2D", id,
-                      Property("Asset", "Asset", "Layout2D:GUI.Skins.Button") +
-                          Property("Offset", "Vector2", "0;-0.3") +
-                          Property("UI_Control", "string", "SmartButton") +
-                          Property("UI_Action", "string", "Submit"));
-    if (id == "UpgradeEffect")
-        return Object("Effect", id,
-                      Property("Asset", "Asset", "Effect:System.Effects.Sparkle") +
-                          Property("EmitterName", "string", "Sparkle") +
-                          Property("Autoplay", "bool", "False"));
-    if (id == "UpgradeSound")
-        return Object("Sound", id, Property("Asset", "Asset", "Sound:System.Sounds.Chime"));
-    if (id.find("Text") != std::string::npos || id == "ButtonName")
-        return Object("Text", id, Property("Asset", "Asset", "Font:System.Fonts.Main"), text);
-    return Object("Dummy", id, Property("Size", "Vector2", "0.1;0.1"));
-}
-
-std::string FixtureLayout(const std::string& without)
-{
-    std::string objects;
-    for (const char* id : kObjectIds)
-        if (id != without)
-            objects += FixtureObject(id);
-    return "<Layout><Version>1.8</Version><Resources>"
-           "<Directory Path=\"GUI\\Skins\\\" ExplicitDir=\"True\">"
-           "<Layout2D Name=\"Layout2D:GUI.Skins.Button\" FileName=\"Button\"/>"
-           "<Layout2D Name=\"Layout2D:GUI.Skins.UpgradeInfo\" FileName=\"UpgradeInfo\"/></Directory>"
-           "<Directory Path=\"GUI\\Spine\\\" ExplicitDir=\"True\">"
-           "<SpineAnim Name=\"SpineAnim:GUI.Spine.FuelBar\" FileName=\"FuelBar\"/></Directory>"
-           "<Directory Path=\"System\\Effects\\\" ExplicitDir=\"True\">"
-           "<Effect Name=\"Effect:System.Effects.Sparkle\" FileName=\"Sparkle\"/></Directory>"
-           "</Resources><Objects>" +
-           objects + "</Objects></Layout>";
-}
-
 // Tea's pictures of levels 0, 2 and 3 and one of every level, and one of Oven's.
 std::string PicturesLayout()
 {
-    std::string objects;
-    const struct
-    {
-        const char* name;
-        const char* item;
-        int level;
-    } pictures[] = {{"Tea0", "TeaSpawner", 0},
-                    {"TeaAll", "TeaSpawner", -1},
-                    {"Oven1", "Oven", 1},
-                    {"Tea2", "TeaSpawner", 2},
-                    {"Tea3", "TeaSpawner", 3}};
-    for (const auto& picture : pictures)
-        objects +=
-            "<Object Type=\"Dummy\" Name=\"" + std::string(picture.name) + "\"><Properties>" +
-            Property("Apparatus", "string", picture.item) +
-            (picture.level >= 0 ? Property("UpgradeLevel", "int", std::to_string(picture.level)) : "") +
-            "</Properties></Object>";
-    return "<Layout><Version>1.8</Version><Objects>" + objects + "</Objects></Layout>";
+    const UpgradeDialogFixture::Picture pictures[] = {{"Tea0", "TeaSpawner", 0},
+                                                      {"TeaAll", "TeaSpawner", -1},
+                                                      {"Oven1", "Oven", 1},
+                                                      {"Tea2", "TeaSpawner", 2},
+                                                      {"Tea3", "TeaSpawner", 3}};
+    return UpgradeDialogFixture::PicturesLayout(pictures);
 }
 
 // The variants of the dialog's layout: whole, and without one object each.
@@ -794,18 +694,10 @@ protected:
         return text;
     }
 
-    // As the game's 2D pass draws the units: blended by alpha, on black.
     void ExpectLikeGolden(const UpgradeDialog& dialog, const char* golden) const
     {
-        Orvane::CLayout2DRenderer renderer(dialog.GetLayout());
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Plinth::Render::EnableBlending();
-        Plinth::Render::SetBlendAlpha();
-        renderer.Render();
-        sgFlush();
-        Plinth::Render::DisableBlending();
-        TestSupport::ExpectLikeGoldenImage(m_Screen->ReadRows(), kWidth, kHeight, golden, kTolerance);
+        TestSupport::ExpectLikeGoldenImage(TestSupport::DrawLayoutOnBlack(dialog.GetLayout(), *m_Screen),
+                                           kWidth, kHeight, golden, kTolerance);
     }
 
     static constexpr TestSupport::SGoldenTolerance kTolerance{24, 0.003};

@@ -236,6 +236,8 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"TaskList", "TaskList", true},
         {"TaskHelp", "Base", true},
         {"TutorialReplayableNext", "TutorialReplayableNextUnit", true},
+        // Bound at each showing, in the flight whose apparatus and pictures it shows.
+        {"ApparatusUpgrade", "ApparatusUpgradeDialog", true, true},
         {"LocationPresentScreen", "LocationPresentScreen", true},
         {"PresentScreen", "PresentScreen", true},
         {"LocationDownload", "LocationDownload", true},

@@ -648,8 +648,9 @@ TEST_F(ShippedUpgradeScriptsTest, LocationOnesScriptsSellItsApparatusItemsSouven
     EXPECT_EQ(m_Manager->UpgradeApparatus("PostcardSpawner", 0), UpgradeManager::kUpgraded);
     EXPECT_EQ(Data().GetSouvenirCount(7, 7), 3);
     EXPECT_EQ(Eval("SouvenirManager.counts.PostcardSpawner"), "3");
-    // Owned: 3 levels of CoffeeMachine, 1 of Juicer, 1 of Postcard and 1 of class 3, of 16 levels in all.
-    EXPECT_EQ(Neighbours().back(), "AchievementManager::SetLocationUpgradeProgress(7, 37)");
+    // Owned: 3 levels of CoffeeMachine, 1 of Juicer, 1 of Postcard and 1 of class 3, of 17 levels in all
+    // (with the oven's auto-cooker).
+    EXPECT_EQ(Neighbours().back(), "AchievementManager::SetLocationUpgradeProgress(7, 35)");
 
     SetConfig(R"({"locations": {"1": {"upgrades": {"2": {"1": {"coins": 90, "gems": 0}},
                                                   "p1_2": {"0": {"coins": 10, "gems": 0}}}}}})");

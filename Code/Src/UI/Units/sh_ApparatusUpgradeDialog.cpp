@@ -23,6 +23,7 @@
 #include <lua5.3/lua.hpp>
 
 #include <cstdio>
+#include <cstring>
 
 namespace Skyhaul
 {
@@ -66,6 +67,8 @@ void ApparatusDialogReadParameterList(const char* global, std::map<int, std::str
 
 ApparatusUpgradeDialog::ApparatusUpgradeDialog() : EventHandler(kHandlerName)
 {
+    // A layout loaded before the unit is built is bound at Init, before any CreateLayout.
+    AddPanelActions();
     RegisterAsEventHandler();
     SubscribeToEvent(kOfferRemovedEvent);
 }
@@ -76,12 +79,24 @@ ApparatusUpgradeDialog::~ApparatusUpgradeDialog()
     ReleaseResources(false, true);
 }
 
-void ApparatusUpgradeDialog::Activate(bool fade)
+void ApparatusUpgradeDialog::AddPanelActions()
 {
     AddAction(kHideAutoCooker, this, &ApparatusUpgradeDialog::OnHideAutoCooker);
     AddAction(kShowAutoCooker, this, &ApparatusUpgradeDialog::OnShowAutoCooker);
     AddAction(kSwitchOffAction, this, &ApparatusUpgradeDialog::OnSwitchOff);
     AddAction(kSwitchOnAction, this, &ApparatusUpgradeDialog::OnSwitchOn);
+}
+
+void ApparatusUpgradeDialog::CreateLayout()
+{
+    // Again for a layout made anew, since a destroyed layout takes the unit's actions with it.
+    AddPanelActions();
+    UpgradeDialog::CreateLayout();
+}
+
+void ApparatusUpgradeDialog::Activate(bool fade)
+{
+    AddPanelActions();
     UpgradeDialog::Activate(fade);
     RefreshAutoCookerPanel();
 }
@@ -190,7 +205,7 @@ int32_t ApparatusUpgradeDialog::HandleEvent(const Orvane::CEvent& event)
     if (!IsActive())
         return 1;
     const auto* game = dynamic_cast<const Event*>(&event);
-    if (game && game->GetName() == kOfferRemovedEvent)
+    if (game && std::strcmp(game->GetName(), kOfferRemovedEvent) == 0)
         RefreshAutoCookerPanel();
     return 1;
 }

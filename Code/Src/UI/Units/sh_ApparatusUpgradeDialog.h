@@ -39,6 +39,8 @@ public:
     ApparatusUpgradeDialog();
     ~ApparatusUpgradeDialog() override;
 
+    // The panel's actions first: the layout's controls take copies of the unit's actions when bound.
+    void CreateLayout() override;
     void Activate(bool fade) override;
     // Once hidden: reopens the unit for the linked apparatus when a dialog button asked for it.
     void Unload() override;
@@ -57,6 +59,7 @@ public:
     bool IsOpeningAutoCooker() const { return m_OpenAutoCooker; }
 
 private:
+    void AddPanelActions();
     void OnHideAutoCooker(Orvane::UI::ActionParameters* parameters);
     void OnShowAutoCooker(Orvane::UI::ActionParameters* parameters);
     void OnSwitchOn(Orvane::UI::ActionParameters* parameters);

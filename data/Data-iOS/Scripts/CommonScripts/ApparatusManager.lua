@@ -2,7 +2,8 @@
 -- apparatus controllers that answer IsTouched, which the item holder asks at each press. "apparatus"
 -- holds the location's apparatus by name, each with its upgrade ID; a regular apparatus may name its
 -- auto-cooker ("AutoCooker"), and an auto-cooker names the regular apparatus it works for ("Regular").
--- The location defines them with DefineApparatus; "enabled" is each auto-cooker's switch.
+-- The location defines them with DefineApparatus, each with its name phrase ("NameId") and its stats
+-- by level ("Upgrades") for the upgrade dialog; "enabled" is each auto-cooker's switch.
 ApparatusManager = { touchable = {}, apparatus = {}, enabled = {} }
 
 local function Say(text)
@@ -62,4 +63,14 @@ end
 function ApparatusManager:GetLinkedRegularApparatus(name)
     local entry = self.apparatus[name]
     return entry and entry.Regular or ""
+end
+
+function ApparatusManager:GetApparatusNameId(name)
+    local entry = self.apparatus[name]
+    return entry and entry.NameId
+end
+
+function ApparatusManager:GetUpgradeTable(name, level)
+    local entry = self.apparatus[name]
+    return entry and entry.Upgrades and entry.Upgrades[level]
 end

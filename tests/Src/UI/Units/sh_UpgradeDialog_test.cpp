@@ -28,9 +28,9 @@
 #include "Src/UI/ControlPictureRig.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_UpgradeInfo.h"
+#include "Src/UI/Units/UpgradeDialogFixture.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
-#include "Src/UI/Units/UpgradeDialogFixture.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 

@@ -146,11 +146,17 @@ end
 -- The held item's script.
 local kItemHolderScript = "Script:CommonScripts.ItemHolder"
 
--- The galley's apparatus with their upgrade ids: the oven and the auto-cooker that bakes for it.
+-- The galley's apparatus with their upgrade ids, name phrases and stats by level: the oven and the
+-- auto-cooker that bakes for it.
 local kApparatus = {
-    Oven = { ID = 2, AutoCooker = "AutoOven" },
-    AutoOven = { ID = 8, Regular = "Oven" },
+    Oven = { ID = 2, AutoCooker = "AutoOven", NameId = "APPARATUS_OVEN",
+        Upgrades = { [0] = { Speed = 2, Capacity = 1 }, [1] = { Speed = 3, Capacity = 2 } } },
+    AutoOven = { ID = 8, Regular = "Oven", NameId = "APPARATUS_AUTO_OVEN",
+        Upgrades = { [0] = { Speed = 1, Capacity = 1 } } },
 }
+
+-- The upgrade dialog's stat rows, by display position.
+ApparatusUpgradesParameterList = { [0] = "Speed", [1] = "Capacity" }
 
 function Flight:Init(flightManager)
     self.flightManager = flightManager

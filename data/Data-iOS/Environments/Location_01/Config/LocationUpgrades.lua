@@ -5,6 +5,7 @@
 UpgradeHelper:DefineLocation(1, {
     CoffeeMachine = { ID = 1, [0] = { coins = 0 }, [1] = { coins = 150 }, [2] = { coins = 400, gems = 2 } },
     Oven = { ID = 2, [0] = { coins = 0 }, [1] = { coins = 200 } },
+    AutoOven = { ID = 8, [0] = { coins = 500 } },
     BarSpawner = { ID = 3, [0] = { coins = 50 }, [1] = { coins = 250 } },
     JuicerSpawner = { ID = 4, [0] = { coins = 120 }, [1] = { coins = 300 } },
     PostcardSpawner = { ID = 7, [0] = { coins = 0 }, [1] = { coins = 300 } },

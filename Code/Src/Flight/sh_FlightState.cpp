@@ -261,22 +261,12 @@ void FlightState::Enter()
     if (Orvane::CSceneManager* scene = Scene()) {
         // The cabin first: the HUD, the units, the cart's slider and the cameras' marks are drawn over
         // it, all under the HUD's effects when the dialog manager has set up its layers.
-        scene->InsertLayerBefore(kGameplayLayer, scene->GetDefaultLayerName().CStr());
-        if (scene->HasLayer(DialogManager::kHudEffectsLayer))
-            scene->InsertLayerBefore(kNavigationLayer, DialogManager::kHudEffectsLayer);
-        else
-            scene->InsertLayerAfter(kNavigationLayer, kGameplayLayer);
+        InsertStateLayers(*scene, kGameplayLayer, kNavigationLayer);
         scene->InsertLayerAfter(kCartSliderLayer, kNavigationLayer);
         scene->InsertLayerAfter(kCamerasLayer, kCartSliderLayer);
     }
 
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    auto* debugFont = resources ? resources->GetResource<Orvane::CResourceFont>(kDebugFont) : nullptr;
-    m_DebugFont = debugFont ? debugFont->GetFont() : nullptr;
-    if (m_DebugFont) {
-        m_DebugFont->UpdateScreenScale();
-        m_DebugFont->SetPosition(kDebugFontPosition, kDebugFontPosition);
-    }
+    m_DebugFont = PrepareDebugFont(kDebugFont, kDebugFontPosition);
 
     if (Orvane::CSceneManager* scene = Scene()) {
         const Orvane::FunctionMember<void, FlightState> draw(this, &FlightState::DrawOverTop);
@@ -296,7 +286,7 @@ void FlightState::Enter()
         if (ManageRenderNode* node = m_GameContext->GetUIRenderNode())
             node->AddToScene(kNavigationLayer);
 
-    if (resources) {
+    if (Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager()) {
         m_SampleScene = std::make_unique<FlightSampleScene>(*resources);
         m_SampleScene->AddToLayer(kGameplayLayer);
     }

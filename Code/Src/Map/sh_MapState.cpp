@@ -101,20 +101,9 @@ void MapState::Enter()
     if (scene) {
         // The map lies under the HUD and the units. The units' layer goes where the UI render node puts
         // its own, over the map: beneath it the map's picture would cover every dialog.
-        scene->InsertLayerBefore(kMapLayer, scene->GetDefaultLayerName().CStr());
-        if (scene->HasLayer(DialogManager::kHudEffectsLayer))
-            scene->InsertLayerBefore(kNavigationLayer, DialogManager::kHudEffectsLayer);
-        else
-            scene->InsertLayerAfter(kNavigationLayer, kMapLayer);
+        InsertStateLayers(*scene, kMapLayer, kNavigationLayer);
     }
-
-    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
-    auto* debugFont = resources ? resources->GetResource<Orvane::CResourceFont>(kDebugFont) : nullptr;
-    m_DebugFont = debugFont ? debugFont->GetFont() : nullptr;
-    if (m_DebugFont) {
-        m_DebugFont->UpdateScreenScale();
-        m_DebugFont->SetPosition(kDebugFontPosition, kDebugFontPosition);
-    }
+    m_DebugFont = PrepareDebugFont(kDebugFont, kDebugFontPosition);
 
     m_ZoomRenderer = ZoomRenderer::GetInstance();
     if (scene) {

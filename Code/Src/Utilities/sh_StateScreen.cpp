@@ -2,7 +2,12 @@
 #include "Src/Utilities/sh_StateScreen.h"
 
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
+#include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Render/ovSceneManager.h"
+#include "Framework/Resources/Font/ovResourceFont.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Plinth/Font.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
@@ -118,5 +123,26 @@ void ResetBackgroundShadow()
 {
     if (KettleCore::Utilities::BackgroundShadowManager* shadow = BackgroundShadow())
         shadow->Reset();
+}
+
+void InsertStateLayers(Orvane::CSceneManager& scene, const char* stateLayer, const char* unitsLayer)
+{
+    scene.InsertLayerBefore(stateLayer, scene.GetDefaultLayerName().CStr());
+    if (scene.HasLayer(DialogManager::kHudEffectsLayer))
+        scene.InsertLayerBefore(unitsLayer, DialogManager::kHudEffectsLayer);
+    else
+        scene.InsertLayerAfter(unitsLayer, stateLayer);
+}
+
+CFont* PrepareDebugFont(const char* resourceName, float position)
+{
+    Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
+    auto* resource = resources ? resources->GetResource<Orvane::CResourceFont>(resourceName) : nullptr;
+    CFont* font = resource ? resource->GetFont() : nullptr;
+    if (font) {
+        font->UpdateScreenScale();
+        font->SetPosition(position, position);
+    }
+    return font;
 }
 }

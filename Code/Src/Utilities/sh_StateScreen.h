@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
+class CFont;
+
 namespace Orvane
 {
 class CMappedInput;
+class CSceneManager;
 class IApplicationState;
 }
 
@@ -33,4 +36,9 @@ bool RouteInputToDialogs(Orvane::CMappedInput& input, StartScreen* startScreen, 
                          GameContext* context, Orvane::IApplicationState* state);
 // The still behind the dialogs reset, as the map state is entered and left.
 void ResetBackgroundShadow();
+// The state's own layer directly under the default one, and its units' layer over it: under the HUD's
+// effects when the dialog manager has set up its layers, else right after the state's layer.
+void InsertStateLayers(Orvane::CSceneManager& scene, const char* stateLayer, const char* unitsLayer);
+// The debug overlay's font, scaled to the screen and placed; null without it.
+CFont* PrepareDebugFont(const char* resourceName, float position);
 }

@@ -478,7 +478,7 @@ void LayoutBuilder::FinishLine(uint32_t end, bool justify)
     const int64_t limit = int64_t{entry.offsetX} + span.second;
     for (uint32_t i = first; i < end; ++i) {
         LayoutCluster& cluster = m_Clusters[i];
-        cluster.x = Clamp32(cluster.x + originX + moved);
+        cluster.x = Clamp32(int64_t{cluster.x} + originX + moved);
         int64_t widened = 0;
         if (spaceTotal > 0) {
             while (space < m_Spaces.size() && m_Spaces[space].cluster < i)
@@ -490,7 +490,7 @@ void LayoutBuilder::FinishLine(uint32_t end, bool justify)
                 passed += m_Spaces[space].width;
             }
         }
-        cluster.right = Clamp32(cluster.right + originX + moved + widened);
+        cluster.right = Clamp32(int64_t{cluster.right} + originX + moved + widened);
         moved += widened;
         if (bounded && static_cast<int64_t>(i) > lastVisible) {
             cluster.x = Clamp32(std::min<int64_t>(cluster.x, limit));

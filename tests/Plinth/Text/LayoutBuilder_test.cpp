@@ -414,3 +414,21 @@ TEST(LayoutBuilder, CaretRectanglesFollowTheClusters)
     EXPECT_EQ(result.FindLine(4), 1u);
 }
 }
+
+// Regression: a cluster reaching the end of the coordinate range, in a container placed off the
+// origin, overflowed while its line was moved to the container's offset.
+TEST(LayoutBuilder, AClusterAtTheEndOfTheRangeStaysThereWhenItsLineIsMoved)
+{
+    LayoutBuilder builder(LayoutSettings{});
+    RectContainer box(kUnlimitedSpan, 100);
+    builder.AddContainer(&box, 92, 0);
+    builder.PushFontRun(Metrics());
+    builder.AddGlyph(kUnlimitedSpan, 0, kLayerFill, 1, false, 0, 0, 1.0f);
+    builder.CloseCluster();
+    builder.BreakAllowed();
+    builder.CloseCluster();
+    const LayoutResult result = builder.Finish();
+    ASSERT_FALSE(result.clusters.empty());
+    EXPECT_EQ(result.clusters[0].x, 92);
+    EXPECT_EQ(result.clusters[0].right, kUnlimitedSpan);
+}

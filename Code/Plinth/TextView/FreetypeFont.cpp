@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 namespace Plinth::Font
@@ -31,6 +32,17 @@ std::mutex& FaceLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+// value * num / den toward zero, held in the 32-bit range: a strike drawn far larger than its size
+// scales its metrics past it.
+int32_t ScaleClamped(int64_t value, int64_t num, int64_t den)
+{
+    if (den == 0)
+        return 0;
+    const long double scaled = static_cast<long double>(value) * num / den;
+    return static_cast<int32_t>(std::clamp<long double>(scaled, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
 }
 
 // 26.6 fixed point to whole pixels, toward zero.
@@ -305,9 +317,9 @@ void Font::GetMetrics(FontMetrics& out)
     FT_Face face = m_State->face;
     if (face == nullptr || face->size == nullptr)
         return;
-    const int32_t s = static_cast<int32_t>(m_RequestedSize);
-    const int32_t p = static_cast<int32_t>(m_ActualSize);
-    const auto scaled = [s, p](FT_Pos value) { return p == 0 ? 0 : (s * static_cast<int32_t>(value)) / p; };
+    const int64_t s = m_RequestedSize;
+    const int64_t p = m_ActualSize;
+    const auto scaled = [s, p](FT_Pos value) { return ScaleClamped(value, s, p); };
     const FT_Size_Metrics& size = face->size->metrics;
     out.ascender = ToPixels(scaled(size.ascender));
     out.descender = ToPixels(scaled(size.descender));
@@ -318,12 +330,10 @@ void Font::GetMetrics(FontMetrics& out)
         glyph = FT_Get_Char_Index(face, '0');
     if (glyph != 0 && face->units_per_EM != 0 && p != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) == 0) {
         const FT_GlyphSlot slot = face->glyph;
-        const auto us = static_cast<uint32_t>(s);
-        const auto up = static_cast<uint32_t>(p);
-        out.capTop = static_cast<int32_t>((us * static_cast<uint32_t>(slot->bitmap_top)) / up);
-        out.capBottom = out.capTop - static_cast<int32_t>((slot->bitmap.rows * us) / up);
-        out.underlinePosition = (p * face->underline_position) / face->units_per_EM;
-        out.underlineThickness = (p * face->underline_thickness) / face->units_per_EM;
+        out.capTop = scaled(slot->bitmap_top);
+        out.capBottom = ScaleClamped(int64_t{out.capTop} - scaled(slot->bitmap.rows), 1, 1);
+        out.underlinePosition = ScaleClamped(face->underline_position, p, face->units_per_EM);
+        out.underlineThickness = ScaleClamped(face->underline_thickness, p, face->units_per_EM);
         if (out.underlineThickness < 2)
             out.underlineThickness = 1;
     } else {

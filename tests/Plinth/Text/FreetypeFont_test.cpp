@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <memory>
 
@@ -173,6 +175,20 @@ TEST_F(FreetypeFont, ColourStrikesShrinkOnlyWhenMuchLargerThanAsked)
         EXPECT_EQ(centre[3], 255);
     }
     EXPECT_TRUE(font->HasNoColrV1Table());
+}
+
+// Regression: a fixed strike asked for a size far past it scaled its metrics out of the 32-bit range.
+TEST_F(FreetypeFont, MetricsOfAStrikeAskedForAHugeSizeStayInRange)
+{
+    auto font = Open(TextTest::EmojiFont(), 109);
+    EXPECT_EQ(font->SetPixelSize(44444444), 0);
+    Plinth::Font::FontMetrics metrics;
+    font->GetMetrics(metrics);
+    EXPECT_EQ(metrics.ascender, std::numeric_limits<int32_t>::max() / 64);
+    EXPECT_EQ(metrics.lineHeight, std::numeric_limits<int32_t>::max() / 64);
+    EXPECT_LT(metrics.descender, 0);
+    EXPECT_GT(metrics.capTop, 0);
+    EXPECT_LE(metrics.capBottom, metrics.capTop);
 }
 
 TEST_F(FreetypeFont, CharacterCodesFollowTheCharacterMap)

@@ -189,6 +189,7 @@ void LayoutBuilder::CloseCluster()
     m_PenX = Clamp32(int64_t{right} + GetSettings().letterSpacing);
     m_PendingKerning = 0;
     m_ClusterFirstItem = static_cast<uint32_t>(m_Items.size());
+    UpdateLastVisible();
 }
 
 void LayoutBuilder::AddKerning(int32_t kerning)
@@ -227,11 +228,21 @@ bool LayoutBuilder::IsVisible(uint32_t index) const
 
 int64_t LayoutBuilder::LastVisibleCluster(uint32_t first, uint32_t end) const
 {
-    for (uint32_t i = std::min<uint32_t>(end, GetClusterCount()); i > first; --i) {
-        if (IsVisible(i - 1))
-            return i - 1;
-    }
-    return -1;
+    const uint32_t last = std::min<uint32_t>(end, GetClusterCount());
+    if (last <= first)
+        return -1;
+    const int64_t visible = m_LastVisibleUpTo[last - 1];
+    return visible >= first ? visible : -1;
+}
+
+void LayoutBuilder::UpdateLastVisible()
+{
+    const uint32_t count = GetClusterCount();
+    m_LastVisibleUpTo.resize(count);
+    if (count == 0)
+        return;
+    const uint32_t last = count - 1;
+    m_LastVisibleUpTo[last] = IsVisible(last) ? int64_t{last} : last > 0 ? m_LastVisibleUpTo[last - 1] : -1;
 }
 
 int32_t LayoutBuilder::ContentWidth() const
@@ -342,6 +353,7 @@ bool LayoutBuilder::FitLine()
             if (first < GetClusterCount())
                 m_Clusters.resize(first + 1);
             m_ClusterFirstItem = static_cast<uint32_t>(m_Items.size());
+            UpdateLastVisible();
             m_Lines.pop_back();
             m_NotTruncated = false;
             return false;
@@ -354,6 +366,7 @@ void LayoutBuilder::CutAt(uint32_t cluster)
     m_Items.resize(m_Clusters[cluster].firstItem);
     m_Clusters.resize(cluster + 1);
     m_ClusterFirstItem = static_cast<uint32_t>(m_Items.size());
+    UpdateLastVisible();
 }
 
 bool LayoutBuilder::BreakAllowed()
@@ -566,6 +579,7 @@ LayoutResult LayoutBuilder::Finish()
             m_Items.resize(std::min<size_t>(m_Clusters.back().firstItem, m_Items.size()));
             m_Clusters.pop_back();
             m_ClusterFirstItem = static_cast<uint32_t>(m_Items.size());
+            UpdateLastVisible();
         }
         FinishLine(GetClusterCount(), false);
         FinishArea(static_cast<uint32_t>(m_Lines.size()));

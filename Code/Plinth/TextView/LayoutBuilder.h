@@ -116,6 +116,8 @@ private:
     bool IsVisible(uint32_t index) const;
     // The last cluster in [first, end) that shows something (not a space, not empty); -1 when none.
     int64_t LastVisibleCluster(uint32_t first, uint32_t end) const;
+    // After a cluster closed or the clusters were cut: the last one's entry of m_LastVisibleUpTo.
+    void UpdateLastVisible();
     int32_t ContentWidth() const;
     int32_t MapLineHeight(int32_t natural) const;
     int32_t LineSpacing(int32_t height) const;
@@ -133,6 +135,9 @@ private:
     std::vector<SettingsEntry> m_Settings;
     std::vector<LayoutItem> m_Items;
     std::vector<LayoutCluster> m_Clusters;
+    // Per cluster, the last one up to it that shows something, or -1, so that each break's content
+    // width does not scan back over a run of spaces.
+    std::vector<int64_t> m_LastVisibleUpTo;
     std::vector<LayoutLine> m_Lines;
     std::vector<LayoutArea> m_Areas;
     std::vector<FontRun> m_FontRuns;

@@ -5,6 +5,7 @@
 // services' offer list and the game's auto-cooker manager, which also records the switches.
 #include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
 
+#include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
@@ -18,6 +19,7 @@
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_UpgradeInfo.h"
 #include "Src/UI/Units/UpgradeDialogFixture.h"
+#include "Src/UI/Units/UpgradeDialogPictureRig.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_AutoCookerManager.h"
@@ -117,6 +119,7 @@ std::string PicturesLayout()
 class ApparatusDialogTest : public GameplayManagerTest
 {
 protected:
+    // Without the scene, the test declares a picture scene of its own or none.
     explicit ApparatusDialogTest(bool withScene = true)
     {
         m_ExtraResources =
@@ -221,20 +224,20 @@ protected:
             DialogFrames(1, 0.1f);
     }
 
-    // The open auto-cooker offer for upgrade 7 of the location, from that minimum level.
-    void OfferAutoCooker(int32_t offerId, int32_t minLevel)
+    // The open auto-cooker offer for that upgrade of the location, from that minimum level.
+    void OfferAutoCooker(int32_t offerId, int32_t minLevel, int32_t cookerId = kCookerId)
     {
         Skyhaul::Offers::OfferData offer;
         offer.data = {{"typeName", "offer_autocooker"},
                       {"contentAvailable", "false"},
                       {"loc", kLocation},
-                      {"upgr_id", kCookerId},
+                      {"upgr_id", cookerId},
                       {"minLevel", minLevel}};
         Skyhaul::ServerManager* server = m_GameContext->GetServerManager();
         server->SetOffer(offerId, offer);
         server->CheckOfferDLC(offerId);
         Skyhaul::EventHelper::SendEvent("OFFER_PROCESSED", "ID", offerId);
-        ASSERT_EQ(AutoCookerManager::GetAutoCookerOfferId(kLocation, kCookerId), offerId);
+        ASSERT_EQ(AutoCookerManager::GetAutoCookerOfferId(kLocation, cookerId), offerId);
     }
 
     static std::string TakeDialogCalls()
@@ -425,6 +428,110 @@ TEST_F(ApparatusDialogWithoutPictures, ALocationWithoutItsPictureSceneIsRefusedW
     Button(dialog, "UpgradeButton")->ExecuteAction();
     EXPECT_EQ(Eval("UpgradeHelper.levels.Coffee"), "1");
     EXPECT_EQ(Data().GetCoins(), 1000);
+}
+
+// Location 1's oven in the game's dialog layout and location 1's scripts: the common apparatus
+// manager, the flight script's apparatus and stat order, the upgrade scripts and prices, the pictures
+// and the phrases, drawn on a small headless screen; then, through the panel, the oven's auto-cooker on
+// its offer.
+class ApparatusDialogPicture : private UpgradeDialogFixture::PictureScreen, public ApparatusDialogTest
+{
+protected:
+    static constexpr const char* kGameLayout = "Layout2D:GUI.Units.ApparatusUpgradeUnderTest";
+    static constexpr int32_t kAutoOven = 8;
+
+    ApparatusDialogPicture() : ApparatusDialogTest(false) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Screen->IsValid());
+        m_Config["locations"]["7"]["upgrades"][std::to_string(kAutoOven)]["0"]["coins"] = 500;
+        ApparatusDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Skyhaul::ScriptManager* scripts = m_GameContext->GetScriptManager();
+        for (const char* path : {"Scripts/CommonScripts/UpgradeHelper.lua",
+                                 "Environments/Location_01/Config/LocationUpgrades.lua"})
+            ASSERT_NE(std::unique_ptr<Orvane::CScript>(scripts->RunScriptFile(path)), nullptr) << path;
+        m_Upgrades->BindFlightScripts();
+
+        m_Gameplay->SetApparatusManager(nullptr);
+        m_Script.reset(scripts->RunScriptFile("Scripts/CommonScripts/ApparatusManager.lua"));
+        ASSERT_NE(m_Script, nullptr);
+        ASSERT_NO_FATAL_FAILURE(DefineSampleApparatus());
+        m_Apparatus = std::make_unique<Skyhaul::ApparatusManager>();
+        m_Apparatus->Setup(nullptr, nullptr, nullptr, nullptr, m_Script.get(), "ApparatusManager");
+        m_Gameplay->SetApparatusManager(m_Apparatus.get());
+
+        m_Dir.WriteFile("GUI/Units/ApparatusUpgradeUnderTest.2dl",
+                        UpgradeDialogFixture::WithRowFactory(
+                            UpgradeDialogFixture::ReadGameFile("GUI/Units/ApparatusUpgrade.2dl")));
+        m_Dir.WriteFile("Config/ApparatusDialogPicture.res",
+                        std::string("<Resources><Directory Path=\"GUI\\Units\\\" ExplicitDir=\"True\">"
+                                    "<Layout2D Name=\"") +
+                            kGameLayout +
+                            "\" FileName=\"ApparatusUpgradeUnderTest\"/></Directory>"
+                            "<Directory Path=\"Environments\\Location_01\\\" ExplicitDir=\"True\">"
+                            "<Layout2D Name=\"" +
+                            kScene +
+                            "\" FileName=\"ApparatusUpgrades\"/></Directory>"
+                            "<Directory Path=\"Environments\\Location_01\\Config\\\" ExplicitDir=\"True\">"
+                            "<Dictionary Name=\"Dictionary:Environments.Location_07.Config.Dictionary\" "
+                            "FileName=\"Dictionary\"/></Directory></Resources>");
+        LoadGroups({{"Config/ApparatusDialogPicture.res", "ApparatusDialogPicture"}});
+    }
+
+    // The flight script run in a table of its own, for its apparatus and stat order alone.
+    static void DefineSampleApparatus()
+    {
+        const std::string flight =
+            UpgradeDialogFixture::ReadGameFile("Environments/Location_01/Config/Flight.lua");
+        lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
+        ASSERT_EQ(luaL_loadbuffer(l, flight.data(), flight.size(), "Flight.lua"), LUA_OK)
+            << lua_tostring(l, -1);
+        Run("sampleFlight = setmetatable({ system = {} }, { __index = _G })");
+        lua_getglobal(l, "sampleFlight");
+        ASSERT_NE(lua_setupvalue(l, -2, 1), nullptr) << "the chunk's environment";
+        ASSERT_EQ(lua_pcall(l, 0, 0, 0), LUA_OK) << lua_tostring(l, -1);
+        Run("ApparatusManager:DefineApparatus(sampleFlight.Flight.Apparatus)\n"
+            "ApparatusUpgradesParameterList = sampleFlight.ApparatusUpgradesParameterList\n"
+            "sampleFlight = nil");
+    }
+
+    void Draw(ApparatusUpgradeDialog& dialog, const char* golden)
+    {
+        // The bar's fill runs out within the second; the frames' input, none, is where the buttons
+        // enabled since the last frame leave their disabled look.
+        for (int frame = 0; frame < 60; ++frame) {
+            Orvane::CMappedInput none;
+            dialog.ProcessInput(none);
+            dialog.Update(GameplayManagerTests::kDt);
+        }
+        ExpectLikeGolden(dialog.GetLayout(), golden);
+    }
+};
+
+TEST_F(ApparatusDialogPicture, TheOvenAndItsAutoCookerOnItsOfferDrawLikeTheirGoldenImages)
+{
+    constexpr const char* kOven = SKYHAUL_TEST_DATA "ui/apparatus_dialog.png";
+    constexpr const char* kAutoCooker = SKYHAUL_TEST_DATA "ui/apparatus_dialog_autocooker.png";
+    ASSERT_EQ(m_Upgrades->UpgradeApparatus("Oven", 0), Skyhaul::UpgradeManager::kUpgraded);
+    ASSERT_NO_FATAL_FAILURE(OfferAutoCooker(41, 0, kAutoOven));
+    Make(ApparatusUpgradeDialog::kUnitName, kGameLayout);
+    ApparatusUpgradeDialog& dialog = Open("Oven");
+    ASSERT_TRUE(dialog.IsLayoutAccepted());
+    EXPECT_EQ(Panel(dialog), "AutoCookerDialogShow");
+    Draw(dialog, kOven);
+
+    Button(dialog, "AutoCookerDialogShow")->ExecuteAction();
+    Settle(dialog);
+    ASSERT_TRUE(dialog.IsActive());
+    ASSERT_EQ(dialog.GetItemName(), "AutoOven");
+    EXPECT_EQ(dialog.GetAutoCookerOfferId(), 41);
+    EXPECT_EQ(Panel(dialog), "AutoCookerDialogHide");
+    Draw(dialog, kAutoCooker);
+    if (TestSupport::IsUpdatingGoldenImages())
+        GTEST_SKIP() << "wrote " << kOven << " and " << kAutoCooker;
 }
 }
 }

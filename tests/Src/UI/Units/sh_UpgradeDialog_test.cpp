@@ -29,6 +29,7 @@
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_UpgradeInfo.h"
 #include "Src/UI/Units/UpgradeDialogFixture.h"
+#include "Src/UI/Units/UpgradeDialogPictureRig.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "support/GoldenImage.h"
@@ -619,21 +620,12 @@ TEST_F(UpgradeDialogTest, ALayoutWithoutARequiredObjectIsRefusedAndSellsNothing)
     EXPECT_TRUE(Make().IsLayoutAccepted());
 }
 
-// The screen comes before the rig's application context, which reads its size for the text layouts.
-struct UpgradeDialogScreen
-{
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 240;
-    std::unique_ptr<DrawingScreenTest::DrawingScreen> m_Screen =
-        std::make_unique<DrawingScreenTest::DrawingScreen>(kWidth, kHeight);
-};
-
 // The game's sample dialog in the flight with location 1's own upgrade scripts, drawn on a small
 // headless screen (the screen and the shaders come before the rig's resources, which upload their
 // textures to it): its coffee machine at level 0 with the price of level 1, and after buying it at
 // level 1 with the two-currency price of level 2. The game's layout is read through a copy whose stat
 // row names the test's factory of the stat row class.
-class UpgradeDialogPicture : private UpgradeDialogScreen, public UpgradeDialogTest
+class UpgradeDialogPicture : private UpgradeDialogFixture::PictureScreen, public UpgradeDialogTest
 {
 protected:
     static constexpr const char* kSampleUnit = "UpgradeDialogSample";
@@ -643,7 +635,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Screen->IsValid());
-        Plinth::VirtualFileSystem::Mount(&m_Shaders, Plinth::VirtualFileSystem::kMountFront);
         UpgradeDialogTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -657,13 +648,9 @@ protected:
             "[1] = { Speed = 3, Capacity = 2 }, [2] = { Speed = 4, Capacity = 888 } }");
         m_Manager->BindFlightScripts();
 
-        std::string sample = ReadGameFile("GUI/Units/UpgradeDialogSample.2dl");
-        const std::string rowClass = "<UI_Control Type=\"string\">UpgradeInfo</UI_Control>";
-        const size_t at = sample.find(rowClass);
-        ASSERT_NE(at, std::string::npos);
-        sample.replace(at, rowClass.size(),
-                       std::string("<UI_Control Type=\"string\">") + kRowFactory + "</UI_Control>");
-        m_Dir.WriteFile("GUI/Units/UpgradeDialogSampleUnderTest.2dl", sample);
+        m_Dir.WriteFile("GUI/Units/UpgradeDialogSampleUnderTest.2dl",
+                        UpgradeDialogFixture::WithRowFactory(
+                            UpgradeDialogFixture::ReadGameFile("GUI/Units/UpgradeDialogSample.2dl")));
         m_Dir.WriteFile("Config/UpgradeDialogSample.res",
                         std::string("<Resources><Directory Path=\"GUI\\Units\\\" ExplicitDir=\"True\">"
                                     "<Layout2D Name=\"") +
@@ -676,32 +663,10 @@ protected:
         UpgradeDialogUnderTest::s_PictureScene = kSampleScene;
     }
 
-    void TearDown() override
-    {
-        UpgradeDialogTest::TearDown();
-        Plinth::VirtualFileSystem::Unmount(&m_Shaders);
-    }
-
-    static std::string ReadGameFile(const char* path)
-    {
-        namespace VFS = Plinth::VirtualFileSystem;
-        VFS::CFile* file = VFS::Open(path);
-        if (!file)
-            return {};
-        std::string text(VFS::GetSize(file), '\0');
-        VFS::Read(file, text.data(), static_cast<int32_t>(text.size()), true);
-        VFS::Close(file);
-        return text;
-    }
-
     void ExpectLikeGolden(const UpgradeDialog& dialog, const char* golden) const
     {
-        TestSupport::ExpectLikeGoldenImage(TestSupport::DrawLayoutOnBlack(dialog.GetLayout(), *m_Screen),
-                                           kWidth, kHeight, golden, kTolerance);
+        PictureScreen::ExpectLikeGolden(dialog.GetLayout(), golden);
     }
-
-    static constexpr TestSupport::SGoldenTolerance kTolerance{24, 0.003};
-    CVolumePkf_Ios m_Shaders{SKYHAUL_TEST_RESOURCE_DIR "VFS/Shader"};
 };
 
 TEST_F(UpgradeDialogPicture, TheSampleDialogDrawsLikeItsGoldenImagesBeforeAndAfterAPurchase)

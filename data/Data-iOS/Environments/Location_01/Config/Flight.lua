@@ -148,7 +148,7 @@ local kItemHolderScript = "Script:CommonScripts.ItemHolder"
 
 -- The galley's apparatus with their upgrade ids, name phrases and stats by level: the oven and the
 -- auto-cooker that bakes for it.
-local kApparatus = {
+Flight.Apparatus = {
     Oven = { ID = 2, AutoCooker = "AutoOven", NameId = "APPARATUS_OVEN",
         Upgrades = { [0] = { Speed = 2, Capacity = 1 }, [1] = { Speed = 3, Capacity = 2 } } },
     AutoOven = { ID = 8, Regular = "Oven", NameId = "APPARATUS_AUTO_OVEN",
@@ -162,7 +162,7 @@ function Flight:Init(flightManager)
     self.flightManager = flightManager
     Say("Init")
     if ApparatusManager and ApparatusManager.DefineApparatus then
-        ApparatusManager:DefineApparatus(kApparatus)
+        ApparatusManager:DefineApparatus(self.Apparatus)
     end
     local plane = flightManager:GetPlane()
     local rowDepths = BuildPlane(plane)

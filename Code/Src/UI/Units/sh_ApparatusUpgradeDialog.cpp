@@ -2,13 +2,11 @@
 #include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
 
 #include "Core/Event/sh_Event.h"
-#include "Core/Utilities/Resources/sh_ResourceManager.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
-#include "Framework/Layout/ovContainerObject.h"
+#include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
-#include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Control.h"
 #include "Plinth/Log.h"
@@ -141,7 +139,8 @@ void ApparatusUpgradeDialog::OnLayoutCreated()
     m_Location = gameplay ? gameplay->GetCurrentLocation() : -1;
 
     // Both are used unchecked by the pictures' placement: without them the dialog sells nothing.
-    const auto* scene = dynamic_cast<Orvane::CResourceLayout2D*>(PictureScene(m_Location));
+    const auto* scene =
+        dynamic_cast<Orvane::CResourceLayout2D*>(FindLocationScene(kPictureSceneFormat, m_Location));
     if (!scene || !scene->GetLayout() || !m_ApparatusFrame || !GetLayout()) {
         char name[64];
         std::snprintf(name, sizeof name, kPictureSceneFormat, m_Location);
@@ -154,44 +153,15 @@ void ApparatusUpgradeDialog::OnLayoutCreated()
         return;
     }
     m_PictureLayout.reset(scene->GetLayout()->Clone());
-    m_DisplayLayout = std::make_unique<Orvane::Layout::CLayout2D>(GetLayout()->GetRoot()->GetContext());
-    Orvane::Layout::CContainerObject* root = m_DisplayLayout->GetRoot();
-    root->SetName("ApparatusObjectsContainer");
-    root->SetVisible(true);
-    root->SetOffset(m_ApparatusFrame->GetOffset());
-    GetLayout()->InsertObject(root, m_PictureInsertIndex, true);
-}
-
-Orvane::CResourceBase* ApparatusUpgradeDialog::PictureScene(int32_t location) const
-{
-    char name[64];
-    std::snprintf(name, sizeof name, kPictureSceneFormat, location);
-    Orvane::CResourceManager* resources = GetResources();
-    return resources ? resources->GetResource(name) : nullptr;
+    InsertDisplayLayout("ApparatusObjectsContainer");
 }
 
 void ApparatusUpgradeDialog::RequestResources()
 {
-    if (LoadsResourcesOnActivate() && !m_RequestedPictures) {
-        const GameplayManager* gameplay = ApparatusDialogGameplay();
-        m_RequestedPictures = PictureScene(gameplay ? gameplay->GetCurrentLocation() : -1);
-        if (KettleCore::Utilities::ResourceManager* helper =
-                KettleCore::Utilities::ResourceManager::GetInstance())
-            if (m_RequestedPictures)
-                helper->RequestResourceTree(m_RequestedPictures);
-    }
+    const GameplayManager* gameplay = ApparatusDialogGameplay();
+    RequestPictureTree(
+        FindLocationScene(kPictureSceneFormat, gameplay ? gameplay->GetCurrentLocation() : -1));
     UpgradeDialog::RequestResources();
-}
-
-void ApparatusUpgradeDialog::ReleaseResources(bool flush, bool destroyLayout)
-{
-    if (m_RequestedPictures) {
-        if (KettleCore::Utilities::ResourceManager* helper =
-                KettleCore::Utilities::ResourceManager::GetInstance())
-            helper->ReleaseResourceTree(m_RequestedPictures);
-        m_RequestedPictures = nullptr;
-    }
-    UpgradeDialog::ReleaseResources(flush, destroyLayout);
 }
 
 void ApparatusUpgradeDialog::OnUpgrade(Orvane::UI::ActionParameters* parameters)

@@ -48,7 +48,6 @@ public:
     // without "ApparatusFrame", is refused with one logged line and sells nothing.
     void OnLayoutCreated() override;
     void RequestResources() override;
-    void ReleaseResources(bool flush, bool destroyLayout) override;
     void OnUpgrade(Orvane::UI::ActionParameters* parameters) override;
 
     int32_t HandleEvent(const Orvane::CEvent& event) override;
@@ -66,12 +65,8 @@ private:
     void OnSwitchOff(Orvane::UI::ActionParameters* parameters);
     void Switch(bool on);
     void ShowSwitch(bool visible);
-    // The layout resource of the location's apparatus pictures; null when the location has none.
-    Orvane::CResourceBase* PictureScene(int32_t location) const;
 
     bool m_ReturnToRegular = false;
     bool m_OpenAutoCooker = false;
-    // The picture tree this unit requested, released with the unit's resources.
-    Orvane::CResourceBase* m_RequestedPictures = nullptr;
 };
 }

@@ -4,6 +4,7 @@
 #include "Src/UI/Units/sh_UpgradeDialog.h"
 
 #include "Core/Utilities/Input/sh_ActiveZone.h"
+#include "Core/Utilities/Resources/sh_ResourceManager.h"
 #include "Core/Utilities/Text/sh_PhraseText.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Input/ovMappedInput.h"
@@ -16,6 +17,7 @@
 #include "Framework/Layout/ovSoundObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Plinth/Log.h"
 #include "Src/Flight/sh_LocationContext.h"
@@ -26,7 +28,9 @@
 #include "Src/sh_GameContext.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace Skyhaul
@@ -301,6 +305,7 @@ void UpgradeDialog::Deactivate(bool fade)
 
 void UpgradeDialog::ReleaseResources(bool flush, bool destroyLayout)
 {
+    ReleasePictureTree();
     // A layout built at Init outlives an unload, and its bindings with it.
     if (destroyLayout || !m_LayoutBuiltAtInit) {
         ReleaseLevelObjects();
@@ -308,6 +313,45 @@ void UpgradeDialog::ReleaseResources(bool flush, bool destroyLayout)
         ForgetBindings();
     }
     BaseUnit::ReleaseResources(flush, destroyLayout);
+}
+
+Orvane::CResourceBase* UpgradeDialog::FindLocationScene(const char* format, int32_t location) const
+{
+    char name[96];
+    std::snprintf(name, sizeof name, format, location);
+    Orvane::CResourceManager* resources = GetResources();
+    return resources && resources->HasResource(name) ? resources->GetResource(name) : nullptr;
+}
+
+void UpgradeDialog::RequestPictureTree(Orvane::CResourceBase* scene)
+{
+    if (!LoadsResourcesOnActivate() || m_RequestedPictures || !scene)
+        return;
+    if (KettleCore::Utilities::ResourceManager* helper =
+            KettleCore::Utilities::ResourceManager::GetInstance()) {
+        m_RequestedPictures = scene;
+        helper->RequestResourceTree(scene);
+    }
+}
+
+void UpgradeDialog::ReleasePictureTree()
+{
+    if (!m_RequestedPictures)
+        return;
+    if (KettleCore::Utilities::ResourceManager* helper =
+            KettleCore::Utilities::ResourceManager::GetInstance())
+        helper->ReleaseResourceTree(m_RequestedPictures);
+    m_RequestedPictures = nullptr;
+}
+
+void UpgradeDialog::InsertDisplayLayout(const char* rootName)
+{
+    m_DisplayLayout = std::make_unique<Orvane::Layout::CLayout2D>(GetLayout()->GetRoot()->GetContext());
+    Orvane::Layout::CContainerObject* root = m_DisplayLayout->GetRoot();
+    root->SetName(rootName);
+    root->SetVisible(true);
+    root->SetOffset(m_ApparatusFrame->GetOffset());
+    GetLayout()->InsertObject(root, m_PictureInsertIndex, true);
 }
 
 void UpgradeDialog::DropDisplayLayout()

@@ -24,6 +24,7 @@
 
 namespace Orvane
 {
+class CResourceBase;
 namespace Layout
 {
 class CEffectObject;
@@ -146,6 +147,21 @@ protected:
     void PlayUpgradeSound() const;
     // For a derived dialog that finds its own requirement missing: the layout sells nothing.
     void RefuseLayout() { m_LayoutAccepted = false; }
+    // After a purchase, bought, granted or refused (an UpgradeManager answer): the effect and sound of a
+    // bought step, the controls reset, the refresh, the bar's animation and the still taken again.
+    void FinishUpgrade(int result);
+    // A row filled by the previous refresh survives one reset; a second one hides it.
+    void ResetInfoRows();
+    // The display layout's Spine objects at the start of their "AnimationName" animation.
+    void PoseDisplaySpines();
+    // The location's picture scene named by the format ("...%02d..."); null when there is none.
+    Orvane::CResourceBase* FindLocationScene(const char* format, int32_t location) const;
+    // For a unit that loads its resources on activation, before them: a layout made then clones the
+    // pictures, which must be loaded by that time. Requested once; released with the unit's resources.
+    void RequestPictureTree(Orvane::CResourceBase* scene);
+    // A new, empty display layout whose root, of that name, stands at the picture frame's place in the
+    // dialog's root.
+    void InsertDisplayLayout(const char* rootName);
 
     // What a derived dialog provides in its OnLayoutCreated.
     Orvane::LuaObject m_ItemTable;
@@ -215,14 +231,12 @@ private:
     void ForgetBindings();
     // Takes the display layout's root out of the dialog's before either goes.
     void DropDisplayLayout();
-    void ResetInfoRows();
+    void ReleasePictureTree();
     void FillInfoRows(const Orvane::LuaObject& current, const Orvane::LuaObject& next);
     void RefreshPrices();
-    void PoseDisplaySpines();
-    // The purchase steps shared by a bought and a granted step.
-    void FinishUpgrade(int result);
 
     Orvane::UI::InputIds* m_InputIds = nullptr;
+    Orvane::CResourceBase* m_RequestedPictures = nullptr;
     // Whether the base unit built the layout at Init, so that no release destroys it.
     bool m_LayoutBuiltAtInit = false;
     bool m_LayoutAccepted = false;

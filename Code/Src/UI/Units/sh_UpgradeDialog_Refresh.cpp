@@ -16,6 +16,7 @@
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Controllers/sh_UpgradeInfo.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
+#include "Src/UI/Units/sh_UpgradeDialogScripts.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 
 #include <lua5.3/lua.hpp>
@@ -37,55 +38,6 @@ constexpr const char* kUpgradeDialogFontSizeProperty = "FontSize";
 constexpr const char* kUpgradeDialogAnimationName = "AnimationName";
 constexpr int kUpgradeDialogNoLevel = -1;
 constexpr int kUpgradeDialogNoPrice = -1;
-
-// The result of a script function called with its table first; nil when there is no script state or
-// no such function (logged), or when the call fails (reported by the script layer).
-template <typename... Args>
-LuaObject UpgradeDialogCall(const char* unit, const char* name, const LuaObject& function,
-                            const LuaObject& self, const Args&... args)
-{
-    if (!Orvane::LuaState::GetCurrent())
-        return LuaObject();
-    if (!function.IsValid()) {
-        Plinth::Log("UpgradeDialog %s: the scripts have no \"%s\"\n", unit, name);
-        return LuaObject();
-    }
-    return function.CallForObject(self, args...);
-}
-
-// An integer answer, or none (logged) for an answer of another kind.
-std::optional<int> UpgradeDialogInteger(const char* unit, const char* name, const LuaObject& value)
-{
-    if (!Orvane::LuaState::GetCurrent())
-        return std::nullopt;
-    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
-    value.Push(l);
-    int isInteger = 0;
-    const lua_Integer integer = lua_type(l, -1) == LUA_TNUMBER ? lua_tointegerx(l, -1, &isInteger) : 0;
-    const char* kind = luaL_typename(l, -1);
-    std::optional<int> result;
-    if (isInteger && integer >= std::numeric_limits<int>::min() && integer <= std::numeric_limits<int>::max())
-        result = static_cast<int>(integer);
-    else
-        Plinth::Log("UpgradeDialog %s: \"%s\" answered %s, not an integer\n", unit, name, kind);
-    lua_pop(l, 1);
-    return result;
-}
-
-// A number value of the table under the key; none for no table, no such key or a value of another kind.
-std::optional<float> UpgradeDialogNumberField(const LuaObject& table, const char* key)
-{
-    if (!table.IsTable())
-        return std::nullopt;
-    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
-    table.Push(l);
-    lua_getfield(l, -1, key);
-    std::optional<float> result;
-    if (lua_type(l, -1) == LUA_TNUMBER)
-        result = static_cast<float>(lua_tonumber(l, -1));
-    lua_pop(l, 2);
-    return result;
-}
 
 // Whether the table holds a value under the key that the scripts take as true.
 bool UpgradeDialogTruthyField(const LuaObject& table, const char* key)
@@ -125,6 +77,40 @@ void UpgradeDialogShow(Orvane::Layout::IObject* object, bool visible)
     if (object)
         object->SetVisible(visible);
 }
+}
+
+// A number value of the table under the key; none for no table, no such key or a value of another kind.
+std::optional<float> UpgradeDialogNumberField(const Orvane::LuaObject& table, const char* key)
+{
+    if (!table.IsTable())
+        return std::nullopt;
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    table.Push(l);
+    lua_getfield(l, -1, key);
+    std::optional<float> result;
+    if (lua_type(l, -1) == LUA_TNUMBER)
+        result = static_cast<float>(lua_tonumber(l, -1));
+    lua_pop(l, 2);
+    return result;
+}
+
+// An integer answer, or none (logged) for an answer of another kind.
+std::optional<int> UpgradeDialogInteger(const char* unit, const char* name, const Orvane::LuaObject& value)
+{
+    if (!Orvane::LuaState::GetCurrent())
+        return std::nullopt;
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    value.Push(l);
+    int isInteger = 0;
+    const lua_Integer integer = lua_type(l, -1) == LUA_TNUMBER ? lua_tointegerx(l, -1, &isInteger) : 0;
+    const char* kind = luaL_typename(l, -1);
+    std::optional<int> result;
+    if (isInteger && integer >= std::numeric_limits<int>::min() && integer <= std::numeric_limits<int>::max())
+        result = static_cast<int>(integer);
+    else
+        Plinth::Log("UpgradeDialog %s: \"%s\" answered %s, not an integer\n", unit, name, kind);
+    lua_pop(l, 1);
+    return result;
 }
 
 void UpgradeDialog::OnActivate()

@@ -544,6 +544,18 @@ void BaseUnit::DeleteFadePlayers()
     m_FadeOut.reset();
 }
 
+void BaseUnit::FitRootToWorld()
+{
+    Orvane::Layout::CLayout2D* layout = GetLayout();
+    const Plinth::M4* world = KettleCore::Render::MatrixUpdater::GetWorldMatrix();
+    if (!layout || !world)
+        return;
+    Orvane::Layout::CContainerObject* root = layout->GetRoot();
+    root->SetScale(Vector2{world->m[5], world->m[5]});
+    root->SetOffset(Vector2{world->m[12], world->m[13]});
+    root->Refresh();
+}
+
 void BaseUnit::MoveLayoutObjects(const Vector2& delta)
 {
     if (!m_Layout)

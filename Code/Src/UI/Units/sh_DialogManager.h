@@ -336,6 +336,10 @@ public:
     // without) chosen.
     void ShowInShop(Orvane::UI::ActionParameters* parameters);
 
+    // The upgrade overlays' switch to another upgrade screen: the flight's navigation buttons and the
+    // parameters' active unit hidden, their target shown, then the buttons again on top of it.
+    void ShowUnderNavigationButtons(Orvane::UI::ActionParameters* parameters);
+
     // The platform's back button; true when consumed.
     bool OnBackButton();
 

@@ -222,6 +222,18 @@ void DialogManager::ShowUpgrades(Orvane::UI::ActionParameters* parameters)
     ShowNavigationButtonsOnTop();
 }
 
+void DialogManager::ShowUnderNavigationButtons(Orvane::UI::ActionParameters* parameters)
+{
+    if (!parameters)
+        return;
+    Orvane::UI::ActionParameters navigation = UnitRequest(kNavigationButtons, "", false);
+    HideUnit(&navigation);
+    Orvane::UI::ActionParameters active = UnitRequest(parameters->GetActiveUnit(), "", false);
+    HideUnit(&active);
+    ShowUnit(parameters);
+    ShowNavigationButtonsOnTop();
+}
+
 void DialogManager::ShowUpgradesClose(Orvane::UI::ActionParameters* parameters)
 {
     for (const char* screen : kNavigationUpgradeScreens)

@@ -113,6 +113,7 @@ inline const char* const kUnitsXml = R"(<UI><Units>
   <Unit ID="NavigationButtonsFlight" ResourceID="Layout2D:Plain2"/>
   <Unit ID="KitchenUpgrade" ResourceID="Layout2D:Plain3"/>
   <Unit ID="PantryUpgrade" ResourceID="Layout2D:Plain3"/>
+  <Unit ID="SeatsSelection" ResourceID="Layout2D:Plain3"/>
   <Unit ID="TaskList" ResourceID="Layout2D:Plain2"/>
 </Units></UI>)";
 

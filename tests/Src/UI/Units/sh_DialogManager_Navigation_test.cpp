@@ -185,11 +185,17 @@ TEST_F(DialogNavigation, TheUpgradeScreensReplaceEachOtherUnderTheNavigationButt
     PastFade();
     EXPECT_EQ(Shown(), "PantryUpgrade NavigationButtonsFlight");
 
+    // The overlays' own switch, to the seats: the same order, whichever unit asks.
+    ActionParameters seats = Request("PantryUpgrade", "SeatsSelection");
+    m_Dialogs->ShowUnderNavigationButtons(&seats);
+    PastFade();
+    EXPECT_EQ(Shown(), "SeatsSelection NavigationButtonsFlight");
+
     // Closing while an upgrade screen is up only hides the requester.
-    ActionParameters close = Request("NavigationButtonsFlight", "PantryUpgrade");
+    ActionParameters close = Request("NavigationButtonsFlight", "SeatsSelection");
     m_Dialogs->ShowUpgradesClose(&close);
     PastFade();
-    EXPECT_EQ(Shown(), "PantryUpgrade");
+    EXPECT_EQ(Shown(), "SeatsSelection");
 }
 }
 }

@@ -87,6 +87,19 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& li
     }
 }
 
+// The flight script hears "OnLevelStart" once the level's fuel is paid and before the first pause. It
+// hears it beside the flight manager, which starts the level on it, in the dispatcher's order, and
+// that order changes as handlers come and go, so the two are not ordered against each other.
+void ExpectOnLevelStartHeard(const std::string& output)
+{
+    ExpectInOrder(output,
+                  {"GameplayManager: level 1 of location 1 starts for 1 fuel", "Flight: OnLevelStart 1"});
+    const size_t heard = output.find("Flight: OnLevelStart 1");
+    const size_t paused = output.find("Gameplay: Pause");
+    if (heard != std::string::npos && paused != std::string::npos)
+        EXPECT_LT(heard, paused) << output;
+}
+
 // The map as the map state opens it, zoomed out on the whole world map: the unlocked location 1's button
 // on the land left of the middle, and the sea in the top-left corner.
 const std::vector<int> kMapLocationOne = {60, 120, 200};
@@ -787,10 +800,11 @@ TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAnd
                                     png + DataWithAnswers(data, "Sample.json"),
                                 dir.Path(), "detect_leaks=0");
     EXPECT_EQ(r.status, 0) << r.output;
-    ExpectInOrder(r.output, {"FlightState: SessionStarted", "Gameplay: SetCurrentLevel 1",
-                             "GameplayManager: level 1 of location 1 starts for 1 fuel",
-                             "Gameplay: Start level 1", "Flight: OnLevelStart 1", "Gameplay: Pause",
-                             "Gameplay: Resume", "Gameplay: Pause", "Gameplay: Terminate"});
+    ExpectInOrder(r.output,
+                  {"FlightState: SessionStarted", "Gameplay: SetCurrentLevel 1",
+                   "GameplayManager: level 1 of location 1 starts for 1 fuel", "Gameplay: Start level 1",
+                   "Gameplay: Pause", "Gameplay: Resume", "Gameplay: Pause", "Gameplay: Terminate"});
+    ExpectOnLevelStartHeard(r.output);
     EXPECT_EQ(r.output.find("skipped"), std::string::npos) << r.output;
     const std::string journal = TestSupport::ReadFile(dir.Path() + "Harbrook/Skyhaul/firebase-journal.jsonl");
     EXPECT_NE(
@@ -825,7 +839,8 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
                    "RequestManager: request 1 at 2s for 20s, row 0 side 0 seat 1 (class 3): Coffee",
                    "RequestManager: request 2 at 5s for 20s, row 1 side 1 seat 3 (class 3): Coffee",
                    "RequestManager: request 8 at 33s for 30s, row 1 side 0 seat 2 (class 3): Meal, Coffee",
-                   "Gameplay: level 1 seats 8 passengers", "Flight: OnLevelStart 1"});
+                   "Gameplay: level 1 seats 8 passengers"});
+    ExpectOnLevelStartHeard(r.output);
     EXPECT_EQ(r.output.find("skipped"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
     // The oven's glowing door and its dark body on the galley's counter, between the flight screen's

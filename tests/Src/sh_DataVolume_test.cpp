@@ -238,6 +238,8 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"TutorialReplayableNext", "TutorialReplayableNextUnit", true},
         // Bound at each showing, in the flight whose apparatus and pictures it shows.
         {"ApparatusUpgrade", "ApparatusUpgradeDialog", true, true},
+        {"SeatUpgrade", "SeatUpgradeDialog", true, true},
+        {"SeatsSelection", "SeatsSelection", true, true},
         {"LocationPresentScreen", "LocationPresentScreen", true},
         {"PresentScreen", "PresentScreen", true},
         {"LocationDownload", "LocationDownload", true},

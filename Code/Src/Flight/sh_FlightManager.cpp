@@ -40,6 +40,7 @@
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
+#include "Src/UI/Units/sh_SeatsSelectionDialog.h"
 #include "Src/UI/Units/sh_UpgradeDialog.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -437,6 +438,10 @@ void FlightManager::OnSessionStarted(const Orvane::CEvent& event)
     for (const char* name : {"ApparatusUpgrade", "ItemUpgrade", "SeatUpgrade"})
         if (auto* dialog = dynamic_cast<UpgradeDialog*>(dialogs->FindUnit(name)))
             dialog->SetUpgradeManager(m_UpgradeManager);
+    // The seats overlay is made on demand when first shown, so it is made here to be given its manager.
+    if (auto* seats =
+            dynamic_cast<SeatsSelectionDialog*>(dialogs->FindOrCreateUnit(SeatsSelectionDialog::kUnitName)))
+        seats->SetUpgradeManager(m_UpgradeManager);
 }
 
 ItemHolder* FlightManager::InitItemHolder(const char* scriptResource)

@@ -52,6 +52,7 @@
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_KitchenUpgradeDialog.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/sh_OverTopObjects.h"
@@ -548,8 +549,11 @@ void FlightState::CreateDialogUnits(int32_t location)
                     {"Scene:Environments.Location_%02d.PantryUpgrade", "PantryUpgrade"}};
     for (const auto& upgrade : upgrades) {
         const std::string scene = LocationResourceName(upgrade.scene, location);
-        if (resources && resources->HasResource(scene.c_str()))
-            m_DialogManager->LoadUnit(upgrade.unit, scene.c_str(), "KitchenUpgradeDialog");
+        if (!resources || !resources->HasResource(scene.c_str()))
+            continue;
+        BaseUnit* overlay = m_DialogManager->LoadUnit(upgrade.unit, scene.c_str(), "KitchenUpgradeDialog");
+        if (auto* kitchen = dynamic_cast<KitchenUpgradeDialog*>(overlay))
+            kitchen->SetUpgradeManager(m_FlightManager ? m_FlightManager->GetUpgradeManager() : nullptr);
     }
 }
 

@@ -764,6 +764,11 @@ void Nimbrel_Helper::SendUpgradeState(const nlohmann::json& payload)
     RecordSend("Nimbrel_Helper::SendUpgradeState", "updt-upgrd-st", payload);
 }
 
+void Nimbrel_Helper::SendNewUpgradeCount(int32_t location, int32_t count)
+{
+    RecordSend("Nimbrel_Helper::SendNewUpgradeCount", "new-upgrd", {{"loc", location}, {"cnt", count}});
+}
+
 void Nimbrel_Helper::ReportRateApp()
 {
     RecordSend("Nimbrel_Helper::ReportRateApp", "rate-app", nlohmann::json::object());

@@ -258,6 +258,8 @@ public:
     void SendBuyLocation(int32_t location, bool gems);
     // "updt-upgrd-st" with the payload as given (the auto-cooker manager's {"loc", "id", "state"}).
     void SendUpgradeState(const nlohmann::json& payload);
+    // "new-upgrd" with {"loc", "cnt" = the location's count of upgrades not seen yet}.
+    void SendNewUpgradeCount(int32_t location, int32_t count);
     // "rate-app", "level-double-coins" and "refresh" (a refresh of the server data), each without payload.
     void ReportRateApp();
     void SendLevelDoubleCoins();

@@ -69,6 +69,19 @@ std::string FieldText(const LocalNotification& notification, int32_t field)
     }
 }
 
+// The criteria with the phrase ids of title and body replaced by their dictionary texts.
+std::map<int32_t, std::string> NotificationTranslatedCriteria(const std::map<int32_t, std::string>& criteria)
+{
+    std::map<int32_t, std::string> wanted = criteria;
+    for (const int32_t field :
+         {LocalNotificationManager::kFieldTitlePhrase, LocalNotificationManager::kFieldBodyPhrase}) {
+        const auto found = wanted.find(field);
+        if (found != wanted.end() && !found->second.empty())
+            found->second = PhraseText(found->second);
+    }
+    return wanted;
+}
+
 const NimbrelRewardManager* FindRewardManager()
 {
     return Manager::Find<NimbrelRewardManager>();
@@ -109,12 +122,7 @@ void LocalNotificationManager::RemoveNotification(const LocalNotification& notif
 std::vector<LocalNotification*>
 LocalNotificationManager::FindNotifications(const std::map<int32_t, std::string>& criteria)
 {
-    std::map<int32_t, std::string> wanted = criteria;
-    for (const int32_t field : {kFieldTitlePhrase, kFieldBodyPhrase}) {
-        const auto found = wanted.find(field);
-        if (found != wanted.end() && !found->second.empty())
-            found->second = PhraseText(found->second);
-    }
+    const std::map<int32_t, std::string> wanted = NotificationTranslatedCriteria(criteria);
     std::vector<LocalNotification*> matches;
     for (LocalNotification& notification : m_Notifications)
         for (const auto& [field, text] : wanted)
@@ -122,6 +130,21 @@ LocalNotificationManager::FindNotifications(const std::map<int32_t, std::string>
                 matches.push_back(&notification);
                 break;
             }
+    return matches;
+}
+
+std::vector<LocalNotification*>
+LocalNotificationManager::FindNotificationsMatchingAll(const std::map<int32_t, std::string>& criteria)
+{
+    const std::map<int32_t, std::string> wanted = NotificationTranslatedCriteria(criteria);
+    std::vector<LocalNotification*> matches;
+    for (LocalNotification& notification : m_Notifications) {
+        bool all = true;
+        for (const auto& [field, text] : wanted)
+            all = all && FieldText(notification, field) == text;
+        if (all)
+            matches.push_back(&notification);
+    }
     return matches;
 }
 

@@ -57,6 +57,9 @@ public:
     // The reminders that match at least one criterion, in list order; the pointers are valid until the
     // list changes.
     std::vector<LocalNotification*> FindNotifications(const std::map<int32_t, std::string>& criteria);
+    // The same for the reminders that match every criterion.
+    std::vector<LocalNotification*>
+    FindNotificationsMatchingAll(const std::map<int32_t, std::string>& criteria);
     const std::vector<LocalNotification>& GetNotifications() const { return m_Notifications; }
 
     // Adds the game's own reminders; nothing without the main dictionary.

@@ -34,6 +34,7 @@
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_SeatsSelectionDialog.h"
 #include "Src/UI/Units/sh_UpgradeDialog.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
@@ -387,6 +388,11 @@ TEST_F(FlightManagerTest, AFlightSessionGivesTheUpgradeManagerToTheUpgradeDialog
     auto* dialog = dynamic_cast<Skyhaul::UpgradeDialog*>(
         m_GameContext->GetDialogManager()->FindUnit("ApparatusUpgrade"));
     ASSERT_NE(dialog, nullptr);
+    m_GameContext->GetUIManager()->CreateUnit(Skyhaul::SeatsSelectionDialog::kUnitName, "Layout2D:None",
+                                              "SeatsSelection", m_Resources, nullptr);
+    auto* seats = dynamic_cast<Skyhaul::SeatsSelectionDialog*>(
+        m_GameContext->GetDialogManager()->FindUnit(Skyhaul::SeatsSelectionDialog::kUnitName));
+    ASSERT_NE(seats, nullptr);
     for (const char* name : {"Map", "Flight"}) {
         Skyhaul::Event session(Skyhaul::EventHelper::GetEventId("SessionStarted"), "SessionStarted");
         session.AddArg("Name", name);
@@ -394,6 +400,7 @@ TEST_F(FlightManagerTest, AFlightSessionGivesTheUpgradeManagerToTheUpgradeDialog
         EXPECT_EQ(dialog->GetUpgradeManager(),
                   std::string(name) == "Flight" ? flight.GetUpgradeManager() : nullptr)
             << name;
+        EXPECT_EQ(seats->GetUpgradeManager(), dialog->GetUpgradeManager()) << name;
     }
 }
 

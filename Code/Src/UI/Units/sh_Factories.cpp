@@ -3,6 +3,7 @@
 // not landed yet create the unit base or the stand-in control until their class replaces it.
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
+#include "Src/UI/Units/sh_KitchenUpgradeDialog.h"
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
@@ -74,6 +75,8 @@
 #include "Src/UI/Units/sh_PopupResourcesAdded.h"
 #include "Src/UI/Units/sh_PopupTournament.h"
 #include "Src/UI/Units/sh_PresentScreen.h"
+#include "Src/UI/Units/sh_SeatUpgradeDialog.h"
+#include "Src/UI/Units/sh_SeatsSelectionDialog.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/UI/Units/sh_TaskDialog.h"
 #include "Src/UI/Units/sh_TutorialReplayableNextUnit.h"
@@ -97,7 +100,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("ApparatusUpgradeDialog", ApparatusUpgradeDialog, ApparatusUpgradeDialog);
     SKYHAUL_UNIT_ROW("Shop", ShopMenu, ShopMenu);
     SKYHAUL_UNIT_ROW("ItemUpgradeDialog", BaseUnit, ItemUpgradeDialog);
-    SKYHAUL_UNIT_ROW("KitchenUpgradeDialog", BaseUnit, KitchenUpgradeDialog);
+    SKYHAUL_UNIT_ROW("KitchenUpgradeDialog", KitchenUpgradeDialog, KitchenUpgradeDialog);
     SKYHAUL_UNIT_ROW("LanguageSelectionUnit", BaseUnit, LanguageSelectionUnit);
     SKYHAUL_UNIT_ROW("PlayerProfileAvatarSelectionUnit", BaseUnit, PlayerProfileAvatarSelectionUnit);
     SKYHAUL_UNIT_ROW("LevelSelectionUnit", LevelSelectionUnit, LevelSelectionUnit);
@@ -126,8 +129,8 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PresentScreen", PresentScreen, PresentScreen);
     SKYHAUL_UNIT_ROW("LocationPresentScreen", LocationPresentScreen, LocationPresentScreen);
     SKYHAUL_UNIT_ROW("RateApp", BaseUnit, RateApp);
-    SKYHAUL_UNIT_ROW("SeatUpgradeDialog", BaseUnit, SeatUpgradeDialog);
-    SKYHAUL_UNIT_ROW("SeatsSelection", BaseUnit, SeatsSelectionDialog);
+    SKYHAUL_UNIT_ROW("SeatUpgradeDialog", SeatUpgradeDialog, SeatUpgradeDialog);
+    SKYHAUL_UNIT_ROW("SeatsSelection", SeatsSelectionDialog, SeatsSelectionDialog);
     SKYHAUL_UNIT_ROW("StartScreen", StartScreen, StartScreen);
     SKYHAUL_UNIT_ROW("TaskList", TaskDialog, TaskDialog);
     SKYHAUL_UNIT_ROW("TournamentBase", TournamentBase, TournamentBase);

@@ -74,3 +74,13 @@ function ApparatusManager:GetUpgradeTable(name, level)
     local entry = self.apparatus[name]
     return entry and entry.Upgrades and entry.Upgrades[level]
 end
+
+-- The galley overlay's selectors: no apparatus opens another's upgrade, and an apparatus that is not
+-- an upgrade of its own is sold through the spawner of its items.
+function ApparatusManager:GetShowUpgradeName(name)
+    return ""
+end
+
+function ApparatusManager:GetSpawnerName(name)
+    return tostring(name) .. "Spawner"
+end

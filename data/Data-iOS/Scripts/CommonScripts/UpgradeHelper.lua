@@ -183,3 +183,37 @@ function Rules:GetSeatUpgradeRewardFloat(class, level, kind)
     local rewards = entry and entry[level]
     return rewards and rewards[kind] or 0
 end
+
+-- The stats of that level of the class, its prices left out; nil for a level there is not.
+function Rules:GetClassUpgradeParameterTable(class, level)
+    local entry = self.classes[class]
+    local rewards = entry and entry[level]
+    if not rewards then
+        return nil
+    end
+    local stats = {}
+    for key, value in pairs(rewards) do
+        if key ~= "coins" and key ~= "gems" then
+            stats[key] = value
+        end
+    end
+    return stats
+end
+
+-- The galley overlay's questions: whether the name is an upgrade of this table, whether it has no
+-- level left to buy, and whether the player can pay for its next one.
+function Rules:IsInUpgrades(name)
+    return self.apparatus[name] ~= nil
+end
+
+function Rules:CheckIfFullyUpgraded(name)
+    local highest = self:GetApparatusUpgradeLevelMax(name)
+    return highest >= 0 and self:GetApparatusUpgradeLevel(name) >= highest
+end
+
+function Rules:EnoughResourcesToUpgrade(name, coins, gems)
+    local level = self:GetApparatusUpgradeLevel(name) + 1
+    local priceCoins = self:GetApparatusUpgradeCostCoins(name, level)
+    local priceGems = self:GetApparatusUpgradeCostGems(name, level)
+    return priceCoins >= 0 and priceGems >= 0 and priceCoins <= coins and priceGems <= gems
+end

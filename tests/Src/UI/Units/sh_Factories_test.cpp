@@ -3,6 +3,9 @@
 // of its row where that class has landed, the unit base or the stand-in control where it has not.
 #include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
 #include "Src/UI/Units/sh_Factories.h"
+#include "Src/UI/Units/sh_KitchenUpgradeDialog.h"
+#include "Src/UI/Units/sh_SeatUpgradeDialog.h"
+#include "Src/UI/Units/sh_SeatsSelectionDialog.h"
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Manager.h"
@@ -249,7 +252,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"ApparatusUpgradeDialog", typeid(Skyhaul::ApparatusUpgradeDialog)},
         {"Shop", typeid(ShopMenu)},
         {"ItemUpgradeDialog", unitFallback},
-        {"KitchenUpgradeDialog", unitFallback},
+        {"KitchenUpgradeDialog", typeid(Skyhaul::KitchenUpgradeDialog)},
         {"LanguageSelectionUnit", unitFallback},
         {"PlayerProfileAvatarSelectionUnit", unitFallback},
         {"LevelSelectionUnit", typeid(LevelSelectionUnit)},
@@ -279,8 +282,8 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PresentScreen", typeid(Skyhaul::PresentScreen)},
         {"LocationPresentScreen", typeid(LocationPresentScreen)},
         {"RateApp", unitFallback},
-        {"SeatUpgradeDialog", unitFallback},
-        {"SeatsSelection", unitFallback},
+        {"SeatUpgradeDialog", typeid(Skyhaul::SeatUpgradeDialog)},
+        {"SeatsSelection", typeid(Skyhaul::SeatsSelectionDialog)},
         {"StartScreen", typeid(StartScreen)},
         {"TaskList", typeid(TaskDialog)},
         {"TournamentBase", typeid(TournamentBase)},

@@ -1,7 +1,8 @@
 -- Location 1's upgrades for the table "UpgradeHelper": its galley apparatus and items with their ids
 -- and the coins and gems of each level from 0, and its three cabin classes (3 the plainest, which every
--- player owns at level 0) with their prices and what each level adds to a passenger's patience. The
--- game configuration's "upgrades" prices, where it has them, replace these.
+-- player owns at level 0) with their prices and what each level adds to a passenger's patience and to
+-- the extra orders of business and first class. The game configuration's "upgrades" prices, where it
+-- has them, replace these.
 UpgradeHelper:DefineLocation(1, {
     CoffeeMachine = { ID = 1, [0] = { coins = 0 }, [1] = { coins = 150 }, [2] = { coins = 400, gems = 2 } },
     Oven = { ID = 2, [0] = { coins = 0 }, [1] = { coins = 200 } },
@@ -11,7 +12,9 @@ UpgradeHelper:DefineLocation(1, {
     PostcardSpawner = { ID = 7, [0] = { coins = 0 }, [1] = { coins = 300 } },
 }, {
     [3] = { ID = 1, [0] = {}, [1] = { coins = 100, RequestDurationIncrease = 2 } },
-    [2] = { ID = 1, [0] = { coins = 300, RequestDurationIncrease = 3, IncreaseTimeBetweenOrders = 1 },
-        [1] = { coins = 500, gems = 5, RequestDurationIncrease = 2 } },
-    [1] = { ID = 1, [0] = { coins = 800, gems = 10, RequestDurationIncrease = 5, IncreaseTimeBetweenOrders = 2 } },
+    [2] = { ID = 1, [0] = { coins = 300, RequestDurationIncrease = 3, IncreaseTimeBetweenOrders = 1,
+            BusinessClassExtraOrders = 1 },
+        [1] = { coins = 500, gems = 5, RequestDurationIncrease = 2, BusinessClassExtraOrders = 2 } },
+    [1] = { ID = 1, [0] = { coins = 800, gems = 10, RequestDurationIncrease = 5, IncreaseTimeBetweenOrders = 2,
+            FirstClassExtraOrders = 1 } },
 })

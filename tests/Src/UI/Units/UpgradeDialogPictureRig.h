@@ -4,6 +4,7 @@
 // row class, and the dialog drawn on black for a golden image.
 #pragma once
 
+#include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Plinth/DrawingScreen.h"
 #include "Plinth/PxVFS/PxVFS.h"
@@ -35,6 +36,19 @@ struct PictureScreen
         TestSupport::ExpectLikeGoldenImage(TestSupport::DrawLayoutOnBlack(layout, *m_Screen), kWidth, kHeight,
                                            golden, kTolerance);
     }
+
+    // The unit's frames as the game runs them, each with its input (none: that is where the buttons
+    // enabled since the last frame leave their disabled look), then its layout like the golden image.
+    template <typename Unit> void DrawAfterFrames(Unit& unit, int frames, const char* golden) const
+    {
+        for (int frame = 0; frame < frames; ++frame) {
+            Orvane::CMappedInput none;
+            unit.ProcessInput(none);
+            unit.Update(kFrameStep);
+        }
+        ExpectLikeGolden(unit.GetLayout(), golden);
+    }
+    static constexpr float kFrameStep = 0.02f;
 
     std::unique_ptr<DrawingScreenTest::DrawingScreen> m_Screen =
         std::make_unique<DrawingScreenTest::DrawingScreen>(kWidth, kHeight);

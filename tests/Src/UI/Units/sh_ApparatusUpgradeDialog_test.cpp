@@ -434,7 +434,7 @@ TEST_F(ApparatusDialogWithoutPictures, ALocationWithoutItsPictureSceneIsRefusedW
 // manager, the flight script's apparatus and stat order, the upgrade scripts and prices, the pictures
 // and the phrases, drawn on a small headless screen; then, through the panel, the oven's auto-cooker on
 // its offer.
-class ApparatusDialogPicture : private UpgradeDialogFixture::PictureScreen, public ApparatusDialogTest
+class ApparatusDialogPicture : protected UpgradeDialogFixture::PictureScreen, public ApparatusDialogTest
 {
 protected:
     static constexpr const char* kGameLayout = "Layout2D:GUI.Units.ApparatusUpgradeUnderTest";
@@ -497,18 +497,6 @@ protected:
             "ApparatusUpgradesParameterList = sampleFlight.ApparatusUpgradesParameterList\n"
             "sampleFlight = nil");
     }
-
-    void Draw(ApparatusUpgradeDialog& dialog, const char* golden)
-    {
-        // The bar's fill runs out within the second; the frames' input, none, is where the buttons
-        // enabled since the last frame leave their disabled look.
-        for (int frame = 0; frame < 60; ++frame) {
-            Orvane::CMappedInput none;
-            dialog.ProcessInput(none);
-            dialog.Update(GameplayManagerTests::kDt);
-        }
-        ExpectLikeGolden(dialog.GetLayout(), golden);
-    }
 };
 
 TEST_F(ApparatusDialogPicture, TheOvenAndItsAutoCookerOnItsOfferDrawLikeTheirGoldenImages)
@@ -521,7 +509,7 @@ TEST_F(ApparatusDialogPicture, TheOvenAndItsAutoCookerOnItsOfferDrawLikeTheirGol
     ApparatusUpgradeDialog& dialog = Open("Oven");
     ASSERT_TRUE(dialog.IsLayoutAccepted());
     EXPECT_EQ(Panel(dialog), "AutoCookerDialogShow");
-    Draw(dialog, kOven);
+    DrawAfterFrames(dialog, 60, kOven);
 
     Button(dialog, "AutoCookerDialogShow")->ExecuteAction();
     Settle(dialog);
@@ -529,7 +517,7 @@ TEST_F(ApparatusDialogPicture, TheOvenAndItsAutoCookerOnItsOfferDrawLikeTheirGol
     ASSERT_EQ(dialog.GetItemName(), "AutoOven");
     EXPECT_EQ(dialog.GetAutoCookerOfferId(), 41);
     EXPECT_EQ(Panel(dialog), "AutoCookerDialogHide");
-    Draw(dialog, kAutoCooker);
+    DrawAfterFrames(dialog, 60, kAutoCooker);
     if (TestSupport::IsUpdatingGoldenImages())
         GTEST_SKIP() << "wrote " << kOven << " and " << kAutoCooker;
 }

@@ -561,7 +561,7 @@ TEST_F(KitchenReminderTest, WinningTheFurthestLevelBeforeAListedOneReplacesTheUp
 
 // Location 1's sample overlay over the fixture scripts, drawn on a small headless screen: the oven
 // affordable, the coffee machine not, the juicer fully upgraded.
-class KitchenOverlayPicture : private UpgradeDialogFixture::PictureScreen, public KitchenDialogTest
+class KitchenOverlayPicture : protected UpgradeDialogFixture::PictureScreen, public KitchenDialogTest
 {
 protected:
     static constexpr const char* kScene = "Scene:Environments.Location_01.KitchenUpgrade";
@@ -584,13 +584,6 @@ protected:
         Run("UpgradeHelper.inUpgrades = { Oven = true, CoffeeMachine = true }\n"
             "UpgradeHelper.afford = { Oven = true }\nUpgradeHelper.full = { JuicerSpawner = true }");
     }
-
-    void Draw(KitchenUpgradeDialog& dialog, const char* golden)
-    {
-        for (int frame = 0; frame < 10; ++frame)
-            dialog.Update(GameplayManagerTests::kDt);
-        ExpectLikeGolden(dialog.GetLayout(), golden);
-    }
 };
 
 TEST_F(KitchenOverlayPicture, TheSampleGalleyOverlayDrawsLikeItsGoldenImage)
@@ -602,7 +595,7 @@ TEST_F(KitchenOverlayPicture, TheSampleGalleyOverlayDrawsLikeItsGoldenImage)
     EXPECT_EQ(Look(dialog, "Oven"), UpgradeSelector::StateIdle);
     EXPECT_EQ(Look(dialog, "CoffeeMachine"), UpgradeSelector::StateIdleNotEnough);
     EXPECT_EQ(Look(dialog, "JuicerSpawner"), UpgradeSelector::StateIdleFullyUpgraded);
-    Draw(dialog, kGolden);
+    DrawAfterFrames(dialog, 10, kGolden);
     if (TestSupport::IsUpdatingGoldenImages())
         GTEST_SKIP() << "wrote " << kGolden;
 }

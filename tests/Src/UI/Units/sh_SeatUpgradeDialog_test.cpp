@@ -461,7 +461,7 @@ TEST_F(SeatDialogTest, ALocationWithoutItsPictureSceneShowsNoPicturesAndStillSel
 // The game's "SeatUpgrade" layout with location 1's upgrade scripts and class pictures, drawn on a
 // small headless screen: business class at level 0, so its level 1 with its extra orders, bar and
 // two-currency price.
-class SeatDialogPicture : private UpgradeDialogFixture::PictureScreen, public SeatDialogTest
+class SeatDialogPicture : protected UpgradeDialogFixture::PictureScreen, public SeatDialogTest
 {
 protected:
     static constexpr const char* kGameLayout = "Layout2D:GUI.Units.SeatUpgradeUnderTest";
@@ -492,18 +492,6 @@ protected:
                             kScene + "\" FileName=\"SeatsUpgrades\"/></Directory></Resources>");
         LoadGroups({{"Config/SeatDialogPicture.res", "SeatDialogPicture"}});
     }
-
-    void Draw(SeatUpgradeDialog& dialog, const char* golden)
-    {
-        // The bar's fill runs out within the second; the frames' input, none, is where the button
-        // enabled since the last frame leaves its disabled look.
-        for (int frame = 0; frame < 60; ++frame) {
-            Orvane::CMappedInput none;
-            dialog.ProcessInput(none);
-            dialog.Update(GameplayManagerTests::kDt);
-        }
-        ExpectLikeGolden(dialog.GetLayout(), golden);
-    }
 };
 
 TEST_F(SeatDialogPicture, BusinessClassAtLevelZeroDrawsLikeItsGoldenImage)
@@ -517,7 +505,7 @@ TEST_F(SeatDialogPicture, BusinessClassAtLevelZeroDrawsLikeItsGoldenImage)
     EXPECT_EQ(Rows(dialog), "0 RequestDurationIncrease 5>7; 1 BusinessClassExtraOrders 1>2");
     EXPECT_EQ(Prices(dialog), "CoinsGemText GemsCoinText CoinGemIcon GemCoinIcon");
     EXPECT_EQ(Pictures(dialog), "BusinessBack BusinessSeat BusinessLamp1");
-    Draw(dialog, kGolden);
+    DrawAfterFrames(dialog, 60, kGolden);
     if (TestSupport::IsUpdatingGoldenImages())
         GTEST_SKIP() << "wrote " << kGolden;
 }

@@ -470,7 +470,7 @@ TEST_F(SeatsSelectionTest, WithoutAFlightsPlaneAndCartTheLayoutIsRefusedWithOneL
 // its showing) over a small headless screen of 4:3, with the cabin's third class one seat wide on the
 // right: both selectors in the affordable look, the right one at its one-seat place, and the back plate
 // at the bottom left outside the fit.
-class SeatsSelectionPicture : private UpgradeDialogFixture::PictureScreen, public SeatsSelectionTest
+class SeatsSelectionPicture : protected UpgradeDialogFixture::PictureScreen, public SeatsSelectionTest
 {
 protected:
     void SetUp() override
@@ -492,17 +492,6 @@ protected:
         SeatsSelectionTest::TearDown();
         KettleCore::Render::MatrixUpdater::SetDirty(true);
     }
-
-    // After a few frames, as the game runs them.
-    void Draw(SeatsSelectionDialog& dialog, const char* golden)
-    {
-        for (int frame = 0; frame < 10; ++frame) {
-            Orvane::CMappedInput none;
-            dialog.ProcessInput(none);
-            dialog.Update(GameplayManagerTests::kDt);
-        }
-        ExpectLikeGolden(dialog.GetLayout(), golden);
-    }
 };
 
 TEST_F(SeatsSelectionPicture, LocationOnesSceneDrawsLikeItsGoldenImage)
@@ -517,7 +506,7 @@ TEST_F(SeatsSelectionPicture, LocationOnesSceneDrawsLikeItsGoldenImage)
     ASSERT_TRUE(dialog.IsLayoutAccepted());
     ASSERT_EQ(Looks(dialog), "normal, normal");
     ASSERT_EQ(Selector(dialog, kSelectors[0]).GetAlpha(), 1.0f) << "the cart stands";
-    Draw(dialog, kGolden);
+    DrawAfterFrames(dialog, 10, kGolden);
     if (TestSupport::IsUpdatingGoldenImages())
         GTEST_SKIP() << "wrote " << kGolden;
 }

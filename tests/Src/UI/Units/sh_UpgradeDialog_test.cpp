@@ -625,7 +625,7 @@ TEST_F(UpgradeDialogTest, ALayoutWithoutARequiredObjectIsRefusedAndSellsNothing)
 // textures to it): its coffee machine at level 0 with the price of level 1, and after buying it at
 // level 1 with the two-currency price of level 2. The game's layout is read through a copy whose stat
 // row names the test's factory of the stat row class.
-class UpgradeDialogPicture : private UpgradeDialogFixture::PictureScreen, public UpgradeDialogTest
+class UpgradeDialogPicture : protected UpgradeDialogFixture::PictureScreen, public UpgradeDialogTest
 {
 protected:
     static constexpr const char* kSampleUnit = "UpgradeDialogSample";

@@ -265,6 +265,25 @@ TEST_F(LuaObjectTest, FieldLookupsGoThroughIndexMetamethods)
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 
+// The guarded lookups of the game's script bindings: a field only of a table, a global only of a
+// current state; nil otherwise, never the interpreter's error.
+TEST_F(LuaObjectTest, TableFieldsAndCurrentGlobalsAreNilWhereThereIsNone)
+{
+    Run("probe = { answer = 42 }; notATable = 7");
+    const LuaObject probe = LuaState::GetCurrentGlobal("probe");
+    EXPECT_EQ(probe.GetTableField("answer").IsValid(), true);
+    EXPECT_EQ(probe.GetInt("answer", 0), 42);
+    EXPECT_FALSE(probe.GetTableField("absent").IsValid());
+    EXPECT_FALSE(LuaState::GetCurrentGlobal("notATable").GetTableField("answer").IsValid());
+    EXPECT_FALSE(LuaState::GetCurrentGlobal("absent").IsValid());
+    EXPECT_EQ(lua_gettop(L()), 0);
+
+    LuaState::SetCurrent(nullptr);
+    EXPECT_FALSE(LuaState::GetCurrentGlobal("probe").IsValid());
+    EXPECT_FALSE(probe.GetTableField("answer").IsValid());
+    LuaState::SetCurrent(m_State.get());
+}
+
 TEST_F(LuaObjectTest, SetFieldStoresThroughNewindex)
 {
     const LuaObject log = Eval("{}");

@@ -10,16 +10,6 @@
 
 namespace Skyhaul
 {
-namespace
-{
-Orvane::LuaObject Global(const char* name)
-{
-    Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    return state && state->GetGlobals() ? state->GetGlobals()->GetField(name ? name : "")
-                                        : Orvane::LuaObject();
-}
-}
-
 ControllerRegistry::~ControllerRegistry()
 {
     if (ScriptManager::GetInstance())
@@ -28,7 +18,7 @@ ControllerRegistry::~ControllerRegistry()
 
 void ControllerRegistry::Register(Orvane::CScript*, const char* globalName)
 {
-    m_RegistryTable = Global(globalName);
+    m_RegistryTable = Orvane::LuaState::GetCurrentGlobal(globalName ? globalName : "");
     m_RegisterFn = m_CreateControllerFn = Orvane::LuaObject();
     if (!m_RegistryTable.IsTable()) {
         Plinth::Log("ControllerRegistry: no registry table \"%s\"; no controller can be made\n",
@@ -47,7 +37,7 @@ void ControllerRegistry::RegisterController(Orvane::CScript*, const char* name)
     m_RegisterFn.Push();
     m_RegistryTable.Push();
     lua_pushstring(l, name ? name : "");
-    Global(name).Push();
+    Orvane::LuaState::GetCurrentGlobal(name ? name : "").Push();
     m_RegisterFn.Call(3, 0);
 }
 

@@ -129,12 +129,11 @@ void ApparatusUpgradeDialog::OnLayoutCreated()
     if (!IsLayoutAccepted())
         return;
     ApparatusDialogReadParameterList(kParameterList, m_ParameterOrder);
-    const Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    m_ItemTable = state ? state->GetGlobals()->GetField(kItemTable) : Orvane::LuaObject();
-    m_NameIdFn = FieldOf(m_ItemTable, "GetApparatusNameId");
-    m_LevelTableFn = FieldOf(m_ItemTable, "GetUpgradeTable");
-    m_UpgradeElementFn = FieldOf(m_ItemTable, "GetUpgradeApparatusElement");
-    m_ParameterFn = FieldOf(m_ItemTable, "GetParameter");
+    m_ItemTable = Orvane::LuaState::GetCurrentGlobal(kItemTable);
+    m_NameIdFn = m_ItemTable.GetTableField("GetApparatusNameId");
+    m_LevelTableFn = m_ItemTable.GetTableField("GetUpgradeTable");
+    m_UpgradeElementFn = m_ItemTable.GetTableField("GetUpgradeApparatusElement");
+    m_ParameterFn = m_ItemTable.GetTableField("GetParameter");
     const GameplayManager* gameplay = ApparatusDialogGameplay();
     m_Location = gameplay ? gameplay->GetCurrentLocation() : -1;
 

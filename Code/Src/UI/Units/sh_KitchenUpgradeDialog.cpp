@@ -85,22 +85,15 @@ void KitchenUpgradeDialog::Init(const char* name, const char* resourceName,
 
 void KitchenUpgradeDialog::BindScripts()
 {
-    const Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    const auto global = [state](const char* table) {
-        return state && state->GetGlobals() ? state->GetGlobals()->GetField(table) : Orvane::LuaObject();
-    };
-    const auto field = [](const Orvane::LuaObject& table, const char* function) {
-        return table.IsTable() ? table.GetField(function) : Orvane::LuaObject();
-    };
-    m_ApparatusManager = global("ApparatusManager");
-    m_UpgradeHelper = global("UpgradeHelper");
-    m_SouvenirManager = global("SouvenirManager");
-    m_GetShowUpgradeNameFn = field(m_ApparatusManager, "GetShowUpgradeName");
-    m_GetSpawnerNameFn = field(m_ApparatusManager, "GetSpawnerName");
-    m_IsInUpgradesFn = field(m_UpgradeHelper, "IsInUpgrades");
-    m_CheckIfFullyUpgradedFn = field(m_UpgradeHelper, "CheckIfFullyUpgraded");
-    m_EnoughResourcesToUpgradeFn = field(m_UpgradeHelper, "EnoughResourcesToUpgrade");
-    m_EnoughResourcesToRefillFn = field(m_SouvenirManager, "EnoughResourcesToRefill");
+    m_ApparatusManager = Orvane::LuaState::GetCurrentGlobal("ApparatusManager");
+    m_UpgradeHelper = Orvane::LuaState::GetCurrentGlobal("UpgradeHelper");
+    m_SouvenirManager = Orvane::LuaState::GetCurrentGlobal("SouvenirManager");
+    m_GetShowUpgradeNameFn = m_ApparatusManager.GetTableField("GetShowUpgradeName");
+    m_GetSpawnerNameFn = m_ApparatusManager.GetTableField("GetSpawnerName");
+    m_IsInUpgradesFn = m_UpgradeHelper.GetTableField("IsInUpgrades");
+    m_CheckIfFullyUpgradedFn = m_UpgradeHelper.GetTableField("CheckIfFullyUpgraded");
+    m_EnoughResourcesToUpgradeFn = m_UpgradeHelper.GetTableField("EnoughResourcesToUpgrade");
+    m_EnoughResourcesToRefillFn = m_SouvenirManager.GetTableField("EnoughResourcesToRefill");
 }
 
 void KitchenUpgradeDialog::ReportMissingScripts() const

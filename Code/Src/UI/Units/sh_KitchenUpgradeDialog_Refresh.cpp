@@ -36,17 +36,6 @@ GameplayManager* KitchenRefreshGameplay()
     return context ? context->GetGameplayManager() : nullptr;
 }
 
-LuaObject KitchenRefreshGlobal(const char* name)
-{
-    const Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    return state && state->GetGlobals() ? state->GetGlobals()->GetField(name) : LuaObject();
-}
-
-LuaObject KitchenRefreshField(const LuaObject& table, const char* name)
-{
-    return Orvane::LuaState::GetCurrent() && table.IsTable() ? table.GetField(name) : LuaObject();
-}
-
 template <typename... Args>
 bool KitchenRefreshBool(const LuaObject& function, const LuaObject& self, const Args&... args)
 {
@@ -94,7 +83,7 @@ std::string KitchenUpgradeDialog::TargetName(const std::string& name, Orvane::La
 
 void KitchenUpgradeDialog::ReadUnlockLevels()
 {
-    const LuaObject parameters = KitchenRefreshGlobal(kParameters);
+    const LuaObject parameters = Orvane::LuaState::GetCurrentGlobal(kParameters);
     if (!parameters.IsTable())
         return;
     lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
@@ -129,9 +118,9 @@ void KitchenUpgradeDialog::Refresh()
 {
     if (!m_Cart)
         return;
-    const LuaObject itemManager = KitchenRefreshGlobal("ItemManager");
-    const LuaObject isSouvenir = KitchenRefreshField(itemManager, "IsSouvenir");
-    const LuaObject isDisabled = KitchenRefreshField(m_ApparatusManager, "IsApparatusDisabled");
+    const LuaObject itemManager = Orvane::LuaState::GetCurrentGlobal("ItemManager");
+    const LuaObject isSouvenir = itemManager.GetTableField("IsSouvenir");
+    const LuaObject isDisabled = m_ApparatusManager.GetTableField("IsApparatusDisabled");
     const GameData* data = GameData::GetInstance();
     const int32_t coins = data ? data->GetCoins() : 0;
     const int32_t gems = data ? data->GetGems() : 0;

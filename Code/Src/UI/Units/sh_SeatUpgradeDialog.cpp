@@ -33,10 +33,10 @@ void SeatUpgradeDialog::OnLayoutCreated()
     m_ClassNameTexts.clear();
     // The class names take the place of the base's single name, which must never be written.
     m_NameText = nullptr;
-    m_ClassLevelMaxFn = FieldOf(m_UpgradeHelper, "GetClassUpgradeLevelMax");
-    m_ClassParameterTableFn = FieldOf(m_UpgradeHelper, "GetClassUpgradeParameterTable");
-    m_ClassCoinCostFn = FieldOf(m_UpgradeHelper, "GetClassUpgradeCoinCost");
-    m_ClassGemCostFn = FieldOf(m_UpgradeHelper, "GetClassUpgradeGemCost");
+    m_ClassLevelMaxFn = m_UpgradeHelper.GetTableField("GetClassUpgradeLevelMax");
+    m_ClassParameterTableFn = m_UpgradeHelper.GetTableField("GetClassUpgradeParameterTable");
+    m_ClassCoinCostFn = m_UpgradeHelper.GetTableField("GetClassUpgradeCoinCost");
+    m_ClassGemCostFn = m_UpgradeHelper.GetTableField("GetClassUpgradeGemCost");
     Orvane::Layout::CLayout2D* layout = GetLayout();
     if (!IsLayoutAccepted() || !layout)
         return;

@@ -106,13 +106,6 @@ std::string UpgradeDialog::GetBaseName(const std::string& itemName)
     return itemName;
 }
 
-Orvane::LuaObject UpgradeDialog::FieldOf(const Orvane::LuaObject& table, const char* name)
-{
-    if (!Orvane::LuaState::GetCurrent() || !table.IsTable())
-        return Orvane::LuaObject();
-    return table.GetField(name);
-}
-
 void UpgradeDialog::OnLayoutCreated()
 {
     ForgetBindings();
@@ -137,19 +130,17 @@ void UpgradeDialog::OnLayoutCreated()
 
 void UpgradeDialog::BindScripts()
 {
-    const Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
-    m_UpgradeHelper =
-        state && state->GetGlobals() ? state->GetGlobals()->GetField("UpgradeHelper") : Orvane::LuaObject();
-    m_GetApparatusIdFn = FieldOf(m_UpgradeHelper, "GetApparatusId");
-    m_GetCostCoinsFn = FieldOf(m_UpgradeHelper, "GetApparatusUpgradeCostCoins");
-    m_GetCostGemsFn = FieldOf(m_UpgradeHelper, "GetApparatusUpgradeCostGems");
-    m_GetUpgradeWithAdFn = FieldOf(m_UpgradeHelper, "GetApparatusUpgradeWithAd");
-    m_GetLevelFn = FieldOf(m_UpgradeHelper, "GetApparatusUpgradeLevel");
-    m_GetLevelMaxFn = FieldOf(m_UpgradeHelper, "GetApparatusUpgradeLevelMax");
-    m_IsLocationFullyUpgradedFn = FieldOf(m_UpgradeHelper, "IsLocationFullyUpgraded");
-    m_UpgradeFn = FieldOf(m_UpgradeHelper, "Upgrade");
-    m_UnlockFn = FieldOf(m_UpgradeHelper, "Unlock");
-    m_IsParamExcludedFn = FieldOf(m_UpgradeHelper, "IsUpgradeParamExcludedFromWindow");
+    m_UpgradeHelper = Orvane::LuaState::GetCurrentGlobal("UpgradeHelper");
+    m_GetApparatusIdFn = m_UpgradeHelper.GetTableField("GetApparatusId");
+    m_GetCostCoinsFn = m_UpgradeHelper.GetTableField("GetApparatusUpgradeCostCoins");
+    m_GetCostGemsFn = m_UpgradeHelper.GetTableField("GetApparatusUpgradeCostGems");
+    m_GetUpgradeWithAdFn = m_UpgradeHelper.GetTableField("GetApparatusUpgradeWithAd");
+    m_GetLevelFn = m_UpgradeHelper.GetTableField("GetApparatusUpgradeLevel");
+    m_GetLevelMaxFn = m_UpgradeHelper.GetTableField("GetApparatusUpgradeLevelMax");
+    m_IsLocationFullyUpgradedFn = m_UpgradeHelper.GetTableField("IsLocationFullyUpgraded");
+    m_UpgradeFn = m_UpgradeHelper.GetTableField("Upgrade");
+    m_UnlockFn = m_UpgradeHelper.GetTableField("Unlock");
+    m_IsParamExcludedFn = m_UpgradeHelper.GetTableField("IsUpgradeParamExcludedFromWindow");
 }
 
 void UpgradeDialog::BindObject(IObject* object)

@@ -139,8 +139,6 @@ public:
     Orvane::Layout::CLayout2D* GetPictureLayout() const { return m_PictureLayout.get(); }
 
 protected:
-    // A script function of the item table or "UpgradeHelper"; invalid when the table has none.
-    static Orvane::LuaObject FieldOf(const Orvane::LuaObject& table, const char* name);
     // "GetApparatusUpgradeLevel" of "UpgradeHelper" for the item: -1 when not unlocked, none when the
     // scripts give no integer.
     std::optional<int> GetScriptLevel(const char* itemName) const;

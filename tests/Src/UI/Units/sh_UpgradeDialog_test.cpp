@@ -118,8 +118,8 @@ public:
         UpgradeDialog::OnLayoutCreated();
         const Orvane::LuaState* state = Orvane::LuaState::GetCurrent();
         m_ItemTable = state ? state->GetGlobals()->GetField("TestItems") : Orvane::LuaObject();
-        m_NameIdFn = FieldOf(m_ItemTable, "GetNameId");
-        m_LevelTableFn = FieldOf(m_ItemTable, "GetUpgradeTable");
+        m_NameIdFn = m_ItemTable.GetTableField("GetNameId");
+        m_LevelTableFn = m_ItemTable.GetTableField("GetUpgradeTable");
         m_ParameterOrder = {{0, "Speed"}, {1, "Capacity"}, {2, "Quality"}};
         auto* pictures =
             s_Resources ? s_Resources->GetResource<Orvane::CResourceLayout2D>(s_PictureScene) : nullptr;

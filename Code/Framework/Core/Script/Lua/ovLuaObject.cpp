@@ -262,6 +262,11 @@ LuaObject LuaObject::GetField(const char* key) const
     return value;
 }
 
+LuaObject LuaObject::GetTableField(const char* key) const
+{
+    return IsTable() ? GetField(key) : LuaObject();
+}
+
 LuaObject LuaObject::GetAt(int key) const
 {
     lua_State* interpreter = CurrentInterpreter();

@@ -48,6 +48,8 @@ public:
     // these members is live across it, and on an error the interpreter unwinds the stack itself.
     LuaObject operator[](const char* key) const;
     LuaObject GetField(const char* key) const;
+    // The field of a table; nil for a value that is no table, and without a current state.
+    LuaObject GetTableField(const char* key) const;
     LuaObject GetAt(int key) const;
     // Nil gives the default; any other value is converted (only nil and false are false; a value that
     // does not convert to a number reads 0).

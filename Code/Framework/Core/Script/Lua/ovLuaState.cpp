@@ -110,6 +110,11 @@ LuaState::~LuaState()
     s_Current = previous == this ? nullptr : previous;
 }
 
+LuaObject LuaState::GetCurrentGlobal(const char* name)
+{
+    return s_Current && s_Current->m_Globals ? s_Current->m_Globals->GetField(name) : LuaObject();
+}
+
 LuaState* LuaState::FromLuaState(lua_State* interpreter)
 {
     // A raw read: a script may have given _G an __index, and only the light userdata stored by the

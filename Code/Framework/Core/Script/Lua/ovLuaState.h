@@ -36,6 +36,8 @@ public:
     LuaObject* GetGlobals() const { return m_Globals; }
 
     static LuaState* GetCurrent() { return s_Current; }
+    // The global of that name in the current state; nil without a current state.
+    static LuaObject GetCurrentGlobal(const char* name);
     static void SetCurrent(LuaState* state) { s_Current = state; }
     static int32_t GetCurrentId() { return s_CurrentId; }
     static void SetCurrentId(int32_t id) { s_CurrentId = id; }

@@ -430,6 +430,13 @@ void Cart::SetController(const Orvane::LuaObject& controller)
         m_InitFunction.Call(m_Controller, this);
 }
 
+std::optional<float> Cart::GetDistanceToTarget() const
+{
+    if (!m_TargetWaypoint)
+        return std::nullopt;
+    return std::fabs(m_TargetWaypoint->GetPosition().z - m_Position.z);
+}
+
 Waypoint* Cart::GetNextWaypoint() const
 {
     return m_CurrentWaypoint ? m_CurrentWaypoint->GetNext() : nullptr;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -107,6 +108,8 @@ public:
     Waypoint* GetPreviousWaypoint() const;
     Waypoint* GetOriginWaypoint() const { return m_OriginWaypoint; }
     Waypoint* GetTargetWaypoint() const { return m_TargetWaypoint; }
+    // How far along the aisle (z) the cart still is from the waypoint it moves to; none without one.
+    std::optional<float> GetDistanceToTarget() const;
     WaypointSet* GetWaypoints() const { return m_Waypoints; }
     uint32_t GetMinRowIndex() const { return m_MinRowIndex; }
     uint32_t GetMaxRowIndex() const { return m_MaxRowIndex; }

@@ -17,7 +17,6 @@
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_GameplayManager.h"
-#include "Src/Flight/sh_Waypoint.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Notifications/sh_LocalNotificationManager.h"
 #include "Src/UI/Controllers/sh_UpgradeSelectorApparatus.h"
@@ -27,10 +26,10 @@
 #include "Src/sh_GameData.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace Skyhaul
@@ -258,11 +257,10 @@ bool KitchenUpgradeDialog::Update(float dt)
     const bool updated = BaseUnit::Update(dt);
     if (!m_Cart || !m_Cart->IsMoving())
         return updated;
-    const Waypoint* target = m_Cart->GetTargetWaypoint();
-    if (!target)
+    const std::optional<float> distance = m_Cart->GetDistanceToTarget();
+    if (!distance)
         return updated;
-    const float distance = std::fabs(target->GetPosition().z - m_Cart->GetPosition()->z) / kFadeDistance;
-    const float alpha = std::clamp(1.0f - distance, 0.0f, 1.0f);
+    const float alpha = std::clamp(1.0f - *distance / kFadeDistance, 0.0f, 1.0f);
     for (const auto& entry : m_SelectorsByName)
         entry.second->SetAlpha(alpha);
     return updated;

@@ -15,14 +15,13 @@
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_GameplayManager.h"
-#include "Src/Flight/sh_Waypoint.h"
 #include "Src/UI/Controllers/sh_UpgradeSelector.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/sh_GameContext.h"
 
-#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,10 +266,8 @@ bool SeatsSelectionDialog::Update(float dt)
         }
     }
     if (m_Cart->IsMoving())
-        if (const Waypoint* target = m_Cart->GetTargetWaypoint()) {
-            const float distance = std::fabs(target->GetPosition().z - m_Cart->GetPosition()->z);
-            SetSelectorsAlpha(1.0f - distance / kFadeDistance);
-        }
+        if (const std::optional<float> distance = m_Cart->GetDistanceToTarget())
+            SetSelectorsAlpha(1.0f - *distance / kFadeDistance);
     return running;
 }
 

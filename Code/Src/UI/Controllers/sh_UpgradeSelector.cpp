@@ -3,6 +3,7 @@
 
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovIObject.h"
+#include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Utils.h"
@@ -35,6 +36,22 @@ const char* UpgradeSelectorHostPath(const Orvane::Layout::IObject* host)
 {
     return host && host->GetFullPath() ? host->GetFullPath() : "(no host)";
 }
+}
+
+std::vector<Orvane::Layout::IObject*> UpgradeSelector::FindRecommendedBadges(Orvane::Layout::IObject* host)
+{
+    std::vector<Orvane::Layout::IObject*> badges;
+    if (!host || host->GetTypeID() != Orvane::Layout::IObject::TypeScene)
+        return badges;
+    const Orvane::Layout::CLayout2D* layout = static_cast<Orvane::Layout::CSceneObject*>(host)->GetLayout();
+    for (size_t i = 0; layout && i < layout->GetObjectCount(); ++i) {
+        Orvane::Layout::IObject* object = layout->GetObject(static_cast<int>(i));
+        const char* id = Orvane::UI::GetStringPropertyValue(object, kUpgradeSelectorObjectId);
+        if (Orvane::UI::TextIs(id, kRecommendedBadgeId) ||
+            Orvane::UI::TextIs(id, kRecommendedBadgeNotEnoughId))
+            badges.push_back(object);
+    }
+    return badges;
 }
 
 UpgradeSelector::UpgradeSelector()

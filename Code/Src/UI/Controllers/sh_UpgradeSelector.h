@@ -8,6 +8,7 @@
 #include "Framework/UI/ovUI_Button.h"
 
 #include <memory>
+#include <vector>
 
 namespace Skyhaul
 {
@@ -38,6 +39,13 @@ public:
     };
     static constexpr int kAddedStateCount = 16;
     static constexpr const char* kAutoCookerBadgeId = "AutoCookerBadge";
+    // The overlays' recommendation marks inside a selector, one shown while the next step is
+    // affordable and one while it is not.
+    static constexpr const char* kRecommendedBadgeId = "RecommendedBadge";
+    static constexpr const char* kRecommendedBadgeNotEnoughId = "RecommendedBadge_NotEnough";
+
+    // Both recommendation marks of the selector hosted by that scene object; none for another kind.
+    static std::vector<Orvane::Layout::IObject*> FindRecommendedBadges(Orvane::Layout::IObject* host);
 
     UpgradeSelector();
     ~UpgradeSelector() override;

@@ -192,14 +192,8 @@ void KitchenUpgradeDialog::BindSelector(UpgradeSelectorApparatus& selector)
     parameters->SetArguments(target.c_str());
     m_SelectorsByName.emplace(target, &selector);
 
-    if (!host || host->GetTypeID() != Orvane::Layout::IObject::TypeScene)
-        return;
-    const Orvane::Layout::CLayout2D* inner = static_cast<Orvane::Layout::CSceneObject*>(host)->GetLayout();
-    for (size_t i = 0; inner && i < inner->GetObjectCount(); ++i) {
-        Orvane::Layout::IObject* object = inner->GetObject(static_cast<int>(i));
-        if (KitchenDialogIsId(object, kBadge) || KitchenDialogIsId(object, kBadgeNotEnough))
-            m_BadgesByName.emplace(target, object);
-    }
+    for (Orvane::Layout::IObject* badge : UpgradeSelector::FindRecommendedBadges(host))
+        m_BadgesByName.emplace(target, badge);
 }
 
 void KitchenUpgradeDialog::FitToWorld()

@@ -40,8 +40,6 @@ public:
     static constexpr const char* kSelectorPrefix = "UpgradeSelector";
     static constexpr const char* kApparatusUnit = "ApparatusUpgrade";
     static constexpr const char* kItemUnit = "ItemUpgrade";
-    static constexpr const char* kBadge = "RecommendedBadge";
-    static constexpr const char* kBadgeNotEnough = "RecommendedBadge_NotEnough";
     static constexpr const char* kBackButtonBackground = "BackButtonBackground";
     static constexpr const char* kParameters = "ApparatusParameters";
     // The selectors are invisible from this far from the cart's target on.

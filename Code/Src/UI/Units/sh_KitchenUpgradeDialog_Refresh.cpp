@@ -174,7 +174,8 @@ void KitchenUpgradeDialog::ShowBadges(const std::string& target, bool affordable
     const auto range = m_BadgesByName.equal_range(target);
     for (auto it = range.first; it != range.second; ++it)
         it->second->SetVisible(false);
-    const char* shown = affordable ? kBadge : kBadgeNotEnough;
+    const char* shown =
+        affordable ? UpgradeSelector::kRecommendedBadgeId : UpgradeSelector::kRecommendedBadgeNotEnoughId;
     for (auto it = range.first; it != range.second; ++it) {
         const char* id = GetObjectStringProperty(it->second, "UI_ObjectID", nullptr);
         if (id && std::strcmp(id, shown) == 0)

@@ -151,15 +151,8 @@ void SeatsSelectionDialog::DeleteExcluded(Orvane::Layout::IObject* object)
 
 void SeatsSelectionDialog::CollectBadges(Orvane::Layout::IObject* selector, const char* selectorId)
 {
-    if (!selector || selector->GetTypeID() != Orvane::Layout::IObject::TypeScene)
-        return;
-    const Orvane::Layout::CLayout2D* sub = static_cast<Orvane::Layout::CSceneObject*>(selector)->GetLayout();
-    for (size_t i = 0; sub && i < sub->GetObjectCount(); ++i) {
-        Orvane::Layout::IObject* object = sub->GetObject(static_cast<int>(i));
-        const char* id = GetObjectStringProperty(object, kSeatsSelectionObjectId, nullptr);
-        if (Orvane::UI::TextIs(id, kRecommendedBadge) || Orvane::UI::TextIs(id, kRecommendedBadgeNotEnough))
-            m_Badges.emplace(selectorId, object);
-    }
+    for (Orvane::Layout::IObject* badge : UpgradeSelector::FindRecommendedBadges(selector))
+        m_Badges.emplace(selectorId, badge);
 }
 
 void SeatsSelectionDialog::CollectSelectorBadges()

@@ -40,8 +40,6 @@ public:
     static constexpr const char* kLeftOneSeatPosition = "UpgradeSelectorPos_Left_OneSeat";
     static constexpr const char* kRightOneSeatPosition = "UpgradeSelectorPos_Right_OneSeat";
     static constexpr const char* kBackButtonBackground = "BackButtonBackground";
-    static constexpr const char* kRecommendedBadge = "RecommendedBadge";
-    static constexpr const char* kRecommendedBadgeNotEnough = "RecommendedBadge_NotEnough";
     static constexpr const char* kShowUpgradesAction = "ShowUpgrades";
     static constexpr const char* kShowSeatsUpgradesAction = "ShowSeatsUpgrades";
     // The cabin class whose seats per side decide whether a selector takes its one-seat position.

@@ -97,10 +97,10 @@ std::string SelectorSkin()
     const size_t end = skin.rfind("</Objects>");
     EXPECT_NE(end, std::string::npos) << "the game's selector skin";
     if (end != std::string::npos)
-        skin.insert(end,
-                    Object("Dummy", KitchenUpgradeDialog::kBadge, Property("Size", "Vector2", "0.1;0.1")) +
-                        Object("Dummy", KitchenUpgradeDialog::kBadgeNotEnough,
-                               Property("Size", "Vector2", "0.1;0.1")));
+        skin.insert(end, Object("Dummy", Skyhaul::UpgradeSelector::kRecommendedBadgeId,
+                                Property("Size", "Vector2", "0.1;0.1")) +
+                             Object("Dummy", Skyhaul::UpgradeSelector::kRecommendedBadgeNotEnoughId,
+                                    Property("Size", "Vector2", "0.1;0.1")));
     return skin;
 }
 
@@ -226,7 +226,8 @@ protected:
         const auto* host =
             static_cast<const Orvane::Layout::CSceneObject*>(SelectorOf(dialog, item).GetHostObject());
         std::string shown;
-        for (const char* id : {KitchenUpgradeDialog::kBadge, KitchenUpgradeDialog::kBadgeNotEnough})
+        for (const char* id : {Skyhaul::UpgradeSelector::kRecommendedBadgeId,
+                               Skyhaul::UpgradeSelector::kRecommendedBadgeNotEnoughId})
             if (const Orvane::Layout::IObject* badge = Skyhaul::FindLayoutChildById(host->GetLayout(), id);
                 badge && badge->IsVisible())
                 shown += (shown.empty() ? "" : " ") + std::string(id);
@@ -349,15 +350,15 @@ TEST_F(KitchenDialogTest, RecommendedSelectorsShowTheBadgeOfTheirAffordability)
         "}");
     KitchenUpgradeDialog& dialog = Open();
     EXPECT_EQ(Look(dialog, "Grill"), UpgradeSelector::StateIdle);
-    EXPECT_EQ(Badges(dialog, "Grill"), KitchenUpgradeDialog::kBadge);
+    EXPECT_EQ(Badges(dialog, "Grill"), Skyhaul::UpgradeSelector::kRecommendedBadgeId);
     EXPECT_EQ(Look(dialog, "Kettle"), UpgradeSelector::StateIdleNotEnough);
-    EXPECT_EQ(Badges(dialog, "Kettle"), KitchenUpgradeDialog::kBadgeNotEnough);
+    EXPECT_EQ(Badges(dialog, "Kettle"), Skyhaul::UpgradeSelector::kRecommendedBadgeNotEnoughId);
     EXPECT_EQ(Badges(dialog, "Coffee"), "") << "not recommended";
 
     Run("UpgradeHelper.afford = { Kettle = true }");
     Skyhaul::EventHelper::SendEvent("CoinsIncreased");
-    EXPECT_EQ(Badges(dialog, "Grill"), KitchenUpgradeDialog::kBadgeNotEnough);
-    EXPECT_EQ(Badges(dialog, "Kettle"), KitchenUpgradeDialog::kBadge);
+    EXPECT_EQ(Badges(dialog, "Grill"), Skyhaul::UpgradeSelector::kRecommendedBadgeNotEnoughId);
+    EXPECT_EQ(Badges(dialog, "Kettle"), Skyhaul::UpgradeSelector::kRecommendedBadgeId);
 
     dialog.SetUpgradeManager(nullptr);
     dialog.Refresh();

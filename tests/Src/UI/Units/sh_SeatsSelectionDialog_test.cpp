@@ -64,9 +64,9 @@ std::string SelectorSkin()
            Object("Dummy", "Area",
                   Property("Size", "Vector2", "0.24;0.24") +
                       Property("UI_ControlPart", "string", "ActiveArea")) +
-           Object("Dummy", SeatsSelectionDialog::kRecommendedBadge,
+           Object("Dummy", Skyhaul::UpgradeSelector::kRecommendedBadgeId,
                   Property("Size", "Vector2", "0.05;0.05")) +
-           Object("Dummy", SeatsSelectionDialog::kRecommendedBadgeNotEnough,
+           Object("Dummy", Skyhaul::UpgradeSelector::kRecommendedBadgeNotEnoughId,
                   Property("Size", "Vector2", "0.05;0.05")) +
            "</Objects></Layout>";
 }
@@ -225,8 +225,8 @@ protected:
         for (const char* id : kSelectors) {
             const auto* host =
                 static_cast<const Orvane::Layout::CSceneObject*>(Selector(dialog, id).GetHostObject());
-            for (const char* badge : {SeatsSelectionDialog::kRecommendedBadge,
-                                      SeatsSelectionDialog::kRecommendedBadgeNotEnough}) {
+            for (const char* badge : {Skyhaul::UpgradeSelector::kRecommendedBadgeId,
+                                      Skyhaul::UpgradeSelector::kRecommendedBadgeNotEnoughId}) {
                 const Orvane::Layout::IObject* object =
                     Skyhaul::FindLayoutChildById(host->GetLayout(), badge);
                 EXPECT_NE(object, nullptr) << id << " " << badge;

@@ -1,9 +1,12 @@
 // The video-ads manager's stand-in.
 #include "Src/Ads/sh_VideoAdsManager.h"
 
+#include "Src/Ads/sh_VideoAdHandler.h"
+
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -16,6 +19,7 @@ VideoAdsManager* g_VideoAdsInstance = nullptr;
 struct VideoAdsAnswers
 {
     std::map<std::string, bool> ready;
+    std::map<std::string, bool> dailyLimitReached;
     bool starts = true;
     int32_t doubleCoinsOfferId = -1;
     std::map<std::string, int32_t> frequencies;
@@ -65,6 +69,59 @@ void VideoAdsManager::Update(float dt)
 VideoAdsManager* VideoAdsManager::GetInstance()
 {
     return g_VideoAdsInstance;
+}
+
+bool VideoAdsManager::RegisterHandler(VideoAdHandler* handler)
+{
+    if (!handler || std::find(m_Handlers.begin(), m_Handlers.end(), handler) != m_Handlers.end())
+        return false;
+    m_Handlers.push_back(handler);
+    return true;
+}
+
+bool VideoAdsManager::UnregisterHandler(VideoAdHandler* handler)
+{
+    const auto found = std::find(m_Handlers.begin(), m_Handlers.end(), handler);
+    if (found == m_Handlers.end())
+        return false;
+    m_Handlers.erase(found);
+    return true;
+}
+
+void VideoAdsManager::DeliverReward(const char* rewardName, int points)
+{
+    // A handler may leave the list from its hook.
+    const std::vector<VideoAdHandler*> handlers = m_Handlers;
+    for (VideoAdHandler* handler : handlers)
+        handler->OnVideoReward(rewardName, points, VideoAdHandler::VideoArgs());
+}
+
+void VideoAdsManager::DeliverClose()
+{
+    const std::vector<VideoAdHandler*> handlers = m_Handlers;
+    for (VideoAdHandler* handler : handlers)
+        handler->OnVideoClose(VideoAdHandler::VideoArgs());
+}
+
+void VideoAdsManager::DeliverOpenFailed()
+{
+    const std::vector<VideoAdHandler*> handlers = m_Handlers;
+    for (VideoAdHandler* handler : handlers)
+        handler->OnVideoOpenFailed(VideoAdHandler::VideoArgs());
+}
+
+bool VideoAdsManager::IsDailyLimitReached(const char* placement) const
+{
+    if (!placement)
+        return true;
+    const auto found = VideoAdsScript().dailyLimitReached.find(placement);
+    return found != VideoAdsScript().dailyLimitReached.end() && found->second;
+}
+
+bool VideoAdsManager::ShowUpgradeVideo(const char* placement)
+{
+    StandInLog::Record(StandInCall("VideoAdsManager::ShowUpgradeVideo", VideoAdsPlacement(placement)));
+    return VideoAdsScript().starts;
 }
 
 bool VideoAdsManager::IsReadyToShow(const char* placement) const
@@ -164,6 +221,11 @@ void VideoAdsManager::SetLevelFrequency(const std::string& placement, int32_t fr
 void VideoAdsManager::SetCurrentPlacement(const std::string& placement)
 {
     VideoAdsScript().current = placement;
+}
+
+void VideoAdsManager::SetDailyLimitReached(const std::string& placement, bool reached)
+{
+    VideoAdsScript().dailyLimitReached[placement] = reached;
 }
 
 void VideoAdsManager::ResetAnswers()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace adsystem
 {
@@ -16,6 +17,8 @@ class Events;
 
 namespace Skyhaul
 {
+class VideoAdHandler;
+
 class VideoAdsManager
 {
 public:
@@ -29,6 +32,10 @@ public:
 
     // The last one constructed while it lives; null otherwise.
     static VideoAdsManager* GetInstance();
+    // Appends a handler not yet listed (true then); removes its entry keeping the order (true when
+    // there was one). The handlers hear the hooks in registration order.
+    bool RegisterHandler(VideoAdHandler* handler);
+    bool UnregisterHandler(VideoAdHandler* handler);
     // Recorded; the answers come from the Set... script (placement null: the current rewarded one).
     bool IsReadyToShow(const char* placement) const;
     bool ShowWithParams(const char* placement, int32_t offerId,
@@ -36,6 +43,10 @@ public:
     int32_t GetDoubleCoinsOfferId() const;
     int32_t GetLevelFrequency(const char* placement) const;
     const char* GetCurrentPlacement() const;
+    // True for a null placement; otherwise what SetDailyLimitReached set (false until then).
+    bool IsDailyLimitReached(const char* placement) const;
+    // Recorded; requests the placement's rewarded video for an upgrade and answers as ShowWithParams.
+    bool ShowUpgradeVideo(const char* placement);
     // Recorded; the placement counts as loading until SetReady.
     void LoadPlacement(const char* placement);
     // Recorded; starts the video as ShowWithParams without parameters does.
@@ -51,6 +62,16 @@ public:
     static void SetCurrentPlacement(const std::string& placement);
     static void SetVideoOfferId(const std::string& offerType, int32_t id);
     static void SetVideoReward(const std::string& placement, const std::string& kind, float reward);
+    static void SetDailyLimitReached(const std::string& placement, bool reached);
     static void ResetAnswers();
+
+    // What the ad system tells the manager about the video being shown, passed on to every handler
+    // registered when the call starts (with no arguments).
+    void DeliverReward(const char* rewardName, int points);
+    void DeliverClose();
+    void DeliverOpenFailed();
+
+private:
+    std::vector<VideoAdHandler*> m_Handlers;
 };
 }

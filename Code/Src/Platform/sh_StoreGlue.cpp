@@ -22,7 +22,12 @@ void SetPurchaseInProgress(bool inProgress)
     if (Plinth::HasMainThread() && !Plinth::IsMainThread())
         PLINTH_FATAL("SetPurchaseInProgress called off the main thread");
     g_PurchaseInProgress = inProgress;
-    if (inProgress)
+    SetPurchaseWaitIndicator(inProgress);
+}
+
+void SetPurchaseWaitIndicator(bool shown)
+{
+    if (shown)
         Plinth::Platform::ShowActivityIndicator(kPurchaseIndicatorStyle, kPurchaseIndicatorCentre,
                                                 kPurchaseIndicatorCentre);
     else

@@ -769,6 +769,13 @@ void Nimbrel_Helper::SendNewUpgradeCount(int32_t location, int32_t count)
     RecordSend("Nimbrel_Helper::SendNewUpgradeCount", "new-upgrd", {{"loc", location}, {"cnt", count}});
 }
 
+void Nimbrel_Helper::SendSouvenirRefill(int32_t location, int32_t apparatusId, bool now)
+{
+    const nlohmann::json body = {{"id", apparatusId}, {"loc", location}};
+    StandInLog::Record(
+        StandInCall("Nimbrel_Helper::SendSouvenirRefill", "souvenir-refill", body.dump(), now));
+}
+
 void Nimbrel_Helper::ReportRateApp()
 {
     RecordSend("Nimbrel_Helper::ReportRateApp", "rate-app", nlohmann::json::object());

@@ -260,6 +260,8 @@ public:
     void SendUpgradeState(const nlohmann::json& payload);
     // "new-upgrd" with {"loc", "cnt" = the location's count of upgrades not seen yet}.
     void SendNewUpgradeCount(int32_t location, int32_t count);
+    // "souvenir-refill" with {"id", "loc"}, recorded with the send-now flag after the body.
+    void SendSouvenirRefill(int32_t location, int32_t apparatusId, bool now);
     // "rate-app", "level-double-coins" and "refresh" (a refresh of the server data), each without payload.
     void ReportRateApp();
     void SendLevelDoubleCoins();

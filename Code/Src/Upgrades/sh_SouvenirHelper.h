@@ -1,8 +1,15 @@
-// Stand-in for the bridge between the flight's screens and the location's souvenir scripts: the souvenir
-// apparatus of the location, whether each is unlocked, its souvenir count, its prices and its unlock
-// level, and the refill purchase. Every call is recorded in StandInLog; the answers are what a test set
-// (none, -1 and false until then), shared by every instance. Main thread only.
+// The bridge between the flight's screens and the location's souvenir scripts ("SouvenirManager",
+// "UpgradeHelper", "ApparatusParameters"): the souvenir apparatus of the location by apparatus id, whether
+// each is fully upgraded, its souvenir count in the player data, its prices and unlock level, and the
+// refill purchase with its command, event and reports. The flight state owns one, binds it once the
+// flight's scripts have run and clears it when it is left.
+//
+// Script answers are read as whole numbers (the apparatus list as a table of texts); a missing function
+// or an answer of another kind is logged and counts as none, which each operation turns into its "no"
+// answer below. Main thread only.
 #pragma once
+
+#include "Src/Upgrades/sh_UpgradeScriptBridge.h"
 
 #include <cstdint>
 #include <map>
@@ -16,33 +23,37 @@ public:
     // Apparatus id -> souvenir apparatus name, in ascending id order.
     using NameMap = std::map<int32_t, std::string>;
 
-    // What the stand-in answers for one souvenir apparatus.
-    struct Answers
-    {
-        bool MaxLevel = false;
-        int Count = -1;
-        int RefillCostGems = 0;
-        int UnlockCostCoins = 0;
-        int UnlockLevel = -1;
-        // A refill that is bought adds this many to the count.
-        int RefillCount = 0;
-        bool RefillBought = false;
-    };
+    // Looks the scripts up in the current Lua state and reads the souvenir apparatus; the first name
+    // given for an id stays. Without a "GetApparatus" table no souvenirs are known.
+    void Bind();
+    // Forgets the souvenirs and drops the script references.
+    void Clear();
 
-    const NameMap& GetSouvenirNames() const;
+    const NameMap& GetSouvenirNames() const { return m_SouvenirNames; }
+    // Neither currency prices a next level; false while the level or a price is unknown.
     bool IsMaxLevel(const char* name) const;
+    // The player data's count for the current location; -1 for an apparatus id of 0 or less, an unknown
+    // one, or without player data.
     int GetSouvenirCount(const char* name) const;
+    // -1 when unknown.
     int GetRefillCostGems(const char* name) const;
+    // The coins of the next level; -1 when unknown.
     int GetUnlockCostCoins(const char* name) const;
+    // The first level of "UnlockOnLevel" whose list names the apparatus, else of "SetAvailableOnLevel";
+    // -1 when neither does.
     int GetUnlockLevel(const char* name) const;
-    // True when the refill was bought; the count then grows by the refill count.
+    // Buys one refill of a fully upgraded souvenir apparatus: true once it is paid, stored and sent,
+    // even when the flight's managers are missing and its report is skipped. A refused payment shows
+    // the shortfall popup and changes nothing else.
     bool RefillSouvenir(const char* name);
 
-    static void SetSouvenirName(int32_t apparatusId, const std::string& name);
-    static void SetAnswers(const std::string& name, const Answers& answers);
-    // Null for a name never set; changes what the next calls answer.
-    static Answers* FindAnswers(const std::string& name);
-    // Back to no souvenirs; for tests.
-    static void ResetAnswers();
+private:
+    // The telemetry and analytics of a bought refill, in the terms of the running level, tournament or
+    // challenge; nothing while one of their managers is missing.
+    static void ReportRefill(int32_t location, int32_t apparatusId, int32_t coins, int32_t gems,
+                             int32_t count);
+
+    UpgradeScriptBridge m_Scripts;
+    NameMap m_SouvenirNames;
 };
 }

@@ -1,7 +1,8 @@
 // The pause screen as the dialog manager shows it, over a layout with two souvenir panels (each with
 // its locked, idle and unlocked objects, count and price texts, refill and unlock buttons and a
 // purchase sound on the sound module), and the restart, map and give-up buttons; the flight it pauses,
-// the souvenir helper's answers and the tournaments are set by each test.
+// the souvenir scripts the souvenir helper is bound over, the player data and the tournaments are set by
+// each test.
 #include "Src/UI/Units/sh_Pause.h"
 
 #include "Framework/Core/Script/Lua/ovLuaState.h"
@@ -22,6 +23,7 @@
 #include "Src/Upgrades/sh_SouvenirHelper.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/sh_GameData.h"
+#include "Src/sh_GameManager.h"
 #include "support/AudioOutput.h"
 #include "support/LogCapture.h"
 
@@ -46,22 +48,74 @@ const bool g_PauseNullOutput = TestSupport::UseNullAudioOutput();
 
 constexpr float kPanelHeight = 0.25f;
 
-// The flight the screen pauses, and what the upgrade manager answers to an unlock.
+// Outside a flight (no game context here) the souvenir helper keeps the counts of location 0.
+constexpr int32_t kCountLocation = 0;
+
+// The souvenir scripts, answering from their fields. An apparatus has the one level 0: an unlocked one is
+// at it, fully upgraded, and a locked one has level 0's coins ("coins") as its unlock price. Refills cost
+// no coins; every refill and every question is counted.
+constexpr const char* kPauseScripts = R"(
+refills = {}
+SouvenirManager = { apparatus = {}, gems = {}, counts = {} }
+function SouvenirManager:GetApparatus() return self.apparatus end
+function SouvenirManager:GetRefillCostCoins(name) return 0 end
+function SouvenirManager:GetRefillCostGems(name) return self.gems[name] or 0 end
+function SouvenirManager:GetRefillCount(name) return self.counts[name] or 0 end
+function SouvenirManager:AddSouvenirCount(name, id, count) refills[#refills + 1] = name .. " " .. id .. " " .. count end
+UpgradeHelper = { ids = {}, unlocked = {}, coins = {} }
+function UpgradeHelper:GetApparatusId(name) return self.ids[name] or -1 end
+function UpgradeHelper:GetApparatusUpgradeLevel(name) return self.unlocked[name] and 0 or -1 end
+function UpgradeHelper:GetApparatusUpgradeCostCoins(name, level) return level == 0 and (self.coins[name] or 0) or -1 end
+function UpgradeHelper:GetApparatusUpgradeCostGems(name, level) return level == 0 and 0 or -1 end
+ApparatusParameters = { UnlockOnLevel = {} }
+scriptCalls = 0
+for _, scripts in ipairs({ SouvenirManager, UpgradeHelper }) do
+    for key, f in pairs(scripts) do
+        if type(f) == "function" then
+            scripts[key] = function(...) scriptCalls = scriptCalls + 1 return f(...) end
+        end
+    end
+end
+)";
+
+void RunPauseLua(const std::string& chunk)
+{
+    lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
+    if (luaL_dostring(l, chunk.c_str()) != LUA_OK) {
+        ADD_FAILURE() << lua_tostring(l, -1);
+        lua_pop(l, 1);
+    }
+}
+
+std::string EvalPauseLua(const std::string& expression)
+{
+    lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
+    if (luaL_dostring(l, ("return tostring(" + expression + ")").c_str()) != LUA_OK) {
+        const std::string message = lua_tostring(l, -1);
+        lua_pop(l, 1);
+        return "error: " + message;
+    }
+    const std::string value = lua_tostring(l, -1);
+    lua_pop(l, 1);
+    return value;
+}
+
+// The flight the screen pauses, what the upgrade manager answers to an unlock, and the unlocks asked.
 Pause::Surroundings g_Flight;
 int g_UnlockAnswer = Pause::kNoUpgradeManager;
+std::vector<std::string> g_Unlocks;
 
-// The pause screen over the test's flight; an unlock that the test lets succeed makes the souvenir
-// helper report the apparatus unlocked, as the upgrade would.
+// The pause screen over the test's flight; an unlock that the test lets succeed unlocks the apparatus
+// in the scripts, as the upgrade would.
 class PauseUnderTest : public Pause
 {
 protected:
     Surroundings ReadSurroundings() const override { return g_Flight; }
     int UnlockApparatus(const char* name) override
     {
-        StandInLog::Record(std::string("UnlockApparatus(") + name + ")");
+        g_Unlocks.emplace_back(name);
         if (g_UnlockAnswer == Skyhaul::UpgradeManager::kUpgraded)
-            if (SouvenirHelper::Answers* answers = SouvenirHelper::FindAnswers(name))
-                answers->MaxLevel = true;
+            RunPauseLua(std::string("UpgradeHelper.unlocked['") + name + "'] = true");
         return g_UnlockAnswer;
     }
 };
@@ -151,7 +205,8 @@ protected:
         g_Flight = Pause::Surroundings();
         g_Flight.location = 1;
         g_UnlockAnswer = Pause::kNoUpgradeManager;
-        SouvenirHelper::ResetAnswers();
+        g_Unlocks.clear();
+        RunPauseLua(kPauseScripts);
         Skyhaul::TournamentManager::ResetAnswers();
         Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
         m_Module.SetContext(nullptr, &m_SoundEvents);
@@ -189,17 +244,34 @@ protected:
         m_Dialogs.reset();
         m_Manager.DestroyAllUnits();
         m_Data.reset();
+        // Its script references go before the interpreter.
+        m_Souvenirs.Clear();
         Skyhaul::TournamentManager::SetInstance(nullptr);
         Skyhaul::TournamentManager::ResetAnswers();
-        SouvenirHelper::ResetAnswers();
         DialogManagerTest::TearDown();
     }
 
-    // Built over the current answers with the souvenir helper (or without one), shown and faded in.
+    // A souvenir apparatus of the scripts' "GetApparatus" list, with its id.
+    static void AddSouvenir(const char* name, int32_t id)
+    {
+        RunPauseLua(std::string("table.insert(SouvenirManager.apparatus, '") + name +
+                    "'); UpgradeHelper.ids['" + name + "'] = " + std::to_string(id));
+    }
+    // The apparatus is listed in ApparatusParameters.UnlockOnLevel under the level.
+    static void SetUnlockLevel(const char* name, int32_t level)
+    {
+        const std::string list = "ApparatusParameters.UnlockOnLevel[" + std::to_string(level) + "]";
+        RunPauseLua(list + " = " + list + " or {}; table.insert(" + list + ", '" + name + "')");
+    }
+
+    // Built over the current scripts with the souvenir helper bound over them, as the flight binds it
+    // (or without a helper), shown and faded in.
     Pause& Open(bool withSouvenirs = true)
     {
         auto* pause = dynamic_cast<Pause*>(Unit("PauseLoc01"));
         EXPECT_NE(pause, nullptr);
+        if (withSouvenirs)
+            m_Souvenirs.Bind();
         pause->SetSouvenirManager(withSouvenirs ? &m_Souvenirs : nullptr);
         pause->DestroyLayout();
         pause->CreateLayout();
@@ -254,15 +326,19 @@ protected:
     Orvane::CEventDispatcher m_SoundEvents;
     Orvane::CSoundModule m_Module;
     Skyhaul::TournamentManager m_Tournaments;
+    // Pays the refills.
+    Skyhaul::GameManager m_Game;
     SouvenirHelper m_Souvenirs;
     std::unique_ptr<Skyhaul::GameData> m_Data;
 };
 
 TEST_F(PauseTest, AThirdSouvenirGetsAPanelClonedFromTheLastTwoHeightsBelowTheFirst)
 {
-    SouvenirHelper::SetSouvenirName(7, "Tea");
-    SouvenirHelper::SetSouvenirName(3, "Cake");
-    SouvenirHelper::SetSouvenirName(9, "Jam");
+    AddSouvenir("Tea", 7);
+    AddSouvenir("Cake", 3);
+    AddSouvenir("Jam", 9);
+    RunPauseLua("UpgradeHelper.unlocked = { Tea = true, Cake = true, Jam = true };"
+                "SouvenirManager.counts = { Tea = 1, Cake = 1, Jam = 1 }");
     Pause& pause = Open();
     const std::vector<IObject*>& panels = pause.GetSouvenirPanels();
     ASSERT_EQ(panels.size(), 3u);
@@ -282,27 +358,22 @@ TEST_F(PauseTest, AThirdSouvenirGetsAPanelClonedFromTheLastTwoHeightsBelowTheFir
                 dynamic_cast<Skyhaul::SmartButton*>(pause.GetControl((std::string(name) + kind).c_str())),
                 nullptr)
                 << name << kind;
-    StandInLog::Clear();
     Press(pause, "Jam-refill");
-    EXPECT_TRUE(StandInLog::Contains("SouvenirHelper::RefillSouvenir(Jam)"));
-    EXPECT_FALSE(StandInLog::Contains("SouvenirHelper::RefillSouvenir(Cake)"));
+    EXPECT_EQ(EvalPauseLua("table.concat(refills, ',')"), "Jam 9 1");
+    EXPECT_EQ(m_Data->GetSouvenirCount(kCountLocation, 9), 1);
+    EXPECT_EQ(m_Data->GetSouvenirCount(kCountLocation, 3), 0) << "Cake is not refilled";
 }
 
 TEST_F(PauseTest, TheSoundPlaysForARefillThatRaisesTheCountNotForTheBuildAndAnUnlockSwitchesThePanel)
 {
-    SouvenirHelper::SetSouvenirName(1, "Cake");
-    SouvenirHelper::SetSouvenirName(2, "Tea");
-    SouvenirHelper::Answers cake;
-    cake.MaxLevel = true;
-    cake.Count = 4;
-    cake.RefillCount = 3;
-    cake.RefillBought = true;
-    SouvenirHelper::SetAnswers("Cake", cake);
-    SouvenirHelper::Answers tea;
-    tea.Count = 0;
-    tea.UnlockLevel = 3;
-    tea.UnlockCostCoins = 12500;
-    SouvenirHelper::SetAnswers("Tea", tea);
+    AddSouvenir("Cake", 1);
+    AddSouvenir("Tea", 2);
+    // Cake's refill of 3 costs 5 gems, which pay for one refill.
+    RunPauseLua("UpgradeHelper.unlocked.Cake = true; SouvenirManager.counts.Cake = 3;"
+                "SouvenirManager.gems.Cake = 5; UpgradeHelper.coins.Tea = 12500");
+    m_Data->SetGems(5, true);
+    m_Data->SetSouvenirCount(kCountLocation, 1, 4);
+    SetUnlockLevel("Tea", 3);
     m_Data->SetBestScore(1, 3, 100);
 
     Pause& pause = Open();
@@ -319,10 +390,12 @@ TEST_F(PauseTest, TheSoundPlaysForARefillThatRaisesTheCountNotForTheBuildAndAnUn
     Press(pause, "Cake-refill");
     EXPECT_EQ(Text(cakePanel, "SouvenirCount"), "7");
     EXPECT_TRUE(Sound(cakePanel)->IsPlaying());
+    EXPECT_EQ(m_Data->GetGems(), 0);
     Sound(cakePanel)->Stop();
-    SouvenirHelper::FindAnswers("Cake")->RefillBought = false;
     Press(pause, "Cake-refill");
     EXPECT_FALSE(Sound(cakePanel)->IsPlaying()) << "a refill not bought leaves the count";
+    EXPECT_EQ(Text(cakePanel, "SouvenirCount"), "7");
+    EXPECT_EQ(EvalPauseLua("#refills"), "1");
 
     // Without the upgrade manager an unlock does nothing; a refused one leaves the panel.
     for (int answer : {Pause::kNoUpgradeManager, Skyhaul::UpgradeManager::kPaymentRefused}) {
@@ -331,24 +404,22 @@ TEST_F(PauseTest, TheSoundPlaysForARefillThatRaisesTheCountNotForTheBuildAndAnUn
         EXPECT_EQ(States(teaPanel), "Ready") << answer;
     }
     g_UnlockAnswer = Skyhaul::UpgradeManager::kUpgraded;
-    StandInLog::Clear();
+    g_Unlocks.clear();
     Press(pause, "Tea-unlock");
-    EXPECT_TRUE(StandInLog::Contains("UnlockApparatus(Tea)"));
+    EXPECT_EQ(g_Unlocks, std::vector<std::string>{"Tea"});
     EXPECT_EQ(States(teaPanel), "Open");
     EXPECT_EQ(Text(teaPanel, "SouvenirCount"), "0");
     EXPECT_EQ(Enabled(pause, {"Tea-refill", "Tea-unlock"}), "Tea-refill");
     EXPECT_FALSE(Sound(teaPanel)->IsPlaying()) << "the count did not grow";
-    StandInLog::Clear();
+    g_Unlocks.clear();
     Press(pause, "Tea-unlock");
-    EXPECT_FALSE(StandInLog::Contains("UnlockApparatus(Tea)")) << "already unlocked";
+    EXPECT_TRUE(g_Unlocks.empty()) << "already unlocked";
 }
 
 TEST_F(PauseTest, ALockedSouvenirShowsTheLockWithBothButtonsDisabled)
 {
-    SouvenirHelper::SetSouvenirName(1, "Cake");
-    SouvenirHelper::Answers cake;
-    cake.UnlockLevel = 6;
-    SouvenirHelper::SetAnswers("Cake", cake);
+    AddSouvenir("Cake", 1);
+    SetUnlockLevel("Cake", 6);
     m_Data->SetBestScore(1, 2, 100);
     Pause& pause = Open();
     EXPECT_EQ(States(pause.GetSouvenirPanels()[0]), "Lock");
@@ -374,11 +445,9 @@ TEST_F(PauseTest, TheSouvenirIncomesShowOnceTheSpawnersLevelIsReachedAndAnUnlock
     } cases[] = {{6, false, false}, {5, false, true}, {6, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.unlockLevel) + (c.unlocked ? " unlocked" : ""));
-        SouvenirHelper::Answers spawner;
-        spawner.UnlockLevel = c.unlockLevel;
-        spawner.MaxLevel = c.unlocked;
-        SouvenirHelper::SetAnswers("CakeSpawner", spawner);
-        SouvenirHelper::SetAnswers("TeaSpawner", SouvenirHelper::Answers());
+        RunPauseLua("ApparatusParameters.UnlockOnLevel = {}; UpgradeHelper.unlocked.CakeSpawner = " +
+                    std::string(c.unlocked ? "true" : "nil"));
+        SetUnlockLevel("CakeSpawner", c.unlockLevel);
         Pause& pause = Open();
         for (const char* income : {"CoinsIncomeUnlock", "CoinsIncomeUnlocked"}) {
             EXPECT_EQ(Text(pause.GetSouvenirPanels()[0], income), "40") << income;
@@ -538,7 +607,10 @@ TEST_F(PauseTest, TheRestartButtonIsDisabledOnceAClassicTournamentsTimeHasRunOut
 
 TEST_F(PauseTest, WithoutASouvenirHelperNoPanelIsBuiltAndThatIsLoggedOnce)
 {
-    SouvenirHelper::SetSouvenirName(1, "Cake");
+    AddSouvenir("Cake", 1);
+    m_Souvenirs.Bind();
+    ASSERT_EQ(m_Souvenirs.GetSouvenirNames().size(), 1u);
+    RunPauseLua("scriptCalls = 0");
     ASSERT_NE(Unit("PauseLoc01"), nullptr);
     TestSupport::LogCapture log;
     Pause& pause = Open(false);
@@ -549,7 +621,7 @@ TEST_F(PauseTest, WithoutASouvenirHelperNoPanelIsBuiltAndThatIsLoggedOnce)
     for (IObject* panel : pause.GetSouvenirPanels())
         EXPECT_FALSE(panel->IsVisible()) << panel->GetName();
     EXPECT_EQ(pause.GetControl("Cake-refill"), nullptr);
-    EXPECT_FALSE(StandInLog::Contains("SouvenirHelper::GetSouvenirNames()"));
+    EXPECT_EQ(EvalPauseLua("scriptCalls"), "0") << "no souvenir question reaches the scripts";
 }
 
 // Location 1's own pause scene, as its flight loads it.

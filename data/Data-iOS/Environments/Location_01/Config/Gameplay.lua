@@ -24,6 +24,7 @@ local kUpgradeScripts = {
     { "Script:Environments.Location_01.Config.LocationUpgrades", "" },
     { "Script:Environments.Location_01.Config.ItemManager", "ItemManager" },
     { "Script:Environments.Location_01.Config.SouvenirManager", "SouvenirManager" },
+    { "Script:Environments.Location_01.Config.ApparatusParameters", "ApparatusParameters" },
 }
 -- A chosen level's cart waits this long in the galley before it sets off, so the galley is worked first.
 local kGalleySeconds = 2

@@ -239,6 +239,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         // Bound at each showing, in the flight whose apparatus and pictures it shows.
         {"ApparatusUpgrade", "ApparatusUpgradeDialog", true, true},
         {"SeatUpgrade", "SeatUpgradeDialog", true, true},
+        {"ItemUpgrade", "ItemUpgradeDialog", true, true},
         {"SeatsSelection", "SeatsSelection", true, true},
         {"LocationPresentScreen", "LocationPresentScreen", true},
         {"PresentScreen", "PresentScreen", true},

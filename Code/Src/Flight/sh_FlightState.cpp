@@ -52,6 +52,7 @@
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_ItemUpgradeDialog.h"
 #include "Src/UI/Units/sh_KitchenUpgradeDialog.h"
 #include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_StartScreen.h"
@@ -438,7 +439,7 @@ bool FlightState::BuildStep()
         if (m_PlaneRenderManager->GetLoadingState() != PlaneRenderManager::kAccepted)
             return false;
         const int32_t location = GetLocation();
-        m_UpgradeScripts.Init();
+        m_SouvenirHelper.Bind();
         RegisterActions();
         CreateSessionUnits();
         CreateDialogUnits(location);
@@ -538,8 +539,13 @@ void FlightState::CreateDialogUnits(int32_t location)
     BaseUnit* pause =
         m_DialogManager->LoadUnit(LocationResourceName("PauseLoc%02i", location).c_str(),
                                   LocationResourceName("Scene:GUI.Pause.Loc%02i", location).c_str(), "Pause");
-    if (auto* pauseScreen = dynamic_cast<Pause*>(pause))
+    if (auto* pauseScreen = dynamic_cast<Pause*>(pause)) {
         pauseScreen->SetUpgradeManager(m_FlightManager ? m_FlightManager->GetUpgradeManager() : nullptr);
+        pauseScreen->SetSouvenirManager(&m_SouvenirHelper);
+    }
+    if (auto* items =
+            dynamic_cast<ItemUpgradeDialog*>(m_DialogManager->FindOrCreateUnit(ItemUpgradeDialog::kUnitName)))
+        items->SetSouvenirHelper(&m_SouvenirHelper);
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     const struct
     {
@@ -712,7 +718,7 @@ void FlightState::Leave()
     // The scene group takes the state's nodes when the application has left the state.
     m_CartSliderNode = nullptr;
     m_DebugFont = nullptr;
-    m_UpgradeScripts.Release();
+    m_SouvenirHelper.Clear();
 
     if (StateChanger::GetRequestedStateId() == StateChanger::GetMapStateId())
         if (ScriptManager* scripts = ScriptManager::GetInstance()) {

@@ -9,7 +9,7 @@
 #include "Framework/UI/ovUI_Control.h"
 #include "Plinth/PlinthMath.h"
 #include "Src/UI/sh_SessionUnitList.h"
-#include "Src/Upgrades/sh_UpgradeScriptBridge.h"
+#include "Src/Upgrades/sh_SouvenirHelper.h"
 
 #include <cstdint>
 #include <memory>
@@ -109,6 +109,8 @@ public:
     PlaneRenderManager* GetPlaneRenderManager() const { return m_PlaneRenderManager.get(); }
     // Only when the flight's scripts ask for the cart dummy.
     CartRenderer* GetCartRenderer() const { return m_CartRenderer.get(); }
+    // Bound once the flight has loaded, cleared when it is left.
+    SouvenirHelper* GetSouvenirHelper() { return &m_SouvenirHelper; }
 
 private:
     void InstallLocationFonts();
@@ -145,7 +147,7 @@ private:
     std::unique_ptr<KettleCore::Render::RenderDummiesNode> m_CartMarkerNode;
     // Qualifying frames towards the probe's start.
     int32_t m_ProbeStartCounter = 0;
-    UpgradeScriptBridge m_UpgradeScripts;
+    SouvenirHelper m_SouvenirHelper;
     // The UI manager keeps a pointer to the tree while the session's units live.
     SessionUnitList m_SessionUnits;
     // The session units keep a pointer to it.

@@ -33,6 +33,8 @@
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_ItemUpgradeDialog.h"
+#include "Src/UI/Units/sh_Pause.h"
 #include "Src/UI/Units/sh_StartScreen.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
@@ -609,6 +611,30 @@ TEST_F(FlightStateTest, LeavingReleasesTheLocationAndRestartsTheScriptsOnlyForTh
             scripts->ResumeGlobalEnvironment();
         }
     }
+}
+
+// Location 1's souvenir scripts are bound once the flight has loaded, the pause screen builds its
+// souvenir panels from the same helper, and leaving forgets them.
+TEST_F(FlightStateTest, TheSouvenirHelperIsBoundForThePauseAndItemScreensAndClearedOnLeave)
+{
+    EnterFlight(1);
+    BuildFlight();
+    Skyhaul::SouvenirHelper* souvenirs = m_State->GetSouvenirHelper();
+    EXPECT_EQ(souvenirs->GetSouvenirNames(), (Skyhaul::SouvenirHelper::NameMap{{7, "PostcardSpawner"}}));
+    EXPECT_EQ(souvenirs->GetUnlockLevel("PostcardSpawner"), 3);
+    auto* pause = dynamic_cast<Skyhaul::Pause*>(m_GameContext->GetDialogManager()->FindUnit("PauseLoc01"));
+    ASSERT_NE(pause, nullptr);
+    if (!pause->GetLayout())
+        pause->CreateLayout();
+    EXPECT_NE(pause->GetControl("PostcardSpawner-refill"), nullptr);
+    auto* items =
+        dynamic_cast<Skyhaul::ItemUpgradeDialog*>(m_GameContext->GetDialogManager()->FindUnit("ItemUpgrade"));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->GetSouvenirHelper(), souvenirs);
+
+    StateChanger::RequestState(kMapStateId);
+    m_State->Leave();
+    EXPECT_TRUE(souvenirs->GetSouvenirNames().empty());
 }
 
 // Only frames of a running level that no unit holds count; the eleventh starts the probe, which decides

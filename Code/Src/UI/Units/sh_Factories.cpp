@@ -3,6 +3,7 @@
 // not landed yet create the unit base or the stand-in control until their class replaces it.
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
+#include "Src/UI/Units/sh_ItemUpgradeDialog.h"
 #include "Src/UI/Units/sh_KitchenUpgradeDialog.h"
 
 #include "Framework/UI/ovObjectFactory.h"
@@ -30,6 +31,7 @@
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
+#include "Src/UI/Controllers/sh_AdditionalItem.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
 #include "Src/UI/Controllers/sh_ChallengeBanner.h"
@@ -99,7 +101,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("Achievements", BaseUnit, AchievementsUnit);
     SKYHAUL_UNIT_ROW("ApparatusUpgradeDialog", ApparatusUpgradeDialog, ApparatusUpgradeDialog);
     SKYHAUL_UNIT_ROW("Shop", ShopMenu, ShopMenu);
-    SKYHAUL_UNIT_ROW("ItemUpgradeDialog", BaseUnit, ItemUpgradeDialog);
+    SKYHAUL_UNIT_ROW("ItemUpgradeDialog", ItemUpgradeDialog, ItemUpgradeDialog);
     SKYHAUL_UNIT_ROW("KitchenUpgradeDialog", KitchenUpgradeDialog, KitchenUpgradeDialog);
     SKYHAUL_UNIT_ROW("LanguageSelectionUnit", BaseUnit, LanguageSelectionUnit);
     SKYHAUL_UNIT_ROW("PlayerProfileAvatarSelectionUnit", BaseUnit, PlayerProfileAvatarSelectionUnit);
@@ -167,7 +169,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
 void RegisterControlFactories(Orvane::UI::Registry& registry)
 {
     SKYHAUL_CONTROL_ROW("Achievement", StandInControl, Achievement);
-    SKYHAUL_CONTROL_ROW("AdditionalItem", StandInControl, AdditionalItem);
+    SKYHAUL_CONTROL_ROW("AdditionalItem", AdditionalItem, AdditionalItem);
     SKYHAUL_CONTROL_ROW("BuyInAppButton", BuyInApp, BuyInApp);
     SKYHAUL_CONTROL_ROW("CartSliderButton", CartSliderButton, CartSliderButton);
     SKYHAUL_CONTROL_ROW("CartSliderControl", CartSliderControl, CartSliderControl);

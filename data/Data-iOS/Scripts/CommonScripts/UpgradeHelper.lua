@@ -13,7 +13,7 @@ function UpgradeHelper:SetCpp(manager)
     self.cpp = manager
 end
 
--- apparatus: name -> { ID = number, [level] = { coins = n, gems = n }, ... } from level 0;
+-- apparatus: name -> { ID = number, [level] = { coins = n, gems = n, video = true or nil }, ... } from level 0;
 -- classes: class number -> { ID = class id, [level] = { coins, gems, RequestDurationIncrease,
 -- IncreaseTimeBetweenOrders }, ... } from level 0.
 function UpgradeHelper:DefineLocation(location, apparatus, classes)
@@ -86,6 +86,12 @@ local function StoreLevel(self, name, level)
         data:SetApparatusLevel(self.location, entry.ID, level)
     end
     self.levels[name] = level
+end
+
+-- Whether that level may also be had for a watched video: the level's entry marks it "video".
+function Rules:GetApparatusUpgradeWithAd(name, level)
+    local entry = self.apparatus[name]
+    return entry ~= nil and entry[level] ~= nil and entry[level].video == true
 end
 
 function Rules:Unlock(name, notify, byVideo, offerId)

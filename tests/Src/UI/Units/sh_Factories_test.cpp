@@ -3,6 +3,7 @@
 // of its row where that class has landed, the unit base or the stand-in control where it has not.
 #include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
 #include "Src/UI/Units/sh_Factories.h"
+#include "Src/UI/Units/sh_ItemUpgradeDialog.h"
 #include "Src/UI/Units/sh_KitchenUpgradeDialog.h"
 #include "Src/UI/Units/sh_SeatUpgradeDialog.h"
 #include "Src/UI/Units/sh_SeatsSelectionDialog.h"
@@ -33,6 +34,7 @@
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
+#include "Src/UI/Controllers/sh_AdditionalItem.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_CartSliderButton.h"
 #include "Src/UI/Controllers/sh_ChallengeBanner.h"
@@ -251,7 +253,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"Achievements", unitFallback},
         {"ApparatusUpgradeDialog", typeid(Skyhaul::ApparatusUpgradeDialog)},
         {"Shop", typeid(ShopMenu)},
-        {"ItemUpgradeDialog", unitFallback},
+        {"ItemUpgradeDialog", typeid(Skyhaul::ItemUpgradeDialog)},
         {"KitchenUpgradeDialog", typeid(Skyhaul::KitchenUpgradeDialog)},
         {"LanguageSelectionUnit", unitFallback},
         {"PlayerProfileAvatarSelectionUnit", unitFallback},
@@ -319,7 +321,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
     const std::type_info& controlFallback = typeid(StandInControl);
     const FactoriesTestRow controls[] = {
         {"Achievement", controlFallback},
-        {"AdditionalItem", controlFallback},
+        {"AdditionalItem", typeid(Skyhaul::AdditionalItem)},
         {"BuyInAppButton", typeid(Skyhaul::BuyInApp)},
         {"CartSliderButton", typeid(CartSliderButton)},
         {"CartSliderControl", typeid(CartSliderControl)},

@@ -561,7 +561,7 @@ TEST_F(KitchenReminderTest, WinningTheFurthestLevelBeforeAListedOneReplacesTheUp
 }
 
 // Location 1's sample overlay over the fixture scripts, drawn on a small headless screen: the oven
-// affordable, the coffee machine not, the juicer fully upgraded.
+// affordable, the coffee machine not, the bar fully upgraded.
 class KitchenOverlayPicture : protected UpgradeDialogFixture::PictureScreen, public KitchenDialogTest
 {
 protected:
@@ -583,7 +583,7 @@ protected:
                 kScene + "\" FileName=\"KitchenUpgrade\"/></Directory></Resources>");
         LoadGroups({{"Config/KitchenOverlayPicture.res", "KitchenOverlayPicture"}});
         Run("UpgradeHelper.inUpgrades = { Oven = true, CoffeeMachine = true }\n"
-            "UpgradeHelper.afford = { Oven = true }\nUpgradeHelper.full = { JuicerSpawner = true }");
+            "UpgradeHelper.afford = { Oven = true }\nUpgradeHelper.full = { BarSpawner = true }");
     }
 };
 
@@ -595,7 +595,7 @@ TEST_F(KitchenOverlayPicture, TheSampleGalleyOverlayDrawsLikeItsGoldenImage)
     ASSERT_EQ(dialog.GetSelectorsByName().size(), 3u);
     EXPECT_EQ(Look(dialog, "Oven"), UpgradeSelector::StateIdle);
     EXPECT_EQ(Look(dialog, "CoffeeMachine"), UpgradeSelector::StateIdleNotEnough);
-    EXPECT_EQ(Look(dialog, "JuicerSpawner"), UpgradeSelector::StateIdleFullyUpgraded);
+    EXPECT_EQ(Look(dialog, "BarSpawner"), UpgradeSelector::StateIdleFullyUpgraded);
     DrawAfterFrames(dialog, 10, kGolden);
     if (TestSupport::IsUpdatingGoldenImages())
         GTEST_SKIP() << "wrote " << kGolden;

@@ -20,6 +20,8 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovObjectFactory.h"
+#include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Sdk/Notifications/Notifications.h"

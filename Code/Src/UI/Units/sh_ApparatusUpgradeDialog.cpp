@@ -18,8 +18,6 @@
 #include "Src/Upgrades/sh_AutoCookerManager.h"
 #include "Src/sh_GameContext.h"
 
-#include <lua5.3/lua.hpp>
-
 #include <cstdio>
 #include <cstring>
 
@@ -39,28 +37,6 @@ ApparatusManager* ApparatusDialogManager()
     return gameplay ? gameplay->GetApparatusManager() : nullptr;
 }
 
-// The display positions and stat names of the global list; a position already present keeps its first
-// name, and an entry of other kinds is skipped.
-void ApparatusDialogReadParameterList(const char* global, std::map<int, std::string>& order)
-{
-    if (!Orvane::LuaState::GetCurrent())
-        return;
-    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
-    lua_getglobal(l, global);
-    if (lua_istable(l, -1)) {
-        lua_pushnil(l);
-        while (lua_next(l, -2) != 0) {
-            if (lua_type(l, -2) == LUA_TNUMBER && lua_type(l, -1) == LUA_TSTRING) {
-                int isInteger = 0;
-                const lua_Integer position = lua_tointegerx(l, -2, &isInteger);
-                if (isInteger)
-                    order.emplace(static_cast<int>(position), lua_tostring(l, -1));
-            }
-            lua_pop(l, 1);
-        }
-    }
-    lua_pop(l, 1);
-}
 }
 
 ApparatusUpgradeDialog::ApparatusUpgradeDialog() : EventHandler(kHandlerName)
@@ -128,7 +104,7 @@ void ApparatusUpgradeDialog::OnLayoutCreated()
     UpgradeDialog::OnLayoutCreated();
     if (!IsLayoutAccepted())
         return;
-    ApparatusDialogReadParameterList(kParameterList, m_ParameterOrder);
+    ReadParameterList(kParameterList);
     m_ItemTable = Orvane::LuaState::GetCurrentGlobal(kItemTable);
     m_NameIdFn = m_ItemTable.GetTableField("GetApparatusNameId");
     m_LevelTableFn = m_ItemTable.GetTableField("GetUpgradeTable");

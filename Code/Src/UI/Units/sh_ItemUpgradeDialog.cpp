@@ -40,29 +40,6 @@ int32_t ItemDialogLocation(int32_t fallback)
     return gameplay ? gameplay->GetCurrentLocation() : fallback;
 }
 
-// The display positions and stat names of the global list; a position already present keeps its first
-// name, and an entry of other kinds is skipped.
-void ItemDialogReadParameterList(const char* global, std::map<int, std::string>& order)
-{
-    if (!Orvane::LuaState::GetCurrent())
-        return;
-    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
-    lua_getglobal(l, global);
-    if (lua_istable(l, -1)) {
-        lua_pushnil(l);
-        while (lua_next(l, -2) != 0) {
-            if (lua_type(l, -2) == LUA_TNUMBER && lua_type(l, -1) == LUA_TSTRING) {
-                int isInteger = 0;
-                const lua_Integer position = lua_tointegerx(l, -2, &isInteger);
-                if (isInteger)
-                    order.emplace(static_cast<int>(position), lua_tostring(l, -1));
-            }
-            lua_pop(l, 1);
-        }
-    }
-    lua_pop(l, 1);
-}
-
 // The text values of the table, in the table's order; other values are skipped.
 void ItemDialogTextValues(const Orvane::LuaObject& table, std::vector<std::string>& values)
 {
@@ -142,7 +119,7 @@ void ItemUpgradeDialog::OnLayoutCreated()
     UpgradeDialog::OnLayoutCreated();
     if (!IsLayoutAccepted())
         return;
-    ItemDialogReadParameterList(kParameterList, m_ParameterOrder);
+    ReadParameterList(kParameterList);
     BindItemScripts();
     m_Location = ItemDialogLocation(m_Location);
 

@@ -86,8 +86,7 @@ public:
     void ShowLevelObjects(int level) override;
     void ReleaseLevelObjects() override;
     // (level + complete additional items) / (max level + additional items).
-    void InitProgressBar() override;
-    void AnimateProgressBar() override;
+    float GetBarFraction() const override;
 
     // Given by the flight state; not owned.
     void SetSouvenirHelper(SouvenirHelper* helper) { m_SouvenirHelper = helper; }
@@ -123,7 +122,6 @@ private:
     void ReleaseAdditionalPictures();
     void ReturnAdditionalPictures();
     void ForgetAdditionalItems();
-    float BarFraction() const;
 
     Orvane::LuaObject m_IsSouvenirFn;
     Orvane::LuaObject m_GetAdditionalItemsSizeFn;

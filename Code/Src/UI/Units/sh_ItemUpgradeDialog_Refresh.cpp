@@ -399,36 +399,9 @@ void ItemUpgradeDialog::ReleaseLevelObjects()
     UpgradeDialog::ReleaseLevelObjects();
 }
 
-float ItemUpgradeDialog::BarFraction() const
+float ItemUpgradeDialog::GetBarFraction() const
 {
-    const int32_t total = m_MaxLevel + m_AdditionalCount;
-    if (total <= 0)
-        return 1.0f;
-    return std::clamp(static_cast<float>(m_Level + m_CompletedAdditionalCount) / static_cast<float>(total),
-                      0.0f, 1.0f);
-}
-
-void ItemUpgradeDialog::InitProgressBar()
-{
-    Orvane::CSpineAnimation* animation = m_Bar ? m_Bar->GetAnimation() : nullptr;
-    if (!animation)
-        return;
-    m_BarFill = BarFraction();
-    animation->ApplyAnimationAtProgress(kFillAnimation, m_BarFill);
-}
-
-// A fill still running starts the new one from where it has got to.
-void ItemUpgradeDialog::AnimateProgressBar()
-{
-    Orvane::CSpineAnimation* animation = m_Bar ? m_Bar->GetAnimation() : nullptr;
-    if (!animation)
-        return;
-    float from = m_BarFill;
-    if (animation->IsPlaying(0))
-        from *= animation->GetAnimationProgress(0);
-    const float to = BarFraction();
-    animation->SetAnimationFromTo(kFillAnimation, false, 0, from, to);
-    m_BarFill = to;
+    return BarFraction(m_Level + m_CompletedAdditionalCount, m_MaxLevel + m_AdditionalCount);
 }
 
 void ItemUpgradeDialog::OnUpgrade(Orvane::UI::ActionParameters* parameters)

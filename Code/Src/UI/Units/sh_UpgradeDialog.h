@@ -103,7 +103,7 @@ public:
     // Row must be below kInfoRowCount (logged otherwise).
     virtual void SetInfoRowValues(unsigned row, const char* stat, float from, float to);
     virtual void SetInfoRowTexts(unsigned row, const char* stat, const char* fromText, const char* toText);
-    // Level / max level, full for an item whose max level is 0.
+    // The bar at the fraction GetBarFraction gives.
     virtual void InitProgressBar();
     virtual void AnimateProgressBar();
 
@@ -139,6 +139,13 @@ public:
     Orvane::Layout::CLayout2D* GetPictureLayout() const { return m_PictureLayout.get(); }
 
 protected:
+    // Level / max level.
+    virtual float GetBarFraction() const;
+    // Done / total in [0, 1]; full for a total of 0 or less.
+    static float BarFraction(int32_t done, int32_t total);
+    // The display positions and stat names of that global list into the stat order; a position already
+    // present keeps its first name, and an entry of other kinds is skipped.
+    void ReadParameterList(const char* global);
     // "GetApparatusUpgradeLevel" of "UpgradeHelper" for the item: -1 when not unlocked, none when the
     // scripts give no integer.
     std::optional<int> GetScriptLevel(const char* itemName) const;

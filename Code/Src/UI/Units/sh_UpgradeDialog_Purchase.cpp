@@ -21,17 +21,6 @@
 
 namespace Skyhaul
 {
-namespace
-{
-// The bar's share of the levels; an item of one level has its bar full.
-float UpgradeDialogBarFraction(int32_t level, int32_t maxLevel)
-{
-    if (maxLevel <= 0)
-        return 1.0f;
-    return std::clamp(static_cast<float>(level) / static_cast<float>(maxLevel), 0.0f, 1.0f);
-}
-}
-
 void UpgradeDialog::OnUpgrade(Orvane::UI::ActionParameters* parameters)
 {
     const std::string name = parameters && parameters->GetArguments() ? parameters->GetArguments() : "";
@@ -126,12 +115,24 @@ void UpgradeDialog::ReleaseLevelObjects()
     m_ShownLevelObjects.clear();
 }
 
+float UpgradeDialog::BarFraction(int32_t done, int32_t total)
+{
+    if (total <= 0)
+        return 1.0f;
+    return std::clamp(static_cast<float>(done) / static_cast<float>(total), 0.0f, 1.0f);
+}
+
+float UpgradeDialog::GetBarFraction() const
+{
+    return BarFraction(m_Level, m_MaxLevel);
+}
+
 void UpgradeDialog::InitProgressBar()
 {
     Orvane::CSpineAnimation* animation = m_Bar ? m_Bar->GetAnimation() : nullptr;
     if (!animation)
         return;
-    m_BarFill = UpgradeDialogBarFraction(m_Level, m_MaxLevel);
+    m_BarFill = GetBarFraction();
     animation->ApplyAnimationAtProgress(kFillAnimation, m_BarFill);
 }
 
@@ -144,7 +145,7 @@ void UpgradeDialog::AnimateProgressBar()
     float from = m_BarFill;
     if (animation->IsPlaying(0))
         from *= animation->GetAnimationProgress(0);
-    const float to = UpgradeDialogBarFraction(m_Level, m_MaxLevel);
+    const float to = GetBarFraction();
     animation->SetAnimationFromTo(kFillAnimation, false, 0, from, to);
     m_BarFill = to;
 }

@@ -347,4 +347,25 @@ std::optional<int> UpgradeDialog::GetScriptLevel(const char* itemName) const
         GetId(), "GetApparatusUpgradeLevel",
         UpgradeDialogCall(GetId(), "GetApparatusUpgradeLevel", m_GetLevelFn, m_UpgradeHelper, itemName));
 }
+
+void UpgradeDialog::ReadParameterList(const char* global)
+{
+    if (!Orvane::LuaState::GetCurrent())
+        return;
+    lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
+    lua_getglobal(l, global);
+    if (lua_istable(l, -1)) {
+        lua_pushnil(l);
+        while (lua_next(l, -2) != 0) {
+            if (lua_type(l, -2) == LUA_TNUMBER && lua_type(l, -1) == LUA_TSTRING) {
+                int isInteger = 0;
+                const lua_Integer position = lua_tointegerx(l, -2, &isInteger);
+                if (isInteger)
+                    m_ParameterOrder.emplace(static_cast<int>(position), lua_tostring(l, -1));
+            }
+            lua_pop(l, 1);
+        }
+    }
+    lua_pop(l, 1);
+}
 }

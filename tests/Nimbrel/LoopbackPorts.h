@@ -103,7 +103,9 @@ private:
     int m_Filler = -1;
 };
 
-// A port that was bound and let go: connects to it are refused at once.
+// A port bound and never listened on: connects to it are refused at once. The socket stays bound until
+// the process ends, so that no other test's listener or connection can take the port meanwhile (a port
+// only let go again is free for the next bind in a parallel run).
 inline int32_t ClosedPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -115,10 +117,11 @@ inline int32_t ClosedPort()
     if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
         port = ntohs(address.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    if (port == 0)
+    if (port == 0) {
+        if (fd >= 0)
+            ::close(fd);
         ADD_FAILURE() << "no closed loopback port";
+    }
     return port;
 }
 

@@ -1,9 +1,9 @@
 // Content-list entries: each key read only when it is of its kind, the space an entry needs, the
 // entries the game builds, and copies that start their status again.
-#include "support/ClientFixture.h"
 #include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Context/DLCFile.h"
 #include "Nimbrel/Context/Server.h"
+#include "support/ClientFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +92,16 @@ TEST(DLCFile, GameEntryAndCopies)
     EXPECT_EQ(copy.GetSize(), 7);
     EXPECT_EQ(copy.GetServer(), &server);
     EXPECT_TRUE(copy.IsDownloading());
+}
+
+TEST(DLCFile, GameEntryTakesTheHashItIsCheckedAgainst)
+{
+    DLCFile game(nullptr, "p.zip", "content/ab12");
+    game.SetHash("ab12");
+    EXPECT_EQ(game.GetHash(), "ab12");
+    EXPECT_EQ(DLCFile(game).GetHash(), "ab12");
+    EXPECT_EQ(game.GetPath(), "content/ab12");
+    EXPECT_FALSE(game.UsesContentServers());
 }
 
 class DLCFileSpace : public TestSupport::ClientFixture

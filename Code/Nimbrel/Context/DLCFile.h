@@ -40,6 +40,8 @@ public:
     const std::string& GetName() const { return m_Name; }
     const std::string& GetPath() const { return m_Path; }
     const std::string& GetHash() const { return m_Hash; }
+    // For entries the game adds: the MD5 their download is checked against.
+    void SetHash(const std::string& hash) { m_Hash = hash; }
     // Empty: the content folder "DLC/" below the storage path.
     const std::string& GetLocalFolder() const { return m_LocalFolder; }
     int64_t GetSize() const { return m_Size; }

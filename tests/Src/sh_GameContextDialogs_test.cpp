@@ -76,11 +76,12 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         // sample popup's, the four popups of the dialog manager, the sample unit's and its frame's, the
         // control sample's, the win screen's, the task list's and its help's, the location present's,
         // download's and coming-soon teaser's, the two free-unlock popups', the daily present's, the
-        // tournament final-rank popup's, the tournament popup's and the two level info popups'.
-        {"Layout2D:GUI.Skins.Button", 28},
-        // Below each of the five HUD layouts, the piggy bank popup's, the win screen's and its reward
-        // panel's.
-        {"Layout2D:GUI.HUD.Counter", 8},
+        // tournament final-rank popup's, the tournament popup's, the two level info popups', the
+        // unlimited-fuel popup's and the location completed screen's.
+        {"Layout2D:GUI.Skins.Button", 30},
+        // Below each of the five HUD layouts, the piggy bank popup's, its win-screen popup's, the win
+        // screen's and its reward panel's.
+        {"Layout2D:GUI.HUD.Counter", 9},
         {"Texture:GUI.Textures.Blank", 0},
     };
     m_Resources->RequestGroup(Skyhaul::GameContext::kDialogResourceGroup, true, false);

@@ -9,6 +9,7 @@ struct AchievementsUnitAnswers
 {
     bool coins = false;
     bool gems = false;
+    bool fuel = false;
 };
 
 AchievementsUnitAnswers& AchievementsUnitScript()
@@ -33,6 +34,17 @@ bool AchievementsUnit::HasClaimableGems() const
 
 void AchievementsUnit::SetClaimable(bool coins, bool gems)
 {
-    AchievementsUnitScript() = {coins, gems};
+    AchievementsUnitScript().coins = coins;
+    AchievementsUnitScript().gems = gems;
+}
+
+bool AchievementsUnit::HasClaimableFuelReward() const
+{
+    return AchievementsUnitScript().fuel;
+}
+
+void AchievementsUnit::SetClaimableFuel(bool fuel)
+{
+    AchievementsUnitScript().fuel = fuel;
 }
 }

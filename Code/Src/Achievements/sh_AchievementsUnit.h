@@ -16,5 +16,8 @@ public:
     bool HasClaimableCoins() const;
     bool HasClaimableGems() const;
     static void SetClaimable(bool coins, bool gems);
+    // Whether a fuel achievement waits to be claimed; false until set.
+    bool HasClaimableFuelReward() const;
+    static void SetClaimableFuel(bool fuel);
 };
 }

@@ -92,6 +92,28 @@ void LogEventStringInt(const char* name, const char* key1, const char* text1, co
     LogEvent(name, {Text{key1, text1}}, key2, value2);
 }
 
+// The ad leg reuses one map, so that a busy event path makes no new one each time.
+void LogEventTwoStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
+                           const char* text2, const char* intKey, int intValue)
+{
+    static std::map<std::string, std::string> adTexts;
+    const char* first = text1 ? text1 : "";
+    const char* second = text2 ? text2 : "";
+    if (adsystem::Events* events = EventHelper::GetAdEvents()) {
+        adTexts.clear();
+        AnalyticsParams::Add(adTexts, key1, first);
+        AnalyticsParams::Add(adTexts, key2, second);
+        AnalyticsParams::AddInt(adTexts, intKey, intValue);
+        events->SendEvent(adsystem::kProviderAttribution, name, adTexts, {});
+    }
+    Firebase::Parameter params[3];
+    int count = 0;
+    Firebase::AddParameter(params, count, key1, first);
+    Firebase::AddParameter(params, count, key2, second);
+    Firebase::AddIntParameter(params, count, intKey, intValue);
+    Firebase::LogEvent(name, params, count);
+}
+
 void LogEventThreeStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
                              const char* text2, const char* key3, const char* text3, const char* intKey,
                              int intValue)

@@ -25,6 +25,9 @@ void LogEventStringString(const char* name, const char* key1, const char* text1,
                           const char* text2);
 // One text parameter and one integer parameter.
 void LogEventStringInt(const char* name, const char* key1, const char* text1, const char* key2, int value2);
+// Two text parameters and one integer parameter, every one of them a text on the ad leg.
+void LogEventTwoStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
+                           const char* text2, const char* intKey, int intValue);
 // Three text parameters and one integer parameter.
 void LogEventThreeStringsInt(const char* name, const char* key1, const char* text1, const char* key2,
                              const char* text2, const char* key3, const char* text3, const char* intKey,

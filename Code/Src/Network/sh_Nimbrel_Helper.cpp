@@ -454,6 +454,26 @@ void Nimbrel_Helper::AddGeneratedFuel(GeneratedFuelCallback callback)
     m_GeneratedFuelListener = std::move(callback);
 }
 
+void Nimbrel_Helper::ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess, UnlimitedFuelCallback onFailure)
+{
+    StandInLog::Record(StandInCall("Nimbrel_Helper::ActivateUnlimitedFuel", "activate-unlimited-fuel", "{}"));
+    m_UnlimitedFuelSuccess = std::move(onSuccess);
+    m_UnlimitedFuelFailure = std::move(onFailure);
+}
+
+bool Nimbrel_Helper::DeliverUnlimitedFuelAnswer(bool success)
+{
+    // Moved out first: the callback may send the request again, which keeps new ones.
+    const UnlimitedFuelCallback callback =
+        std::move(success ? m_UnlimitedFuelSuccess : m_UnlimitedFuelFailure);
+    m_UnlimitedFuelSuccess = nullptr;
+    m_UnlimitedFuelFailure = nullptr;
+    if (!callback)
+        return false;
+    callback();
+    return true;
+}
+
 bool Nimbrel_Helper::OnGeneratedFuelAnswer(const nlohmann::json& data)
 {
     if (GameData* player = GameData::GetInstance()) {

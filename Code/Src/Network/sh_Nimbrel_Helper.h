@@ -99,6 +99,15 @@ public:
     // is dropped. False when no callback was kept.
     bool OnGeneratedFuelAnswer(const nlohmann::json& data);
 
+    // Sends "activate-unlimited-fuel" with an empty payload and keeps the two callbacks for its answer,
+    // replacing the ones kept before. The reply carries nothing the caller reads: the new end time
+    // comes with the player data.
+    using UnlimitedFuelCallback = std::function<void()>;
+    void ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess, UnlimitedFuelCallback onFailure);
+    // Runs the kept success or failure callback once, as the service's answer would, and drops both;
+    // false when none is kept. For tests until the bridge lands.
+    bool DeliverUnlimitedFuelAnswer(bool success);
+
     // The current server time in milliseconds; 0 until set.
     static int64_t GetServerTimeMs();
     static void SetServerTimeMs(int64_t ms);
@@ -306,6 +315,8 @@ private:
     std::unique_ptr<Answers> m_Answers;
     DeepLinkCallback m_DeepLinkListener;
     GeneratedFuelCallback m_GeneratedFuelListener;
+    UnlimitedFuelCallback m_UnlimitedFuelSuccess;
+    UnlimitedFuelCallback m_UnlimitedFuelFailure;
     std::vector<LeaderboardCallback> m_LeaderboardCallbacks;
     PurchaseOfferCallback m_PurchaseOfferCallback;
     std::string m_PurchaseOfferListenerKey;

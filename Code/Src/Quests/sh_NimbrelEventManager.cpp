@@ -19,6 +19,12 @@ std::map<std::string, std::unique_ptr<Nimbrel::Context::ComplexEvent>>& EventMan
     static std::map<std::string, std::unique_ptr<Nimbrel::Context::ComplexEvent>> events;
     return events;
 }
+
+std::map<std::string, std::string>& EventManagerTypeNames()
+{
+    static std::map<std::string, std::string> typeNames;
+    return typeNames;
+}
 }
 
 NimbrelEventManager::NimbrelEventManager()
@@ -72,10 +78,20 @@ const Nimbrel::Context::ComplexEvent* NimbrelEventManager::FindEvent(const std::
     return found == EventManagerEvents().end() ? nullptr : found->second.get();
 }
 
+std::multimap<std::string, std::string> NimbrelEventManager::FindEventsByType(const std::string& prefix) const
+{
+    std::multimap<std::string, std::string> found;
+    for (const auto& [id, typeName] : EventManagerTypeNames())
+        if (EventManagerEvents().count(id) != 0 && typeName.compare(0, prefix.size(), prefix) == 0)
+            found.emplace(typeName.substr(prefix.size()), id);
+    return found;
+}
+
 void NimbrelEventManager::ApplyEventReward(const std::string& id, bool now)
 {
     StandInLog::Record(StandInCall("NimbrelEventManager::ApplyEventReward", id, now));
     EventManagerEvents().erase(id);
+    EventManagerTypeNames().erase(id);
 }
 
 void NimbrelEventManager::AddEvent(const std::string& id, const nlohmann::json& entry)
@@ -86,10 +102,16 @@ void NimbrelEventManager::AddEvent(const std::string& id, const nlohmann::json& 
     if (!full.contains("code"))
         full["code"] = 0;
     EventManagerEvents()[id] = std::make_unique<Nimbrel::Context::ComplexEvent>(nullptr, full);
+    const auto typeName = full.find("typeName");
+    if (typeName != full.end() && typeName->is_string())
+        EventManagerTypeNames()[id] = typeName->get<std::string>();
+    else
+        EventManagerTypeNames().erase(id);
 }
 
 void NimbrelEventManager::ResetAnswers()
 {
     EventManagerEvents().clear();
+    EventManagerTypeNames().clear();
 }
 }

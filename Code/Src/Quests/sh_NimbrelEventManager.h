@@ -4,6 +4,7 @@
 
 #include "Src/sh_Manager.h"
 
+#include <map>
 #include <string>
 
 namespace Nimbrel::Context
@@ -32,10 +33,14 @@ public:
 
     // The received complex event of that id, or null. The events are the ones a test added.
     const Nimbrel::Context::ComplexEvent* FindEvent(const std::string& id) const;
+    // The ids of the received events whose "typeName" begins with the prefix, keyed by the rest of the type
+    // name; one key's ids in id order.
+    std::multimap<std::string, std::string> FindEventsByType(const std::string& prefix) const;
     // Credits and completes the event; recorded with the id and now, and the event is removed.
     void ApplyEventReward(const std::string& id, bool now);
 
-    // Test setters: an event built from its service entry (the entry's own "eid" is not needed), and
+    // Test setters: an event built from its service entry (the entry's own "eid" is not needed, a text
+    // "typeName" is kept for FindEventsByType), and
     // back to no events. A bad entry throws as the client's parser does.
     static void AddEvent(const std::string& id, const nlohmann::json& entry);
     static void ResetAnswers();

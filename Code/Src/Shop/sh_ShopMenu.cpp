@@ -12,6 +12,7 @@ struct ShopMenuAnswers
 {
     bool coins = false;
     bool gems = false;
+    bool showable = false;
 };
 
 ShopMenuAnswers& ShopMenuScript()
@@ -42,6 +43,17 @@ bool ShopMenu::HasGemsOffer() const
 
 void ShopMenu::SetOffers(bool coins, bool gems)
 {
-    ShopMenuScript() = {coins, gems};
+    ShopMenuScript().coins = coins;
+    ShopMenuScript().gems = gems;
+}
+
+bool ShopMenu::HasShowableOffer() const
+{
+    return ShopMenuScript().showable;
+}
+
+void ShopMenu::SetShowableOffer(bool showable)
+{
+    ShopMenuScript().showable = showable;
 }
 }

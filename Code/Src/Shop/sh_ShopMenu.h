@@ -22,6 +22,9 @@ public:
     bool HasCoinsOffer() const;
     bool HasGemsOffer() const;
     static void SetOffers(bool coins, bool gems);
+    // Whether one of the shop's offers can be shown now; false until set.
+    bool HasShowableOffer() const;
+    static void SetShowableOffer(bool showable);
 
 private:
     std::string m_SelectedTab;

@@ -5,6 +5,7 @@
 #include "Src/UI/Units/sh_ApparatusUpgradeDialog.h"
 #include "Src/UI/Units/sh_ItemUpgradeDialog.h"
 #include "Src/UI/Units/sh_KitchenUpgradeDialog.h"
+#include "Src/UI/Units/sh_PopupNotEnoughFuel.h"
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
@@ -20,9 +21,11 @@
 #include "Src/Map/sh_LocationStatistics.h"
 #include "Src/Map/sh_LocationUnlock.h"
 #include "Src/Map/sh_OilRigButton.h"
+#include "Src/Map/sh_PopUpPiggyBreakOpen.h"
 #include "Src/Map/sh_PopupAllLocationsUnlocked.h"
 #include "Src/Map/sh_PopupLocationUnlocked.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
+#include "Src/Map/sh_PopupPiggyInfo.h"
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
@@ -76,6 +79,7 @@
 #include "Src/UI/Units/sh_PopupNotEnoughGems.h"
 #include "Src/UI/Units/sh_PopupResourcesAdded.h"
 #include "Src/UI/Units/sh_PopupTournament.h"
+#include "Src/UI/Units/sh_PopupUnlimitedFuel.h"
 #include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_SeatUpgradeDialog.h"
 #include "Src/UI/Units/sh_SeatsSelectionDialog.h"
@@ -121,7 +125,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupLocationUnlocked", PopupLocationUnlocked, PopupLocationUnlocked);
     SKYHAUL_UNIT_ROW("PopupResourcesAdded", PopupResourcesAdded, PopupResourcesAdded);
     SKYHAUL_UNIT_ROW("PopupTermsOfService", BaseUnit, PopupTermsOfService);
-    SKYHAUL_UNIT_ROW("PopupFuelNotEnough", BaseUnit, PopupNotEnoughFuel);
+    SKYHAUL_UNIT_ROW("PopupFuelNotEnough", PopupNotEnoughFuel, PopupNotEnoughFuel);
     SKYHAUL_UNIT_ROW("PopupCoinsNotEnough", PopupNotEnoughCoins, PopupNotEnoughCoins);
     SKYHAUL_UNIT_ROW("PopupGemsNotEnough", PopupNotEnoughGems, PopupNotEnoughGems);
     SKYHAUL_UNIT_ROW("PopupNotEnoughResources", BaseUnit, BaseUnit);
@@ -148,15 +152,15 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupChallengeWin", BaseUnit, PopupChallengeResult);
     SKYHAUL_UNIT_ROW("ChallengePopup", BaseUnit, ChallengePopup);
     SKYHAUL_UNIT_ROW("PopupPiggyBankMain", PopupPiggyBankMain, PopupPiggyBankMain);
-    SKYHAUL_UNIT_ROW("PiggyPopUp_Page1", BaseUnit, PopupPiggyInfo);
-    SKYHAUL_UNIT_ROW("PiggyPopUp_Page2", BaseUnit, PopupPiggyInfo);
+    SKYHAUL_UNIT_ROW("PiggyPopUp_Page1", PopupPiggyInfo, PopupPiggyInfo);
+    SKYHAUL_UNIT_ROW("PiggyPopUp_Page2", PopupPiggyInfo, PopupPiggyInfo);
     SKYHAUL_UNIT_ROW("HBIDPopup", BaseUnit, HBIDPopup);
     SKYHAUL_UNIT_ROW("PopupPiggyWinscreen", PopupPiggyWinScreen, PopupPiggyWinScreen);
-    SKYHAUL_UNIT_ROW("PopupPiggyBreakOpen", BaseUnit, PopUpPiggyBreakOpen);
+    SKYHAUL_UNIT_ROW("PopupPiggyBreakOpen", PopUpPiggyBreakOpen, PopUpPiggyBreakOpen);
     SKYHAUL_UNIT_ROW("InviteFriends", BaseUnit, InviteFriends);
     SKYHAUL_UNIT_ROW("DailyQuests", BaseUnit, DailyQuestUnit);
     SKYHAUL_UNIT_ROW("PopupRefund", BaseUnit, RefundUnit);
-    SKYHAUL_UNIT_ROW("UnlimitedFuelPopup", BaseUnit, PopupUnlimitedFuel);
+    SKYHAUL_UNIT_ROW("UnlimitedFuelPopup", PopupUnlimitedFuel, PopupUnlimitedFuel);
     SKYHAUL_UNIT_ROW("PopupInviteFriendsInfo", InviteFriendsInfoPopup, InviteFriendsInfoPopup);
     SKYHAUL_UNIT_ROW("HUD_Map", HUDUnit, HUDUnit);
     SKYHAUL_UNIT_ROW("HUD_Game", HUDUnit, HUDUnit);

@@ -5,6 +5,8 @@
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_ItemUpgradeDialog.h"
 #include "Src/UI/Units/sh_KitchenUpgradeDialog.h"
+#include "Src/UI/Units/sh_PopupNotEnoughFuel.h"
+#include "Src/UI/Units/sh_PopupUnlimitedFuel.h"
 #include "Src/UI/Units/sh_SeatUpgradeDialog.h"
 #include "Src/UI/Units/sh_SeatsSelectionDialog.h"
 
@@ -23,9 +25,11 @@
 #include "Src/Map/sh_LocationStatistics.h"
 #include "Src/Map/sh_LocationUnlock.h"
 #include "Src/Map/sh_OilRigButton.h"
+#include "Src/Map/sh_PopUpPiggyBreakOpen.h"
 #include "Src/Map/sh_PopupAllLocationsUnlocked.h"
 #include "Src/Map/sh_PopupLocationUnlocked.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
+#include "Src/Map/sh_PopupPiggyInfo.h"
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
@@ -273,7 +277,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupLocationUnlocked", typeid(PopupLocationUnlocked)},
         {"PopupResourcesAdded", typeid(PopupResourcesAdded)},
         {"PopupTermsOfService", unitFallback},
-        {"PopupFuelNotEnough", unitFallback},
+        {"PopupFuelNotEnough", typeid(PopupNotEnoughFuel)},
         {"PopupCoinsNotEnough", typeid(PopupNotEnoughCoins)},
         {"PopupGemsNotEnough", typeid(PopupNotEnoughGems)},
         // The generic popup is the unit base by design, not for want of a class.
@@ -301,15 +305,15 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupChallengeWin", unitFallback},
         {"ChallengePopup", unitFallback},
         {"PopupPiggyBankMain", typeid(PopupPiggyBankMain)},
-        {"PiggyPopUp_Page1", unitFallback},
-        {"PiggyPopUp_Page2", unitFallback},
+        {"PiggyPopUp_Page1", typeid(PopupPiggyInfo)},
+        {"PiggyPopUp_Page2", typeid(PopupPiggyInfo)},
         {"HBIDPopup", unitFallback},
         {"PopupPiggyWinscreen", typeid(PopupPiggyWinScreen)},
-        {"PopupPiggyBreakOpen", unitFallback},
+        {"PopupPiggyBreakOpen", typeid(PopUpPiggyBreakOpen)},
         {"InviteFriends", unitFallback},
         {"DailyQuests", unitFallback},
         {"PopupRefund", unitFallback},
-        {"UnlimitedFuelPopup", unitFallback},
+        {"UnlimitedFuelPopup", typeid(Skyhaul::PopupUnlimitedFuel)},
         {"PopupInviteFriendsInfo", typeid(InviteFriendsInfoPopup)},
         {"HUD_Map", typeid(HUDUnit)},
         {"HUD_Game", typeid(HUDUnit)},

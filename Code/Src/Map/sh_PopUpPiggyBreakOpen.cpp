@@ -162,10 +162,8 @@ void PopUpPiggyBreakOpen::BindObjects()
         else if (Orvane::UI::TextIs(id, "TextGems"))
             m_TextGems =
                 static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
-        else if (std::strncmp(id, "Sound", 5) == 0)
-            if (Orvane::Layout::CSoundObject* sound = SoundObjectOf(object, id))
-                m_SoundObjects[id] = sound;
     }
+    m_SoundObjects = CollectSoundObjects();
 }
 
 Orvane::Layout::CSoundObject* PopUpPiggyBreakOpen::Sound(const std::string& id) const

@@ -147,28 +147,30 @@ void PopupPiggyBankMain::BindLayoutObject(IObject* object, const char* id)
     }
 }
 
-void PopupPiggyBankMain::CollectSoundAndTierObjects()
+std::map<int32_t, IObject*> PopupPiggyBankMain::FindTierObjects(const Orvane::Layout::CLayout2D* layout)
 {
-    Orvane::Layout::CLayout2D* layout = GetLayout();
+    std::map<int32_t, IObject*> tiers;
     if (!layout)
-        return;
+        return tiers;
     for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
         IObject* object = layout->GetObject(static_cast<int>(i));
         const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
         if (!id)
             continue;
-        if (std::strncmp(id, "Sound", 5) == 0) {
-            if (Orvane::Layout::CSoundObject* sound = SoundObjectOf(object, id))
-                m_SoundObjects[id] = sound;
-            continue;
-        }
         for (int32_t tier = 1; tier <= 3; ++tier) {
             char name[16];
             std::snprintf(name, sizeof(name), "Piggy_T%d", tier);
             if (Orvane::UI::TextIs(id, name))
-                m_TierObjects[tier] = object;
+                tiers[tier] = object;
         }
     }
+    return tiers;
+}
+
+void PopupPiggyBankMain::CollectSoundAndTierObjects()
+{
+    m_SoundObjects = CollectSoundObjects();
+    m_TierObjects = FindTierObjects(GetLayout());
 }
 
 void PopupPiggyBankMain::DestroyLayout()

@@ -103,6 +103,10 @@ public:
     int32_t GetProgress() const { return m_Progress; }
     int32_t GetCapacity() const { return m_Capacity; }
 
+    // The bank's looks "Piggy_T1" to "Piggy_T3" among the layout root's objects, by tier.
+    static std::map<int32_t, Orvane::Layout::IObject*>
+    FindTierObjects(const Orvane::Layout::CLayout2D* layout);
+
 private:
     // "tiers/<tier>", where the offer's data keeps the tier's values.
     static std::string TierPath(int32_t tier);

@@ -263,23 +263,8 @@ void PopupPiggyWinScreen::BindLayoutObject(IObject* object, const char* id)
 
 void PopupPiggyWinScreen::CollectSoundAndTierObjects()
 {
-    Orvane::Layout::CLayout2D* layout = GetLayout();
-    if (!layout)
-        return;
-    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-        IObject* object = layout->GetObject(static_cast<int>(i));
-        const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
-        if (!id)
-            continue;
-        if (std::strncmp(id, "Sound", 5) == 0) {
-            if (Orvane::Layout::CSoundObject* sound = SoundObjectOf(object, id))
-                m_SoundObjects[id] = sound;
-            continue;
-        }
-        for (int32_t tier = 1; tier <= 3; ++tier)
-            if (Orvane::UI::TextIs(id, PiggyWinIndexed("Piggy_T%d", tier).c_str()))
-                m_TierObjects[tier] = object;
-    }
+    m_SoundObjects = CollectSoundObjects();
+    m_TierObjects = PopupPiggyBankMain::FindTierObjects(GetLayout());
 }
 
 void PopupPiggyWinScreen::DestroyLayout()

@@ -483,6 +483,22 @@ Orvane::Layout::CSoundObject* BaseUnit::SoundObjectOf(IObject* object, const cha
     return sound;
 }
 
+std::map<std::string, Orvane::Layout::CSoundObject*> BaseUnit::CollectSoundObjects() const
+{
+    std::map<std::string, Orvane::Layout::CSoundObject*> sounds;
+    const Orvane::Layout::CLayout2D* layout = GetLayout();
+    if (!layout)
+        return sounds;
+    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
+        IObject* object = layout->GetObject(static_cast<int>(i));
+        const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
+        if (id && std::strncmp(id, "Sound", 5) == 0)
+            if (Orvane::Layout::CSoundObject* sound = SoundObjectOf(object, id))
+                sounds[id] = sound;
+    }
+    return sounds;
+}
+
 void BaseUnit::SetArguments(const char* arguments)
 {
     m_Arguments = arguments ? arguments : "(null)";

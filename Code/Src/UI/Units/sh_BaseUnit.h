@@ -207,6 +207,9 @@ protected:
     // kind (layouts come in downloaded packages too).
     Orvane::Layout::CSpineAnimObject* SpineObjectOf(Orvane::Layout::IObject* object, const char* id) const;
     Orvane::Layout::CSoundObject* SoundObjectOf(Orvane::Layout::IObject* object, const char* id) const;
+    // The layout root's objects whose "UI_ObjectID" begins with "Sound", by id; one of another kind is
+    // logged and left out.
+    std::map<std::string, Orvane::Layout::CSoundObject*> CollectSoundObjects() const;
     // For an overlay drawn in the flight scene's space: the layout's root scaled by the shared world
     // matrix's vertical scale on both axes and placed at its translation.
     void FitRootToWorld();

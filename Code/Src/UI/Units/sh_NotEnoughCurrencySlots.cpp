@@ -188,16 +188,18 @@ void NotEnoughCurrencySlots::SelectSlotControls()
             m_ShownControls.push_back(control);
 }
 
-void NotEnoughCurrencySlots::PlaceSelectedControls()
+void NotEnoughCurrencySlots::PlaceControls(const std::vector<Control*>& controls,
+                                           const std::map<int, std::vector<int>>& positionsByCount,
+                                           const std::map<int, IObject*>& dummies)
 {
-    const auto row = m_PositionsByCount.find(static_cast<int>(m_ShownControls.size()));
-    for (size_t i = 0; i < m_ShownControls.size(); ++i) {
-        Control* control = m_ShownControls[i];
+    const auto row = positionsByCount.find(static_cast<int>(controls.size()));
+    for (size_t i = 0; i < controls.size(); ++i) {
+        Control* control = controls[i];
         IObject* host = control->GetHostObject();
         if (host) {
-            if (row != m_PositionsByCount.end() && i < row->second.size()) {
-                const auto dummy = m_PositionDummies.find(row->second[i]);
-                if (dummy != m_PositionDummies.end() && dummy->second)
+            if (row != positionsByCount.end() && i < row->second.size()) {
+                const auto dummy = dummies.find(row->second[i]);
+                if (dummy != dummies.end() && dummy->second)
                     host->SetOffset(dummy->second->GetOffset());
             }
             host->Refresh();
@@ -207,14 +209,24 @@ void NotEnoughCurrencySlots::PlaceSelectedControls()
     }
 }
 
-void NotEnoughCurrencySlots::HideSelectedControls()
+void NotEnoughCurrencySlots::HideControls(std::vector<Control*>& controls)
 {
-    for (Control* control : m_ShownControls) {
+    for (Control* control : controls) {
         if (IObject* host = control->GetHostObject())
             host->SetVisible(false);
         control->SetEnabled(false);
     }
-    m_ShownControls.clear();
+    controls.clear();
+}
+
+void NotEnoughCurrencySlots::PlaceSelectedControls()
+{
+    PlaceControls(m_ShownControls, m_PositionsByCount, m_PositionDummies);
+}
+
+void NotEnoughCurrencySlots::HideSelectedControls()
+{
+    HideControls(m_ShownControls);
     if (m_CloseButton && m_CloseButton->IsVisible()) {
         if (IObject* host = m_CloseButton->GetHostObject())
             host->SetVisible(false);

@@ -104,6 +104,13 @@ public:
 
     // The tier of the player's X1 or X2 price tag ({4.99, 5} without configs or player data).
     static int PriceTagTier(PriceTagKind tag);
+    // Shows and enables the picks, each moved to the position marker its count's row gives it (where
+    // the row and the marker exist).
+    static void PlaceControls(const std::vector<Orvane::UI::Control*>& controls,
+                              const std::map<int, std::vector<int>>& positionsByCount,
+                              const std::map<int, Orvane::Layout::IObject*>& dummies);
+    // Hides and disables the picks, then forgets them.
+    static void HideControls(std::vector<Orvane::UI::Control*>& controls);
     // The product on the candidate when it is a purchase button (and, with purchaseButtonsOnly, one
     // marked so in its layout); false when it was not set.
     static bool AssignProduct(Orvane::UI::Control* control, int category, const ShopProduct& product,

@@ -314,30 +314,12 @@ void PopupNotEnoughFuel::SelectSlotControls()
 
 void PopupNotEnoughFuel::PlaceSelectedControls()
 {
-    const auto row = slotArrangement.find(static_cast<int>(selectedControls.size()));
-    if (row == slotArrangement.end())
-        return;
-    for (size_t i = 0; i < selectedControls.size(); ++i) {
-        Control* control = selectedControls[i];
-        if (IObject* host = control->GetHostObject()) {
-            const auto dummy = positionDummies.find(row->second[i]);
-            if (dummy != positionDummies.end() && dummy->second)
-                host->SetOffset(dummy->second->GetOffset());
-            host->Refresh();
-            host->SetVisible(true);
-        }
-        control->SetEnabled(true);
-    }
+    NotEnoughCurrencySlots::PlaceControls(selectedControls, slotArrangement, positionDummies);
 }
 
 void PopupNotEnoughFuel::HideSelectedControls()
 {
-    for (Control* control : selectedControls) {
-        if (IObject* host = control->GetHostObject())
-            host->SetVisible(false);
-        control->SetEnabled(false);
-    }
-    selectedControls.clear();
+    NotEnoughCurrencySlots::HideControls(selectedControls);
 }
 
 void PopupNotEnoughFuel::OnWatchFuelVideo(Orvane::UI::ActionParameters*)

@@ -36,33 +36,6 @@ constexpr const char* kSouvenirRefillSource = "souvenir_refill";
 constexpr const char* kSouvenirRefillAnalytics = "consumables_buy";
 constexpr const char* kSouvenirHelperLists[] = {"UnlockOnLevel", "SetAvailableOnLevel"};
 
-const char* SouvenirHelperFunctionName(Function function)
-{
-    switch (function) {
-    case Function::GetRefillCostCoins:
-        return "SouvenirManager.GetRefillCostCoins";
-    case Function::GetRefillCostGems:
-        return "SouvenirManager.GetRefillCostGems";
-    case Function::GetRefillCount:
-        return "SouvenirManager.GetRefillCount";
-    case Function::GetApparatus:
-        return "SouvenirManager.GetApparatus";
-    case Function::AddSouvenirCount:
-        return "SouvenirManager.AddSouvenirCount";
-    case Function::GetApparatusId:
-        return "UpgradeHelper.GetApparatusId";
-    case Function::GetApparatusUpgradeLevel:
-        return "UpgradeHelper.GetApparatusUpgradeLevel";
-    case Function::GetApparatusUpgradeCostCoins:
-        return "UpgradeHelper.GetApparatusUpgradeCostCoins";
-    case Function::GetApparatusUpgradeCostGems:
-        return "UpgradeHelper.GetApparatusUpgradeCostGems";
-    case Function::Count:
-        break;
-    }
-    return "?";
-}
-
 // The function, when the scripts have it as one; logged otherwise.
 const Orvane::LuaObject* SouvenirHelperFunction(const UpgradeScriptBridge& scripts, Function function)
 {
@@ -74,16 +47,12 @@ const Orvane::LuaObject* SouvenirHelperFunction(const UpgradeScriptBridge& scrip
     const bool callable = lua_type(l, -1) == LUA_TFUNCTION;
     lua_pop(l, 1);
     if (!callable) {
-        Plinth::Log("SouvenirHelper: the scripts have no function \"%s\"\n",
-                    SouvenirHelperFunctionName(function));
+        Plinth::Log("SouvenirHelper: the scripts have no function \"%s.%s\"\n",
+                    UpgradeScriptBridge::GetTableName(function),
+                    UpgradeScriptBridge::GetFunctionName(function));
         return nullptr;
     }
     return &found;
-}
-
-const Orvane::LuaObject& SouvenirHelperSelf(const UpgradeScriptBridge& scripts, Function function)
-{
-    return function < Function::GetApparatusId ? scripts.GetSouvenirManager() : scripts.GetUpgradeHelper();
 }
 
 // The answer of the function called with its table as self; nil for no function or a failed call (the
@@ -93,7 +62,7 @@ Orvane::LuaObject SouvenirHelperCall(const UpgradeScriptBridge& scripts, Functio
                                      const Args&... args)
 {
     const Orvane::LuaObject* found = SouvenirHelperFunction(scripts, function);
-    return found ? found->CallForObject(SouvenirHelperSelf(scripts, function), args...) : Orvane::LuaObject();
+    return found ? found->CallForObject(scripts.GetFunctionTable(function), args...) : Orvane::LuaObject();
 }
 
 // A whole-number answer in the int range, or none (logged).
@@ -104,15 +73,16 @@ std::optional<int> SouvenirHelperCallForInt(const UpgradeScriptBridge& scripts, 
     const Orvane::LuaObject* found = SouvenirHelperFunction(scripts, function);
     if (!found)
         return std::nullopt;
-    const Orvane::LuaObject answer = found->CallForObject(SouvenirHelperSelf(scripts, function), args...);
+    const Orvane::LuaObject answer = found->CallForObject(scripts.GetFunctionTable(function), args...);
     lua_State* l = Orvane::LuaDetail::CurrentInterpreter();
     answer.Push(l);
     int isInteger = 0;
     const lua_Integer value = lua_type(l, -1) == LUA_TNUMBER ? lua_tointegerx(l, -1, &isInteger) : 0;
     lua_pop(l, 1);
     if (!isInteger || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-        Plinth::Log("SouvenirHelper: \"%s\" did not answer a whole number\n",
-                    SouvenirHelperFunctionName(function));
+        Plinth::Log("SouvenirHelper: \"%s.%s\" did not answer a whole number\n",
+                    UpgradeScriptBridge::GetTableName(function),
+                    UpgradeScriptBridge::GetFunctionName(function));
         return std::nullopt;
     }
     return static_cast<int>(value);
@@ -195,8 +165,8 @@ void SouvenirHelper::Bind()
         return;
     const Orvane::LuaObject list = SouvenirHelperCall(m_Scripts, Function::GetApparatus);
     if (!list.IsTable()) {
-        Plinth::Log("SouvenirHelper: \"%s\" did not answer a table; no souvenirs\n",
-                    SouvenirHelperFunctionName(Function::GetApparatus));
+        Plinth::Log(
+            "SouvenirHelper: \"SouvenirManager.GetApparatus\" did not answer a table; no souvenirs\n");
         return;
     }
     // The names are read first: no script runs while the table is walked.

@@ -26,6 +26,32 @@ constexpr struct
     {Function::GetApparatusUpgradeCostGems, "GetApparatusUpgradeCostGems", false},
 };
 static_assert(sizeof(kBridgeFunctions) / sizeof(kBridgeFunctions[0]) == static_cast<size_t>(Function::Count));
+
+bool UpgradeBridgeOfSouvenirManager(Function function)
+{
+    for (const auto& entry : kBridgeFunctions)
+        if (entry.function == function)
+            return entry.ofSouvenirManager;
+    return false;
+}
+}
+
+const Orvane::LuaObject& UpgradeScriptBridge::GetFunctionTable(Function function) const
+{
+    return UpgradeBridgeOfSouvenirManager(function) ? m_SouvenirManager : m_UpgradeHelper;
+}
+
+const char* UpgradeScriptBridge::GetFunctionName(Function function)
+{
+    for (const auto& entry : kBridgeFunctions)
+        if (entry.function == function)
+            return entry.name;
+    return "?";
+}
+
+const char* UpgradeScriptBridge::GetTableName(Function function)
+{
+    return UpgradeBridgeOfSouvenirManager(function) ? "SouvenirManager" : "UpgradeHelper";
 }
 
 void UpgradeScriptBridge::Init()

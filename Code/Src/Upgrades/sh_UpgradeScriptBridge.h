@@ -43,6 +43,10 @@ public:
     {
         return m_Functions[static_cast<size_t>(function)];
     }
+    // The table the function belongs to, and the names of both, as the scripts spell them.
+    const Orvane::LuaObject& GetFunctionTable(Function function) const;
+    static const char* GetFunctionName(Function function);
+    static const char* GetTableName(Function function);
 
 private:
     Orvane::LuaObject m_SouvenirManager;

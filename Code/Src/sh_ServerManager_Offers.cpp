@@ -5,8 +5,8 @@
 #include "Nimbrel/Context/DLCFile.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
-#include "Src/Content/sh_DLCRegistry.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/sh_DlcDownloadListener.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
@@ -96,7 +96,7 @@ void ServerManager::UpdateOffer(int32_t id, const Offers::OfferData& data)
         return;
     const Offers::OfferData& current = active->second;
     if (current.startTime == data.startTime && current.endTime == data.endTime && current.data == data.data) {
-        Plinth::DebugPrintf("Update offer %s (%d) - no changes detected\n", current.packageName.c_str(), id);
+        Plinth::DebugPrintf("Update offer %s (%d) - no changes detected\n", current.dlc.c_str(), id);
         return;
     }
     m_ActiveOffers.erase(active);
@@ -111,7 +111,7 @@ void ServerManager::DeleteOffer(int32_t id)
     if (const auto active = m_ActiveOffers.find(id); active != m_ActiveOffers.end()) {
         PostOfferEvent("OFFER_DELETED", id);
         if (OfferManager* offers = OfferManager::GetInstance())
-            offers->UnloadOffer(id, active->second.packageName, "Offer_" + std::to_string(id));
+            offers->UnloadOffer(id, active->second.dlc, "Offer_" + std::to_string(id));
         m_ActiveOffers.erase(id);
     }
     m_PendingOffers.erase(id);
@@ -151,11 +151,11 @@ void ServerManager::CheckOfferDLC(int32_t id)
     }
 
     OfferManager* offers = OfferManager::GetInstance();
-    if (offers && offers->IsOfferContentPresent(offer.packageName)) {
+    if (offers && offers->IsOfferContentPresent(offer.dlc)) {
         const bool wasActive = m_ActiveOffers.count(id) != 0;
         if (wasActive)
             PostOfferEvent("OFFER_DELETED", id);
-        offers->ReloadOffer(id, offer.packageName, wasActive);
+        offers->ReloadOffer(id, offer.dlc, wasActive);
         m_ActiveOffers[id] = std::move(offer);
         PostOfferEvent("OFFER_CHANGED", id);
         return;
@@ -163,25 +163,24 @@ void ServerManager::CheckOfferDLC(int32_t id)
 
     // The registry hands the completion to the task queue, so it runs on the main thread at an Update
     // of this manager, which owns the queue.
-    DLCRegistry::Download(offer.packageName, offer.contentVersion, offer.downloadPath, offer.downloadHash,
-                          [this, id, offer](const Nimbrel::Context::DLCFile* file) mutable {
-                              if (!file) {
-                                  if (offer.attempts > kLastAttemptInARow) {
-                                      m_PendingOffers[id] = std::move(offer);
-                                  } else {
-                                      ++offer.attempts;
-                                      m_ReceivedOffers[id] = std::move(offer);
-                                  }
-                                  return;
+    DLC::DownloadFile(offer.cdn, offer.dlcPath, offer.hash, offer.dlc,
+                      [this, id, offer](Nimbrel::Context::DLCFile* file) mutable {
+                          if (!file) {
+                              if (offer.attempts > kLastAttemptInARow) {
+                                  m_PendingOffers[id] = std::move(offer);
+                              } else {
+                                  ++offer.attempts;
+                                  m_ReceivedOffers[id] = std::move(offer);
                               }
-                              SavesHelper::SaveCacheString("offerdlc_" + file->GetName(),
-                                                           offer.contentVersion);
-                              const bool wasActive = m_ActiveOffers.count(id) != 0;
-                              if (OfferManager* manager = OfferManager::GetInstance())
-                                  manager->ReloadOffer(id, file->GetName(), wasActive);
-                              m_ActiveOffers[id] = std::move(offer);
-                              PostOfferEvent("OFFER_CHANGED", id);
-                          });
+                              return;
+                          }
+                          SavesHelper::SaveCacheString("offerdlc_" + file->GetName(), offer.hash);
+                          const bool wasActive = m_ActiveOffers.count(id) != 0;
+                          if (OfferManager* manager = OfferManager::GetInstance())
+                              manager->ReloadOffer(id, file->GetName(), wasActive);
+                          m_ActiveOffers[id] = std::move(offer);
+                          PostOfferEvent("OFFER_CHANGED", id);
+                      });
 }
 
 void ServerManager::ActivateNextOffer()

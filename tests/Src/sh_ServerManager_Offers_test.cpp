@@ -1,19 +1,15 @@
-// The server manager's offers over the player data and the event bus, with the bridge, the content
-// helper, the offer manager and the content registry as recording stand-ins, and a game-services
-// client on the in-memory platform for the saved settings. Activation is driven one frame at a time.
+// The server manager's offers over the player data and the event bus, with the bridge and the offer
+// manager as recording stand-ins. The bridge has no game-services client, so every package download
+// fails; the download registry's own tests fetch one. Activation is driven one frame at a time.
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/sh_ServerManager.h"
 
 #include "GameDataRig.h"
-#include "Nimbrel/Context/DLCFile.h"
-#include "Nimbrel/Utils/Utils.h"
 #include "Src/Content/ContentHelperRig.h"
-#include "Src/Content/sh_DLCRegistry.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/sh_DlcDownloadListener.h"
 #include "Src/Offers/sh_OfferManager.h"
-#include "Src/Saves/sh_SavesHelper.h"
 #include "support/LogCapture.h"
-#include "support/MemoryPlatform.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,7 +23,6 @@
 
 namespace
 {
-using Skyhaul::DLCRegistry;
 using Skyhaul::GameData;
 using Skyhaul::OfferManager;
 using Skyhaul::ServerManager;
@@ -61,10 +56,10 @@ OfferData Packaged(nlohmann::json data = nlohmann::json::object())
 {
     OfferData offer;
     offer.data = std::move(data);
-    offer.packageName = "winter";
-    offer.contentVersion = "3";
-    offer.downloadPath = "offers/winter.zip";
-    offer.downloadHash = "9f3a";
+    offer.cdn = "127.0.0.1:1";
+    offer.dlcPath = "offers";
+    offer.dlc = "winter";
+    offer.hash = "9f3a";
     offer.startTime = 100;
     offer.endTime = 5000;
     return offer;
@@ -98,7 +93,6 @@ protected:
     ~ServerManagerOffers() override
     {
         m_Server.reset();
-        DLCRegistry::Reset();
         OfferManager::ResetAnswers();
         OfferManager::SetInstance(nullptr);
         Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
@@ -110,19 +104,15 @@ protected:
     GameData& Data() { return m_Rig.Data(); }
     std::vector<std::string>& Posted() { return m_Events.lines; }
     void SetLastUnlockedLevel(int32_t level) { Data().UnlockLevelsUpTo(1, level); }
-    // One frame's activation whose download fails, and the frame that runs its completion.
+    // One frame's activation whose download fails (the bridge has no client to download with), and
+    // the frame that runs its completion.
     void FailOneDownload()
     {
         Server().ActivateNextOffer();
-        ASSERT_TRUE(DLCRegistry::DeliverNext(nullptr));
         Server().RunTasks();
     }
-    void DeliverFile(const char* name)
-    {
-        const Nimbrel::Context::DLCFile file(nullptr, name, "offers/winter.zip");
-        ASSERT_TRUE(DLCRegistry::DeliverNext(&file));
-        Server().RunTasks();
-    }
+    // Downloads whose completion has not run yet.
+    static size_t Downloads() { return Skyhaul::DLC::GetPendingListenerCount(); }
 
 private:
     TestSupport::ContentHelperRig m_Content;
@@ -130,8 +120,6 @@ private:
     OfferManager m_Offers;
     TestSupport::GameDataRig m_Rig;
     OfferEvents m_Events;
-    TestSupport::MemoryPlatform m_Platform;
-    Nimbrel::Utils::Utils m_Client{nullptr, m_Platform};
     std::unique_ptr<ServerManager> m_Server;
 };
 
@@ -213,21 +201,22 @@ TEST_F(ServerManagerOffersUnlocked, AnOfferWhoseDownloadFailsFourTimesWaitsForTh
     Server().SetOffer(7, Packaged());
     for (int32_t attempt = 0; attempt < 4; ++attempt) {
         SCOPED_TRACE(attempt);
-        StandInLog::Clear();
+        const size_t before = Downloads();
         Server().ActivateNextOffer();
-        EXPECT_TRUE(StandInLog::Contains("DLCRegistry::Download(winter, 3, offers/winter.zip, 9f3a)"));
-        EXPECT_FALSE(Server().HasOffers()) << "not tried again while its download runs";
-        ASSERT_TRUE(DLCRegistry::DeliverNext(nullptr));
-        EXPECT_FALSE(Server().HasOffers()) << "the completion waits for the main thread's task run";
+        EXPECT_EQ(Downloads(), before + 1);
+        EXPECT_FALSE(Server().HasOffers())
+            << "not tried again while its completion waits for the main thread's task run";
         Server().RunTasks();
+        EXPECT_EQ(Downloads(), before);
         const ServerManager::OfferMap& holder =
             attempt < 3 ? Server().GetReceivedOffers() : Server().GetPendingOffers();
         ASSERT_EQ(holder.count(7), 1u);
         EXPECT_EQ(holder.at(7).attempts, attempt < 3 ? attempt + 1 : 3);
     }
     EXPECT_FALSE(Server().HasOffers());
+    const size_t before = Downloads();
     Server().ActivateNextOffer();
-    EXPECT_EQ(DLCRegistry::GetPendingCount(), 0u);
+    EXPECT_EQ(Downloads(), before);
 
     Server().OnCommunicatorResponseReceived();
     EXPECT_TRUE(Server().GetPendingOffers().empty());
@@ -237,14 +226,8 @@ TEST_F(ServerManagerOffersUnlocked, AnOfferWhoseDownloadFailsFourTimesWaitsForTh
     EXPECT_EQ(Server().GetPendingOffers().count(7), 1u) << "one attempt per answer";
 
     Server().OnCommunicatorResponseReceived();
-    Server().ActivateNextOffer();
+    EXPECT_EQ(Server().GetReceivedOffers().count(7), 1u);
     EXPECT_TRUE(Posted().empty());
-    DeliverFile("winter.zip");
-    EXPECT_EQ(Posted(), std::vector<std::string>{"OFFER_CHANGED 7"});
-    EXPECT_EQ(Server().GetOffers().count(7), 1u);
-    EXPECT_TRUE(Server().GetPendingOffers().empty());
-    EXPECT_EQ(Skyhaul::SavesHelper::GetCacheString("offerdlc_winter.zip"), "3");
-    EXPECT_TRUE(StandInLog::Contains("OfferManager::ReloadOffer(7, winter.zip, false)"));
 }
 
 // A failed update answer releases no offer, and takes down a purchase wait indicator left up.
@@ -268,11 +251,11 @@ TEST_F(ServerManagerOffersUnlocked, AnUpdateOfAPendingOfferReceivesItAgainWithTh
     ASSERT_EQ(Server().GetPendingOffers().count(7), 1u);
 
     OfferData update = Packaged({{"discount", 30}});
-    update.contentVersion = "4";
+    update.hash = "4a";
     Server().UpdateOffer(7, update);
     EXPECT_TRUE(Server().GetPendingOffers().empty());
     ASSERT_EQ(Server().GetReceivedOffers().count(7), 1u);
-    EXPECT_EQ(Server().GetReceivedOffers().at(7).contentVersion, "4");
+    EXPECT_EQ(Server().GetReceivedOffers().at(7).hash, "4a");
     EXPECT_EQ(Server().GetReceivedOffers().at(7).attempts, 0);
     EXPECT_TRUE(Posted().empty());
 }
@@ -292,10 +275,11 @@ TEST_F(ServerManagerOffersUnlocked, AContentAvailableOfFalseActivatesWithoutADow
         SCOPED_TRACE(c.value);
         ++id;
         Posted().clear();
-        DLCRegistry::Reset();
+        const size_t before = Downloads();
         Server().SetOffer(id, Packaged({{"contentAvailable", nlohmann::json::parse(c.value)}}));
         Server().ActivateNextOffer();
-        EXPECT_EQ(DLCRegistry::GetPendingCount(), c.downloads ? 1u : 0u);
+        EXPECT_EQ(Downloads(), before + (c.downloads ? 1u : 0u));
+        Server().RunTasks();
         EXPECT_EQ(Server().GetOffers().count(id), c.downloads ? 0u : 1u);
         const std::string idText = std::to_string(id);
         const std::vector<std::string> activated{"OFFER_DELETED " + idText, "OFFER_CHANGED " + idText};

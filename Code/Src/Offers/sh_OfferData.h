@@ -12,12 +12,12 @@ namespace Skyhaul::Offers
 struct OfferData
 {
     nlohmann::json data;
-    // The content package: its name, the version the offer needs, and the two texts its download
-    // asks for.
-    std::string packageName;
-    std::string contentVersion;
-    std::string downloadPath;
-    std::string downloadHash;
+    // The content package: the server that holds it, its folder there, its file name and its
+    // content hash, which also names its version.
+    std::string cdn;
+    std::string dlcPath;
+    std::string dlc;
+    std::string hash;
     // Server seconds.
     uint32_t startTime = 0;
     uint32_t endTime = 0;

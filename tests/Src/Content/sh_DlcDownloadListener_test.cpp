@@ -1,6 +1,7 @@
 // The download registry on a client opened against the local peer, with a content host of its own:
 // its server contexts, reused and added entries checked against the tag, refused names and starts,
-// and callbacks that arrive once, on the server manager's queue.
+// and callbacks that arrive once, on the server manager's queue; and the offer packages the server
+// manager fetches through it.
 #include "Src/Content/sh_DlcDownloadListener.h"
 
 #include "Nimbrel/Context/DLC.h"
@@ -9,6 +10,9 @@
 #include "Nimbrel/LoopbackPorts.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Offers/sh_OfferManager.h"
+#include "Src/Saves/sh_SavesHelper.h"
+#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_ServerManager.h"
 #include "support/DownloadFixture.h"
 #include "support/LogCapture.h"
@@ -18,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -76,7 +81,10 @@ protected:
     // Frames of the client and the server manager's queue until that many callbacks have run.
     [[nodiscard]] bool PumpUntilAnswers(size_t count)
     {
-        const auto done = [&] { return answers.size() >= count; };
+        return PumpUntil([&] { return answers.size() >= count; });
+    }
+    [[nodiscard]] bool PumpUntil(const std::function<bool()>& done)
+    {
         for (int frame = 0; frame < kDownloadFrames; ++frame) {
             Client().Update(0.016f);
             m_Server->RunTasks();
@@ -84,7 +92,7 @@ protected:
             if (done() || Plinth::WaitUntil(done, kFrameSeconds))
                 return true;
         }
-        ADD_FAILURE() << "the callbacks did not come";
+        ADD_FAILURE() << "the awaited callbacks did not come";
         return false;
     }
     // A few more frames, for a callback that should not come.
@@ -95,6 +103,7 @@ protected:
             m_Server->RunTasks();
         }
     }
+    Skyhaul::ServerManager& Server() { return *m_Server; }
     size_t PendingListeners() const { return Registry::GetPendingListenerCount() - m_Pending; }
     size_t Requests() { return Host(0).GetJournal().downloads.size(); }
 
@@ -213,6 +222,40 @@ INSTANTIATE_TEST_SUITE_P(DlcDownloads, DlcDownloadNewEntryTest,
                          ::testing::Values(NewEntryCase{"Matching", kPayload, "p.zip"},
                                            NewEntryCase{"NotMatching", kPayload + " but wrong", "null"}),
                          [](const ::testing::TestParamInfo<NewEntryCase>& info) { return info.param.name; });
+
+// An offer's content package comes from the offer's own server and is checked against its hash; an
+// attempt that finds no file there sends the offer back for a later frame.
+TEST_F(DlcDownloadListenerTest, TheServerManagerFetchesAnOffersPackageFromTheOffersServer)
+{
+    ReachHostInPlain();
+    struct OfferManagerInPlace
+    {
+        OfferManagerInPlace() { Skyhaul::OfferManager::SetInstance(&offers); }
+        ~OfferManagerInPlace() { Skyhaul::OfferManager::SetInstance(nullptr); }
+        Skyhaul::OfferManager offers;
+    } offerManager;
+    Skyhaul::StandInLog::Clear();
+    Skyhaul::Offers::OfferData offer;
+    offer.data = {{"typeName", "offer_bundle"}};
+    offer.cdn = HostName(0);
+    offer.dlcPath = "content";
+    offer.dlc = "p.zip";
+    offer.hash = kTag;
+    Server().SetOffer(7, offer);
+    Server().CheckOfferDLC(7);
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetReceivedOffers().count(7) != 0; }));
+    EXPECT_EQ(Server().GetReceivedOffers().at(7).attempts, 1);
+    EXPECT_TRUE(Server().GetOffers().empty());
+
+    Serve(0, kTag + "/p.zip", Package(kPayload));
+    Server().CheckOfferDLC(7);
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetOffers().count(7) != 0; }));
+    ASSERT_EQ(Requests(), 2u);
+    EXPECT_EQ(Host(0).GetJournal().downloads[1].path, "/content/" + kTag + "/p.zip");
+    EXPECT_EQ(Skyhaul::SavesHelper::GetCacheString("offerdlc_p.zip"), kTag);
+    EXPECT_TRUE(Skyhaul::StandInLog::Contains("OfferManager::ReloadOffer(7, p.zip, false)"));
+    EXPECT_EQ(PendingListeners(), 0u);
+}
 
 TEST_F(DlcDownloadListenerTest, SecondCallWhileTheFirstDownloadsCallsBackOnceWithNull)
 {

@@ -65,7 +65,8 @@ bool PiggyBreakValue(const nlohmann::json& value, int32_t& out)
     return false;
 }
 
-// A flight with its cart moving, or without a plane and cart the gameplay flags 0 or 1 set.
+// A flight with its cart moving or on its way to a target, or without a plane and cart the gameplay
+// flags 0 or 1 set.
 bool PiggyBreakGameplayBusy()
 {
     if (!StateChanger::IsFlightState())
@@ -76,9 +77,8 @@ bool PiggyBreakGameplayBusy()
         return true;
     const Plane* plane = gameplay->GetPlane();
     const Cart* cart = plane ? plane->GetCart() : nullptr;
-    // The plane keeps no pending target of its own: the moving cart is what shows it busy.
     if (cart)
-        return cart->IsMoving();
+        return cart->IsMoving() || plane->GetPendingTargetIndex() != -1;
     return (GameplayManager::GetState() & 0x3u) != 0;
 }
 

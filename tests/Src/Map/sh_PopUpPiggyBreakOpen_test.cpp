@@ -11,6 +11,7 @@
 #include "Src/Flight/GameplayManagerRig.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Flight/sh_Waypoint.h"
 #include "Src/Map/PiggyPopupFixture.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/UI/ControlPictureRig.h"
@@ -370,12 +371,14 @@ TEST_F(PiggyBreakOpenFlightTest, AnEventWhileTheCartMovesShowsNothingUntilTheCar
 
     ASSERT_TRUE(cart->MoveToWaypoint(plane->FindWaypointByRowNr(0), false));
     ASSERT_TRUE(cart->IsMoving());
+    EXPECT_EQ(plane->GetPendingTargetIndex(), plane->FindWaypointByRowNr(0)->GetData()->index);
     popup->TryShow();
     EXPECT_EQ(Dialogs().GetQueuedPopupCount(), 0);
     EXPECT_EQ(popup->GetBreakTapsLeft(), 0);
 
     ASSERT_TRUE(cart->MoveToWaypoint(plane->FindWaypointByRowNr(0), true));
     ASSERT_FALSE(cart->IsMoving());
+    EXPECT_EQ(plane->GetPendingTargetIndex(), -1);
     popup->TryShow();
     EXPECT_EQ(popup->GetBreakTapsLeft(), 5);
     EXPECT_EQ(Dialogs().GetQueuedPopups(), std::vector<std::string>{PopUpPiggyBreakOpen::kUnitId});

@@ -237,6 +237,13 @@ int32_t Plane::GetCurrentRowNr() const
     return data ? data->rowNr : -1;
 }
 
+int32_t Plane::GetPendingTargetIndex() const
+{
+    const Waypoint* target = m_Cart->GetTargetWaypoint();
+    const WaypointData* data = target ? target->GetData() : nullptr;
+    return data ? data->index : -1;
+}
+
 void Plane::SetDefaultRowClass(int32_t seatClass)
 {
     if (seatClass < 0) {

@@ -90,6 +90,8 @@ public:
     const char* GetCurrentRowPartName() const;
     // -1 while the cart has no current waypoint.
     int32_t GetCurrentRowNr() const;
+    // The row index of the waypoint the cart is on its way to; -1 while it goes nowhere.
+    int32_t GetPendingTargetIndex() const;
     int32_t GetPassengersCount() const { return static_cast<int32_t>(m_Passengers.size()); }
     void SetRowClassesCount(int32_t count) { m_RowClassesCount = count; }
     int32_t GetRowClassesCount() const { return m_RowClassesCount; }

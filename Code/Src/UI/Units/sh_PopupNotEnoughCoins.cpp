@@ -36,10 +36,10 @@ Slots::Trigger NotEnoughCoinsTierOrFirstPack()
 }
 }
 
-Orvane::Layout::CTextObject* PopupNotEnoughCoins::coinsRewardText = nullptr;
+Orvane::Layout::CTextObject* PopupNotEnoughCoins::s_CoinsRewardText = nullptr;
 
 PopupNotEnoughCoins::PopupNotEnoughCoins()
-    : m_Slots(std::make_unique<NotEnoughCurrencySlots>(*this, &coinsRewardText, "WatchAdButton"))
+    : m_Slots(std::make_unique<NotEnoughCurrencySlots>(*this, &s_CoinsRewardText, "WatchAdButton"))
 {}
 
 // Nothing of the layout the base destroys is kept, the class's reward text included.

@@ -7,10 +7,10 @@
 
 namespace Skyhaul
 {
-Orvane::Layout::CTextObject* PopupNotEnoughCoinsGems::coinsRewardText = nullptr;
+Orvane::Layout::CTextObject* PopupNotEnoughCoinsGems::s_CoinsRewardText = nullptr;
 
 PopupNotEnoughCoinsGems::PopupNotEnoughCoinsGems()
-    : m_Slots(std::make_unique<NotEnoughCurrencySlots>(*this, &coinsRewardText, "WatchAdCoins"))
+    : m_Slots(std::make_unique<NotEnoughCurrencySlots>(*this, &s_CoinsRewardText, "WatchAdCoins"))
 {}
 
 // Nothing of the layout the base destroys is kept, the class's reward text included.

@@ -36,10 +36,10 @@ public:
 
     const NotEnoughCurrencySlots& GetSlots() const { return *m_Slots; }
     // The video button's reward text while a popup of this class has a layout; null otherwise.
-    static Orvane::Layout::CTextObject* GetCoinsRewardText() { return coinsRewardText; }
+    static Orvane::Layout::CTextObject* GetCoinsRewardText() { return s_CoinsRewardText; }
 
 private:
-    static Orvane::Layout::CTextObject* coinsRewardText;
+    static Orvane::Layout::CTextObject* s_CoinsRewardText;
     std::unique_ptr<NotEnoughCurrencySlots> m_Slots;
 };
 }

@@ -140,19 +140,19 @@ bool FuelPopupAccountLinkOffered()
 }
 }
 
-std::vector<const ShopProduct*> PopupNotEnoughFuel::fuelProducts;
+std::vector<const ShopProduct*> PopupNotEnoughFuel::s_FuelProducts;
 
-PopupNotEnoughFuel::PopupNotEnoughFuel() : slotArrangement{{1, {2}}, {2, {4, 5}}, {3, {1, 2, 3}}} {}
+PopupNotEnoughFuel::PopupNotEnoughFuel() : m_SlotArrangement{{1, {2}}, {2, {4, 5}}, {3, {1, 2, 3}}} {}
 
 PopupNotEnoughFuel::~PopupNotEnoughFuel() = default;
 
 void PopupNotEnoughFuel::OnLayoutCreated()
 {
     // A layout made again without a release in between keeps nothing of the last one.
-    positionDummies.clear();
-    selectedControls.clear();
-    closeButton = nullptr;
-    slotSelector = std::make_unique<ShopSlotSelector>();
+    m_PositionDummies.clear();
+    m_SelectedControls.clear();
+    m_CloseButton = nullptr;
+    m_SlotSelector = std::make_unique<ShopSlotSelector>();
     if (auto* delegates = dynamic_cast<MyUserDelegates*>(Platform::GetUserDelegates()))
         delegates->RefreshInAppPurchasePrices();
     CollectPositionDummies();
@@ -160,24 +160,24 @@ void PopupNotEnoughFuel::OnLayoutCreated()
     for (const auto& entry : GetControlMap())
         if (entry.second &&
             entry.first.compare(0, std::strlen(kFuelPopupClosePrefix), kFuelPopupClosePrefix) == 0)
-            closeButton = entry.second;
+            m_CloseButton = entry.second;
     SetButtonsTriggers();
     SelectSlotControls();
     PlaceSelectedControls();
-    if (closeButton && closeButton->IsVisible()) {
-        if (IObject* host = closeButton->GetHostObject())
+    if (m_CloseButton && m_CloseButton->IsVisible()) {
+        if (IObject* host = m_CloseButton->GetHostObject())
             host->SetVisible(true);
-        closeButton->SetEnabled(true);
+        m_CloseButton->SetEnabled(true);
     }
 }
 
 void PopupNotEnoughFuel::Deactivate(bool fade)
 {
     HideSelectedControls();
-    if (closeButton && closeButton->IsVisible()) {
-        if (IObject* host = closeButton->GetHostObject())
+    if (m_CloseButton && m_CloseButton->IsVisible()) {
+        if (IObject* host = m_CloseButton->GetHostObject())
             host->SetVisible(false);
-        closeButton->SetEnabled(false);
+        m_CloseButton->SetEnabled(false);
     }
     BaseUnit::Deactivate(fade);
 }
@@ -192,19 +192,19 @@ bool PopupNotEnoughFuel::Update(float dt)
 
 void PopupNotEnoughFuel::ReleaseResources(bool flush, bool destroyLayout)
 {
-    positionDummies.clear();
-    selectedControls.clear();
-    slotSelector.reset();
-    closeButton = nullptr;
+    m_PositionDummies.clear();
+    m_SelectedControls.clear();
+    m_SlotSelector.reset();
+    m_CloseButton = nullptr;
     BaseUnit::ReleaseResources(flush, destroyLayout);
 }
 
 void PopupNotEnoughFuel::SetButtonsTriggers()
 {
     BuildFuelProductList();
-    if (!slotSelector)
+    if (!m_SlotSelector)
         return;
-    ShopSlotSelector& slots = *slotSelector;
+    ShopSlotSelector& slots = *m_SlotSelector;
     const GameData* data = GameData::GetInstance();
     if (data && data->IsPayingUser()) {
         slots.SetTrigger("BuyFuelButton1",
@@ -247,14 +247,14 @@ void PopupNotEnoughFuel::SetButtonsTriggers()
 
 void PopupNotEnoughFuel::BuildFuelProductList()
 {
-    fuelProducts.clear();
+    s_FuelProducts.clear();
     const ServerManager* server = ServerManager::GetInstance();
     if (!server)
         return;
     for (const ShopProduct& product : server->GetProducts())
         if (product.purchaseId > kLastNonFuelProduct && product.fuel > 0 && product.coins < 1 &&
             product.gems < 1)
-            fuelProducts.push_back(&product);
+            s_FuelProducts.push_back(&product);
 }
 
 void PopupNotEnoughFuel::AssignFuelProduct(FuelButton* button, int priceTier)
@@ -262,9 +262,9 @@ void PopupNotEnoughFuel::AssignFuelProduct(FuelButton* button, int priceTier)
     if (!button)
         return;
     button->SetActionFlags(true, true);
-    std::sort(fuelProducts.begin(), fuelProducts.end(),
+    std::sort(s_FuelProducts.begin(), s_FuelProducts.end(),
               [](const ShopProduct* a, const ShopProduct* b) { return a->priceValue < b->priceValue; });
-    for (const ShopProduct* product : fuelProducts)
+    for (const ShopProduct* product : s_FuelProducts)
         if (product->tier >= priceTier) {
             button->SetProduct(product);
             break;
@@ -282,12 +282,12 @@ void PopupNotEnoughFuel::CollectPositionDummies()
         IObject* object = root->GetObject(i);
         const char* marker = GetObjectStringProperty(object, "AdditionalStringProperty", nullptr);
         if (marker && std::strcmp(marker, kFuelPopupPosDummy) == 0)
-            positionDummies[GetObjectIntProperty(object, "AdditionalIntProperty", -1)] = object;
+            m_PositionDummies[GetObjectIntProperty(object, "AdditionalIntProperty", -1)] = object;
     }
     // The picks of a layout without its markers stay where the layout put them.
     std::string missing;
     for (int id = 1; id <= kFuelPopupMarkerCount; ++id)
-        if (positionDummies.find(id) == positionDummies.end())
+        if (m_PositionDummies.find(id) == m_PositionDummies.end())
             missing += " " + std::to_string(id);
     if (!missing.empty())
         Plinth::Log("PopupNotEnoughFuel: the layout lacks the position markers%s\n", missing.c_str());
@@ -295,31 +295,31 @@ void PopupNotEnoughFuel::CollectPositionDummies()
 
 void PopupNotEnoughFuel::AddSlotCandidates()
 {
-    if (!slotSelector)
+    if (!m_SlotSelector)
         return;
     for (const auto& entry : GetControlMap())
         if (entry.second)
-            slotSelector->AddControl(entry.second);
+            m_SlotSelector->AddControl(entry.second);
 }
 
 void PopupNotEnoughFuel::SelectSlotControls()
 {
-    if (!slotSelector)
+    if (!m_SlotSelector)
         return;
-    const int slots = static_cast<int>(slotArrangement.size());
+    const int slots = static_cast<int>(m_SlotArrangement.size());
     for (int slot = 1; slot <= slots; ++slot)
-        if (Control* control = slotSelector->SelectControl(slot, false))
-            selectedControls.push_back(control);
+        if (Control* control = m_SlotSelector->SelectControl(slot, false))
+            m_SelectedControls.push_back(control);
 }
 
 void PopupNotEnoughFuel::PlaceSelectedControls()
 {
-    NotEnoughCurrencySlots::PlaceControls(selectedControls, slotArrangement, positionDummies);
+    NotEnoughCurrencySlots::PlaceControls(m_SelectedControls, m_SlotArrangement, m_PositionDummies);
 }
 
 void PopupNotEnoughFuel::HideSelectedControls()
 {
-    NotEnoughCurrencySlots::HideControls(selectedControls);
+    NotEnoughCurrencySlots::HideControls(m_SelectedControls);
 }
 
 void PopupNotEnoughFuel::OnWatchFuelVideo(Orvane::UI::ActionParameters*)

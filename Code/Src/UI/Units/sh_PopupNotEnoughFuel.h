@@ -53,19 +53,19 @@ public:
     void HideSelectedControls();
     void OnWatchFuelVideo(Orvane::UI::ActionParameters* parameters);
 
-    const std::map<int, Orvane::Layout::IObject*>& GetPositionDummies() const { return positionDummies; }
-    const std::vector<Orvane::UI::Control*>& GetSelectedControls() const { return selectedControls; }
-    Orvane::UI::Control* GetCloseButton() const { return closeButton; }
-    static const std::vector<const ShopProduct*>& GetFuelProducts() { return fuelProducts; }
+    const std::map<int, Orvane::Layout::IObject*>& GetPositionDummies() const { return m_PositionDummies; }
+    const std::vector<Orvane::UI::Control*>& GetSelectedControls() const { return m_SelectedControls; }
+    Orvane::UI::Control* GetCloseButton() const { return m_CloseButton; }
+    static const std::vector<const ShopProduct*>& GetFuelProducts() { return s_FuelProducts; }
 
 private:
     // Pick count -> the markers the picks go to, in slot order; its size is the number of slots.
-    const std::map<int, std::vector<int>> slotArrangement;
-    std::map<int, Orvane::Layout::IObject*> positionDummies;
-    std::unique_ptr<ShopSlotSelector> slotSelector;
-    std::vector<Orvane::UI::Control*> selectedControls;
-    Orvane::UI::Control* closeButton = nullptr;
+    const std::map<int, std::vector<int>> m_SlotArrangement;
+    std::map<int, Orvane::Layout::IObject*> m_PositionDummies;
+    std::unique_ptr<ShopSlotSelector> m_SlotSelector;
+    std::vector<Orvane::UI::Control*> m_SelectedControls;
+    Orvane::UI::Control* m_CloseButton = nullptr;
     // Not owned: the server manager's products.
-    static std::vector<const ShopProduct*> fuelProducts;
+    static std::vector<const ShopProduct*> s_FuelProducts;
 };
 }

@@ -237,6 +237,9 @@ void PopUpPiggyBreakOpen::Tap()
     }
     m_OpenTime = bank->GetAnimationDuration("Break_Open");
     PlayLayoutSound(Sound("SoundBreak_Open"));
+    // An opening of no length has no frame to end in.
+    if (m_OpenTime <= 0.0f)
+        FinishOpening();
 }
 
 bool PopUpPiggyBreakOpen::Update(float dt)
@@ -269,10 +272,7 @@ void PopUpPiggyBreakOpen::FinishOpening()
         for (const auto& [rest, id] : events->FindEventsByType(kEventPrefix))
             if (ParseTier(rest) == m_Tier)
                 events->ApplyEventReward(id, true);
-    if (DialogManager* dialogs = DialogManager::GetInstance()) {
-        Orvane::UI::ActionParameters hide(GetId(), "", true, false, false, nullptr, "", 0);
-        dialogs->HideUnit(&hide);
-    }
+    HideThroughDialogs(true);
 }
 
 void PopUpPiggyBreakOpen::PlaceTextAtSlot(Orvane::Layout::CTextObject* text, Orvane::CSpineAnimation* bank,

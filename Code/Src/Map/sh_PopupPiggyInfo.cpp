@@ -11,6 +11,7 @@
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Utils.h"
+#include "Plinth/Log.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -95,9 +96,13 @@ void PopupPiggyInfo::BindObjects()
         } else {
             for (int32_t tier = 1; tier <= kPiggyInfoShownTiers; ++tier)
                 for (const char* format : kPiggyInfoTextFormats)
-                    if (PiggyInfoName(format, tier) == id)
-                        m_Texts[id] = static_cast<Orvane::Layout::CTextObject*>(
-                            TextHelper::CastTextObjectAndPrepare(object));
+                    if (PiggyInfoName(format, tier) == id) {
+                        if (IObject* text = TextHelper::CastTextObjectAndPrepare(object))
+                            m_Texts[id] = static_cast<Orvane::Layout::CTextObject*>(text);
+                        else
+                            Plinth::Log("PopupPiggyInfo %s: %s is no text object, it shows no value\n",
+                                        GetId(), id);
+                    }
         }
     }
 }
@@ -126,7 +131,8 @@ void PopupPiggyInfo::ShowTierValues()
     const int32_t offerId = PopupPiggyBankMain::GetPiggyBankOfferId();
     if (!offers || !offers->HasOffer(offerId))
         return;
-    const int32_t maxTier = offers->GetIntProperty(offerId, "maxTier");
+    // The offer's tier count is the server's; the pages have texts for their own tiers only.
+    const int32_t maxTier = std::min(offers->GetIntProperty(offerId, "maxTier"), kPiggyInfoShownTiers);
     for (int32_t tier = 1; tier <= maxTier; ++tier) {
         const std::string path = PiggyInfoName("tiers/%d", tier);
         const struct
@@ -188,12 +194,8 @@ int32_t PopupPiggyInfo::HandleEvent(const Orvane::CEvent& event)
     if (!game || !Orvane::UI::TextIs(game->GetName(), "OFFER_REMOVED"))
         return 1;
     int32_t id = 0;
-    DialogManager* dialogs = DialogManager::GetInstance();
-    if (game->TryGetArg("ID", id) && id == PopupPiggyBankMain::GetPiggyBankOfferId() && dialogs &&
-        IsActive()) {
-        Orvane::UI::ActionParameters hide(GetId(), "", false, false, false, nullptr, "", 0);
-        dialogs->HideUnit(&hide);
-    }
+    if (game->TryGetArg("ID", id) && id == PopupPiggyBankMain::GetPiggyBankOfferId() && IsActive())
+        HideThroughDialogs(false);
     return 1;
 }
 

@@ -451,10 +451,7 @@ void PopupPiggyWinScreen::Buy(Orvane::UI::ActionParameters*)
 
 void PopupPiggyWinScreen::HideSelf()
 {
-    if (DialogManager* dialogs = DialogManager::GetInstance()) {
-        Orvane::UI::ActionParameters hide(GetId(), "", false, false, false, nullptr, "", 0);
-        dialogs->HideUnit(&hide);
-    }
+    HideThroughDialogs(false);
 }
 
 int32_t PopupPiggyWinScreen::HandleEvent(const Orvane::CEvent& event)

@@ -1,7 +1,7 @@
 // The piggy bank's break-open popup over a layout of our own and the recording event manager: the
 // events' rewards and tier, the wait for calm gameplay, the five taps with their animations and sounds,
 // the texts riding their slots, the rewards credited when the opening ends, and a bank without an
-// opening crediting at the fifth tap.
+// opening, or with one of no length, crediting at the fifth tap.
 #include "Src/Map/sh_PopUpPiggyBreakOpen.h"
 
 #include "Framework/Core/Input/ovMappedInput.h"
@@ -242,6 +242,26 @@ TEST_F(PiggyBreakOpenTest, ABankWithoutAnOpeningCreditsAtTheFifthTapAndFadesOut)
     PastFade();
     EXPECT_FALSE(popup.IsActive());
 }
+
+// An opening of no length ends at once: waiting for its end would keep the popup and the rewards forever.
+TEST_F(PiggyBreakOpenTest, AnOpeningOfNoLengthCreditsAtTheFifthTapAndFadesOut)
+{
+    std::string skeleton = PiggyPopupTests::PiggySkeletonJson(false);
+    skeleton.insert(skeleton.rfind("\n}\n}"),
+                    R"(,
+  "Break_Open": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}]}}})");
+    ASSERT_NO_FATAL_FAILURE(AddSkeleton("PiggyInstantOpenTest", skeleton));
+    ASSERT_NO_FATAL_FAILURE(Load("SpineAnim:PiggyInstantOpenTest"));
+    NimbrelEventManager::AddEvent("e1", Grant("PIGGYBANK-1", "coins", 5000));
+    PopUpPiggyBreakOpen& popup = Open();
+    for (int tap = 1; tap <= 5; ++tap)
+        Tap(popup);
+    EXPECT_EQ(Animation(popup), "Break_Open");
+    EXPECT_EQ(Credited(), std::vector<std::string>{Reward("e1")});
+    PastFade();
+    EXPECT_FALSE(popup.IsActive());
+}
+
 // The game's own popup over the sample data, drawn headless.
 class PiggyBreakOpenPicture : public testing::Test
 {

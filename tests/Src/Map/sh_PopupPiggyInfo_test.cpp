@@ -1,6 +1,6 @@
 // The piggy bank's info pages over layouts of our own (tiers 1 to 3 with their texts, three banks
-// idling from no offset, 0.25 and an offset below 0): the swipe, the way back to the main popup, the tier
-// values.
+// idling from no offset, 0.25 and an offset below 0, and one whose value objects are partly no texts):
+// the swipe, the way back to the main popup, the tier values.
 #include "Src/Map/sh_PopupPiggyInfo.h"
 
 #include "Framework/Core/Input/ovMappedInput.h"
@@ -8,8 +8,10 @@
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Src/Map/PiggyPopupFixture.h"
 #include "Src/sh_TouchConditions.h"
+#include "support/LogCapture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace PiggyInfoTests
 {
@@ -23,6 +25,7 @@ using Skyhaul::PopupPiggyInfo;
 constexpr const char* kInfoUnits = R"(<UI><Units>
   <Unit ID="PiggyPopUp_Page1" ResourceID="Layout2D:Info1" Class="PiggyPopUp_Page1" Popup="true"/>
   <Unit ID="PiggyPopUp_Page2" ResourceID="Layout2D:Info2" Class="PiggyPopUp_Page2" Popup="true"/>
+  <Unit ID="PiggyInfoBroken" ResourceID="Layout2D:InfoBroken" Class="PiggyPopUp_Page1" Popup="true"/>
   <Unit ID="Popup_PiggyBankMain" ResourceID="Layout2D:Plain3" Popup="true"/>
   <Unit ID="Map" ResourceID="Layout2D:Plain1"/>
 </Units></UI>)";
@@ -41,6 +44,15 @@ std::string InfoLayout()
                    PiggyPopupText("PiggyValue_" + n);
     }
     return LayoutTest::LayoutXml("1.8", objects);
+}
+
+// Tier 1's worth and tier 2's coins are no text objects.
+std::string BrokenInfoLayout()
+{
+    using PiggyPopupTests::PiggyPopupObject;
+    return LayoutTest::LayoutXml("1.8",
+                                 PiggyPopupText("CoinsText_1") + PiggyPopupObject("Dummy", "PiggyValue_1") +
+                                     PiggyPopupObject("Dummy", "CoinsText_2") + PiggyPopupText("GemsText_2"));
 }
 
 nlohmann::json InfoBank(int32_t maxTier)
@@ -64,8 +76,9 @@ protected:
         PiggyPopupTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(
-            LoadPiggyUnits(kInfoUnits, {{"Info1", InfoLayout()}, {"Info2", InfoLayout()}}));
+        ASSERT_NO_FATAL_FAILURE(LoadPiggyUnits(
+            kInfoUnits,
+            {{"Info1", InfoLayout()}, {"Info2", InfoLayout()}, {"InfoBroken", BrokenInfoLayout()}}));
     }
     PopupPiggyInfo& Open(const char* page)
     {
@@ -175,6 +188,19 @@ TEST_F(PiggyInfoTest, WithoutTheBanksOfferThePagesShowNoValues)
     PopupPiggyInfo& page = Open(PopupPiggyInfo::kPage1);
     EXPECT_EQ(TextOf(page, "CoinsText_1"), "-");
     EXPECT_TRUE(Visible(page, "PiggyValue_2"));
+}
+
+// The server's tier count and the layout's objects are outside input: a huge count and values that have
+// no text object to go to show what they can.
+TEST_F(PiggyInfoTest, AHugeTierCountAndObjectsThatAreNoTextsShowTheRest)
+{
+    ASSERT_NO_FATAL_FAILURE(SetBank(InfoBank(std::numeric_limits<int32_t>::max())));
+    TestSupport::LogCapture log;
+    PopupPiggyInfo& page = Open("PiggyInfoBroken");
+    EXPECT_EQ(TextOf(page, "CoinsText_1"), "@ 1000");
+    EXPECT_EQ(TextOf(page, "GemsText_2"), "@ 20");
+    EXPECT_TRUE(log.Contains("PopupPiggyInfo PiggyInfoBroken: PiggyValue_1 is no text object"));
+    EXPECT_TRUE(log.Contains("PopupPiggyInfo PiggyInfoBroken: CoinsText_2 is no text object"));
 }
 }
 }

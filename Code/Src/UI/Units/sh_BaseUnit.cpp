@@ -560,6 +560,14 @@ void BaseUnit::DeleteFadePlayers()
     m_FadeOut.reset();
 }
 
+void BaseUnit::HideThroughDialogs(bool fade)
+{
+    if (DialogManager* dialogs = DialogManager::GetInstance()) {
+        Orvane::UI::ActionParameters hide(GetId(), "", fade, false, false, nullptr, "", 0);
+        dialogs->HideUnit(&hide);
+    }
+}
+
 void BaseUnit::FitRootToWorld()
 {
     Orvane::Layout::CLayout2D* layout = GetLayout();

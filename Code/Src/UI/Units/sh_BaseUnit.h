@@ -213,6 +213,8 @@ protected:
     // For an overlay drawn in the flight scene's space: the layout's root scaled by the shared world
     // matrix's vertical scale on both axes and placed at its translation.
     void FitRootToWorld();
+    // Asks the dialog manager to hide this unit; nothing without one.
+    void HideThroughDialogs(bool fade);
 
 private:
     // A clone of the scene's loaded layout with its controls, hidden.

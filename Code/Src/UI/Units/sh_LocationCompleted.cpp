@@ -82,6 +82,9 @@ void LocationCompleted::Activate(bool fade)
     PlayLayoutSound(m_OnActivateSound);
     m_ClaimDelay = 0.0f;
     StartStars();
+    // Without stars to wait for the claim would never open.
+    if (m_ClaimDelay <= 0.0f && m_ClaimButton)
+        m_ClaimButton->SetEnabled(true);
     StartGift();
     m_Claimed = false;
     ShowTexts();
@@ -225,8 +228,9 @@ bool LocationCompleted::Update(float dt)
         }
     }
     Orvane::CSpineAnimation* gift = LocationCompletedSkeleton(m_GiftAnim);
-    if (m_Claimed && gift) {
-        if (gift->IsPlaying(0)) {
+    // Without a gift to open, the claim pays and closes at once.
+    if (m_Claimed) {
+        if (gift && gift->IsPlaying(0)) {
             const char* current = gift->GetCurrentAnimationName(0);
             if (m_Reward > 0 && Orvane::UI::TextIs(current, kLocationCompletedOpenGems) &&
                 gift->GetAnimationProgress(0) >= kPayProgress)
@@ -237,7 +241,8 @@ bool LocationCompleted::Update(float dt)
             m_Claimed = false;
             HideSelf();
         }
-        FollowNumbersSlot();
+        if (gift)
+            FollowNumbersSlot();
     }
     return BaseUnit::Update(dt);
 }
@@ -251,6 +256,8 @@ void LocationCompleted::OnClaim(Orvane::UI::ActionParameters*)
         gift->SetAnimation(kLocationCompletedOpenGems, false, 0);
         LocationCompletedPlayOnce(m_OnClaimSound);
         RegisterUnitAnimation(GetId(), m_GiftAnim);
+    } else {
+        Plinth::Log("LocationCompleted %s: no gift to open; the reward is paid at once\n", GetId());
     }
     if (m_RewardValue) {
         m_RewardValue->SetVisible(true);
@@ -292,10 +299,6 @@ void LocationCompleted::HideSelf()
 {
     if (m_GiftAnim)
         UnregisterUnitAnimation(m_GiftAnim);
-    DialogManager* dialogs = DialogManager::GetInstance();
-    if (!dialogs)
-        return;
-    Orvane::UI::ActionParameters hide(GetId(), "", false, false, false, nullptr, "", 0);
-    dialogs->HideUnit(&hide);
+    HideThroughDialogs(false);
 }
 }

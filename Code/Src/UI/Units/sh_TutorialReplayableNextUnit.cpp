@@ -32,8 +32,7 @@ bool TutorialReplayableNextUnit::Update(float dt)
     if (dialogs->GetTopUnit() == this) {
         dialogs->HideTopUnit(true);
     } else {
-        Orvane::UI::ActionParameters hide(GetId(), "", true, false, false, nullptr, "", 0);
-        dialogs->HideUnit(&hide);
+        HideThroughDialogs(true);
     }
     return result;
 }

@@ -1,7 +1,8 @@
 // The location-completed popup over the game's own layout and skeletons ("Start_2" 0.7 s, "Start_3"
 // 1 s after the stars' delay of 0.1 s; the gift's "Open_Gems" 1 s), in location 7's flight: which stars
 // and text each result shows, when the claim opens, that the gems are paid once at 90 % of the
-// opening, and that the popup closes when the opening ends, a reward of 0 included.
+// opening, and that the popup closes when the opening ends, a reward of 0 included; and over a layout
+// without stars and gift.
 #include "Src/UI/Units/sh_LocationCompleted.h"
 
 #include "Framework/Layout/ovLayout2D.h"
@@ -174,6 +175,29 @@ TEST_F(LocationCompletedTest, TheGemsArePaidOnceAtNinetyPercentAndThePopupCloses
         EXPECT_EQ(Skyhaul::CountUnitAnimations(), 0u);
         CloseAndUnload();
     }
+}
+
+// A layout with the claim button but neither stars nor gift: nothing to wait for, so the claim opens
+// at once, pays and closes.
+TEST_F(LocationCompletedTest, WithoutStarsAndGiftTheClaimOpensAtOnceAndPays)
+{
+    m_Popup = dynamic_cast<LocationCompleted*>(Dialogs().LoadUnit(
+        LocationCompleted::kUnitId, "Layout2D:GUI.Units.PresentScreen", "LocationCompleted"));
+    ASSERT_NE(m_Popup, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Open(30, false));
+    ASSERT_EQ(m_Popup->GetStars(), nullptr);
+    ASSERT_EQ(m_Popup->GetGift(), nullptr);
+    ASSERT_NE(m_Popup->GetControl(LocationCompleted::kClaimButton), nullptr);
+    // Input reaches the popup only once it is in.
+    for (int frame = 0; frame < 20 && !m_Popup->IsActive(); ++frame)
+        Frames(1);
+    ASSERT_TRUE(m_Popup->IsActive());
+    EXPECT_TRUE(Claim().IsEnabled());
+    m_Popup->OnClaim(nullptr);
+    Frames(10);
+    EXPECT_EQ(Data().GetGems(), 30);
+    EXPECT_TRUE(m_Popup->IsInactive());
+    CloseAndUnload();
 }
 
 TEST_F(LocationCompletedTest, TheShowingReportsTheLocationsEndAndItsReward)

@@ -81,6 +81,24 @@ bool ReadPlainFileName(const nlohmann::json& value, std::string& out, std::strin
     return true;
 }
 
+bool ReadFolderList(const nlohmann::json& value, std::vector<std::string>& out, std::string& problem)
+{
+    if (!value.is_array()) {
+        problem = "must be a list of absolute folder paths, not " + value.dump();
+        return false;
+    }
+    std::vector<std::string> folders;
+    for (const nlohmann::json& entry : value) {
+        if (!entry.is_string() || entry.get<std::string>().empty() || entry.get<std::string>()[0] != '/') {
+            problem = "must hold absolute folder paths only, not " + entry.dump();
+            return false;
+        }
+        folders.push_back(entry.get<std::string>());
+    }
+    out = std::move(folders);
+    return true;
+}
+
 // The link service and the previews take secure-web addresses only.
 bool ReadHttpsUrl(const nlohmann::json& value, std::string& out, std::string& problem)
 {
@@ -156,6 +174,18 @@ void ParseBundleSettings(const std::string& text, const std::string& name, Bundl
         } else if (key == "ServicesAnswersFile") {
             if (!ReadPlainFileName(value, settings.servicesAnswersFile, problem))
                 fallback = "no answers file";
+        } else if (key == "SystemFontFolders") {
+            if (!ReadFolderList(value, settings.systemFontFolders, problem))
+                fallback = nlohmann::json(defaults.systemFontFolders).dump();
+        } else if (key == "SystemFontFile") {
+            if (!ReadPlainFileName(value, settings.systemFontFile, problem))
+                fallback = Quoted(defaults.systemFontFile);
+        } else if (key == "ColorEmojiFontFile") {
+            if (!ReadPlainFileName(value, settings.colorEmojiFontFile, problem))
+                fallback = Quoted(defaults.colorEmojiFontFile);
+        } else if (key == "ColorEmojiFontName") {
+            if (!ReadText(value, settings.colorEmojiFontName, problem))
+                fallback = Quoted(defaults.colorEmojiFontName);
         } else {
             // A misspelt key would otherwise leave its default in place without a word.
             warnings.push_back(name + ": unknown key " + Quoted(key) + " is ignored");

@@ -5,7 +5,9 @@
 //    "CFBundleShortVersionString": "1.0", "CFBundleDisplayName": "Skyhaul",
 //    "TermsAndConditionsURL": "https://...",
 //    "DynamicLinksDomain": "https://...", "InviteImageURL": "https://...",
-//    "ServicesAnswersFile": "Sample.json", "playerErrorUrl": "https://...", "StorePageURL": "https://..."}
+//    "ServicesAnswersFile": "Sample.json", "playerErrorUrl": "https://...", "StorePageURL": "https://...",
+//    "SystemFontFolders": ["/usr/share/fonts/...", ...], "SystemFontFile": "DejaVuSans.ttf",
+//    "ColorEmojiFontFile": "NotoColorEmoji.ttf", "ColorEmojiFontName": "Noto Color Emoji"}
 // Every key may be left out; the phone's default stands for a missing or bad one.
 #pragma once
 
@@ -35,6 +37,15 @@ struct BundleSettings
     // A file in the data folder's services/ whose answers stand in for the game services; none when
     // empty. A plain file name, so that it cannot reach outside that folder.
     std::string servicesAnswersFile;
+    // The device's font folders that player names fall back to, where Debian's DejaVu and Noto
+    // colour emoji packages install their files; absolute paths.
+    std::vector<std::string> systemFontFolders = {"/usr/share/fonts/truetype/dejavu",
+                                                  "/usr/share/fonts/truetype/noto"};
+    // The file of the platform's UI font in those folders, and the file of its colour emoji font
+    // with the platform font name that font is loaded by.
+    std::string systemFontFile = "DejaVuSans.ttf";
+    std::string colorEmojiFontFile = "NotoColorEmoji.ttf";
+    std::string colorEmojiFontName = "Noto Color Emoji";
 };
 
 constexpr const char* kServicesAnswersFolder = "services/";

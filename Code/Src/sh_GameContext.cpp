@@ -65,7 +65,8 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/Units/sh_StartScreen.h"
-#include "Src/UI/sh_PlayerNameFontFallback.h"
+#include "Src/UI/sh_FontFallbackTable.h"
+#include "Src/UI/sh_PlayerNameFont.h"
 #include "Src/Upgrades/sh_AutoCookerManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/Utilities/sh_ManageRenderNode.h"
@@ -231,7 +232,7 @@ GameContext::~GameContext()
     m_BoughtUnlimitedFuelNotice.reset();
     m_FuelGenerationManager.reset();
     m_EventHelper.reset();
-    PlayerNameFontFallback::Clear();
+    FontFallbackTable::Destroy();
     m_TutorialManager.reset();
     // Riders get their placement back while their layouts are still there.
     m_AnimatedObjectManager->Clear();
@@ -312,7 +313,7 @@ void GameContext::Init()
         BindTouchConditions(m_InputConditions);
     }
     m_ResourceManager->InitScript();
-    PlayerNameFontFallback::Build();
+    BuildFontFallbackTable();
     m_SavesHelper->Init();
     m_ScriptManager->Init(m_Application, this);
     KettleCore::Utilities::DebugGeometryRenderer::GetInstance()->InitScript();

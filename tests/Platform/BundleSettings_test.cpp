@@ -26,6 +26,11 @@ void ExpectDefaults(const BundleSettings& s)
     EXPECT_EQ(s.dynamicLinksDomain, "https://links.harbrook.example/skyhaul");
     EXPECT_EQ(s.inviteImageUrl, "https://www.harbrook.example/skyhaul/invite.png");
     EXPECT_EQ(s.servicesAnswersFile, "");
+    EXPECT_EQ(s.systemFontFolders, (std::vector<std::string>{"/usr/share/fonts/truetype/dejavu",
+                                                             "/usr/share/fonts/truetype/noto"}));
+    EXPECT_EQ(s.systemFontFile, "DejaVuSans.ttf");
+    EXPECT_EQ(s.colorEmojiFontFile, "NotoColorEmoji.ttf");
+    EXPECT_EQ(s.colorEmojiFontName, "Noto Color Emoji");
 }
 }
 
@@ -44,7 +49,11 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
         "InviteImageURL": "https://kite.example/invite.png",
         "ServicesAnswersFile": "Kite answers.json",
         "playerErrorUrl": "https://kite.example/error",
-        "StorePageURL": "https://kite.example/store"
+        "StorePageURL": "https://kite.example/store",
+        "SystemFontFolders": ["/opt/fonts", "/srv/more fonts"],
+        "SystemFontFile": "Kite.ttf",
+        "ColorEmojiFontFile": "KiteEmoji.ttc",
+        "ColorEmojiFontName": "Kite Emoji"
     })");
     BundleSettings s;
     std::vector<std::string> warnings;
@@ -62,6 +71,10 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
     EXPECT_EQ(s.servicesAnswersFile, "Kite answers.json");
     EXPECT_EQ(s.playerErrorUrl, "https://kite.example/error");
     EXPECT_EQ(s.storePageUrl, "https://kite.example/store");
+    EXPECT_EQ(s.systemFontFolders, (std::vector<std::string>{"/opt/fonts", "/srv/more fonts"}));
+    EXPECT_EQ(s.systemFontFile, "Kite.ttf");
+    EXPECT_EQ(s.colorEmojiFontFile, "KiteEmoji.ttc");
+    EXPECT_EQ(s.colorEmojiFontName, "Kite Emoji");
 }
 
 TEST(BundleSettings, KeysLeftOutKeepTheirDefaults)
@@ -148,6 +161,23 @@ TEST(BundleSettings, EachBadValueGivesOneMessageAndItsDefault)
          "no answers file is used"},
         {R"({"ServicesAnswersFile": ".."})",
          "S.json: ServicesAnswersFile must be a plain file name, not \"..\"; no answers file is used"},
+        {R"({"SystemFontFolders": "/usr/share/fonts"})",
+         "S.json: SystemFontFolders must be a list of absolute folder paths, not \"/usr/share/fonts\"; "
+         "[\"/usr/share/fonts/truetype/dejavu\",\"/usr/share/fonts/truetype/noto\"] is used"},
+        {R"({"SystemFontFolders": ["/usr/share/fonts", "fonts"]})",
+         "S.json: SystemFontFolders must hold absolute folder paths only, not \"fonts\"; "
+         "[\"/usr/share/fonts/truetype/dejavu\",\"/usr/share/fonts/truetype/noto\"] is used"},
+        {R"({"SystemFontFolders": [7]})",
+         "S.json: SystemFontFolders must hold absolute folder paths only, not "
+         "7; [\"/usr/share/fonts/truetype/dejavu\",\"/usr/share/fonts/"
+         "truetype/noto\"] is used"},
+        {R"({"SystemFontFile": "fonts/Sans.ttf"})", "S.json: SystemFontFile must be a plain file name, not "
+                                                    "\"fonts/Sans.ttf\"; \"DejaVuSans.ttf\" is used"},
+        {R"({"ColorEmojiFontFile": ""})", "S.json: ColorEmojiFontFile must be a file name that is not empty, "
+                                          "not \"\"; \"NotoColorEmoji.ttf\" is used"},
+        {R"({"ColorEmojiFontName": false})",
+         "S.json: ColorEmojiFontName must be a text that is not empty, not "
+         "false; \"Noto Color Emoji\" is used"},
         {R"({"CFBundleVersoin": 3})", "S.json: unknown key \"CFBundleVersoin\" is ignored"},
         {R"({"CFBundleVersion": 3)", "S.json: not a JSON object; the defaults are used"},
         {R"(["CFBundleVersion", 3])", "S.json: not a JSON object; the defaults are used"},

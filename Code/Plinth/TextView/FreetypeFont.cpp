@@ -378,4 +378,11 @@ bool Font::HasNoColrV1Table() const
         return true;
     return version[0] == 0 && version[1] == 0;
 }
+
+bool Font::HasColrTable() const
+{
+    FT_Face face = m_State->face;
+    FT_ULong length = 0;
+    return face != nullptr && FT_Load_Sfnt_Table(face, TTAG_COLR, 0, nullptr, &length) == 0 && length > 0;
+}
 }

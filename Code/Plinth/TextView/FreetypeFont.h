@@ -51,6 +51,8 @@ public:
     std::vector<uint32_t> GetCharacterCodes() const;
     // True when the face has no readable "COLR" table or its version is 0; false without a face.
     bool HasNoColrV1Table() const;
+    // True when the face carries a "COLR" table (colour layers) of any version.
+    bool HasColrTable() const;
 
     bool HasFace() const;
     const std::string& GetPath() const { return m_Path; }

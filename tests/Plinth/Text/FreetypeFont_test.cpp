@@ -4,6 +4,7 @@
 #include "Plinth/TextView/FreetypeFont.h"
 
 #include "SystemFonts.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,21 @@ TEST_F(FreetypeFont, CharacterCodesFollowTheCharacterMap)
     EXPECT_TRUE(std::binary_search(codes.begin(), codes.end(), kGrinningFace));
     EXPECT_FALSE(std::binary_search(codes.begin(), codes.end(), kMissingCodePoint));
     EXPECT_TRUE(font->HasNoColrV1Table());
+}
+
+// A colour-layer table is found by its tag, whatever its version; the Debian fonts carry none.
+TEST_F(FreetypeFont, AColourLayerTableIsFoundByItsTag)
+{
+    TestSupport::TempDir dir;
+    std::string bytes = TestSupport::ReadFile("/" + TextTest::DejaVuSans());
+    // The directory's first table renamed: the face still opens, and now lists a "COLR".
+    ASSERT_EQ(bytes.compare(12, 4, "FFTM"), 0);
+    bytes.replace(12, 4, "COLR");
+    dir.WriteFile("Layered.ttf", bytes);
+    EXPECT_TRUE(Open((dir.Path() + "Layered.ttf").substr(1), 16)->HasColrTable());
+    for (const std::string& path : {TextTest::DejaVuSans(), TextTest::EmojiFont()})
+        EXPECT_FALSE(Open(path, 16)->HasColrTable()) << path;
+    EXPECT_FALSE(Font("no/such/font.ttf", kFlags).HasColrTable());
 }
 
 // An optional font whose file is missing, or is no font, answers as a font without glyphs.

@@ -173,6 +173,7 @@ void Options::ForgetLayout()
     m_LanguageNameText = nullptr;
     m_GearsAnim = nullptr;
     m_PlayerNameText = nullptr;
+    m_PlayerName = PlayerNameText();
     m_CurrentAvatar = nullptr;
     m_AccountProfile = nullptr;
     m_Rows.clear();
@@ -506,11 +507,11 @@ void Options::UpdateProfileView()
 {
     if (!m_ProfileManager)
         return;
-    // TODO: the name goes through the player-name markup once the fallback fonts exist; until then
-    // it is shown as it is.
     const std::string name = TextHelper::CodePointsToUtf8(m_ProfileManager->GetName());
-    if (m_PlayerNameText && !name.empty())
-        TextHelper::SetPlainText(m_PlayerNameText, "%s", name.c_str());
+    if (m_PlayerNameText && !name.empty()) {
+        m_PlayerName = MakePlayerNameText(name);
+        ShowPlayerNameText(m_PlayerNameText, m_PlayerName);
+    }
     if (m_CurrentAvatar)
         StandInLog::Record(
             StandInCall("PlayerProfileAvatarSelector::SetAvatar", m_ProfileManager->GetAvatar()));

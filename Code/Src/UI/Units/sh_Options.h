@@ -10,6 +10,7 @@
 #include "Core/Event/sh_EventHandler.h"
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
+#include "Src/UI/sh_PlayerNameFont.h"
 
 #include <cstdint>
 #include <functional>
@@ -133,6 +134,8 @@ private:
     Orvane::Layout::CSpineAnimObject* m_GearsAnim = nullptr;
     std::vector<std::unique_ptr<AccountRow>> m_Rows;
     Orvane::Layout::CTextObject* m_PlayerNameText = nullptr;
+    // Keeps the fallback fonts of the shown name requested.
+    PlayerNameText m_PlayerName;
     Orvane::UI::Control* m_CurrentAvatar = nullptr;
     Orvane::UI::Control* m_AccountProfile = nullptr;
 };

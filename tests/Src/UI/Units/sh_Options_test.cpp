@@ -22,6 +22,7 @@
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/UI/Units/sh_Factories.h"
+#include "Src/UI/sh_FontFallbackTable.h"
 #include "Src/sh_GameConfigs.h"
 #include "support/LogCapture.h"
 #include "support/SaveRecordWriter.h"
@@ -288,6 +289,15 @@ TEST_F(OptionsTest, OnlyTheAvatarSelectionClosingRefreshesTheProfileView)
     options.Activate(false);
     options.Update(1.0f);
     ASSERT_TRUE(options.IsActive());
+    // The name is drawn through the fallback table, here one font over ASCII.
+    auto* table = new Skyhaul::FontFallbackTable();
+    auto* sans = new Skyhaul::FallbackFontEntry();
+    sans->fontTag = U"{font:Sans-Regular}{size:1.00em}";
+    std::vector<uint32_t> ascii;
+    for (uint32_t c = 0x20; c < 0x7F; ++c)
+        ascii.push_back(c);
+    table->AddFontRanges(sans, ascii);
+    Skyhaul::FontFallbackTable::SetInstance(table);
     m_Profile->SetName(KettleCore::Utilities::TextHelper::Utf8ToCodePoints("100% Ace"));
     m_Profile->SetAvatar(7);
     Skyhaul::StandInLog::Clear();
@@ -296,8 +306,9 @@ TEST_F(OptionsTest, OnlyTheAvatarSelectionClosingRefreshesTheProfileView)
     EXPECT_STREQ(Text("Name"), "-");
     EXPECT_FALSE(Skyhaul::StandInLog::Contains(avatarShown));
     Skyhaul::EventHelper::SendEvent("DeactivatedUnit", "Name", "PlayerProfileAvatarSelection");
-    EXPECT_STREQ(Text("Name"), "100% Ace");
+    EXPECT_STREQ(Text("Name"), "{font:Sans-Regular}{size:1.00em}100% Ace{:}{:}");
     EXPECT_TRUE(Skyhaul::StandInLog::Contains(avatarShown));
+    Skyhaul::FontFallbackTable::Destroy();
 }
 
 TEST_F(OptionsTest, TheSupportTextReachesTheClipboardLineByLine)

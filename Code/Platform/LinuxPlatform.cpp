@@ -401,6 +401,10 @@ void LinuxPlatform::HandleEvent(const SDL_Event& e)
     case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_BACKSPACE && OpenGLView::IsFirstResponder())
             OpenGLView::DeleteBackward();
+        // SDL sends no text for Return; the phone's keyboard types a line break.
+        else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                 OpenGLView::IsFirstResponder())
+            OpenGLView::InsertText("\n");
         break;
     default:
         break;

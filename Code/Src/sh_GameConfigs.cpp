@@ -44,6 +44,11 @@ const tinyxml2::XMLElement* ConfigChild(const tinyxml2::XMLElement* parent, cons
 }
 }
 
+const char* GameConfigs::GetLanguageId(int32_t language)
+{
+    return language >= 0 && language < kLanguageCount ? kGameConfigsLanguageIds[language] : nullptr;
+}
+
 int32_t GameConfigs::s_AfterKitchenRowOffset = kBuiltinAfterKitchenRowOffset;
 int32_t GameConfigs::s_BeforePantryRowOffset = kBuiltinBeforePantryRowOffset;
 int32_t GameConfigs::s_AfterPantryRowOffset = kBuiltinAfterPantryRowOffset;

@@ -89,6 +89,9 @@ public:
 
     // Null before the game context creates the object and after it is gone.
     static GameConfigs* GetInstance();
+    // The configuration's ID of a language index ("UK", "ZH_HANS"); null outside 0 to 22. The text
+    // lives for the whole run.
+    static const char* GetLanguageId(int32_t language);
 
     // Remembers the context (not owned), then reads the languages, the fuel exchange, the tag values
     // and the location requirements, in this order. Each table is emptied first.

@@ -42,11 +42,15 @@ TEST(MemoryReadStream, ReadsCopyTheNextBytesUntilZeroAtTheEnd)
     EXPECT_EQ(stream.GetRemaining(), 0u);
 
     CMemoryReadStream small(bytes.data(), 5);
+    EXPECT_EQ(small.Read(piece, 0), 0u) << "a request for nothing before the end";
+    EXPECT_EQ(small.GetRemaining(), 5u);
     EXPECT_EQ(small.Read(piece, 3), 3u);
     EXPECT_EQ(small.Read(piece, 3), 2u);
     EXPECT_EQ(std::string(piece, 2), bytes.substr(3, 2));
     CMemoryReadStream empty(nullptr, 10);
     EXPECT_EQ(empty.Read(piece, sizeof(piece)), 0u);
+    CMemoryReadStream none(bytes.data(), 0);
+    EXPECT_EQ(none.Read(piece, sizeof(piece)), 0u);
 }
 
 std::string Inflate(const std::string& stream, uint32_t count, bool* ok)

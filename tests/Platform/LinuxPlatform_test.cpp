@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 
 #include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -124,6 +125,41 @@ TEST_F(HeadlessPlatform, ScriptedInputReachesTheTouchBufferAndTheKeyboard)
     EXPECT_TRUE(Plinth::Input::WasTouchReleased(0));
     EXPECT_STREQ(Plinth::Platform::GetKeyboardText(), "h");
     EXPECT_FALSE(Plinth::Platform::PumpEvents());
+    Plinth::Platform::SetKeyboardTextCallback(nullptr);
+}
+
+namespace
+{
+// A key press as SDL delivers it from the window's event queue.
+void PressKey(SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+}
+
+TEST_F(HeadlessPlatform, ReturnTypesALineBreakWhileTheKeyboardIsShown)
+{
+    Start(LaunchSettings());
+    Plinth::Platform::SetKeyboardTextCallback([](const char* text) { g_Text = text; });
+    for (const SDL_Keycode key : {SDLK_RETURN, SDLK_KP_ENTER}) {
+        SCOPED_TRACE(SDL_GetKeyName(key));
+        g_Text.clear();
+        Plinth::Platform::SetKeyboardText("Ann");
+        PressKey(key);
+        EXPECT_TRUE(Plinth::Platform::PumpEvents());
+        EXPECT_STREQ(Plinth::Platform::GetKeyboardText(), "Ann") << "no keyboard, no text";
+        EXPECT_EQ(g_Text, "");
+        Plinth::Platform::ShowKeyboard();
+        PressKey(key);
+        EXPECT_TRUE(Plinth::Platform::PumpEvents());
+        EXPECT_STREQ(Plinth::Platform::GetKeyboardText(), "Ann\n");
+        EXPECT_EQ(g_Text, "Ann\n");
+        Plinth::Platform::HideKeyboard();
+    }
     Plinth::Platform::SetKeyboardTextCallback(nullptr);
 }
 

@@ -1065,3 +1065,23 @@ TEST(Program, AnAnswersFileThatIsRefusedLeavesTheGameOffline)
         << r.output;
     EXPECT_EQ(r.output.find("answers read from"), std::string::npos) << r.output;
 }
+
+// The management screen's name entry, its box typed into with the scripted keyboard lines: a slip taken
+// back with backspace, then an accented letter and Cyrillic, which the name markup draws with the system
+// UI font; the caret stands after the last letter.
+TEST(Program, TheNameEntrysBoxShowsTheNameTypedOnTheKeyboard)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "name.png";
+    const Result r = RunProgram("--frames 392 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "NameEntry.input --screenshot " +
+                                    png + ReturningPlayerData(data),
+                                dir.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    // The box in the middle, half the size.
+    const std::vector<uint8_t> box = ShrunkBox(png, 408, 284, 464, 94, 2);
+    ASSERT_FALSE(box.empty());
+    TestSupport::ExpectLikeGoldenImage(box, 232, 47, std::string(SKYHAUL_UI_GOLDEN_DATA) + "name_entry.png",
+                                       {24, 0.01});
+}

@@ -226,9 +226,11 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Popup_RequestNotResponding", "Base", true},
         {"Popup_InvalidDate", "Base", true},
         {"Popup_QuitConfirmation", "Base", true},
+        {"Popup_TermsOfService", "PopupTermsOfService", true},
         {"UnitSample", "Base", true},
         {"ControlSample", "Base", true},
         {"ListSample", "Base", true},
+        {"NameEntry", "Base", true},
         {"SampleUnit", "", false},
         {"SamplePopup", "", false},
         {"Options", "Options", true},
@@ -268,6 +270,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"PopupLevelInfo", "PopupLevelInfo", true},
         {"PopupLevelInfoChallenge", "PopupLevelInfoChallenge", true},
         {"LevelSelection", "LevelSelectionUnit", true},
+        {"LanguageSelection", "LanguageSelectionUnit", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);
@@ -312,7 +315,8 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
           {"Options", "Show ManagementScreen Options"},
           {"Sample", "Show ManagementScreen UnitSample"},
           {"Controls", "ShowControlSample ManagementScreen ControlSample"},
-          {"Lists", "ShowListSample ManagementScreen ListSample"}}},
+          {"Lists", "ShowListSample ManagementScreen ListSample"},
+          {"Name", "Show ManagementScreen NameEntry"}}},
         {"HUD_Map",
          {{"Back", "EnterManagement HUD_Map"},
           {"Flight", std::string("RunScript HUD_Map ") + kLoadLocationScript},

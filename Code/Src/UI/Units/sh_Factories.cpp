@@ -42,8 +42,10 @@
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
 #include "Src/UI/Controllers/sh_HorizontalScroller.h"
+#include "Src/UI/Controllers/sh_LanguageSelector.h"
 #include "Src/UI/Controllers/sh_LevelSelector.h"
 #include "Src/UI/Controllers/sh_LevelSelectorChallenge.h"
+#include "Src/UI/Controllers/sh_SaveState.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
@@ -55,6 +57,7 @@
 #include "Src/UI/Controllers/sh_TabSlider.h"
 #include "Src/UI/Controllers/sh_TextChanger.h"
 #include "Src/UI/Controllers/sh_TextControl.h"
+#include "Src/UI/Controllers/sh_TextInputBox.h"
 #include "Src/UI/Controllers/sh_Timer.h"
 #include "Src/UI/Controllers/sh_UpgradeInfo.h"
 #include "Src/UI/Controllers/sh_UpgradeSelector.h"
@@ -65,6 +68,7 @@
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
+#include "Src/UI/Units/sh_LanguageSelectionUnit.h"
 #include "Src/UI/Units/sh_LevelSelectionUnit.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_MapBasicUnit.h"
@@ -78,6 +82,7 @@
 #include "Src/UI/Units/sh_PopupNotEnoughCoinsGems.h"
 #include "Src/UI/Units/sh_PopupNotEnoughGems.h"
 #include "Src/UI/Units/sh_PopupResourcesAdded.h"
+#include "Src/UI/Units/sh_PopupTermsOfService.h"
 #include "Src/UI/Units/sh_PopupTournament.h"
 #include "Src/UI/Units/sh_PopupUnlimitedFuel.h"
 #include "Src/UI/Units/sh_PresentScreen.h"
@@ -107,7 +112,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("Shop", ShopMenu, ShopMenu);
     SKYHAUL_UNIT_ROW("ItemUpgradeDialog", ItemUpgradeDialog, ItemUpgradeDialog);
     SKYHAUL_UNIT_ROW("KitchenUpgradeDialog", KitchenUpgradeDialog, KitchenUpgradeDialog);
-    SKYHAUL_UNIT_ROW("LanguageSelectionUnit", BaseUnit, LanguageSelectionUnit);
+    SKYHAUL_UNIT_ROW("LanguageSelectionUnit", LanguageSelectionUnit, LanguageSelectionUnit);
     SKYHAUL_UNIT_ROW("PlayerProfileAvatarSelectionUnit", BaseUnit, PlayerProfileAvatarSelectionUnit);
     SKYHAUL_UNIT_ROW("LevelSelectionUnit", LevelSelectionUnit, LevelSelectionUnit);
     SKYHAUL_UNIT_ROW("LocationCompleted", LocationCompleted, LocationCompleted);
@@ -124,7 +129,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupErrMsg", PopUpErrMsg, PopUpErrMsg);
     SKYHAUL_UNIT_ROW("PopupLocationUnlocked", PopupLocationUnlocked, PopupLocationUnlocked);
     SKYHAUL_UNIT_ROW("PopupResourcesAdded", PopupResourcesAdded, PopupResourcesAdded);
-    SKYHAUL_UNIT_ROW("PopupTermsOfService", BaseUnit, PopupTermsOfService);
+    SKYHAUL_UNIT_ROW("PopupTermsOfService", PopupTermsOfService, PopupTermsOfService);
     SKYHAUL_UNIT_ROW("PopupFuelNotEnough", PopupNotEnoughFuel, PopupNotEnoughFuel);
     SKYHAUL_UNIT_ROW("PopupCoinsNotEnough", PopupNotEnoughCoins, PopupNotEnoughCoins);
     SKYHAUL_UNIT_ROW("PopupGemsNotEnough", PopupNotEnoughGems, PopupNotEnoughGems);
@@ -183,7 +188,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("FacebookButton", StandInControl, FBButton);
     SKYHAUL_CONTROL_ROW("HorizontalScroller", HorizontalScroller, HorizontalScroller);
     SKYHAUL_CONTROL_ROW("VerticalScroller", VerticalScroller, VerticalScroller);
-    SKYHAUL_CONTROL_ROW("LanguageSelector", StandInControl, LanguageSelector);
+    SKYHAUL_CONTROL_ROW("LanguageSelector", LanguageSelector, LanguageSelector);
     SKYHAUL_CONTROL_ROW("LevelSelector", LevelSelector, LevelSelector);
     SKYHAUL_CONTROL_ROW("LevelSelectorChallenge", LevelSelectorChallenge, LevelSelectorChallenge);
     SKYHAUL_CONTROL_ROW("LocationButton", LocationButton, LocationButton);
@@ -193,7 +198,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("WaitingAvatar", StandInControl, WaitingAvatar);
     SKYHAUL_CONTROL_ROW("OilRigButton", OilRigButton, OilRigButton);
     SKYHAUL_CONTROL_ROW("SaleTimer", StandInControl, SaleTimer);
-    SKYHAUL_CONTROL_ROW("SaveState", StandInControl, SaveState);
+    SKYHAUL_CONTROL_ROW("SaveState", SaveState, SaveState);
     SKYHAUL_CONTROL_ROW("ScoreBoard", ScoreBoard, ScoreBoard);
     SKYHAUL_CONTROL_ROW("ScoreBoardWithCounter", ScoreBoardWithCounter, ScoreBoardWithCounter);
     SKYHAUL_CONTROL_ROW("ScrollBar", ScrollBar, ScrollBar);
@@ -218,7 +223,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("Task", TaskObject, TaskObject);
     SKYHAUL_CONTROL_ROW("TextChanger", TextChanger, TextChanger);
     SKYHAUL_CONTROL_ROW("TextControl", TextControl, TextControl);
-    SKYHAUL_CONTROL_ROW("TextInputBox", StandInControl, TextInputBox);
+    SKYHAUL_CONTROL_ROW("TextInputBox", TextInputBox, TextInputBox);
     SKYHAUL_CONTROL_ROW("Timer", Timer, Timer);
     SKYHAUL_CONTROL_ROW("TournamentTimer", TournamentTimer, TournamentTimer);
     SKYHAUL_CONTROL_ROW("UpgradeInfo", UpgradeInfo, UpgradeInfo);

@@ -46,8 +46,10 @@
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
 #include "Src/UI/Controllers/sh_HoldButton.h"
 #include "Src/UI/Controllers/sh_HorizontalScroller.h"
+#include "Src/UI/Controllers/sh_LanguageSelector.h"
 #include "Src/UI/Controllers/sh_LevelSelector.h"
 #include "Src/UI/Controllers/sh_LevelSelectorChallenge.h"
+#include "Src/UI/Controllers/sh_SaveState.h"
 #include "Src/UI/Controllers/sh_ScoreBoard.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
@@ -59,6 +61,7 @@
 #include "Src/UI/Controllers/sh_TabSlider.h"
 #include "Src/UI/Controllers/sh_TextChanger.h"
 #include "Src/UI/Controllers/sh_TextControl.h"
+#include "Src/UI/Controllers/sh_TextInputBox.h"
 #include "Src/UI/Controllers/sh_Timer.h"
 #include "Src/UI/Controllers/sh_UpgradeInfo.h"
 #include "Src/UI/Controllers/sh_UpgradeSelector.h"
@@ -69,6 +72,7 @@
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/UI/Units/sh_HUDUnitReplayableTutorials.h"
 #include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
+#include "Src/UI/Units/sh_LanguageSelectionUnit.h"
 #include "Src/UI/Units/sh_LevelSelectionUnit.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_MapBasicUnit.h"
@@ -82,6 +86,7 @@
 #include "Src/UI/Units/sh_PopupNotEnoughCoinsGems.h"
 #include "Src/UI/Units/sh_PopupNotEnoughGems.h"
 #include "Src/UI/Units/sh_PopupResourcesAdded.h"
+#include "Src/UI/Units/sh_PopupTermsOfService.h"
 #include "Src/UI/Units/sh_PopupTournament.h"
 #include "Src/UI/Units/sh_PresentScreen.h"
 #include "Src/UI/Units/sh_StartScreen.h"
@@ -259,7 +264,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"Shop", typeid(ShopMenu)},
         {"ItemUpgradeDialog", typeid(Skyhaul::ItemUpgradeDialog)},
         {"KitchenUpgradeDialog", typeid(Skyhaul::KitchenUpgradeDialog)},
-        {"LanguageSelectionUnit", unitFallback},
+        {"LanguageSelectionUnit", typeid(Skyhaul::LanguageSelectionUnit)},
         {"PlayerProfileAvatarSelectionUnit", unitFallback},
         {"LevelSelectionUnit", typeid(LevelSelectionUnit)},
         {"LocationCompleted", typeid(LocationCompleted)},
@@ -276,7 +281,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupErrMsg", typeid(PopUpErrMsg)},
         {"PopupLocationUnlocked", typeid(PopupLocationUnlocked)},
         {"PopupResourcesAdded", typeid(PopupResourcesAdded)},
-        {"PopupTermsOfService", unitFallback},
+        {"PopupTermsOfService", typeid(Skyhaul::PopupTermsOfService)},
         {"PopupFuelNotEnough", typeid(PopupNotEnoughFuel)},
         {"PopupCoinsNotEnough", typeid(PopupNotEnoughCoins)},
         {"PopupGemsNotEnough", typeid(PopupNotEnoughGems)},
@@ -335,7 +340,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"FacebookButton", controlFallback},
         {"HorizontalScroller", typeid(Skyhaul::HorizontalScroller)},
         {"VerticalScroller", typeid(Skyhaul::VerticalScroller)},
-        {"LanguageSelector", controlFallback},
+        {"LanguageSelector", typeid(Skyhaul::LanguageSelector)},
         {"LevelSelector", typeid(LevelSelector)},
         {"LevelSelectorChallenge", typeid(LevelSelectorChallenge)},
         {"LocationButton", typeid(Skyhaul::LocationButton)},
@@ -345,7 +350,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"WaitingAvatar", controlFallback},
         {"OilRigButton", typeid(Skyhaul::OilRigButton)},
         {"SaleTimer", controlFallback},
-        {"SaveState", controlFallback},
+        {"SaveState", typeid(Skyhaul::SaveState)},
         {"ScoreBoard", typeid(ScoreBoard)},
         {"ScoreBoardWithCounter", typeid(ScoreBoardWithCounter)},
         {"ScrollBar", typeid(Skyhaul::ScrollBar)},
@@ -370,7 +375,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"Task", typeid(TaskObject)},
         {"TextChanger", typeid(Skyhaul::TextChanger)},
         {"TextControl", typeid(Skyhaul::TextControl)},
-        {"TextInputBox", controlFallback},
+        {"TextInputBox", typeid(Skyhaul::TextInputBox)},
         {"Timer", typeid(Skyhaul::Timer)},
         {"TournamentTimer", typeid(TournamentTimer)},
         {"UpgradeInfo", typeid(Skyhaul::UpgradeInfo)},

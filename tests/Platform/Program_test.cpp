@@ -884,34 +884,45 @@ TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees
 
 // Level 1 of location 1 played to its end with one star: the win screen's results sequence, caught
 // while the first star's reward box pops over the screen's panel and once it has ended, with the
-// star's reward panel, the level's coins and the score the second star needs.
-TEST(Program, LevelOnesWinScreenPlaysItsResultsSequence)
+// star's reward panel, the level's coins and the score the second star needs. One run per shot, so
+// that the two long runs can go to different shards.
+struct WinScreenShot
 {
-    const struct
-    {
-        int frames;
-        const char* golden;
-    } shots[] = {{810, "win_screen_mid.png"}, {920, "win_screen_end.png"}};
-    for (const auto& shot : shots) {
-        SCOPED_TRACE(shot.golden);
-        TestSupport::TempDir dir;
-        TestSupport::TempDir data;
-        const std::string png = dir.Path() + "win.png";
-        const Result r = RunProgram("--frames " + std::to_string(shot.frames) +
-                                        " --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
-                                        "LevelHud.input --screenshot " +
-                                        png + DataWithAnswers(data, "Sample.json"),
-                                    dir.Path(), "detect_leaks=0");
-        EXPECT_EQ(r.status, 0) << r.output;
-        ExpectInOrder(r.output, {"Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20"});
-        // The panel and the HUD's star counter above it, a quarter of the size, above the notices that
-        // slide in at the foot of the screen.
-        const std::vector<uint8_t> small = ShrunkBox(png, 320, 0, 640, 592, 4);
-        ASSERT_FALSE(small.empty());
-        TestSupport::ExpectLikeGoldenImage(small, 160, 148, std::string(SKYHAUL_UI_GOLDEN_DATA) + shot.golden,
-                                           {24, 0.01});
-    }
+    int frames;
+    const char* golden;
+};
+
+class ProgramWinScreen : public testing::TestWithParam<WinScreenShot>
+{
+};
+
+TEST_P(ProgramWinScreen, LevelOnesWinScreenPlaysItsResultsSequence)
+{
+    const WinScreenShot& shot = GetParam();
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "win.png";
+    const Result r =
+        RunProgram("--frames " + std::to_string(shot.frames) +
+                       " --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA "LevelHud.input --screenshot " +
+                       png + DataWithAnswers(data, "Sample.json"),
+                   dir.Path(), "detect_leaks=0");
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20"});
+    // The panel and the HUD's star counter above it, a quarter of the size, above the notices that
+    // slide in at the foot of the screen.
+    const std::vector<uint8_t> small = ShrunkBox(png, 320, 0, 640, 592, 4);
+    ASSERT_FALSE(small.empty());
+    TestSupport::ExpectLikeGoldenImage(small, 160, 148, std::string(SKYHAUL_UI_GOLDEN_DATA) + shot.golden,
+                                       {24, 0.01});
 }
+
+INSTANTIATE_TEST_SUITE_P(Shots, ProgramWinScreen,
+                         testing::Values(WinScreenShot{810, "win_screen_mid.png"},
+                                         WinScreenShot{920, "win_screen_end.png"}),
+                         [](const testing::TestParamInfo<WinScreenShot>& info) {
+                             return info.param.frames == 810 ? "Mid" : "End";
+                         });
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads
 // it, so it writes no fresh one.

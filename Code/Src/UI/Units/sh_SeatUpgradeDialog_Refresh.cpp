@@ -5,6 +5,7 @@
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Plinth/Log.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"

@@ -146,14 +146,7 @@ void PopUpPiggyBreakOpen::OnLayoutCreated()
 
 void PopUpPiggyBreakOpen::BindObjects()
 {
-    const Orvane::Layout::CLayout2D* layout = GetLayout();
-    if (!layout)
-        return;
-    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-        IObject* object = layout->GetObject(static_cast<int>(i));
-        const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
-        if (!id)
-            continue;
+    ForEachIdentifiedObject([this](IObject* object, const char* id) {
         if (Orvane::UI::TextIs(id, "PiggyMain"))
             m_Piggy = SpineObjectOf(object, id);
         else if (Orvane::UI::TextIs(id, "TextCoins"))
@@ -162,7 +155,7 @@ void PopUpPiggyBreakOpen::BindObjects()
         else if (Orvane::UI::TextIs(id, "TextGems"))
             m_TextGems =
                 static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
-    }
+    });
     m_SoundObjects = CollectSoundObjects();
 }
 

@@ -95,13 +95,9 @@ void PopupPiggyBankMain::OnLayoutCreated()
 {
     if (auto* delegates = dynamic_cast<MyUserDelegates*>(Platform::GetUserDelegates()))
         delegates->RefreshInAppPurchasePrices();
-    Orvane::Layout::CLayout2D* layout = GetLayout();
-    if (!layout)
+    if (!GetLayout())
         return;
-    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-        IObject* object = layout->GetObject(static_cast<int>(i));
-        BindLayoutObject(object, GetObjectStringProperty(object, "UI_ObjectID", nullptr));
-    }
+    ForEachIdentifiedObject([this](IObject* object, const char* id) { BindLayoutObject(object, id); });
     CollectSoundAndTierObjects();
     const auto coins = [this] { return GetShownCoins(); };
     const auto gems = [this] { return GetShownGems(); };
@@ -123,8 +119,6 @@ void PopupPiggyBankMain::OnLayoutCreated()
 
 void PopupPiggyBankMain::BindLayoutObject(IObject* object, const char* id)
 {
-    if (!id)
-        return;
     if (Orvane::UI::TextIs(id, "TextStars"))
         m_TextStars = PiggyText(object);
     else if (Orvane::UI::TextIs(id, "StarReqMin"))

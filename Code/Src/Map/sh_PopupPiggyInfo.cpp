@@ -80,14 +80,7 @@ void PopupPiggyInfo::OnLayoutCreated()
 
 void PopupPiggyInfo::BindObjects()
 {
-    const Orvane::Layout::CLayout2D* layout = GetLayout();
-    if (!layout)
-        return;
-    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-        IObject* object = layout->GetObject(static_cast<int>(i));
-        const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
-        if (!id)
-            continue;
+    ForEachIdentifiedObject([this](IObject* object, const char* id) {
         if (std::strncmp(id, "PiggyAnim", 9) == 0) {
             if (Orvane::Layout::CSpineAnimObject* spine = SpineObjectOf(object, id))
                 m_PiggyAnims[id] = spine;
@@ -104,7 +97,7 @@ void PopupPiggyInfo::BindObjects()
                                         GetId(), id);
                     }
         }
-    }
+    });
 }
 
 void PopupPiggyInfo::Activate(bool fade)

@@ -222,13 +222,9 @@ void PopupPiggyWinScreen::OnLayoutCreated()
 {
     if (auto* delegates = dynamic_cast<MyUserDelegates*>(Platform::GetUserDelegates()))
         delegates->RefreshInAppPurchasePrices();
-    Orvane::Layout::CLayout2D* layout = GetLayout();
-    if (!layout)
+    if (!GetLayout())
         return;
-    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-        IObject* object = layout->GetObject(static_cast<int>(i));
-        BindLayoutObject(object, GetObjectStringProperty(object, "UI_ObjectID", nullptr));
-    }
+    ForEachIdentifiedObject([this](IObject* object, const char* id) { BindLayoutObject(object, id); });
     CollectSoundAndTierObjects();
     if (auto* board = dynamic_cast<ScoreBoardWithCounter*>(GetControl("TextLevelCoins"))) {
         board->SetValueGetter([this] { return GetCoinsValue(); }, false);
@@ -245,8 +241,6 @@ void PopupPiggyWinScreen::OnLayoutCreated()
 
 void PopupPiggyWinScreen::BindLayoutObject(IObject* object, const char* id)
 {
-    if (!id)
-        return;
     if (Orvane::UI::TextIs(id, "PriceText"))
         m_PriceText = PiggyWinText(object);
     else if (Orvane::UI::TextIs(id, "StarGoal"))

@@ -483,19 +483,27 @@ Orvane::Layout::CSoundObject* BaseUnit::SoundObjectOf(IObject* object, const cha
     return sound;
 }
 
+void BaseUnit::ForEachIdentifiedObject(
+    const std::function<void(Orvane::Layout::IObject*, const char*)>& visit) const
+{
+    const Orvane::Layout::CLayout2D* layout = GetLayout();
+    if (!layout)
+        return;
+    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
+        IObject* object = layout->GetObject(static_cast<int>(i));
+        if (const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr))
+            visit(object, id);
+    }
+}
+
 std::map<std::string, Orvane::Layout::CSoundObject*> BaseUnit::CollectSoundObjects() const
 {
     std::map<std::string, Orvane::Layout::CSoundObject*> sounds;
-    const Orvane::Layout::CLayout2D* layout = GetLayout();
-    if (!layout)
-        return sounds;
-    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-        IObject* object = layout->GetObject(static_cast<int>(i));
-        const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
-        if (id && std::strncmp(id, "Sound", 5) == 0)
+    ForEachIdentifiedObject([this, &sounds](IObject* object, const char* id) {
+        if (std::strncmp(id, "Sound", 5) == 0)
             if (Orvane::Layout::CSoundObject* sound = SoundObjectOf(object, id))
                 sounds[id] = sound;
-    }
+    });
     return sounds;
 }
 

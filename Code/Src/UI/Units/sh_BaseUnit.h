@@ -210,6 +210,10 @@ protected:
     // The layout root's objects whose "UI_ObjectID" begins with "Sound", by id; one of another kind is
     // logged and left out.
     std::map<std::string, Orvane::Layout::CSoundObject*> CollectSoundObjects() const;
+    // Each layout object that has a "UI_ObjectID", with that id, in the layout's order; nothing
+    // without a layout.
+    void
+    ForEachIdentifiedObject(const std::function<void(Orvane::Layout::IObject*, const char*)>& visit) const;
     // For an overlay drawn in the flight scene's space: the layout's root scaled by the shared world
     // matrix's vertical scale on both axes and placed at its translation.
     void FitRootToWorld();

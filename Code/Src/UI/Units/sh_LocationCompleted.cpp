@@ -98,12 +98,7 @@ void LocationCompleted::FindObjects()
     m_Effect = nullptr;
     m_RewardValue = m_CompletedUnfinished = m_CompletedAll = nullptr;
     m_OnActivateSound = m_IdleSound = m_OnClaimSound = nullptr;
-    Orvane::Layout::CLayout2D* layout = GetLayout();
-    if (!layout)
-        return;
-    for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-        IObject* object = layout->GetObject(static_cast<int>(i));
-        const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
+    ForEachIdentifiedObject([this](IObject* object, const char* id) {
         if (Orvane::UI::TextIs(id, "GiftAnim"))
             m_GiftAnim = SpineObjectOf(object, id);
         else if (Orvane::UI::TextIs(id, "StarsAnim"))
@@ -122,7 +117,7 @@ void LocationCompleted::FindObjects()
             m_IdleSound = SoundObjectOf(object, id);
         else if (Orvane::UI::TextIs(id, "OnClaimSound"))
             m_OnClaimSound = SoundObjectOf(object, id);
-    }
+    });
 }
 
 // The claim waits for the stars to have come in.

@@ -41,15 +41,12 @@ void PopupUnlimitedFuel::Activate(bool fade)
     using KettleCore::Utilities::TextHelper;
     Orvane::Layout::IObject* oneHour = nullptr;
     Orvane::Layout::IObject* hours = nullptr;
-    if (Orvane::Layout::CLayout2D* layout = GetLayout())
-        for (size_t i = 0; i < layout->GetObjectCount(); ++i) {
-            Orvane::Layout::IObject* object = layout->GetObject(static_cast<int>(i));
-            const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);
-            if (Orvane::UI::TextIs(id, "TimeRemain_1H"))
-                oneHour = TextHelper::CastTextObjectAndPrepare(object);
-            else if (Orvane::UI::TextIs(id, "TimeRemain_XH"))
-                hours = TextHelper::CastTextObjectAndPrepare(object);
-        }
+    ForEachIdentifiedObject([&oneHour, &hours](Orvane::Layout::IObject* object, const char* id) {
+        if (Orvane::UI::TextIs(id, "TimeRemain_1H"))
+            oneHour = TextHelper::CastTextObjectAndPrepare(object);
+        else if (Orvane::UI::TextIs(id, "TimeRemain_XH"))
+            hours = TextHelper::CastTextObjectAndPrepare(object);
+    });
     GameContext* context = GameContext::GetInstance();
     BoughtUnlimitedFuelNotice* notice = context ? context->GetBoughtUnlimitedFuelNotice() : nullptr;
     const uint64_t bought = notice ? notice->GetBoughtTime() : 0;

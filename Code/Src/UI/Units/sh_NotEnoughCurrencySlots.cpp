@@ -117,6 +117,13 @@ void NotEnoughCurrencySlots::PrepareLayout()
     }
 }
 
+void NotEnoughCurrencySlots::AddPositionDummy(IObject* object, std::map<int, IObject*>& dummies)
+{
+    const char* marker = GetObjectStringProperty(object, "AdditionalStringProperty", nullptr);
+    if (marker && std::strcmp(marker, kPosDummyValue) == 0)
+        dummies[GetObjectIntProperty(object, "AdditionalIntProperty", -1)] = object;
+}
+
 void NotEnoughCurrencySlots::CollectPositionDummies()
 {
     Orvane::Layout::CLayout2D* layout = m_Unit.GetLayout();
@@ -125,9 +132,7 @@ void NotEnoughCurrencySlots::CollectPositionDummies()
         return;
     for (size_t i = 0; i < root->GetChildCount(); ++i) {
         IObject* object = root->GetObject(i);
-        const char* marker = GetObjectStringProperty(object, "AdditionalStringProperty", nullptr);
-        if (marker && std::strcmp(marker, kPosDummyValue) == 0)
-            m_PositionDummies[GetObjectIntProperty(object, "AdditionalIntProperty", -1)] = object;
+        AddPositionDummy(object, m_PositionDummies);
         if (!m_RewardText || m_RewardHostId.empty() || object->GetTypeID() != IObject::TypeScene)
             continue;
         const char* id = GetObjectStringProperty(object, "UI_ObjectID", nullptr);

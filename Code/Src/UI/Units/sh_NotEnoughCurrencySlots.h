@@ -109,6 +109,10 @@ public:
     static void PlaceControls(const std::vector<Orvane::UI::Control*>& controls,
                               const std::map<int, std::vector<int>>& positionsByCount,
                               const std::map<int, Orvane::Layout::IObject*>& dummies);
+    // A "PosDummy" marker goes into the markers under its "AdditionalIntProperty"; any other object
+    // is left out.
+    static void AddPositionDummy(Orvane::Layout::IObject* object,
+                                 std::map<int, Orvane::Layout::IObject*>& dummies);
     // Hides and disables the picks, then forgets them.
     static void HideControls(std::vector<Orvane::UI::Control*>& controls);
     // The product on the candidate when it is a purchase button (and, with purchaseButtonsOnly, one

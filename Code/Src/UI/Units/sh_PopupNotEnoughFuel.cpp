@@ -37,8 +37,6 @@ using Orvane::UI::Control;
 using Trigger = ShopSlotSelector::Trigger;
 using PriceTagKind = NotEnoughCurrencySlots::PriceTagKind;
 
-constexpr const char* kFuelPopupClosePrefix = "CloseButton";
-constexpr const char* kFuelPopupPosDummy = "PosDummy";
 // The maker's own account provider, and the location whose levels earn the account-link reward.
 constexpr int32_t kFuelPopupAccountProvider = 8;
 constexpr int32_t kFuelPopupLinkLocation = 1;
@@ -158,8 +156,8 @@ void PopupNotEnoughFuel::OnLayoutCreated()
     CollectPositionDummies();
     AddSlotCandidates();
     for (const auto& entry : GetControlMap())
-        if (entry.second &&
-            entry.first.compare(0, std::strlen(kFuelPopupClosePrefix), kFuelPopupClosePrefix) == 0)
+        if (entry.second && entry.first.compare(0, std::strlen(NotEnoughCurrencySlots::kClosePrefix),
+                                                NotEnoughCurrencySlots::kClosePrefix) == 0)
             m_CloseButton = entry.second;
     SetButtonsTriggers();
     SelectSlotControls();
@@ -278,12 +276,8 @@ void PopupNotEnoughFuel::CollectPositionDummies()
     Orvane::Layout::CContainerObject* root = layout ? layout->GetRoot() : nullptr;
     if (!root)
         return;
-    for (size_t i = 0; i < root->GetChildCount(); ++i) {
-        IObject* object = root->GetObject(i);
-        const char* marker = GetObjectStringProperty(object, "AdditionalStringProperty", nullptr);
-        if (marker && std::strcmp(marker, kFuelPopupPosDummy) == 0)
-            m_PositionDummies[GetObjectIntProperty(object, "AdditionalIntProperty", -1)] = object;
-    }
+    for (size_t i = 0; i < root->GetChildCount(); ++i)
+        NotEnoughCurrencySlots::AddPositionDummy(root->GetObject(i), m_PositionDummies);
     // The picks of a layout without its markers stay where the layout put them.
     std::string missing;
     for (int id = 1; id <= kFuelPopupMarkerCount; ++id)

@@ -108,14 +108,10 @@ Plinth::Font::IBasicFont* FallbackFontFace(const Orvane::CResourceFont* font, bo
 
 bool FallbackFontHasColourLayers(const Orvane::CResourceFont* font)
 {
-    if (font->GetFormat() != Orvane::CResourceFont::FormatFreetype)
-        return false;
-    const Orvane::CResourceFont::SFace* face = font->GetFace(Orvane::CResourceFont::FaceRegular);
-    Plinth::Font::IFont* object = face != nullptr ? face->font.get() : nullptr;
-    if (object == nullptr || object->GetTypeId() != Plinth::TypeIdOf<Plinth::Font::Font>())
-        return false;
-    const auto* freetype = static_cast<const Plinth::Font::Font*>(object);
-    return freetype->HasColrTable();
+    bool hasFace = false;
+    Plinth::Font::IBasicFont* face = FallbackFontFace(font, hasFace);
+    return face != nullptr && font->GetFormat() == Orvane::CResourceFont::FormatFreetype &&
+           static_cast<Plinth::Font::Font*>(face)->HasColrTable();
 }
 
 std::u32string FallbackFontTag(const char* name, float scale)

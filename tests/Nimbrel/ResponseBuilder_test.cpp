@@ -214,20 +214,43 @@ TEST_F(ResponseBuilderTest, OneFailingResultFailsEveryCommandAfterTheSenderHeard
     }
 }
 
-TEST_F(ResponseBuilderTest, NetworkFailuresWhilePausedAreSilentAndEveryFailureIsLoggedOnce)
+TEST_F(ResponseBuilderTest, TransportFailuresWhilePausedAreSilentAndEveryFailureIsLoggedOnce)
 {
     std::vector<bool> silent;
     targets.sender.GetFailCallbacks().Add(
-        [&](ResponseData*, Error* error) { silent.push_back(error->IsWhilePaused()); }, false);
-    manager.OnPause();
-    for (int code :
-         {Error::NoInternetConnection, Error::DecompressionFailed, Error::Timeout, Error::WebSocketClosed}) {
-        auto request = Batch(1);
-        ResponseBuilder builder(&manager, &targets);
-        builder.BuildFailure(*request, code, "");
-        builder.Process();
+        [&](ResponseData*, Error* error) { silent.push_back(error->IsSilent()); }, false);
+    struct Case
+    {
+        const char* domain;
+        int code;
+        bool local; // built on the device rather than read from a reply's "error"
+        bool silentWhilePaused;
+    };
+    const Case cases[] = {
+        {"internal", 0, true, false}, {"internal", 7, true, false}, {"internal", 8, true, true},
+        {"internal", 9, true, true},  {"internal", 10, true, true}, {"internal", 11, true, true},
+        {"internal", 12, true, true}, {"internal", 13, true, true}, {"internal", 14, true, false},
+        {"internal", 9, false, true}, {"basic", 9, false, false},
+    };
+    for (bool paused : {true, false}) {
+        if (paused)
+            manager.OnPause();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.domain) + " " + std::to_string(c.code) + (paused ? " paused" : ""));
+            silent.clear();
+            auto request = Batch(1);
+            ResponseBuilder builder(&manager, &targets);
+            if (c.local)
+                builder.BuildFailure(*request, c.code, "");
+            else
+                builder.BuildFromReply(*request, Fail({{"error", {{"code", c.code}, {"domain", c.domain}}}}));
+            builder.Process();
+            EXPECT_EQ(silent, std::vector<bool>{paused && c.silentWhilePaused});
+        }
+        if (paused)
+            manager.OnResume();
     }
-    manager.OnResume();
+
     auto request = Batch(1);
     ResponseBuilder builder(&manager, &targets);
     builder.BuildFailure(*request, Error::NoInternetConnection, "Internal error: No internet connection.");
@@ -236,7 +259,6 @@ TEST_F(ResponseBuilderTest, NetworkFailuresWhilePausedAreSilentAndEveryFailureIs
         (json{{"error",
                {{"code", 9}, {"domain", "internal"}, {"msg", "Internal error: No internet connection."}}}}));
     builder.Process();
-    EXPECT_EQ(silent, (std::vector<bool>{true, false, true, true, false}));
     const std::string log = platform.Log();
     const std::string line =
         "Nimbrel::ERROR ResponseBuilder::ParseCCRData('Internal error: No internet connection.', '9')\n";

@@ -1,15 +1,18 @@
-#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Context/SessionConnection.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/Codec.h"
+#include "support/ClientFixture.h"
 #include "support/LogCapture.h"
+#include "support/PeerFixture.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 using Nimbrel::Context::Server;
+using Nimbrel::Context::SessionState;
 using Nimbrel::Context::Settings;
 using nlohmann::json;
 
@@ -136,8 +139,9 @@ TEST_F(SettingsTest, LoadMovesAnAccountTokenFromThePlainStoreIntoTheProtectedOne
     EXPECT_EQ(S().GetIdState(Settings::HBID), Settings::Yes);
 }
 
-TEST_F(SettingsTest, ClearPlayerIdsForgetsTheIdentityButNotTheDevice)
+TEST_F(SettingsTest, ClearPlayerIdsForgetsThePlayerButNotTheDevice)
 {
+    platform.stored = {{"Nimbrel::SESSION::PID", "P-7"}, {"Nimbrel::SESSION::OLD_PID", "P-6"}};
     S().SetDeviceId("dev", false);
     S().SetFacebookId("fb", true);
     S().SetGameCenterId("gc", true);
@@ -145,20 +149,86 @@ TEST_F(SettingsTest, ClearPlayerIdsForgetsTheIdentityButNotTheDevice)
     S().SetHarbrookIdToken("acc.sig", false);
     platform.SetStoredString("Nimbrel::NICK", "Ann");
     S().Load();
+    const Nimbrel::Context::SessionConnection& connection = *Client().GetSession()->GetSessionConnection();
+    ASSERT_EQ(Client().GetSession()->GetPlayerId(true), "P-7");
+    ASSERT_EQ(connection.GetOldPlayerId(), "P-6");
     EXPECT_FALSE(S().ClearPlayerIds(true));
     EXPECT_EQ(S().GetFacebookId(), "");
     EXPECT_EQ(S().GetGameCenterId(), "");
     EXPECT_EQ(S().GetAppleId(), "");
     EXPECT_EQ(S().GetHarbrookId(), "");
+    EXPECT_EQ(S().GetHarbrookIdToken(), "");
     EXPECT_EQ(S().GetNick(), "");
     EXPECT_EQ(S().GetDeviceId(), "dev");
+    EXPECT_EQ(Client().GetSession()->GetPlayerId(true), "");
+    EXPECT_EQ(connection.GetOldPlayerId(), "");
     EXPECT_TRUE(ExtraKeys().empty());
     EXPECT_TRUE(platform.protectedStore.empty());
-    EXPECT_EQ(Stored("Nimbrel::NICK"), "");
+    for (const char* key : {"Nimbrel::NICK", "Nimbrel::ID::FB", "Nimbrel::ID::GD", "Nimbrel::ID::AP",
+                            "Nimbrel::SESSION::PID", "Nimbrel::SESSION::OLD_PID"})
+        EXPECT_EQ(Stored(key), "") << key;
+    EXPECT_EQ(Stored("Nimbrel::ID::DID"), "dev");
     for (auto kind : {Settings::FBID, Settings::AID, Settings::APID, Settings::GID, Settings::CID,
                       Settings::HID, Settings::HBID})
         EXPECT_EQ(S().GetIdState(kind), Settings::No) << kind;
     EXPECT_EQ(S().GetIdState(Settings::DID), Settings::Yes);
+}
+
+class SettingsPeerTest : public TestSupport::PeerFixture
+{
+protected:
+    // The payloads of every open-session the peer has seen, in order.
+    std::vector<json> Opens() const
+    {
+        std::vector<json> opens;
+        for (const ServicesPeer::RequestRecord& request : Journal().requests)
+            for (const ServicesPeer::CommandRecord& command : request.commands)
+                if (command.name == "open-session")
+                    opens.push_back(json::parse(command.payload));
+        return opens;
+    }
+    bool Idle()
+    {
+        return Sender().GetState() == Nimbrel::Utils::RequestSender::Idle && !Session().HasQueuedResponses();
+    }
+};
+
+TEST_F(SettingsPeerTest, ClearPlayerIdsReopensAStartedSessionAsNoKnownPlayerOnlyWhenAsked)
+{
+    std::string error;
+    ASSERT_TRUE(peer.Configure(
+        R"({"session": {"pid": "P-1", "nick": "Ada", "fbid": "fb", "aid": "gc", "apid": "ap"}})", &error))
+        << error;
+    for (bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen);
+        ResetClient();
+        platform.stored.clear();
+        platform.protectedStore.clear();
+        const size_t opensBefore = Opens().size();
+        Prepare().GetSettings()->SetHarbrookIdToken("acc.sig", false);
+        StartClient();
+        ASSERT_TRUE(PumpUntil([&] { return Session().GetState() == SessionState::Opened && Idle(); }));
+        Settings& settings = *Client().GetSettings();
+        // What a reopen would carry if nothing were cleared.
+        ASSERT_EQ(settings.GetFacebookId(), "fb");
+        ASSERT_EQ(settings.GetNick(), "Ada");
+        ASSERT_EQ(Session().GetSessionConnection()->GetOldPlayerId(), "P-1");
+
+        EXPECT_EQ(settings.ClearPlayerIds(reopen), reopen);
+        EXPECT_EQ(Session().IsReopenPending(), reopen);
+        EXPECT_EQ(Session().GetPlayerId(true), "");
+        EXPECT_EQ(platform.GetStoredString("Nimbrel::SESSION::OLD_PID"), "");
+        EXPECT_EQ(settings.GetNick(), "");
+        if (!reopen)
+            continue;
+        ASSERT_TRUE(PumpUntil([&] { return Opens().size() == opensBefore + 2 && Idle(); }));
+        const std::vector<json> opens = Opens();
+        EXPECT_EQ(opens[opensBefore].value("hbtk", ""), "acc.sig");
+        const json& again = opens[opensBefore + 1];
+        for (const char* key : {"hbtk", "fbid", "aid", "apid", "opid"})
+            EXPECT_FALSE(again.contains(key)) << key << " in " << again.dump();
+        EXPECT_TRUE(again.contains("did"));
+    }
 }
 
 TEST_F(SettingsTest, ClientOptionsAndTheirString)

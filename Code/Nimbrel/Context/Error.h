@@ -1,6 +1,7 @@
 // The one form of a failed request: a code, the domain that raised it, a message and a stack text.
 // Built from a reply's "error" object, or for failures on the device from a code of domain
-// "internal". It lives only while its reply is delivered; listeners copy what they keep.
+// "internal". It lives only while its reply is delivered; listeners copy what they keep. A silent
+// error is one the game's handler should pass over: a transport failure met while the app is paused.
 #pragma once
 
 #include "Nimbrel/Context/BaseData.h"
@@ -43,8 +44,8 @@ public:
     const std::string& GetDomain() const { return m_Domain; }
     const std::string& GetMessage() const { return m_Message; }
     const std::string& GetStack() const { return m_Stack; }
-    void SetWhilePaused(bool value) { m_WhilePaused = value; }
-    bool IsWhilePaused() const { return m_WhilePaused; }
+    void SetSilent(bool silent) { m_Silent = silent; }
+    bool IsSilent() const { return m_Silent; }
 
     // Whether the session must end or reopen over this error.
     bool IsSessionError() const;
@@ -65,7 +66,7 @@ private:
     std::string m_Message;
     std::string m_Stack;
     std::string m_Domain;
-    bool m_WhilePaused = false;
+    bool m_Silent = false;
 };
 }
 }

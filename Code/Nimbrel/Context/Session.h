@@ -56,6 +56,8 @@ public:
     using PlayerIdentifierListeners = Utils::CallbackList<PlayerIdentifierState, const std::string&>;
     using SubscriptionAddedListeners = Utils::CallbackList<Subscription*, bool>;
     using SubscriptionRemovedListeners = Utils::CallbackList<Subscription*>;
+    // The kind of what was restored: kRestoredLogin or kRestoredProgress.
+    using RestoreListeners = Utils::CallbackList<int32_t>;
     using PlayerSubscriptions = std::map<std::string, std::unique_ptr<Subscription>>;
 
     // The manager's holder becomes a child of the session's own, so that a save walks both.
@@ -118,6 +120,8 @@ public:
     PlayerIdentifierListeners& GetPlayerIdentifierListeners() { return m_PlayerIdentifierListeners; }
     SubscriptionAddedListeners& GetSubscriptionAddedListeners() { return m_SubscriptionAddedListeners; }
     SubscriptionRemovedListeners& GetSubscriptionRemovedListeners() { return m_SubscriptionRemovedListeners; }
+    // No reply fires these yet: nothing the server sends is known to mean a restore.
+    RestoreListeners& GetRestoreListeners() { return m_RestoreListeners; }
 
     // {"susp", "state", "reopen", "respBlds", "connInfo", "data"}.
     nlohmann::json ToJson() const;
@@ -126,6 +130,8 @@ public:
     static constexpr const char* kSubscriptionsKey = "player_subscriptions";
     static constexpr const char* kStoredPlayerIdKey = "Nimbrel::SESSION::PID";
     static constexpr uint64_t kSubscriptionCheckIntervalMs = 60000;
+    static constexpr int32_t kRestoredLogin = 1;
+    static constexpr int32_t kRestoredProgress = 2;
 
 private:
     void OnRestored();
@@ -147,6 +153,7 @@ private:
     PlayerIdentifierListeners m_PlayerIdentifierListeners;
     SubscriptionAddedListeners m_SubscriptionAddedListeners;
     SubscriptionRemovedListeners m_SubscriptionRemovedListeners;
+    RestoreListeners m_RestoreListeners;
     PlayerSubscriptions m_PlayerSubscriptions;
     mutable std::mutex m_ResponsesMutex;
     std::recursive_mutex m_BatchMutex;

@@ -220,6 +220,14 @@ void SessionConnection::SetPlayerId(const std::string& id, bool alsoSession)
     GetUtils()->SetStoredString(kOldPlayerIdKey, playerId);
 }
 
+void SessionConnection::ClearPlayerIds()
+{
+    m_PlayerId.clear();
+    m_OldPlayerId.clear();
+    GetUtils()->RemoveStoredString(kPlayerIdKey);
+    GetUtils()->RemoveStoredString(kOldPlayerIdKey);
+}
+
 nlohmann::json SessionConnection::GetInfo() const
 {
     nlohmann::json info = nlohmann::json::object();

@@ -53,6 +53,9 @@ public:
     const std::string& GetOldPlayerId() const { return m_OldPlayerId; }
     // Stores a non-empty id and tells the session's player-identifier listeners its kind.
     void SetPlayerId(const std::string& id, bool alsoSession);
+    // Forgets the player id and the previous one, also in storage, so that the next open asks for no
+    // player. The open session's own player id stays: a different player after the reopen is a change.
+    void ClearPlayerIds();
     // {"delay", "refr", "refrLeft", "pid", "opid", "lerrc"}.
     nlohmann::json GetInfo() const;
 

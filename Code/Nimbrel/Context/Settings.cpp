@@ -6,6 +6,7 @@
 #include "Nimbrel/Context/Flag.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Session.h"
+#include "Nimbrel/Context/SessionConnection.h"
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
@@ -311,6 +312,9 @@ bool Settings::ClearPlayerIds(bool reopen)
     SetExtraKey("aid", std::string());
     Store(kNickKey, m_Nick);
     GetUtils()->RemoveProtectedString(kHarbrookTokenKey);
+    if (SessionConnection* connection =
+            GetSession() != nullptr ? GetSession()->GetSessionConnection() : nullptr)
+        connection->ClearPlayerIds();
     return reopen && ReopenSession();
 }
 

@@ -152,7 +152,9 @@ public:
     bool SetGameCenterId(const std::string& id, bool notifyServer);
     bool SetAppleId(const std::string& id, bool notifyServer);
     bool SetDeviceId(const std::string& id, bool reopen);
-    // Forgets the account, Facebook, Game Center and Apple identity; device and player id stay.
+    // Forgets who the player is: the player ids, the nick, the account token and the Facebook, Game
+    // Center and Apple ids, stored and in the next open; the device id stays. With reopen, a started
+    // session reopens as the next player; true when that reopen was started.
     bool ClearPlayerIds(bool reopen);
 
     void SetIdState(IdKind kind, bool known);

@@ -196,8 +196,9 @@ void ResponseBuilder::ParseCCRData(const nlohmann::json& data)
                 error = std::make_unique<Context::Error>(this, *commandError);
         }
     }
+    // The app in the background loses its connection by design; the game need not hear of it.
     if (error && GetManager() != nullptr && GetManager()->IsPaused() && error->IsNetworkError())
-        error->SetWhilePaused(true);
+        error->SetSilent(true);
     if (m_Targets != nullptr) {
         ResponseListener& sender = m_Targets->GetSenderListener();
         if (!error) {

@@ -1,8 +1,9 @@
 // Every finished request, answered or failed, becomes one response builder. The sender fills it with
 // the decoded reply or a local failure; the session's update calls Process, which applies the server
 // fields ("stamp", "ustamp", "refresh", "delay", "rl", "server"), the subscriptions and the uploaded
-// blobs' outcome, finds the batch's error, calls the sender's lists, completes the user data, calls
-// every command's lists and, for an "ok" reply, every data module.
+// blobs' outcome, finds the batch's error (silent when it is a transport failure while the manager is
+// paused), calls the sender's lists, completes the user data, calls every command's lists and, for an
+// "ok" reply, every data module.
 //
 // Reply "data" members and their types: "error" object, "ccrd" array of objects, "stamp", "ustamp",
 // "refresh", "delay" and "server" integers, "rl" text, "subscriptions" any value, "ub" array of texts.

@@ -44,6 +44,11 @@ Events::~Events()
     StandInCalls::Record("Events::~Events()");
 }
 
+void Events::SetPlayerId(const std::string& playerId)
+{
+    StandInCalls::Record("Events::SetPlayerId(" + playerId + ")");
+}
+
 void Events::SendEvent(int provider, const char* name, const std::map<std::string, std::string>& stringParams,
                        const NativeParameters& nativeParams)
 {

@@ -29,6 +29,8 @@ public:
 
     void SendEvent(int provider, const char* name, const std::map<std::string, std::string>& stringParams,
                    const NativeParameters& nativeParams);
+    // The game services' player id, which the providers' reports carry.
+    void SetPlayerId(const std::string& playerId);
 
 private:
     Events() = default;

@@ -41,6 +41,13 @@ void SetUserProperty(const char* name, const char* value)
                {{"name", JournalText(name)}, {"value", JournalText(value)}});
 }
 
+void SetUserId(const char* id)
+{
+    Kit& kit = TheKit();
+    auto lock = LockKit(kit);
+    JournalKit(kit, "Analytics.SetUserId", {{"id", JournalText(id)}});
+}
+
 Future<std::string> GetInstanceId()
 {
     Kit& kit = TheKit();

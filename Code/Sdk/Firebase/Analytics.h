@@ -41,6 +41,8 @@ void LogEvent(const char* name);
 void LogEvent(const char* name, const Parameter* parameters, size_t count);
 // A null value clears the property.
 void SetUserProperty(const char* name, const char* value);
+// A null id clears it.
+void SetUserId(const char* id);
 // Completes on the kit's thread with the answers' reply and id.
 Future<std::string> GetInstanceId();
 void Terminate();

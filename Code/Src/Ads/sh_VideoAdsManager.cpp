@@ -160,6 +160,16 @@ const char* VideoAdsManager::GetCurrentPlacement() const
     return VideoAdsScript().current.c_str();
 }
 
+void VideoAdsManager::AddPlacementConfig(const std::string& name, const std::string& rewardAdUnit,
+                                         const std::map<std::string, int32_t>& limits)
+{
+    std::string text;
+    for (const auto& [key, value] : limits)
+        text += (text.empty() ? "" : ", ") + key + "=" + std::to_string(value);
+    StandInLog::Record(
+        StandInCall("VideoAdsManager::AddPlacementConfig", name, rewardAdUnit, "{" + text + "}"));
+}
+
 void VideoAdsManager::LoadPlacement(const char* placement)
 {
     StandInLog::Record(StandInCall("VideoAdsManager::LoadPlacement", VideoAdsPlacement(placement)));

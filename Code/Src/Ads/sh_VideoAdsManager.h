@@ -49,6 +49,10 @@ public:
     bool ShowUpgradeVideo(const char* placement);
     // Recorded; the placement counts as loading until SetReady.
     void LoadPlacement(const char* placement);
+    // A placement's configuration from the game services: its reward ad unit and its limits by name.
+    // Recorded until the placements are kept.
+    void AddPlacementConfig(const std::string& name, const std::string& rewardAdUnit,
+                            const std::map<std::string, int32_t>& limits);
     // Recorded; starts the video as ShowWithParams without parameters does.
     bool Show(const char* placement, int32_t offerId);
     // The id of the video offer of that type; -1 until set.

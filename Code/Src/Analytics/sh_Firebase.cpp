@@ -284,6 +284,12 @@ void SetUserProperty(const char* name, const char* value)
         firebase::analytics::SetUserProperty(name, value);
 }
 
+void SetUserId(const char* id)
+{
+    if (IsAnalyticsReady())
+        firebase::analytics::SetUserId(id);
+}
+
 void SetAllowPersonalizedAds(int trackingStatus)
 {
     if (trackingStatus == 3)

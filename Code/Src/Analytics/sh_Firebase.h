@@ -56,6 +56,8 @@ void LogEventStringIntStringInt(const char* name, const char* key1, const char* 
                                 int value4);
 // Gated; a null value clears the property.
 void SetUserProperty(const char* name, const char* value);
+// Gated; the player's id of the game services.
+void SetUserId(const char* id);
 // Not gated: the platform's tracking-authorisation status 3 (authorised) sets the user property
 // "allow_personalized_ads" to "YES", 2 (denied) to "NO"; other statuses change nothing.
 void SetAllowPersonalizedAds(int trackingStatus);

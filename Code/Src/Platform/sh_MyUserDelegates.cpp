@@ -21,6 +21,11 @@ MyUserDelegates::~MyUserDelegates()
     Store::RemoveObserver(this);
 }
 
+void MyUserDelegates::fbLogoutOnly()
+{
+    StandInLog::Record("MyUserDelegates::fbLogoutOnly()");
+}
+
 void MyUserDelegates::Init()
 {
     appDidBecomeActive();

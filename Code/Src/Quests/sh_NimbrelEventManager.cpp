@@ -67,6 +67,11 @@ void NimbrelEventManager::OnStateLeave(int state)
     StandInLog::Record(StandInCall("NimbrelEventManager::OnStateLeave", state));
 }
 
+void NimbrelEventManager::ClearEvents()
+{
+    StandInLog::Record("NimbrelEventManager::ClearEvents()");
+}
+
 void NimbrelEventManager::CompleteEvent(const std::string& eventId, bool flag)
 {
     StandInLog::Record(StandInCall("NimbrelEventManager::CompleteEvent", eventId, flag));

@@ -28,6 +28,8 @@ public:
     void OnStateEnter(int state) override;
     void OnStateLeave(int state) override;
 
+    // Empties the received events; recorded.
+    void ClearEvents();
     // Reports the server event handled; recorded with the event id and the flag.
     void CompleteEvent(const std::string& eventId, bool flag);
 

@@ -36,6 +36,11 @@ void NimbrelRewardManager::Init()
     StandInLog::Record("NimbrelRewardManager::Init()");
 }
 
+void NimbrelRewardManager::ReleaseRewardMaps()
+{
+    StandInLog::Record("NimbrelRewardManager::ReleaseRewardMaps()");
+}
+
 void NimbrelRewardManager::Deinit()
 {
     StandInLog::Record("NimbrelRewardManager::Deinit()");

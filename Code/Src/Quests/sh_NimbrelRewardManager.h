@@ -25,6 +25,8 @@ public:
 
     void Init() override;
     void Deinit() override;
+    // Deletes the reward contexts of the two reward maps; recorded.
+    void ReleaseRewardMaps();
     void Update(float dt) override;
     // Recorded with the player data as compact JSON.
     void LoadPlayerData(const nlohmann::json& playerData) override;

@@ -46,6 +46,9 @@ template <typename T> void Release(T*& object)
 constexpr const char* kSessionEvents[] = {"ACTIVATE_APP", "OnLevelStart", "PAUSE_APP", "OPEN_SESSION",
                                           "PLAYER_DATA_UPDATED"};
 
+// The main server; the bridge starts with none selected.
+constexpr int32_t kMainServerType = 1;
+
 Nimbrel::Manager* SessionServices(const Nimbrel_Helper* bridge)
 {
     return bridge ? bridge->GetManager() : nullptr;
@@ -97,7 +100,7 @@ void ServerManager::Init()
     SubscribeToEventId(Orvane::EventLanguageChanged);
 
     if (m_NimbrelHelper) {
-        m_NimbrelHelper->SelectServer(1);
+        Nimbrel_Helper::SetServerType(kMainServerType);
         m_NimbrelHelper->Init();
         m_NimbrelHelper->Start();
     }
@@ -292,6 +295,8 @@ void ServerManager::Teardown()
     m_DailyRaceSubscription.reset();
     m_NimbrelHelper = nullptr;
     m_DLCHelper.reset();
+    // After everything that holds a context of its client.
+    Nimbrel_Helper::Destroy();
     if (g_AdEvents && EventHelper::GetAdEvents() == g_AdEvents)
         EventHelper::SetAdEvents(nullptr);
     Release(g_AdAdvertisers);

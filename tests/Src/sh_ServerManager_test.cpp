@@ -60,7 +60,7 @@ TEST(ServerManagerStartTest, InitRunsItsStepsInOrderWithTheAdSystemsParameters)
     EXPECT_EQ(StandInLog::GetCalls(),
               (std::vector<std::string>{
                   "VideoAdsManager::VideoAdsManager(communicator, " + parameters + ", events)",
-                  "Nimbrel_Helper::SelectServer(1)", "Nimbrel_Helper::Init()", "Nimbrel_Helper::Start()",
+                  "Nimbrel_Helper::SetServerType(1)", "Nimbrel_Helper::Init()", "Nimbrel_Helper::Start()",
                   "DeepLinkHandler::Init()",
                   "DailyTournamentSubscription::DailyTournamentSubscription(subscriptionManager)",
                   "VideoAdsManager::Init()"}));

@@ -1,15 +1,18 @@
 // The game-services bridge's stand-in.
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Network/sh_Nimbrel_Helper_Services.h"
 #include "Src/Utilities/sh_Decimal.h"
 
 #include "Nimbrel/Context/Leaderboard.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/Utils/UtilsHelper.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/FopenUtils.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Map/sh_BoughtUnlimitedFuelNotice.h"
+#include "Src/Network/sh_NetworkConnectionManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -27,6 +30,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,22 +40,15 @@ namespace
 {
 struct BridgeAnswers
 {
-    bool InternetConnected = false;
-    bool ServerAnswered = false;
-    bool SessionOpened = false;
+    // Unset: the game context's network-connection manager answers.
+    std::optional<bool> InternetConnected;
     bool DeviceClockWrong = false;
-    bool SessionAlive = false;
     bool SessionReady = false;
-    bool PlayerDataReady = false;
     int64_t ServerTimeMs = 0;
     int64_t SessionPlayTimeMs = 0;
-    int32_t SessionErrorCode = 0;
-    std::string SessionErrorDomain;
-    bool ConnectionStalled = false;
     std::string PlayerId;
     std::string DeviceId;
     bool PurchaseSent = false;
-    Nimbrel::Manager* Manager = nullptr;
     std::map<int32_t, bool> LoggedIn;
     std::map<int32_t, std::string> ProviderNames;
     std::map<int32_t, bool> AccountLinked;
@@ -63,8 +60,6 @@ BridgeAnswers& CurrentBridgeAnswers()
     static BridgeAnswers answers;
     return answers;
 }
-
-Nimbrel_Helper* g_BridgeInstance = nullptr;
 
 // Far more than a sample player and game config need.
 constexpr size_t kMaxAnswersFileBytes = 1024 * 1024;
@@ -197,21 +192,18 @@ bool ReadAnswerGameConfig(const nlohmann::json& root, const std::string& name, c
 }
 }
 
-struct Nimbrel_Helper::Answers
-{
-    nlohmann::json playerData;
-    nlohmann::json gameConfig;
-    bool termsAccepted = false;
-    // 0: the system clock at Start.
-    int64_t clockMs = 0;
-    bool playerDataApplied = false;
-    // The entries of "lboards"' "list", each checked to make a leaderboard record.
-    std::vector<nlohmann::json> leaderboards;
-};
-
 Nimbrel_Helper::Nimbrel_Helper()
 {
     StandInLog::Record("Nimbrel_Helper::Nimbrel_Helper()");
+}
+
+Nimbrel_Helper::~Nimbrel_Helper()
+{
+    StandInLog::Record("Nimbrel_Helper::~Nimbrel_Helper()");
+    if (m_Services)
+        DestroyServices();
+    if (GetInstance() == this)
+        SetInstance(nullptr);
 }
 
 std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswersFile(const std::string& path, std::string& error)
@@ -279,31 +271,20 @@ std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& t
     return bridge;
 }
 
-Nimbrel_Helper::~Nimbrel_Helper()
-{
-    StandInLog::Record("Nimbrel_Helper::~Nimbrel_Helper()");
-    if (g_BridgeInstance == this)
-        g_BridgeInstance = nullptr;
-}
-
-Nimbrel_Helper* Nimbrel_Helper::GetInstance()
-{
-    return g_BridgeInstance;
-}
-
-void Nimbrel_Helper::SetInstance(Nimbrel_Helper* instance)
-{
-    g_BridgeInstance = instance;
-}
-
 void Nimbrel_Helper::Init()
 {
     StandInLog::Record("Nimbrel_Helper::Init()");
+    if (m_Services)
+        InitServices();
 }
 
 void Nimbrel_Helper::Start()
 {
     StandInLog::Record("Nimbrel_Helper::Start()");
+    if (m_Services) {
+        StartServices();
+        return;
+    }
     if (!m_Answers)
         return;
     SetInternetConnected(true);
@@ -334,6 +315,10 @@ void Nimbrel_Helper::Update(float dt)
         const nlohmann::json body = {{"tasks", std::move(m_TaskUpdates)}};
         m_TaskUpdates.clear();
         StandInLog::Record(StandInCall("Nimbrel_Helper::SendDeferred", "upd-tasks", body.dump()));
+    }
+    if (m_Services) {
+        UpdateServices(dt);
+        return;
     }
     // After start-up, which resets the player data, as the player data of a real session arrives.
     if (!m_Answers || m_Answers->playerDataApplied)
@@ -369,11 +354,15 @@ void Nimbrel_Helper::HandOverLeaderboards()
 void Nimbrel_Helper::OnPause()
 {
     StandInLog::Record("Nimbrel_Helper::OnPause()");
+    if (m_Services)
+        PauseServices();
 }
 
 void Nimbrel_Helper::OnResume()
 {
     StandInLog::Record("Nimbrel_Helper::OnResume()");
+    if (m_Services)
+        ResumeServices();
 }
 
 void Nimbrel_Helper::OpenSupportPage(const std::string& data)
@@ -435,6 +424,8 @@ bool Nimbrel_Helper::DeliverLeaderboardAnswer(const nlohmann::json& answer)
 uint32_t Nimbrel_Helper::GetServerTime() const
 {
     StandInLog::Record("Nimbrel_Helper::GetServerTime()");
+    if (m_Services && m_UtilsHelper)
+        return static_cast<uint32_t>(m_UtilsHelper->GetServerTimestamp() / 1000);
     return static_cast<uint32_t>(CurrentBridgeAnswers().ServerTimeMs / 1000);
 }
 
@@ -508,6 +499,10 @@ bool Nimbrel_Helper::OnGeneratedFuelAnswer(const nlohmann::json& data)
 int64_t Nimbrel_Helper::GetServerTimeMs()
 {
     StandInLog::Record("Nimbrel_Helper::GetServerTimeMs()");
+    // A bridge without a client answers the time a test set.
+    const Nimbrel_Helper* bridge = GetInstance();
+    if (bridge && bridge->m_Services && bridge->m_UtilsHelper)
+        return static_cast<int64_t>(bridge->m_UtilsHelper->GetServerTimestamp());
     return CurrentBridgeAnswers().ServerTimeMs;
 }
 
@@ -529,23 +524,23 @@ void Nimbrel_Helper::SetSessionPlayTimeMs(int64_t ms)
 bool Nimbrel_Helper::HasServerAnswered() const
 {
     StandInLog::Record("Nimbrel_Helper::HasServerAnswered()");
-    return CurrentBridgeAnswers().ServerAnswered;
+    return NimbrelHelperState::Get().sessionEstablished;
 }
 
 void Nimbrel_Helper::SetServerAnswered(bool answered)
 {
-    CurrentBridgeAnswers().ServerAnswered = answered;
+    NimbrelHelperState::Get().sessionEstablished = answered;
 }
 
 bool Nimbrel_Helper::IsSessionOpened() const
 {
     StandInLog::Record("Nimbrel_Helper::IsSessionOpened()");
-    return CurrentBridgeAnswers().SessionOpened;
+    return NimbrelHelperState::Get().sessionOpen;
 }
 
 void Nimbrel_Helper::SetSessionOpened(bool opened)
 {
-    CurrentBridgeAnswers().SessionOpened = opened;
+    NimbrelHelperState::Get().sessionOpen = opened;
 }
 
 bool Nimbrel_Helper::IsDeviceClockWrong() const
@@ -559,35 +554,34 @@ void Nimbrel_Helper::SetDeviceClockWrong(bool wrong)
     CurrentBridgeAnswers().DeviceClockWrong = wrong;
 }
 
-void Nimbrel_Helper::RestartSession()
-{
-    StandInLog::Record("Nimbrel_Helper::RestartSession()");
-}
-
 int32_t Nimbrel_Helper::GetSessionErrorCode() const
 {
-    return CurrentBridgeAnswers().SessionErrorCode;
+    const std::vector<ErrorRecord>& errors = NimbrelHelperState::Get().currentErrors;
+    return errors.empty() ? 0 : errors.front().code;
 }
 
 std::string Nimbrel_Helper::GetSessionErrorDomain() const
 {
-    return CurrentBridgeAnswers().SessionErrorDomain;
+    const std::vector<ErrorRecord>& errors = NimbrelHelperState::Get().currentErrors;
+    return errors.empty() ? std::string() : errors.front().domain;
 }
 
 void Nimbrel_Helper::SetSessionError(int32_t code, const std::string& domain)
 {
-    CurrentBridgeAnswers().SessionErrorCode = code;
-    CurrentBridgeAnswers().SessionErrorDomain = domain;
+    std::vector<ErrorRecord>& errors = NimbrelHelperState::Get().currentErrors;
+    errors.clear();
+    if (code != 0)
+        errors.push_back({code, domain, std::string(), std::string()});
 }
 
 bool Nimbrel_Helper::IsConnectionStalled() const
 {
-    return CurrentBridgeAnswers().ConnectionStalled;
+    return NimbrelHelperState::Get().connectingTime > NimbrelHelperState::kConnectingTooLong;
 }
 
 void Nimbrel_Helper::SetConnectionStalled(bool stalled)
 {
-    CurrentBridgeAnswers().ConnectionStalled = stalled;
+    NimbrelHelperState::Get().connectingTime = stalled ? NimbrelHelperState::kConnectingTooLong + 1.0f : 0.0f;
 }
 
 std::string Nimbrel_Helper::GetPlayerId() const
@@ -612,16 +606,23 @@ void Nimbrel_Helper::SetDeviceId(const std::string& id)
     CurrentBridgeAnswers().DeviceId = id;
 }
 
-bool Nimbrel_Helper::IsInternetConnected() const
+bool Nimbrel_Helper::IsInternetConnected()
 {
     StandInLog::Record("Nimbrel_Helper::IsInternetConnected()");
-    return CurrentBridgeAnswers().InternetConnected;
+    if (const std::optional<bool> fixed = CurrentBridgeAnswers().InternetConnected)
+        return *fixed;
+    return GameContext::GetInstance() && NetworkConnectionManager::IsConnected();
+}
+
+bool Nimbrel_Helper::IsSessionEstablished()
+{
+    return NimbrelHelperState::Get().sessionEstablished;
 }
 
 bool Nimbrel_Helper::IsSessionAlive() const
 {
     StandInLog::Record("Nimbrel_Helper::IsSessionAlive()");
-    return CurrentBridgeAnswers().SessionAlive;
+    return !NimbrelHelperState::Get().sessionEnded;
 }
 
 bool Nimbrel_Helper::IsSessionReady() const
@@ -637,7 +638,7 @@ bool Nimbrel_Helper::IsPlayerDataReady() const
     const bool configReady = content ? content->IsGameConfigLoaded() && !content->IsGameConfigChecking() &&
                                            !content->IsGameConfigRetryPending()
                                      : !GameData::GetGameConfig().is_null();
-    return configReady && CurrentBridgeAnswers().PlayerDataReady;
+    return configReady && NimbrelHelperState::Get().playerDataReady;
 }
 
 void Nimbrel_Helper::SetInternetConnected(bool connected)
@@ -647,7 +648,7 @@ void Nimbrel_Helper::SetInternetConnected(bool connected)
 
 void Nimbrel_Helper::SetSessionAlive(bool alive)
 {
-    CurrentBridgeAnswers().SessionAlive = alive;
+    NimbrelHelperState::Get().sessionEnded = !alive;
 }
 
 void Nimbrel_Helper::SetSessionReady(bool ready)
@@ -657,12 +658,23 @@ void Nimbrel_Helper::SetSessionReady(bool ready)
 
 void Nimbrel_Helper::SetPlayerDataReady(bool ready)
 {
-    CurrentBridgeAnswers().PlayerDataReady = ready;
+    NimbrelHelperState::Get().playerDataReady = ready;
 }
 
 void Nimbrel_Helper::ResetAnswers()
 {
     CurrentBridgeAnswers() = BridgeAnswers();
+    NimbrelHelperState::Get() = NimbrelHelperState::State();
+    SetManager(nullptr);
+}
+
+namespace NimbrelHelperState
+{
+State& Get()
+{
+    static State state;
+    return state;
+}
 }
 
 bool Nimbrel_Helper::HasPendingValue() const
@@ -990,11 +1002,6 @@ void ApplyTaskState(GameData& data, const nlohmann::json& state)
 }
 }
 
-void Nimbrel_Helper::SelectServer(int32_t index)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::SelectServer", index));
-}
-
 std::string Nimbrel_Helper::GetPlatformName() const
 {
     const Nimbrel::Manager* services = GetManager();
@@ -1005,16 +1012,6 @@ std::string Nimbrel_Helper::GetPlatformName() const
                                              "UNKNOWN", "AMAZON", "UNKNOWN", "PC"};
     const int32_t kind = settings->GetPlatform();
     return kind >= 1 && kind <= 8 ? kNames[kind - 1] : "UNKNOWN";
-}
-
-Nimbrel::Manager* Nimbrel_Helper::GetManager() const
-{
-    return CurrentBridgeAnswers().Manager;
-}
-
-void Nimbrel_Helper::SetManager(Nimbrel::Manager* manager)
-{
-    CurrentBridgeAnswers().Manager = manager;
 }
 
 bool Nimbrel_Helper::ValidatePurchase(const std::string& receipt)
@@ -1163,6 +1160,8 @@ void Nimbrel_Helper::ApplyCompletedTutorials(const nlohmann::json& tutorials)
 void Nimbrel_Helper::UpdatePlayerTags(bool now)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::UpdatePlayerTags", now));
+    if (BaseCommand* command = GetManager() ? GetCommand("update-player-tags") : nullptr)
+        command->Send(now);
 }
 
 void Nimbrel_Helper::ReportPurchasePlatform(const std::string& platform, int32_t action)
@@ -1244,6 +1243,17 @@ void Nimbrel_Helper::SetAccountLinked(int32_t provider, bool linked)
 void Nimbrel_Helper::ToggleLogin(int32_t provider)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::ToggleLogin", provider));
+    if (!m_Services)
+        return;
+    const auto record = m_Services->playerIdentifiers.find(provider);
+    if (record == m_Services->playerIdentifiers.end())
+        return;
+    PlayerIdentifier& identifier = *record->second;
+    m_Services->currentProvider = &identifier;
+    if (identifier.isLoggedIn())
+        identifier.logout();
+    else
+        identifier.login();
 }
 
 void Nimbrel_Helper::RefreshProvider(int32_t provider)

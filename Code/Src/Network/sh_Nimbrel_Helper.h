@@ -1,8 +1,15 @@
-// Stand-in for the game-services bridge: records its calls in StandInLog and answers its
-// conditions (purchase start, offer activation) and the server time as a test sets them. No bridge
-// exists unless a test installs one, or the program's settings name an answers file, which gives
-// the game an open session and a player without a server. Main thread only.
+// The game's bridge to the game-services client. The bridge made over a platform creates the client,
+// configures it, makes one command object per game command, starts it against the selected server,
+// drives it every frame, decides which failures the player sees and keeps the deferred commands until
+// a session is open (sh_Nimbrel_Helper_Setup.cpp, _Session.cpp, _Failures.cpp, _Callbacks.cpp).
+//
+// The game's senders and most queries are still stand-ins: they record their calls in StandInLog and
+// answer what a test sets. A bridge made without a platform has no client at all: tests of the game's
+// units use it, and an answers file gives it an open session and a player without a server. Main
+// thread only, but for OnRequestSent, which the client may call from its background loop.
 #pragma once
+
+#include "Nimbrel/ManagerListener.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -10,27 +17,153 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Nimbrel
 {
 class Manager;
-}
-
-namespace Nimbrel::Utils
+namespace Platform
 {
+class IPlatform;
+}
+namespace Context
+{
+class Error;
+}
+namespace Utils
+{
+class ResponseData;
 class UtilsHelper;
+}
 }
 
 namespace Skyhaul
 {
+class BaseCommand;
 class GameData;
 
-class Nimbrel_Helper
+// Where the bridge finds the game services: the program's settings. A server whose host is not a
+// loopback address is always reached over TLS.
+struct ServicesConfig
+{
+    struct Server
+    {
+        std::string host;
+        uint32_t port = 0;
+        bool secure = true;
+    };
+    Server development;
+    Server main;
+    // The content-hash key; a secret, never logged.
+    std::string key;
+    // Empty: the client's own.
+    std::vector<std::pair<std::string, int32_t>> probeHosts;
+    std::vector<std::string> pingUrls;
+};
+
+class Nimbrel_Helper : public Nimbrel::ManagerListener
 {
 public:
+    // Without a client.
     Nimbrel_Helper();
-    ~Nimbrel_Helper();
+    // The client over the platform (which must outlive the bridge), configured for the game.
+    Nimbrel_Helper(Nimbrel::Platform::IPlatform& platform, const ServicesConfig& config);
+    ~Nimbrel_Helper() override;
+
+    // Makes the bridge on the first call; every call sets the start mode from the internet state and
+    // answers that state.
+    static bool Create(Nimbrel::Platform::IPlatform& platform, const ServicesConfig& config);
+    // Deletes the bridge made by Create; nothing without one.
+    static void Destroy();
+    // The environment type of the server that Start uses; 2 (none configured) until set.
+    static void SetServerType(int32_t type);
+    static int32_t GetServerType();
+    // 2 when the internet was reachable at Create, 1 when not; 0 before.
+    static int32_t GetStartMode();
+    // False while the game context does not exist; otherwise the network-connection manager's flag,
+    // unless a test fixed the answer.
+    static bool IsInternetConnected();
+    // A request has succeeded since the bridge started.
+    static bool IsSessionEstablished();
+    // Server time in ms plus the device's UTC offset.
+    static int64_t GetLocalServerTimeMs();
+    // The device's offset from UTC in minutes.
+    static int32_t GetUtcOffsetMinutes();
+    // Sends "update-player-tags" with an empty payload, when the client exists.
+    void UpdatePlayerTags(bool now);
+    void InitPlayerIdentifiers();
+
+    // The client's notifications.
+    void OnDataUpdate(Nimbrel::Commands::BaseCommand* command, const nlohmann::json& update,
+                      bool newSession) override;
+    void OnSessionEnded() override;
+    void OnRequestSenderReady(Nimbrel::Utils::RequestSender* sender) override;
+    void OnRequestSent(Nimbrel::Utils::RequestData* request) override;
+    void OnDLCParsed(Nimbrel::Context::DLC* dlc, bool fromStore) override;
+    void OnRlChanged() override;
+
+    // The outcome of every request.
+    void OnSuccess(Nimbrel::Utils::ResponseData* response);
+    void OnFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::Context::Error* error);
+    void OnInternalError(Nimbrel::Utils::ResponseData* response, Nimbrel::Context::Error* error);
+    void MarkSessionEstablished();
+    void UpdateErrorsRecoverable();
+    // 1 login, 2 progress restored.
+    void OnPlayerRestore(int32_t kind);
+    void OnReconnectTimer();
+
+    // Popups: a request waits until its state (map, flight) shows, behind the ones before it; one per
+    // id. ShowErrorPopup pauses a running flight first; ShowConnectionPopup fades the top unit out.
+    void QueuePopup(int32_t id, bool inMap, bool inFlight);
+    void ShowErrorPopup(int32_t id);
+    void ShowServerErrorPopup(const Nimbrel::Context::Error* error);
+    void ShowConnectionPopup(int32_t id);
+
+    // Kept until a session is open for the same player; dropped without a session that has its data.
+    // Null payload: the command builds its own.
+    void DeferCommand(const nlohmann::json* payload, BaseCommand* command, bool now);
+    size_t GetDeferredCommandCount() const;
+
+    // The callbacks on the client's commands and plugins.
+    void OnOpenSessionSuccess(Nimbrel::Utils::ResponseData* response);
+    void OnOpenSessionFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::Context::Error* error);
+    void OnDeactivateSuccess(Nimbrel::Utils::ResponseData* response);
+    void OnDeactivateFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::Context::Error* error);
+    void OnAdConfigSuccess(Nimbrel::Utils::ResponseData* response);
+    void OnAdConfigFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::Context::Error* error);
+    void OnAccountStateChanged(int32_t state);
+    void OnAccountViewVisibility(bool shown);
+
+    // The game command of that wire name; null for none (and without a client).
+    BaseCommand* GetCommand(const std::string& name) const;
+    // Wire names in the order they were made.
+    std::vector<std::string> GetCommandNames() const;
+
+    struct ErrorRecord
+    {
+        int32_t code = 0;
+        std::string domain;
+        std::string message;
+        std::string stack;
+    };
+    const std::vector<ErrorRecord>& GetCurrentErrors() const;
+    const std::vector<ErrorRecord>& GetAllErrors() const;
+    const std::vector<ErrorRecord>& GetRecoveredErrors() const;
+    // Seconds the session has been connecting while its request sender sends.
+    float GetConnectingTime() const;
+    // The open-session wait timer: -1 once a session opened.
+    static float GetOpenSessionFailureTime();
+    // The pending popup ids, first first.
+    std::vector<int32_t> GetPendingPopups() const;
+    // What the bridge last asked of the poor-internet indicator.
+    static bool IsPoorInternetShown();
+    bool IsReconnectHookRunning() const;
+
+    // An analytics event with text and whole-number parameters in this order.
+    static void LogAnalyticsEvent(const char* name,
+                                  const std::vector<std::pair<std::string, std::string>>& texts,
+                                  const std::vector<std::pair<std::string, int64_t>>& numbers);
 
     // A bridge that answers from an answers file, a JSON object:
     //   {"session": {"open": true}, "playerData": {...}, "gameConfig": {...} or "<file name>",
@@ -125,7 +258,8 @@ public:
     // Server and device clocks more than a day apart in an open session; false until set.
     bool IsDeviceClockWrong() const;
     static void SetDeviceClockWrong(bool wrong);
-    // Ends the game-services session and opens a new one.
+    // Ends the game's use of the session: its telemetry, the deferred commands and the player data go,
+    // the session reopens cleared, and a flight leaves for the map.
     void RestartSession();
     // The first session-blocking error recorded: its code (0 for none) and domain ("" for none); none
     // until set. Not recorded: the start screen asks every frame.
@@ -143,7 +277,6 @@ public:
     static void SetDeviceId(const std::string& id);
 
     // False each until set.
-    bool IsInternetConnected() const;
     bool IsSessionAlive() const;
     bool IsSessionReady() const;
     static void SetInternetConnected(bool connected);
@@ -172,12 +305,9 @@ public:
     static void ResetAnswers();
 
     // Start-up and session.
-    // The entry of the server list that Start uses.
-    void SelectServer(int32_t index);
-    // The game-services client; null unless set (not owned; reset by ResetAnswers), and so null in
-    // the answers-file mode. The server time is its utilities' GetHelper()->GetServerTimestamp().
-    // Not recorded: callers ask often.
-    Nimbrel::Manager* GetManager() const;
+    // The game-services client: the one the bridge made, or one a test set (not owned; reset by
+    // ResetAnswers); null in the answers-file mode. Not recorded: callers ask often.
+    static Nimbrel::Manager* GetManager();
     // The client settings' platform kind by name ("IOS", "ANDROID", ...; "UNKNOWN" for a kind without
     // one), "null" without a client.
     std::string GetPlatformName() const;
@@ -207,7 +337,6 @@ public:
     // completed tutorial for the tutorial manager; another name is logged and skipped. The whole object
     // then goes to the game context's bought-unlimited-fuel notice.
     void ApplyPlayerData(GameData& data, const nlohmann::json& playerData);
-    void UpdatePlayerTags(bool now);
     void ReportPurchasePlatform(const std::string& platform, int32_t action);
     // Sends "inapps-update" without a payload.
     void SendInappsUpdate(bool now);
@@ -230,7 +359,7 @@ public:
     // The session data holds an account id of the provider; false until set.
     bool IsAccountLinked(int32_t provider) const;
     static void SetAccountLinked(int32_t provider, bool linked);
-    // The provider's login-or-logout toggle and its refresh; recorded only.
+    // Makes the provider the current one and logs it in or out; nothing for an unknown one. Recorded.
     void ToggleLogin(int32_t provider);
     void RefreshProvider(int32_t provider);
 
@@ -298,12 +427,40 @@ public:
     // "claim-task" with {"loc", "id" = the task number as text}.
     void ClaimTask(const std::string& task, int32_t location);
 
-    // The game-services client's network state and clock; null until a test gives one (not owned).
+    // The game-services client's network state and clock: the client's, or one a test gives (not
+    // owned); null without either.
     Nimbrel::Utils::UtilsHelper* GetUtilsHelper() const { return m_UtilsHelper; }
     void SetUtilsHelper(Nimbrel::Utils::UtilsHelper* helper) { m_UtilsHelper = helper; }
 
+    struct Services;
+
 private:
     struct Answers;
+
+    void InitServices();
+    void StartServices();
+    void UpdateServices(float dt);
+    void PauseServices();
+    void ResumeServices();
+    void RunSessionHooks();
+    void ShowPendingPopups();
+    void DrainDeferredCommands();
+    void MarkSeenOffers();
+    void UpdateReconnectHook(float dt);
+    // The failure tables; true when the failure was handled or restarted the session.
+    bool HandleGameFailure(const ErrorRecord& error, Nimbrel::Context::Error* source);
+    bool HandleClientFailure(const ErrorRecord& error, Nimbrel::Context::Error* source);
+    void HandleFailure(const ErrorRecord& error);
+    void ReportFailure(const ErrorRecord& error, int32_t mode);
+    void ReportError(const ErrorRecord& error);
+    void PauseFlightForPopup();
+    void SetPoorInternetVisible(bool visible);
+    void MakeCommands();
+    void RegisterListeners();
+    void DestroyServices();
+
+    // The client and what the bridge owns of it; null without a client.
+    std::unique_ptr<Services> m_Services;
 
     void HandOverLeaderboards();
 

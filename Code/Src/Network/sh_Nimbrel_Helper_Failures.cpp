@@ -1,0 +1,263 @@
+// The bridge's failure policy: which failed requests the player sees as popups, which restart the
+// session and which are only reported, and the popups themselves.
+#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Network/sh_Nimbrel_Helper_Services.h"
+
+#include "Framework/UI/ovUI_Action.h"
+#include "Nimbrel/Context/Error.h"
+#include "Nimbrel/Context/Session.h"
+#include "Nimbrel/Context/Settings.h"
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/Utils/ResponseData.h"
+#include "Nimbrel/Utils/UtilsHelper.h"
+#include "Nimbrel/Utils/WebSocket.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Network/sh_RequestTiming.h"
+#include "Src/Platform/sh_StoreGlue.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/sh_ServerManager.h"
+#include "Src/sh_StateChanger.h"
+
+#include <algorithm>
+
+namespace Skyhaul
+{
+namespace
+{
+constexpr const char* kAccountDomain = "Harbrook ID";
+constexpr int32_t kAccountTokenInvalid = 1000;
+constexpr int32_t kAccountReportedCodes[] = {100, 101, 102, kAccountTokenInvalid};
+
+// Popup ids of the dialog manager's table.
+constexpr int32_t kPopupConflict = 0;
+constexpr int32_t kPopupInvalidName = 6;
+constexpr int32_t kPopupNoInternet = 8;
+constexpr int32_t kPopupBanned = 9;
+constexpr int32_t kPopupPlayerMaintenance = 10;
+constexpr int32_t kPopupNotResponding = 11;
+constexpr int32_t kPopupServerMaintenance = 14;
+constexpr int32_t kPopupVersionNotSupported = 29;
+constexpr int32_t kPopupOfferExpired = 31;
+constexpr int32_t kPopupOfferClaimed = 32;
+
+constexpr int32_t kReportOnly = 0;
+constexpr int32_t kReportHandled = 1;
+constexpr int32_t kNetworkOnline = 2;
+constexpr int32_t kNetworkOffline = 1;
+
+bool IsBridgeFailurePopupBlocked()
+{
+    const TutorialManager* tutorials = TutorialManager::GetInstance();
+    const DialogManager* dialogs = DialogManager::GetInstance();
+    return (tutorials && tutorials->IsTutorialActive()) || (dialogs && dialogs->IsTopUnitPopup());
+}
+}
+
+void Nimbrel_Helper::OnFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::Context::Error* error)
+{
+    if (!error || error->IsSilent())
+        return;
+    const ErrorRecord record{error->GetCodeValue(), error->GetDomain(), error->GetMessage(),
+                             error->GetStack()};
+    NimbrelHelperState::State& state = NimbrelHelperState::Get();
+    state.allErrors.push_back(record);
+    if (response && response->IsRetryScheduled()) {
+        SetPoorInternetVisible(true);
+        RequestTiming::CountFailure();
+        return;
+    }
+    if (std::any_of(state.currentErrors.begin(), state.currentErrors.end(),
+                    [&record](const ErrorRecord& current) { return current.code == record.code; }))
+        return;
+    bool acted = false;
+    if (record.domain == kAccountDomain) {
+        if (record.code == kAccountTokenInvalid && GetManager())
+            GetManager()->GetSettings()->SetHarbrookIdToken(std::string(), false);
+        if (std::find(std::begin(kAccountReportedCodes), std::end(kAccountReportedCodes), record.code) !=
+            std::end(kAccountReportedCodes)) {
+            ReportFailure(record, kReportOnly);
+            return;
+        }
+    }
+    if (record.domain == "game" || record.domain == "local")
+        acted = HandleGameFailure(record, error);
+    else
+        acted = HandleClientFailure(record, error);
+    if (!acted || !state.sessionEnded)
+        return;
+    const ServerManager* server = ServerManager::GetInstance();
+    if (IsPurchaseIndicatorShown() || (server && server->IsPurchaseInProgress()))
+        SetPurchaseInProgress(false);
+}
+
+bool Nimbrel_Helper::HandleGameFailure(const ErrorRecord& error, Nimbrel::Context::Error* source)
+{
+    constexpr int32_t kOfferExpired = 1035;
+    constexpr int32_t kInvalidName = 1052;
+    constexpr int32_t kOfferClaimed = 1070;
+    if (error.code == kOfferExpired && error.domain == "game") {
+        if (DialogManager* dialogs = DialogManager::GetInstance())
+            dialogs->ShowPopup(kPopupOfferExpired);
+    } else if (error.code == kInvalidName) {
+        if (DialogManager* dialogs = DialogManager::GetInstance())
+            dialogs->ShowPopup(kPopupInvalidName);
+    } else if (error.code == kOfferClaimed) {
+        if (DialogManager* dialogs = DialogManager::GetInstance())
+            dialogs->ShowPopup(kPopupOfferClaimed);
+    } else {
+        HandleFailure(error);
+        ShowServerErrorPopup(source);
+        ReportFailure(error, kReportHandled);
+        return true;
+    }
+    ReportFailure(error, kReportOnly);
+    return false;
+}
+
+bool Nimbrel_Helper::HandleClientFailure(const ErrorRecord& error, Nimbrel::Context::Error* source)
+{
+    NimbrelHelperState::State& state = NimbrelHelperState::Get();
+    const auto popup = [&](int32_t id) {
+        HandleFailure(error);
+        ShowErrorPopup(id);
+        ReportFailure(error, kReportHandled);
+    };
+    switch (error.code) {
+    case 6:
+    case 11:
+        popup(kPopupNotResponding);
+        return true;
+    case 8:
+    case 9:
+        popup(error.code == 8 ? kPopupNotResponding : kPopupNoInternet);
+        if (state.sessionOpen)
+            UpdateErrorsRecoverable();
+        return true;
+    case 10:
+    case 1010:
+    case 1016:
+    case 6000:
+        ReportFailure(error, kReportOnly);
+        return false;
+    case 12:
+        HandleFailure(error);
+        ReportFailure(error, kReportHandled);
+        ShowServerErrorPopup(source);
+        return true;
+    case 13: {
+        const bool handled = !state.sessionOpen &&
+                             GetOpenSessionFailureTime() > NimbrelHelperState::kOpenSessionFailureThreshold;
+        if (handled) {
+            ErrorRecord extended = error;
+            const Nimbrel::Manager* manager = GetManager();
+            const Nimbrel::Context::Session* session = manager ? manager->GetSession() : nullptr;
+            if (const Nimbrel::Utils::WebSocket* socket = session ? session->GetWebSocket() : nullptr)
+                extended.message += " ,lastUnderlyingError " +
+                                    std::to_string(socket->GetLastUnderlyingError()) +
+                                    " ,EUnexpectedCloseLocation " +
+                                    std::to_string(static_cast<int>(socket->GetUnexpectedCloseLocation()));
+            HandleFailure(extended);
+        }
+        ReportFailure(error, handled ? kReportHandled : kReportOnly);
+        if (state.sessionOpen)
+            UpdateErrorsRecoverable();
+        return handled;
+    }
+    case 1003:
+    case 1015:
+        ReportFailure(error, kReportOnly);
+        UpdateErrorsRecoverable();
+        return false;
+    case 1006:
+    case 1017:
+        EventHelper::SendEvent("GAME_VERSION_NOT_SUPPORTED");
+        HandleFailure(error);
+        ReportFailure(error, kReportHandled);
+        ShowErrorPopup(kPopupVersionNotSupported);
+        return true;
+    case 1009:
+        HandleFailure(error);
+        ReportFailure(error, kReportHandled);
+        ShowErrorPopup(kPopupBanned);
+        return true;
+    case 1011:
+        HandleFailure(error);
+        ReportFailure(error, kReportHandled);
+        ShowErrorPopup(kPopupConflict);
+        return true;
+    case 1012:
+        RestartSession();
+        ReportFailure(error, kReportOnly);
+        return true;
+    case 1029:
+        HandleFailure(error);
+        ReportFailure(error, kReportHandled);
+        ShowErrorPopup(kPopupServerMaintenance);
+        return true;
+    case 5006:
+        HandleFailure(error);
+        ReportFailure(error, kReportHandled);
+        ShowErrorPopup(kPopupPlayerMaintenance);
+        return true;
+    default:
+        HandleFailure(error);
+        ReportFailure(error, kReportHandled);
+        ShowServerErrorPopup(source);
+        return true;
+    }
+}
+
+void Nimbrel_Helper::HandleFailure(const ErrorRecord& error)
+{
+    NimbrelHelperState::State& state = NimbrelHelperState::Get();
+    state.sessionEnded = true;
+    state.currentErrors.push_back(error);
+}
+
+void Nimbrel_Helper::ReportFailure(const ErrorRecord& error, int32_t mode)
+{
+    const uint64_t now = m_UtilsHelper ? m_UtilsHelper->GetServerTimestamp() : 0;
+    RequestTiming::ReportFailure(error.code, IsInternetConnected() ? kNetworkOnline : kNetworkOffline, now,
+                                 mode);
+}
+
+void Nimbrel_Helper::PauseFlightForPopup()
+{
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (!dialogs || !StateChanger::IsFlightState())
+        return;
+    Orvane::UI::ActionParameters withoutFade;
+    dialogs->Pause(&withoutFade);
+}
+
+void Nimbrel_Helper::ShowErrorPopup(int32_t id)
+{
+    if (StateChanger::IsManagementState() || IsBridgeFailurePopupBlocked())
+        return;
+    PauseFlightForPopup();
+    if (DialogManager* dialogs = DialogManager::GetInstance())
+        dialogs->ShowPopup(id);
+}
+
+void Nimbrel_Helper::ShowServerErrorPopup(const Nimbrel::Context::Error* error)
+{
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (!error || !dialogs || !TutorialManager::GetInstance() || StateChanger::IsManagementState())
+        return;
+    PauseFlightForPopup();
+    // The server's message is shown as text, never used as a format.
+    dialogs->QueueErrorMessage({error->GetCodeValue(), error->GetMessage(), error->GetDomain()});
+}
+
+void Nimbrel_Helper::ShowConnectionPopup(int32_t id)
+{
+    if (StateChanger::IsManagementState() || IsBridgeFailurePopupBlocked())
+        return;
+    DialogManager* dialogs = DialogManager::GetInstance();
+    if (!dialogs)
+        return;
+    dialogs->HideTopUnit(true);
+    dialogs->ShowPopup(id);
+}
+}

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -127,6 +128,126 @@ bool ReadBuildNumber(const nlohmann::json& value, int& out, std::string& problem
     out = value.get<int>();
     return true;
 }
+
+// A host name, an IPv4 address or a bracketed IPv6 one: a scheme, port or path would reach the client
+// glued to the host.
+bool BundleIsHostText(const std::string& host)
+{
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        for (size_t i = 1; i + 1 < host.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(host[i])) && host[i] != ':' && host[i] != '.')
+                return false;
+        return true;
+    }
+    for (const char c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+            return false;
+    return !host.empty();
+}
+
+// Empty means no server.
+bool BundleReadHost(const nlohmann::json& value, std::string& out, std::string& problem)
+{
+    if (!value.is_string() ||
+        (!value.get<std::string>().empty() && !BundleIsHostText(value.get<std::string>()))) {
+        problem = "must be a host name or address without scheme, port or path, not " + value.dump();
+        return false;
+    }
+    out = value.get<std::string>();
+    return true;
+}
+
+bool BundleIsPort(const nlohmann::json& value)
+{
+    return value.is_number_unsigned()  ? value.get<uint64_t>() >= 1 && value.get<uint64_t>() <= 65535
+           : value.is_number_integer() ? value.get<int64_t>() >= 1 && value.get<int64_t>() <= 65535
+                                       : false;
+}
+
+bool BundleReadPort(const nlohmann::json& value, int32_t& out, std::string& problem)
+{
+    if (!BundleIsPort(value)) {
+        problem = "must be a whole number from 1 to 65535, not " + value.dump();
+        return false;
+    }
+    out = value.get<int32_t>();
+    return true;
+}
+
+bool BundleReadFlag(const nlohmann::json& value, bool& out, std::string& problem)
+{
+    if (!value.is_boolean()) {
+        problem = "must be true or false, not " + value.dump();
+        return false;
+    }
+    out = value.get<bool>();
+    return true;
+}
+
+// The message never shows the value: it may be the key itself, mistyped.
+bool BundleReadSecret(const nlohmann::json& value, std::string& out, std::string& problem)
+{
+    if (!value.is_string()) {
+        problem = "must be a text";
+        return false;
+    }
+    out = value.get<std::string>();
+    return true;
+}
+
+bool BundleReadProbeHosts(const nlohmann::json& value, std::vector<std::pair<std::string, int32_t>>& out,
+                          std::string& problem)
+{
+    if (!value.is_array()) {
+        problem = "must be a list of {\"host\": host, \"port\": 1 to 65535} objects, not " + value.dump();
+        return false;
+    }
+    std::vector<std::pair<std::string, int32_t>> hosts;
+    for (const nlohmann::json& entry : value) {
+        const bool good = entry.is_object() && entry.size() == 2 && entry.contains("host") &&
+                          entry.contains("port") && entry["host"].is_string() &&
+                          BundleIsHostText(entry["host"].get<std::string>()) && BundleIsPort(entry["port"]);
+        if (!good) {
+            problem = "must hold {\"host\": host, \"port\": 1 to 65535} objects only, not " + entry.dump();
+            return false;
+        }
+        hosts.emplace_back(entry["host"].get<std::string>(), entry["port"].get<int32_t>());
+    }
+    out = std::move(hosts);
+    return true;
+}
+
+bool BundleIsPingUrl(const nlohmann::json& value)
+{
+    static constexpr char kScheme[] = "http://";
+    if (!value.is_string())
+        return false;
+    const std::string& url = value.get_ref<const std::string&>();
+    if (url.size() <= sizeof kScheme - 1 || url.compare(0, sizeof kScheme - 1, kScheme) != 0)
+        return false;
+    for (const char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
+            return false;
+    return true;
+}
+
+bool BundleReadPingUrls(const nlohmann::json& value, std::vector<std::string>& out, std::string& problem)
+{
+    if (!value.is_array()) {
+        problem = "must be a list of http:// addresses, not " + value.dump();
+        return false;
+    }
+    std::vector<std::string> urls;
+    for (const nlohmann::json& entry : value) {
+        if (!BundleIsPingUrl(entry)) {
+            problem = "must hold http:// addresses only, not " + entry.dump();
+            return false;
+        }
+        urls.push_back(entry.get<std::string>());
+    }
+    out = std::move(urls);
+    return true;
+}
 }
 
 void ParseBundleSettings(const std::string& text, const std::string& name, BundleSettings& settings,
@@ -174,6 +295,33 @@ void ParseBundleSettings(const std::string& text, const std::string& name, Bundl
         } else if (key == "ServicesAnswersFile") {
             if (!ReadPlainFileName(value, settings.servicesAnswersFile, problem))
                 fallback = "no answers file";
+        } else if (key == "ServicesMainHost") {
+            if (!BundleReadHost(value, settings.servicesMainHost, problem))
+                fallback = "no game services";
+        } else if (key == "ServicesMainPort") {
+            if (!BundleReadPort(value, settings.servicesMainPort, problem))
+                fallback = std::to_string(defaults.servicesMainPort);
+        } else if (key == "ServicesMainSecure") {
+            if (!BundleReadFlag(value, settings.servicesMainSecure, problem))
+                fallback = defaults.servicesMainSecure ? "true" : "false";
+        } else if (key == "ServicesDevelopmentHost") {
+            if (!BundleReadHost(value, settings.servicesDevelopmentHost, problem))
+                fallback = "no development server";
+        } else if (key == "ServicesDevelopmentPort") {
+            if (!BundleReadPort(value, settings.servicesDevelopmentPort, problem))
+                fallback = std::to_string(defaults.servicesDevelopmentPort);
+        } else if (key == "ServicesDevelopmentSecure") {
+            if (!BundleReadFlag(value, settings.servicesDevelopmentSecure, problem))
+                fallback = defaults.servicesDevelopmentSecure ? "true" : "false";
+        } else if (key == "ServicesKey") {
+            if (!BundleReadSecret(value, settings.servicesKey, problem))
+                fallback = "no key";
+        } else if (key == "ServicesProbeHosts") {
+            if (!BundleReadProbeHosts(value, settings.servicesProbeHosts, problem))
+                fallback = "[]";
+        } else if (key == "ServicesPingUrls") {
+            if (!BundleReadPingUrls(value, settings.servicesPingUrls, problem))
+                fallback = "[]";
         } else if (key == "SystemFontFolders") {
             if (!ReadFolderList(value, settings.systemFontFolders, problem))
                 fallback = nlohmann::json(defaults.systemFontFolders).dump();

@@ -7,11 +7,17 @@
 //    "DynamicLinksDomain": "https://...", "InviteImageURL": "https://...",
 //    "ServicesAnswersFile": "Sample.json", "playerErrorUrl": "https://...", "StorePageURL": "https://...",
 //    "SystemFontFolders": ["/usr/share/fonts/...", ...], "SystemFontFile": "DejaVuSans.ttf",
-//    "ColorEmojiFontFile": "NotoColorEmoji.ttf", "ColorEmojiFontName": "Noto Color Emoji"}
+//    "ColorEmojiFontFile": "NotoColorEmoji.ttf", "ColorEmojiFontName": "Noto Color Emoji",
+//    "ServicesMainHost": "services.example", "ServicesMainPort": 8080, "ServicesMainSecure": true,
+//    "ServicesDevelopmentHost": "", "ServicesDevelopmentPort": 8081, "ServicesDevelopmentSecure": true,
+//    "ServicesKey": "...", "ServicesProbeHosts": [{"host": "127.0.0.1", "port": 8080}, ...],
+//    "ServicesPingUrls": ["http://127.0.0.1:8080/", ...]}
 // Every key may be left out; the phone's default stands for a missing or bad one.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Platform
@@ -37,6 +43,22 @@ struct BundleSettings
     // A file in the data folder's services/ whose answers stand in for the game services; none when
     // empty. A plain file name, so that it cannot reach outside that folder.
     std::string servicesAnswersFile;
+    // The game services' main and development servers: a host name or address without scheme, port
+    // or path, the port, and whether the connection is TLS. The game runs without the game services
+    // while the main host is empty.
+    std::string servicesMainHost;
+    int32_t servicesMainPort = 8080;
+    bool servicesMainSecure = true;
+    std::string servicesDevelopmentHost;
+    int32_t servicesDevelopmentPort = 8081;
+    bool servicesDevelopmentSecure = true;
+    // The key of the requests' content hashes, shared with the backend. A secret: no message of the
+    // reader shows it.
+    std::string servicesKey;
+    // Where the client checks that there is a connection: hosts that take a bare TCP connection, and
+    // addresses that answer a HEAD request. Empty: the client's own public sites.
+    std::vector<std::pair<std::string, int32_t>> servicesProbeHosts;
+    std::vector<std::string> servicesPingUrls;
     // The device's font folders that player names fall back to, where Debian's DejaVu and Noto
     // colour emoji packages install their files; absolute paths.
     std::vector<std::string> systemFontFolders = {"/usr/share/fonts/truetype/dejavu",

@@ -31,6 +31,15 @@ void ExpectDefaults(const BundleSettings& s)
     EXPECT_EQ(s.systemFontFile, "DejaVuSans.ttf");
     EXPECT_EQ(s.colorEmojiFontFile, "NotoColorEmoji.ttf");
     EXPECT_EQ(s.colorEmojiFontName, "Noto Color Emoji");
+    EXPECT_EQ(s.servicesMainHost, "");
+    EXPECT_EQ(s.servicesMainPort, 8080);
+    EXPECT_TRUE(s.servicesMainSecure);
+    EXPECT_EQ(s.servicesDevelopmentHost, "");
+    EXPECT_EQ(s.servicesDevelopmentPort, 8081);
+    EXPECT_TRUE(s.servicesDevelopmentSecure);
+    EXPECT_EQ(s.servicesKey, "");
+    EXPECT_TRUE(s.servicesProbeHosts.empty());
+    EXPECT_TRUE(s.servicesPingUrls.empty());
 }
 }
 
@@ -53,7 +62,16 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
         "SystemFontFolders": ["/opt/fonts", "/srv/more fonts"],
         "SystemFontFile": "Kite.ttf",
         "ColorEmojiFontFile": "KiteEmoji.ttc",
-        "ColorEmojiFontName": "Kite Emoji"
+        "ColorEmojiFontName": "Kite Emoji",
+        "ServicesMainHost": "127.0.0.1",
+        "ServicesMainPort": 40123,
+        "ServicesMainSecure": false,
+        "ServicesDevelopmentHost": "dev-1.kite.example",
+        "ServicesDevelopmentPort": 443,
+        "ServicesDevelopmentSecure": true,
+        "ServicesKey": "k7m2q9x4p1wz",
+        "ServicesProbeHosts": [{"host": "127.0.0.1", "port": 40123}, {"host": "[::1]", "port": 1}],
+        "ServicesPingUrls": ["http://127.0.0.1:40123/", "http://[::1]:65535/"]
     })");
     BundleSettings s;
     std::vector<std::string> warnings;
@@ -75,6 +93,17 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
     EXPECT_EQ(s.systemFontFile, "Kite.ttf");
     EXPECT_EQ(s.colorEmojiFontFile, "KiteEmoji.ttc");
     EXPECT_EQ(s.colorEmojiFontName, "Kite Emoji");
+    EXPECT_EQ(s.servicesMainHost, "127.0.0.1");
+    EXPECT_EQ(s.servicesMainPort, 40123);
+    EXPECT_FALSE(s.servicesMainSecure);
+    EXPECT_EQ(s.servicesDevelopmentHost, "dev-1.kite.example");
+    EXPECT_EQ(s.servicesDevelopmentPort, 443);
+    EXPECT_TRUE(s.servicesDevelopmentSecure);
+    EXPECT_EQ(s.servicesKey, "k7m2q9x4p1wz");
+    EXPECT_EQ(s.servicesProbeHosts,
+              (std::vector<std::pair<std::string, int32_t>>{{"127.0.0.1", 40123}, {"[::1]", 1}}));
+    EXPECT_EQ(s.servicesPingUrls,
+              (std::vector<std::string>{"http://127.0.0.1:40123/", "http://[::1]:65535/"}));
 }
 
 TEST(BundleSettings, KeysLeftOutKeepTheirDefaults)
@@ -178,6 +207,54 @@ TEST(BundleSettings, EachBadValueGivesOneMessageAndItsDefault)
         {R"({"ColorEmojiFontName": false})",
          "S.json: ColorEmojiFontName must be a text that is not empty, not "
          "false; \"Noto Color Emoji\" is used"},
+        {R"({"ServicesMainHost": "https://services.example"})",
+         "S.json: ServicesMainHost must be a host name or address without scheme, port or path, not "
+         "\"https://services.example\"; no game services is used"},
+        {R"({"ServicesMainHost": "127.0.0.1:8080"})",
+         "S.json: ServicesMainHost must be a host name or address without scheme, port or path, not "
+         "\"127.0.0.1:8080\"; no game services is used"},
+        {R"({"ServicesMainHost": 127})",
+         "S.json: ServicesMainHost must be a host name or address without scheme, port or path, not 127; "
+         "no game services is used"},
+        {R"({"ServicesDevelopmentHost": "dev host"})",
+         "S.json: ServicesDevelopmentHost must be a host name or address without scheme, port or path, not "
+         "\"dev host\"; no development server is used"},
+        {R"({"ServicesMainPort": 0})",
+         "S.json: ServicesMainPort must be a whole number from 1 to 65535, not 0; 8080 is used"},
+        {R"({"ServicesMainPort": 65536})",
+         "S.json: ServicesMainPort must be a whole number from 1 to 65535, not 65536; 8080 is used"},
+        {R"({"ServicesDevelopmentPort": "8081"})", "S.json: ServicesDevelopmentPort must be a whole number "
+                                                   "from 1 to 65535, not \"8081\"; 8081 is used"},
+        {R"({"ServicesDevelopmentPort": -443})",
+         "S.json: ServicesDevelopmentPort must be a whole number from 1 to 65535, not -443; 8081 is used"},
+        {R"({"ServicesMainSecure": "false"})",
+         "S.json: ServicesMainSecure must be true or false, not \"false\"; true is used"},
+        {R"({"ServicesDevelopmentSecure": 0})",
+         "S.json: ServicesDevelopmentSecure must be true or false, not 0; true is used"},
+        {R"({"ServicesProbeHosts": {"host": "127.0.0.1", "port": 1}})",
+         "S.json: ServicesProbeHosts must be a list of {\"host\": host, \"port\": 1 to 65535} objects, not "
+         "{\"host\":\"127.0.0.1\",\"port\":1}; [] is used"},
+        {R"({"ServicesProbeHosts": [{"host": "127.0.0.1", "port": 1}, {"host": "127.0.0.1"}]})",
+         "S.json: ServicesProbeHosts must hold {\"host\": host, \"port\": 1 to 65535} objects only, not "
+         "{\"host\":\"127.0.0.1\"}; [] is used"},
+        {R"({"ServicesProbeHosts": [{"host": "", "port": 80}]})",
+         "S.json: ServicesProbeHosts must hold {\"host\": host, \"port\": 1 to 65535} objects only, not "
+         "{\"host\":\"\",\"port\":80}; [] is used"},
+        {R"({"ServicesProbeHosts": [{"host": "a", "port": 70000}]})",
+         "S.json: ServicesProbeHosts must hold {\"host\": host, \"port\": 1 to 65535} objects only, not "
+         "{\"host\":\"a\",\"port\":70000}; [] is used"},
+        {R"({"ServicesProbeHosts": [{"host": "a", "port": 7, "tls": true}]})",
+         "S.json: ServicesProbeHosts must hold {\"host\": host, \"port\": 1 to 65535} objects only, not "
+         "{\"host\":\"a\",\"port\":7,\"tls\":true}; [] is used"},
+        {R"({"ServicesPingUrls": "http://127.0.0.1/"})", "S.json: ServicesPingUrls must be a list of http:// "
+                                                         "addresses, not \"http://127.0.0.1/\"; [] is used"},
+        {R"({"ServicesPingUrls": ["http://127.0.0.1/", "https://www.example.com/"]})",
+         "S.json: ServicesPingUrls must hold http:// addresses only, not \"https://www.example.com/\"; [] is "
+         "used"},
+        {R"({"ServicesPingUrls": ["http://"]})",
+         "S.json: ServicesPingUrls must hold http:// addresses only, not \"http://\"; [] is used"},
+        {R"({"ServicesPingUrls": ["http://a b/"]})",
+         "S.json: ServicesPingUrls must hold http:// addresses only, not \"http://a b/\"; [] is used"},
         {R"({"CFBundleVersoin": 3})", "S.json: unknown key \"CFBundleVersoin\" is ignored"},
         {R"({"CFBundleVersion": 3)", "S.json: not a JSON object; the defaults are used"},
         {R"(["CFBundleVersion", 3])", "S.json: not a JSON object; the defaults are used"},
@@ -228,5 +305,28 @@ TEST(BundleSettings, AFileThatCannotBeReadLeavesEveryDefault)
         Platform::ReadBundleSettings(c.path, s, warnings);
         EXPECT_EQ(warnings, std::vector<std::string>{c.message});
         ExpectDefaults(s);
+    }
+}
+
+// The content-hash key is a secret: a good one is read without a word, and the message about a bad one
+// names the key but shows nothing of the value, however it was mistyped.
+TEST(BundleSettings, NoMessageShowsTheServicesKey)
+{
+    BundleSettings good;
+    std::vector<std::string> warnings;
+    Platform::ParseBundleSettings(R"({"ServicesKey": "q8w3e5r1t7y2", "ServicesMainPort": 0})", "S.json", good,
+                                  warnings);
+    EXPECT_EQ(good.servicesKey, "q8w3e5r1t7y2");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].find("q8w3e5r1t7y2"), std::string::npos) << warnings[0];
+
+    for (const char* json : {R"({"ServicesKey": 518273946})", R"({"ServicesKey": ["q8w3e5r1t7y2"]})",
+                             R"({"ServicesKey": {"q8w3e5r1t7y2": "q8w3e5r1t7y2"}})"}) {
+        SCOPED_TRACE(json);
+        BundleSettings s;
+        std::vector<std::string> bad;
+        Platform::ParseBundleSettings(json, "S.json", s, bad);
+        EXPECT_EQ(bad, std::vector<std::string>{"S.json: ServicesKey must be a text; no key is used"});
+        EXPECT_EQ(s.servicesKey, "");
     }
 }

@@ -7,6 +7,7 @@
 #include "Framework/Core/Application/ovAS_UISample.h"
 #include "Framework/Core/Application/ovAppConfig.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
+#include "Nimbrel/Platform/LinuxPlatform.h"
 #include "Platform/AppDelegate.h"
 #include "Plinth/Language.h"
 #include "Plinth/Log.h"
@@ -108,6 +109,30 @@ std::unique_ptr<Nimbrel_Helper> MakeAnswersBridge()
     Plinth::Log("Nimbrel_Helper: answers read from %s\n", path.c_str());
     return bridge;
 }
+
+// The bridge over the process's one client platform, for the servers of the program's settings;
+// none, and the game offline, when they name no main server.
+void CreateServicesBridge()
+{
+    const ::Platform::BundleSettings& bundle = ::Platform::GetLaunchSettings().bundle;
+    Nimbrel::Platform::LinuxPlatform* platform = UserDefaults::GetPlatform();
+    if (bundle.servicesMainHost.empty() || !platform) {
+        Plinth::Log("Nimbrel_Helper: the settings name no game-services server; the game starts offline\n");
+        return;
+    }
+    ServicesConfig config;
+    config.main = {bundle.servicesMainHost, static_cast<uint32_t>(bundle.servicesMainPort),
+                   bundle.servicesMainSecure};
+    config.development = {bundle.servicesDevelopmentHost,
+                          static_cast<uint32_t>(bundle.servicesDevelopmentPort),
+                          bundle.servicesDevelopmentSecure};
+    config.key = bundle.servicesKey;
+    config.probeHosts = bundle.servicesProbeHosts;
+    config.pingUrls = bundle.servicesPingUrls;
+    Nimbrel_Helper::Create(*platform, config);
+    Plinth::Log("Nimbrel_Helper: the game services are at %s:%d\n", bundle.servicesMainHost.c_str(),
+                bundle.servicesMainPort);
+}
 }
 
 int RunGame(int argc, char** argv)
@@ -123,8 +148,11 @@ int RunGame(int argc, char** argv)
     KettleCore::Utilities::SetNotchSource(&notch);
 
     // Before the game context, whose server manager takes the bridge as it is made.
-    const std::unique_ptr<Nimbrel_Helper> bridge = MakeAnswersBridge();
-    Nimbrel_Helper::SetInstance(bridge.get());
+    const std::unique_ptr<Nimbrel_Helper> answers = MakeAnswersBridge();
+    if (answers)
+        Nimbrel_Helper::SetInstance(answers.get());
+    else
+        CreateServicesBridge();
 
     auto* application = new Application(argc, argv);
     Application::SetInstance(application);
@@ -132,7 +160,8 @@ int RunGame(int argc, char** argv)
     Orvane::CAppConfig* config = application->GetConfig();
 
     auto* management = new ManagementState(application, config, argc, argv);
-    const int32_t managementId = static_cast<int32_t>(application->AddState("ManagementState", management, nullptr, false));
+    const int32_t managementId =
+        static_cast<int32_t>(application->AddState("ManagementState", management, nullptr, false));
     GameContext* context = management->GetGameContext();
     context->SetApplication(application);
     StateChanger* changer = context->GetStateChanger();
@@ -162,9 +191,8 @@ int RunGame(int argc, char** argv)
 
     Platform::AppDelegate::SetGameStarted(true);
 
-    const std::string language =
-        ChooseLanguage(Plinth::Language::GetLocaleTag(Plinth::Language::DetectSystemLanguage()),
-                       OfferedLanguages(*config));
+    const std::string language = ChooseLanguage(
+        Plinth::Language::GetLocaleTag(Plinth::Language::DetectSystemLanguage()), OfferedLanguages(*config));
     Orvane::CAS_Start* start = application->GetStartState();
     start->SetStartupLanguage(language.c_str());
     Plinth::Language::SetCurrent(Plinth::Language::FromLocaleTag(language.c_str()));

@@ -101,6 +101,10 @@ public:
     void OnRequestSenderReady(Nimbrel::Utils::RequestSender* sender) override;
     void OnRequestSent(Nimbrel::Utils::RequestData* request) override;
     void OnDLCParsed(Nimbrel::Context::DLC* dlc, bool fromStore) override;
+    // The content list the client keeps is the server's, or its id changed: the game configuration
+    // is checked again (on a change, only while none is loaded).
+    void OnDLCUpToDate();
+    void OnDLCIdChanged();
     void OnRlChanged() override;
 
     // The outcome of every request.

@@ -534,6 +534,19 @@ void Nimbrel_Helper::OnDLCParsed(Nimbrel::Context::DLC*, bool fromStore)
         content->CheckDownloadParseGameConfig();
 }
 
+void Nimbrel_Helper::OnDLCUpToDate()
+{
+    if (DLC_Helper* content = ServerManager::GetDLCHelper())
+        content->CheckDownloadParseGameConfig();
+}
+
+void Nimbrel_Helper::OnDLCIdChanged()
+{
+    DLC_Helper* content = ServerManager::GetDLCHelper();
+    if (content && !content->IsGameConfigLoaded())
+        content->CheckDownloadParseGameConfig();
+}
+
 void Nimbrel_Helper::OnRlChanged() {}
 
 // Until the server's player data is applied key by key, the reply's data goes to the player as the

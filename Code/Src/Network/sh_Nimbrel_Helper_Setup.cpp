@@ -257,8 +257,8 @@ void Nimbrel_Helper::RegisterListeners()
         open->GetSuccessCallbacks().Add(
             [this](Nimbrel::Utils::ResponseData* response) { OnOpenSessionSuccess(response); }, kKept);
     }
-    // The offer, leaderboard, content, warning and notification relays come with their handlers;
-    // until then their places in the lists are held by handlers that do nothing.
+    // The offer, leaderboard, warning and notification relays come with their handlers; until then
+    // their places in the lists are held by handlers that do nothing.
     if (auto* offers = manager.GetModule<Nimbrel::Modules::Offer>())
         for (auto* list :
              {&offers->GetFactory()->GetAddedCallbacks(), &offers->GetFactory()->GetUpdatedCallbacks(),
@@ -270,8 +270,8 @@ void Nimbrel_Helper::RegisterListeners()
               &boards->GetFactory()->GetRemovedCallbacks()})
             list->Add([](auto...) {}, kKept);
     if (auto* content = manager.GetModule<Nimbrel::Modules::DLC>()) {
-        content->GetUpToDateListeners().Add([](Nimbrel::Context::DLC*) {}, kKept);
-        content->GetContentIdListeners().Add([](Nimbrel::Context::DLC*) {}, kKept);
+        content->GetUpToDateListeners().Add([this](Nimbrel::Context::DLC*) { OnDLCUpToDate(); }, kKept);
+        content->GetContentIdListeners().Add([this](Nimbrel::Context::DLC*) { OnDLCIdChanged(); }, kKept);
     }
     if (auto* warnings = manager.GetModule<Nimbrel::Modules::Warning>())
         warnings->GetWarningCallbacks().Add([](Nimbrel::Context::Warning*) {}, kKept);

@@ -6,10 +6,14 @@
 
 #include "Src/GameDataRig.h"
 
+#include "Nimbrel/Context/Error.h"
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/RequestSender.h"
+#include "Nimbrel/Utils/ResponseBuilder.h"
+#include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Plinth/Thread.h"
@@ -174,6 +178,20 @@ protected:
     }
 
     std::vector<std::string> QueuedPopups() const { return m_Dialogs->GetQueuedPopups(); }
+
+    // A failed reply, retried or not, and its error, handed to handle.
+    static void
+    WithFailure(const std::string& domain, int32_t code, bool retried, bool silent,
+                const std::function<void(Nimbrel::Utils::ResponseData*, Nimbrel::Context::Error*)>& handle)
+    {
+        Nimbrel::Utils::ResponseBuilder builder(nullptr, nullptr);
+        builder.SetRetryScheduled(retried);
+        Nimbrel::Utils::RequestData request;
+        Nimbrel::Utils::ResponseData response(&builder, "fail", nlohmann::json::object(), request);
+        Nimbrel::Context::Error error(nullptr, domain, code, "message of " + std::to_string(code), "stack");
+        error.SetSilent(silent);
+        handle(&response, &error);
+    }
 
     MemoryPlatform platform;
     ServicesPeer::Peer peer;

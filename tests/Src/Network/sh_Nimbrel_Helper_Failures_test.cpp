@@ -5,9 +5,6 @@
 #include "Src/Network/BridgeFixture.h"
 
 #include "Nimbrel/Context/Error.h"
-#include "Nimbrel/Utils/RequestData.h"
-#include "Nimbrel/Utils/ResponseBuilder.h"
-#include "Nimbrel/Utils/ResponseData.h"
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
@@ -37,13 +34,8 @@ protected:
     // A failed reply, retried or not, and its error.
     void Fail(const std::string& domain, int32_t code, bool retried = false, bool silent = false)
     {
-        Nimbrel::Utils::ResponseBuilder builder(nullptr, nullptr);
-        builder.SetRetryScheduled(retried);
-        Nimbrel::Utils::RequestData request;
-        Nimbrel::Utils::ResponseData response(&builder, "fail", nlohmann::json::object(), request);
-        Nimbrel::Context::Error error(nullptr, domain, code, "message of " + std::to_string(code), "stack");
-        error.SetSilent(silent);
-        bridge->OnFailure(&response, &error);
+        WithFailure(domain, code, retried, silent,
+                    [this](auto* response, auto* error) { bridge->OnFailure(response, error); });
     }
 
     // The failure reports, as "code/network/mode".

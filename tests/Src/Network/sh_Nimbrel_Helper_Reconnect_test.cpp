@@ -6,9 +6,6 @@
 #include "AdSystem/StandInCalls.h"
 #include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Context/Error.h"
-#include "Nimbrel/Utils/RequestData.h"
-#include "Nimbrel/Utils/ResponseBuilder.h"
-#include "Nimbrel/Utils/ResponseData.h"
 #include "Plinth/Thread.h"
 #include "Src/AnalyticsJournalRig.h"
 #include "Src/Saves/sh_DataIniter.h"
@@ -26,13 +23,8 @@ class BridgeReconnectTest : public TestSupport::BridgeFixture
 protected:
     void InternalError(int32_t code, bool retried)
     {
-        Nimbrel::Utils::ResponseBuilder builder(nullptr, nullptr);
-        builder.SetRetryScheduled(retried);
-        Nimbrel::Utils::RequestData request;
-        Nimbrel::Utils::ResponseData response(&builder, "fail", nlohmann::json::object(), request);
-        Nimbrel::Context::Error error(nullptr, Nimbrel::Context::Error::kInternalDomain, code, "no answer",
-                                      "");
-        bridge->OnInternalError(&response, &error);
+        WithFailure(Nimbrel::Context::Error::kInternalDomain, code, retried, false,
+                    [this](auto* response, auto* error) { bridge->OnInternalError(response, error); });
     }
     static size_t Recorded(const std::string& call)
     {

@@ -1,9 +1,11 @@
 // The whole program, run headless as a person without a display would run it.
+#include "services-peer/Peer.h"
 #include "support/GoldenImage.h"
 #include "support/PngFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +108,17 @@ void ExpectOnLevelStartHeard(const std::string& output)
 // on the land left of the middle, and the sea in the top-left corner.
 const std::vector<int> kMapLocationOne = {60, 120, 200};
 const std::vector<int> kMapSea = {52, 120, 180};
+
+constexpr const char* kOnlineKey = "0nl1n3k3y123";
+
+bool HasCommand(const ServicesPeer::Journal& journal, const std::string& name)
+{
+    for (const ServicesPeer::RequestRecord& request : journal.requests)
+        for (const ServicesPeer::CommandRecord& command : request.commands)
+            if (command.name == name)
+                return true;
+    return false;
+}
 }
 
 TEST(Program, RunsHeadlessForTheRequestedFramesAndWritesTheLastOne)
@@ -599,6 +614,69 @@ std::vector<uint8_t> ShrunkBox(const std::string& png, int x0, int y0, int width
         }
     }
     return small;
+}
+
+// The game with settings that name the local services peer as its game services: the session opens
+// for the peer's player, and the bridge's first requests follow it.
+TEST(Program, OnlineTheSessionOpensForThePeersPlayerAndTheBridgesFirstRequestsFollow)
+{
+    ServicesPeer::Peer peer;
+    std::string error;
+    ASSERT_TRUE(peer.Configure(
+        nlohmann::json{{"key", kOnlineKey}, {"session", {{"pid", "sample-player"}}}}.dump(), &error))
+        << error;
+    ASSERT_TRUE(peer.Start(&error)) << error;
+    const int port = peer.Port();
+
+    TestSupport::TempDir data;
+    TestSupport::TempDir home;
+    std::filesystem::create_directory_symlink(
+        std::filesystem::absolute(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "VFS"), data.Path() + "VFS");
+    const nlohmann::json settings = {
+        {"ServicesMainHost", "127.0.0.1"},
+        {"ServicesMainPort", port},
+        {"ServicesMainSecure", false},
+        {"ServicesKey", kOnlineKey},
+        {"ServicesProbeHosts", {{{"host", "127.0.0.1"}, {"port", port}}}},
+        {"ServicesPingUrls", {"http://127.0.0.1:" + std::to_string(port) + "/"}},
+    };
+    data.WriteFile("Settings.json", settings.dump());
+    const std::string log = home.Path() + "log.txt";
+    const std::string command = "exec " + std::string(SKYHAUL_PROGRAM) +
+                                " --headless --fixed-step 0.02 --data " + data.Path() + " > " + log + " 2>&1";
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const bool followed = peer.WaitFor(
+        [](const ServicesPeer::Journal& journal) { return HasCommand(journal, "ad-remote-config"); },
+        std::chrono::seconds(60));
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string output = TestSupport::ReadFile(log);
+    ASSERT_TRUE(followed) << output;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("Nimbrel_Helper: the session is open for player sample-player"), std::string::npos)
+        << output;
+
+    const ServicesPeer::Journal journal = peer.GetJournal();
+    EXPECT_EQ(journal.DescribeProtocolFaults(), "");
+    std::vector<std::string> names;
+    for (const ServicesPeer::RequestRecord& request : journal.requests)
+        for (const ServicesPeer::CommandRecord& command : request.commands)
+            names.push_back(command.name);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "open-session");
+    const auto experiment = std::find(names.begin(), names.end(), "get-experiment-data");
+    EXPECT_LT(experiment, std::find(names.begin(), names.end(), "ad-remote-config"));
+    // The probes and pings reached the peer alone.
+    EXPECT_EQ(output.find("harbrook.example"), std::string::npos) << output;
+    peer.Stop();
 }
 
 // Location 1's flight as the map screen's "Flight" button starts it: the flight is built behind the start

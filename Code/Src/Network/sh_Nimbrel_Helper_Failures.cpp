@@ -236,8 +236,10 @@ void Nimbrel_Helper::ShowErrorPopup(int32_t id)
     if (StateChanger::IsManagementState() || IsBridgeFailurePopupBlocked())
         return;
     PauseFlightForPopup();
-    if (DialogManager* dialogs = DialogManager::GetInstance())
-        dialogs->ShowPopup(id);
+    DialogManager* dialogs = DialogManager::GetInstance();
+    // The start screen refuses popups; one the player must see waits for the map or the flight.
+    if (dialogs && !dialogs->ShowPopup(id) && dialogs->IsStartScreenShown())
+        QueuePopup(id, true, true);
 }
 
 void Nimbrel_Helper::ShowServerErrorPopup(const Nimbrel::Context::Error* error)

@@ -2,6 +2,8 @@
 // and dictionary: each opens through the dialog manager as a popup, shows its title and message from
 // the dictionary over the shared notice frame, and its button, which is the frame's plate alone, closes
 // it; and the first of them drawn for a golden image.
+#include "Src/UI/Units/GameDialogsFixture.h"
+
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
@@ -98,57 +100,11 @@ Vector2 NoticePopupCentre(const IObject* object)
     return Vector2{object->GetWorldTransform()->position.x, object->GetWorldTransform()->position.y};
 }
 
-class NoticePopups : public testing::Test, protected TestSupport::HeadlessGameRig
+class NoticePopups : public TestSupport::GameDialogsFixture
 {
 protected:
-    void SetUp() override
-    {
-        Skyhaul::StateChanger::ResetStates();
-        ASSERT_NO_FATAL_FAILURE(SetUpGame());
-        LoadGroups({{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
-                    {"Config/ResourceListDialogs.res", "ResourcesDialogs"}});
-        m_Saves.RegisterSlot(Skyhaul::DataIniter::kSlotName, TestSupport::SaveOffsets::kRecordSize,
-                             new Skyhaul::DataIniter);
-        // An answered server and accepted terms keep the dialog manager's own popups away.
-        Skyhaul::Nimbrel_Helper::ResetAnswers();
-        Skyhaul::Nimbrel_Helper::SetServerAnswered(true);
-        Skyhaul::Nimbrel_Helper::SetInstance(&m_Bridge);
-        m_Context = std::make_unique<Skyhaul::GameContext>(0, nullptr);
-        m_Context->Init();
-        Skyhaul::SavesHelper::SetTermsAccepted(1);
-        tinyxml2::XMLDocument units;
-        ASSERT_EQ(Orvane::LoadXmlDocument("Config/UI_Config.xml", units), tinyxml2::XML_SUCCESS);
-        m_Context->GetUIManager()->LoadUnits(units, m_Resources);
-    }
-    void TearDown() override
-    {
-        m_Context.reset();
-        Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
-        Skyhaul::Nimbrel_Helper::ResetAnswers();
-        Skyhaul::StandInLog::Clear();
-        TearDownGame();
-        Skyhaul::StateChanger::ResetStates();
-    }
-
-    DialogManager& Dialogs() { return *m_Context->GetDialogManager(); }
-    std::string Top() { return Dialogs().GetTopUnitId() ? Dialogs().GetTopUnitId() : ""; }
-    // The shadow's and the dialog manager's part of the context's frame; the whole frame would save
-    // the record, and this save module has no save service.
-    void Frame()
-    {
-        m_Context->GetBackgroundShadowManager()->Update(0.1f);
-        Dialogs().Update(0.1f);
-    }
-    // Frames until the check holds, 40 at most.
-    template <typename Reached> void FramesUntil(Reached reached)
-    {
-        for (int frame = 0; frame < 40 && !reached(); ++frame)
-            Frame();
-    }
-
-    Orvane::CSaveModule m_Saves;
-    Skyhaul::Nimbrel_Helper m_Bridge;
-    std::unique_ptr<Skyhaul::GameContext> m_Context;
+    // Accepted terms, beside the answered server, keep the dialog manager's own popups away.
+    void BeforeUnits() override { Skyhaul::SavesHelper::SetTermsAccepted(1); }
 };
 
 TEST_F(NoticePopups, EachOpensByItsIdWithItsDictionaryTextsAndItsPlateAloneClosesIt)
@@ -196,7 +152,7 @@ TEST_F(NoticePopups, EachOpensByItsIdWithItsDictionaryTextsAndItsPlateAloneClose
         EXPECT_TRUE(popup->IsInactive());
         EXPECT_NE(Top(), c.unit);
         // A closed unit lets go of its scene a frame later; the next popup waits for that.
-        Frame();
+        Frames(1);
     }
 }
 

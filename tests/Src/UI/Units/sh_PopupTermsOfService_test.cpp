@@ -3,6 +3,8 @@
 // and closes the popup it names, and a second acceptance changes nothing.
 #include "Src/UI/Units/sh_PopupTermsOfService.h"
 
+#include "Src/UI/Units/GameDialogsFixture.h"
+
 #include "Core/Utilities/Rendering/sh_BackgroundShadowManager.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Resources/Xml/ovXmlDocument.h"
@@ -29,57 +31,14 @@ namespace
 {
 using Skyhaul::PopupTermsOfService;
 
-class PopupTermsOfServiceTest : public testing::Test, protected TestSupport::HeadlessGameRig
+class PopupTermsOfServiceTest : public TestSupport::GameDialogsFixture
 {
 protected:
-    void SetUp() override
-    {
-        Skyhaul::StateChanger::ResetStates();
-        ASSERT_NO_FATAL_FAILURE(SetUpGame());
-        LoadGroups({{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
-                    {"Config/ResourceListDialogs.res", "ResourcesDialogs"}});
-        m_Saves.RegisterSlot(Skyhaul::DataIniter::kSlotName, TestSupport::SaveOffsets::kRecordSize,
-                             new Skyhaul::DataIniter);
-        Skyhaul::Nimbrel_Helper::ResetAnswers();
-        Skyhaul::Nimbrel_Helper::SetServerAnswered(true);
-        Skyhaul::Nimbrel_Helper::SetInstance(&m_Bridge);
-        m_Context = std::make_unique<Skyhaul::GameContext>(0, nullptr);
-        m_Context->Init();
-        // The game's unit declarations, which the states load in the game.
-        tinyxml2::XMLDocument units;
-        ASSERT_EQ(Orvane::LoadXmlDocument("Config/UI_Config.xml", units), tinyxml2::XML_SUCCESS);
-        m_Context->GetUIManager()->LoadUnits(units, m_Resources);
-    }
-    void TearDown() override
-    {
-        m_Context.reset();
-        Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
-        Skyhaul::Nimbrel_Helper::ResetAnswers();
-        Skyhaul::StandInLog::Clear();
-        TearDownGame();
-        Skyhaul::StateChanger::ResetStates();
-    }
-
-    Skyhaul::DialogManager& Dialogs() { return *m_Context->GetDialogManager(); }
-    std::string Top() { return Dialogs().GetTopUnitId() ? Dialogs().GetTopUnitId() : ""; }
     int32_t TermsField()
     {
         return TestSupport::ReadSaveI32(m_Saves.GetSlotBuffer(Skyhaul::DataIniter::kSlotName),
                                         TestSupport::SaveOffsets::kTermsAccepted);
     }
-    // The shadow's and the dialog manager's part of the context's frame: the whole frame would save the
-    // record, and this save module has no save service.
-    void Frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame) {
-            m_Context->GetBackgroundShadowManager()->Update(0.1f);
-            Dialogs().Update(0.1f);
-        }
-    }
-
-    Orvane::CSaveModule m_Saves;
-    Skyhaul::Nimbrel_Helper m_Bridge;
-    std::unique_ptr<Skyhaul::GameContext> m_Context;
 };
 
 TEST_F(PopupTermsOfServiceTest, TheAcceptButtonStoresOneAndClosesThePopupItNames)
@@ -90,8 +49,7 @@ TEST_F(PopupTermsOfServiceTest, TheAcceptButtonStoresOneAndClosesThePopupItNames
         const Skyhaul::BaseUnit* unit = Dialogs().FindUnit(PopupTermsOfService::kUnitId);
         return unit && unit->IsActive();
     };
-    for (int frame = 0; frame < 40 && !shown(); ++frame)
-        Frames(1);
+    FramesUntil(shown);
     ASSERT_EQ(Top(), PopupTermsOfService::kUnitId) << "the service checks open it";
     ASSERT_TRUE(shown());
     auto* popup = dynamic_cast<PopupTermsOfService*>(Dialogs().FindUnit(PopupTermsOfService::kUnitId));

@@ -36,13 +36,15 @@ TEST_F(ResponseDataTest, ResultsAreTheObjectsOfCcrdAndAnEmptyObjectOtherwise)
         json data;
         size_t count;
         std::vector<json> results;
+        // The elements as they came; null for none.
+        std::vector<json> values;
     };
     const Case cases[] = {
-        {"no ccrd", json::object(), 0, {{}, {}, {}}},
-        {"two results for three commands", {{"ccrd", {a, b}}}, 2, {a, b, {}}},
-        {"a number and null", {{"ccrd", {5, nullptr, a}}}, 3, {{}, {}, a}},
-        {"ccrd that is no array", {{"ccrd", a}}, 0, {{}, {}, {}}},
-        {"data that is no object", json::array({a}), 0, {{}, {}, {}}},
+        {"no ccrd", json::object(), 0, {{}, {}, {}}, {{}, {}, {}}},
+        {"two results for three commands", {{"ccrd", {a, b}}}, 2, {a, b, {}}, {a, b, {}}},
+        {"a number and null", {{"ccrd", {5, nullptr, a}}}, 3, {{}, {}, a}, {5, {}, a}},
+        {"ccrd that is no array", {{"ccrd", a}}, 0, {{}, {}, {}}, {{}, {}, {}}},
+        {"data that is no object", json::array({a}), 0, {{}, {}, {}}, {{}, {}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,10 +56,13 @@ TEST_F(ResponseDataTest, ResultsAreTheObjectsOfCcrdAndAnEmptyObjectOtherwise)
             EXPECT_EQ(response.GetResult(i), c.results[static_cast<size_t>(i)] == json()
                                                  ? json::object()
                                                  : c.results[static_cast<size_t>(i)]);
+            EXPECT_EQ(response.GetResultValue(i), c.values[static_cast<size_t>(i)]);
             response.SetCurrentIndex(i);
             EXPECT_EQ(&response.GetResult(), &response.GetResult(i));
+            EXPECT_EQ(&response.GetResultValue(), &response.GetResultValue(i));
         }
         EXPECT_EQ(response.GetResult(3), json::object());
+        EXPECT_EQ(response.GetResultValue(3), json());
         EXPECT_EQ(response.GetCommand(3), nullptr);
         EXPECT_EQ(response.GetUserData(3), nullptr);
     }

@@ -57,11 +57,17 @@ size_t ResponseData::Resolve(int32_t index) const
 
 const nlohmann::json& ResponseData::GetResult(int32_t index) const
 {
+    const nlohmann::json& result = GetResultValue(index);
+    return result.is_object() ? result : *m_EmptyResult;
+}
+
+const nlohmann::json& ResponseData::GetResultValue(int32_t index) const
+{
+    static const nlohmann::json kNoResult;
     const size_t at = Resolve(index);
     if (m_Results == nullptr || !m_Results->is_array() || at >= m_Results->size())
-        return *m_EmptyResult;
-    const nlohmann::json& result = (*m_Results)[at];
-    return result.is_object() ? result : *m_EmptyResult;
+        return kNoResult;
+    return (*m_Results)[at];
 }
 
 size_t ResponseData::GetResultCount() const

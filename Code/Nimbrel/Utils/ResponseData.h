@@ -39,6 +39,8 @@ public:
     // A negative index is the current one. The element of "ccrd" when it is an object, else an
     // empty object.
     const nlohmann::json& GetResult(int32_t index = -1) const;
+    // The element of "ccrd" as it came, whatever its kind; null beyond the batch or without "ccrd".
+    const nlohmann::json& GetResultValue(int32_t index = -1) const;
     // The number of "ccrd" elements; 0 when "ccrd" is not an array.
     size_t GetResultCount() const;
     // Null beyond the batch.

@@ -28,7 +28,6 @@
 #include "Src/sh_GameData.h"
 #include "Src/sh_Manager.h"
 
-#include <algorithm>
 #include <map>
 
 namespace Skyhaul
@@ -46,19 +45,6 @@ constexpr const char* kDefaultRewardAdUnit = "rewarded_A";
 constexpr const char* kPlacementLimits[] = {
     "fall_into_after_days", "reward_ad_limit",      "forced_ad_limit",     "forced_ad_day_wait",
     "reward_ad_day_wait",   "forced_ad_level_freq", "reward_ad_level_freq"};
-
-// The command's own element of the reply's results as it came: the reply data's reading gives an
-// empty object for anything else, and a result that is not an object must change nothing.
-const nlohmann::json& RawBridgeResult(const Nimbrel::Utils::ResponseData& response)
-{
-    static const nlohmann::json none;
-    const nlohmann::json& root = response.GetRoot();
-    const auto results = root.is_object() ? root.find("ccrd") : root.end();
-    if (results == root.end() || !results->is_array())
-        return none;
-    const size_t index = static_cast<size_t>(std::max(0, response.GetCurrentIndex()));
-    return index < results->size() ? (*results)[index] : none;
-}
 
 void RequestBridgeProfile()
 {
@@ -130,7 +116,7 @@ void Nimbrel_Helper::OnOpenSessionSuccess(Nimbrel::Utils::ResponseData* response
     for (const char* name : {kExperimentDataCommand, kAdConfigCommand})
         if (BaseCommand* command = GetCommand(name))
             command->Send(true);
-    const nlohmann::json& result = response ? RawBridgeResult(*response) : nlohmann::json::object();
+    const nlohmann::json& result = response ? response->GetResultValue() : nlohmann::json::object();
     const auto account = services.playerIdentifiers.find(kAccountService);
     if (account != services.playerIdentifiers.end())
         account->second->linked = result.is_object() && result.contains("qid");
@@ -143,7 +129,8 @@ void Nimbrel_Helper::OnDeactivateSuccess(Nimbrel::Utils::ResponseData* response)
 {
     if (!response || !m_Services)
         return;
-    const nlohmann::json& result = RawBridgeResult(*response);
+    // The result as it came: one that is not an object must change nothing.
+    const nlohmann::json& result = response->GetResultValue();
     if (!result.is_object())
         return;
     const auto token = result.find("token");

@@ -52,7 +52,7 @@ void Blobs::Chunk::Save()
 
 std::string Blobs::Chunk::DocumentText(const std::string& name)
 {
-    return DataIniter::GetBlob(name).dump();
+    return DataIniter::PeekBlob(name).dump();
 }
 
 uint32_t Blobs::Chunk::Hash(const std::string& text)

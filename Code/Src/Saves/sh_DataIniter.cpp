@@ -134,10 +134,14 @@ void DataIniter::RemoveBlob(const std::string& name)
 
 nlohmann::json DataIniter::GetBlob(const std::string& name)
 {
+    return PeekBlob(name);
+}
+
+const nlohmann::json& DataIniter::PeekBlob(const std::string& name)
+{
+    static const nlohmann::json kNoBlob = nlohmann::json::object();
     const auto found = Blobs().find(name);
-    if (found == Blobs().end() || found->second.is_null())
-        return nlohmann::json::object();
-    return found->second;
+    return found == Blobs().end() || found->second.is_null() ? kNoBlob : found->second;
 }
 
 void DataIniter::SetBlobValue(const std::string& key, const std::string& blobName,

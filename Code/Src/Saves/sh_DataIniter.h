@@ -43,6 +43,8 @@ public:
     static void RemoveBlob(const std::string& name);
     // A copy of the blob; an empty object when the name is absent or its value is null.
     static nlohmann::json GetBlob(const std::string& name);
+    // The same without the copy; valid until the blob store next changes.
+    static const nlohmann::json& PeekBlob(const std::string& name);
     // Stores the value under the key of the named blob, making the blob an object first when needed.
     static void SetBlobValue(const std::string& key, const std::string& blobName,
                              const nlohmann::json& value);

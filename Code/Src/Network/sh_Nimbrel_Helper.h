@@ -458,6 +458,7 @@ private:
     void ReportFailure(const ErrorRecord& error, int32_t mode);
     void ReportError(const ErrorRecord& error);
     void PauseFlightForPopup();
+    static bool IsPopupHeld();
     void SetPoorInternetVisible(bool visible);
     void MakeCommands();
     void RegisterListeners();

@@ -45,13 +45,14 @@ constexpr int32_t kReportOnly = 0;
 constexpr int32_t kReportHandled = 1;
 constexpr int32_t kNetworkOnline = 2;
 constexpr int32_t kNetworkOffline = 1;
+}
 
-bool IsBridgeFailurePopupBlocked()
+// A running tutorial or a popup on top keeps the bridge's popups back.
+bool Nimbrel_Helper::IsPopupHeld()
 {
     const TutorialManager* tutorials = TutorialManager::GetInstance();
     const DialogManager* dialogs = DialogManager::GetInstance();
     return (tutorials && tutorials->IsTutorialActive()) || (dialogs && dialogs->IsTopUnitPopup());
-}
 }
 
 void Nimbrel_Helper::OnFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::Context::Error* error)
@@ -233,7 +234,7 @@ void Nimbrel_Helper::PauseFlightForPopup()
 
 void Nimbrel_Helper::ShowErrorPopup(int32_t id)
 {
-    if (StateChanger::IsManagementState() || IsBridgeFailurePopupBlocked())
+    if (StateChanger::IsManagementState() || IsPopupHeld())
         return;
     PauseFlightForPopup();
     DialogManager* dialogs = DialogManager::GetInstance();
@@ -254,7 +255,7 @@ void Nimbrel_Helper::ShowServerErrorPopup(const Nimbrel::Context::Error* error)
 
 void Nimbrel_Helper::ShowConnectionPopup(int32_t id)
 {
-    if (StateChanger::IsManagementState() || IsBridgeFailurePopupBlocked())
+    if (StateChanger::IsManagementState() || IsPopupHeld())
         return;
     DialogManager* dialogs = DialogManager::GetInstance();
     if (!dialogs)

@@ -92,11 +92,6 @@ Nimbrel::Context::Session* BridgeSession(const std::unique_ptr<Nimbrel::Manager>
     return manager ? manager->GetSession() : nullptr;
 }
 
-bool IsBridgeTutorialActive()
-{
-    const TutorialManager* tutorials = TutorialManager::GetInstance();
-    return tutorials && tutorials->IsTutorialActive();
-}
 }
 
 float Nimbrel_Helper::GetOpenSessionFailureTime()
@@ -241,8 +236,7 @@ void Nimbrel_Helper::ShowPendingPopups()
 {
     std::deque<PendingPopup>& popups = m_Services->pendingPopups;
     DialogManager* dialogs = DialogManager::GetInstance();
-    if (popups.empty() || !dialogs || IsBridgeTutorialActive() || dialogs->IsTopUnitPopup() ||
-        dialogs->IsStartScreenShown())
+    if (popups.empty() || !dialogs || IsPopupHeld() || dialogs->IsStartScreenShown())
         return;
     const PendingPopup& first = popups.front();
     if ((StateChanger::IsMapState() && first.inMap) || (StateChanger::IsFlightState() && first.inFlight)) {
@@ -316,11 +310,8 @@ void Nimbrel_Helper::MarkSeenOffers()
     const std::string player = session ? session->GetPlayerId(false) : std::string();
     if (player.empty() || !NimbrelHelperState::Get().playerDataReady || seen.empty())
         return;
-    nlohmann::json blob = DataIniter::GetBlob(kOffersBlob);
-    nlohmann::json offers =
-        blob.is_object() && blob.contains(kOffersMember) && blob[kOffersMember].is_object()
-            ? blob[kOffersMember]
-            : nlohmann::json::object();
+    const nlohmann::json* stored = DataIniter::FindBlobValue(kOffersMember, kOffersBlob);
+    nlohmann::json offers = stored && stored->is_object() ? *stored : nlohmann::json::object();
     bool changed = false;
     for (auto it = seen.begin(); it != seen.end();) {
         if (it->first != player && it->first != kAnyPlayer) {
@@ -464,18 +455,20 @@ void Nimbrel_Helper::RestartSession()
     EventHelper::SendExternalEvent("SESSION", "", "", "", "END", session);
     std::vector<std::pair<std::string, int64_t>> numbers = {{"session_number", session}};
     if (const GameData* data = GameData::GetInstance()) {
-        const std::pair<const char*, int32_t> balances[] = {{"COINS", data->GetCoins()},
-                                                            {"GEMS", data->GetGems()},
-                                                            {"FUEL", data->GetFuel()},
-                                                            {"SMILES", data->GetSmiles()},
-                                                            {"STARS", data->GetStars()}};
-        for (const auto& [name, value] : balances) {
-            if (value > 0)
-                EventHelper::SendExternalEvent("SESSION", "", "", name, "BALEND", value);
-            std::string key = name;
-            std::transform(key.begin(), key.end(), key.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-            numbers.emplace_back(key, value);
+        const struct
+        {
+            const char* telemetry;
+            const char* analytics;
+            int32_t value;
+        } balances[] = {{"COINS", "coins", data->GetCoins()},
+                        {"GEMS", "gems", data->GetGems()},
+                        {"FUEL", "fuel", data->GetFuel()},
+                        {"SMILES", "smiles", data->GetSmiles()},
+                        {"STARS", "stars", data->GetStars()}};
+        for (const auto& balance : balances) {
+            if (balance.value > 0)
+                EventHelper::SendExternalEvent("SESSION", "", "", balance.telemetry, "BALEND", balance.value);
+            numbers.emplace_back(balance.analytics, balance.value);
         }
     }
     const Nimbrel::Context::Settings* settings = m_Services->manager->GetSettings();

@@ -82,22 +82,35 @@ bool ReadPlainFileName(const nlohmann::json& value, std::string& out, std::strin
     return true;
 }
 
-bool ReadFolderList(const nlohmann::json& value, std::vector<std::string>& out, std::string& problem)
+// A list of texts each of which passes the check; what names them in the messages.
+bool ReadTextList(const nlohmann::json& value, bool (*good)(const nlohmann::json&), const char* what,
+                  std::vector<std::string>& out, std::string& problem)
 {
     if (!value.is_array()) {
-        problem = "must be a list of absolute folder paths, not " + value.dump();
+        problem = std::string("must be a list of ") + what + ", not " + value.dump();
         return false;
     }
-    std::vector<std::string> folders;
+    std::vector<std::string> texts;
     for (const nlohmann::json& entry : value) {
-        if (!entry.is_string() || entry.get<std::string>().empty() || entry.get<std::string>()[0] != '/') {
-            problem = "must hold absolute folder paths only, not " + entry.dump();
+        if (!good(entry)) {
+            problem = std::string("must hold ") + what + " only, not " + entry.dump();
             return false;
         }
-        folders.push_back(entry.get<std::string>());
+        texts.push_back(entry.get<std::string>());
     }
-    out = std::move(folders);
+    out = std::move(texts);
     return true;
+}
+
+bool BundleIsAbsoluteFolder(const nlohmann::json& value)
+{
+    return value.is_string() && !value.get_ref<const std::string&>().empty() &&
+           value.get_ref<const std::string&>()[0] == '/';
+}
+
+bool ReadFolderList(const nlohmann::json& value, std::vector<std::string>& out, std::string& problem)
+{
+    return ReadTextList(value, &BundleIsAbsoluteFolder, "absolute folder paths", out, problem);
 }
 
 // The link service and the previews take secure-web addresses only.
@@ -233,20 +246,7 @@ bool BundleIsPingUrl(const nlohmann::json& value)
 
 bool BundleReadPingUrls(const nlohmann::json& value, std::vector<std::string>& out, std::string& problem)
 {
-    if (!value.is_array()) {
-        problem = "must be a list of http:// addresses, not " + value.dump();
-        return false;
-    }
-    std::vector<std::string> urls;
-    for (const nlohmann::json& entry : value) {
-        if (!BundleIsPingUrl(entry)) {
-            problem = "must hold http:// addresses only, not " + entry.dump();
-            return false;
-        }
-        urls.push_back(entry.get<std::string>());
-    }
-    out = std::move(urls);
-    return true;
+    return ReadTextList(value, &BundleIsPingUrl, "http:// addresses", out, problem);
 }
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace Skyhaul
 {
@@ -92,7 +93,10 @@ void GameData::AddFuel(int32_t amount, const char* source)
         if (m_Fuel >= cap && static_cast<int64_t>(m_Fuel) + amount < cap)
             m_FuelSyncTime = Nimbrel_Helper::GetServerTimeMs();
     }
-    m_Fuel += amount;
+    // The backend's generated fuel can be any int: the sum stays one.
+    const int64_t sum = static_cast<int64_t>(m_Fuel) + amount;
+    m_Fuel = static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     LogCurrency(amount, source, "fuel");
 }
 

@@ -10,8 +10,10 @@
 #include "Framework/UI/ovUI_Registry.h"
 #include "GameDataRig.h"
 #include "Nimbrel/Context/DLC.h"
+#include "Nimbrel/Context/Error.h"
 #include "Platform/AppDelegate.h"
 #include "Sdk/Store/Store.h"
+#include "Src/Network/sh_BuyInAppCommandListener.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
 #include "Src/Platform/sh_PlatformUtils.h"
@@ -358,21 +360,22 @@ TEST_F(ServerManagerShopTest, OnlyAReceiptIsSentForValidationAndOnlyOnceAtATime)
     }
 }
 
-TEST_F(ServerManagerShopTest, AnAnswerWithTwoTransactionIdsAppliesThePlayerDataTwiceAndPostsTwice)
+TEST_F(ServerManagerShopTest, AResultWithTwoTransactionIdsAppliesThePlayerDataTwiceAndPostsTwice)
 {
     StartValidation({{"receipt", "abc"},
                      {"transactions",
                       {{{"id", "t1"}, {"product", "coins_1"}, {"state", "purchased"}},
                        {{"id", "t2"}, {"product", "coins_1"}, {"state", "purchased"}}}}});
-    const json answer = {{"tid", {"t1", "t2"}}, {"coins", 120}};
-    m_Bridge.OnBuySucceeded(answer);
+    Skyhaul::SetPurchaseWaitIndicator(true);
+    const json result = {{"tid", {"t1", 7, "t2"}}, {"coins", 120}};
+    Skyhaul::BuyInAppCommandListener(m_Bridge).OnBuyResult(result);
 
-    const std::string applied = "Nimbrel_Helper::ApplyPlayerData(" + answer.dump() + ")";
+    const std::string applied = "Nimbrel_Helper::ApplyPlayerData(" + result.dump() + ")";
     const std::vector<std::string> perId = {applied, "Nimbrel_Helper::ReportPurchasePlatform(IOS, 20)",
                                             "Nimbrel_Helper::UpdatePlayerTags(true)"};
     std::vector<std::string> expected = perId;
     expected.insert(expected.end(), perId.begin(), perId.end());
-    EXPECT_EQ(StandInLog::GetCalls(), expected);
+    EXPECT_EQ(StandInLog::GetCalls(), expected) << "the id that is no text is skipped";
     EXPECT_EQ(m_Events.heard, std::vector<std::string>({"ON_PURCHASE", "ON_PURCHASE"}));
     const std::vector<json> finished = {{{"call", "FinishTransaction"}, {"id", "t1"}},
                                         {{"call", "FinishTransaction"}, {"id", "t2"}}};
@@ -381,20 +384,21 @@ TEST_F(ServerManagerShopTest, AnAnswerWithTwoTransactionIdsAppliesThePlayerDataT
     EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
 }
 
-TEST_F(ServerManagerShopTest, AnAnswerWithoutTransactionIdsEndsThePurchaseUnapplied)
+TEST_F(ServerManagerShopTest, AResultWithoutATransactionIdArrayConfirmsNothingAndHidesTheIndicator)
 {
-    const json answers[] = {json::object(),           {{"tid", "t1"}},    {{"tid", {"t1", 2}}},
-                            {{"tid", json::array()}}, {{"tid", nullptr}}, "t1"};
-    for (const json& answer : answers) {
-        SCOPED_TRACE(answer.dump());
+    const json results[] = {json::object(), {{"tid", "t1"}}, {{"tid", nullptr}}, "t1", nullptr};
+    for (const json& result : results) {
+        SCOPED_TRACE(result.dump());
         StartValidation();
+        Skyhaul::SetPurchaseWaitIndicator(true);
         TestSupport::LogCapture log;
-        m_Bridge.OnBuySucceeded(answer);
-        EXPECT_TRUE(log.Contains("a buy answer without a \"tid\" array of texts"));
+        Skyhaul::BuyInAppCommandListener(m_Bridge).OnBuyResult(result);
+        EXPECT_TRUE(log.Contains("a buy result without a \"tid\" array"));
         EXPECT_TRUE(StandInLog::GetCalls().empty());
         EXPECT_TRUE(m_Events.heard.empty());
+        EXPECT_TRUE(StoreJournal().empty());
         EXPECT_TRUE(Skyhaul::GetShownAlerts().empty());
-        EXPECT_FALSE(m_Manager->IsPurchaseInProgress());
+        EXPECT_FALSE(m_Manager->IsPurchaseInProgress()) << "validated again when the store hands it over";
         EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
     }
 }
@@ -403,34 +407,30 @@ TEST_F(ServerManagerShopTest, FailureCodesDecideBetweenFinishingAllAnAlertAndSil
 {
     const struct
     {
-        json error;
+        int32_t code;
+        const char* message;
         bool finishesAll;
         const char* alert;
-        bool logged;
     } cases[] = {
-        {{{"code", 1016}, {"msg", "Already owned"}}, true, nullptr, false},
-        {{{"code", 9}, {"msg", "Network error"}}, false, nullptr, false},
-        {{{"code", 10}, {"msg", "Network error"}}, false, nullptr, false},
-        {{{"code", 11}, {"msg", "Network error"}}, false, nullptr, false},
-        {{{"code", 12}, {"msg", "Network error"}}, false, nullptr, false},
-        {{{"code", 1003}, {"msg", "Network error"}}, false, nullptr, false},
-        {{{"code", 2008}, {"msg", "Network error"}}, false, nullptr, false},
-        {{{"code", 3000}, {"msg", "Network error"}}, false, nullptr, false},
-        {{{"code", 5}, {"msg", ""}}, false, nullptr, false},
-        {{{"code", 5}, {"msg", "Network error"}}, false, "Network error", false},
-        {{{"code", 5}}, false, nullptr, false},
-        {{{"code", 5}, {"msg", 17}}, false, nullptr, false},
-        {{{"msg", "Declined"}}, false, "Declined", true},
-        {{{"code", "1016"}, {"msg", "Declined"}}, false, "Declined", true},
-        {{{"code", 1LL << 32}, {"msg", "Declined"}}, false, "Declined", true},
-        {"1016", false, nullptr, true},
+        {1016, "Already owned", true, nullptr},
+        {9, "Network error", false, nullptr},
+        {10, "Network error", false, nullptr},
+        {11, "Network error", false, nullptr},
+        {12, "Network error", false, nullptr},
+        {1003, "Network error", false, nullptr},
+        {2008, "Network error", false, nullptr},
+        {3000, "Network error", false, nullptr},
+        {5, "", false, nullptr},
+        {5, "Network error", false, "Network error"},
+        {-1, "Declined", false, "Declined"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.error.dump());
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.message);
         StartValidation();
         Skyhaul::ClearShownAlerts();
-        TestSupport::LogCapture log;
-        m_Bridge.OnBuyFailed(c.error);
+        Skyhaul::SetPurchaseWaitIndicator(true);
+        const Nimbrel::Context::Error error(nullptr, "store", c.code, c.message, "stack");
+        Skyhaul::BuyInAppCommandListener(m_Bridge).OnBuyError(error);
 
         std::vector<json> journal;
         if (c.finishesAll)
@@ -444,7 +444,8 @@ TEST_F(ServerManagerShopTest, FailureCodesDecideBetweenFinishingAllAnAlertAndSil
         } else {
             EXPECT_TRUE(Skyhaul::GetShownAlerts().empty());
         }
-        EXPECT_EQ(log.Contains("a buy error without a 32-bit code"), c.logged);
+        EXPECT_TRUE(
+            StandInLog::Contains("Nimbrel_Helper::ReportError(" + std::to_string(c.code) + ", store)"));
         EXPECT_FALSE(m_Manager->IsPurchaseInProgress());
         EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
     }

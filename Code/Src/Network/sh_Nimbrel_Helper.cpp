@@ -1,5 +1,6 @@
 // The game-services bridge's stand-in.
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Network/sh_AddGeneratedFuelListener.h"
 #include "Src/Network/sh_Nimbrel_Helper_Services.h"
 #include "Src/Utilities/sh_Decimal.h"
 
@@ -192,7 +193,7 @@ bool ReadAnswerGameConfig(const nlohmann::json& root, const std::string& name, c
 }
 }
 
-Nimbrel_Helper::Nimbrel_Helper()
+Nimbrel_Helper::Nimbrel_Helper() : m_GeneratedFuel(std::make_unique<AddGeneratedFuelListener>())
 {
     StandInLog::Record("Nimbrel_Helper::Nimbrel_Helper()");
 }
@@ -442,7 +443,9 @@ void Nimbrel_Helper::SendClaimGemsForSmiles()
 void Nimbrel_Helper::AddGeneratedFuel(GeneratedFuelCallback callback)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::AddGeneratedFuel", "add-generated-fuel"));
-    m_GeneratedFuelListener = std::move(callback);
+    m_GeneratedFuel->SetCallback(std::move(callback));
+    if (BaseCommand* command = GetManager() ? GetCommand("add-generated-fuel") : nullptr)
+        command->Send(true);
 }
 
 void Nimbrel_Helper::ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess, UnlimitedFuelCallback onFailure)
@@ -467,33 +470,7 @@ bool Nimbrel_Helper::DeliverUnlimitedFuelAnswer(bool success)
 
 bool Nimbrel_Helper::OnGeneratedFuelAnswer(const nlohmann::json& data)
 {
-    if (GameData* player = GameData::GetInstance()) {
-        const auto fuel = data.is_object() ? data.find("fuelToAdd") : data.end();
-        if (data.is_object() && fuel != data.end()) {
-            const double amount = fuel->is_number() ? fuel->get<double>() : 0.0;
-            if (!fuel->is_number() || amount >= 2147483648.0)
-                Plinth::Log("Nimbrel_Helper: \"fuelToAdd\" of add-generated-fuel is no 32-bit number: %s\n",
-                            fuel->dump().c_str());
-            else if (amount >= 1.0)
-                player->AddFuel(static_cast<int32_t>(amount), "add-generated-fuel");
-        }
-        const auto sync = data.is_object() ? data.find("syncTimestamp") : data.end();
-        int64_t syncMs = 0;
-        if (data.is_object() && sync != data.end()) {
-            if (ReadBridgeMilliseconds(*sync, syncMs))
-                player->SetFuelSyncTime(syncMs);
-            else
-                Plinth::Log("Nimbrel_Helper: \"syncTimestamp\" of add-generated-fuel is no time: %s\n",
-                            sync->dump().c_str());
-        }
-    }
-    if (!m_GeneratedFuelListener)
-        return false;
-    // Moved out first: the callback may ask again, which keeps a new one.
-    const GeneratedFuelCallback listener = std::move(m_GeneratedFuelListener);
-    m_GeneratedFuelListener = nullptr;
-    listener(data);
-    return true;
+    return m_GeneratedFuel->OnResult(data);
 }
 
 int64_t Nimbrel_Helper::GetServerTimeMs()
@@ -900,21 +877,6 @@ bool IsInt32(const nlohmann::json& value)
     return number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
 }
 
-// The transaction ids of a "buy" answer; none unless "tid" is an array of texts only.
-std::vector<std::string> ReadTransactionIds(const nlohmann::json& answer)
-{
-    const auto tid = answer.is_object() ? answer.find("tid") : answer.end();
-    if (!answer.is_object() || tid == answer.end() || !tid->is_array())
-        return {};
-    std::vector<std::string> ids;
-    for (const nlohmann::json& id : *tid) {
-        if (!id.is_string())
-            return {};
-        ids.push_back(id.get<std::string>());
-    }
-    return ids;
-}
-
 // Marks the products that the array names; false when the member is present but unreadable.
 bool MarkProducts(const nlohmann::json& result, const char* key, bool ShopProduct::*flag)
 {
@@ -1023,42 +985,6 @@ bool Nimbrel_Helper::ValidatePurchase(const std::string& receipt)
 void Nimbrel_Helper::SetPurchaseSent(bool sent)
 {
     CurrentBridgeAnswers().PurchaseSent = sent;
-}
-
-void Nimbrel_Helper::OnBuySucceeded(const nlohmann::json& answer)
-{
-    ServerManager* manager = ServerManager::GetInstance();
-    if (!manager)
-        return;
-    const std::vector<std::string> ids = ReadTransactionIds(answer);
-    if (ids.empty()) {
-        Plinth::Log("Nimbrel_Helper: a buy answer without a \"tid\" array of texts: %s\n",
-                    answer.dump().c_str());
-        manager->OnPurchaseFailed("", "", 0);
-        return;
-    }
-    GameData* data = GameData::GetInstance();
-    for (const std::string& id : ids) {
-        if (data)
-            ApplyPlayerData(*data, answer);
-        manager->OnPurchaseSucceeded(id);
-    }
-}
-
-void Nimbrel_Helper::OnBuyFailed(const nlohmann::json& error)
-{
-    ServerManager* manager = ServerManager::GetInstance();
-    if (!manager)
-        return;
-    const bool isObject = error.is_object();
-    const auto code = isObject ? error.find("code") : error.end();
-    const auto message = isObject ? error.find("msg") : error.end();
-    const bool codeRead = isObject && code != error.end() && IsInt32(*code);
-    if (!codeRead)
-        Plinth::Log("Nimbrel_Helper: a buy error without a 32-bit code: %s\n", error.dump().c_str());
-    const bool messageRead = isObject && message != error.end() && message->is_string();
-    manager->OnPurchaseFailed("", messageRead ? message->get<std::string>() : std::string(),
-                              codeRead ? code->get<int32_t>() : 0);
 }
 
 void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playerData)

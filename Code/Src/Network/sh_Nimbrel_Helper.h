@@ -40,6 +40,7 @@ class UtilsHelper;
 
 namespace Skyhaul
 {
+class AddGeneratedFuelListener;
 class BaseCommand;
 class GameData;
 
@@ -164,6 +165,8 @@ public:
     static bool IsPoorInternetShown();
     bool IsReconnectHookRunning() const;
 
+    // Records a failure for the crash reports.
+    void ReportError(const ErrorRecord& error);
     // An analytics event with text and whole-number parameters in this order.
     static void LogAnalyticsEvent(const char* name,
                                   const std::vector<std::pair<std::string, std::string>>& texts,
@@ -225,15 +228,12 @@ public:
     // Sends "claim-gems-for-smiles" without a payload.
     void SendClaimGemsForSmiles();
 
-    // Sends "add-generated-fuel" without a payload and keeps the callback for its answer, replacing the
-    // one kept before. The stand-in has no client: every request is recorded as sent.
+    // Sends "add-generated-fuel" at once without a payload, when the client exists, and keeps the callback
+    // for its reply, replacing the one kept before.
     using GeneratedFuelCallback = std::function<void(const nlohmann::json& data)>;
     void AddGeneratedFuel(GeneratedFuelCallback callback);
-    // An answer of "add-generated-fuel", as the service's answer would arrive; for tests until the
-    // bridge lands. With player data, a number "fuelToAdd" above 0 is added as fuel with the source
-    // "add-generated-fuel" and a number "syncTimestamp" of 0 or more becomes the fuel sync time (a
-    // member of another kind is logged and skipped); then the kept callback runs once with the data and
-    // is dropped. False when no callback was kept.
+    // Hands a result of "add-generated-fuel" to its listener, as the reply would; false when no caller
+    // was waiting. For tests of a bridge without a client.
     bool OnGeneratedFuelAnswer(const nlohmann::json& data);
 
     // Sends "activate-unlimited-fuel" with an empty payload and keeps the two callbacks for its answer,
@@ -321,13 +321,6 @@ public:
     // Sends "buy" with the receipt at once; whether it was sent (false until set).
     bool ValidatePurchase(const std::string& receipt);
     static void SetPurchaseSent(bool sent);
-    // The answer of "buy": for each text of its "tid" array the answer is applied as player data,
-    // then the server manager's OnPurchaseSucceeded runs with that id. An answer without such an id
-    // is logged and ends the purchase as a failure without a message, so that it is validated again.
-    void OnBuySucceeded(const nlohmann::json& answer);
-    // The error of "buy", {"code", "msg"}: the server manager's OnPurchaseFailed. A code that is
-    // missing or not a 32-bit integer is logged and read as 0, a missing message as "".
-    void OnBuyFailed(const nlohmann::json& error);
     // Recorded with the player data; its whole-number "coins", "gems", "fuel", "smiles" and "stars"
     // are set on the record, and a member that is there but not a 32-bit integer is logged and skipped.
     // "taskState" maps location numbers to objects that map task numbers (both as decimal text) to
@@ -456,7 +449,6 @@ private:
     bool HandleClientFailure(const ErrorRecord& error, Nimbrel::Context::Error* source);
     void HandleFailure(const ErrorRecord& error);
     void ReportFailure(const ErrorRecord& error, int32_t mode);
-    void ReportError(const ErrorRecord& error);
     void PauseFlightForPopup();
     static bool IsPopupHeld();
     void SetPoorInternetVisible(bool visible);
@@ -476,7 +468,7 @@ private:
     static void ApplyFuelClock(GameData& data, const nlohmann::json& playerData);
     std::unique_ptr<Answers> m_Answers;
     DeepLinkCallback m_DeepLinkListener;
-    GeneratedFuelCallback m_GeneratedFuelListener;
+    std::unique_ptr<AddGeneratedFuelListener> m_GeneratedFuel;
     UnlimitedFuelCallback m_UnlimitedFuelSuccess;
     UnlimitedFuelCallback m_UnlimitedFuelFailure;
     std::vector<LeaderboardCallback> m_LeaderboardCallbacks;

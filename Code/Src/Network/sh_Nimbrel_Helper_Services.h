@@ -35,6 +35,8 @@ class Views;
 
 namespace Skyhaul
 {
+class BuyInAppCommandListener;
+
 namespace UpdateHooks
 {
 class Hooks;
@@ -90,6 +92,7 @@ struct Nimbrel_Helper::Services
     std::unique_ptr<Nimbrel::Plugins::HarbrookId::Views> accountView;
     std::unordered_map<int32_t, std::unique_ptr<PlayerIdentifier>> playerIdentifiers;
     std::unique_ptr<Nimbrel::Commands::Buy> buyCommand;
+    std::unique_ptr<BuyInAppCommandListener> buyListener;
     std::unique_ptr<Nimbrel::Commands::Refresh> refreshCommand;
     std::unique_ptr<Nimbrel::Commands::GetLeaderboard> leaderboardCommand;
     Nimbrel::Commands::Deactivate* deactivateCommand = nullptr;

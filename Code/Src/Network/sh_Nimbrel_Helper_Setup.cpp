@@ -24,6 +24,8 @@
 #include "Plinth/Language.h"
 #include "Plinth/Plinth.h"
 #include "Src/Network/sh_AchievementUpdateCommand.h"
+#include "Src/Network/sh_AddGeneratedFuelListener.h"
+#include "Src/Network/sh_BuyInAppCommandListener.h"
 #include "Src/Network/sh_NimbrelHelper_Blobs.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/StandIn/sh_StandInCall.h"
@@ -45,6 +47,8 @@ Nimbrel::Manager* g_BridgeManager = nullptr;
 // No configured server has type 2: the server manager selects one before Start.
 int32_t g_BridgeServerType = 2;
 int32_t g_BridgeStartMode = 0;
+
+constexpr const char* kGeneratedFuelCommand = "add-generated-fuel";
 
 enum class BridgeCommandKind
 {
@@ -92,7 +96,7 @@ constexpr BridgeCommandRow kBridgeCommandTable[] = {
     {"ex-oil", 1, BridgeCommandKind::Plain},
     {"up-oilrig", 1, BridgeCommandKind::Plain},
     {"rep-oilrig", 1, BridgeCommandKind::Plain},
-    {"add-generated-fuel", 1, BridgeCommandKind::Plain},
+    {kGeneratedFuelCommand, 1, BridgeCommandKind::Plain},
     {"claim-lr", 1, BridgeCommandKind::Plain},
     {"rate-app", 0, BridgeCommandKind::Plain},
     {"cla-loc-rew", 1, BridgeCommandKind::Plain},
@@ -176,7 +180,7 @@ Nimbrel_Helper::Services::Services() = default;
 Nimbrel_Helper::Services::~Services() = default;
 
 Nimbrel_Helper::Nimbrel_Helper(Nimbrel::Platform::IPlatform& platform, const ServicesConfig& config)
-    : m_Services(std::make_unique<Services>())
+    : m_Services(std::make_unique<Services>()), m_GeneratedFuel(std::make_unique<AddGeneratedFuelListener>())
 {
     StandInLog::Record("Nimbrel_Helper::Nimbrel_Helper(platform)");
     NimbrelHelperState::Get() = NimbrelHelperState::State();
@@ -285,6 +289,18 @@ void Nimbrel_Helper::RegisterListeners()
             },
             kKept);
     }
+    services.buyListener = std::make_unique<BuyInAppCommandListener>(*this);
+    services.buyCommand->GetSuccessCallbacks().Add(
+        [this](Nimbrel::Utils::ResponseData* response) { m_Services->buyListener->OnBuySucceeded(response); },
+        kKept);
+    services.buyCommand->GetFailCallbacks().Add(
+        [this](Nimbrel::Utils::ResponseData* response, Nimbrel::Context::Error* error) {
+            m_Services->buyListener->OnBuyFailed(response, error);
+        },
+        kKept);
+    services.commandsByName.at(kGeneratedFuelCommand)
+        ->GetSuccessCallbacks()
+        .Add([this](Nimbrel::Utils::ResponseData* response) { m_GeneratedFuel->OnReply(response); }, kKept);
     BaseCommand* adConfig = services.commandsByName.at(kAdRemoteConfigCommand);
     adConfig->GetSuccessCallbacks().Add(
         [this](Nimbrel::Utils::ResponseData* response) { OnAdConfigSuccess(response); }, kKept);

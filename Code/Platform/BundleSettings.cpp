@@ -322,6 +322,9 @@ void ParseBundleSettings(const std::string& text, const std::string& name, Bundl
         } else if (key == "ServicesPingUrls") {
             if (!BundleReadPingUrls(value, settings.servicesPingUrls, problem))
                 fallback = "[]";
+        } else if (key == "SupportBaseURL") {
+            if (!ReadHttpsUrl(value, settings.supportBaseUrl, problem))
+                fallback = "no support site";
         } else if (key == "SystemFontFolders") {
             if (!ReadFolderList(value, settings.systemFontFolders, problem))
                 fallback = nlohmann::json(defaults.systemFontFolders).dump();

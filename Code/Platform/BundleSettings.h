@@ -11,7 +11,7 @@
 //    "ServicesMainHost": "services.example", "ServicesMainPort": 8080, "ServicesMainSecure": true,
 //    "ServicesDevelopmentHost": "", "ServicesDevelopmentPort": 8081, "ServicesDevelopmentSecure": true,
 //    "ServicesKey": "...", "ServicesProbeHosts": [{"host": "127.0.0.1", "port": 8080}, ...],
-//    "ServicesPingUrls": ["http://127.0.0.1:8080/", ...]}
+//    "ServicesPingUrls": ["http://127.0.0.1:8080/", ...], "SupportBaseURL": "https://.../"}
 // Every key may be left out; the phone's default stands for a missing or bad one.
 #pragma once
 
@@ -59,6 +59,9 @@ struct BundleSettings
     // addresses that answer a HEAD request. Empty: the client's own public sites.
     std::vector<std::pair<std::string, int32_t>> servicesProbeHosts;
     std::vector<std::string> servicesPingUrls;
+    // The support site's scheme and host, ending in "/", that the support page's address starts with;
+    // none when empty.
+    std::string supportBaseUrl;
     // The device's font folders that player names fall back to, where Debian's DejaVu and Noto
     // colour emoji packages install their files; absolute paths.
     std::vector<std::string> systemFontFolders = {"/usr/share/fonts/truetype/dejavu",

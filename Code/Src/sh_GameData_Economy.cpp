@@ -126,7 +126,7 @@ void GameData::ClaimGemsForSmiles()
     AddSmiles(smilesDelta, kClaimSource);
     AddGems(gemsDelta, kClaimSource);
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->SendClaimGemsForSmiles();
+        bridge->ClaimGemsForSmiles();
     EventHelper::SendEvent("ClaimedGemsForSmiles", "Gems", gemsDelta);
 }
 

@@ -129,6 +129,7 @@ void CreateServicesBridge()
     config.key = bundle.servicesKey;
     config.probeHosts = bundle.servicesProbeHosts;
     config.pingUrls = bundle.servicesPingUrls;
+    config.supportBaseUrl = bundle.supportBaseUrl;
     Nimbrel_Helper::Create(*platform, config);
     Plinth::Log("Nimbrel_Helper: the game services are at %s:%d\n", bundle.servicesMainHost.c_str(),
                 bundle.servicesMainPort);

@@ -196,7 +196,7 @@ void ServerManager::ReadGameConfig()
     }
     m_Products = ReadPurchases(config);
     if (m_NimbrelHelper)
-        m_NimbrelHelper->SendInappsUpdate(true);
+        m_NimbrelHelper->UpdateInApps(true);
     if (MyUserDelegates* store = ShopStoreDelegate())
         for (const ShopProduct& product : m_Products)
             if (!product.storeProductId.IsEmpty())
@@ -261,7 +261,7 @@ void ServerManager::StartNextPurchase()
     const std::string receipt = GetAppStoreReceiptBase64();
     if (receipt.empty())
         return;
-    m_PurchaseInProgress = m_NimbrelHelper->ValidatePurchase(receipt);
+    m_PurchaseInProgress = m_NimbrelHelper->SendStorePurchase(receipt);
     const DialogManager* dialogs = DialogManager::GetInstance();
     const char* top = dialogs ? dialogs->GetTopUnitId() : nullptr;
     if (m_PurchaseInProgress && top && std::string(top) == DialogManager::kShopId)
@@ -271,7 +271,7 @@ void ServerManager::StartNextPurchase()
 void ServerManager::OnPurchaseSucceeded(const std::string& transactionId)
 {
     if (m_NimbrelHelper)
-        m_NimbrelHelper->ReportPurchasePlatform("IOS", 20);
+        m_NimbrelHelper->DebugPurchase("IOS", 20);
     if (MyUserDelegates* store = ShopStoreDelegate())
         store->FinishPurchase(transactionId);
     SetPurchaseInProgress(false);

@@ -71,7 +71,8 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
         "ServicesDevelopmentSecure": true,
         "ServicesKey": "k7m2q9x4p1wz",
         "ServicesProbeHosts": [{"host": "127.0.0.1", "port": 40123}, {"host": "[::1]", "port": 1}],
-        "ServicesPingUrls": ["http://127.0.0.1:40123/", "http://[::1]:65535/"]
+        "ServicesPingUrls": ["http://127.0.0.1:40123/", "http://[::1]:65535/"],
+        "SupportBaseURL": "https://help.kite.example/"
     })");
     BundleSettings s;
     std::vector<std::string> warnings;
@@ -104,6 +105,7 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
               (std::vector<std::pair<std::string, int32_t>>{{"127.0.0.1", 40123}, {"[::1]", 1}}));
     EXPECT_EQ(s.servicesPingUrls,
               (std::vector<std::string>{"http://127.0.0.1:40123/", "http://[::1]:65535/"}));
+    EXPECT_EQ(s.supportBaseUrl, "https://help.kite.example/");
 }
 
 TEST(BundleSettings, KeysLeftOutKeepTheirDefaults)
@@ -250,6 +252,10 @@ TEST(BundleSettings, EachBadValueGivesOneMessageAndItsDefault)
                                                          "addresses, not \"http://127.0.0.1/\"; [] is used"},
         {R"({"ServicesPingUrls": ["http://127.0.0.1/", "https://www.example.com/"]})",
          "S.json: ServicesPingUrls must hold http:// addresses only, not \"https://www.example.com/\"; [] is "
+         "used"},
+        {R"({"SupportBaseURL": "http://help.example/"})",
+         "S.json: SupportBaseURL must be an https:// address, not \"http://help.example/\"; no support site "
+         "is "
          "used"},
         {R"({"ServicesPingUrls": ["http://"]})",
          "S.json: ServicesPingUrls must hold http:// addresses only, not \"http://\"; [] is used"},

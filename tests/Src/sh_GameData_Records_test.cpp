@@ -364,7 +364,8 @@ TEST_F(GameDataRecordsTest, CountersReadOnlyWhenPresentAndReportGoesToTheService
     data.SetCounter("local", 1);
     data.SetCounterAndReport("totalDaysPlay", 13);
     EXPECT_EQ(Skyhaul::StandInLog::GetCalls(),
-              std::vector<std::string>{"Nimbrel_Helper::UpdateCounter(totalDaysPlay, 13)"});
+              std::vector<std::string>{
+                  R"(Nimbrel_Helper::UpdateCounter(upd-con, {"cn":"totalDaysPlay","val":13}))"});
     EXPECT_EQ(data.GetTotalDaysPlayed(), 13);
 }
 

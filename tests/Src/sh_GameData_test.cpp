@@ -387,7 +387,9 @@ TEST_F(GameDataTest, SmilesAreClaimedInWholeClaimsAndNeverWithoutAClaimSize)
         EXPECT_EQ(Data().GetGems(), c.gemsAfter);
         EXPECT_EQ(m_Rig.Posted(), c.posted);
         const bool claimed = !c.posted.empty();
-        EXPECT_EQ(Skyhaul::StandInLog::Contains("Nimbrel_Helper::SendClaimGemsForSmiles()"), claimed);
+        EXPECT_EQ(
+            Skyhaul::StandInLog::Contains("Nimbrel_Helper::ClaimGemsForSmiles(claim-gems-for-smiles, {})"),
+            claimed);
         if (claimed) {
             const int32_t gems = c.gemsAfter - 50;
             EXPECT_EQ(m_Rig.Analytics(),

@@ -166,7 +166,8 @@ TEST_F(ServerManagerShopTest, ProductsFollowThePurchasesInMemberNameOrder)
     const std::vector<json> expected = {{{"call", "AddProductIdentifier"}, {"id", "coins_1"}},
                                         {{"call", "AddProductIdentifier"}, {"id", "gems_1"}}};
     EXPECT_EQ(StoreJournal(), expected);
-    EXPECT_EQ(StandInLog::GetCalls(), std::vector<std::string>({"Nimbrel_Helper::SendInappsUpdate(true)"}));
+    EXPECT_EQ(StandInLog::GetCalls(),
+              std::vector<std::string>({"Nimbrel_Helper::UpdateInApps(inapps-update, {}, true)"}));
 }
 
 TEST_F(ServerManagerShopTest, PriceValueIsTheNumberFromTheFirstDigitInHundredths)
@@ -245,7 +246,7 @@ TEST_F(ServerManagerShopTest, AFileWithoutReadablePurchasesLeavesNoProducts)
         m_Manager->ReadGameConfig();
         EXPECT_TRUE(m_Manager->GetProducts().empty());
         EXPECT_EQ(StandInLog::GetCalls(),
-                  std::vector<std::string>({"Nimbrel_Helper::SendInappsUpdate(true)"}));
+                  std::vector<std::string>({"Nimbrel_Helper::UpdateInApps(inapps-update, {}, true)"}));
     }
 }
 
@@ -352,7 +353,7 @@ TEST_F(ServerManagerShopTest, OnlyAReceiptIsSentForValidationAndOnlyOnceAtATime)
         m_Manager->StartNextPurchase();
         m_Manager->StartNextPurchase();
         const long sends = *c.receipt ? (c.inProgress ? 1 : 2) : 0;
-        EXPECT_EQ(Count(StandInLog::GetCalls(), "Nimbrel_Helper::ValidatePurchase(YWJj)"), sends);
+        EXPECT_EQ(Count(StandInLog::GetCalls(), "Nimbrel_Helper::SendStorePurchase(buy, YWJj)"), sends);
         EXPECT_EQ(static_cast<long>(StandInLog::GetCalls().size()), sends);
         EXPECT_EQ(m_Manager->IsPurchaseInProgress(), c.inProgress);
         // No shop on top: no wait indicator.
@@ -371,8 +372,9 @@ TEST_F(ServerManagerShopTest, AResultWithTwoTransactionIdsAppliesThePlayerDataTw
     Skyhaul::BuyInAppCommandListener(m_Bridge).OnBuyResult(result);
 
     const std::string applied = "Nimbrel_Helper::ApplyPlayerData(" + result.dump() + ")";
-    const std::vector<std::string> perId = {applied, "Nimbrel_Helper::ReportPurchasePlatform(IOS, 20)",
-                                            "Nimbrel_Helper::UpdatePlayerTags(true)"};
+    const std::vector<std::string> perId = {
+        applied, R"(Nimbrel_Helper::DebugPurchase(debug-purchase, {"action":20,"platform":"IOS"}))",
+        "Nimbrel_Helper::UpdatePlayerTags(true)"};
     std::vector<std::string> expected = perId;
     expected.insert(expected.end(), perId.begin(), perId.end());
     EXPECT_EQ(StandInLog::GetCalls(), expected) << "the id that is no text is skipped";

@@ -326,7 +326,7 @@ void ForwardNimbrelTags()
         tags[key] = std::move(value);
     }
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->SendFirebaseTags(tags);
+        bridge->UpdateFirebaseTags(tags, false);
 }
 }
 }

@@ -33,7 +33,7 @@ public:
     void SendDeepLink(const std::string& link, ReplyCallback onReply) override
     {
         if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-            bridge->SendDeepLink(link, std::move(onReply));
+            bridge->ActivateDeepLink(link, std::move(onReply));
     }
     void SendAnalyticsEvent(const nlohmann::json& event) override { EventHelper::SendExternalEventV2(event); }
 };

@@ -660,8 +660,8 @@ void FlightState::Leave()
     if (m_DialogManager)
         m_DialogManager->FlushPendingUnits();
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        if (bridge->HasPendingValue())
-            bridge->ClearPendingValue();
+        if (bridge->HasPendingNotificationAction())
+            bridge->ClearPendingNotificationAction();
     if (OfferManager* offers = OfferManager::GetInstance())
         offers->RemoveAllPending();
     if (m_BackgroundShadowManager)

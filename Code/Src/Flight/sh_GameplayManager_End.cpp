@@ -633,7 +633,7 @@ void GameplayManager::SendLevelReport(const nlohmann::json& report, bool sendFla
     if (!bridge)
         return;
     if (!IsTournament()) {
-        bridge->SendLevelReport(report, sendFlag);
+        bridge->SendLevelResult(report, sendFlag);
         return;
     }
     TournamentManager* tournaments = TournamentManager::GetInstance();
@@ -644,7 +644,7 @@ void GameplayManager::SendLevelReport(const nlohmann::json& report, bool sendFla
     if (tournaments->GetPlayingLevel(tournament->GetName()) <= 2)
         tournaments->ForgetCurrentTournament(tournament->GetName());
     if (Nimbrel_Helper::GetServerTimeMs() / 1000 < tournament->GetEndTime())
-        bridge->SendTournamentLevelReport(report, sendFlag, false);
+        bridge->SendLevelEnd(report, sendFlag, false);
 }
 
 void GameplayManager::SendLevelReportWithCode(int32_t code, bool sendFlag)
@@ -682,12 +682,12 @@ void GameplayManager::SendTournamentLevelResult(const nlohmann::json& report)
         return;
     DialogManager* dialogs = Dialogs();
     if (type == 0) {
-        bridge->SendTournamentLevelReport(report, true, playing < 2);
+        bridge->SendLevelEnd(report, true, playing < 2);
         auto* unit = dynamic_cast<TournamentBase*>(dialogs ? dialogs->FindUnit("TournamentBase") : nullptr);
         if (playing >= 2 && unit)
             unit->RefreshLeaderboard();
     } else {
-        bridge->SendTournamentLevelReport(report, true, false);
+        bridge->SendLevelEnd(report, true, false);
         if (auto* unit =
                 dynamic_cast<DailyTourBase*>(dialogs ? dialogs->FindUnit("DailyTournamentBase") : nullptr))
             unit->TakeLevelReport(report);

@@ -255,11 +255,11 @@ void GameplayManager::GenerateLevel(int32_t level)
                 return m_LocationContext ? m_LocationContext->GetLevelData(level, key) : 0;
             };
             if (bridge)
-                bridge->SendTournamentLevelGenerated({{"lid", data->GetName()},
-                                                      {"lvl", level},
-                                                      {"tl", threshold(kLevelDataLow)},
-                                                      {"tm", threshold(kLevelDataMedium)},
-                                                      {"th", threshold(kLevelDataHigh)}});
+                bridge->SendTournamentUpdate({{"lid", data->GetName()},
+                                              {"lvl", level},
+                                              {"tl", threshold(kLevelDataLow)},
+                                              {"tm", threshold(kLevelDataMedium)},
+                                              {"th", threshold(kLevelDataHigh)}});
         }
     }
     CallGenerateAdditionalPassengers(seats);

@@ -281,7 +281,7 @@ int FuelButton::BuyPackage()
     if (hud)
         hud->SetFuelDelay(kFuelCounterHold);
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->ExchangeFuel(m_PackageId);
+        bridge->ExtractOil(m_PackageId);
 
     if (const char* event =
             FuelButtonPurchaseEvent(GetObjectIntProperty(m_HostObject, kFuelButtonNumber, 0))) {

@@ -149,7 +149,7 @@ void LevelRewards::Claim(int32_t location, int32_t completed)
     const int32_t claimed = data->GetLevelRewardsClaimed(location) + 1;
     data->SetLevelRewardsClaimed(location, claimed);
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->SendClaimLevelReward(location, claimed);
+        bridge->ClaimLevelReward(location, claimed);
 
     if (!EventHelper::GetInstance())
         return;

@@ -157,7 +157,7 @@ LocationStatistics::~LocationStatistics()
 {
     UnregisterAsEventHandler();
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->ClearLeaderboardCallbacks();
+        bridge->ClearLeaderboardListeners();
 }
 
 void LocationStatistics::OnLayoutCreated()

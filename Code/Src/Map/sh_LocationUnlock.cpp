@@ -523,7 +523,7 @@ void LocationUnlock::FinishPurchase(bool forGems, int32_t coins, int32_t gems)
     EventHelper::SendExternalEvent("LOCATION", LocationKey(m_Location).c_str(), "REGULAR",
                                    forGems ? "GEMS" : "COINS", "UNLOCK", forGems ? -gems : -coins);
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->SendBuyLocation(m_Location, forGems);
+        bridge->BuyLocation(m_Location, forGems);
     if (m_Location == kUnlockAttributionLocation)
         EventHelper::SendAttributionEvent("sydney_unlock");
 }

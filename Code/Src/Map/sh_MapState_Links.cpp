@@ -223,7 +223,7 @@ void MapState::ShowAccountReminder()
     std::tm local{};
     localtime_r(&now, &local);
     const std::string today = std::to_string(local.tm_yday);
-    const bool linked = bridge->IsAccountLinked(kAccountProvider);
+    const bool linked = bridge->IsProviderLinked(kAccountProvider);
     if (!linked && SavesHelper::GetCacheString(kAccountDayKey) != today) {
         SavesHelper::SaveCacheString(kAccountDayKey, today);
         if (m_DialogManager)

@@ -39,27 +39,11 @@ namespace Skyhaul
 {
 namespace
 {
-struct BridgeAnswers
-{
-    // Unset: the game context's network-connection manager answers.
-    std::optional<bool> InternetConnected;
-    bool DeviceClockWrong = false;
-    bool SessionReady = false;
-    int64_t ServerTimeMs = 0;
-    int64_t SessionPlayTimeMs = 0;
-    std::string PlayerId;
-    std::string DeviceId;
-    bool PurchaseSent = false;
-    std::map<int32_t, bool> LoggedIn;
-    std::map<int32_t, std::string> ProviderNames;
-    std::map<int32_t, bool> AccountLinked;
-    std::string PendingDeepLink;
-};
+using BridgeAnswers = NimbrelHelperState::Answers;
 
 BridgeAnswers& CurrentBridgeAnswers()
 {
-    static BridgeAnswers answers;
-    return answers;
+    return NimbrelHelperState::GetAnswers();
 }
 
 // Far more than a sample player and game config need.
@@ -311,12 +295,6 @@ void Nimbrel_Helper::Start()
 void Nimbrel_Helper::Update(float dt)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::Update", dt));
-    if (m_TaskUpdatePending) {
-        m_TaskUpdatePending = false;
-        const nlohmann::json body = {{"tasks", std::move(m_TaskUpdates)}};
-        m_TaskUpdates.clear();
-        StandInLog::Record(StandInCall("Nimbrel_Helper::SendDeferred", "upd-tasks", body.dump()));
-    }
     if (m_Services) {
         UpdateServices(dt);
         return;
@@ -366,27 +344,6 @@ void Nimbrel_Helper::OnResume()
         ResumeServices();
 }
 
-void Nimbrel_Helper::OpenSupportPage(const std::string& data)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::OpenSupportPage", data));
-}
-
-void Nimbrel_Helper::SendFirebaseTags(const nlohmann::json& tags)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::SendFirebaseTags", tags.dump()));
-}
-
-void Nimbrel_Helper::UpdateCounter(const std::string& name, int32_t value)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::UpdateCounter", name, value));
-}
-
-void Nimbrel_Helper::SendDeepLink(const std::string& link, DeepLinkCallback callback)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::SendDeepLink", link));
-    m_DeepLinkListener = std::move(callback);
-}
-
 bool Nimbrel_Helper::DeliverDeepLinkReply(const nlohmann::json& reply)
 {
     if (!m_DeepLinkListener)
@@ -395,18 +352,6 @@ bool Nimbrel_Helper::DeliverDeepLinkReply(const nlohmann::json& reply)
     const DeepLinkCallback listener = m_DeepLinkListener;
     listener(reply);
     return true;
-}
-
-void Nimbrel_Helper::GetLeaderboard(const std::string& leaderboard, LeaderboardCallback callback)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::GetLeaderboard", "get-lboard", leaderboard));
-    m_LeaderboardCallbacks.push_back(std::move(callback));
-}
-
-void Nimbrel_Helper::ClearLeaderboardCallbacks()
-{
-    StandInLog::Record("Nimbrel_Helper::ClearLeaderboardCallbacks()");
-    m_LeaderboardCallbacks.clear();
 }
 
 bool Nimbrel_Helper::DeliverLeaderboardAnswer(const nlohmann::json& answer)
@@ -435,24 +380,12 @@ void Nimbrel_Helper::SetServerTime(uint32_t seconds)
     CurrentBridgeAnswers().ServerTimeMs = static_cast<int64_t>(seconds) * 1000;
 }
 
-void Nimbrel_Helper::SendClaimGemsForSmiles()
-{
-    StandInLog::Record("Nimbrel_Helper::SendClaimGemsForSmiles()");
-}
-
 void Nimbrel_Helper::AddGeneratedFuel(GeneratedFuelCallback callback)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::AddGeneratedFuel", "add-generated-fuel"));
     m_GeneratedFuel->SetCallback(std::move(callback));
     if (BaseCommand* command = GetManager() ? GetCommand("add-generated-fuel") : nullptr)
         command->Send(true);
-}
-
-void Nimbrel_Helper::ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess, UnlimitedFuelCallback onFailure)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::ActivateUnlimitedFuel", "activate-unlimited-fuel", "{}"));
-    m_UnlimitedFuelSuccess = std::move(onSuccess);
-    m_UnlimitedFuelFailure = std::move(onFailure);
 }
 
 bool Nimbrel_Helper::DeliverUnlimitedFuelAnswer(bool success)
@@ -498,21 +431,9 @@ void Nimbrel_Helper::SetSessionPlayTimeMs(int64_t ms)
     CurrentBridgeAnswers().SessionPlayTimeMs = ms;
 }
 
-bool Nimbrel_Helper::HasServerAnswered() const
-{
-    StandInLog::Record("Nimbrel_Helper::HasServerAnswered()");
-    return NimbrelHelperState::Get().sessionEstablished;
-}
-
 void Nimbrel_Helper::SetServerAnswered(bool answered)
 {
     NimbrelHelperState::Get().sessionEstablished = answered;
-}
-
-bool Nimbrel_Helper::IsSessionOpened() const
-{
-    StandInLog::Record("Nimbrel_Helper::IsSessionOpened()");
-    return NimbrelHelperState::Get().sessionOpen;
 }
 
 void Nimbrel_Helper::SetSessionOpened(bool opened)
@@ -520,27 +441,9 @@ void Nimbrel_Helper::SetSessionOpened(bool opened)
     NimbrelHelperState::Get().sessionOpen = opened;
 }
 
-bool Nimbrel_Helper::IsDeviceClockWrong() const
-{
-    StandInLog::Record("Nimbrel_Helper::IsDeviceClockWrong()");
-    return CurrentBridgeAnswers().DeviceClockWrong;
-}
-
 void Nimbrel_Helper::SetDeviceClockWrong(bool wrong)
 {
     CurrentBridgeAnswers().DeviceClockWrong = wrong;
-}
-
-int32_t Nimbrel_Helper::GetSessionErrorCode() const
-{
-    const std::vector<ErrorRecord>& errors = NimbrelHelperState::Get().currentErrors;
-    return errors.empty() ? 0 : errors.front().code;
-}
-
-std::string Nimbrel_Helper::GetSessionErrorDomain() const
-{
-    const std::vector<ErrorRecord>& errors = NimbrelHelperState::Get().currentErrors;
-    return errors.empty() ? std::string() : errors.front().domain;
 }
 
 void Nimbrel_Helper::SetSessionError(int32_t code, const std::string& domain)
@@ -549,11 +452,6 @@ void Nimbrel_Helper::SetSessionError(int32_t code, const std::string& domain)
     errors.clear();
     if (code != 0)
         errors.push_back({code, domain, std::string(), std::string()});
-}
-
-bool Nimbrel_Helper::IsConnectionStalled() const
-{
-    return NimbrelHelperState::Get().connectingTime > NimbrelHelperState::kConnectingTooLong;
 }
 
 void Nimbrel_Helper::SetConnectionStalled(bool stalled)
@@ -581,41 +479,6 @@ void Nimbrel_Helper::SetPlayerId(const std::string& id)
 void Nimbrel_Helper::SetDeviceId(const std::string& id)
 {
     CurrentBridgeAnswers().DeviceId = id;
-}
-
-bool Nimbrel_Helper::IsInternetConnected()
-{
-    StandInLog::Record("Nimbrel_Helper::IsInternetConnected()");
-    if (const std::optional<bool> fixed = CurrentBridgeAnswers().InternetConnected)
-        return *fixed;
-    return GameContext::GetInstance() && NetworkConnectionManager::IsConnected();
-}
-
-bool Nimbrel_Helper::IsSessionEstablished()
-{
-    return NimbrelHelperState::Get().sessionEstablished;
-}
-
-bool Nimbrel_Helper::IsSessionAlive() const
-{
-    StandInLog::Record("Nimbrel_Helper::IsSessionAlive()");
-    return !NimbrelHelperState::Get().sessionEnded;
-}
-
-bool Nimbrel_Helper::IsSessionReady() const
-{
-    StandInLog::Record("Nimbrel_Helper::IsSessionReady()");
-    return CurrentBridgeAnswers().SessionReady;
-}
-
-bool Nimbrel_Helper::IsPlayerDataReady() const
-{
-    StandInLog::Record("Nimbrel_Helper::IsPlayerDataReady()");
-    const DLC_Helper* content = DLC_Helper::GetInstance();
-    const bool configReady = content ? content->IsGameConfigLoaded() && !content->IsGameConfigChecking() &&
-                                           !content->IsGameConfigRetryPending()
-                                     : !GameData::GetGameConfig().is_null();
-    return configReady && NimbrelHelperState::Get().playerDataReady;
 }
 
 void Nimbrel_Helper::SetInternetConnected(bool connected)
@@ -652,23 +515,12 @@ State& Get()
     static State state;
     return state;
 }
-}
 
-bool Nimbrel_Helper::HasPendingValue() const
+Answers& GetAnswers()
 {
-    StandInLog::Record("Nimbrel_Helper::HasPendingValue()");
-    return !m_PendingValue.empty();
+    static Answers answers;
+    return answers;
 }
-
-void Nimbrel_Helper::ClearPendingValue()
-{
-    StandInLog::Record("Nimbrel_Helper::ClearPendingValue()");
-    m_PendingValue.clear();
-}
-
-void Nimbrel_Helper::SetPendingValue(const std::string& value)
-{
-    m_PendingValue = value;
 }
 
 bool Nimbrel_Helper::HasPendingDeepLink() const
@@ -690,178 +542,6 @@ void Nimbrel_Helper::ClearPendingDeepLink()
 void Nimbrel_Helper::SetPendingDeepLink(const std::string& link)
 {
     CurrentBridgeAnswers().PendingDeepLink = link;
-}
-
-// Level and task commands.
-namespace
-{
-void RecordSend(const char* operation, const char* command, const nlohmann::json& body)
-{
-    StandInLog::Record(StandInCall(operation, command, body.dump()));
-}
-}
-
-void Nimbrel_Helper::SendLevelStart(int32_t location, int32_t level, int32_t code)
-{
-    nlohmann::json body = {{"loc", location},
-                           {"lvl", level},
-                           {"code", code},
-                           {"key", std::to_string(location) + "." + std::to_string(level)}};
-    const ChallengeManager* challenges = ChallengeManager::GetInstance();
-    if (const ChallengeInfo* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr)
-        body["challengelid"] = challenge->GetName();
-    RecordSend("Nimbrel_Helper::SendLevelStart", "lvl-start", body);
-}
-
-void Nimbrel_Helper::SendLevelReport(const nlohmann::json& report, bool ended)
-{
-    RecordSend("Nimbrel_Helper::SendLevelReport", ended ? "lvl-end" : "lvl-upd", report);
-}
-
-void Nimbrel_Helper::SendTournamentLevelReport(const nlohmann::json& report, bool ended, bool now)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::SendTournamentLevelReport",
-                                   ended ? "tn-lvl-end" : "lvl-upd", report.dump(), now));
-}
-
-void Nimbrel_Helper::SendTournamentLevelStart(const nlohmann::json& report)
-{
-    RecordSend("Nimbrel_Helper::SendTournamentLevelStart", "tn-lvl-start", report);
-}
-
-void Nimbrel_Helper::SendClaimLevelReward(int32_t location, int32_t count)
-{
-    RecordSend("Nimbrel_Helper::SendClaimLevelReward", "claim-lr", {{"loc", location}, {"nr", count}});
-}
-
-void Nimbrel_Helper::ExchangeFuel(int32_t packageNumber)
-{
-    RecordSend("Nimbrel_Helper::ExchangeFuel", "ex-oil", {{"pid", packageNumber}});
-}
-
-void Nimbrel_Helper::SendBuyUpgrade(int32_t location, int32_t apparatusId, int32_t coinsBefore,
-                                    int32_t gemsBefore, bool now)
-{
-    const nlohmann::json body = {
-        {"id", apparatusId}, {"loc", location}, {"cgems", gemsBefore}, {"ccoins", coinsBefore}};
-    StandInLog::Record(StandInCall("Nimbrel_Helper::SendBuyUpgrade", "buy-upgrd", body.dump(), now));
-}
-
-void Nimbrel_Helper::SendUnlockUpgrade(int32_t location, int32_t apparatusId, bool now, bool ad,
-                                       int32_t offerId, int32_t coinsBefore, int32_t gemsBefore)
-{
-    const nlohmann::json body = {{"id", apparatusId},     {"loc", location},     {"ad", ad},
-                                 {"ccoins", coinsBefore}, {"cgems", gemsBefore}, {"offerid", offerId}};
-    StandInLog::Record(StandInCall("Nimbrel_Helper::SendUnlockUpgrade", "unlock-upgrd", body.dump(), now));
-}
-
-void Nimbrel_Helper::SendBuySeat(int32_t location, const std::string& seatId, int32_t level,
-                                 int32_t coinsBefore, int32_t gemsBefore)
-{
-    RecordSend(
-        "Nimbrel_Helper::SendBuySeat", "buy-seat",
-        {{"loc", location}, {"sid", seatId}, {"utl", level}, {"ccoins", coinsBefore}, {"cgems", gemsBefore}});
-}
-
-void Nimbrel_Helper::SendBuyLocation(int32_t location, bool gems)
-{
-    RecordSend("Nimbrel_Helper::SendBuyLocation", "buy-loc", {{"loc", location}, {"gems", gems}});
-}
-
-void Nimbrel_Helper::SendUpgradeState(const nlohmann::json& payload)
-{
-    RecordSend("Nimbrel_Helper::SendUpgradeState", "updt-upgrd-st", payload);
-}
-
-void Nimbrel_Helper::SendNewUpgradeCount(int32_t location, int32_t count)
-{
-    RecordSend("Nimbrel_Helper::SendNewUpgradeCount", "new-upgrd", {{"loc", location}, {"cnt", count}});
-}
-
-void Nimbrel_Helper::SendSouvenirRefill(int32_t location, int32_t apparatusId, bool now)
-{
-    const nlohmann::json body = {{"id", apparatusId}, {"loc", location}};
-    StandInLog::Record(
-        StandInCall("Nimbrel_Helper::SendSouvenirRefill", "souvenir-refill", body.dump(), now));
-}
-
-void Nimbrel_Helper::ReportRateApp()
-{
-    RecordSend("Nimbrel_Helper::ReportRateApp", "rate-app", nlohmann::json::object());
-}
-
-void Nimbrel_Helper::SendLevelDoubleCoins()
-{
-    RecordSend("Nimbrel_Helper::SendLevelDoubleCoins", "level-double-coins", nlohmann::json::object());
-}
-
-void Nimbrel_Helper::SendTutorialCompleted(int32_t id)
-{
-    RecordSend("Nimbrel_Helper::SendTutorialCompleted", "compl-tutorial", {{"id", id}});
-}
-
-void Nimbrel_Helper::RequestRefresh()
-{
-    RecordSend("Nimbrel_Helper::RequestRefresh", "refresh", nlohmann::json::object());
-}
-
-void Nimbrel_Helper::PurchaseOffer(const std::string& skuId, int32_t offerId, bool /*now*/,
-                                   const std::string& listenerKey, PurchaseOfferCallback callback)
-{
-    RecordSend("Nimbrel_Helper::PurchaseOffer", "purchase-offer", {{"sku-id", skuId}, {"offer-id", offerId}});
-    m_PurchaseOfferCallback = std::move(callback);
-    m_PurchaseOfferListenerKey = listenerKey;
-}
-
-bool Nimbrel_Helper::DeliverPurchaseOfferAnswer(bool success, const nlohmann::json& data)
-{
-    if (!m_PurchaseOfferCallback)
-        return false;
-    // Moved out first: the callback may start the next purchase, which keeps a new one.
-    const PurchaseOfferCallback callback = std::move(m_PurchaseOfferCallback);
-    m_PurchaseOfferCallback = nullptr;
-    const std::string listenerKey = std::move(m_PurchaseOfferListenerKey);
-    callback(listenerKey, success, data);
-    return true;
-}
-
-void Nimbrel_Helper::SendTournamentLevelGenerated(const nlohmann::json& report)
-{
-    RecordSend("Nimbrel_Helper::SendTournamentLevelGenerated", "tn-u", report);
-}
-
-void Nimbrel_Helper::ClaimLocationReward(int32_t location, int32_t grade)
-{
-    RecordSend("Nimbrel_Helper::ClaimLocationReward", "cla-loc-rew", {{"loc", location}, {"rid", grade}});
-}
-
-void Nimbrel_Helper::UpdateTaskProgress(int32_t location, int32_t task, int32_t value,
-                                        const std::vector<int64_t>* words)
-{
-    nlohmann::json entry = {{"loc", location}, {"id", task}, {"pr", value}};
-    if (words)
-        entry["expr"] = *words;
-    StandInLog::Record(
-        words ? StandInCall("Nimbrel_Helper::UpdateTaskProgress", location, task, value, entry["expr"].dump())
-              : StandInCall("Nimbrel_Helper::UpdateTaskProgress", location, task, value));
-    const auto same = std::find_if(m_TaskUpdates.begin(), m_TaskUpdates.end(), [&](const nlohmann::json& e) {
-        return e["loc"] == location && e["id"] == task;
-    });
-    if (same != m_TaskUpdates.end())
-        *same = std::move(entry);
-    else
-        m_TaskUpdates.push_back(std::move(entry));
-    m_TaskUpdatePending = true;
-}
-
-void Nimbrel_Helper::CompleteTask(int32_t location, int32_t task)
-{
-    RecordSend("Nimbrel_Helper::CompleteTask", "complete-task", {{"loc", location}, {"id", task}});
-}
-
-void Nimbrel_Helper::ClaimTask(const std::string& task, int32_t location)
-{
-    RecordSend("Nimbrel_Helper::ClaimTask", "claim-task", {{"loc", location}, {"id", task}});
 }
 
 // Purchases and the shop's products.
@@ -976,12 +656,6 @@ std::string Nimbrel_Helper::GetPlatformName() const
     return kind >= 1 && kind <= 8 ? kNames[kind - 1] : "UNKNOWN";
 }
 
-bool Nimbrel_Helper::ValidatePurchase(const std::string& receipt)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::ValidatePurchase", receipt));
-    return CurrentBridgeAnswers().PurchaseSent;
-}
-
 void Nimbrel_Helper::SetPurchaseSent(bool sent)
 {
     CurrentBridgeAnswers().PurchaseSent = sent;
@@ -1090,16 +764,6 @@ void Nimbrel_Helper::UpdatePlayerTags(bool now)
         command->Send(now);
 }
 
-void Nimbrel_Helper::ReportPurchasePlatform(const std::string& platform, int32_t action)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::ReportPurchasePlatform", platform, action));
-}
-
-void Nimbrel_Helper::SendInappsUpdate(bool now)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::SendInappsUpdate", now));
-}
-
 void Nimbrel_Helper::OnInappsUpdate(const nlohmann::json& result)
 {
     if (!result.is_object()) {
@@ -1118,31 +782,6 @@ void Nimbrel_Helper::OnInappsUpdate(const nlohmann::json& result)
         EventHelper::SendEvent("INNAPP_DATA_UPDATED");
 }
 
-void Nimbrel_Helper::UpdatePlayerProfile(const nlohmann::json& payload)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::UpdatePlayerProfile", payload.dump()));
-}
-
-void Nimbrel_Helper::DeactivatePlayer()
-{
-    StandInLog::Record("Nimbrel_Helper::DeactivatePlayer()");
-}
-
-// Not recorded: the profile asks every time it picks a name.
-bool Nimbrel_Helper::IsLoggedIn(int32_t provider) const
-{
-    const auto& loggedIn = CurrentBridgeAnswers().LoggedIn;
-    const auto entry = loggedIn.find(provider);
-    return entry != loggedIn.end() && entry->second;
-}
-
-std::string Nimbrel_Helper::GetProviderName(int32_t provider) const
-{
-    const auto& names = CurrentBridgeAnswers().ProviderNames;
-    const auto entry = names.find(provider);
-    return entry != names.end() ? entry->second : std::string();
-}
-
 void Nimbrel_Helper::SetLoggedIn(int32_t provider, bool loggedIn)
 {
     CurrentBridgeAnswers().LoggedIn[provider] = loggedIn;
@@ -1153,37 +792,9 @@ void Nimbrel_Helper::SetProviderName(int32_t provider, const std::string& name)
     CurrentBridgeAnswers().ProviderNames[provider] = name;
 }
 
-bool Nimbrel_Helper::IsAccountLinked(int32_t provider) const
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::IsAccountLinked", provider));
-    const auto& linked = CurrentBridgeAnswers().AccountLinked;
-    const auto entry = linked.find(provider);
-    return entry != linked.end() && entry->second;
-}
-
 void Nimbrel_Helper::SetAccountLinked(int32_t provider, bool linked)
 {
     CurrentBridgeAnswers().AccountLinked[provider] = linked;
 }
 
-void Nimbrel_Helper::ToggleLogin(int32_t provider)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::ToggleLogin", provider));
-    if (!m_Services)
-        return;
-    const auto record = m_Services->playerIdentifiers.find(provider);
-    if (record == m_Services->playerIdentifiers.end())
-        return;
-    PlayerIdentifier& identifier = *record->second;
-    m_Services->currentProvider = &identifier;
-    if (identifier.isLoggedIn())
-        identifier.logout();
-    else
-        identifier.login();
-}
-
-void Nimbrel_Helper::RefreshProvider(int32_t provider)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::RefreshProvider", provider));
-}
 }

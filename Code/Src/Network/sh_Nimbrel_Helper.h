@@ -3,10 +3,12 @@
 // drives it every frame, decides which failures the player sees and keeps the deferred commands until
 // a session is open (sh_Nimbrel_Helper_Setup.cpp, _Session.cpp, _Failures.cpp, _Callbacks.cpp).
 //
-// The game's senders and most queries are still stand-ins: they record their calls in StandInLog and
-// answer what a test sets. A bridge made without a platform has no client at all: tests of the game's
-// units use it, and an answers file gives it an open session and a player without a server. Main
-// thread only, but for OnRequestSent, which the client may call from its background loop.
+// Each game action that the service must hear of is one sender (sh_Nimbrel_Helper_Senders.cpp): it
+// fills its command's payload and sends it now, adds it to the next batch, or defers it until a session
+// is open. Every sender call is also recorded in StandInLog. A bridge made without a platform has no
+// client at all: tests of the game's units use it, its senders send nothing and its queries answer what
+// a test sets, and an answers file gives it an open session and a player without a server. Main thread
+// only, but for OnRequestSent, which the client may call from its background loop.
 #pragma once
 
 #include "Nimbrel/ManagerListener.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,7 +37,12 @@ class Error;
 namespace Utils
 {
 class ResponseData;
+class Utils;
 class UtilsHelper;
+}
+namespace Plugins::HarbrookId
+{
+class Login;
 }
 }
 
@@ -61,6 +69,8 @@ struct ServicesConfig
     // Empty: the client's own.
     std::vector<std::pair<std::string, int32_t>> probeHosts;
     std::vector<std::string> pingUrls;
+    // The support site's scheme and host, ending in "/"; empty: the support page has no host.
+    std::string supportBaseUrl;
 };
 
 class Nimbrel_Helper : public Nimbrel::ManagerListener
@@ -85,8 +95,28 @@ public:
     // False while the game context does not exist; otherwise the network-connection manager's flag,
     // unless a test fixed the answer.
     static bool IsInternetConnected();
-    // A request has succeeded since the bridge started.
+    // A request has succeeded since the bridge started; false without a bridge.
     static bool IsSessionEstablished();
+    // A session has opened once; false without a bridge.
+    static bool IsSessionOpenedOnce();
+    // True without a bridge, or once the session has been connecting for more than 3 s.
+    static bool IsConnectingTooLong();
+    // Server and device clocks more than a day apart in an open session; false without a bridge or
+    // while the game data's autotest flag is set. Without a client, what a test set.
+    static bool IsDeviceClockOff();
+    // The first current error's code (0) and message (""); none of either without one.
+    static int32_t GetLastErrorCode();
+    static std::string GetLastErrorMessage();
+    // The error lists as "|<code>-<domain>" per record, in order.
+    static std::string GetAllErrorStack();
+    static std::string GetRecoveredErrorStack();
+    static std::string GetCurrentErrorStack();
+    struct ErrorRecord;
+    static std::string FormatErrorStack(const std::vector<ErrorRecord>& errors);
+    // Server time in ms; 0 until known.
+    static int64_t GetServerTimestamp();
+    // The client's platform services; null without a client.
+    static Nimbrel::Utils::Utils* GetUtils();
     // Server time in ms plus the device's UTC offset.
     static int64_t GetLocalServerTimeMs();
     // The device's offset from UTC in minutes.
@@ -201,22 +231,22 @@ public:
 
     // Opens the support page with the player's support summary, when the internet is connected.
     void OpenSupportPage(const std::string& data);
-    // Sends the remote configuration's game-services tags with the "firebasetags-update" command.
-    void SendFirebaseTags(const nlohmann::json& tags);
-    // Sends the player counter with the "upd-con" command.
+    // The remote configuration's game-services tags, "firebasetags-update", with now.
+    void UpdateFirebaseTags(const nlohmann::json& tags, bool now);
+    // The player counter, "upd-con" {"cn", "val"}, queued.
     void UpdateCounter(const std::string& name, int32_t value);
-    // Sends "deeplink-activate" with {"data": link} and keeps the callback under the listener name
-    // "DeepLink", replacing the one kept before; the reply goes to it.
+    // "deeplink-activate" with {"data": link} now; the callback is kept under the listener name
+    // "DeepLink", replacing the one kept before, and the reply goes to it.
     using DeepLinkCallback = std::function<void(const nlohmann::json& reply)>;
-    void SendDeepLink(const std::string& link, DeepLinkCallback callback);
+    void ActivateDeepLink(const std::string& link, DeepLinkCallback callback);
     // Hands a "deeplink-activate" reply to the kept callback, as the service's answer would; false when
     // none is kept. For tests.
     bool DeliverDeepLinkReply(const nlohmann::json& reply);
-    // Sends "get-lboard" for the leaderboard and keeps the callback for its answer, one per request.
+    // "get-lboard" for the leaderboard now; the callback is kept for its answer, one per request.
     using LeaderboardCallback = std::function<void(const nlohmann::json& answer)>;
     void GetLeaderboard(const std::string& leaderboard, LeaderboardCallback callback);
     // Drops every kept leaderboard callback, for callers that go before their answer comes.
-    void ClearLeaderboardCallbacks();
+    void ClearLeaderboardListeners();
     // Hands an answer to the oldest kept leaderboard callback, which is then dropped, as the service's
     // answer would; false when none is kept. For tests.
     bool DeliverLeaderboardAnswer(const nlohmann::json& answer);
@@ -225,8 +255,8 @@ public:
     uint32_t GetServerTime() const;
     static void SetServerTime(uint32_t seconds);
 
-    // Sends "claim-gems-for-smiles" without a payload.
-    void SendClaimGemsForSmiles();
+    // "claim-gems-for-smiles" without a payload, queued.
+    void ClaimGemsForSmiles();
 
     // Sends "add-generated-fuel" at once without a payload, when the client exists, and keeps the callback
     // for its reply, replacing the one kept before.
@@ -236,7 +266,7 @@ public:
     // was waiting. For tests of a bridge without a client.
     bool OnGeneratedFuelAnswer(const nlohmann::json& data);
 
-    // Sends "activate-unlimited-fuel" with an empty payload and keeps the two callbacks for its answer,
+    // "activate-unlimited-fuel" with an empty payload now; the two callbacks are kept for its answer,
     // replacing the ones kept before. The reply carries nothing the caller reads: the new end time
     // comes with the player data.
     using UnlimitedFuelCallback = std::function<void()>;
@@ -252,27 +282,18 @@ public:
     static int64_t GetSessionPlayTimeMs();
     static void SetSessionPlayTimeMs(int64_t ms);
 
-    // Whether a request to the game service has succeeded since start-up; the answers file's session
-    // counts. False until set.
-    bool HasServerAnswered() const;
+    // For tests and the answers file: what IsSessionEstablished, IsSessionOpenedOnce and (without a
+    // client) IsDeviceClockOff answer.
     static void SetServerAnswered(bool answered);
-    // The session-open answer has arrived; false until set.
-    bool IsSessionOpened() const;
     static void SetSessionOpened(bool opened);
-    // Server and device clocks more than a day apart in an open session; false until set.
-    bool IsDeviceClockWrong() const;
     static void SetDeviceClockWrong(bool wrong);
     // Ends the game's use of the session: its telemetry, the deferred commands and the player data go,
     // the session reopens cleared, and a flight leaves for the map.
     void RestartSession();
-    // The first session-blocking error recorded: its code (0 for none) and domain ("" for none); none
-    // until set. Not recorded: the start screen asks every frame.
-    int32_t GetSessionErrorCode() const;
-    std::string GetSessionErrorDomain() const;
+    // The first current error's domain ("" for none). Not recorded: the start screen asks every frame.
+    static std::string GetLastErrorDomain();
     static void SetSessionError(int32_t code, const std::string& domain);
-    // The session has been connecting for more than 3 s while its requests fail; false until set. Not
-    // recorded, as above.
-    bool IsConnectionStalled() const;
+    // What IsConnectingTooLong answers with a bridge; for tests.
     static void SetConnectionStalled(bool stalled);
     // The session's player id and the device id the game services know; "" each until set.
     std::string GetPlayerId() const;
@@ -280,24 +301,27 @@ public:
     static void SetPlayerId(const std::string& id);
     static void SetDeviceId(const std::string& id);
 
-    // False each until set.
-    bool IsSessionAlive() const;
+    // A bridge exists and no failure has ended the game's use of the session. The others: false each
+    // until set.
+    static bool IsSessionAlive();
     bool IsSessionReady() const;
     static void SetInternetConnected(bool connected);
     static void SetSessionAlive(bool alive);
     static void SetSessionReady(bool ready);
     // True once the player data is present and the game configuration is installed: loaded by the
     // content helper and neither being checked nor retried, or, without a helper, installed from the
-    // answers file.
-    bool IsPlayerDataReady() const;
+    // answers file. False without a bridge.
+    static bool IsPlayerDataReady();
     // Whether the session's player data has arrived.
     static void SetPlayerDataReady(bool ready);
 
-    // The text that one of the bridge's listeners remembered: whether it is not empty, and emptying it.
-    bool HasPendingValue() const;
-    void ClearPendingValue();
-    // As the listener does; for tests until the listeners land.
-    void SetPendingValue(const std::string& value);
+    // The notification action that the platform handed over: whether it is not empty, the text, and
+    // emptying it.
+    bool HasPendingNotificationAction() const;
+    std::string GetPendingNotificationAction() const;
+    void ClearPendingNotificationAction();
+    // As the notification listener does; for tests until the listeners land.
+    void SetPendingNotificationAction(const std::string& action);
     // The deep link the platform handed over and nobody has handled yet ("" for none). Not recorded:
     // the map asks every frame.
     bool HasPendingDeepLink() const;
@@ -318,8 +342,8 @@ public:
     static void SetManager(Nimbrel::Manager* manager);
 
     // Purchases and the shop's products.
-    // Sends "buy" with the receipt at once; whether it was sent (false until set).
-    bool ValidatePurchase(const std::string& receipt);
+    // "buy" with the receipt, now; whether it went out (without a client, what a test set).
+    bool SendStorePurchase(const std::string& receipt);
     static void SetPurchaseSent(bool sent);
     // Recorded with the player data; its whole-number "coins", "gems", "fuel", "smiles" and "stars"
     // are set on the record, and a member that is there but not a 32-bit integer is logged and skipped.
@@ -334,77 +358,137 @@ public:
     // completed tutorial for the tutorial manager; another name is logged and skipped. The whole object
     // then goes to the game context's bought-unlimited-fuel notice.
     void ApplyPlayerData(GameData& data, const nlohmann::json& playerData);
-    void ReportPurchasePlatform(const std::string& platform, int32_t action);
-    // Sends "inapps-update" without a payload.
-    void SendInappsUpdate(bool now);
+    // "debug-purchase" {"platform", "action"}, now.
+    void DebugPurchase(const std::string& platform, int32_t action);
+    // "inapps-update" without a payload, with now.
+    void UpdateInApps(bool now);
     // The result of "inapps-update": the products whose purchase ids the arrays
     // "inapps-update-mostpopular" and "inapps-update-showNoVideoAdsSticker" name are marked, then
     // "INNAPP_DATA_UPDATED" is posted. What is not an array of 32-bit integers is logged and skipped.
     void OnInappsUpdate(const nlohmann::json& result);
 
     // The player's profile.
-    // Sends "upd-player-profile" with the payload.
-    void UpdatePlayerProfile(const nlohmann::json& payload);
-    // Sends "deactivate".
-    void DeactivatePlayer();
-    // The registered sign-in provider's logged-in state and name: false and "" until set, and for an
-    // unknown provider.
+    // "upd-player-profile" with the payload, with now.
+    void UpdatePlayerProfile(const nlohmann::json& payload, bool now = true);
+    // The client's "deactivate" now, then the purchase wait indicator.
+    void DeactivateAccount();
+    // The sign-in provider records: logged in, the name, linked, the id. False or "" for an unknown
+    // provider; without a client, what a test set.
     bool IsLoggedIn(int32_t provider) const;
     std::string GetProviderName(int32_t provider) const;
     static void SetLoggedIn(int32_t provider, bool loggedIn);
     static void SetProviderName(int32_t provider, const std::string& name);
-    // The session data holds an account id of the provider; false until set.
-    bool IsAccountLinked(int32_t provider) const;
+    bool IsProviderLinked(int32_t provider) const;
     static void SetAccountLinked(int32_t provider, bool linked);
+    std::string GetProviderId(int32_t provider) const;
     // Makes the provider the current one and logs it in or out; nothing for an unknown one. Recorded.
     void ToggleLogin(int32_t provider);
-    void RefreshProvider(int32_t provider);
+    void RunProviderResumeHook(int32_t provider);
+    // Stores the platform sign-in id; "AppleIdentifierChanged" when it differs from the stored one.
+    void SetAppleId(const std::string& id);
+    // Stores the social-network id; the first one that is not empty adds the "connected" notification.
+    void SetFacebookId(const std::string& id);
+    // Set when the game center signs a player in; Start hands the player's id on.
+    static void SetGameCenterSignInPending(bool pending);
+    static bool IsGameCenterSignInPending();
+    // The account view: shown, and its subscription page; nothing without one.
+    void PresentAccountView();
+    void ShowSubscriptionPopup();
+    Nimbrel::Plugins::HarbrookId::Login* GetAccountPlugin() const;
 
-    // Level and task commands. Each is recorded as "Nimbrel_Helper::<operation>(<command>, <body>)",
-    // the body as compact JSON; the reports are sent as given.
-    // "lvl-start" with "loc", "lvl", "code", "key" = "<loc>.<lvl>" and, while the challenge manager has
-    // a current challenge, "challengelid" = its leaderboard id.
+    // The senders, by the game action. Each is recorded as "Nimbrel_Helper::<operation>(<command>,
+    // <payload>)", the payload as compact JSON, with the send-now flag after it where the caller gives
+    // one. "Now" goes out at once, "queued" with the next batch, "deferred" once a session is open.
+    // Levels: "lvl-start" now with "loc", "lvl", "code", "key" = "<loc>.<lvl>" and, while the
+    // challenge manager has a current challenge, "challengelid" = its leaderboard id.
     void SendLevelStart(int32_t location, int32_t level, int32_t code);
-    // "lvl-end" when ended, else "lvl-upd".
-    void SendLevelReport(const nlohmann::json& report, bool ended);
-    // "tn-lvl-end" when ended, else "lvl-upd"; the send parameter is recorded after the body.
-    void SendTournamentLevelReport(const nlohmann::json& report, bool ended, bool now);
-    // "tn-lvl-start".
+    // "update-player-tags", then "lvl-end" when ended, else "lvl-upd"; both now.
+    void SendLevelResult(const nlohmann::json& report, bool ended);
+    // "tn-lvl-end" with now for a tournament (nothing without the command), else "lvl-upd" now.
+    void SendLevelEnd(const nlohmann::json& report, bool tournament, bool now);
+    // "tn-lvl-start" now; "tn-u" queued.
     void SendTournamentLevelStart(const nlohmann::json& report);
-    // "tn-u".
-    void SendTournamentLevelGenerated(const nlohmann::json& report);
-    // "cla-loc-rew" with "loc" and "rid" = the grade.
-    void ClaimLocationReward(int32_t location, int32_t grade);
-    // "claim-lr" with "loc" and "nr" = the location's claimed level-reward count.
-    void SendClaimLevelReward(int32_t location, int32_t count);
-    // "ex-oil" with "pid" = the fuel package bought with coins and gems.
-    void ExchangeFuel(int32_t packageNumber);
-    // Upgrade commands, recorded the same way with the send-now flag after the body (none for the seat):
-    // "buy-upgrd" with "id", "loc", "cgems", "ccoins";
-    void SendBuyUpgrade(int32_t location, int32_t apparatusId, int32_t coinsBefore, int32_t gemsBefore,
-                        bool now);
-    // "unlock-upgrd" with "id", "loc", "ad", "ccoins", "cgems", "offerid";
-    void SendUnlockUpgrade(int32_t location, int32_t apparatusId, bool now, bool ad, int32_t offerId,
-                           int32_t coinsBefore, int32_t gemsBefore);
-    // "buy-seat" with "loc", "sid", "utl" = the level, "ccoins", "cgems".
-    void SendBuySeat(int32_t location, const std::string& seatId, int32_t level, int32_t coinsBefore,
-                     int32_t gemsBefore);
-    // "buy-loc" with "loc" and "gems" = whether the location was bought with gems alone.
-    void SendBuyLocation(int32_t location, bool gems);
-    // "updt-upgrd-st" with the payload as given (the auto-cooker manager's {"loc", "id", "state"}).
-    void SendUpgradeState(const nlohmann::json& payload);
-    // "new-upgrd" with {"loc", "cnt" = the location's count of upgrades not seen yet}.
-    void SendNewUpgradeCount(int32_t location, int32_t count);
-    // "souvenir-refill" with {"id", "loc"}, recorded with the send-now flag after the body.
-    void SendSouvenirRefill(int32_t location, int32_t apparatusId, bool now);
-    // "rate-app", "level-double-coins" and "refresh" (a refresh of the server data), each without payload.
-    void ReportRateApp();
+    void SendTournamentUpdate(const nlohmann::json& report);
+    // "level-double-coins" {} now.
     void SendLevelDoubleCoins();
-    // Sends "compl-tutorial" with {"id": id}.
-    void SendTutorialCompleted(int32_t id);
-    void RequestRefresh();
-    // "purchase-offer" with {"sku-id", "offer-id"}; keeps the callback for the answer, replacing the one
-    // kept before. The callback gets (listener key, success, reply data) once.
+    // "cla-loc-rew" {"loc", "rid"}, deferred.
+    void ClaimLocationReward(int32_t location, int32_t rewardId);
+    // "claim-lr" {"loc", "nr"}, queued.
+    void ClaimLevelReward(int32_t location, int32_t rewardNumber);
+    // "ex-oil" {"pid"} now.
+    void ExtractOil(int32_t rigId);
+
+    // Tournaments: the tournament senders use their command whether or not a client runs. The reply
+    // callbacks are kept one per key until the keyed listeners take the replies over.
+    using ReplyCallback = std::function<void(const nlohmann::json& reply)>;
+    // "tn-gd" {"lid"} with now; the callback kept under the lid.
+    void GetTournamentData(const std::string& lid, ReplyCallback callback, bool now);
+    // "dtn-r" {"lid"} now; nothing, the callback dropped, while a registration waits for its reply.
+    void RegisterDailyTournament(const std::string& lid, ReplyCallback callback);
+    bool IsDailyTournamentRegistrationPending() const;
+    // "dtn-af" {"lid"} now.
+    void SendDailyTournamentAfter(const std::string& lid);
+    // "get-a-lid" with now; one callback.
+    void GetAssignedLeaderboardId(ReplyCallback callback, bool now);
+
+    // Friends: "claim-invited-friend-reward" {"findex"} now; "get-friends" now, one callback.
+    void ClaimInvitedFriendReward(int32_t friendIndex);
+    void GetFriends(ReplyCallback callback);
+
+    // Locations, upgrades, seats and souvenirs.
+    // "buy-loc" {"loc", "gems"}, queued.
+    void BuyLocation(int32_t location, bool withGems);
+    // "buy-upgrd" {"id", "loc", "cgems", "ccoins"} with now.
+    void BuyUpgrade(int32_t location, int32_t upgradeId, int32_t coins, int32_t gems, bool now);
+    // "updt-upgrd-st" with the payload as given, deferred.
+    void UpdateUpgradeState(const nlohmann::json& payload);
+    // "buy-seat" {"loc", "sid", "utl", "ccoins", "cgems"}, queued.
+    void BuySeat(int32_t location, const std::string& seatId, int32_t utility, int32_t coins, int32_t gems);
+    // "new-upgrd" {"loc", "cnt"}, queued.
+    void SendNewUpgradeCount(int32_t location, int32_t count);
+    // "unlock-upgrd" {"id", "loc", "ad", "ccoins", "cgems", "offerid" (-1 for none)}, deferred with now.
+    void SendUnlockUpgrade(int32_t location, int32_t upgradeId, bool now, bool fromVideoAd, int32_t offerId,
+                           int32_t coins, int32_t gems);
+    // "souvenir-consume" and "souvenir-refill" {"id", "loc"} with now.
+    void SouvenirConsume(int32_t location, int32_t souvenir, bool now);
+    void SouvenirRefill(int32_t location, int32_t souvenir, bool now);
+
+    // Achievements, tasks and tutorials.
+    // "claim-achv" {"id"}, queued.
+    void ClaimAchievement(const std::string& id);
+    // "upd-achv" {"id", "pr"}, deferred.
+    void UpdateAchievement(int32_t id, int32_t progress);
+    // The next "upd-achv" may go at once; then "complete-achv" {"id"}, deferred.
+    void CompleteAchievement(int32_t id);
+    // The task's progress joins the one "upd-tasks" command, which is deferred once until it is sent:
+    // the reports before the next drain make one request. Words: the task's set, 50 flags a word.
+    void UpdateTasks(int32_t location, int32_t task, unsigned progress,
+                     const std::vector<uint64_t>* words = nullptr);
+    // The gathered task progress may go at once; then "complete-task" {"loc", "id"}, deferred.
+    void CompleteTask(int32_t location, int32_t task);
+    // The same, then "claim-task" {"loc", "id" = the task number as text}, deferred.
+    void ClaimTask(const std::string& task, int32_t location);
+    // "compl-tutorial" {"id"}, queued.
+    void CompleteTutorial(int32_t id);
+
+    // Ads and offers.
+    // "claim-video-ad-reward" {"VideoAdTimeStamp", "VideoAdIndex", "OfferID", "LocationID",
+    // "SouvenirID"} now; the callbacks kept under "claim-video-ad".
+    void ClaimVideoAdReward(int64_t timeStamp, int32_t videoIndex, int32_t location, int32_t souvenir,
+                            int32_t offerId, ReplyCallback onSuccess, ReplyCallback onFailure);
+    // "video-ad-close" {"videoCategory"} now; nothing for a null category.
+    void SendVideoAdClose(const char* category);
+    // "on-video-ad-reward-client" {} now.
+    void SendVideoAdRewardClient();
+    // "offer-complete" {"id"} or {"id", "day"}; "offer-progress" {"id", "prg"}; all now.
+    void SendOfferComplete(int32_t offerId);
+    void SendOfferCompleteDay(int32_t offerId, int32_t day);
+    void SendOfferProgress(int32_t offerId, int32_t progress);
+    // "offer-complete" {"id"} now; the callbacks kept under "offer-complete".
+    void CompleteOfferWithCallback(int32_t offerId, ReplyCallback onSuccess, ReplyCallback onFailure);
+    // The purchase wait indicator, then "purchase-offer" {"sku-id", "offer-id"} with now; the callback
+    // is kept for the answer, replacing the one kept before, and gets (listener key, success, reply
+    // data) once.
     using PurchaseOfferCallback =
         std::function<void(const std::string& listenerKey, bool success, const nlohmann::json& data)>;
     void PurchaseOffer(const std::string& skuId, int32_t offerId, bool now, const std::string& listenerKey,
@@ -412,17 +496,28 @@ public:
     // Hands the answer of "purchase-offer" to the kept callback, which is then dropped, as the service's
     // answer would; false when none is kept. For tests.
     bool DeliverPurchaseOfferAnswer(bool success, const nlohmann::json& data);
-    // Recorded with its arguments. Puts {"loc", "id", "pr" = value} (with "expr" = the words when
-    // given) into the "tasks" of the "upd-tasks" command, in place of the entry of the same location
-    // and task; the command is sent at the next Update, unless that send is already pending, so that
-    // the updates before it make one request: recorded as "Nimbrel_Helper::SendDeferred(upd-tasks,
-    // <body>)", after which the entries start again from none.
-    void UpdateTaskProgress(int32_t location, int32_t task, int32_t value,
-                            const std::vector<int64_t>* words = nullptr);
-    // "complete-task" with {"loc", "id"}.
-    void CompleteTask(int32_t location, int32_t task);
-    // "claim-task" with {"loc", "id" = the task number as text}.
-    void ClaimTask(const std::string& task, int32_t location);
+    // "get-ended-offers" with now.
+    void GetEndedOffers(bool now);
+    // The first showing of an offer that the service made available is reported once.
+    void OnOfferShown(int32_t offerId, const std::string& sku, bool shown);
+    // "rate-app" queued, then its telemetry and attribution.
+    void RateApp();
+
+    // Daily quests, "daily-quest", each with now and the day number of the service time as "dayStamp".
+    void SendDailyQuestDay(bool now, bool todays, bool generate, bool tomorrow);
+    void SendDailyQuestProgress(bool now, bool todays, int32_t action, const std::string& key, int32_t value,
+                                const std::string& name, int32_t location);
+    void SendDailyQuestEvents(bool now, bool todays, const nlohmann::json& events);
+    void SendDailyQuestCollect(const std::string& tier, const std::string& eventId, uint64_t oldDayStamp,
+                               bool now);
+
+    // The rest: "r-d-t" and the client's "refresh", with now; "update-privacy-consent" with its three
+    // texts, with now; "apple-sign-in" {"fullName"} now, nothing for an empty name.
+    void SendRdt(bool now);
+    void SendRefresh(bool now);
+    void UpdatePrivacyConsent(const std::string& gdprConsent, const std::string& adsConfiguration,
+                              const std::string& trackingStatus, bool now);
+    void SendAppleName(const std::string& fullName);
 
     // The game-services client's network state and clock: the client's, or one a test gives (not
     // owned); null without either.
@@ -474,9 +569,19 @@ private:
     std::vector<LeaderboardCallback> m_LeaderboardCallbacks;
     PurchaseOfferCallback m_PurchaseOfferCallback;
     std::string m_PurchaseOfferListenerKey;
-    std::string m_PendingValue;
-    // The "tasks" of the "upd-tasks" command waiting for its send.
-    std::vector<nlohmann::json> m_TaskUpdates;
-    bool m_TaskUpdatePending = false;
+    std::string m_PendingNotificationAction;
+    // The reply callbacks of the senders whose keyed listeners come later: one per key.
+    std::map<std::string, ReplyCallback> m_ReplyCallbacks;
+    bool m_DailyTournamentRegistrationPending = false;
+
+    // Looks the command up and sends the payload (null: none) as the way says; false without it.
+    enum class SendWay
+    {
+        Now,
+        Queued,
+        WithNow,
+        Deferred,
+    };
+    bool SendBy(const char* name, const nlohmann::json* payload, SendWay way, bool now = false);
 };
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -149,6 +150,25 @@ struct State
     uint64_t sessionOpenTime = 0;
 };
 State& Get();
+
+// What the bridge answers without a client: a test or the answers file sets it.
+struct Answers
+{
+    // Unset: the game context's network-connection manager answers.
+    std::optional<bool> InternetConnected;
+    bool DeviceClockWrong = false;
+    bool SessionReady = false;
+    int64_t ServerTimeMs = 0;
+    int64_t SessionPlayTimeMs = 0;
+    std::string PlayerId;
+    std::string DeviceId;
+    bool PurchaseSent = false;
+    std::map<int32_t, bool> LoggedIn;
+    std::map<int32_t, std::string> ProviderNames;
+    std::map<int32_t, bool> AccountLinked;
+    std::string PendingDeepLink;
+};
+Answers& GetAnswers();
 
 constexpr float kConnectingTooLong = 3.0f;
 constexpr float kOpenSessionFailureThreshold = 30.0f;

@@ -27,6 +27,7 @@
 #include "Src/Network/sh_AddGeneratedFuelListener.h"
 #include "Src/Network/sh_BuyInAppCommandListener.h"
 #include "Src/Network/sh_NimbrelHelper_Blobs.h"
+#include "Src/Network/sh_TaskUpdateCommand.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -54,7 +55,6 @@ enum class BridgeCommandKind
 {
     Plain,
     Achievement,
-    // "upd-tasks" gets its own class with the task updates; until then a plain command.
     TaskUpdate,
 };
 
@@ -88,7 +88,7 @@ constexpr BridgeCommandRow kBridgeCommandTable[] = {
     {"unlock-upgrd", 1, BridgeCommandKind::Plain},
     {"complete-achv", 1, BridgeCommandKind::Plain},
     {"complete-task", 1, BridgeCommandKind::Plain},
-    {"upd-tasks", 1, BridgeCommandKind::TaskUpdate},
+    {TaskUpdateCommand::kName, 1, BridgeCommandKind::TaskUpdate},
     {"souvenir-consume", 1, BridgeCommandKind::Plain},
     {"souvenir-refill", 1, BridgeCommandKind::Plain},
     {"buy-oilrig", 1, BridgeCommandKind::Plain},
@@ -211,6 +211,7 @@ Nimbrel_Helper::Nimbrel_Helper(Nimbrel::Platform::IPlatform& platform, const Ser
                                         config.development.secure));
     settings.AddServer(MakeBridgeServer(config.main.host, config.main.port, kMainType, config.main.secure));
     settings.SetEventsVersion(kEventsVersion);
+    manager.SetSupportBaseUrl(config.supportBaseUrl);
 
     services.keepFirstNames.assign(std::begin(kKeepFirstNames), std::end(kKeepFirstNames));
     services.hooks = UpdateHooks::Create();
@@ -237,6 +238,8 @@ void Nimbrel_Helper::MakeCommands()
         std::unique_ptr<BaseCommand> command;
         if (row.kind == BridgeCommandKind::Achievement)
             command = std::make_unique<AchievementUpdateCommand>(manager, row.name);
+        else if (row.kind == BridgeCommandKind::TaskUpdate)
+            command = std::make_unique<TaskUpdateCommand>(manager, row.name);
         else
             command = std::make_unique<BaseCommand>(manager, row.name, row.allowDuplicates);
         services.commandsByName[row.name] = command.get();

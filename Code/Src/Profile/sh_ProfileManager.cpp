@@ -306,7 +306,7 @@ std::string ProfileManager::GetLastConnectionName() const
 void ProfileManager::DeactivatePlayer()
 {
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->DeactivatePlayer();
+        bridge->DeactivateAccount();
 }
 
 void ProfileManager::OnProfileReceived(Nimbrel::Utils::ResponseData* response)

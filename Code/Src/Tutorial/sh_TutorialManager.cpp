@@ -515,7 +515,7 @@ void TutorialManager::CompleteTutorial(int32_t id)
         tutorial->Finish();
         m_LayoutRenderer->SetLayout(nullptr);
         if (tutorial->IsAutosaved() && bridge)
-            bridge->SendTutorialCompleted(id);
+            bridge->CompleteTutorial(id);
     } else {
         m_Completed.insert(id);
         Tutorial* tutorial = FindTutorial(id);
@@ -527,7 +527,7 @@ void TutorialManager::CompleteTutorial(int32_t id)
         SendTutorialCompleted(id, true);
         // An id no registered tutorial has was never this player's to save.
         if (autosaved && bridge)
-            bridge->SendTutorialCompleted(id);
+            bridge->CompleteTutorial(id);
     }
     LogCompletion(kCompletedAnalyticsEvent, id, kCompletedStatus);
     RestoreMusicVolume();
@@ -538,7 +538,7 @@ void TutorialManager::MarkTutorialAsCompleted(int32_t id, bool sendAnalytics)
     m_Completed.insert(id);
     RemoveTutorial(id);
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->SendTutorialCompleted(id);
+        bridge->CompleteTutorial(id);
     if (sendAnalytics)
         LogCompletion(kSkippedAnalyticsEvent, id, kSkippedStatus);
 }

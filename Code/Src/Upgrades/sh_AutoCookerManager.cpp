@@ -203,9 +203,9 @@ void AutoCookerManager::SendAutoCookerState(int32_t location, int32_t apparatusI
     Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
     if (!bridge)
         return;
-    bridge->SendUpgradeState({{"loc", static_cast<uint32_t>(location)},
-                              {"id", static_cast<uint32_t>(apparatusId)},
-                              {"state", static_cast<uint32_t>(state)}});
+    bridge->UpdateUpgradeState({{"loc", static_cast<uint32_t>(location)},
+                                {"id", static_cast<uint32_t>(apparatusId)},
+                                {"state", static_cast<uint32_t>(state)}});
 }
 
 bool AutoCookerManager::IsAutoCookerSwitchedOn(int32_t location, int32_t apparatusId)

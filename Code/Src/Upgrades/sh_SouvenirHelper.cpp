@@ -287,7 +287,7 @@ bool SouvenirHelper::RefillSouvenir(const char* name)
         add->Call(m_Scripts.GetSouvenirManager(), name, static_cast<int32_t>(*id),
                   static_cast<int32_t>(*count));
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->SendSouvenirRefill(location, *id, false);
+        bridge->SouvenirRefill(location, *id, false);
     EventHelper::SendEvent("Refill");
     ReportRefill(location, *id, *coins, *gems, *count);
     return true;

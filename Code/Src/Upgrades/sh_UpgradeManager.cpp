@@ -490,7 +490,7 @@ int UpgradeManager::RunApparatusUpgrade(const char* name, int offerId, bool forV
             CallUpgradeScriptForInt("GetApparatusId", Fn(Function::GetApparatusId), m_UpgradeHelper, name)
                 .value_or(0);
         if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-            bridge->SendBuyUpgrade(location, id, coinsBefore, gemsBefore, false);
+            bridge->BuyUpgrade(location, id, coinsBefore, gemsBefore, false);
         item = UpgradeItemCode("%02dA%02d", location, id);
     } else if (spawnerAt != std::string::npos) {
         const Orvane::LuaObject& isAdditional = Fn(Function::IsAdditionalItem);
@@ -554,7 +554,7 @@ int UpgradeManager::UpgradeInMap(int location, int apparatusId, int offerId)
         if (stored < 0)
             bridge->SendUnlockUpgrade(location, apparatusId, true, false, offerId, coinsBefore, gemsBefore);
         else
-            bridge->SendBuyUpgrade(location, apparatusId, coinsBefore, gemsBefore, true);
+            bridge->BuyUpgrade(location, apparatusId, coinsBefore, gemsBefore, true);
     }
     if (*coins > 0)
         AdvanceUpgradeAchievement(*data, kCoinsSpentAchievement, *coins);
@@ -589,8 +589,8 @@ bool UpgradeManager::UpgradeSeats(int location, int classNumber, int level)
         CallUpgradeScriptForInt("GetClassId", HelperField("GetClassId"), m_UpgradeHelper, classNumber)
             .value_or(0);
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->SendBuySeat(location, UpgradeItemCode("p%d_%d", classId, classNumber), level, coinsBefore,
-                            gemsBefore);
+        bridge->BuySeat(location, UpgradeItemCode("p%d_%d", classId, classNumber), level, coinsBefore,
+                        gemsBefore);
     data->SetSeatClassLevel(location, classNumber, level);
 
     Plane* plane = CurrentUpgradePlane();

@@ -380,12 +380,12 @@ TEST_F(FirebaseGlueTags, TheTagValuesThatAreJsonReachTheBridge)
          R"({"nimbrel_tag_count": "5", "nimbrel_tag_broken": "{not json", "nimbrel_tag_list": "[1, \"a\"]",
              "nimbrel_tag_name": "\"spring\"", "nimbrel_tag_empty": "", "other_count": "7"})",
          true,
-         {R"(Nimbrel_Helper::SendFirebaseTags({"nimbrel_tag_count":5,"nimbrel_tag_list":[1,"a"],)"
-          R"("nimbrel_tag_name":"spring"}))"}},
+         {R"(Nimbrel_Helper::UpdateFirebaseTags(firebasetags-update, {"nimbrel_tag_count":5,)"
+          R"("nimbrel_tag_list":[1,"a"],"nimbrel_tag_name":"spring"}, false))"}},
         {"no tag: an empty object",
          R"({"other_count": "7"})",
          true,
-         {"Nimbrel_Helper::SendFirebaseTags({})"}},
+         {"Nimbrel_Helper::UpdateFirebaseTags(firebasetags-update, {}, false)"}},
         {"no bridge: nothing", R"({"nimbrel_tag_count": "5"})", false, {}},
     };
     for (const auto& c : cases) {
@@ -402,7 +402,7 @@ TEST_F(FirebaseGlueTags, TheTagValuesThatAreJsonReachTheBridge)
         Settle();
         std::vector<std::string> sent;
         for (const std::string& call : Skyhaul::StandInLog::GetCalls())
-            if (call.rfind("Nimbrel_Helper::SendFirebaseTags(", 0) == 0)
+            if (call.rfind("Nimbrel_Helper::UpdateFirebaseTags(", 0) == 0)
                 sent.push_back(call);
         EXPECT_EQ(sent, c.sent);
         Finish();

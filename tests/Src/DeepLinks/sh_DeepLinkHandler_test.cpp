@@ -363,11 +363,16 @@ TEST_F(DeepLinkHandlerTest, TheShopOpensOnTheOfferOnceTheStartScreenHasClosed)
     EXPECT_EQ(Shown(), "");
 }
 
+std::string DeepLinkActivationRecord(const char* link)
+{
+    return "Nimbrel_Helper::ActivateDeepLink(deeplink-activate, " + json({{"data", link}}).dump() + ")";
+}
+
 TEST_F(DeepLinkHandlerTest, TheBridgeSendsTheLinkAndHandsItsReplyBack)
 {
     m_Handler->SetServices(nullptr);
     m_Handler->AddLink(kOfferLink);
-    EXPECT_FALSE(StandInLog::Contains(std::string("Nimbrel_Helper::SendDeepLink(") + kOfferLink + ")"));
+    EXPECT_FALSE(StandInLog::Contains(DeepLinkActivationRecord(kOfferLink)));
 
     TestSupport::ContentHelperRig content;
     ASSERT_TRUE(content.InstallGameConfig(json::object()));
@@ -384,11 +389,9 @@ TEST_F(DeepLinkHandlerTest, TheBridgeSendsTheLinkAndHandsItsReplyBack)
     Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
     Skyhaul::Nimbrel_Helper::ResetAnswers();
 
-    const int offerSent =
-        StandInLog::IndexOf(std::string("Nimbrel_Helper::SendDeepLink(") + kOfferLink + ")");
+    const int offerSent = StandInLog::IndexOf(DeepLinkActivationRecord(kOfferLink));
     EXPECT_GE(offerSent, 0);
-    EXPECT_GT(StandInLog::IndexOf(std::string("Nimbrel_Helper::SendDeepLink(") + kFriendLink + ")"),
-              offerSent);
+    EXPECT_GT(StandInLog::IndexOf(DeepLinkActivationRecord(kFriendLink)), offerSent);
     EXPECT_EQ(PopupsShown(), std::vector<std::string>{kEligibilityPopup});
 }
 

@@ -498,7 +498,7 @@ TEST_F(GameplayEndTest, TheLevelReportsCarryTheirCodeAndTheShareOfTheLevelPlayed
             m_Gameplay->End();
         else
             Send(c.action);
-        const std::vector<EndSentCommand> sent = EndSent("SendLevelReport");
+        const std::vector<EndSentCommand> sent = EndSent("SendLevelResult");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].command, c.command);
         json expected = {{"loc", 7},
@@ -520,7 +520,7 @@ TEST_F(GameplayEndTest, TheLevelReportsCarryTheirCodeAndTheShareOfTheLevelPlayed
     // A session that stops between levels reports nothing.
     StandInLog::Clear();
     Send("SessionStopped");
-    EXPECT_TRUE(EndSent("SendLevelReport").empty());
+    EXPECT_TRUE(EndSent("SendLevelResult").empty());
 
     // The restart reports the level it leaves, then the start of the new one; the level's time was
     // reset with the restart.
@@ -530,7 +530,7 @@ TEST_F(GameplayEndTest, TheLevelReportsCarryTheirCodeAndTheShareOfTheLevelPlayed
     Orvane::UI::ActionParameters restart;
     m_Gameplay->RestartLevel(&restart);
     m_Gameplay->Update(kDt);
-    const std::vector<EndSentCommand> reports = EndSent("SendLevelReport");
+    const std::vector<EndSentCommand> reports = EndSent("SendLevelResult");
     const std::vector<EndSentCommand> starts = EndSent("SendLevelStart");
     ASSERT_EQ(reports.size(), 1u);
     ASSERT_EQ(starts.size(), 1u);
@@ -542,7 +542,7 @@ TEST_F(GameplayEndTest, TheLevelReportsCarryTheirCodeAndTheShareOfTheLevelPlayed
     EXPECT_EQ(starts[0].command, "lvl-start");
     EXPECT_EQ(starts[0].body, (json{{"loc", 7}, {"lvl", 2}, {"code", 1}, {"key", "7.2"}}));
     EXPECT_LT(
-        StandInLog::IndexOf("Nimbrel_Helper::SendLevelReport(lvl-end, " + reports[0].body.dump() + ")"),
+        StandInLog::IndexOf("Nimbrel_Helper::SendLevelResult(lvl-end, " + reports[0].body.dump() + ")"),
         StandInLog::IndexOf("Nimbrel_Helper::SendLevelStart(lvl-start, " + starts[0].body.dump() + ")"));
 }
 
@@ -577,13 +577,13 @@ TEST_F(GameplayEndTest, TournamentReportsGoOnlyBeforeTheTournamentsEnd)
             m_Gameplay->End();
         else
             m_Gameplay->GiveUp(nullptr);
-        const std::vector<EndSentCommand> sent = EndSent("SendTournamentLevelReport");
+        const std::vector<EndSentCommand> sent = EndSent("SendLevelEnd");
         ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
         if (c.sent) {
             EXPECT_EQ(sent[0].command + sent[0].tail, std::string(c.sent) + ")");
             EXPECT_EQ(sent[0].body.at("lid"), "trn");
         }
-        EXPECT_TRUE(EndSent("SendLevelReport").empty());
+        EXPECT_TRUE(EndSent("SendLevelResult").empty());
         EXPECT_EQ(StandInLog::Contains("TournamentManager::ForgetCurrentTournament(trn)"), c.forgotten);
         EXPECT_EQ(StandInLog::Contains("TournamentBase::RefreshLeaderboard()"), c.refreshed);
     }
@@ -614,7 +614,7 @@ TEST_F(GameplayEndTest, ARaceLevelIsWonWithoutStarsAndATournamentLevelWithoutSta
     EXPECT_TRUE(race.IsLevelFinished());
     EXPECT_EQ(race.GetMode(), Skyhaul::DailyTourBase::kModeLevelFinished);
     EXPECT_TRUE(m_Recorder.Heard("DAILY_TOURNAMENT_LEVEL"));
-    const std::vector<EndSentCommand> sent = EndSent("SendTournamentLevelReport");
+    const std::vector<EndSentCommand> sent = EndSent("SendLevelEnd");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].command + sent[0].tail, "tn-lvl-end, false)");
     EXPECT_EQ(sent[0].body.at("lid"), "race");
@@ -762,7 +762,7 @@ TEST_F(GameplayEndTest, AChallengeThatClosesDuringItsLevelEndsTheLevelWithoutARe
             EXPECT_FALSE(m_Finishes.finishes[0].win);
             EXPECT_EQ(m_Flight->GetPlayContext()->GetLevelSmiles(), 0);
         }
-        EXPECT_TRUE(EndSent("SendLevelReport").empty());
+        EXPECT_TRUE(EndSent("SendLevelResult").empty());
     }
 }
 

@@ -213,7 +213,7 @@ TEST_F(GameplayLevelTest, ATournamentLevelIsSeededAndReportedWithItsThresholds)
     m_Gameplay->GenerateLevel(4);
     EXPECT_EQ(TakeCalls(), "SetSeed 3000000000,OnLevelStart,GenerateAdditionalPassengers");
     EXPECT_TRUE(StandInLog::Contains(
-        R"(Nimbrel_Helper::SendTournamentLevelGenerated(tn-u, {"lid":"spring-cup","lvl":4,"th":400,"tl":100,"tm":250}))"))
+        R"(Nimbrel_Helper::SendTournamentUpdate(tn-u, {"lid":"spring-cup","lvl":4,"th":400,"tl":100,"tm":250}))"))
         << (StandInLog::GetCalls().empty() ? "" : StandInLog::GetCalls().back());
 
     // A daily race is seeded too but not reported.
@@ -222,7 +222,7 @@ TEST_F(GameplayLevelTest, ATournamentLevelIsSeededAndReportedWithItsThresholds)
     StandInLog::Clear();
     m_Gameplay->GenerateLevel(4);
     EXPECT_EQ(TakeCalls(), "SetSeed 3000000000,OnLevelStart,GenerateAdditionalPassengers");
-    EXPECT_EQ(StandInLog::IndexOf("Nimbrel_Helper::SendTournamentLevelGenerated"), -1);
+    EXPECT_EQ(StandInLog::IndexOf("Nimbrel_Helper::SendTournamentUpdate"), -1);
 }
 
 TEST_F(GameplayLevelTest, ALevelWithASeatMapGeneratesNoPassengersAndOneWithoutDoes)

@@ -439,7 +439,7 @@ TEST_F(FuelButtonTest, EachPackageShowsItsPricesAndItsPurchaseSpendsReportsOrOpe
         EXPECT_EQ(posted, c.posted);
         const bool paid = c.popups.empty();
         EXPECT_EQ(StandInLog::Contains(
-                      "Nimbrel_Helper::ExchangeFuel(ex-oil, {\"pid\":" + std::to_string(c.package) + "})"),
+                      "Nimbrel_Helper::ExtractOil(ex-oil, {\"pid\":" + std::to_string(c.package) + "})"),
                   paid);
         EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("resources_insufficient").size(), paid ? 0u : 1u);
         EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("buy_fuel_"),
@@ -474,7 +474,7 @@ TEST_F(FuelButtonTest, AStoreProductIsSoldThroughTheStoreWithItsReportsAndItsSta
     EXPECT_EQ(m_Data->GetPurchaseStartTime(), kNow);
     EXPECT_EQ(m_Data->GetFuel(), 0) << "the store's answer brings the fuel";
     EXPECT_EQ(m_Data->GetGems(), 10);
-    EXPECT_FALSE(StandInLog::Contains("Nimbrel_Helper::ExchangeFuel(ex-oil, {\"pid\":2})"));
+    EXPECT_FALSE(StandInLog::Contains("Nimbrel_Helper::ExtractOil(ex-oil, {\"pid\":2})"));
 }
 
 TEST_F(FuelButtonTest, APackagePurchaseOffersTheNotificationPermissionOnlyWhenBothSidesAllowAsking)
@@ -506,8 +506,9 @@ TEST_F(FuelButtonTest, APackagePurchaseOffersTheNotificationPermissionOnlyWhenBo
         Click(button);
         PastPress(button);
         ASSERT_EQ(QueuedBanners(), before + (c.offered ? 1 : 0));
-        EXPECT_EQ(StandInLog::Contains("Nimbrel_Helper::UpdateCounter(last_time_asked_permission, " +
-                                       std::to_string(kNow) + ")"),
+        EXPECT_EQ(StandInLog::Contains(
+                      R"(Nimbrel_Helper::UpdateCounter(upd-con, {"cn":"last_time_asked_permission","val":)" +
+                      std::to_string(kNow) + "})"),
                   c.offered);
         if (!c.offered)
             continue;

@@ -219,7 +219,7 @@ TEST_F(LevelRewardsButtonTest, TheClaimButtonClaimsTheTierReportsItAndShowsTheNe
     EXPECT_EQ(m_Data.GetLevelRewardsClaimed(kLocation), 1);
     EXPECT_EQ(m_Data.GetCoins(), 100);
     EXPECT_TRUE(
-        Skyhaul::StandInLog::Contains(R"(Nimbrel_Helper::SendClaimLevelReward(claim-lr, {"loc":2,"nr":1}))"));
+        Skyhaul::StandInLog::Contains(R"(Nimbrel_Helper::ClaimLevelReward(claim-lr, {"loc":2,"nr":1}))"));
     EXPECT_EQ(m_Reports.Telemetry("LOCATION"),
               Strings{R"(["LOCATION","LOC02","LR05","COINS","REWARD",100])"});
     EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("task_complete"),

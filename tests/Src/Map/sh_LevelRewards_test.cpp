@@ -192,9 +192,8 @@ TEST_F(LevelRewardsTest, TiersAreClaimedInThresholdOrderWithTheirGrantsAndReport
         EXPECT_EQ(m_Heard->names, Strings{"LEVELREWARDS_UPDATED"});
         EXPECT_EQ(LocationTelemetry(), c.telemetry);
         EXPECT_EQ(RewardAnalytics(), c.analytics);
-        EXPECT_TRUE(
-            Skyhaul::StandInLog::Contains(R"(Nimbrel_Helper::SendClaimLevelReward(claim-lr, {"loc":3,"nr":)" +
-                                          std::to_string(claimed) + "})"))
+        EXPECT_TRUE(Skyhaul::StandInLog::Contains(
+            R"(Nimbrel_Helper::ClaimLevelReward(claim-lr, {"loc":3,"nr":)" + std::to_string(claimed) + "})"))
             << "the claim reported with the new count";
 
         ClearReports();

@@ -318,8 +318,9 @@ TEST_F(LocationComingSoonTest, ClosingTwiceWithinADayOffersThePermissionOnce)
     ASSERT_EQ(QueuedBanners(), 1u);
     OpenAndClose(teaser);
     EXPECT_EQ(QueuedBanners(), 1u) << "asked within the day";
-    EXPECT_TRUE(Skyhaul::StandInLog::Contains("Nimbrel_Helper::UpdateCounter(last_time_asked_permission, " +
-                                              std::to_string(kNow) + ")"));
+    EXPECT_TRUE(Skyhaul::StandInLog::Contains(
+        R"(Nimbrel_Helper::UpdateCounter(upd-con, {"cn":"last_time_asked_permission","val":)" +
+        std::to_string(kNow) + "})"));
 
     Skyhaul::NotificationData banner = m_Dialogs->GetNotificationManager()->GetQueue().back();
     EXPECT_EQ(banner.type, LocationComingSoonUnit::kPermissionNotification);

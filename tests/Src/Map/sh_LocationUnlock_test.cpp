@@ -289,7 +289,7 @@ protected:
     {
         Strings calls;
         for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("Nimbrel_Helper::SendBuyLocation", 0) == 0 ||
+            if (call.rfind("Nimbrel_Helper::BuyLocation", 0) == 0 ||
                 call.rfind("AchievementManager::SetProgress", 0) == 0)
                 calls.push_back(call);
         return calls;
@@ -436,7 +436,7 @@ TEST_F(LocationUnlockTest, ShortOfStarsSubmitNeverLooksAtTheCoinsWhileBuyForGems
     EXPECT_EQ(m_Reports.Telemetry("LOCATION"),
               Strings{R"(["LOCATION","LOC02","REGULAR","GEMS","UNLOCK",-25])"});
     EXPECT_EQ(BridgeCalls(), (Strings{"AchievementManager::SetProgress(12, 1, true)",
-                                      R"(Nimbrel_Helper::SendBuyLocation(buy-loc, {"gems":true,"loc":2}))"}));
+                                      R"(Nimbrel_Helper::BuyLocation(buy-loc, {"gems":true,"loc":2}))"}));
     EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("location_unlock"),
               Strings{"Events::SendEvent(1, location_unlock, {location=LOC02, offer=regular, "
                       "virtual_currency_name=gems}, {value=25})"});
@@ -504,7 +504,7 @@ TEST_F(LocationUnlockTest, APurchaseTakesThePriceReportsItQueuesTheFuelPresentAn
                           std::to_string(-c.coins) + "]"});
         EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("location_unlock"), c.analytics);
         EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("sydney_unlock").size(), c.attributions);
-        EXPECT_EQ(BridgeCalls().back(), R"(Nimbrel_Helper::SendBuyLocation(buy-loc, {"gems":false,"loc":)" +
+        EXPECT_EQ(BridgeCalls().back(), R"(Nimbrel_Helper::BuyLocation(buy-loc, {"gems":false,"loc":)" +
                                             std::to_string(c.location) + "})");
         EXPECT_EQ(m_Dialogs->GetQueuedPopups(), Strings{"LocationPresentScreen"});
 

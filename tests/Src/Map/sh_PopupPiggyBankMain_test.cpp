@@ -621,7 +621,7 @@ TEST_F(PiggyBankTest, ThePurchaseAsksTheServicesAndOnTheirSuccessTheStore)
     StandInLog::Clear();
     popup.GetControl("PurchaseButton")->GetAction()->Execute();
     EXPECT_TRUE(StandInLog::Contains(
-        R"(Nimbrel_Helper::PurchaseOffer(purchase-offer, {"offer-id":7,"sku-id":"12"}))"));
+        R"(Nimbrel_Helper::PurchaseOffer(purchase-offer, {"offer-id":7,"sku-id":"12"}, true))"));
     EXPECT_TRUE(Skyhaul::IsPurchaseIndicatorShown());
     EXPECT_TRUE(TestSupport::ReadJsonLines(m_StoreJournal).empty()) << "the store waits for the services";
 

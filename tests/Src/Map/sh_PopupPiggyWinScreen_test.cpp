@@ -456,7 +456,7 @@ TEST_F(PiggyWinScreenTest, ThePurchaseGoesThroughTheMainPopupAndTheBackKeyKeepsT
     StandInLog::Clear();
     m_Popup->GetControl("PurchaseButton")->GetAction()->Execute();
     EXPECT_TRUE(StandInLog::Contains(
-        R"(Nimbrel_Helper::PurchaseOffer(purchase-offer, {"offer-id":9,"sku-id":"12"}))"));
+        R"(Nimbrel_Helper::PurchaseOffer(purchase-offer, {"offer-id":9,"sku-id":"12"}, true))"));
     EXPECT_EQ(Stack(), "Map PiggyWinScreen") << "the main popup stays closed";
 }
 

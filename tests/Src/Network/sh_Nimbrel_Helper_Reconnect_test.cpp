@@ -86,7 +86,7 @@ TEST_F(BridgeReconnectTest, TheConnectingTimeGrowsWhileTheSessionConnectsAndTheS
     for (int second = 0; second < 4; ++second)
         bridge->Update(1.0f);
     EXPECT_GT(bridge->GetConnectingTime(), 3.0f);
-    EXPECT_TRUE(bridge->IsConnectionStalled());
+    EXPECT_TRUE(bridge->IsConnectingTooLong());
     // Released once the peer holds it: a release before that would leave it held.
     ASSERT_TRUE(peer.WaitFor(
         [](const ServicesPeer::Journal& journal) {
@@ -96,7 +96,7 @@ TEST_F(BridgeReconnectTest, TheConnectingTimeGrowsWhileTheSessionConnectsAndTheS
     peer.Release();
     ASSERT_TRUE(PumpUntilOpened());
     bridge->Update(0.016f);
-    EXPECT_FALSE(bridge->IsConnectionStalled());
+    EXPECT_FALSE(bridge->IsConnectingTooLong());
 }
 
 // Within 3999 ms of the session's opening a retried error 10 counts as an answer; later a retried one

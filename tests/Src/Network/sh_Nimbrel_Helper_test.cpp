@@ -1,5 +1,5 @@
-// The bridge's stand-in: no bridge until one is installed, each condition answers as set, apart
-// from the others, and the tags it is sent are recorded as compact JSON.
+// The bridge without a client: no bridge until one is installed, each condition answers as set, apart
+// from the others, and each sender call is recorded with its command and payload as compact JSON.
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
 #include "Nimbrel/Context/Settings.h"
@@ -47,7 +47,8 @@ TEST(Nimbrel_Helper, EachConditionAnswersAsSet)
     {
         bool connected, alive, ready;
     } cases[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
-    const Nimbrel_Helper bridge;
+    Nimbrel_Helper bridge;
+    Nimbrel_Helper::SetInstance(&bridge);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.connected << c.alive << c.ready);
         Nimbrel_Helper::SetInternetConnected(c.connected);
@@ -61,6 +62,10 @@ TEST(Nimbrel_Helper, EachConditionAnswersAsSet)
     EXPECT_FALSE(bridge.IsInternetConnected());
     EXPECT_FALSE(bridge.IsSessionAlive());
     EXPECT_FALSE(bridge.IsSessionReady());
+    Nimbrel_Helper::SetSessionAlive(true);
+    Nimbrel_Helper::SetInstance(nullptr);
+    EXPECT_FALSE(Nimbrel_Helper::IsSessionAlive()) << "no bridge, no session";
+    Nimbrel_Helper::ResetAnswers();
 }
 
 // With a content helper the player data counts as ready once the helper has installed the game config
@@ -112,7 +117,9 @@ TEST(Nimbrel_Helper, PlayerDataIsReadyOnlyWithTheGameConfigInstalledAndThePlayer
             TestSupport::ContentHelperRig rig;
             c.prepare(rig);
             Nimbrel_Helper::SetPlayerDataReady(c.arrived);
-            EXPECT_EQ(Nimbrel_Helper().IsPlayerDataReady(), c.ready);
+            Nimbrel_Helper bridge;
+            Nimbrel_Helper::SetInstance(&bridge);
+            EXPECT_EQ(Nimbrel_Helper::IsPlayerDataReady(), c.ready);
         }
         nlohmann::json none;
         Skyhaul::GameData::SetGameConfig(none);
@@ -134,7 +141,12 @@ TEST(Nimbrel_Helper, PlayerDataIsReadyOnlyWithTheGameConfigInstalledAndThePlayer
         nlohmann::json config = c.installed ? document : nlohmann::json();
         Skyhaul::GameData::SetGameConfig(config);
         Nimbrel_Helper::SetPlayerDataReady(c.arrived);
-        EXPECT_EQ(Nimbrel_Helper().IsPlayerDataReady(), c.ready);
+        {
+            Nimbrel_Helper bridge;
+            Nimbrel_Helper::SetInstance(&bridge);
+            EXPECT_EQ(Nimbrel_Helper::IsPlayerDataReady(), c.ready);
+        }
+        EXPECT_FALSE(Nimbrel_Helper::IsPlayerDataReady()) << "no bridge, no player data";
         nlohmann::json none;
         Skyhaul::GameData::SetGameConfig(none);
     }
@@ -167,36 +179,23 @@ TEST(Nimbrel_Helper, ThePlatformNameIsTheClientSettingsKindsName)
     Skyhaul::StandInLog::Clear();
 }
 
-TEST(Nimbrel_Helper, ThePendingValueIsKeptUntilCleared)
+TEST(Nimbrel_Helper, ThePendingNotificationActionIsKeptUntilCleared)
 {
     Nimbrel_Helper bridge;
-    EXPECT_FALSE(bridge.HasPendingValue());
-    bridge.SetPendingValue("offer-7");
-    EXPECT_TRUE(bridge.HasPendingValue());
-    bridge.ClearPendingValue();
-    EXPECT_FALSE(bridge.HasPendingValue());
-    bridge.SetPendingValue("");
-    EXPECT_FALSE(bridge.HasPendingValue()) << "an empty value is none";
-    Skyhaul::StandInLog::Clear();
-}
-
-TEST(Nimbrel_Helper, FirebaseTagsAreRecordedAsCompactJson)
-{
-    Nimbrel_Helper bridge;
-    Skyhaul::StandInLog::Clear();
-    bridge.SendFirebaseTags(nlohmann::json::object());
-    bridge.SendFirebaseTags({{"nimbrel_tag_count", 5}, {"nimbrel_tag_list", {1, "a b"}}});
-    const std::vector<std::string> expected = {
-        "Nimbrel_Helper::SendFirebaseTags({})",
-        R"(Nimbrel_Helper::SendFirebaseTags({"nimbrel_tag_count":5,"nimbrel_tag_list":[1,"a b"]}))",
-    };
-    EXPECT_EQ(Skyhaul::StandInLog::GetCalls(), expected);
+    EXPECT_FALSE(bridge.HasPendingNotificationAction());
+    bridge.SetPendingNotificationAction("offer-7");
+    EXPECT_TRUE(bridge.HasPendingNotificationAction());
+    EXPECT_EQ(bridge.GetPendingNotificationAction(), "offer-7");
+    bridge.ClearPendingNotificationAction();
+    EXPECT_FALSE(bridge.HasPendingNotificationAction());
+    bridge.SetPendingNotificationAction("");
+    EXPECT_FALSE(bridge.HasPendingNotificationAction()) << "an empty action is none";
     Skyhaul::StandInLog::Clear();
 }
 }
 
-// The level and task commands: each is recorded with its command and body; the task updates wait for
-// the bridge's next Update and go as one "upd-tasks" with an entry per location and task.
+// Without a client every sender only records its command and payload; a task report records its
+// arguments.
 namespace
 {
 using Skyhaul::ChallengeManager;
@@ -234,19 +233,26 @@ TEST_F(BridgeCommands, EachSenderRecordsItsCommandAndBody)
          R"(Nimbrel_Helper::SendLevelStart(lvl-start, {"code":0,"key":"3.12","loc":3,"lvl":12}))"},
         {"level restart", [](Nimbrel_Helper& b) { b.SendLevelStart(10, 1, 1); },
          R"(Nimbrel_Helper::SendLevelStart(lvl-start, {"code":1,"key":"10.1","loc":10,"lvl":1}))"},
-        {"level end", [&](Nimbrel_Helper& b) { b.SendLevelReport(report, true); },
-         R"(Nimbrel_Helper::SendLevelReport(lvl-end, {"code":2,"lid":"t-1","lvl":4}))"},
-        {"level update", [&](Nimbrel_Helper& b) { b.SendLevelReport(report, false); },
-         R"(Nimbrel_Helper::SendLevelReport(lvl-upd, {"code":2,"lid":"t-1","lvl":4}))"},
-        {"tournament level end", [&](Nimbrel_Helper& b) { b.SendTournamentLevelReport(report, true, true); },
-         R"(Nimbrel_Helper::SendTournamentLevelReport(tn-lvl-end, {"code":2,"lid":"t-1","lvl":4}, true))"},
-        {"tournament level update",
-         [&](Nimbrel_Helper& b) { b.SendTournamentLevelReport(report, false, false); },
-         R"(Nimbrel_Helper::SendTournamentLevelReport(lvl-upd, {"code":2,"lid":"t-1","lvl":4}, false))"},
+        {"level end", [&](Nimbrel_Helper& b) { b.SendLevelResult(report, true); },
+         R"(Nimbrel_Helper::SendLevelResult(lvl-end, {"code":2,"lid":"t-1","lvl":4}))"},
+        {"level update", [&](Nimbrel_Helper& b) { b.SendLevelResult(report, false); },
+         R"(Nimbrel_Helper::SendLevelResult(lvl-upd, {"code":2,"lid":"t-1","lvl":4}))"},
+        {"tournament level end", [&](Nimbrel_Helper& b) { b.SendLevelEnd(report, true, true); },
+         R"(Nimbrel_Helper::SendLevelEnd(tn-lvl-end, {"code":2,"lid":"t-1","lvl":4}, true))"},
+        {"tournament level update", [&](Nimbrel_Helper& b) { b.SendLevelEnd(report, false, false); },
+         R"(Nimbrel_Helper::SendLevelEnd(lvl-upd, {"code":2,"lid":"t-1","lvl":4}, false))"},
         {"tournament level start", [&](Nimbrel_Helper& b) { b.SendTournamentLevelStart(report); },
          R"(Nimbrel_Helper::SendTournamentLevelStart(tn-lvl-start, {"code":2,"lid":"t-1","lvl":4}))"},
-        {"tournament level generated", [&](Nimbrel_Helper& b) { b.SendTournamentLevelGenerated(report); },
-         R"(Nimbrel_Helper::SendTournamentLevelGenerated(tn-u, {"code":2,"lid":"t-1","lvl":4}))"},
+        {"tournament update", [&](Nimbrel_Helper& b) { b.SendTournamentUpdate(report); },
+         R"(Nimbrel_Helper::SendTournamentUpdate(tn-u, {"code":2,"lid":"t-1","lvl":4}))"},
+        {"task progress", [](Nimbrel_Helper& b) { b.UpdateTasks(3, 7, 5); },
+         "Nimbrel_Helper::UpdateTasks(3, 7, 5)"},
+        {"task words",
+         [](Nimbrel_Helper& b) {
+             const std::vector<uint64_t> words = {5, 18446744073709551615u};
+             b.UpdateTasks(3, 7, static_cast<unsigned>(-1), &words);
+         },
+         "Nimbrel_Helper::UpdateTasks(3, 7, -1, [5,18446744073709551615])"},
         {"location reward", [](Nimbrel_Helper& b) { b.ClaimLocationReward(3, 2); },
          R"(Nimbrel_Helper::ClaimLocationReward(cla-loc-rew, {"loc":3,"rid":2}))"},
         {"task completed", [](Nimbrel_Helper& b) { b.CompleteTask(3, 7); },
@@ -281,37 +287,6 @@ TEST_F(BridgeCommands, ALevelStartNamesTheCurrentChallengeOnly)
             R"(Nimbrel_Helper::SendLevelStart(lvl-start, {"challengelid":"ch-9","code":0,"key":"2.5","loc":2,"lvl":5}))",
             R"(Nimbrel_Helper::SendLevelStart(lvl-start, {"code":0,"key":"2.5","loc":2,"lvl":5}))",
         }));
-}
-
-TEST_F(BridgeCommands, TaskUpdatesBeforeTheNextUpdateGoAsOneCommandWithAnEntryPerTask)
-{
-    const std::vector<int64_t> words = {5, -1};
-    m_Bridge.UpdateTaskProgress(3, 7, 5);
-    m_Bridge.UpdateTaskProgress(4, 7, 1);
-    m_Bridge.UpdateTaskProgress(3, 8, 2);
-    m_Bridge.UpdateTaskProgress(3, 7, -1, &words);
-    EXPECT_EQ(Recorded("Nimbrel_Helper::UpdateTaskProgress"),
-              (std::vector<std::string>{"Nimbrel_Helper::UpdateTaskProgress(3, 7, 5)",
-                                        "Nimbrel_Helper::UpdateTaskProgress(4, 7, 1)",
-                                        "Nimbrel_Helper::UpdateTaskProgress(3, 8, 2)",
-                                        "Nimbrel_Helper::UpdateTaskProgress(3, 7, -1, [5,-1])"}));
-    EXPECT_TRUE(Recorded("Nimbrel_Helper::SendDeferred").empty()) << "the send waits for the next Update";
-
-    m_Bridge.Update(0.1f);
-    m_Bridge.Update(0.1f);
-    EXPECT_EQ(
-        Recorded("Nimbrel_Helper::SendDeferred"),
-        std::vector<std::string>{
-            R"(Nimbrel_Helper::SendDeferred(upd-tasks, {"tasks":[{"expr":[5,-1],"id":7,"loc":3,"pr":-1},)"
-            R"({"id":7,"loc":4,"pr":1},{"id":8,"loc":3,"pr":2}]}))"});
-
-    // After the send the command holds only what came since.
-    StandInLog::Clear();
-    m_Bridge.UpdateTaskProgress(3, 8, 3);
-    m_Bridge.Update(0.1f);
-    EXPECT_EQ(Recorded("Nimbrel_Helper::SendDeferred"),
-              std::vector<std::string>{
-                  R"(Nimbrel_Helper::SendDeferred(upd-tasks, {"tasks":[{"id":8,"loc":3,"pr":3}]}))"});
 }
 
 // The server's "taskState": numbers become the task's value, arrays of words its words; each entry of
@@ -523,6 +498,8 @@ protected:
         std::string error;
         std::unique_ptr<Nimbrel_Helper> bridge = Nimbrel_Helper::FromAnswers(text, "A.json", error);
         EXPECT_NE(bridge, nullptr) << error;
+        // The session and player-data queries answer for the installed bridge.
+        Nimbrel_Helper::SetInstance(bridge.get());
         return bridge;
     }
 

@@ -525,8 +525,9 @@ TEST_F(LocalNotificationTest, PermissionIsAskedAtMostOnceADayWhileThePlatformSti
     int32_t asked = 0;
     ASSERT_TRUE(m_Data->GetCounter(LocalNotificationManager::kPermissionCounter, asked));
     EXPECT_EQ(asked, kNowSeconds);
-    EXPECT_TRUE(Skyhaul::StandInLog::Contains("Nimbrel_Helper::UpdateCounter(last_time_asked_permission, " +
-                                              std::to_string(kNowSeconds) + ")"));
+    EXPECT_TRUE(Skyhaul::StandInLog::Contains(
+        R"(Nimbrel_Helper::UpdateCounter(upd-con, {"cn":"last_time_asked_permission","val":)" +
+        std::to_string(kNowSeconds) + "})"));
     EXPECT_FALSE(LocalNotificationManager::CanAskPermission());
     Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
 }

@@ -104,11 +104,12 @@ protected:
     // The payloads of "upd-player-profile" sent so far.
     static std::vector<std::string> ProfileUpdates()
     {
-        const std::string prefix = "Nimbrel_Helper::UpdatePlayerProfile(";
+        const std::string prefix = "Nimbrel_Helper::UpdatePlayerProfile(upd-player-profile, ";
+        const std::string suffix = ", true)";
         std::vector<std::string> payloads;
         for (const std::string& call : StandInLog::GetCalls())
             if (call.rfind(prefix, 0) == 0)
-                payloads.push_back(call.substr(prefix.size(), call.size() - prefix.size() - 1));
+                payloads.push_back(call.substr(prefix.size(), call.size() - prefix.size() - suffix.size()));
         return payloads;
     }
 

@@ -58,7 +58,7 @@ namespace VFS = Plinth::VirtualFileSystem;
 constexpr float kStep = 0.016f;
 constexpr const char* kLayout = "Scene:Tutorial.Steps";
 constexpr Plinth::V2 kInside{0.0f, 0.0f};
-constexpr const char* kCompletedSend = "Nimbrel_Helper::SendTutorialCompleted";
+constexpr const char* kCompletedSend = "Nimbrel_Helper::CompleteTutorial";
 
 // The manager script's contract, each call recorded in "calls" as its name and arguments.
 constexpr const char* kRecordingScript = R"(

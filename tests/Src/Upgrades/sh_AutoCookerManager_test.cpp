@@ -252,7 +252,7 @@ TEST_F(AutoCookerManagerTest, ASwitchIsSentAndRecorded)
         EXPECT_EQ(
             StandInLog::GetCalls(),
             c.bridge
-                ? Strings{R"(Nimbrel_Helper::SendUpgradeState(updt-upgrd-st, {"id":12,"loc":3,"state":0}))"}
+                ? Strings{R"(Nimbrel_Helper::UpdateUpgradeState(updt-upgrd-st, {"id":12,"loc":3,"state":0}))"}
                 : Strings{});
         EXPECT_FALSE(AutoCookerManager::IsAutoCookerSwitchedOn(3, 12));
         EXPECT_EQ(AutoCookerManager::GetSwitchedOnAutoCookers(3), Ids{14});

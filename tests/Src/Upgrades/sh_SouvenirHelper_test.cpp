@@ -130,7 +130,7 @@ protected:
     {
         Strings calls;
         for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("Nimbrel_Helper::SendSouvenirRefill", 0) == 0)
+            if (call.rfind("Nimbrel_Helper::SouvenirRefill", 0) == 0)
                 calls.push_back(call);
         return calls;
     }
@@ -193,11 +193,10 @@ TEST_F(SouvenirHelperTest, ARefillIsBoughtOnlyAtTheLastLevelAndThenStoredSentAnd
         if (c.bought)
             EXPECT_EQ(m_Helper.GetSouvenirCount("Tea"), c.countAfter);
         EXPECT_EQ(TakeSouvenirCalls(), c.bought ? Strings{"AddSouvenirCount Tea 7 3"} : Strings{});
-        EXPECT_EQ(
-            RefillCommands(),
-            c.bought
-                ? Strings{R"(Nimbrel_Helper::SendSouvenirRefill(souvenir-refill, {"id":7,"loc":3}, false))"}
-                : Strings{});
+        EXPECT_EQ(RefillCommands(),
+                  c.bought
+                      ? Strings{R"(Nimbrel_Helper::SouvenirRefill(souvenir-refill, {"id":7,"loc":3}, false))"}
+                      : Strings{});
         EXPECT_EQ(m_Recorder.Heard("Refill"), c.bought);
         EXPECT_EQ(Dialogs().GetQueuedPopups(), c.popup ? Strings{c.popup} : Strings{});
         if (c.logged)

@@ -159,7 +159,8 @@ protected:
     {
         Strings calls;
         for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("Nimbrel_Helper::Send", 0) == 0 || call.rfind("AchievementManager::Set", 0) == 0)
+            if (call.rfind("Nimbrel_Helper::Send", 0) == 0 || call.rfind("Nimbrel_Helper::Buy", 0) == 0 ||
+                call.rfind("AchievementManager::Set", 0) == 0)
                 calls.push_back(call);
         return calls;
     }
@@ -238,7 +239,7 @@ TEST_F(UpgradeManagerTest, PricesArePaidOrRefusedBeforeAnyScriptOrReportMoves)
          "UpgradeHelper.coins.Cup = 0; UpgradeHelper.gems.Cup = 0",
          UpgradeManager::kUpgraded,
          {"Upgrade Cup 2 true false", "GetApparatusId UpgradeHelper Cup"},
-         {R"(Nimbrel_Helper::SendBuyUpgrade(buy-upgrd, {"ccoins":100,"cgems":10,"id":6,"loc":7}, false))",
+         {R"(Nimbrel_Helper::BuyUpgrade(buy-upgrd, {"ccoins":100,"cgems":10,"id":6,"loc":7}, false))",
           "AchievementManager::SetLocationUpgradeProgress(7, 50)"},
          {R"(["LOCATION","LOC07","REGULAR","07A06","UPGRADE",2])"},
          0,
@@ -400,7 +401,7 @@ TEST_F(UpgradeManagerTest, AWatchedVideoUpgradesWithoutPaymentAndReportsTheAdsSo
     EXPECT_EQ(Data().GetCoins(), 100);
     EXPECT_EQ(
         Neighbours(),
-        (Strings{R"(Nimbrel_Helper::SendBuyUpgrade(buy-upgrd, {"ccoins":0,"cgems":0,"id":6,"loc":7}, false))",
+        (Strings{R"(Nimbrel_Helper::BuyUpgrade(buy-upgrd, {"ccoins":0,"cgems":0,"id":6,"loc":7}, false))",
                  "AchievementManager::SetLocationUpgradeProgress(7, 50)"}));
     EXPECT_EQ(Telemetry(), Strings{R"(["LOCATION","LOC07","ADS","07A06","UPGRADE",1])"});
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
@@ -431,7 +432,7 @@ TEST_F(UpgradeManagerTest, TheMapBuysTheNextStoredLevelAtTheConfigurationPrice)
          2,
          UpgradeManager::kUpgraded,
          3,
-         {R"(Nimbrel_Helper::SendBuyUpgrade(buy-upgrd, {"ccoins":100,"cgems":10,"id":12,"loc":7}, true))",
+         {R"(Nimbrel_Helper::BuyUpgrade(buy-upgrd, {"ccoins":100,"cgems":10,"id":12,"loc":7}, true))",
           "AchievementManager::SetProgress(13, 70, true)"},
          {"Upgrade  3 0"}},
         {"level 3, the last priced", 3, UpgradeManager::kNoPrice, 3, {}, {}},
@@ -500,7 +501,7 @@ TEST_F(UpgradeManagerTest, ABoughtClassTurnsTheRowsItMayReachAndTheLastOneComple
     EXPECT_EQ(
         Neighbours(),
         (Strings{
-            R"(Nimbrel_Helper::SendBuySeat(buy-seat, {"ccoins":100,"cgems":10,"loc":7,"sid":"p1_2","utl":0}))",
+            R"(Nimbrel_Helper::BuySeat(buy-seat, {"ccoins":100,"cgems":10,"loc":7,"sid":"p1_2","utl":0}))",
             "AchievementManager::SetProgress(13, 20, true)",
             "AchievementManager::SetLocationUpgradeProgress(7, 50)"}))
         << "class 1 is not bought yet: no achievement 14";

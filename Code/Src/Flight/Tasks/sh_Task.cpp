@@ -423,7 +423,7 @@ void Task::SetTaskProgress(int value, bool report)
         data->SetTaskProgress(m_Location, m_TaskNumber, value);
     if (report)
         if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-            bridge->UpdateTaskProgress(m_Location, m_TaskNumber, value);
+            bridge->UpdateTasks(m_Location, m_TaskNumber, static_cast<unsigned>(value));
 }
 
 int Task::GetTaskProgress() const

@@ -691,8 +691,11 @@ void Task::CommitCount(const CountResult& result)
     if (GameData* data = GameData::GetInstance())
         data->SetTaskData(m_Location, m_TaskNumber, m_CombinationWords);
     if (result.report)
-        if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-            bridge->UpdateTaskProgress(m_Location, m_TaskNumber, -1, &m_CombinationWords);
+        if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance()) {
+            // The words are bit sets: the service reads them unsigned, bit for bit.
+            const std::vector<uint64_t> words(m_CombinationWords.begin(), m_CombinationWords.end());
+            bridge->UpdateTasks(m_Location, m_TaskNumber, static_cast<unsigned>(-1), &words);
+        }
 }
 
 void Task::CompleteCount()

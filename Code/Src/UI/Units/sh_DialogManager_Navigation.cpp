@@ -202,7 +202,7 @@ void DialogManager::ShowStartScreen(Orvane::UI::ActionParameters* parameters)
             return;
     } else if (from && GetPopupName(kPopupInvalidDate) == from) {
         HideUnit(parameters);
-        if (bridge && !bridge->IsDeviceClockWrong())
+        if (bridge && !bridge->IsDeviceClockOff())
             return;
     }
     if (!m_StartScreen || m_StartScreen->IsInactive())

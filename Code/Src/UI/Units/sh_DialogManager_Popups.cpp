@@ -239,10 +239,10 @@ void DialogManager::RunServiceChecks()
 {
     const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
     const bool startScreenDown = !IsStartScreenShown();
-    if (!bridge || !bridge->HasServerAnswered()) {
+    if (!bridge || !bridge->IsSessionEstablished()) {
         if (startScreenDown)
             ShowPopup(kPopupRequestNotResponding);
-    } else if (bridge->IsDeviceClockWrong()) {
+    } else if (bridge->IsDeviceClockOff()) {
         if (startScreenDown)
             ShowPopup(kPopupInvalidDate);
     } else if (SavesHelper::IsTermsAccepted()) {
@@ -259,7 +259,7 @@ void DialogManager::RequestAccountPage()
     if (m_SubscriptionPageRequested || IsStartScreenShown())
         return;
     const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
-    if (!bridge || !bridge->IsSessionOpened())
+    if (!bridge || !bridge->IsSessionOpenedOnce())
         return;
     Nimbrel::Plugins::HarbrookId::Views::instance().presentPage(kPopupSubscriptionPage);
     m_SubscriptionPageRequested = true;

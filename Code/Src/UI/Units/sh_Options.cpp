@@ -123,7 +123,7 @@ std::unique_ptr<Options::AccountRow> MakeOptionsRow(int32_t providerId, Orvane::
     };
     row->refresh = [providerId] {
         if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-            bridge->RefreshProvider(providerId);
+            bridge->RunProviderResumeHook(providerId);
     };
     return row;
 }

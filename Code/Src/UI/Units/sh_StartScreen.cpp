@@ -337,19 +337,19 @@ bool StartScreen::Update(float dt)
         PLINTH_FATAL("StartScreen: no ready check");
 
     const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
-    if (bridge && bridge->IsDeviceClockWrong()) {
+    if (bridge && bridge->IsDeviceClockOff()) {
         SetOccasion(WrongTime);
         return true;
     }
     if (m_Occasion == UpdateRequired)
         return true;
     if (!bridge || !bridge->IsSessionAlive()) {
-        ShowSessionError(bridge ? bridge->GetSessionErrorCode() : 0,
-                         bridge ? bridge->GetSessionErrorDomain() : std::string());
+        ShowSessionError(bridge ? bridge->GetLastErrorCode() : 0,
+                         bridge ? bridge->GetLastErrorDomain() : std::string());
         return true;
     }
     const StartScreenConfigState config = ReadStartScreenConfigState();
-    if (bridge->IsSessionOpened() && !config.loaded && !config.requested && !config.failed) {
+    if (bridge->IsSessionOpenedOnce() && !config.loaded && !config.requested && !config.failed) {
         SetErrorTextReplacements(this, kGameConfigErrorId, "", kGameConfigErrorDomain);
         SetOccasion(OtherError);
         return true;
@@ -363,7 +363,7 @@ bool StartScreen::Update(float dt)
         }
         return true;
     }
-    if (bridge->HasServerAnswered()) {
+    if (bridge->IsSessionEstablished()) {
         if (m_Tips->IsTipShown()) {
             SetOccasion(Tip);
             m_Tips->InvalidateTipText();
@@ -372,7 +372,7 @@ bool StartScreen::Update(float dt)
         }
         return true;
     }
-    if (bridge->IsConnectionStalled()) {
+    if (bridge->IsConnectingTooLong()) {
         SetOccasion(NoInternet);
         return true;
     }

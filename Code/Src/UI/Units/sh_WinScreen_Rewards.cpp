@@ -133,7 +133,7 @@ void WinScreen::PayOut()
             m_StarsToAward = 0;
             if (challenge->IsCompleted() && m_Level >= challenge->GetLevelCount())
                 if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-                    bridge->RequestRefresh();
+                    bridge->SendRefresh(true);
             challenges->SelectChallenge("");
         }
     }
@@ -359,7 +359,7 @@ void WinScreen::Finish(Orvane::UI::ActionParameters* parameters)
 {
     if (parameters && std::strcmp(parameters->GetTargetUnit(), kRateAppUnit) == 0) {
         if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-            bridge->ReportRateApp();
+            bridge->RateApp();
         EventHelper::SendExternalEvent("UI", "RATEUS", "POPUP", "SHOW", "", 0);
         EventHelper::SendAttributionEvent("rate_us");
         if (GameData* data = GameData::GetInstance()) {

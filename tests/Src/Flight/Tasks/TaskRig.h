@@ -52,8 +52,7 @@ inline std::string Completed(int task)
 
 inline std::string Updated(int task, int value)
 {
-    return "Nimbrel_Helper::UpdateTaskProgress(7, " + std::to_string(task) + ", " + std::to_string(value) +
-           ")";
+    return "Nimbrel_Helper::UpdateTasks(7, " + std::to_string(task) + ", " + std::to_string(value) + ")";
 }
 
 class TaskRig : public GameplayManagerTests::GameplayManagerTest
@@ -89,7 +88,7 @@ protected:
     {
         Strings calls;
         for (const std::string& call : Skyhaul::StandInLog::GetCalls())
-            if (call.rfind("Nimbrel_Helper::UpdateTaskProgress", 0) == 0 ||
+            if (call.rfind("Nimbrel_Helper::UpdateTasks", 0) == 0 ||
                 call.rfind("Nimbrel_Helper::CompleteTask", 0) == 0 ||
                 call.rfind("NotificationManager::AddNotification", 0) == 0)
                 calls.push_back(call);

@@ -110,7 +110,7 @@ protected:
     {
         Strings updates;
         for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("Nimbrel_Helper::UpdateTaskProgress(", 0) == 0)
+            if (call.rfind("Nimbrel_Helper::UpdateTasks(", 0) == 0)
                 updates.push_back(call);
         StandInLog::Clear();
         return updates;
@@ -118,7 +118,7 @@ protected:
 
     static std::string Update(int32_t task, const char* report)
     {
-        return "Nimbrel_Helper::UpdateTaskProgress(7, " + std::to_string(task) + ", " + report + ")";
+        return "Nimbrel_Helper::UpdateTasks(7, " + std::to_string(task) + ", " + report + ")";
     }
 
     CompletionProbe m_Probe;

@@ -304,8 +304,9 @@ TEST_F(PopupResourcesAddedTest, APurchaseShowsItsLookTagsThePlayerOnceAndOffersT
     Skyhaul::NotificationData banner = m_Notifications.GetQueue().back();
     EXPECT_EQ(banner.type, 7);
     EXPECT_FLOAT_EQ(banner.duration, 4.0f);
-    EXPECT_TRUE(StandInLog::Contains("Nimbrel_Helper::UpdateCounter(last_time_asked_permission, " +
-                                     std::to_string(kNow) + ")"));
+    EXPECT_TRUE(StandInLog::Contains(
+        R"(Nimbrel_Helper::UpdateCounter(upd-con, {"cn":"last_time_asked_permission","val":)" +
+        std::to_string(kNow) + "})"));
 
     Open({{"g1", Grant("gems", 50)}}, true);
     Close();

@@ -346,7 +346,7 @@ TEST_F(SeatDialogTest, WithEveryClassCompleteTheBestShowsTheTickAndSubmitDoesNot
     EXPECT_EQ(Data().GetCoins(), 1000);
     EXPECT_EQ(Data().GetSeatClassLevel(kLocation, 1), 0);
     for (const std::string& call : StandInLog::GetCalls())
-        EXPECT_EQ(call.rfind("Nimbrel_Helper::SendBuySeat", 0), std::string::npos) << call;
+        EXPECT_EQ(call.rfind("Nimbrel_Helper::BuySeat", 0), std::string::npos) << call;
     EXPECT_FALSE(EffectActive(dialog));
 }
 

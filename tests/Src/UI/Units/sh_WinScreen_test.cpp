@@ -817,7 +817,7 @@ TEST_F(WinScreenTest, NextLeadsNewcomersToTheLevelsAndOthersToTheKitchenWithTheR
         next->ExecuteAction();
         DialogFrames(6, 0.1f);
         EXPECT_STREQ(Dialogs().GetTopUnitId(), c.target);
-        EXPECT_EQ(StandInLog::Contains("Nimbrel_Helper::ReportRateApp(rate-app, {})"), c.rated);
+        EXPECT_EQ(StandInLog::Contains("Nimbrel_Helper::RateApp(rate-app, {})"), c.rated);
         EXPECT_EQ(Data().GetRateAppCount(), c.rated ? 1u : 0u);
         HideUnits();
     }

@@ -118,11 +118,14 @@ TEST_F(BridgeSessionTest, ASecondSessionForAnotherPlayerDropsTheFirstPlayersDefe
 
     std::string error;
     ASSERT_TRUE(peer.Configure(R"({"session": {"pid": "B"}})", &error)) << error;
-    m_Events->heard.clear();
     ASSERT_TRUE(Session().Reopen(false));
-    ASSERT_TRUE(PumpUntilOpenSession());
-    EXPECT_EQ(Session().GetPlayerId(false), "B");
-    EXPECT_EQ(bridge->GetDeferredCommandCount(), 0u);
+    // The first session's own events may still be on their way: the player's id tells the sessions apart.
+    ASSERT_TRUE(PumpUntil([&] {
+        return Session().GetState() == Nimbrel::Context::SessionState::Opened &&
+               Session().GetPlayerId(false) == "B";
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return bridge->GetDeferredCommandCount() == 0; }));
+    EXPECT_EQ(RequestWith("upd-achv"), -1) << "dropped, not sent";
 }
 
 TEST_F(BridgeSessionTest, WithoutASessionWithItsDataADeferredCommandIsDropped)

@@ -367,12 +367,16 @@ TEST_F(ServerManagerShopTest, AnAnswerWithTwoTransactionIdsAppliesThePlayerDataT
     const json answer = {{"tid", {"t1", "t2"}}, {"coins", 120}};
     m_Bridge.OnBuySucceeded(answer);
 
-    const std::string applied = "Nimbrel_Helper::ApplyPlayerData(" + answer.dump() + ")";
-    const std::vector<std::string> perId = {applied, "Nimbrel_Helper::ReportPurchasePlatform(IOS, 20)",
+    const std::vector<std::string> perId = {"Nimbrel_Helper::ReportPurchasePlatform(IOS, 20)",
                                             "Nimbrel_Helper::UpdatePlayerTags(true)"};
     std::vector<std::string> expected = perId;
     expected.insert(expected.end(), perId.begin(), perId.end());
-    EXPECT_EQ(StandInLog::GetCalls(), expected);
+    std::vector<std::string> bridgeCalls;
+    for (const std::string& call : StandInLog::GetCalls())
+        if (call.rfind("Nimbrel_Helper::", 0) == 0)
+            bridgeCalls.push_back(call);
+    EXPECT_EQ(bridgeCalls, expected);
+    EXPECT_EQ(m_Rig.Data().GetCoins(), 120) << "the answer is applied as player data";
     EXPECT_EQ(m_Events.heard, std::vector<std::string>({"ON_PURCHASE", "ON_PURCHASE"}));
     const std::vector<json> finished = {{{"call", "FinishTransaction"}, {"id", "t1"}},
                                         {{"call", "FinishTransaction"}, {"id", "t2"}}};

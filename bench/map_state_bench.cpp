@@ -58,7 +58,7 @@ constexpr const char* kSceneGroup = "MapStateBench";
 // The map's first tutorial, done as for a returning player, whose level 2 is unlocked.
 constexpr int32_t kMapTutorial = 1;
 constexpr const char* kAnswers = R"({"session": {"open": true},
-    "playerData": {"coins": 40, "fuel": 9, "levels": {"1": 2}},
+    "playerData": {"coins": 40, "fuel": 9, "locScore": {"1": {"1": -1, "2": -1}}},
     "gameConfig": {"locations": {"1": {"levels": {"1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}},
     "termsAccepted": true})";
 

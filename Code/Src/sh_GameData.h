@@ -163,7 +163,7 @@ public:
     // Server times in milliseconds.
     void SetFuelSyncTime(int64_t ms) { m_FuelSyncTime = ms; }
     int64_t GetFuelSyncTime() const { return m_FuelSyncTime; }
-    void SetUnlimitedFuelEnd(int64_t ms) { m_UnlimitedFuelEnd = ms; }
+    void SetUnlimitedFuelEndTime(int64_t ms) { m_UnlimitedFuelEnd = ms; }
     int64_t GetUnlimitedFuelEnd() const { return m_UnlimitedFuelEnd; }
     bool IsUnlimitedFuelActive() const;
     // 0 once the end has passed.
@@ -273,6 +273,8 @@ public:
     int32_t GetOfferStep(int32_t offerId) const;
 
     void SetActiveDay(int32_t day, int32_t begin, int32_t end);
+    // Begin and end 0 for a day without a window.
+    ActiveDay GetActiveDay(int32_t day) const;
     void SetMostActiveDay(int32_t day) { m_MostActiveDay = day; }
     int32_t GetMostActiveDay() const { return m_MostActiveDay; }
 

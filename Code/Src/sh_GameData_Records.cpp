@@ -550,6 +550,12 @@ void GameData::SetActiveDay(int32_t day, int32_t begin, int32_t end)
     m_ActiveDays[day] = ActiveDay{begin, end};
 }
 
+GameData::ActiveDay GameData::GetActiveDay(int32_t day) const
+{
+    const auto found = m_ActiveDays.find(day);
+    return found == m_ActiveDays.end() ? ActiveDay{} : found->second;
+}
+
 void GameData::SetPlayingDaysThisMonth(int32_t days)
 {
     Plinth::DebugPrintf("SetPlayingDaysThisMonth: %i\n", days);

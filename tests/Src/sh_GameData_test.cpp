@@ -418,7 +418,7 @@ TEST_F(GameDataTest, UnlimitedFuelRemainingIsFormattedByItsLargestUnitAndIsZeroP
     Skyhaul::Nimbrel_Helper::SetServerTimeMs(kNow);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.remaining);
-        Data().SetUnlimitedFuelEnd(kNow + c.remaining);
+        Data().SetUnlimitedFuelEndTime(kNow + c.remaining);
         EXPECT_STREQ(Data().FormatUnlimitedFuelRemaining(), c.text);
         EXPECT_EQ(Data().IsUnlimitedFuelActive(), c.active);
         EXPECT_EQ(Data().GetUnlimitedFuelRemaining(), c.active ? c.remaining : 0);

@@ -368,16 +368,21 @@ TEST_F(ServerManagerShopTest, AResultWithTwoTransactionIdsAppliesThePlayerDataTw
                       {{{"id", "t1"}, {"product", "coins_1"}, {"state", "purchased"}},
                        {{"id", "t2"}, {"product", "coins_1"}, {"state", "purchased"}}}}});
     Skyhaul::SetPurchaseWaitIndicator(true);
-    const json result = {{"tid", {"t1", 7, "t2"}}, {"coins", 120}};
+    const json result = {{"tid", {"t1", 7, "t2"}}, {"coins", 120}, {"locNotif", {{"2", {{"kitchen", 3}}}}}};
     Skyhaul::BuyInAppCommandListener(m_Bridge).OnBuyResult(result);
 
-    const std::string applied = "Nimbrel_Helper::ApplyPlayerData(" + result.dump() + ")";
     const std::vector<std::string> perId = {
-        applied, R"(Nimbrel_Helper::DebugPurchase(debug-purchase, {"action":20,"platform":"IOS"}))",
+        R"(Nimbrel_Helper::DebugPurchase(debug-purchase, {"action":20,"platform":"IOS"}))",
         "Nimbrel_Helper::UpdatePlayerTags(true)"};
     std::vector<std::string> expected = perId;
     expected.insert(expected.end(), perId.begin(), perId.end());
-    EXPECT_EQ(StandInLog::GetCalls(), expected) << "the id that is no text is skipped";
+    std::vector<std::string> bridgeCalls;
+    for (const std::string& call : StandInLog::GetCalls())
+        if (call.rfind("Nimbrel_Helper::", 0) == 0)
+            bridgeCalls.push_back(call);
+    EXPECT_EQ(bridgeCalls, expected) << "the id that is no text is skipped";
+    EXPECT_EQ(m_Rig.Data().GetCoins(), 120) << "the result is applied as player data";
+    EXPECT_EQ(m_Rig.Data().GetKitchenNotifications(2), 6) << "once per confirmed id";
     EXPECT_EQ(m_Events.heard, std::vector<std::string>({"ON_PURCHASE", "ON_PURCHASE"}));
     const std::vector<json> finished = {{{"call", "FinishTransaction"}, {"id", "t1"}},
                                         {{"call", "FinishTransaction"}, {"id", "t2"}}};

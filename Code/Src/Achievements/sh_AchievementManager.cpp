@@ -58,6 +58,16 @@ void AchievementManager::SetProgress(int index, int value, bool notify)
     StandInLog::Record(StandInCall("AchievementManager::SetProgress", index, value, notify));
 }
 
+void AchievementManager::ResetProgress()
+{
+    StandInLog::Record("AchievementManager::ResetProgress()");
+}
+
+void AchievementManager::SetState(int id, int state)
+{
+    StandInLog::Record(StandInCall("AchievementManager::SetState", id, state));
+}
+
 void AchievementManager::SetLocationThreeStarCount(int location, int count)
 {
     StandInLog::Record(StandInCall("AchievementManager::SetLocationThreeStarCount", location, count));

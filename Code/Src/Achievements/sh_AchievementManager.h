@@ -20,6 +20,9 @@ public:
     void LoadFromConfig();
     // Progress of the achievements of a type index; with notify, those reaching their goal announce it.
     void SetProgress(int index, int value, bool notify);
+    // The server's player data: every progress back to none, then the achievements' states by id.
+    void ResetProgress();
+    void SetState(int id, int state);
     // The number of the location's levels won with three stars.
     void SetLocationThreeStarCount(int location, int count);
     // The percent of the location's upgrades bought.

@@ -453,7 +453,7 @@ void GameplayManager::UnlockNextLevel()
         const int32_t type = GetTournamentType();
         if (const TournamentData* tournament = tournaments->GetTournamentData(location, type)) {
             if (level == 1)
-                tournaments->SetScore(location, type, 0);
+                tournaments->SetScore(location, 0, type);
             tournaments->SetPlayingLevel(tournament->GetName(), level + 1);
         }
     }

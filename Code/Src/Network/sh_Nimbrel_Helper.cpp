@@ -12,13 +12,11 @@
 #include "Plinth/PxVFS/FopenUtils.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
-#include "Src/Map/sh_BoughtUnlimitedFuelNotice.h"
 #include "Src/Network/sh_NetworkConnectionManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
-#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
@@ -59,27 +57,6 @@ bool IsMillisecondsMember(const nlohmann::json& entry, const char* key)
 {
     const auto member = entry.find(key);
     return member != entry.end() && member->is_number_unsigned();
-}
-
-// Milliseconds of the server clock from the service: a number from 0 within 64 bits, its fraction dropped.
-bool ReadBridgeMilliseconds(const nlohmann::json& value, int64_t& ms)
-{
-    if (value.is_number_unsigned()) {
-        if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-            return false;
-        ms = static_cast<int64_t>(value.get<uint64_t>());
-        return true;
-    }
-    if (value.is_number_integer()) {
-        ms = value.get<int64_t>();
-        return ms >= 0;
-    }
-    // 2^63 as a double.
-    if (!value.is_number_float() || !(value.get<double>() >= 0.0) ||
-        value.get<double>() >= 9223372036854775808.0)
-        return false;
-    ms = static_cast<int64_t>(value.get<double>());
-    return true;
 }
 
 // "lboards" as the local peer's scenario holds it, {"lcid": text, "list": [entry, ...]}; absent or null
@@ -579,71 +556,6 @@ bool MarkProducts(const nlohmann::json& result, const char* key, bool ShopProduc
 }
 }
 
-namespace
-{
-bool ReadTaskValue(const nlohmann::json& value, int32_t& progress)
-{
-    if (IsInt32(value)) {
-        progress = value.get<int32_t>();
-        return true;
-    }
-    if (!value.is_number_float())
-        return false;
-    const double cut = std::trunc(value.get<double>());
-    if (!(cut >= std::numeric_limits<int32_t>::min() && cut <= std::numeric_limits<int32_t>::max()))
-        return false;
-    progress = static_cast<int32_t>(cut);
-    return true;
-}
-
-// Words are bit sets: an unsigned number above the signed range keeps its bits.
-bool ReadTaskWords(const nlohmann::json& value, std::vector<int64_t>& words)
-{
-    for (const nlohmann::json& word : value) {
-        if (word.is_number_unsigned())
-            words.push_back(static_cast<int64_t>(word.get<uint64_t>()));
-        else if (word.is_number_integer())
-            words.push_back(word.get<int64_t>());
-        else
-            return false;
-    }
-    return true;
-}
-
-void ApplyTaskState(GameData& data, const nlohmann::json& state)
-{
-    if (!state.is_object()) {
-        Plinth::Log("Nimbrel_Helper: player data \"taskState\" is not an object: %s\n", state.dump().c_str());
-        return;
-    }
-    for (const auto& [locationKey, tasks] : state.items()) {
-        int32_t location = 0;
-        if (!ReadWholeDecimal(locationKey, location) || !tasks.is_object()) {
-            Plinth::Log("Nimbrel_Helper: \"taskState\" location \"%s\" is not a location number with an "
-                        "object of tasks: %s\n",
-                        locationKey.c_str(), tasks.dump().c_str());
-            continue;
-        }
-        for (const auto& [taskKey, value] : tasks.items()) {
-            int32_t task = 0;
-            int32_t progress = 0;
-            std::vector<int64_t> words;
-            if (!ReadWholeDecimal(taskKey, task))
-                Plinth::Log("Nimbrel_Helper: \"taskState\" of location %d: \"%s\" is not a task number\n",
-                            location, taskKey.c_str());
-            else if (value.is_array() && ReadTaskWords(value, words))
-                data.SetTaskData(location, task, words);
-            else if (!value.is_array() && ReadTaskValue(value, progress))
-                data.SetTaskProgress(location, task, progress);
-            else
-                Plinth::Log("Nimbrel_Helper: \"taskState\" of location %d task %d is neither a 32-bit "
-                            "number nor an array of 64-bit words: %s\n",
-                            location, task, value.dump().c_str());
-        }
-    }
-}
-}
-
 std::string Nimbrel_Helper::GetPlatformName() const
 {
     const Nimbrel::Manager* services = GetManager();
@@ -659,102 +571,6 @@ std::string Nimbrel_Helper::GetPlatformName() const
 void Nimbrel_Helper::SetPurchaseSent(bool sent)
 {
     CurrentBridgeAnswers().PurchaseSent = sent;
-}
-
-void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playerData)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::ApplyPlayerData", playerData.dump()));
-    if (!playerData.is_object())
-        return;
-    using Setter = std::function<void(int32_t)>;
-    const std::pair<const char*, Setter> members[] = {
-        {"coins", [&data](int32_t value) { data.SetCoins(value, false); }},
-        {"gems", [&data](int32_t value) { data.SetGems(value, false); }},
-        {"fuel", [&data](int32_t value) { data.SetFuel(value); }},
-        {"smiles", [&data](int32_t value) { data.SetSmiles(value, false); }},
-        {"stars", [&data](int32_t value) { data.SetStars(value); }},
-    };
-    for (const auto& [key, set] : members) {
-        const auto value = playerData.find(key);
-        if (value == playerData.end())
-            continue;
-        if (!IsInt32(*value)) {
-            Plinth::Log("Nimbrel_Helper: player data \"%s\" is not a 32-bit integer: %s\n", key,
-                        value->dump().c_str());
-            continue;
-        }
-        set(value->get<int32_t>());
-    }
-    const auto tasks = playerData.find("taskState");
-    if (tasks != playerData.end())
-        ApplyTaskState(data, *tasks);
-    const auto levels = playerData.find("levels");
-    if (levels != playerData.end())
-        ApplyUnlockedLevels(data, *levels);
-    const auto tutorials = playerData.find("tutorialState");
-    if (tutorials != playerData.end())
-        ApplyCompletedTutorials(*tutorials);
-    ApplyFuelClock(data, playerData);
-    GameContext* context = GameContext::GetInstance();
-    if (BoughtUnlimitedFuelNotice* notice = context ? context->GetBoughtUnlimitedFuelNotice() : nullptr)
-        notice->LoadFromPlayerData(playerData);
-}
-
-void Nimbrel_Helper::ApplyFuelClock(GameData& data, const nlohmann::json& playerData)
-{
-    int64_t ms = 0;
-    const auto sync = playerData.find("fuelSyncTime");
-    if (sync != playerData.end() && ReadBridgeMilliseconds(*sync, ms))
-        data.SetFuelSyncTime(ms);
-    else if (sync != playerData.end())
-        Plinth::Log("Nimbrel_Helper: player data \"fuelSyncTime\" is no time: %s\n", sync->dump().c_str());
-    const auto counters = playerData.find("counters");
-    if (counters == playerData.end() || !counters->is_object())
-        return;
-    const auto end = counters->find("UnlimitedFuelEndTime");
-    if (end != counters->end() && ReadBridgeMilliseconds(*end, ms))
-        data.SetUnlimitedFuelEnd(ms);
-    else if (end != counters->end())
-        Plinth::Log("Nimbrel_Helper: player counter \"UnlimitedFuelEndTime\" is no time: %s\n",
-                    end->dump().c_str());
-}
-
-void Nimbrel_Helper::ApplyUnlockedLevels(GameData& data, const nlohmann::json& levels)
-{
-    if (!levels.is_object()) {
-        Plinth::Log("Nimbrel_Helper: player data \"levels\" is not an object: %s\n", levels.dump().c_str());
-        return;
-    }
-    for (const auto& [name, level] : levels.items()) {
-        int32_t location = 0;
-        if (!ReadWholeDecimal(name, location) || location < 1 || !IsInt32(level) ||
-            level.get<int32_t>() < 1) {
-            Plinth::Log("Nimbrel_Helper: unlocked level \"%s\": %s is no location's level; skipped\n",
-                        name.c_str(), level.dump().c_str());
-            continue;
-        }
-        data.UnlockLevelsUpTo(location, level.get<int32_t>());
-    }
-}
-
-void Nimbrel_Helper::ApplyCompletedTutorials(const nlohmann::json& tutorials)
-{
-    if (!tutorials.is_object()) {
-        Plinth::Log("Nimbrel_Helper: player data \"tutorialState\" is not an object: %s\n",
-                    tutorials.dump().c_str());
-        return;
-    }
-    TutorialManager* manager = TutorialManager::GetInstance();
-    for (const auto& entry : tutorials.items()) {
-        int32_t id = 0;
-        if (!ReadWholeDecimal(entry.key(), id) || id < 0) {
-            Plinth::Log("Nimbrel_Helper: completed tutorial \"%s\" is no tutorial id; skipped\n",
-                        entry.key().c_str());
-            continue;
-        }
-        if (manager)
-            manager->AddCompleted(id);
-    }
 }
 
 void Nimbrel_Helper::UpdatePlayerTags(bool now)

@@ -126,8 +126,18 @@ public:
     void InitPlayerIdentifiers();
 
     // The client's notifications.
+    // Resets the game's progress and applies the update, then counts and reports a new session;
+    // skipped after a reconnection whose errors were all recoverable.
     void OnDataUpdate(Nimbrel::Commands::BaseCommand* command, const nlohmann::json& update,
                       bool newSession) override;
+    // The errors-recoverable and data-applied flags are set, and no recovered error is one of those
+    // that may have lost the server's changes.
+    bool ShouldSkipDataUpdate() const;
+    // The session number, key "session_id" of the blob "Events".
+    static void SetSessionNumber(uint32_t number);
+    // The event with text parameters, to the ad system's analytics provider and to analytics.
+    static void LogSessionAnalytics(const char* event,
+                                    const std::vector<std::pair<std::string, std::string>>& parameters);
     void OnSessionEnded() override;
     void OnRequestSenderReady(Nimbrel::Utils::RequestSender* sender) override;
     void OnRequestSent(Nimbrel::Utils::RequestData* request) override;
@@ -345,18 +355,10 @@ public:
     // "buy" with the receipt, now; whether it went out (without a client, what a test set).
     bool SendStorePurchase(const std::string& receipt);
     static void SetPurchaseSent(bool sent);
-    // Recorded with the player data; its whole-number "coins", "gems", "fuel", "smiles" and "stars"
-    // are set on the record, and a member that is there but not a 32-bit integer is logged and skipped.
-    // "taskState" maps location numbers to objects that map task numbers (both as decimal text) to
-    // the task's progress, a number (fractions cut toward zero) or an array of 64-bit words; each is
-    // stored as the task's value or words. An entry of another kind is logged and skipped.
-    // "levels" maps location numbers (decimal text) to the last unlocked level, a whole number from 1;
-    // each unlocks that location's levels up to it. An entry of another kind is logged and skipped.
-    // A number "fuelSyncTime" and the member "UnlimitedFuelEndTime" of "counters", milliseconds of 0
-    // or more, become the fuel sync time and the unlimited-fuel end; a value of another kind is logged
-    // and skipped. Each member name of "tutorialState", a tutorial id as decimal text, counts as a
-    // completed tutorial for the tutorial manager; another name is logged and skipped. The whole object
-    // then goes to the game context's bought-unlimited-fuel notice.
+    // The server's player data replaces the game's progress: every known key goes to the game data
+    // and the managers (sh_Nimbrel_Helper_PlayerData.cpp). A key whose value has another JSON type
+    // than its row reads, or a number outside the row's integer range, is logged and skipped, and the
+    // rest still applies. Sets the player-data-ready flag first.
     void ApplyPlayerData(GameData& data, const nlohmann::json& playerData);
     // "debug-purchase" {"platform", "action"}, now.
     void DebugPurchase(const std::string& platform, int32_t action);
@@ -557,10 +559,10 @@ private:
     void HandOverLeaderboards();
 
     Nimbrel::Utils::UtilsHelper* m_UtilsHelper = nullptr;
+    // The player-data rows that need the bridge's own records.
+    void ApplyAppleSignIn(const nlohmann::json& playerData);
+    void ReportPushStatus();
     // Only in answers-file mode.
-    static void ApplyUnlockedLevels(GameData& data, const nlohmann::json& levels);
-    static void ApplyCompletedTutorials(const nlohmann::json& tutorials);
-    static void ApplyFuelClock(GameData& data, const nlohmann::json& playerData);
     std::unique_ptr<Answers> m_Answers;
     DeepLinkCallback m_DeepLinkListener;
     std::unique_ptr<AddGeneratedFuelListener> m_GeneratedFuel;

@@ -138,6 +138,8 @@ struct State
     bool sessionOpen = false;
     bool sessionEnded = true;
     bool playerDataReady = false;
+    // Set by the first applied player data; never cleared.
+    bool dataApplied = false;
     bool errorsRecoverable = false;
     std::vector<Nimbrel_Helper::ErrorRecord> allErrors;
     std::vector<Nimbrel_Helper::ErrorRecord> currentErrors;

@@ -542,18 +542,6 @@ void Nimbrel_Helper::OnDLCIdChanged()
 
 void Nimbrel_Helper::OnRlChanged() {}
 
-// Until the server's player data is applied key by key, the reply's data goes to the player as the
-// answers file's did.
-void Nimbrel_Helper::OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohmann::json& update, bool)
-{
-    GameData* data = GameData::GetInstance();
-    if (!data)
-        return;
-    ApplyPlayerData(*data, update);
-    NimbrelHelperState::Get().playerDataReady = true;
-    Plinth::Log("Nimbrel_Helper: the session's player data is applied\n");
-}
-
 const std::vector<Nimbrel_Helper::ErrorRecord>& Nimbrel_Helper::GetCurrentErrors() const
 {
     return NimbrelHelperState::Get().currentErrors;

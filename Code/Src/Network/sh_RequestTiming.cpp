@@ -11,6 +11,11 @@ void RequestTiming::MarkAppPaused()
     StandInLog::Record("RequestTiming::MarkAppPaused()");
 }
 
+void RequestTiming::WriteDiagnostic(const char* name, const char* message)
+{
+    StandInLog::Record(StandInCall("RequestTiming::WriteDiagnostic", name, message));
+}
+
 void RequestTiming::SetMeasuring(bool on)
 {
     StandInLog::Record(StandInCall("RequestTiming::SetMeasuring", on));

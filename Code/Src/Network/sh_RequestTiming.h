@@ -10,6 +10,8 @@ class RequestTiming
 public:
     // The application paused while a request was under way.
     static void MarkAppPaused();
+    // A diagnostics record of the bridge: its name and message.
+    static void WriteDiagnostic(const char* name, const char* message);
     // The two switches the saved cache strings "MCP" and "SENDMCP" give: measuring request times, and
     // sending what was measured.
     static void SetMeasuring(bool on);

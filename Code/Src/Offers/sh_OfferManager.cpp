@@ -60,6 +60,16 @@ void OfferManager::SetInstance(OfferManager* instance)
     g_OfferManagerInstance = instance;
 }
 
+void OfferManager::SetMetaData(const nlohmann::json& playerData)
+{
+    const auto member = [&playerData](const char* key) {
+        const auto found = playerData.is_object() ? playerData.find(key) : playerData.end();
+        return playerData.is_object() && found != playerData.end() ? found->dump() : std::string("null");
+    };
+    StandInLog::Record(
+        StandInCall("OfferManager::SetMetaData", member("OffersMetaData"), member("offersLimit")));
+}
+
 void OfferManager::Init()
 {
     StandInLog::Record("OfferManager::Init()");

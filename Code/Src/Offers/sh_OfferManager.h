@@ -27,6 +27,9 @@ public:
 
     void Init();
     void Update(float dt);
+    // The server's player data: the offers' "OffersMetaData" and "offersLimit". The stand-in records
+    // the two as compact JSON (null when absent).
+    void SetMetaData(const nlohmann::json& playerData);
     // At teardown, before the server manager goes.
     void Detach();
 

@@ -4,6 +4,8 @@
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Skyhaul
 {
 namespace
@@ -19,6 +21,11 @@ DailyQuestManager::DailyQuestManager()
 DailyQuestManager::~DailyQuestManager()
 {
     StandInLog::Record("DailyQuestManager::~DailyQuestManager()");
+}
+
+void DailyQuestManager::LoadServerQuests(const nlohmann::json& quests)
+{
+    StandInLog::Record(StandInCall("DailyQuestManager::LoadServerQuests", quests.dump()));
 }
 
 void DailyQuestManager::Init()

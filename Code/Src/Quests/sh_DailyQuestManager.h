@@ -2,6 +2,8 @@
 // StandInLog, and answers the completed quests a test sets (none until then). Main thread only.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace Skyhaul
 {
 class DailyQuestManager
@@ -12,6 +14,8 @@ public:
 
     void Init();
     void Update(float dt);
+    // The server's daily quests, of any JSON kind; recorded as compact JSON.
+    void LoadServerQuests(const nlohmann::json& quests);
     // The quests whose progress reached their goal.
     int GetCompletedQuestCount() const;
     static void SetCompletedQuestCount(int count);

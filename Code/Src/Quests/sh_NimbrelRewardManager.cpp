@@ -41,6 +41,11 @@ void NimbrelRewardManager::ReleaseRewardMaps()
     StandInLog::Record("NimbrelRewardManager::ReleaseRewardMaps()");
 }
 
+void NimbrelRewardManager::Reset()
+{
+    StandInLog::Record("NimbrelRewardManager::Reset()");
+}
+
 void NimbrelRewardManager::Deinit()
 {
     StandInLog::Record("NimbrelRewardManager::Deinit()");

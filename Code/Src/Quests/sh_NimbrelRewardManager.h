@@ -27,6 +27,8 @@ public:
     void Deinit() override;
     // Deletes the reward contexts of the two reward maps; recorded.
     void ReleaseRewardMaps();
+    // Forgets the player's rewards before the server's player data comes again; recorded.
+    void Reset();
     void Update(float dt) override;
     // Recorded with the player data as compact JSON.
     void LoadPlayerData(const nlohmann::json& playerData) override;

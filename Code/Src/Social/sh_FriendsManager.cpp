@@ -1,6 +1,7 @@
 // The friends manager's stand-in.
 #include "Src/Social/sh_FriendsManager.h"
 
+#include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
 namespace Skyhaul
@@ -38,6 +39,11 @@ void FriendsManager::SetInstance(FriendsManager* instance)
 void FriendsManager::Init()
 {
     StandInLog::Record("FriendsManager::Init()");
+}
+
+void FriendsManager::SetAvailableToInviteCount(int count)
+{
+    StandInLog::Record(StandInCall("FriendsManager::SetAvailableToInviteCount", count));
 }
 
 void FriendsManager::LoadReferralRewards()

@@ -17,6 +17,8 @@ public:
     void Init();
     // Reads the referral rewards of the game configuration again.
     void LoadReferralRewards();
+    // The friends the player may still invite, from the server's player data; recorded.
+    void SetAvailableToInviteCount(int count);
 
     // The level an invited friend must reach for the invitation reward; 0 until set.
     int GetRefereeRewardLevel() const;

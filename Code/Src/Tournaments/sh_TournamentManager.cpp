@@ -1,6 +1,8 @@
 // The tournament manager's stand-in.
 #include "Src/Tournaments/sh_TournamentManager.h"
 
+#include "Src/Tournaments/sh_TournamentPlayerData.h"
+
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
@@ -156,10 +158,26 @@ int TournamentManager::GetScore(int location, int type) const
     return TournamentAnswerOrZero(CurrentTournamentAnswers().Scores, {location, type});
 }
 
-void TournamentManager::SetScore(int location, int type, int score)
+void TournamentManager::SetScore(int location, int score, int type)
 {
-    StandInLog::Record(StandInCall("TournamentManager::SetScore", location, type, score));
+    StandInLog::Record(StandInCall("TournamentManager::SetScore", location, score, type));
     CurrentTournamentAnswers().Scores[{location, type}] = score;
+}
+
+void TournamentManager::ResetPlayerData()
+{
+    StandInLog::Record("TournamentManager::ResetPlayerData()");
+    TournamentPlayerData::Clear();
+}
+
+void TournamentManager::AddFinishedTournamentData(const std::string& lid)
+{
+    StandInLog::Record(StandInCall("TournamentManager::AddFinishedTournamentData", lid));
+}
+
+void TournamentManager::ScheduleAssignedLidRequest()
+{
+    StandInLog::Record("TournamentManager::ScheduleAssignedLidRequest()");
 }
 
 void TournamentManager::RemoveFinishedTournaments(int location, int type)

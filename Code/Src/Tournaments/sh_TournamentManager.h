@@ -93,7 +93,11 @@ public:
     void ForgetCurrentTournament(const std::string& name);
     // The score kept for the location's tournament of the type; 0 until set.
     int GetScore(int location, int type) const;
-    void SetScore(int location, int type, int score);
+    void SetScore(int location, int score, int type);
+    // The server's player data replaces the player's own tournament values: recorded only.
+    void ResetPlayerData();
+    void AddFinishedTournamentData(const std::string& lid);
+    void ScheduleAssignedLidRequest();
     // Drops the records of the location's finished tournaments of the type.
     void RemoveFinishedTournaments(int location, int type);
     // Seconds left in the player's current phase of the tournament; 0 until set.

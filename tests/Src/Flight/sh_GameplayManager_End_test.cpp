@@ -715,7 +715,7 @@ TEST_F(GameplayEndTest, TheLocationAvailableTextPutsTheNameInLiterally)
 TEST_F(GameplayEndTest, ADailyRaceLevelEndsItsRequestsOnceTheRaceTargetIsReached)
 {
     SetTournament(1, 2000000000);
-    Skyhaul::TournamentManager::GetInstance()->SetScore(7, 1, 60);
+    Skyhaul::TournamentManager::GetInstance()->SetScore(7, 60, 1);
     Skyhaul::ServerManager& server = *m_GameContext->GetServerManager();
     const struct
     {

@@ -122,7 +122,7 @@ TEST_F(GameplayManagerTest, StartLevelWithUnlimitedFuelSpendsNothingAndStillRepo
     firebase::Reset();
     Skyhaul::Firebase::Init();
     firebase::WaitUntilIdle();
-    Data().SetUnlimitedFuelEnd(5000);
+    Data().SetUnlimitedFuelEndTime(5000);
     ShowUnit("Popup");
     TakeCalls();
 

@@ -63,7 +63,7 @@ TEST_F(FuelInTheGameContext, EachFrameUpdatesTheManagerAndThenTheNotice)
     ASSERT_NE(notice, nullptr);
     Nimbrel_Helper::SetServerTimeMs(kFuelNow);
     Data().SetFuelSyncTime(kFuelNow - 60'000);
-    Data().SetUnlimitedFuelEnd(kFuelNow - 1000);
+    Data().SetUnlimitedFuelEndTime(kFuelNow - 1000);
     notice->SetBoughtTime(24);
     ASSERT_FALSE(m_Context->GetDialogManager()->IsAnyUnitShown());
 
@@ -83,14 +83,16 @@ TEST_F(FuelInTheGameContext, ThePlayerDataSetsTheFuelClockAndReachesTheNotice)
     EXPECT_EQ(Data().GetFuelSyncTime(), kFuelNow);
     EXPECT_EQ(Data().GetUnlimitedFuelEnd(), kFuelNow + 3'600'000);
     EXPECT_EQ(m_Context->GetBoughtUnlimitedFuelNotice()->GetBoughtTime(), 2u);
-    EXPECT_EQ(log.Text().find("no time"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("skipped"), std::string::npos) << log.Text();
 
     m_Bridge.ApplyPlayerData(Data(),
-                             {{"fuelSyncTime", "later"}, {"counters", {{"UnlimitedFuelEndTime", -1}}}});
+                             {{"fuelSyncTime", "later"}, {"counters", {{"UnlimitedFuelEndTime", "soon"}}}});
     EXPECT_EQ(Data().GetFuelSyncTime(), kFuelNow);
     EXPECT_EQ(Data().GetUnlimitedFuelEnd(), kFuelNow + 3'600'000);
     EXPECT_EQ(m_Context->GetBoughtUnlimitedFuelNotice()->GetBoughtTime(), 2u) << "no purchase in this data";
-    EXPECT_TRUE(log.Contains(R"(player data "fuelSyncTime" is no time: "later")")) << log.Text();
-    EXPECT_TRUE(log.Contains(R"(player counter "UnlimitedFuelEndTime" is no time: -1)")) << log.Text();
+    EXPECT_TRUE(log.Contains(R"(player data "fuelSyncTime" is not a 64-bit number: "later")")) << log.Text();
+    EXPECT_TRUE(
+        log.Contains(R"(player data "counters" "UnlimitedFuelEndTime" is not a 64-bit number: "soon")"))
+        << log.Text();
 }
 }

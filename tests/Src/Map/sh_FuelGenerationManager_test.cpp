@@ -266,7 +266,7 @@ TEST_F(FuelCountdown, UnlimitedFuelAsksNothingAndTheFirstPeriodAfterItCountsFrom
     Prepare();
     StartCounting(kNow - 100'000);
     const int64_t end = kNow + 60'000;
-    Data().SetUnlimitedFuelEnd(end);
+    Data().SetUnlimitedFuelEndTime(end);
     Skyhaul::EventHelper::SendEvent("ACTIVATE_APP");
     Skyhaul::EventHelper::SendEvent("OPEN_SESSION");
     m_Manager->AddGeneratedFuel();

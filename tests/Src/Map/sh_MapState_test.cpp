@@ -81,7 +81,7 @@ constexpr int32_t kMapTutorial = 1;
 // Level 1's fuel is 4; the player has 9 and level 2 of location 1 unlocked, so nobody is sent into a
 // level unless a test makes a new player of them.
 constexpr const char* kAnswers = R"({"session": {"open": true},
-    "playerData": {"coins": 40, "fuel": 9, "levels": {"1": 2}},
+    "playerData": {"coins": 40, "fuel": 9, "locScore": {"1": {"1": -1, "2": -1}}},
     "gameConfig": {"locations": {"1": {"levels": {"1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}},
     "termsAccepted": true})";
 

@@ -339,7 +339,7 @@ TEST_F(TabSliderFuelTest, TheBarFollowsTheFuelUpToTheCapAndOneGroupShowsForTheFu
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Data().SetFuel(c.fuel);
-        Data().SetUnlimitedFuelEnd(kFuelTabNow + c.unlimitedLeftMs);
+        Data().SetUnlimitedFuelEndTime(kFuelTabNow + c.unlimitedLeftMs);
         tab->Refresh();
         EXPECT_EQ(Text(tab, "CurrentFuel"), std::to_string(c.fuel));
         EXPECT_NEAR(BarScale(tab) / full, c.bar, 1e-4f);
@@ -372,7 +372,7 @@ TEST_F(TabSliderFuelTest, TheTimerShowsTheUnlimitedTimeLeftOrElseTheCountdown)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Data().SetFuel(c.fuel);
-        Data().SetUnlimitedFuelEnd(kFuelTabNow + c.unlimitedLeftMs);
+        Data().SetUnlimitedFuelEndTime(kFuelTabNow + c.unlimitedLeftMs);
         tab->RefreshTimer();
         EXPECT_EQ(Text(tab, "UnitTime"), c.unitTime);
         EXPECT_EQ(Text(tab, "UnlimitedFuelTImeRemaining"), c.unlimitedTime);

@@ -140,7 +140,7 @@ TEST_F(WaitFuelButtonTest, TheCountdownIsWrittenAtRegistrationAndAgainOnceASecon
 
 TEST_F(WaitFuelButtonTest, UnderUnlimitedFuelTheCountdownStandsStill)
 {
-    Data().SetUnlimitedFuelEnd(kWaitNow + 3'600'000);
+    Data().SetUnlimitedFuelEndTime(kWaitNow + 3'600'000);
     ASSERT_TRUE(Data().IsUnlimitedFuelActive());
     ClockAt(kWaitNow + 30'000);
     m_Button->Update(1.0f);

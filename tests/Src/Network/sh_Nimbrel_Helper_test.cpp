@@ -11,7 +11,6 @@
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
-#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/sh_GameData.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -289,66 +288,6 @@ TEST_F(BridgeCommands, ALevelStartNamesTheCurrentChallengeOnly)
         }));
 }
 
-// The server's "taskState": numbers become the task's value, arrays of words its words; each entry of
-// another kind is logged and skipped, and the rest is still applied.
-TEST(Nimbrel_HelperPlayerData, TaskStateSetsValuesAndWordsAndSkipsWhatIsNotOne)
-{
-    TestSupport::LogCapture log;
-    Skyhaul::GameData data;
-    data.SetTaskProgress(3, 11, 9);
-    Nimbrel_Helper bridge;
-    bridge.ApplyPlayerData(data, nlohmann::json::parse(R"({"taskState": {
-        "3": {"7": 5, "8": [1, 18446744073709551615, -4], "9": 2.9, "10": -1.5, "11": "done",
-              "12": [1, "x"], "13": 2147483648, "14": {}, "x": 4, "15": true},
-        "4": {"1": -2},
-        "loc": {"1": 3},
-        "5": [1]}})"));
-    EXPECT_EQ(data.GetTaskProgress(3, 7), 5);
-    EXPECT_EQ(data.GetTaskProgress(3, 9), 2);
-    EXPECT_EQ(data.GetTaskProgress(3, 10), -1);
-    EXPECT_EQ(data.GetTaskProgress(4, 1), -2);
-    std::vector<int64_t> words;
-    data.GetTaskData(3, 8, words);
-    EXPECT_EQ(words, (std::vector<int64_t>{1, -1, -4})) << "a word above the signed range keeps its bits";
-    EXPECT_EQ(data.GetTaskProgress(3, 8), 0) << "words leave the value alone";
-
-    EXPECT_EQ(data.GetTaskProgress(3, 11), 9);
-    EXPECT_EQ(data.GetTaskProgress(3, 13), 0);
-    EXPECT_EQ(data.GetTaskProgress(3, 15), 0);
-    std::vector<int64_t> untouched = {42};
-    data.GetTaskData(3, 12, untouched);
-    EXPECT_EQ(untouched, std::vector<int64_t>{42}) << "an array with a word that is not one stores nothing";
-    EXPECT_EQ(data.GetLocationCount(), 2) << "no record for \"loc\" or for the location that is no object";
-    for (const char* skipped : {"task 11", "task 12", "task 13", "task 14", "task 15", "\"x\" is not a task",
-                                "location \"loc\"", "location \"5\""})
-        EXPECT_TRUE(log.Contains(skipped)) << skipped << " in\n" << log.Text();
-
-    bridge.ApplyPlayerData(data, nlohmann::json::parse(R"({"taskState": [1]})"));
-    EXPECT_TRUE(log.Contains("\"taskState\" is not an object")) << log.Text();
-    Skyhaul::StandInLog::Clear();
-}
-
-// The server's "tutorialState" names the tutorials the player has done, whatever each member holds.
-TEST(Nimbrel_HelperPlayerData, TutorialStateMarksEachNamedTutorialDone)
-{
-    TestSupport::LogCapture log;
-    Skyhaul::GameData data;
-    Skyhaul::TutorialManager tutorials;
-    Skyhaul::TutorialManager::SetInstance(&tutorials);
-    Nimbrel_Helper bridge;
-    bridge.ApplyPlayerData(
-        data, nlohmann::json::parse(R"({"tutorialState": {"1": true, "7": 0, "x": 1, "-2": 1}})"));
-    EXPECT_TRUE(tutorials.IsTutorialCompleted(1));
-    EXPECT_TRUE(tutorials.IsTutorialCompleted(7));
-    EXPECT_FALSE(tutorials.IsTutorialCompleted(-2));
-    for (const char* skipped : {"\"x\" is no tutorial id", "\"-2\" is no tutorial id"})
-        EXPECT_TRUE(log.Contains(skipped)) << skipped << " in\n" << log.Text();
-
-    bridge.ApplyPlayerData(data, nlohmann::json::parse(R"({"tutorialState": [1]})"));
-    EXPECT_TRUE(log.Contains("\"tutorialState\" is not an object")) << log.Text();
-    Skyhaul::TutorialManager::SetInstance(nullptr);
-    Skyhaul::StandInLog::Clear();
-}
 }
 
 // The answers-file mode: a file that does not hold an open session, a player and a game config is
@@ -632,7 +571,7 @@ TEST_F(AnswersBridge, TheFirstUpdateAppliesThePlayerDataOnceAndReportsItReady)
 {
     const auto bridge = Bridge(R"({"session": {"open": true}, "gameConfig": {}, "playerData":
                                    {"coins": 40, "gems": 7, "fuel": 3, "smiles": 2, "stars": 9,
-                                    "taskState": {"1": {"2": -1, "3": [6]}}}})");
+                                    "taskState": {"1": {"2": -1, "3": {"w": 6}}}}})");
     ASSERT_NE(bridge, nullptr);
     bridge->Start();
     bridge->Update(0.1f);
@@ -656,7 +595,8 @@ TEST_F(AnswersBridge, TheFirstUpdateAppliesThePlayerDataOnceAndReportsItReady)
     EXPECT_EQ(data.GetCoins(), 5);
 }
 
-TEST_F(AnswersBridge, AMemberThatIsNotAWholeNumberIsSkippedAndTheRestApplied)
+// A fraction is cut toward zero.
+TEST_F(AnswersBridge, AMemberOfAnotherKindOrOutOfRangeIsSkippedAndTheRestApplied)
 {
     const auto bridge = Bridge(R"({"session": {"open": true}, "gameConfig": {}, "playerData":
                                    {"coins": "many", "gems": 2147483648, "fuel": 1.5, "stars": 4}})");
@@ -666,7 +606,7 @@ TEST_F(AnswersBridge, AMemberThatIsNotAWholeNumberIsSkippedAndTheRestApplied)
     EXPECT_TRUE(bridge->IsPlayerDataReady());
     EXPECT_EQ(m_Rig.Data().GetCoins(), 0);
     EXPECT_EQ(m_Rig.Data().GetGems(), 0);
-    EXPECT_EQ(m_Rig.Data().GetFuel(), 0);
+    EXPECT_EQ(m_Rig.Data().GetFuel(), 1);
     EXPECT_EQ(m_Rig.Data().GetStars(), 4);
 }
 

@@ -203,7 +203,7 @@ TEST_F(LocalNotificationTest, FuelReminderComesWhenTheTankWillBeFull)
         SCOPED_TRACE(c.name);
         m_Data->SetFuel(c.fuel);
         m_Data->SetFuelSyncTime(kNowMs - c.syncedAgoMs);
-        m_Data->SetUnlimitedFuelEnd(kNowMs + c.unlimitedFuelEndsInMs);
+        m_Data->SetUnlimitedFuelEndTime(kNowMs + c.unlimitedFuelEndsInMs);
         // A negative generation is no count: the configuration reads it as 0.
         Skyhaul::FuelGenerationManager::ReadGameConfig(
             {{"maxFuelCap", 10}, {"fuelGeneration", c.generation}});

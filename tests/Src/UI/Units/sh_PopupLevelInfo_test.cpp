@@ -225,7 +225,7 @@ TEST_F(PopupLevelInfoTest, ThePriceIsZeroOnlyWhileUnlimitedFuelIsActive)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("end " + std::to_string(c.end) + " now " + std::to_string(c.now));
-        Data().SetUnlimitedFuelEnd(c.end);
+        Data().SetUnlimitedFuelEndTime(c.end);
         Skyhaul::Nimbrel_Helper::SetServerTimeMs(c.now);
         EXPECT_EQ(Text(Open(kPlain, "7"), "CostFuelBlack"), c.price);
         Close(kPlain);

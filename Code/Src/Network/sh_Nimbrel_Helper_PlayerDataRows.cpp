@@ -19,6 +19,7 @@
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tournaments/sh_TournamentPlayerData.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_Manager.h"
@@ -37,7 +38,7 @@ namespace Skyhaul
 {
 namespace
 {
-using Json = nlohmann::json;
+using PlayerDataJson = nlohmann::json;
 
 // Rows 7, 8, 9 and 16 pass it on: the first data of a player raises no change events.
 struct PlayerDataRowContext
@@ -46,7 +47,7 @@ struct PlayerDataRowContext
     bool silent = false;
 };
 
-void LogPlayerDataSkip(const std::string& where, const char* expected, const Json& value)
+void LogPlayerDataSkip(const std::string& where, const char* expected, const PlayerDataJson& value)
 {
     std::string text = value.dump();
     constexpr size_t kShown = 120;
@@ -57,42 +58,14 @@ void LogPlayerDataSkip(const std::string& where, const char* expected, const Jso
 }
 
 // Floating numbers are cut toward zero; a value outside the range reads as the wrong type.
-template <typename Int> bool ReadPlayerDataInt(const Json& value, Int& out)
+bool ReadPlayerDataInt32(const PlayerDataJson& value, int32_t& out)
 {
-    constexpr auto kMin = std::numeric_limits<Int>::min();
-    constexpr auto kMax = std::numeric_limits<Int>::max();
-    if (value.is_number_unsigned()) {
-        const uint64_t number = value.get<uint64_t>();
-        if (number > static_cast<uint64_t>(kMax))
-            return false;
-        out = static_cast<Int>(number);
-        return true;
-    }
-    if (value.is_number_integer()) {
-        const int64_t number = value.get<int64_t>();
-        if (number < static_cast<int64_t>(kMin) || number > static_cast<int64_t>(kMax))
-            return false;
-        out = static_cast<Int>(number);
-        return true;
-    }
-    if (!value.is_number_float())
-        return false;
-    const double cut = std::trunc(value.get<double>());
-    // -min is 2^31 or 2^63, both exact as doubles, unlike max.
-    if (!(cut >= static_cast<double>(kMin) && cut < -static_cast<double>(kMin)))
-        return false;
-    out = static_cast<Int>(cut);
-    return true;
+    return Skyhaul::Json::ReadInt32(value, out);
 }
 
-bool ReadPlayerDataInt32(const Json& value, int32_t& out)
+bool ReadPlayerDataInt64(const PlayerDataJson& value, int64_t& out)
 {
-    return ReadPlayerDataInt<int32_t>(value, out);
-}
-
-bool ReadPlayerDataInt64(const Json& value, int64_t& out)
-{
-    return ReadPlayerDataInt<int64_t>(value, out);
+    return Skyhaul::Json::ReadInt64(value, out);
 }
 
 // atoi without its overflow: the integer that the text begins with (after white space and one sign),
@@ -129,7 +102,8 @@ bool PlayerDataReadsAsInteger(const std::string& text)
     return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
 }
 
-template <typename Apply> void ForEachPlayerDataObjectMember(const char* key, const Json& value, Apply apply)
+template <typename Apply>
+void ForEachPlayerDataObjectMember(const char* key, const PlayerDataJson& value, Apply apply)
 {
     if (!value.is_object()) {
         LogPlayerDataSkip(std::string("\"") + key + "\"", "an object", value);
@@ -141,9 +115,10 @@ template <typename Apply> void ForEachPlayerDataObjectMember(const char* key, co
 
 // Object: key (atoi) to a 32-bit number.
 using KeyNumberSetter = void (*)(PlayerDataRowContext&, int32_t key, int32_t value);
-void ApplyKeyNumberRow(PlayerDataRowContext& context, const char* key, const Json& value, KeyNumberSetter set)
+void ApplyKeyNumberRow(PlayerDataRowContext& context, const char* key, const PlayerDataJson& value,
+                       KeyNumberSetter set)
 {
-    ForEachPlayerDataObjectMember(key, value, [&](const std::string& name, const Json& member) {
+    ForEachPlayerDataObjectMember(key, value, [&](const std::string& name, const PlayerDataJson& member) {
         int32_t number = 0;
         if (ReadPlayerDataInt32(member, number))
             set(context, PlayerDataAtoi(name), number);
@@ -155,10 +130,10 @@ void ApplyKeyNumberRow(PlayerDataRowContext& context, const char* key, const Jso
 // Object: key (atoi) to an object of key (text) to a 32-bit number.
 using KeyKeyNumberSetter = void (*)(PlayerDataRowContext&, int32_t outer, const std::string& inner,
                                     int32_t value);
-void ApplyKeyKeyNumberRow(PlayerDataRowContext& context, const char* key, const Json& value,
+void ApplyKeyKeyNumberRow(PlayerDataRowContext& context, const char* key, const PlayerDataJson& value,
                           KeyKeyNumberSetter set)
 {
-    ForEachPlayerDataObjectMember(key, value, [&](const std::string& outerName, const Json& inner) {
+    ForEachPlayerDataObjectMember(key, value, [&](const std::string& outerName, const PlayerDataJson& inner) {
         const std::string where = std::string("\"") + key + "\" \"" + outerName + "\"";
         if (!inner.is_object()) {
             LogPlayerDataSkip(where, "an object", inner);
@@ -175,42 +150,43 @@ void ApplyKeyKeyNumberRow(PlayerDataRowContext& context, const char* key, const 
     });
 }
 
-void ApplyTaskStateRow(PlayerDataRowContext& context, const char* key, const Json& value)
+void ApplyTaskStateRow(PlayerDataRowContext& context, const char* key, const PlayerDataJson& value)
 {
-    ForEachPlayerDataObjectMember(key, value, [&](const std::string& locationName, const Json& tasks) {
-        const std::string where = std::string("\"") + key + "\" \"" + locationName + "\"";
-        if (!tasks.is_object()) {
-            LogPlayerDataSkip(where, "an object", tasks);
-            return;
-        }
-        const int32_t location = PlayerDataAtoi(locationName);
-        for (const auto& [taskName, task] : tasks.items()) {
-            const int32_t id = PlayerDataAtoi(taskName);
-            int32_t progress = 0;
-            if (ReadPlayerDataInt32(task, progress)) {
-                context.data.SetTaskProgress(location, id, progress);
-                continue;
+    ForEachPlayerDataObjectMember(
+        key, value, [&](const std::string& locationName, const PlayerDataJson& tasks) {
+            const std::string where = std::string("\"") + key + "\" \"" + locationName + "\"";
+            if (!tasks.is_object()) {
+                LogPlayerDataSkip(where, "an object", tasks);
+                return;
             }
-            std::vector<int64_t> list;
-            bool readable = task.is_object();
-            for (auto word = task.begin(); readable && word != task.end(); ++word) {
-                int64_t number = 0;
-                readable = ReadPlayerDataInt64(*word, number);
-                list.push_back(number);
+            const int32_t location = PlayerDataAtoi(locationName);
+            for (const auto& [taskName, task] : tasks.items()) {
+                const int32_t id = PlayerDataAtoi(taskName);
+                int32_t progress = 0;
+                if (ReadPlayerDataInt32(task, progress)) {
+                    context.data.SetTaskProgress(location, id, progress);
+                    continue;
+                }
+                std::vector<int64_t> list;
+                bool readable = task.is_object();
+                for (auto word = task.begin(); readable && word != task.end(); ++word) {
+                    int64_t number = 0;
+                    readable = ReadPlayerDataInt64(*word, number);
+                    list.push_back(number);
+                }
+                if (readable)
+                    context.data.SetTaskData(location, id, list);
+                else
+                    LogPlayerDataSkip(where + " \"" + taskName + "\"",
+                                      "a 32-bit number or an object of 64-bit numbers", task);
             }
-            if (readable)
-                context.data.SetTaskData(location, id, list);
-            else
-                LogPlayerDataSkip(where + " \"" + taskName + "\"",
-                                  "a 32-bit number or an object of 64-bit numbers", task);
-        }
-    });
+        });
 }
 
 // An object member read by a plain reader; absent members are skipped silently.
 template <typename Read, typename Value>
-bool ReadPlayerDataMember(const Json& object, const char* where, const char* member, const char* expected,
-                          Read read, Value& out)
+bool ReadPlayerDataMember(const PlayerDataJson& object, const char* where, const char* member,
+                          const char* expected, Read read, Value& out)
 {
     const auto found = object.find(member);
     if (found == object.end())
@@ -221,7 +197,7 @@ bool ReadPlayerDataMember(const Json& object, const char* where, const char* mem
     return false;
 }
 
-bool ReadPlayerDataBool(const Json& value, bool& out)
+bool ReadPlayerDataBool(const PlayerDataJson& value, bool& out)
 {
     if (!value.is_boolean())
         return false;
@@ -229,7 +205,7 @@ bool ReadPlayerDataBool(const Json& value, bool& out)
     return true;
 }
 
-bool ReadPlayerDataString(const Json& value, std::string& out)
+bool ReadPlayerDataString(const PlayerDataJson& value, std::string& out)
 {
     if (!value.is_string())
         return false;
@@ -237,12 +213,12 @@ bool ReadPlayerDataString(const Json& value, std::string& out)
     return true;
 }
 
-void ApplyCounterRule(PlayerDataRowContext& context, const char* key, const Json& value)
+void ApplyCounterRule(PlayerDataRowContext& context, const char* key, const PlayerDataJson& value)
 {
     AchievementManager* achievements = AchievementManager::GetInstance();
     GameData& data = context.data;
     const bool notify = !context.silent;
-    ForEachPlayerDataObjectMember(key, value, [&](const std::string& name, const Json& member) {
+    ForEachPlayerDataObjectMember(key, value, [&](const std::string& name, const PlayerDataJson& member) {
         int32_t number = 0;
         if (!ReadPlayerDataInt32(member, number)) {
             LogPlayerDataSkip(std::string("\"") + key + "\" \"" + name + "\"", "a 32-bit number", member);
@@ -280,7 +256,7 @@ void ApplyCounterRule(PlayerDataRowContext& context, const char* key, const Json
     });
 }
 
-void ApplyCountersRow(PlayerDataRowContext& context, const char* key, const Json& value)
+void ApplyCountersRow(PlayerDataRowContext& context, const char* key, const PlayerDataJson& value)
 {
     if (!value.is_object()) {
         LogPlayerDataSkip(std::string("\"") + key + "\"", "an object", value);
@@ -302,13 +278,13 @@ void ApplyCountersRow(PlayerDataRowContext& context, const char* key, const Json
 }
 
 using TagSetter = void (GameData::*)(const char*);
-void ApplyTagsRow(PlayerDataRowContext& context, const char* key, const Json& value, TagSetter set)
+void ApplyTagsRow(PlayerDataRowContext& context, const char* key, const PlayerDataJson& value, TagSetter set)
 {
     if (!value.is_array()) {
         LogPlayerDataSkip(std::string("\"") + key + "\"", "an array", value);
         return;
     }
-    for (const Json& tag : value) {
+    for (const PlayerDataJson& tag : value) {
         if (tag.is_string())
             (context.data.*set)(tag.get_ref<const std::string&>().c_str());
         else
@@ -316,7 +292,7 @@ void ApplyTagsRow(PlayerDataRowContext& context, const char* key, const Json& va
     }
 }
 
-void ApplyActivityRow(PlayerDataRowContext& context, const char* key, const Json& value)
+void ApplyActivityRow(PlayerDataRowContext& context, const char* key, const PlayerDataJson& value)
 {
     if (!value.is_object()) {
         LogPlayerDataSkip(std::string("\"") + key + "\"", "an object", value);
@@ -347,10 +323,10 @@ void ApplyActivityRow(PlayerDataRowContext& context, const char* key, const Json
     }
 }
 
-void ApplyTournamentRule(const char* key, const Json& value, bool daily)
+void ApplyTournamentRule(const char* key, const PlayerDataJson& value, bool daily)
 {
     TournamentManager* tournaments = TournamentManager::GetInstance();
-    ForEachPlayerDataObjectMember(key, value, [&](const std::string& name, const Json& entry) {
+    ForEachPlayerDataObjectMember(key, value, [&](const std::string& name, const PlayerDataJson& entry) {
         const std::string where = std::string("\"") + key + "\" \"" + name + "\"";
         if (name == "ended") {
             if (!entry.is_object()) {
@@ -393,7 +369,7 @@ void ApplyTournamentRule(const char* key, const Json& value, bool daily)
     });
 }
 
-void ApplyProfileRow(const Json& playerData)
+void ApplyProfileRow(const PlayerDataJson& playerData)
 {
     const GameContext* game = GameContext::GetInstance();
     ProfileManager* profile = game ? game->GetProfileManager() : nullptr;
@@ -422,9 +398,9 @@ void ApplyProfileRow(const Json& playerData)
     profile->NotifyListeners();
 }
 
-void ApplyVideoAdRow(PlayerDataRowContext& context, const char* key, const Json& value)
+void ApplyVideoAdRow(PlayerDataRowContext& context, const char* key, const PlayerDataJson& value)
 {
-    ForEachPlayerDataObjectMember(key, value, [&](const std::string& category, const Json& entry) {
+    ForEachPlayerDataObjectMember(key, value, [&](const std::string& category, const PlayerDataJson& entry) {
         const std::string where = std::string("\"") + key + "\" \"" + category + "\"";
         if (!entry.is_object()) {
             LogPlayerDataSkip(where, "an object", entry);
@@ -442,7 +418,8 @@ void ApplyVideoAdRow(PlayerDataRowContext& context, const char* key, const Json&
 
 // A top-level member of one JSON kind; absent is silent, another kind is logged.
 template <typename Read, typename Value>
-bool ReadPlayerDataRow(const Json& playerData, const char* key, const char* expected, Read read, Value& out)
+bool ReadPlayerDataRow(const PlayerDataJson& playerData, const char* key, const char* expected, Read read,
+                       Value& out)
 {
     const auto found = playerData.find(key);
     if (found == playerData.end())
@@ -475,8 +452,8 @@ struct PlayerDataRow
     KeyKeyNumberSetter keyKeyNumber = nullptr;
     void (*int32)(PlayerDataRowContext&, int32_t) = nullptr;
     void (*int64)(PlayerDataRowContext&, int64_t) = nullptr;
-    void (*custom)(PlayerDataRowContext&, const char* key, const Json& value,
-                   const Json& playerData) = nullptr;
+    void (*custom)(PlayerDataRowContext&, const char* key, const PlayerDataJson& value,
+                   const PlayerDataJson& playerData) = nullptr;
 };
 
 PlayerDataRow KeyNumberRow(const char* key, KeyNumberSetter set)
@@ -499,8 +476,9 @@ PlayerDataRow Int64Row(const char* key, void (*set)(PlayerDataRowContext&, int64
     return {key, PlayerDataRow::Shape::Int64, nullptr, nullptr, nullptr, set};
 }
 
-PlayerDataRow CustomRow(const char* key, void (*apply)(PlayerDataRowContext&, const char* key,
-                                                       const Json& value, const Json& playerData))
+PlayerDataRow CustomRow(const char* key,
+                        void (*apply)(PlayerDataRowContext&, const char* key, const PlayerDataJson& value,
+                                      const PlayerDataJson& playerData))
 {
     return {key, PlayerDataRow::Shape::Custom, nullptr, nullptr, nullptr, nullptr, apply};
 }
@@ -515,12 +493,12 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                          if (AchievementManager* achievements = AchievementManager::GetInstance())
                              achievements->SetState(id, value);
                      }),
-        CustomRow("achievVal", [](Context& c, const char* key, const Json& value,
-                                  const Json&) { ApplyCounterRule(c, key, value); }),
+        CustomRow("achievVal", [](Context& c, const char* key, const PlayerDataJson& value,
+                                  const PlayerDataJson&) { ApplyCounterRule(c, key, value); }),
         Int32Row("coins", [](Context& c, int32_t value) { c.data.SetCoins(value, c.silent); }),
         Int32Row("gems", [](Context& c, int32_t value) { c.data.SetGems(value, c.silent); }),
         CustomRow("dailyRewards",
-                  [](Context& c, const char*, const Json& value, const Json&) {
+                  [](Context& c, const char*, const PlayerDataJson& value, const PlayerDataJson&) {
                       if (!value.is_object()) {
                           LogPlayerDataSkip("\"dailyRewards\"", "an object", value);
                           return;
@@ -546,7 +524,7 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
         KeyNumberRow("locRewards", [](Context& c, int32_t location,
                                       int32_t value) { c.data.SetLocationRewardState(location, value); }),
         CustomRow("rateApp",
-                  [](Context& c, const char*, const Json& value, const Json&) {
+                  [](Context& c, const char*, const PlayerDataJson& value, const PlayerDataJson&) {
                       int64_t state = 0;
                       if (!value.is_object())
                           LogPlayerDataSkip("\"rateApp\"", "an object", value);
@@ -555,7 +533,7 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                           c.data.SetRateAppValue(state);
                   }),
         CustomRow("rateAppCount",
-                  [](Context& c, const char*, const Json& value, const Json&) {
+                  [](Context& c, const char*, const PlayerDataJson& value, const PlayerDataJson&) {
                       int32_t count = 0;
                       if (!value.is_object())
                           LogPlayerDataSkip("\"rateAppCount\"", "an object", value);
@@ -564,16 +542,16 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                           c.data.SetRateAppCount(static_cast<uint32_t>(count));
                   }),
         Int32Row("smiles", [](Context& c, int32_t value) { c.data.SetSmiles(value, c.silent); }),
-        CustomRow("taskState", [](Context& c, const char* key, const Json& value,
-                                  const Json&) { ApplyTaskStateRow(c, key, value); }),
+        CustomRow("taskState", [](Context& c, const char* key, const PlayerDataJson& value,
+                                  const PlayerDataJson&) { ApplyTaskStateRow(c, key, value); }),
         CustomRow("tutorialState",
-                  [](Context&, const char* key, const Json& value, const Json&) {
+                  [](Context&, const char* key, const PlayerDataJson& value, const PlayerDataJson&) {
                       TutorialManager* tutorials = TutorialManager::GetInstance();
-                      ForEachPlayerDataObjectMember(key, value,
-                                                    [tutorials](const std::string& id, const Json&) {
-                                                        if (tutorials)
-                                                            tutorials->AddCompleted(PlayerDataAtoi(id));
-                                                    });
+                      ForEachPlayerDataObjectMember(
+                          key, value, [tutorials](const std::string& id, const PlayerDataJson&) {
+                              if (tutorials)
+                                  tutorials->AddCompleted(PlayerDataAtoi(id));
+                          });
                   }),
         KeyKeyNumberRow("souvenir",
                         [](Context& c, int32_t location, const std::string& souvenir, int32_t value) {
@@ -595,9 +573,9 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                         }),
         Int32Row("stars", [](Context& c, int32_t value) { c.data.SetStars(value); }),
         CustomRow("locNotif",
-                  [](Context& c, const char* key, const Json& value, const Json&) {
+                  [](Context& c, const char* key, const PlayerDataJson& value, const PlayerDataJson&) {
                       ForEachPlayerDataObjectMember(
-                          key, value, [&](const std::string& location, const Json& entry) {
+                          key, value, [&](const std::string& location, const PlayerDataJson& entry) {
                               const std::string where = std::string("\"locNotif\" \"") + location + "\"";
                               int32_t count = 0;
                               if (!entry.is_object())
@@ -611,9 +589,9 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
         KeyNumberRow("oilrigState",
                      [](Context& c, int32_t rig, int32_t value) { c.data.SetOilRigState(rig, value); }),
         CustomRow("oilColTime",
-                  [](Context& c, const char* key, const Json& value, const Json&) {
+                  [](Context& c, const char* key, const PlayerDataJson& value, const PlayerDataJson&) {
                       ForEachPlayerDataObjectMember(
-                          key, value, [&](const std::string& rig, const Json& member) {
+                          key, value, [&](const std::string& rig, const PlayerDataJson& member) {
                               int64_t time = 0;
                               if (ReadPlayerDataInt64(member, time))
                                   c.data.SetOilRigCollectTime(PlayerDataAtoi(rig), time);
@@ -634,21 +612,25 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
         Int32Row("autotest", [](Context& c, int32_t value) { c.data.SetAutotest(value > 0); }),
         Int32Row("offerdebug", [](Context& c, int32_t value) { c.data.SetOfferDebug(value > 0); }),
         CustomRow("legacylogin",
-                  [](Context& c, const char*, const Json& value, const Json&) {
+                  [](Context& c, const char*, const PlayerDataJson& value, const PlayerDataJson&) {
                       int32_t number = 0;
                       const bool read = ReadPlayerDataInt32(value, number);
                       if (!read)
                           LogPlayerDataSkip("\"legacylogin\"", "a 32-bit number", value);
                       c.data.SetLegacyLogin(read && number > 0);
                   }),
-        CustomRow("counters", [](Context& c, const char* key, const Json& value,
-                                 const Json&) { ApplyCountersRow(c, key, value); }),
+        CustomRow("counters", [](Context& c, const char* key, const PlayerDataJson& value,
+                                 const PlayerDataJson&) { ApplyCountersRow(c, key, value); }),
         KeyNumberRow("offers",
                      [](Context& c, int32_t offer, int32_t value) { c.data.SetOfferStep(offer, value); }),
-        CustomRow("sessionTags", [](Context& c, const char* key, const Json& value,
-                                    const Json&) { ApplyTagsRow(c, key, value, &GameData::SetSessionTag); }),
-        CustomRow("revenueTags", [](Context& c, const char* key, const Json& value,
-                                    const Json&) { ApplyTagsRow(c, key, value, &GameData::SetRevenueTag); }),
+        CustomRow("sessionTags",
+                  [](Context& c, const char* key, const PlayerDataJson& value, const PlayerDataJson&) {
+                      ApplyTagsRow(c, key, value, &GameData::SetSessionTag);
+                  }),
+        CustomRow("revenueTags",
+                  [](Context& c, const char* key, const PlayerDataJson& value, const PlayerDataJson&) {
+                      ApplyTagsRow(c, key, value, &GameData::SetRevenueTag);
+                  }),
         KeyNumberRow("trnTokens",
                      [](Context&, int32_t location, int32_t value) {
                          if (TournamentManager* tournaments = TournamentManager::GetInstance())
@@ -659,31 +641,32 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                          if (TournamentManager* tournaments = TournamentManager::GetInstance())
                              tournaments->SetScore(location, value, TournamentManager::kScore);
                      }),
-        CustomRow("activityStat", [](Context& c, const char* key, const Json& value,
-                                     const Json&) { ApplyActivityRow(c, key, value); }),
+        CustomRow("activityStat", [](Context& c, const char* key, const PlayerDataJson& value,
+                                     const PlayerDataJson&) { ApplyActivityRow(c, key, value); }),
         CustomRow("DailyRewardTimeZone",
-                  [](Context& c, const char*, const Json& value, const Json&) {
+                  [](Context& c, const char*, const PlayerDataJson& value, const PlayerDataJson&) {
                       if (value.is_string())
                           c.data.SetDailyRewardInDeviceTime(value.get_ref<const std::string&>() == "Device");
                       else
                           LogPlayerDataSkip("\"DailyRewardTimeZone\"", "a string", value);
                   }),
         CustomRow("DailyQuestsActive",
-                  [](Context& c, const char*, const Json& value, const Json&) {
+                  [](Context& c, const char*, const PlayerDataJson& value, const PlayerDataJson&) {
                       if (value.is_boolean())
                           c.data.SetDailyQuestsActive(value.get<bool>());
                       else
                           LogPlayerDataSkip("\"DailyQuestsActive\"", "a boolean", value);
                   }),
-        CustomRow("tournament", [](Context&, const char* key, const Json& value,
-                                   const Json&) { ApplyTournamentRule(key, value, false); }),
-        CustomRow("dailyTrn", [](Context&, const char* key, const Json& value,
-                                 const Json&) { ApplyTournamentRule(key, value, true); }),
+        CustomRow("tournament", [](Context&, const char* key, const PlayerDataJson& value,
+                                   const PlayerDataJson&) { ApplyTournamentRule(key, value, false); }),
+        CustomRow("dailyTrn", [](Context&, const char* key, const PlayerDataJson& value,
+                                 const PlayerDataJson&) { ApplyTournamentRule(key, value, true); }),
     };
     return rows;
 }
 
-void ApplyPlayerDataRow(PlayerDataRowContext& context, const PlayerDataRow& row, const Json& playerData)
+void ApplyPlayerDataRow(PlayerDataRowContext& context, const PlayerDataRow& row,
+                        const PlayerDataJson& playerData)
 {
     const auto found = playerData.find(row.key);
     if (found == playerData.end()) {
@@ -692,7 +675,7 @@ void ApplyPlayerDataRow(PlayerDataRowContext& context, const PlayerDataRow& row,
             context.data.SetLegacyLogin(false);
         return;
     }
-    const Json& value = *found;
+    const PlayerDataJson& value = *found;
     switch (row.shape) {
     case PlayerDataRow::Shape::KeyNumber:
         ApplyKeyNumberRow(context, row.key, value, row.keyNumber);
@@ -723,7 +706,7 @@ void ApplyPlayerDataRow(PlayerDataRowContext& context, const PlayerDataRow& row,
 }
 
 // Rows 46 to 51 and 53 to 54.
-void ApplyLaterPlayerDataRows(PlayerDataRowContext& context, const Json& playerData)
+void ApplyLaterPlayerDataRows(PlayerDataRowContext& context, const PlayerDataJson& playerData)
 {
     if (const auto found = playerData.find("locChallenge"); found != playerData.end())
         ApplyKeyKeyNumberRow(
@@ -752,13 +735,13 @@ void ApplyLaterPlayerDataRows(PlayerDataRowContext& context, const Json& playerD
             friends->SetAvailableToInviteCount(count);
 }
 
-void ApplyPredictionsAndVideoAds(PlayerDataRowContext& context, const Json& playerData)
+void ApplyPredictionsAndVideoAds(PlayerDataRowContext& context, const PlayerDataJson& playerData)
 {
     if (const auto found = playerData.find("predictions"); found != playerData.end()) {
         if (!found->is_array())
             LogPlayerDataSkip("\"predictions\"", "an array", *found);
         else
-            for (const Json& tag : *found) {
+            for (const PlayerDataJson& tag : *found) {
                 if (!tag.is_string()) {
                     LogPlayerDataSkip("\"predictions\" element", "a string", tag);
                     continue;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <limits>
 
 namespace Skyhaul
@@ -24,15 +25,46 @@ const nlohmann::json* FindObject(const nlohmann::json& value, const char* key)
     return member.is_object() ? &member : nullptr;
 }
 
+namespace
+{
+// Whole numbers are range-checked exactly, before any conversion to double could round them.
+template <typename Int> bool ReadJsonInteger(const nlohmann::json& value, Int& out)
+{
+    constexpr auto kMin = std::numeric_limits<Int>::min();
+    constexpr auto kMax = std::numeric_limits<Int>::max();
+    if (value.is_number_unsigned()) {
+        const uint64_t number = value.get<uint64_t>();
+        if (number > static_cast<uint64_t>(kMax))
+            return false;
+        out = static_cast<Int>(number);
+        return true;
+    }
+    if (value.is_number_integer()) {
+        const int64_t number = value.get<int64_t>();
+        if (number < static_cast<int64_t>(kMin) || number > static_cast<int64_t>(kMax))
+            return false;
+        out = static_cast<Int>(number);
+        return true;
+    }
+    if (!value.is_number_float())
+        return false;
+    const double cut = std::trunc(value.get<double>());
+    // -min is 2^31 or 2^63, both exact as doubles, unlike max.
+    if (!(cut >= static_cast<double>(kMin) && cut < -static_cast<double>(kMin)))
+        return false;
+    out = static_cast<Int>(cut);
+    return true;
+}
+}
+
 bool ReadInt32(const nlohmann::json& value, int32_t& out)
 {
-    if (!value.is_number())
-        return false;
-    const double number = value.get<double>();
-    if (!(number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()))
-        return false;
-    out = static_cast<int32_t>(number);
-    return true;
+    return ReadJsonInteger(value, out);
+}
+
+bool ReadInt64(const nlohmann::json& value, int64_t& out)
+{
+    return ReadJsonInteger(value, out);
 }
 }
 }

@@ -17,5 +17,6 @@ const nlohmann::json* FindObject(const nlohmann::json& value, const char* key);
 // A number of any JSON kind in the 32-bit range, its fraction dropped, into out; false (out unchanged)
 // for any other value, which a reader then treats as absent.
 bool ReadInt32(const nlohmann::json& value, int32_t& out);
+bool ReadInt64(const nlohmann::json& value, int64_t& out);
 }
 }

@@ -1,7 +1,10 @@
-// The bridge's economy replies against the local peer: the generated fuel that the backend sends is
-// added once and its caller runs once, and a newer request takes the older one's place.
+// The bridge's economy replies against the local peer: a store purchase's result brings its player data
+// and its failure is reported, both ending the wait; the generated fuel that the backend sends is added
+// once and its caller runs once, and a newer request takes the older one's place.
 #include "Src/Network/BridgeFixture.h"
 
+#include "Src/Platform/sh_StoreGlue.h"
+#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_GameData.h"
 
 namespace
@@ -24,6 +27,29 @@ protected:
         return static_cast<size_t>(std::count(sent.begin(), sent.end(), name));
     }
 };
+
+TEST_F(BridgeRepliesTest, ABuyResultReachesItsListenerAndAFailedBuyIsReported)
+{
+    OpenSession();
+    GameData& data = *GameData::GetInstance();
+    ASSERT_TRUE(peer.ScriptResult("buy", R"({"tid": ["t1"], "coins": 900, "gems": 12})", 1));
+    Skyhaul::SetPurchaseWaitIndicator(true);
+    EXPECT_TRUE(bridge->SendStorePurchase("cmVjZWlwdA=="));
+    ASSERT_TRUE(PumpUntil([&] { return data.GetCoins() == 900; }));
+    EXPECT_EQ(data.GetGems(), 12);
+    EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
+    ASSERT_EQ(Sent("buy"), 1u);
+
+    ASSERT_TRUE(peer.ScriptError(
+        ServicesPeer::BatchError::OnCommand("buy", 2008, "store").InCommand().WithMessage("Declined")));
+    Skyhaul::SetPurchaseWaitIndicator(true);
+    Skyhaul::StandInLog::Clear();
+    bridge->SendStorePurchase("cmVjZWlwdA==");
+    ASSERT_TRUE(
+        PumpUntil([&] { return Skyhaul::StandInLog::Contains("Nimbrel_Helper::ReportError(2008, store)"); }));
+    EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
+    EXPECT_EQ(data.GetCoins(), 900);
+}
 
 TEST_F(BridgeRepliesTest, GeneratedFuelIsAddedWhenPositiveAndTheSyncTimeIsKept)
 {

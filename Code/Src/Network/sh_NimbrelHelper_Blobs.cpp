@@ -4,6 +4,7 @@
 #include "Nimbrel/Manager.h"
 #include "Plinth/Thread.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Network/sh_Nimbrel_Helper_Services.h"
 #include "Src/Saves/sh_DataIniter.h"
 
 #include <nlohmann/json.hpp>
@@ -14,7 +15,6 @@ namespace Skyhaul::NimbrelHelper
 namespace
 {
 constexpr const char* kBlobsEventsName = "Events";
-constexpr const char* kBlobsOffersName = "Offers_Available";
 
 std::vector<std::unique_ptr<Blobs::Chunk>>& BlobsChunks()
 {
@@ -81,7 +81,7 @@ std::vector<Nimbrel::Context::Blob*> Blobs::GetBlobs()
     std::vector<std::unique_ptr<Chunk>>& chunks = BlobsChunks();
     if (chunks.empty()) {
         chunks.push_back(std::make_unique<Chunk>(kBlobsEventsName));
-        chunks.push_back(std::make_unique<Chunk>(kBlobsOffersName));
+        chunks.push_back(std::make_unique<Chunk>(kOffersAvailableBlob));
         for (const std::unique_ptr<Chunk>& chunk : chunks)
             chunk->Init();
     }

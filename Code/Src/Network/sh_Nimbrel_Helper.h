@@ -585,5 +585,9 @@ private:
         Deferred,
     };
     bool SendBy(const char* name, const nlohmann::json* payload, SendWay way, bool now = false);
+    // Records the sender's call, "<operation>(<name>, <payload>[, <now>])", then sends as SendBy.
+    void SendRecorded(const char* operation, const char* name, const nlohmann::json& payload, SendWay way);
+    void SendRecorded(const char* operation, const char* name, const nlohmann::json& payload, SendWay way,
+                      bool now);
 };
 }

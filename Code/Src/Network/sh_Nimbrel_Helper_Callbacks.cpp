@@ -36,7 +36,6 @@ namespace
 {
 constexpr const char* kExperimentDataCommand = "get-experiment-data";
 constexpr const char* kAdConfigCommand = "ad-remote-config";
-constexpr int32_t kAccountService = 8;
 // A failure of internal 10 this soon after the session opened, and retried, counts as an answer.
 constexpr uint64_t kInternalErrorGraceMs = 3999;
 constexpr int32_t kRequestNotRespondingPopup = 11;
@@ -117,7 +116,7 @@ void Nimbrel_Helper::OnOpenSessionSuccess(Nimbrel::Utils::ResponseData* response
         if (BaseCommand* command = GetCommand(name))
             command->Send(true);
     const nlohmann::json& result = response ? response->GetResultValue() : nlohmann::json::object();
-    const auto account = services.playerIdentifiers.find(kAccountService);
+    const auto account = services.playerIdentifiers.find(kAccountProviderId);
     if (account != services.playerIdentifiers.end())
         account->second->linked = result.is_object() && result.contains("qid");
     EventHelper::SendEvent("OPEN_SESSION");

@@ -122,7 +122,7 @@ void Nimbrel_Helper::OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohman
         // Only the platform account's hook runs again once the session is open.
         for (auto& [id, record] : m_Services->playerIdentifiers)
             if (record)
-                record->sessionHookDone = id != 4;
+                record->sessionHookDone = id != kPlatformAccountProviderId;
     }
     if (TournamentManager* tournaments = TournamentManager::GetInstance())
         tournaments->ScheduleAssignedLidRequest();

@@ -784,7 +784,6 @@ void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playe
 
 void Nimbrel_Helper::ApplyAppleSignIn(const nlohmann::json& playerData)
 {
-    constexpr int32_t kPlatformAccount = 4;
     const auto found = playerData.find("appleSignIn");
     const bool linked =
         found != playerData.end() && found->is_string() && !found->get_ref<const std::string&>().empty();
@@ -792,7 +791,7 @@ void Nimbrel_Helper::ApplyAppleSignIn(const nlohmann::json& playerData)
         LogPlayerDataSkip("\"appleSignIn\"", "a string", *found);
     if (!m_Services)
         return;
-    const auto record = m_Services->playerIdentifiers.find(kPlatformAccount);
+    const auto record = m_Services->playerIdentifiers.find(kPlatformAccountProviderId);
     if (record == m_Services->playerIdentifiers.end() || !record->second)
         return;
     if (linked && record->second->setId)

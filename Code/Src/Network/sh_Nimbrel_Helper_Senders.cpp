@@ -38,8 +38,6 @@ namespace Skyhaul
 namespace
 {
 constexpr int kSupportPageKind = 79;
-constexpr const char* kSendersOffersBlob = "Offers_Available";
-constexpr const char* kSendersOffersMember = "offers_available";
 // Set by the session's update when the service made the offer available; 2 once it was reported.
 constexpr int32_t kOfferAvailable = 1;
 constexpr int32_t kOfferReported = 2;
@@ -94,6 +92,20 @@ bool Nimbrel_Helper::SendBy(const char* name, const nlohmann::json* payload, Sen
     return true;
 }
 
+void Nimbrel_Helper::SendRecorded(const char* operation, const char* name, const nlohmann::json& payload,
+                                  SendWay way)
+{
+    RecordBridgeSender(operation, name, payload);
+    SendBy(name, &payload, way);
+}
+
+void Nimbrel_Helper::SendRecorded(const char* operation, const char* name, const nlohmann::json& payload,
+                                  SendWay way, bool now)
+{
+    RecordBridgeSender(operation, name, payload, now);
+    SendBy(name, &payload, way, now);
+}
+
 // Levels.
 
 void Nimbrel_Helper::SendLevelStart(int32_t location, int32_t level, int32_t code)
@@ -105,8 +117,7 @@ void Nimbrel_Helper::SendLevelStart(int32_t location, int32_t level, int32_t cod
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
     if (const ChallengeInfo* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr)
         payload["challengelid"] = challenge->GetName();
-    RecordBridgeSender("Nimbrel_Helper::SendLevelStart", "lvl-start", payload);
-    SendBy("lvl-start", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendLevelStart", "lvl-start", payload, SendWay::Now);
 }
 
 void Nimbrel_Helper::SendLevelResult(const nlohmann::json& report, bool ended)
@@ -127,42 +138,36 @@ void Nimbrel_Helper::SendLevelEnd(const nlohmann::json& report, bool tournament,
 
 void Nimbrel_Helper::SendTournamentLevelStart(const nlohmann::json& report)
 {
-    RecordBridgeSender("Nimbrel_Helper::SendTournamentLevelStart", "tn-lvl-start", report);
-    SendBy("tn-lvl-start", &report, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendTournamentLevelStart", "tn-lvl-start", report, SendWay::Now);
 }
 
 void Nimbrel_Helper::SendTournamentUpdate(const nlohmann::json& report)
 {
-    RecordBridgeSender("Nimbrel_Helper::SendTournamentUpdate", "tn-u", report);
-    SendBy("tn-u", &report, SendWay::Queued);
+    SendRecorded("Nimbrel_Helper::SendTournamentUpdate", "tn-u", report, SendWay::Queued);
 }
 
 void Nimbrel_Helper::SendLevelDoubleCoins()
 {
     const nlohmann::json payload = nlohmann::json::object();
-    RecordBridgeSender("Nimbrel_Helper::SendLevelDoubleCoins", "level-double-coins", payload);
-    SendBy("level-double-coins", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendLevelDoubleCoins", "level-double-coins", payload, SendWay::Now);
 }
 
 void Nimbrel_Helper::ClaimLocationReward(int32_t location, int32_t rewardId)
 {
     const nlohmann::json payload = {{"loc", location}, {"rid", rewardId}};
-    RecordBridgeSender("Nimbrel_Helper::ClaimLocationReward", "cla-loc-rew", payload);
-    SendBy("cla-loc-rew", &payload, SendWay::Deferred);
+    SendRecorded("Nimbrel_Helper::ClaimLocationReward", "cla-loc-rew", payload, SendWay::Deferred);
 }
 
 void Nimbrel_Helper::ClaimLevelReward(int32_t location, int32_t rewardNumber)
 {
     const nlohmann::json payload = {{"loc", location}, {"nr", rewardNumber}};
-    RecordBridgeSender("Nimbrel_Helper::ClaimLevelReward", "claim-lr", payload);
-    SendBy("claim-lr", &payload, SendWay::Queued);
+    SendRecorded("Nimbrel_Helper::ClaimLevelReward", "claim-lr", payload, SendWay::Queued);
 }
 
 void Nimbrel_Helper::ExtractOil(int32_t rigId)
 {
     const nlohmann::json payload = {{"pid", rigId}};
-    RecordBridgeSender("Nimbrel_Helper::ExtractOil", "ex-oil", payload);
-    SendBy("ex-oil", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::ExtractOil", "ex-oil", payload, SendWay::Now);
 }
 
 // Tournaments. Their replies reach the keyed listeners once those exist; until then each callback is
@@ -197,8 +202,7 @@ bool Nimbrel_Helper::IsDailyTournamentRegistrationPending() const
 void Nimbrel_Helper::SendDailyTournamentAfter(const std::string& lid)
 {
     const nlohmann::json payload = {{"lid", lid}};
-    RecordBridgeSender("Nimbrel_Helper::SendDailyTournamentAfter", "dtn-af", payload);
-    SendBy("dtn-af", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendDailyTournamentAfter", "dtn-af", payload, SendWay::Now);
 }
 
 void Nimbrel_Helper::GetAssignedLeaderboardId(ReplyCallback callback, bool now)
@@ -214,8 +218,8 @@ void Nimbrel_Helper::GetAssignedLeaderboardId(ReplyCallback callback, bool now)
 void Nimbrel_Helper::ClaimInvitedFriendReward(int32_t friendIndex)
 {
     const nlohmann::json payload = {{"findex", friendIndex}};
-    RecordBridgeSender("Nimbrel_Helper::ClaimInvitedFriendReward", "claim-invited-friend-reward", payload);
-    SendBy("claim-invited-friend-reward", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::ClaimInvitedFriendReward", "claim-invited-friend-reward", payload,
+                 SendWay::Now);
 }
 
 void Nimbrel_Helper::GetFriends(ReplyCallback callback)
@@ -230,21 +234,18 @@ void Nimbrel_Helper::GetFriends(ReplyCallback callback)
 void Nimbrel_Helper::BuyLocation(int32_t location, bool withGems)
 {
     const nlohmann::json payload = {{"loc", location}, {"gems", withGems}};
-    RecordBridgeSender("Nimbrel_Helper::BuyLocation", "buy-loc", payload);
-    SendBy("buy-loc", &payload, SendWay::Queued);
+    SendRecorded("Nimbrel_Helper::BuyLocation", "buy-loc", payload, SendWay::Queued);
 }
 
 void Nimbrel_Helper::BuyUpgrade(int32_t location, int32_t upgradeId, int32_t coins, int32_t gems, bool now)
 {
     const nlohmann::json payload = {{"id", upgradeId}, {"loc", location}, {"cgems", gems}, {"ccoins", coins}};
-    RecordBridgeSender("Nimbrel_Helper::BuyUpgrade", "buy-upgrd", payload, now);
-    SendBy("buy-upgrd", &payload, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::BuyUpgrade", "buy-upgrd", payload, SendWay::WithNow, now);
 }
 
 void Nimbrel_Helper::UpdateUpgradeState(const nlohmann::json& payload)
 {
-    RecordBridgeSender("Nimbrel_Helper::UpdateUpgradeState", "updt-upgrd-st", payload);
-    SendBy("updt-upgrd-st", &payload, SendWay::Deferred);
+    SendRecorded("Nimbrel_Helper::UpdateUpgradeState", "updt-upgrd-st", payload, SendWay::Deferred);
 }
 
 void Nimbrel_Helper::BuySeat(int32_t location, const std::string& seatId, int32_t utility, int32_t coins,
@@ -252,15 +253,13 @@ void Nimbrel_Helper::BuySeat(int32_t location, const std::string& seatId, int32_
 {
     const nlohmann::json payload = {
         {"loc", location}, {"sid", seatId}, {"utl", utility}, {"ccoins", coins}, {"cgems", gems}};
-    RecordBridgeSender("Nimbrel_Helper::BuySeat", "buy-seat", payload);
-    SendBy("buy-seat", &payload, SendWay::Queued);
+    SendRecorded("Nimbrel_Helper::BuySeat", "buy-seat", payload, SendWay::Queued);
 }
 
 void Nimbrel_Helper::SendNewUpgradeCount(int32_t location, int32_t count)
 {
     const nlohmann::json payload = {{"loc", location}, {"cnt", count}};
-    RecordBridgeSender("Nimbrel_Helper::SendNewUpgradeCount", "new-upgrd", payload);
-    SendBy("new-upgrd", &payload, SendWay::Queued);
+    SendRecorded("Nimbrel_Helper::SendNewUpgradeCount", "new-upgrd", payload, SendWay::Queued);
 }
 
 void Nimbrel_Helper::SendUnlockUpgrade(int32_t location, int32_t upgradeId, bool now, bool fromVideoAd,
@@ -268,22 +267,19 @@ void Nimbrel_Helper::SendUnlockUpgrade(int32_t location, int32_t upgradeId, bool
 {
     const nlohmann::json payload = {{"id", upgradeId}, {"loc", location}, {"ad", fromVideoAd},
                                     {"ccoins", coins}, {"cgems", gems},   {"offerid", offerId}};
-    RecordBridgeSender("Nimbrel_Helper::SendUnlockUpgrade", "unlock-upgrd", payload, now);
-    SendBy("unlock-upgrd", &payload, SendWay::Deferred, now);
+    SendRecorded("Nimbrel_Helper::SendUnlockUpgrade", "unlock-upgrd", payload, SendWay::Deferred, now);
 }
 
 void Nimbrel_Helper::SouvenirConsume(int32_t location, int32_t souvenir, bool now)
 {
     const nlohmann::json payload = {{"id", souvenir}, {"loc", location}};
-    RecordBridgeSender("Nimbrel_Helper::SouvenirConsume", "souvenir-consume", payload, now);
-    SendBy("souvenir-consume", &payload, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::SouvenirConsume", "souvenir-consume", payload, SendWay::WithNow, now);
 }
 
 void Nimbrel_Helper::SouvenirRefill(int32_t location, int32_t souvenir, bool now)
 {
     const nlohmann::json payload = {{"id", souvenir}, {"loc", location}};
-    RecordBridgeSender("Nimbrel_Helper::SouvenirRefill", "souvenir-refill", payload, now);
-    SendBy("souvenir-refill", &payload, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::SouvenirRefill", "souvenir-refill", payload, SendWay::WithNow, now);
 }
 
 // Achievements, tasks and tutorials.
@@ -291,8 +287,7 @@ void Nimbrel_Helper::SouvenirRefill(int32_t location, int32_t souvenir, bool now
 void Nimbrel_Helper::ClaimAchievement(const std::string& id)
 {
     const nlohmann::json payload = {{"id", id}};
-    RecordBridgeSender("Nimbrel_Helper::ClaimAchievement", "claim-achv", payload);
-    SendBy("claim-achv", &payload, SendWay::Queued);
+    SendRecorded("Nimbrel_Helper::ClaimAchievement", "claim-achv", payload, SendWay::Queued);
 }
 
 void Nimbrel_Helper::UpdateAchievement(int32_t id, int32_t progress)
@@ -349,8 +344,7 @@ void Nimbrel_Helper::ClaimTask(const std::string& task, int32_t location)
 void Nimbrel_Helper::CompleteTutorial(int32_t id)
 {
     const nlohmann::json payload = {{"id", id}};
-    RecordBridgeSender("Nimbrel_Helper::CompleteTutorial", "compl-tutorial", payload);
-    SendBy("compl-tutorial", &payload, SendWay::Queued);
+    SendRecorded("Nimbrel_Helper::CompleteTutorial", "compl-tutorial", payload, SendWay::Queued);
 }
 
 // Ads and offers.
@@ -376,36 +370,32 @@ void Nimbrel_Helper::SendVideoAdClose(const char* category)
     if (!category)
         return;
     const nlohmann::json payload = {{"videoCategory", category}};
-    RecordBridgeSender("Nimbrel_Helper::SendVideoAdClose", "video-ad-close", payload);
-    SendBy("video-ad-close", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendVideoAdClose", "video-ad-close", payload, SendWay::Now);
 }
 
 void Nimbrel_Helper::SendVideoAdRewardClient()
 {
     const nlohmann::json payload = nlohmann::json::object();
-    RecordBridgeSender("Nimbrel_Helper::SendVideoAdRewardClient", "on-video-ad-reward-client", payload);
-    SendBy("on-video-ad-reward-client", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendVideoAdRewardClient", "on-video-ad-reward-client", payload,
+                 SendWay::Now);
 }
 
 void Nimbrel_Helper::SendOfferComplete(int32_t offerId)
 {
     const nlohmann::json payload = {{"id", offerId}};
-    RecordBridgeSender("Nimbrel_Helper::SendOfferComplete", "offer-complete", payload);
-    SendBy("offer-complete", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendOfferComplete", "offer-complete", payload, SendWay::Now);
 }
 
 void Nimbrel_Helper::SendOfferCompleteDay(int32_t offerId, int32_t day)
 {
     const nlohmann::json payload = {{"id", offerId}, {"day", day}};
-    RecordBridgeSender("Nimbrel_Helper::SendOfferCompleteDay", "offer-complete", payload);
-    SendBy("offer-complete", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendOfferCompleteDay", "offer-complete", payload, SendWay::Now);
 }
 
 void Nimbrel_Helper::SendOfferProgress(int32_t offerId, int32_t progress)
 {
     const nlohmann::json payload = {{"id", offerId}, {"prg", progress}};
-    RecordBridgeSender("Nimbrel_Helper::SendOfferProgress", "offer-progress", payload);
-    SendBy("offer-progress", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendOfferProgress", "offer-progress", payload, SendWay::Now);
 }
 
 void Nimbrel_Helper::CompleteOfferWithCallback(int32_t offerId, ReplyCallback onSuccess,
@@ -455,14 +445,14 @@ void Nimbrel_Helper::OnOfferShown(int32_t offerId, const std::string& sku, bool 
     StandInLog::Record(StandInCall("Nimbrel_Helper::OnOfferShown", offerId, sku, shown));
     if (!shown)
         return;
-    const nlohmann::json* stored = DataIniter::FindBlobValue(kSendersOffersMember, kSendersOffersBlob);
+    const nlohmann::json* stored = DataIniter::FindBlobValue(kOffersAvailableMember, kOffersAvailableBlob);
     nlohmann::json offers = stored && stored->is_object() ? *stored : nlohmann::json::object();
     const std::string key = std::to_string(offerId);
     const auto member = offers.find(key);
     if (member == offers.end() || *member != kOfferAvailable)
         return;
     *member = kOfferReported;
-    DataIniter::SetBlobValue(kSendersOffersMember, kSendersOffersBlob, offers);
+    DataIniter::SetBlobValue(kOffersAvailableMember, kOffersAvailableBlob, offers);
     const std::string plainSku = WithoutUnderscores(sku);
     EventHelper::SendExternalEvent("IAP", key.c_str(), "", plainSku.c_str(), "INIT", 0);
     if (adsystem::Events* ads = EventHelper::GetAdEvents())
@@ -486,8 +476,7 @@ void Nimbrel_Helper::SendDailyQuestDay(bool now, bool todays, bool generate, boo
 {
     const nlohmann::json payload = {
         {"generate", generate}, {"tomorrow", tomorrow}, {"todays", todays}, {"dayStamp", BridgeDayStamp()}};
-    RecordBridgeSender("Nimbrel_Helper::SendDailyQuestDay", "daily-quest", payload, now);
-    SendBy("daily-quest", &payload, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::SendDailyQuestDay", "daily-quest", payload, SendWay::WithNow, now);
 }
 
 void Nimbrel_Helper::SendDailyQuestProgress(bool now, bool todays, int32_t action, const std::string& key,
@@ -499,16 +488,14 @@ void Nimbrel_Helper::SendDailyQuestProgress(bool now, bool todays, int32_t actio
                                     {"todays", todays},
                                     {"action", action},
                                     {"events", nlohmann::json::array({event})}};
-    RecordBridgeSender("Nimbrel_Helper::SendDailyQuestProgress", "daily-quest", payload, now);
-    SendBy("daily-quest", &payload, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::SendDailyQuestProgress", "daily-quest", payload, SendWay::WithNow, now);
 }
 
 void Nimbrel_Helper::SendDailyQuestEvents(bool now, bool todays, const nlohmann::json& events)
 {
     const nlohmann::json payload = {
         {"dayStamp", BridgeDayStamp()}, {"todays", todays}, {"action", 0}, {"events", events}};
-    RecordBridgeSender("Nimbrel_Helper::SendDailyQuestEvents", "daily-quest", payload, now);
-    SendBy("daily-quest", &payload, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::SendDailyQuestEvents", "daily-quest", payload, SendWay::WithNow, now);
 }
 
 void Nimbrel_Helper::SendDailyQuestCollect(const std::string& tier, const std::string& eventId,
@@ -519,8 +506,7 @@ void Nimbrel_Helper::SendDailyQuestCollect(const std::string& tier, const std::s
                               {"collectedTier", tier}, {"collectEventID", eventId}};
     if (oldDayStamp != 0)
         payload["oldDayStamp"] = oldDayStamp;
-    RecordBridgeSender("Nimbrel_Helper::SendDailyQuestCollect", "daily-quest", payload, now);
-    SendBy("daily-quest", &payload, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::SendDailyQuestCollect", "daily-quest", payload, SendWay::WithNow, now);
 }
 
 // The rest.
@@ -544,8 +530,8 @@ void Nimbrel_Helper::UpdatePrivacyConsent(const std::string& gdprConsent, const 
     const nlohmann::json payload = {{"GDPRSConsentStatus", gdprConsent},
                                     {"GoogleAdsConfiguration", adsConfiguration},
                                     {"ATTAuthorizationStatus", trackingStatus}};
-    RecordBridgeSender("Nimbrel_Helper::UpdatePrivacyConsent", "update-privacy-consent", payload, now);
-    SendBy("update-privacy-consent", &payload, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::UpdatePrivacyConsent", "update-privacy-consent", payload, SendWay::WithNow,
+                 now);
 }
 
 void Nimbrel_Helper::SendAppleName(const std::string& fullName)
@@ -553,21 +539,18 @@ void Nimbrel_Helper::SendAppleName(const std::string& fullName)
     if (fullName.empty())
         return;
     const nlohmann::json payload = {{"fullName", fullName}};
-    RecordBridgeSender("Nimbrel_Helper::SendAppleName", "apple-sign-in", payload);
-    SendBy("apple-sign-in", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::SendAppleName", "apple-sign-in", payload, SendWay::Now);
 }
 
 void Nimbrel_Helper::UpdateFirebaseTags(const nlohmann::json& tags, bool now)
 {
-    RecordBridgeSender("Nimbrel_Helper::UpdateFirebaseTags", "firebasetags-update", tags, now);
-    SendBy("firebasetags-update", &tags, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::UpdateFirebaseTags", "firebasetags-update", tags, SendWay::WithNow, now);
 }
 
 void Nimbrel_Helper::UpdateCounter(const std::string& name, int32_t value)
 {
     const nlohmann::json payload = {{"cn", name}, {"val", value}};
-    RecordBridgeSender("Nimbrel_Helper::UpdateCounter", "upd-con", payload);
-    SendBy("upd-con", &payload, SendWay::Queued);
+    SendRecorded("Nimbrel_Helper::UpdateCounter", "upd-con", payload, SendWay::Queued);
 }
 
 void Nimbrel_Helper::ClaimGemsForSmiles()
@@ -585,30 +568,26 @@ void Nimbrel_Helper::UpdateInApps(bool now)
 
 void Nimbrel_Helper::UpdatePlayerProfile(const nlohmann::json& payload, bool now)
 {
-    RecordBridgeSender("Nimbrel_Helper::UpdatePlayerProfile", "upd-player-profile", payload, now);
-    SendBy("upd-player-profile", &payload, SendWay::WithNow, now);
+    SendRecorded("Nimbrel_Helper::UpdatePlayerProfile", "upd-player-profile", payload, SendWay::WithNow, now);
 }
 
 void Nimbrel_Helper::DebugPurchase(const std::string& platform, int32_t action)
 {
     const nlohmann::json payload = {{"platform", platform}, {"action", action}};
-    RecordBridgeSender("Nimbrel_Helper::DebugPurchase", "debug-purchase", payload);
-    SendBy("debug-purchase", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::DebugPurchase", "debug-purchase", payload, SendWay::Now);
 }
 
 void Nimbrel_Helper::ActivateDeepLink(const std::string& link, DeepLinkCallback callback)
 {
     const nlohmann::json payload = {{"data", link}};
-    RecordBridgeSender("Nimbrel_Helper::ActivateDeepLink", "deeplink-activate", payload);
-    SendBy("deeplink-activate", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::ActivateDeepLink", "deeplink-activate", payload, SendWay::Now);
     m_DeepLinkListener = std::move(callback);
 }
 
 void Nimbrel_Helper::ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess, UnlimitedFuelCallback onFailure)
 {
     const nlohmann::json payload = nlohmann::json::object();
-    RecordBridgeSender("Nimbrel_Helper::ActivateUnlimitedFuel", "activate-unlimited-fuel", payload);
-    SendBy("activate-unlimited-fuel", &payload, SendWay::Now);
+    SendRecorded("Nimbrel_Helper::ActivateUnlimitedFuel", "activate-unlimited-fuel", payload, SendWay::Now);
     m_UnlimitedFuelSuccess = std::move(onSuccess);
     m_UnlimitedFuelFailure = std::move(onFailure);
 }

@@ -49,11 +49,7 @@ using Nimbrel::Context::SessionState;
 
 constexpr uint64_t kBridgeReopenDelayMs = 5000;
 constexpr int32_t kInternalErrorCode = 10;
-constexpr int32_t kAccountProviderId = 8;
-constexpr int32_t kPlatformAccountProviderId = 4;
 constexpr const char* kAnyPlayer = "any";
-constexpr const char* kOffersBlob = "Offers_Available";
-constexpr const char* kOffersMember = "offers_available";
 constexpr int32_t kLoginRestore = 1;
 constexpr int32_t kProgressRestore = 2;
 constexpr const char* kLinkingCompletePhrase = "LINKING_COMPLETE_BODY2";
@@ -310,7 +306,7 @@ void Nimbrel_Helper::MarkSeenOffers()
     const std::string player = session ? session->GetPlayerId(false) : std::string();
     if (player.empty() || !NimbrelHelperState::Get().playerDataReady || seen.empty())
         return;
-    const nlohmann::json* stored = DataIniter::FindBlobValue(kOffersMember, kOffersBlob);
+    const nlohmann::json* stored = DataIniter::FindBlobValue(kOffersAvailableMember, kOffersAvailableBlob);
     nlohmann::json offers = stored && stored->is_object() ? *stored : nlohmann::json::object();
     bool changed = false;
     for (auto it = seen.begin(); it != seen.end();) {
@@ -326,7 +322,7 @@ void Nimbrel_Helper::MarkSeenOffers()
         it = seen.erase(it);
     }
     if (changed)
-        DataIniter::SetBlobValue(kOffersMember, kOffersBlob, offers);
+        DataIniter::SetBlobValue(kOffersAvailableMember, kOffersAvailableBlob, offers);
 }
 
 void Nimbrel_Helper::PauseServices()

@@ -149,9 +149,7 @@ constexpr int32_t kDevelopmentType = 0;
 constexpr int32_t kMainType = 1;
 
 // Provider ids in the order the registry is filled; only the platform account has a session hook.
-constexpr int32_t kAccountProvider = 8;
-constexpr int32_t kPlatformAccountProvider = 4;
-constexpr int32_t kProviderOrder[] = {kAccountProvider, 2, 3, kPlatformAccountProvider};
+constexpr int32_t kProviderOrder[] = {kAccountProviderId, 2, 3, kPlatformAccountProviderId};
 
 constexpr int32_t kStartModeOnline = 2;
 constexpr int32_t kStartModeOffline = 1;
@@ -323,7 +321,7 @@ void Nimbrel_Helper::InitPlayerIdentifiers()
     for (const int32_t id : kProviderOrder) {
         auto record = std::make_unique<PlayerIdentifier>();
         record->providerId = id;
-        record->wantsSessionHook = id == kPlatformAccountProvider;
+        record->wantsSessionHook = id == kPlatformAccountProviderId;
         record->isLoggedIn = [] { return false; };
         record->login = [] {};
         record->logout = [] {};

@@ -1,6 +1,7 @@
 // The game-services bridge's stand-in.
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Network/sh_AddGeneratedFuelListener.h"
+#include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Network/sh_Nimbrel_Helper_Services.h"
 #include "Src/Utilities/sh_Decimal.h"
 
@@ -154,7 +155,9 @@ bool ReadAnswerGameConfig(const nlohmann::json& root, const std::string& name, c
 }
 }
 
-Nimbrel_Helper::Nimbrel_Helper() : m_GeneratedFuel(std::make_unique<AddGeneratedFuelListener>())
+Nimbrel_Helper::Nimbrel_Helper()
+    : m_KeyedListeners(std::make_unique<KeyedRequestListeners>(*this)),
+      m_GeneratedFuel(std::make_unique<AddGeneratedFuelListener>())
 {
     StandInLog::Record("Nimbrel_Helper::Nimbrel_Helper()");
 }
@@ -319,28 +322,6 @@ void Nimbrel_Helper::OnResume()
     StandInLog::Record("Nimbrel_Helper::OnResume()");
     if (m_Services)
         ResumeServices();
-}
-
-bool Nimbrel_Helper::DeliverDeepLinkReply(const nlohmann::json& reply)
-{
-    if (!m_DeepLinkListener)
-        return false;
-    // A copy: the callback may send the next link, which replaces the kept one.
-    const DeepLinkCallback listener = m_DeepLinkListener;
-    listener(reply);
-    return true;
-}
-
-bool Nimbrel_Helper::DeliverLeaderboardAnswer(const nlohmann::json& answer)
-{
-    if (m_LeaderboardCallbacks.empty())
-        return false;
-    // Taken out first: the callback may ask for the next leaderboard.
-    const LeaderboardCallback callback = std::move(m_LeaderboardCallbacks.front());
-    m_LeaderboardCallbacks.erase(m_LeaderboardCallbacks.begin());
-    if (callback)
-        callback(answer);
-    return true;
 }
 
 // One clock answers both forms.

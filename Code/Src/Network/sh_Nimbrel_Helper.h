@@ -51,6 +51,7 @@ namespace Skyhaul
 class AddGeneratedFuelListener;
 class BaseCommand;
 class GameData;
+struct KeyedRequestListeners;
 
 // Where the bridge finds the game services: the program's settings. A server whose host is not a
 // loopback address is always reached over TLS.
@@ -245,21 +246,16 @@ public:
     void UpdateFirebaseTags(const nlohmann::json& tags, bool now);
     // The player counter, "upd-con" {"cn", "val"}, queued.
     void UpdateCounter(const std::string& name, int32_t value);
-    // "deeplink-activate" with {"data": link} now; the callback is kept under the listener name
-    // "DeepLink", replacing the one kept before, and the reply goes to it.
+    // "deeplink-activate" with {"data": link} now; the callback waits under "DeepLink" for the reply
+    // (a null reply for a failure without its key). While one waits, a second callback is dropped.
     using DeepLinkCallback = std::function<void(const nlohmann::json& reply)>;
     void ActivateDeepLink(const std::string& link, DeepLinkCallback callback);
-    // Hands a "deeplink-activate" reply to the kept callback, as the service's answer would; false when
-    // none is kept. For tests.
-    bool DeliverDeepLinkReply(const nlohmann::json& reply);
-    // "get-lboard" for the leaderboard now; the callback is kept for its answer, one per request.
+    // "get-lboard" for the leaderboard id now; the callback waits under the id for its answer, and a
+    // second one under a waiting id is dropped.
     using LeaderboardCallback = std::function<void(const nlohmann::json& answer)>;
     void GetLeaderboard(const std::string& leaderboard, LeaderboardCallback callback);
-    // Drops every kept leaderboard callback, for callers that go before their answer comes.
+    // Drops every waiting leaderboard callback, for callers that go before their answer comes.
     void ClearLeaderboardListeners();
-    // Hands an answer to the oldest kept leaderboard callback, which is then dropped, as the service's
-    // answer would; false when none is kept. For tests.
-    bool DeliverLeaderboardAnswer(const nlohmann::json& answer);
 
     // Server time in whole seconds, the millisecond answer cut down; 0 until set.
     uint32_t GetServerTime() const;
@@ -420,20 +416,23 @@ public:
     // "ex-oil" {"pid"} now.
     void ExtractOil(int32_t rigId);
 
-    // Tournaments: the tournament senders use their command whether or not a client runs. The reply
-    // callbacks are kept one per key until the keyed listeners take the replies over.
+    // Tournaments: the tournament senders use their command whether or not a client runs. A sender
+    // with a callback registers it in its keyed listener after sending, also without a client, where
+    // tests hand the listeners their replies.
     using ReplyCallback = std::function<void(const nlohmann::json& reply)>;
-    // "tn-gd" {"lid"} with now; the callback kept under the lid.
+    KeyedRequestListeners& GetKeyedListeners() { return *m_KeyedListeners; }
+    // "tn-gd" {"lid"} with now; the callback waits under the lid.
     void GetTournamentData(const std::string& lid, ReplyCallback callback, bool now);
-    // "dtn-r" {"lid"} now; nothing, the callback dropped, while a registration waits for its reply.
+    // "dtn-r" {"lid"} now, the callback waiting under the lid; nothing, the callback dropped, while a
+    // registration waits for its reply.
     void RegisterDailyTournament(const std::string& lid, ReplyCallback callback);
-    bool IsDailyTournamentRegistrationPending() const;
     // "dtn-af" {"lid"} now.
     void SendDailyTournamentAfter(const std::string& lid);
-    // "get-a-lid" with now; one callback.
+    // "get-a-lid" with now; one callback, replacing the one waiting.
     void GetAssignedLeaderboardId(ReplyCallback callback, bool now);
 
-    // Friends: "claim-invited-friend-reward" {"findex"} now; "get-friends" now, one callback.
+    // Friends: "claim-invited-friend-reward" {"findex"} now; "get-friends" now, one callback, replacing
+    // the one waiting.
     void ClaimInvitedFriendReward(int32_t friendIndex);
     void GetFriends(ReplyCallback callback);
 
@@ -475,7 +474,8 @@ public:
 
     // Ads and offers.
     // "claim-video-ad-reward" {"VideoAdTimeStamp", "VideoAdIndex", "OfferID", "LocationID",
-    // "SouvenirID"} now; the callbacks kept under "claim-video-ad".
+    // "SouvenirID"} now; the callbacks wait together under "claim-video-ad", and the success or the
+    // failure one hears the answer.
     void ClaimVideoAdReward(int64_t timeStamp, int32_t videoIndex, int32_t location, int32_t souvenir,
                             int32_t offerId, ReplyCallback onSuccess, ReplyCallback onFailure);
     // "video-ad-close" {"videoCategory"} now; nothing for a null category.
@@ -486,18 +486,16 @@ public:
     void SendOfferComplete(int32_t offerId);
     void SendOfferCompleteDay(int32_t offerId, int32_t day);
     void SendOfferProgress(int32_t offerId, int32_t progress);
-    // "offer-complete" {"id"} now; the callbacks kept under "offer-complete".
+    // "offer-complete" {"id"} now; the callbacks wait together under "offer-complete", and the success
+    // or the failure one hears the answer (null for a failure that carries no key).
     void CompleteOfferWithCallback(int32_t offerId, ReplyCallback onSuccess, ReplyCallback onFailure);
     // The purchase wait indicator, then "purchase-offer" {"sku-id", "offer-id"} with now; the callback
-    // is kept for the answer, replacing the one kept before, and gets (listener key, success, reply
-    // data) once.
+    // waits under "purchase-offer" and gets (listener key, success, reply data) once. While one waits,
+    // a second callback is dropped and never called.
     using PurchaseOfferCallback =
         std::function<void(const std::string& listenerKey, bool success, const nlohmann::json& data)>;
     void PurchaseOffer(const std::string& skuId, int32_t offerId, bool now, const std::string& listenerKey,
                        PurchaseOfferCallback callback);
-    // Hands the answer of "purchase-offer" to the kept callback, which is then dropped, as the service's
-    // answer would; false when none is kept. For tests.
-    bool DeliverPurchaseOfferAnswer(bool success, const nlohmann::json& data);
     // "get-ended-offers" with now.
     void GetEndedOffers(bool now);
     // The first showing of an offer that the service made available is reported once.
@@ -551,6 +549,7 @@ private:
     void SetPoorInternetVisible(bool visible);
     void MakeCommands();
     void RegisterListeners();
+    void RegisterKeyedListeners();
     void DestroyServices();
 
     // The client and what the bridge owns of it; null without a client.
@@ -564,17 +563,11 @@ private:
     void ReportPushStatus();
     // Only in answers-file mode.
     std::unique_ptr<Answers> m_Answers;
-    DeepLinkCallback m_DeepLinkListener;
+    std::unique_ptr<KeyedRequestListeners> m_KeyedListeners;
     std::unique_ptr<AddGeneratedFuelListener> m_GeneratedFuel;
     UnlimitedFuelCallback m_UnlimitedFuelSuccess;
     UnlimitedFuelCallback m_UnlimitedFuelFailure;
-    std::vector<LeaderboardCallback> m_LeaderboardCallbacks;
-    PurchaseOfferCallback m_PurchaseOfferCallback;
-    std::string m_PurchaseOfferListenerKey;
     std::string m_PendingNotificationAction;
-    // The reply callbacks of the senders whose keyed listeners come later: one per key.
-    std::map<std::string, ReplyCallback> m_ReplyCallbacks;
-    bool m_DailyTournamentRegistrationPending = false;
 
     // Looks the command up and sends the payload (null: none) as the way says; false without it.
     enum class SendWay

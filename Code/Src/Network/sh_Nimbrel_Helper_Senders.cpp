@@ -15,6 +15,7 @@
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_AchievementUpdateCommand.h"
+#include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Network/sh_NimbrelHelper_Blobs.h"
 #include "Src/Network/sh_TaskUpdateCommand.h"
 #include "Src/Platform/sh_PlatformUtils.h"
@@ -64,6 +65,22 @@ std::string WithoutUnderscores(std::string text)
 {
     text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
     return text;
+}
+
+// The caller's two callbacks as one keyed entry, after the entry's context if it has one: the listener
+// says which way the answer went. Null when neither is given, so that nothing waits for nobody.
+template <typename... Context>
+std::function<void(Context..., bool, const nlohmann::json&)>
+JoinedBridgeCallbacks(Nimbrel_Helper::ReplyCallback onSuccess, Nimbrel_Helper::ReplyCallback onFailure)
+{
+    if (!onSuccess && !onFailure)
+        return nullptr;
+    return [onSuccess = std::move(onSuccess),
+            onFailure = std::move(onFailure)](Context..., bool success, const nlohmann::json& result) {
+        const Nimbrel_Helper::ReplyCallback& callback = success ? onSuccess : onFailure;
+        if (callback)
+            callback(result);
+    };
 }
 }
 
@@ -170,33 +187,26 @@ void Nimbrel_Helper::ExtractOil(int32_t rigId)
     SendRecorded("Nimbrel_Helper::ExtractOil", "ex-oil", payload, SendWay::Now);
 }
 
-// Tournaments. Their replies reach the keyed listeners once those exist; until then each callback is
-// only kept under its key.
+// Tournaments. A callback is registered after the send, also without a client, where tests hand the
+// keyed listeners their replies.
 
 void Nimbrel_Helper::GetTournamentData(const std::string& lid, ReplyCallback callback, bool now)
 {
     const nlohmann::json payload = {{"lid", lid}};
     RecordBridgeSender("Nimbrel_Helper::GetTournamentData", "tn-gd", payload, now);
-    if (SendBy("tn-gd", &payload, SendWay::WithNow, now))
-        m_ReplyCallbacks.emplace("tn-gd:" + lid, std::move(callback));
+    SendBy("tn-gd", &payload, SendWay::WithNow, now);
+    m_KeyedListeners->tournamentData.Register(lid, std::move(callback));
 }
 
 void Nimbrel_Helper::RegisterDailyTournament(const std::string& lid, ReplyCallback callback)
 {
     const nlohmann::json payload = {{"lid", lid}};
     RecordBridgeSender("Nimbrel_Helper::RegisterDailyTournament", "dtn-r", payload);
-    if (m_DailyTournamentRegistrationPending)
+    RegisterDTCommandListener& registrations = m_KeyedListeners->dailyTournament;
+    if (registrations.HasPending())
         return;
-    if (!SendBy("dtn-r", &payload, SendWay::Now))
-        return;
-    // Cleared by the registration's reply, which the keyed listener will hand over.
-    m_DailyTournamentRegistrationPending = true;
-    m_ReplyCallbacks["dtn-r"] = std::move(callback);
-}
-
-bool Nimbrel_Helper::IsDailyTournamentRegistrationPending() const
-{
-    return m_DailyTournamentRegistrationPending;
+    SendBy("dtn-r", &payload, SendWay::Now);
+    registrations.Register(lid, std::move(callback));
 }
 
 void Nimbrel_Helper::SendDailyTournamentAfter(const std::string& lid)
@@ -209,8 +219,8 @@ void Nimbrel_Helper::GetAssignedLeaderboardId(ReplyCallback callback, bool now)
 {
     RecordBridgeSender("Nimbrel_Helper::GetAssignedLeaderboardId", "get-a-lid", nlohmann::json::object(),
                        now);
-    if (SendBy("get-a-lid", nullptr, SendWay::WithNow, now))
-        m_ReplyCallbacks["get-a-lid"] = std::move(callback);
+    SendBy("get-a-lid", nullptr, SendWay::WithNow, now);
+    m_KeyedListeners->assignedLid.SetCallback(std::move(callback));
 }
 
 // Friends.
@@ -225,8 +235,8 @@ void Nimbrel_Helper::ClaimInvitedFriendReward(int32_t friendIndex)
 void Nimbrel_Helper::GetFriends(ReplyCallback callback)
 {
     RecordBridgeSender("Nimbrel_Helper::GetFriends", "get-friends", nlohmann::json::object());
-    if (SendBy("get-friends", nullptr, SendWay::Now))
-        m_ReplyCallbacks["get-friends"] = std::move(callback);
+    SendBy("get-friends", nullptr, SendWay::Now);
+    m_KeyedListeners->friends.SetCallback(std::move(callback));
 }
 
 // Locations, upgrades, seats and souvenirs.
@@ -359,10 +369,10 @@ void Nimbrel_Helper::ClaimVideoAdReward(int64_t timeStamp, int32_t videoIndex, i
                                     {"LocationID", location},
                                     {"SouvenirID", souvenir}};
     RecordBridgeSender("Nimbrel_Helper::ClaimVideoAdReward", "claim-video-ad-reward", payload);
-    if (!SendBy("claim-video-ad-reward", &payload, SendWay::Now))
-        return;
-    m_ReplyCallbacks["claim-video-ad:success"] = std::move(onSuccess);
-    m_ReplyCallbacks["claim-video-ad:failure"] = std::move(onFailure);
+    SendBy("claim-video-ad-reward", &payload, SendWay::Now);
+    m_KeyedListeners->claimVideoAd.Register(
+        GetClaimVideoAdListiner::kKey,
+        {nullptr, JoinedBridgeCallbacks<void*>(std::move(onSuccess), std::move(onFailure))});
 }
 
 void Nimbrel_Helper::SendVideoAdClose(const char* category)
@@ -403,10 +413,9 @@ void Nimbrel_Helper::CompleteOfferWithCallback(int32_t offerId, ReplyCallback on
 {
     const nlohmann::json payload = {{"id", offerId}};
     RecordBridgeSender("Nimbrel_Helper::CompleteOfferWithCallback", "offer-complete", payload);
-    if (!SendBy("offer-complete", &payload, SendWay::Now))
-        return;
-    m_ReplyCallbacks["offer-complete:success"] = std::move(onSuccess);
-    m_ReplyCallbacks["offer-complete:failure"] = std::move(onFailure);
+    SendBy("offer-complete", &payload, SendWay::Now);
+    m_KeyedListeners->offerCompleted.Register(
+        GetOfferCompletedListiner::kKey, JoinedBridgeCallbacks<>(std::move(onSuccess), std::move(onFailure)));
 }
 
 void Nimbrel_Helper::PurchaseOffer(const std::string& skuId, int32_t offerId, bool now,
@@ -418,20 +427,8 @@ void Nimbrel_Helper::PurchaseOffer(const std::string& skuId, int32_t offerId, bo
         SetPurchaseWaitIndicator(true);
         SendBy("purchase-offer", &payload, SendWay::WithNow, now);
     }
-    m_PurchaseOfferCallback = std::move(callback);
-    m_PurchaseOfferListenerKey = listenerKey;
-}
-
-bool Nimbrel_Helper::DeliverPurchaseOfferAnswer(bool success, const nlohmann::json& data)
-{
-    if (!m_PurchaseOfferCallback)
-        return false;
-    // Moved out first: the callback may start the next purchase, which keeps a new one.
-    const PurchaseOfferCallback callback = std::move(m_PurchaseOfferCallback);
-    m_PurchaseOfferCallback = nullptr;
-    const std::string listenerKey = std::move(m_PurchaseOfferListenerKey);
-    callback(listenerKey, success, data);
-    return true;
+    m_KeyedListeners->offerPurchase.Register(GetOfferPurchaseListiner::kKey,
+                                             {listenerKey, std::move(callback)});
 }
 
 void Nimbrel_Helper::GetEndedOffers(bool now)
@@ -581,7 +578,7 @@ void Nimbrel_Helper::ActivateDeepLink(const std::string& link, DeepLinkCallback 
 {
     const nlohmann::json payload = {{"data", link}};
     SendRecorded("Nimbrel_Helper::ActivateDeepLink", "deeplink-activate", payload, SendWay::Now);
-    m_DeepLinkListener = std::move(callback);
+    m_KeyedListeners->deepLink.Register(GetDeepLinkCommandListener::kKey, std::move(callback));
 }
 
 void Nimbrel_Helper::ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess, UnlimitedFuelCallback onFailure)
@@ -597,13 +594,13 @@ void Nimbrel_Helper::GetLeaderboard(const std::string& leaderboard, LeaderboardC
     StandInLog::Record(StandInCall("Nimbrel_Helper::GetLeaderboard", "get-lboard", leaderboard));
     if (m_Services && m_Services->leaderboardCommand)
         m_Services->leaderboardCommand->Send(leaderboard, std::string(), true, false);
-    m_LeaderboardCallbacks.push_back(std::move(callback));
+    m_KeyedListeners->leaderboard.Register(leaderboard, std::move(callback));
 }
 
 void Nimbrel_Helper::ClearLeaderboardListeners()
 {
     StandInLog::Record("Nimbrel_Helper::ClearLeaderboardListeners()");
-    m_LeaderboardCallbacks.clear();
+    m_KeyedListeners->leaderboard.Clear();
 }
 
 bool Nimbrel_Helper::SendStorePurchase(const std::string& receipt)

@@ -26,6 +26,7 @@
 #include "Src/Network/sh_AchievementUpdateCommand.h"
 #include "Src/Network/sh_AddGeneratedFuelListener.h"
 #include "Src/Network/sh_BuyInAppCommandListener.h"
+#include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Network/sh_NimbrelHelper_Blobs.h"
 #include "Src/Network/sh_TaskUpdateCommand.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
@@ -178,7 +179,9 @@ Nimbrel_Helper::Services::Services() = default;
 Nimbrel_Helper::Services::~Services() = default;
 
 Nimbrel_Helper::Nimbrel_Helper(Nimbrel::Platform::IPlatform& platform, const ServicesConfig& config)
-    : m_Services(std::make_unique<Services>()), m_GeneratedFuel(std::make_unique<AddGeneratedFuelListener>())
+    : m_Services(std::make_unique<Services>()),
+      m_KeyedListeners(std::make_unique<KeyedRequestListeners>(*this)),
+      m_GeneratedFuel(std::make_unique<AddGeneratedFuelListener>())
 {
     StandInLog::Record("Nimbrel_Helper::Nimbrel_Helper(platform)");
     NimbrelHelperState::Get() = NimbrelHelperState::State();
@@ -310,6 +313,7 @@ void Nimbrel_Helper::RegisterListeners()
             OnAdConfigFailure(response, error);
         },
         kKept);
+    RegisterKeyedListeners();
 }
 
 // The providers' own operations come with the sign-in providers; until then they answer that nobody

@@ -14,6 +14,7 @@
 #include "Platform/AppDelegate.h"
 #include "Src/Content/ContentHelperRig.h"
 #include "Src/Event/sh_EventHelper.h"
+#include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -379,11 +380,14 @@ TEST_F(DeepLinkHandlerTest, TheBridgeSendsTheLinkAndHandsItsReplyBack)
     Skyhaul::Nimbrel_Helper bridge;
     Skyhaul::Nimbrel_Helper::SetInstance(&bridge);
     Skyhaul::Nimbrel_Helper::SetPlayerDataReady(true);
-    EXPECT_FALSE(bridge.DeliverDeepLinkReply(json::object()));
+    Skyhaul::GetDeepLinkCommandListener& replies = bridge.GetKeyedListeners().deepLink;
+    EXPECT_FALSE(replies.HasPending());
     m_Handler->AddLink(kFriendLink);
     StartScreenUp();
     StartScreenClosed();
-    EXPECT_TRUE(bridge.DeliverDeepLinkReply({{"LinkValid", false}}));
+    ASSERT_TRUE(replies.IsPending("DeepLink"));
+    replies.OnSuccess({{"lid", "DeepLink"}, {"LinkValid", false}});
+    EXPECT_FALSE(replies.HasPending());
     json none;
     Skyhaul::GameData::SetGameConfig(none);
     Skyhaul::Nimbrel_Helper::SetInstance(nullptr);

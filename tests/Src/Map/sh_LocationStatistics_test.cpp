@@ -19,6 +19,7 @@
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Src/GameDataRig.h"
 #include "Src/Map/sh_LevelRewardsButton.h"
+#include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
@@ -526,8 +527,10 @@ TEST_F(LocationStatisticsTest, OnlyThePlayersEntryOfTheShownTournamentIsShownAnd
     }
 
     StandInLog::Clear();
-    ASSERT_TRUE(
-        m_Bridge.DeliverLeaderboardAnswer({{"lid", "trn"}, {"members", {{kPlayer, entry}, {"p2", {}}}}}));
+    Skyhaul::GetLeaderboardCommandListener& answers = m_Bridge.GetKeyedListeners().leaderboard;
+    ASSERT_TRUE(answers.IsPending("trn"));
+    answers.OnSuccess({{"lid", "trn"}, {"members", {{kPlayer, entry}, {"p2", {}}}}});
+    EXPECT_FALSE(answers.HasPending());
     EXPECT_TRUE(CallsOf("LeaderboardSliderObject::").empty()) << "not before the next frame";
     EXPECT_EQ(CallsOf("TournamentPlayers::StorePlayer").size(), 1u);
     unit.Update(0.016f);
@@ -564,8 +567,9 @@ TEST_F(LocationStatisticsTest, GoingAwayDropsTheLeaderboardCallback)
 {
     RunTournament();
     MakeUnit();
+    EXPECT_TRUE(m_Bridge.GetKeyedListeners().leaderboard.IsPending("trn"));
     m_Unit.reset();
-    EXPECT_FALSE(m_Bridge.DeliverLeaderboardAnswer({{"lid", "trn"}, {"members", nlohmann::json::object()}}));
+    EXPECT_FALSE(m_Bridge.GetKeyedListeners().leaderboard.HasPending());
 }
 
 class LocationStatisticsData : public TestSupport::DialogDataRig

@@ -16,6 +16,7 @@
 #include "Sdk/Store/Store.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/GameDataRig.h"
+#include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/Saves/sh_DataIniter.h"
@@ -625,12 +626,14 @@ TEST_F(PiggyBankTest, ThePurchaseAsksTheServicesAndOnTheirSuccessTheStore)
     EXPECT_TRUE(Skyhaul::IsPurchaseIndicatorShown());
     EXPECT_TRUE(TestSupport::ReadJsonLines(m_StoreJournal).empty()) << "the store waits for the services";
 
-    ASSERT_TRUE(m_Bridge.DeliverPurchaseOfferAnswer(true, nlohmann::json::object()));
+    Skyhaul::GetOfferPurchaseListiner& answers = m_Bridge.GetKeyedListeners().offerPurchase;
+    ASSERT_TRUE(answers.HasPending());
+    answers.OnSuccess(nlohmann::json::object());
     const std::vector<nlohmann::json> payments = {
         nlohmann::json{{"call", "AddPayment"}, {"product", "piggy_t1"}}};
     EXPECT_EQ(TestSupport::ReadJsonLines(m_StoreJournal), payments);
     EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
-    EXPECT_FALSE(m_Bridge.DeliverPurchaseOfferAnswer(true, nlohmann::json::object())) << "answered once";
+    EXPECT_FALSE(answers.HasPending()) << "answered once";
     EXPECT_TRUE(popup.IsActive());
 }
 
@@ -665,7 +668,7 @@ TEST_F(PiggyBankTest, NoPurchaseStartsWithoutAKnownProductWhileAnotherRunsOrForA
         Popup()->InitBuy();
         EXPECT_FALSE(StandInLog::Contains("Nimbrel_Helper::PurchaseOffer("));
         EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
-        EXPECT_FALSE(m_Bridge.DeliverPurchaseOfferAnswer(true, nlohmann::json::object()));
+        EXPECT_FALSE(m_Bridge.GetKeyedListeners().offerPurchase.HasPending());
     }
 }
 
@@ -694,7 +697,9 @@ TEST_F(PiggyBankTest, AFailedPurchaseTakesTheServicesProgressWhenItIsAWholeNumbe
         ASSERT_FALSE(popup.GetControl("PurchaseButton")->IsEnabled());
         popup.InitBuy();
         TestSupport::LogCapture log;
-        ASSERT_TRUE(m_Bridge.DeliverPurchaseOfferAnswer(false, c.reply));
+        Skyhaul::GetOfferPurchaseListiner& answers = m_Bridge.GetKeyedListeners().offerPurchase;
+        ASSERT_TRUE(answers.HasPending());
+        answers.OnFail(c.reply, nullptr);
         EXPECT_EQ(ProgressCounter(), c.progress);
         EXPECT_EQ(popup.GetProgress(), c.progress);
         EXPECT_EQ(popup.GetControl("PurchaseButton")->IsEnabled(), c.progress >= 2) << "the view follows";

@@ -6,6 +6,7 @@
 #include "AdSystem/StandInCalls.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Network/sh_NimbrelHelper_Blobs.h"
 #include "Src/Network/sh_TaskUpdateCommand.h"
 #include "Src/Saves/sh_DataIniter.h"
@@ -333,19 +334,25 @@ TEST_F(BridgeSendersTest, DeferredSendersWaitForTheSession)
     EXPECT_EQ(Payloads("cla-loc-rew"), (std::vector<nlohmann::json>{{{"loc", 2}, {"rid", 3}}}));
 }
 
-// A second registration while the first waits for its answer sends nothing.
+// A second registration while the first waits for its answer sends nothing, and its callback is never
+// called; the answer reaches the first.
 TEST_F(BridgeSendersTest, ADailyTournamentRegistrationWaitsForTheFirstOne)
 {
     OpenSession();
-    EXPECT_FALSE(bridge->IsDailyTournamentRegistrationPending());
-    bridge->RegisterDailyTournament("d-1", nullptr);
-    EXPECT_TRUE(bridge->IsDailyTournamentRegistrationPending());
-    bridge->RegisterDailyTournament("d-2", nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !Payloads("dtn-r").empty(); }));
+    ASSERT_TRUE(peer.ScriptResult("dtn-r", R"({"lid": "d-1", "joined": true})", 1));
+    const Skyhaul::RegisterDTCommandListener& registrations = bridge->GetKeyedListeners().dailyTournament;
+    EXPECT_FALSE(registrations.HasPending());
+    std::vector<std::string> heard;
+    bridge->RegisterDailyTournament("d-1",
+                                    [&](const nlohmann::json& reply) { heard.push_back(reply.dump()); });
+    EXPECT_TRUE(registrations.HasPending());
+    bridge->RegisterDailyTournament("d-2", [&](const nlohmann::json&) { heard.push_back("second"); });
+    ASSERT_TRUE(PumpUntil([&] { return !registrations.HasPending(); }));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_FALSE(Session().Send(0)) << "nothing waits in the batch";
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(Payloads("dtn-r"), (std::vector<nlohmann::json>{{{"lid", "d-1"}}}));
+    EXPECT_EQ(heard, std::vector<std::string>{R"({"joined":true,"lid":"d-1"})"});
 }
 
 TEST_F(BridgeSendersTest, TwoTaskUpdatesOfflineMakeOneDeferredRequest)

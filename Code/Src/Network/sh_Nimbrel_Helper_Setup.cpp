@@ -310,6 +310,7 @@ void Nimbrel_Helper::RegisterListeners()
             OnAdConfigFailure(response, error);
         },
         kKept);
+    RegisterCommandListeners();
 }
 
 // The providers' own operations come with the sign-in providers; until then they answer that nobody

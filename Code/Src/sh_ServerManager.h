@@ -120,6 +120,7 @@ public:
     void SetOffer(int32_t id, const Offers::OfferData& data);
     void UpdateOffer(int32_t id, const Offers::OfferData& data);
     void DeleteOffer(int32_t id);
+    void AddPendingOffer(int32_t id, const Offers::OfferData& data);
     // Keeps a finished offer until the next complete player data.
     void StageOffer(int32_t id, const Offers::OfferData& data);
     void UnstageOffer(int32_t id);

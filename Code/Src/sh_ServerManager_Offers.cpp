@@ -117,6 +117,11 @@ void ServerManager::DeleteOffer(int32_t id)
     m_PendingOffers.erase(id);
 }
 
+void ServerManager::AddPendingOffer(int32_t id, const Offers::OfferData& data)
+{
+    m_PendingOffers[id] = data;
+}
+
 void ServerManager::StageOffer(int32_t id, const Offers::OfferData& data)
 {
     m_StagedOffers[id] = data;

@@ -346,17 +346,9 @@ void Nimbrel_Helper::AddGeneratedFuel(GeneratedFuelCallback callback)
         command->Send(true);
 }
 
-bool Nimbrel_Helper::DeliverUnlimitedFuelAnswer(bool success)
+GetUnlimitedFuelActivateListener& Nimbrel_Helper::GetUnlimitedFuelListener()
 {
-    // Moved out first: the callback may send the request again, which keeps new ones.
-    const UnlimitedFuelCallback callback =
-        std::move(success ? m_UnlimitedFuelSuccess : m_UnlimitedFuelFailure);
-    m_UnlimitedFuelSuccess = nullptr;
-    m_UnlimitedFuelFailure = nullptr;
-    if (!callback)
-        return false;
-    callback();
-    return true;
+    return *m_UnlimitedFuel;
 }
 
 bool Nimbrel_Helper::OnGeneratedFuelAnswer(const nlohmann::json& data)

@@ -51,6 +51,7 @@ namespace Skyhaul
 class AddGeneratedFuelListener;
 class BaseCommand;
 class GameData;
+class GetUnlimitedFuelActivateListener;
 struct KeyedRequestListeners;
 
 // Where the bridge finds the game services: the program's settings. A server whose host is not a
@@ -272,14 +273,16 @@ public:
     // was waiting. For tests of a bridge without a client.
     bool OnGeneratedFuelAnswer(const nlohmann::json& data);
 
-    // "activate-unlimited-fuel" with an empty payload now; the two callbacks are kept for its answer,
-    // replacing the ones kept before. The reply carries nothing the caller reads: the new end time
-    // comes with the player data.
-    using UnlimitedFuelCallback = std::function<void()>;
-    void ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess, UnlimitedFuelCallback onFailure);
-    // Runs the kept success or failure callback once, as the service's answer would, and drops both;
-    // false when none is kept. For tests until the bridge lands.
-    bool DeliverUnlimitedFuelAnswer(bool success);
+    // "activate-unlimited-fuel" with an empty payload now; the two callbacks wait in the unlimited-fuel
+    // listener, and the next answer calls the one of its kind with the result, once. They are called
+    // only while the returned token is held: a caller that goes before the answer drops its token.
+    // The new end time comes with the result, which the listener applies as player data.
+    using UnlimitedFuelCallback = std::function<void(const nlohmann::json& result)>;
+    [[nodiscard]] std::shared_ptr<void> ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess,
+                                                              UnlimitedFuelCallback onFailure);
+    // The listener of its answers, with or without a client; tests of a bridge without one hand it the
+    // answers.
+    GetUnlimitedFuelActivateListener& GetUnlimitedFuelListener();
 
     // The current server time in milliseconds; 0 until set.
     static int64_t GetServerTimeMs();
@@ -548,6 +551,10 @@ private:
     static bool IsPopupHeld();
     void SetPoorInternetVisible(bool visible);
     void MakeCommands();
+    // The listeners of the bridge's own commands' replies, on their commands.
+    void RegisterCommandListeners();
+    static std::shared_ptr<GetUnlimitedFuelActivateListener>
+    MakeUnlimitedFuelListener(Nimbrel_Helper& bridge);
     void RegisterListeners();
     void RegisterKeyedListeners();
     void DestroyServices();
@@ -565,8 +572,8 @@ private:
     std::unique_ptr<Answers> m_Answers;
     std::unique_ptr<KeyedRequestListeners> m_KeyedListeners;
     std::unique_ptr<AddGeneratedFuelListener> m_GeneratedFuel;
-    UnlimitedFuelCallback m_UnlimitedFuelSuccess;
-    UnlimitedFuelCallback m_UnlimitedFuelFailure;
+    // Shared with the command's reply callbacks; made with the bridge, client or not.
+    std::shared_ptr<GetUnlimitedFuelActivateListener> m_UnlimitedFuel = MakeUnlimitedFuelListener(*this);
     std::string m_PendingNotificationAction;
 
     // Looks the command up and sends the payload (null: none) as the way says; false without it.

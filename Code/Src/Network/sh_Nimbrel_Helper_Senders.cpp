@@ -16,6 +16,7 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_AchievementUpdateCommand.h"
 #include "Src/Network/sh_KeyedRequestListeners.h"
+#include "Src/Network/sh_NimbrelCommandListeners.h"
 #include "Src/Network/sh_NimbrelHelper_Blobs.h"
 #include "Src/Network/sh_TaskUpdateCommand.h"
 #include "Src/Platform/sh_PlatformUtils.h"
@@ -581,12 +582,14 @@ void Nimbrel_Helper::ActivateDeepLink(const std::string& link, DeepLinkCallback 
     m_KeyedListeners->deepLink.Register(GetDeepLinkCommandListener::kKey, std::move(callback));
 }
 
-void Nimbrel_Helper::ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess, UnlimitedFuelCallback onFailure)
+std::shared_ptr<void> Nimbrel_Helper::ActivateUnlimitedFuel(UnlimitedFuelCallback onSuccess,
+                                                            UnlimitedFuelCallback onFailure)
 {
+    // Added before the send, so that no answer can miss them.
+    std::shared_ptr<void> token = m_UnlimitedFuel->Add(std::move(onSuccess), std::move(onFailure));
     const nlohmann::json payload = nlohmann::json::object();
     SendRecorded("Nimbrel_Helper::ActivateUnlimitedFuel", "activate-unlimited-fuel", payload, SendWay::Now);
-    m_UnlimitedFuelSuccess = std::move(onSuccess);
-    m_UnlimitedFuelFailure = std::move(onFailure);
+    return token;
 }
 
 void Nimbrel_Helper::GetLeaderboard(const std::string& leaderboard, LeaderboardCallback callback)

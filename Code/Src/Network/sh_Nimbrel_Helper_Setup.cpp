@@ -314,6 +314,7 @@ void Nimbrel_Helper::RegisterListeners()
         },
         kKept);
     RegisterKeyedListeners();
+    RegisterCommandListeners();
 }
 
 // The providers' own operations come with the sign-in providers; until then they answer that nobody

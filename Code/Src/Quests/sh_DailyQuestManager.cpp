@@ -28,6 +28,11 @@ void DailyQuestManager::LoadServerQuests(const nlohmann::json& quests)
     StandInLog::Record(StandInCall("DailyQuestManager::LoadServerQuests", quests.dump()));
 }
 
+void DailyQuestManager::ApplyServerData(const nlohmann::json& data)
+{
+    StandInLog::Record(StandInCall("DailyQuestManager::ApplyServerData", data.dump()));
+}
+
 void DailyQuestManager::Init()
 {
     StandInLog::Record("DailyQuestManager::Init()");

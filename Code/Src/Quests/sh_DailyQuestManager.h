@@ -16,6 +16,9 @@ public:
     void Update(float dt);
     // The server's daily quests, of any JSON kind; recorded as compact JSON.
     void LoadServerQuests(const nlohmann::json& quests);
+    // A "daily-quest" reply's result for the daily and weekly quests, of any JSON kind; recorded as
+    // compact JSON.
+    void ApplyServerData(const nlohmann::json& data);
     // The quests whose progress reached their goal.
     int GetCompletedQuestCount() const;
     static void SetCompletedQuestCount(int count);

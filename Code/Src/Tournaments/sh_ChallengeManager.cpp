@@ -58,6 +58,11 @@ void ChallengeManager::Init()
     StandInLog::Record("ChallengeManager::Init()");
 }
 
+void ChallengeManager::Refresh()
+{
+    StandInLog::Record("ChallengeManager::Refresh()");
+}
+
 void ChallengeManager::Update(float dt)
 {
     StandInLog::Record(StandInCall("ChallengeManager::Update", dt));

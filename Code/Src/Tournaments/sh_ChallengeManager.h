@@ -36,6 +36,9 @@ public:
     void Init();
     // Sets each challenge's phase by the server time.
     void Update(float dt);
+    // Looks at the challenges again once the player's tags changed; recorded in StandInLog until the
+    // tag rules land.
+    void Refresh();
 
     // Builds a challenge from a leaderboard record whose "data" is the challenge data, and keeps it
     // when Parse accepts it, in place of one with the same id; then sets it up for the first of its

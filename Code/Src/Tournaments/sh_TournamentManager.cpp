@@ -147,6 +147,12 @@ void TournamentManager::SetPlayingLevel(const std::string& name, int level)
     CurrentTournamentAnswers().PlayingLevels[name] = level;
 }
 
+void TournamentManager::SetGroup(const std::string& tournamentId, int32_t group)
+{
+    StandInLog::Record(StandInCall("TournamentManager::SetGroup", tournamentId, group));
+    TournamentPlayerData::SetInt(tournamentId, "group", group);
+}
+
 void TournamentManager::ForgetCurrentTournament(const std::string& name)
 {
     StandInLog::Record(StandInCall("TournamentManager::ForgetCurrentTournament", name));

@@ -89,6 +89,9 @@ public:
     // The player's group in the named tournament; -1 (not registered) until set.
     int GetTournamentGroup(const std::string& name) const;
     void SetPlayingLevel(const std::string& name, int level);
+    // The player's group in the tournament, under "group" of its entry in the tournaments' JSON store
+    // (TournamentPlayerData); recorded.
+    void SetGroup(const std::string& tournamentId, int32_t group);
     // The manager no longer takes the tournament as its current one.
     void ForgetCurrentTournament(const std::string& name);
     // The score kept for the location's tournament of the type; 0 until set.

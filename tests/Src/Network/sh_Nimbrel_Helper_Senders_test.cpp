@@ -283,7 +283,7 @@ TEST_F(BridgeSendersTest, EachSenderSendsItsCommandAndPayloadItsWay)
          "video-ad-close",
          {{"videoCategory", "shop"}},
          Way::Now},
-        {"unlimited fuel", [](auto& b) { b.ActivateUnlimitedFuel(nullptr, nullptr); },
+        {"unlimited fuel", [](auto& b) { static_cast<void>(b.ActivateUnlimitedFuel(nullptr, nullptr)); },
          "activate-unlimited-fuel", nlohmann::json::object(), Way::Now},
         {"purchase platform",
          [](auto& b) { b.DebugPurchase("IOS", 20); },

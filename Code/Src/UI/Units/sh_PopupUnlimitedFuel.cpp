@@ -12,6 +12,8 @@
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/sh_GameContext.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace Skyhaul
@@ -68,6 +70,7 @@ void PopupUnlimitedFuel::OnHide(Orvane::UI::ActionParameters*)
     if (!bridge)
         return;
     const std::string id = GetId();
-    bridge->ActivateUnlimitedFuel([id] { PopupUnlimitedFuelHide(id); }, [id] { PopupUnlimitedFuelHide(id); });
+    const auto hide = [id](const nlohmann::json&) { PopupUnlimitedFuelHide(id); };
+    m_UnlimitedFuelAnswer = bridge->ActivateUnlimitedFuel(hide, hide);
 }
 }

@@ -5,6 +5,8 @@
 
 #include "Src/UI/Units/sh_BaseUnit.h"
 
+#include <memory>
+
 namespace Skyhaul
 {
 class PopupUnlimitedFuel : public BaseUnit
@@ -18,5 +20,9 @@ public:
     void Activate(bool fade) override;
     // "Submit": the popup stays until the game services answer, either way.
     void OnHide(Orvane::UI::ActionParameters* parameters);
+
+private:
+    // Held while the answer is awaited; it goes with the popup, and a later answer then calls nothing.
+    std::shared_ptr<void> m_UnlimitedFuelAnswer;
 };
 }

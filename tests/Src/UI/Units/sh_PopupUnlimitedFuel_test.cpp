@@ -7,6 +7,7 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Src/GameAssetsRig.h"
 #include "Src/Map/sh_BoughtUnlimitedFuelNotice.h"
+#include "Src/Network/sh_NimbrelCommandListeners.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -15,6 +16,7 @@
 #include "Src/sh_StateChanger.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -136,8 +138,13 @@ TEST_F(PopupUnlimitedFuelTest, SubmitAsksForTheStartAndEitherAnswerHidesThePopup
             m_Context->Update(0.1f);
         EXPECT_EQ(Top(), PopupUnlimitedFuel::kUnitId) << "open until the answer comes";
 
-        EXPECT_TRUE(m_Bridge.DeliverUnlimitedFuelAnswer(success));
-        EXPECT_FALSE(m_Bridge.DeliverUnlimitedFuelAnswer(success)) << "one answer per request";
+        Skyhaul::GetUnlimitedFuelActivateListener& answers = m_Bridge.GetUnlimitedFuelListener();
+        EXPECT_TRUE(answers.HasCallbacks()) << "the popup holds its request's token";
+        if (success)
+            answers.OnSuccess(nlohmann::json::object());
+        else
+            answers.OnFail(nlohmann::json::object(), nullptr);
+        EXPECT_FALSE(answers.HasCallbacks()) << "one answer per request";
         for (int frame = 0; frame < 20; ++frame)
             m_Context->Update(0.1f);
         EXPECT_NE(Top(), PopupUnlimitedFuel::kUnitId);
@@ -154,6 +161,6 @@ TEST_F(PopupUnlimitedFuelTest, SubmitWithoutTheBridgeSendsNothing)
     Skyhaul::StandInLog::Clear();
     popup->OnHide(nullptr);
     EXPECT_TRUE(Skyhaul::StandInLog::GetCalls().empty());
-    EXPECT_FALSE(m_Bridge.DeliverUnlimitedFuelAnswer(true));
+    EXPECT_FALSE(m_Bridge.GetUnlimitedFuelListener().HasCallbacks());
 }
 }

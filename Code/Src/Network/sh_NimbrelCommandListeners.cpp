@@ -1,0 +1,284 @@
+// The listeners of the replies to the bridge's own commands.
+#include "Src/Network/sh_NimbrelCommandListeners.h"
+
+#include "Nimbrel/Context/Error.h"
+#include "Plinth/Log.h"
+#include "Plinth/Plinth.h"
+#include "Plinth/Unicode/Unicode.h"
+#include "Src/Analytics/sh_Firebase.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Offers/sh_OfferData.h"
+#include "Src/Profile/sh_ProfileManager.h"
+#include "Src/Quests/sh_DailyQuestManager.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/Utilities/sh_Json.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_GameData.h"
+#include "Src/sh_ServerManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string>
+#include <utility>
+
+namespace Skyhaul
+{
+namespace
+{
+constexpr const char* kCommandReplyNone = "None";
+
+// Null when value is no object or its member is absent or no text.
+const std::string* CommandReplyText(const nlohmann::json& value, const char* key)
+{
+    if (!value.is_object())
+        return nullptr;
+    const auto found = value.find(key);
+    return found != value.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
+}
+
+std::string CommandReplyTextOrEmpty(const nlohmann::json& value, const char* key)
+{
+    const std::string* text = CommandReplyText(value, key);
+    return text ? *text : std::string();
+}
+
+// Blanks, an optional sign and the digits; the rest is ignored, no digits read 0, and a number beyond the
+// 32-bit range is held at its end.
+int32_t CommandReplyLeadingInt(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    const int64_t limit = negative ? -int64_t(INT32_MIN) : int64_t(INT32_MAX);
+    int64_t magnitude = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+        magnitude = std::min(limit, magnitude * 10 + (text[at] - '0'));
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+// For the log: a text that is not UTF-8 must not make the dump throw.
+std::string CommandReplyDump(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+const char* CommandReplyErrorMessage(const Nimbrel::Context::Error* error)
+{
+    return error ? error->GetMessage().c_str() : "";
+}
+
+ProfileManager* CommandReplyProfile()
+{
+    const GameContext* game = GameContext::GetInstance();
+    return game ? game->GetProfileManager() : nullptr;
+}
+
+void CommandReplyApplyName(ProfileManager& profile, const std::string& name)
+{
+    // Invalid sequences decode as U+FFFD.
+    const std::u32string codePoints = Plinth::Unicode::Utf8ToUtf32(name.c_str());
+    profile.SetName(ProfileManager::CodePoints(codePoints.begin(), codePoints.end()));
+    profile.NotifyListeners();
+}
+
+// The offer check: an offer without content needs nothing more, one with content its script and every
+// field of its download.
+bool IsEndedOfferAcceptable(const nlohmann::json& data)
+{
+    if (!data.is_object())
+        return false;
+    if (CommandReplyTextOrEmpty(data, "contentAvailable") == "false")
+        return true;
+    if (CommandReplyTextOrEmpty(data, "script").empty())
+        return false;
+    for (const char* key : {"cdn", "dlcPath", "hash", "dlc"})
+        if (CommandReplyTextOrEmpty(data, key).empty())
+            return false;
+    return true;
+}
+
+// The reward and price are read as objects later: none is an empty one.
+nlohmann::json CommandReplyMemberOrEmptyObject(const nlohmann::json& data, const char* key)
+{
+    const auto found = data.find(key);
+    return found == data.end() || found->is_null() ? nlohmann::json::object() : *found;
+}
+
+// An ended offer has no time span of its own.
+Offers::OfferData MakeEndedOffer(int32_t id, const nlohmann::json& data)
+{
+    Offers::OfferData offer;
+    offer.reward = CommandReplyMemberOrEmptyObject(data, "reward");
+    offer.price = CommandReplyMemberOrEmptyObject(data, "price");
+    offer.data = data;
+    offer.cdn = CommandReplyTextOrEmpty(data, "cdn");
+    offer.dlcPath = CommandReplyTextOrEmpty(data, "dlcPath");
+    offer.dlc = CommandReplyTextOrEmpty(data, "dlc");
+    offer.hash = CommandReplyTextOrEmpty(data, "hash");
+    offer.script = CommandReplyTextOrEmpty(data, "script");
+    offer.typeName = CommandReplyTextOrEmpty(data, "typeName");
+    offer.id = id;
+    offer.popup = CommandReplyTextOrEmpty(data, "popup") == "true";
+    offer.forced = true;
+    offer.deletable = true;
+    offer.startTime = 0;
+    offer.endTime = 0;
+    return offer;
+}
+}
+
+void GetExperimentDataListener::OnSuccess(const nlohmann::json& result) const
+{
+    std::string name = kCommandReplyNone;
+    std::string variant = kCommandReplyNone;
+    const auto included = result.is_object() ? result.find("included") : result.end();
+    if (included != result.end() && included->is_boolean() && included->get<bool>()) {
+        if (const std::string* text = CommandReplyText(result, "name"))
+            name = *text;
+        if (const nlohmann::json* variantObject = Json::FindObject(result, "variant"))
+            if (const std::string* text = CommandReplyText(*variantObject, "name"))
+                variant = *text;
+    }
+    Firebase::SetUserProperty("experiment_name", name.c_str());
+    Firebase::SetUserProperty("experiment_variant", variant.c_str());
+}
+
+void GetExperimentDataListener::OnFail(const nlohmann::json&, Nimbrel::Context::Error* error) const
+{
+    Plinth::DebugPrintf("GetExperimentDataListener:OnFail error: %s\n", CommandReplyErrorMessage(error));
+}
+
+void UpdatePlayerProfileListener::OnSuccess(const nlohmann::json& result) const
+{
+    ProfileManager* profile = CommandReplyProfile();
+    if (!profile || !result.is_object())
+        return;
+    if (const auto avatar = result.find("avatarId"); avatar != result.end() && avatar->is_number()) {
+        int32_t id = 0;
+        if (Json::ReadInt32(*avatar, id)) {
+            profile->SetAvatar(id);
+            profile->NotifyListeners();
+        } else {
+            Plinth::Log("UpdatePlayerProfileListener: \"avatarId\" is beyond 32 bits: %s\n",
+                        CommandReplyDump(*avatar).c_str());
+        }
+    }
+    if (const std::string* name = CommandReplyText(result, "name"))
+        CommandReplyApplyName(*profile, *name);
+}
+
+void UpdatePlayerProfileListener::OnFail(const nlohmann::json& result, Nimbrel::Context::Error*) const
+{
+    const nlohmann::json* error = Json::FindObject(result, "error");
+    const std::string* name = error ? CommandReplyText(*error, "name") : nullptr;
+    ProfileManager* profile = CommandReplyProfile();
+    if (name && profile)
+        CommandReplyApplyName(*profile, *name);
+}
+
+void GetEndedOffersListener::OnSuccess(const nlohmann::json& result) const
+{
+    ServerManager* server = ServerManager::GetInstance();
+    if (!server || !result.is_object())
+        return;
+    for (auto entry = result.begin(); entry != result.end(); ++entry) {
+        const int32_t id = CommandReplyLeadingInt(entry.key());
+        // What the player has now wins, whatever the server says the offer was.
+        if (server->GetOffers().count(id) != 0 || !IsEndedOfferAcceptable(entry.value()))
+            continue;
+        server->AddPendingOffer(id, MakeEndedOffer(id, entry.value()));
+    }
+}
+
+void GetDailyQuestData::OnSuccess(const nlohmann::json& result) const
+{
+    const GameContext* game = GameContext::GetInstance();
+    if (DailyQuestManager* quests = game ? game->GetDailyQuestManager() : nullptr)
+        quests->ApplyServerData(result);
+}
+
+void UpdatePlayerTagsListener::OnSuccess(const nlohmann::json& result) const
+{
+    GameData* data = GameData::GetInstance();
+    const auto tags = result.is_object() ? result.find("PlayerTags") : result.end();
+    if (data && tags != result.end() && tags->is_array()) {
+        data->ClearPlayerTags();
+        for (const nlohmann::json& tag : *tags) {
+            if (!tag.is_string()) {
+                Plinth::Log("UpdatePlayerTagsListener: a player tag is no text: %s\n",
+                            CommandReplyDump(tag).c_str());
+                continue;
+            }
+            const char* text = tag.get_ref<const std::string&>().c_str();
+            if (!data->FindPlayerTag(text))
+                data->AddPlayerTag(text);
+        }
+    }
+    if (ChallengeManager* challenges = ChallengeManager::GetInstance())
+        challenges->Refresh();
+}
+
+void SendTournamentLevelEndListener::OnSuccess(const nlohmann::json& result) const
+{
+    const std::string* lid = CommandReplyText(result, "lid");
+    const std::string* group = CommandReplyText(result, "group");
+    TournamentManager* tournaments = TournamentManager::GetInstance();
+    if (lid && group && tournaments)
+        tournaments->SetGroup(*lid, CommandReplyLeadingInt(*group));
+}
+
+void SendTournamentLevelEndListener::OnFail(const nlohmann::json&, Nimbrel::Context::Error* error) const
+{
+    Plinth::DebugPrintf("SendTournamentLevelEndListener:OnFail error: %s\n", CommandReplyErrorMessage(error));
+}
+
+GetUnlimitedFuelActivateListener::GetUnlimitedFuelActivateListener(Nimbrel_Helper& bridge) : m_Bridge(bridge)
+{}
+
+std::shared_ptr<void> GetUnlimitedFuelActivateListener::Add(Callback onSuccess, Callback onFailure)
+{
+    std::shared_ptr<void> token = std::make_shared<char>(0);
+    m_Success.push_back({token, std::move(onSuccess)});
+    m_Failure.push_back({token, std::move(onFailure)});
+    return token;
+}
+
+bool GetUnlimitedFuelActivateListener::HasCallbacks() const
+{
+    return std::any_of(m_Success.begin(), m_Success.end(),
+                       [](const Entry& entry) { return !entry.owner.expired(); });
+}
+
+std::vector<GetUnlimitedFuelActivateListener::Entry>
+GetUnlimitedFuelActivateListener::TakeCallbacks(bool success)
+{
+    std::vector<Entry> taken = std::move(success ? m_Success : m_Failure);
+    m_Success.clear();
+    m_Failure.clear();
+    return taken;
+}
+
+void GetUnlimitedFuelActivateListener::OnSuccess(const nlohmann::json& result)
+{
+    // The owner is looked at just before each call: an earlier callback may have ended it.
+    for (const Entry& entry : TakeCallbacks(true))
+        if (!entry.owner.expired() && entry.callback)
+            entry.callback(result);
+    if (GameData* data = GameData::GetInstance())
+        m_Bridge.ApplyPlayerData(*data, result);
+}
+
+void GetUnlimitedFuelActivateListener::OnFail(const nlohmann::json& result, Nimbrel::Context::Error*)
+{
+    for (const Entry& entry : TakeCallbacks(false))
+        if (!entry.owner.expired() && entry.callback)
+            entry.callback(result);
+}
+}

@@ -3,6 +3,7 @@
 
 #include "AdSystem/StandInCalls.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace adsystem
@@ -13,6 +14,12 @@ std::string& CommunicatorDeviceId()
 {
     static std::string deviceId;
     return deviceId;
+}
+
+std::vector<std::string>& CommunicatorGamesTried()
+{
+    static std::vector<std::string> codes;
+    return codes;
 }
 }
 
@@ -44,13 +51,29 @@ void Communicator::SetLanguage(const std::string& languageCode)
     StandInCalls::Record("Communicator::SetLanguage(" + languageCode + ")");
 }
 
+bool Communicator::WasHarbrookGameTriedOnDevice(const char* code) const
+{
+    StandInCalls::Record(std::string("Communicator::WasHarbrookGameTriedOnDevice(") + (code ? code : "null") +
+                         ")");
+    if (!code)
+        return false;
+    const std::vector<std::string>& tried = CommunicatorGamesTried();
+    return std::find(tried.begin(), tried.end(), code) != tried.end();
+}
+
 void Communicator::SetDeviceId(std::string deviceId)
 {
     CommunicatorDeviceId() = std::move(deviceId);
 }
 
+void Communicator::SetGamesTriedOnDevice(std::vector<std::string> codes)
+{
+    CommunicatorGamesTried() = std::move(codes);
+}
+
 void Communicator::ResetAnswers()
 {
     CommunicatorDeviceId().clear();
+    CommunicatorGamesTried().clear();
 }
 }

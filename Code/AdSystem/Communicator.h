@@ -1,5 +1,6 @@
 // Stand-in for the ad system's update-server communicator: records its calls in StandInCalls, keeps the
-// parameters it was created with and answers with the device id a test sets. Main thread only.
+// parameters it was created with and answers with the device id and the games tried that a test sets. Main
+// thread only.
 #pragma once
 
 #include "AdSystem/Parameters.h"
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace adsystem
 {
@@ -22,6 +24,9 @@ public:
     void Start();
     std::string GetDeviceId() const;
     void SetLanguage(const std::string& languageCode);
+    // Whether the maker's game of that code was tried on the device, as the update server reported;
+    // false for null. Recorded.
+    bool WasHarbrookGameTriedOnDevice(const char* code) const;
 
     ICommunicator* GetListener() const { return m_Listener; }
     // The secrets among them are never recorded; a test reads them here.
@@ -29,6 +34,8 @@ public:
 
     // The answer of GetDeviceId, "" until set.
     static void SetDeviceId(std::string deviceId);
+    // The codes WasHarbrookGameTriedOnDevice knows, none until set.
+    static void SetGamesTriedOnDevice(std::vector<std::string> codes);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
 

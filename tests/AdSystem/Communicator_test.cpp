@@ -1,6 +1,6 @@
 // What the communicator and the event module leave in the call records: never the update server's
 // connection key or the attribution token, and event numbers in decimal; the parameters the
-// communicator keeps, and the device id a test sets.
+// communicator keeps, and the device id and the games tried that a test sets.
 #include "AdSystem/Communicator.h"
 
 #include "AdSystem/Events.h"
@@ -65,6 +65,17 @@ TEST_F(CommunicatorTest, AnswersTheDeviceIdSet)
     EXPECT_EQ(communicator->GetDeviceId(), "");
     Communicator::SetDeviceId("device-7");
     EXPECT_EQ(communicator->GetDeviceId(), "device-7");
+}
+
+TEST_F(CommunicatorTest, KnowsOnlyTheGamesTriedThatWereSet)
+{
+    const std::unique_ptr<Communicator> communicator = Communicator::Create(nullptr, {});
+    Communicator::SetGamesTriedOnDevice({"QZT", "ABC"});
+    EXPECT_TRUE(communicator->WasHarbrookGameTriedOnDevice("QZT"));
+    EXPECT_FALSE(communicator->WasHarbrookGameTriedOnDevice("QZTCN"));
+    EXPECT_FALSE(communicator->WasHarbrookGameTriedOnDevice(nullptr));
+    Communicator::ResetAnswers();
+    EXPECT_FALSE(communicator->WasHarbrookGameTriedOnDevice("QZT"));
 }
 
 TEST_F(CommunicatorTest, EventNumbersAreRecordedInDecimal)

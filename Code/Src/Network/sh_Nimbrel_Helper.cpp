@@ -238,6 +238,7 @@ std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& t
 
 void Nimbrel_Helper::Init()
 {
+    RegisterScript();
     StandInLog::Record("Nimbrel_Helper::Init()");
     if (m_Services)
         InitServices();

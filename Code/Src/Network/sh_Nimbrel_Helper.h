@@ -11,6 +11,7 @@
 // only, but for OnRequestSent, which the client may call from its background loop.
 #pragma once
 
+#include "Framework/Core/Script/Lua/ovLuaExposed.h"
 #include "Nimbrel/ManagerListener.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -75,7 +76,7 @@ struct ServicesConfig
     std::string supportBaseUrl;
 };
 
-class Nimbrel_Helper : public Nimbrel::ManagerListener
+class Nimbrel_Helper : public Nimbrel::ManagerListener, public Orvane::LuaExposed<Nimbrel_Helper>
 {
 public:
     // Without a client.
@@ -236,6 +237,14 @@ public:
     static void SetInstance(Nimbrel_Helper* instance);
 
     void Init();
+    // The script side (sh_Nimbrel_Helper_Script.cpp): every new script environment's "Nimbrel_Helper"
+    // table gets the bridge through its SetCpp; a resumed one is only looked up again. The bridge is
+    // pushed as one handle per Lua state that never owns it. The environment ids are not used.
+    void BindScript(int32_t environmentId);
+    void RefreshScriptTable(int32_t environmentId);
+    void OnScriptDestroy(int32_t environmentId);
+    static const Orvane::LuaClassDef& GetLuaClassDef();
+
     void Start();
     void Update(float dt);
     void OnPause();
@@ -555,6 +564,11 @@ private:
     void RegisterCommandListeners();
     static std::shared_ptr<GetUnlimitedFuelActivateListener>
     MakeUnlimitedFuelListener(Nimbrel_Helper& bridge);
+    // Runs the bridge's common script and binds the bridge into every script environment; nothing
+    // without a script manager.
+    void RegisterScript();
+    // The script table of each Lua state the bridge is bound in.
+    Orvane::LuaObject m_ScriptTable;
     void RegisterListeners();
     void RegisterKeyedListeners();
     void DestroyServices();

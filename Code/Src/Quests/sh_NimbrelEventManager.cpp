@@ -25,6 +25,12 @@ std::map<std::string, std::string>& EventManagerTypeNames()
     static std::map<std::string, std::string> typeNames;
     return typeNames;
 }
+
+int32_t& EventManagerLootboxCount()
+{
+    static int32_t count = 0;
+    return count;
+}
 }
 
 NimbrelEventManager::NimbrelEventManager()
@@ -99,6 +105,22 @@ void NimbrelEventManager::ApplyEventReward(const std::string& id, bool now)
     EventManagerTypeNames().erase(id);
 }
 
+void NimbrelEventManager::ConsumeLootbox(const char* prefix, bool apply, const char* flagFilter)
+{
+    StandInLog::Record(StandInCall("NimbrelEventManager::ConsumeLootbox", prefix, apply, flagFilter));
+}
+
+int32_t NimbrelEventManager::GetLootboxCount(const char* prefix, bool firstValue) const
+{
+    StandInLog::Record(StandInCall("NimbrelEventManager::GetLootboxCount", prefix, firstValue));
+    return EventManagerLootboxCount();
+}
+
+void NimbrelEventManager::SetLootboxCount(int32_t count)
+{
+    EventManagerLootboxCount() = count;
+}
+
 void NimbrelEventManager::AddEvent(const std::string& id, const nlohmann::json& entry)
 {
     nlohmann::json full = entry;
@@ -118,5 +140,6 @@ void NimbrelEventManager::ResetAnswers()
 {
     EventManagerEvents().clear();
     EventManagerTypeNames().clear();
+    EventManagerLootboxCount() = 0;
 }
 }

@@ -4,6 +4,7 @@
 
 #include "Src/sh_Manager.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -40,11 +41,17 @@ public:
     std::multimap<std::string, std::string> FindEventsByType(const std::string& prefix) const;
     // Credits and completes the event; recorded with the id and now, and the event is removed.
     void ApplyEventReward(const std::string& id, bool now);
+    // The loot-box operations behind the bridge's script methods; recorded with their arguments (a null
+    // filter as "null"). The count is what a test set.
+    void ConsumeLootbox(const char* prefix, bool apply, const char* flagFilter);
+    int32_t GetLootboxCount(const char* prefix, bool firstValue) const;
 
     // Test setters: an event built from its service entry (the entry's own "eid" is not needed, a text
     // "typeName" is kept for FindEventsByType), and
     // back to no events. A bad entry throws as the client's parser does.
     static void AddEvent(const std::string& id, const nlohmann::json& entry);
+    // What GetLootboxCount answers; 0 until set.
+    static void SetLootboxCount(int32_t count);
     static void ResetAnswers();
 };
 }

@@ -80,6 +80,8 @@ public:
     static std::string GetDeviceId();
     // The player id of the current game-services session; empty without one.
     std::string GetPlayerId() const;
+    // The live connection is up; any thread.
+    bool IsWebsocketConnected() const { return m_ConnectionUp.load(); }
     static adsystem::Communicator* GetAdCommunicator();
 
     // Hands the current language code to the game-services settings and the ad communicator.

@@ -13,6 +13,7 @@
 #include "Nimbrel/Context/Error.h"
 #include "Platform/AppDelegate.h"
 #include "Sdk/Store/Store.h"
+#include "Src/CrashReportJournalRig.h"
 #include "Src/Network/sh_BuyInAppCommandListener.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
@@ -437,6 +438,7 @@ TEST_F(ServerManagerShopTest, FailureCodesDecideBetweenFinishingAllAnAlertAndSil
         Skyhaul::ClearShownAlerts();
         Skyhaul::SetPurchaseWaitIndicator(true);
         const Nimbrel::Context::Error error(nullptr, "store", c.code, c.message, "stack");
+        TestSupport::CrashReportJournalRig crash;
         Skyhaul::BuyInAppCommandListener(m_Bridge).OnBuyError(error);
 
         std::vector<json> journal;
@@ -451,8 +453,10 @@ TEST_F(ServerManagerShopTest, FailureCodesDecideBetweenFinishingAllAnAlertAndSil
         } else {
             EXPECT_TRUE(Skyhaul::GetShownAlerts().empty());
         }
-        EXPECT_TRUE(
-            StandInLog::Contains("Nimbrel_Helper::ReportError(" + std::to_string(c.code) + ", store)"));
+        const std::vector<TestSupport::CrashReportJournalRig::Record> reported = crash.Records();
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0].name, "Nimbrel_Error_" + std::to_string(c.code));
+        EXPECT_EQ(reported[0].Value("domain"), "store");
         EXPECT_FALSE(m_Manager->IsPurchaseInProgress());
         EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
     }

@@ -208,8 +208,16 @@ public:
     static bool IsPoorInternetShown();
     bool IsReconnectHookRunning() const;
 
-    // Records a failure for the crash reports.
+    // The crash reports' records of the bridge (sh_Nimbrel_Helper_Diagnostics.cpp). A failure of the
+    // internal handlers: "stack", "domain" and "pid" (each when not empty), the non-fatal error
+    // "Nimbrel_Error_<code>" with the message, then the telemetry ("ERROR", domain, "", platform name,
+    // "LOG", code).
     void ReportError(const ErrorRecord& error);
+    // A player-data update skipped, or applied after recovered errors: the record "OnDataUpdate_Skip"
+    // or "OnDataUpdate_AfterError" with the request-timing keys, most of them -1 or empty.
+    void ReportDataUpdateDiagnostics(bool skipped);
+    // The session's player id as recorded when it opened; "" before, and without a client.
+    std::string GetRecordedPlayerId() const;
     // An analytics event with text and whole-number parameters in this order.
     static void LogAnalyticsEvent(const char* name,
                                   const std::vector<std::pair<std::string, std::string>>& texts,
@@ -552,10 +560,15 @@ private:
     void MarkSeenOffers();
     void UpdateReconnectHook(float dt);
     // The failure tables; true when the failure was handled or restarted the session.
-    bool HandleGameFailure(const ErrorRecord& error, Nimbrel::Context::Error* source);
-    bool HandleClientFailure(const ErrorRecord& error, Nimbrel::Context::Error* source);
+    bool HandleGameFailure(const ErrorRecord& error, Nimbrel::Context::Error* source,
+                           Nimbrel::Utils::ResponseData* response);
+    bool HandleClientFailure(const ErrorRecord& error, Nimbrel::Context::Error* source,
+                             Nimbrel::Utils::ResponseData* response);
     void HandleFailure(const ErrorRecord& error);
-    void ReportFailure(const ErrorRecord& error, int32_t mode);
+    // The request-timing failure report: network state 2 online, 1 offline; mode 1 for a failure the
+    // player was shown or that ended the session, 0 for one only reported.
+    void ReportFailure(Nimbrel::Utils::ResponseData* response, const Nimbrel::Context::Error* error,
+                       int32_t mode);
     void PauseFlightForPopup();
     static bool IsPopupHeld();
     void SetPoorInternetVisible(bool visible);

@@ -23,8 +23,6 @@
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
-#include "Src/StandIn/sh_StandInCall.h"
-#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_Manager.h"
 
@@ -209,12 +207,6 @@ void Nimbrel_Helper::OnInternalError(Nimbrel::Utils::ResponseData* response, Nim
     state.allErrors.push_back(record);
     ReportError(record);
     ShowConnectionPopup(kRequestNotRespondingPopup);
-}
-
-// The crash reporter's keys and telemetry come with the diagnostics; until then it is recorded.
-void Nimbrel_Helper::ReportError(const ErrorRecord& error)
-{
-    StandInLog::Record(StandInCall("Nimbrel_Helper::ReportError", error.code, error.domain));
 }
 
 void Nimbrel_Helper::LogAnalyticsEvent(const char* name,

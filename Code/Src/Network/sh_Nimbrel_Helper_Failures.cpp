@@ -65,7 +65,7 @@ void Nimbrel_Helper::OnFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::
     state.allErrors.push_back(record);
     if (response && response->IsRetryScheduled()) {
         SetPoorInternetVisible(true);
-        RequestTiming::CountFailure();
+        RequestTiming::CountFailedAttempt(response);
         return;
     }
     if (std::any_of(state.currentErrors.begin(), state.currentErrors.end(),
@@ -77,14 +77,14 @@ void Nimbrel_Helper::OnFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::
             GetManager()->GetSettings()->SetHarbrookIdToken(std::string(), false);
         if (std::find(std::begin(kAccountReportedCodes), std::end(kAccountReportedCodes), record.code) !=
             std::end(kAccountReportedCodes)) {
-            ReportFailure(record, kReportOnly);
+            ReportFailure(response, error, kReportOnly);
             return;
         }
     }
     if (record.domain == "game" || record.domain == "local")
-        acted = HandleGameFailure(record, error);
+        acted = HandleGameFailure(record, error, response);
     else
-        acted = HandleClientFailure(record, error);
+        acted = HandleClientFailure(record, error, response);
     if (!acted || !state.sessionEnded)
         return;
     const ServerManager* server = ServerManager::GetInstance();
@@ -92,7 +92,8 @@ void Nimbrel_Helper::OnFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::
         SetPurchaseInProgress(false);
 }
 
-bool Nimbrel_Helper::HandleGameFailure(const ErrorRecord& error, Nimbrel::Context::Error* source)
+bool Nimbrel_Helper::HandleGameFailure(const ErrorRecord& error, Nimbrel::Context::Error* source,
+                                       Nimbrel::Utils::ResponseData* response)
 {
     constexpr int32_t kOfferExpired = 1035;
     constexpr int32_t kInvalidName = 1052;
@@ -109,20 +110,21 @@ bool Nimbrel_Helper::HandleGameFailure(const ErrorRecord& error, Nimbrel::Contex
     } else {
         HandleFailure(error);
         ShowServerErrorPopup(source);
-        ReportFailure(error, kReportHandled);
+        ReportFailure(response, source, kReportHandled);
         return true;
     }
-    ReportFailure(error, kReportOnly);
+    ReportFailure(response, source, kReportOnly);
     return false;
 }
 
-bool Nimbrel_Helper::HandleClientFailure(const ErrorRecord& error, Nimbrel::Context::Error* source)
+bool Nimbrel_Helper::HandleClientFailure(const ErrorRecord& error, Nimbrel::Context::Error* source,
+                                         Nimbrel::Utils::ResponseData* response)
 {
     NimbrelHelperState::State& state = NimbrelHelperState::Get();
     const auto popup = [&](int32_t id) {
         HandleFailure(error);
         ShowErrorPopup(id);
-        ReportFailure(error, kReportHandled);
+        ReportFailure(response, source, kReportHandled);
     };
     switch (error.code) {
     case 6:
@@ -139,11 +141,11 @@ bool Nimbrel_Helper::HandleClientFailure(const ErrorRecord& error, Nimbrel::Cont
     case 1010:
     case 1016:
     case 6000:
-        ReportFailure(error, kReportOnly);
+        ReportFailure(response, source, kReportOnly);
         return false;
     case 12:
         HandleFailure(error);
-        ReportFailure(error, kReportHandled);
+        ReportFailure(response, source, kReportHandled);
         ShowServerErrorPopup(source);
         return true;
     case 13: {
@@ -160,50 +162,50 @@ bool Nimbrel_Helper::HandleClientFailure(const ErrorRecord& error, Nimbrel::Cont
                                     std::to_string(static_cast<int>(socket->GetUnexpectedCloseLocation()));
             HandleFailure(extended);
         }
-        ReportFailure(error, handled ? kReportHandled : kReportOnly);
+        ReportFailure(response, source, handled ? kReportHandled : kReportOnly);
         if (state.sessionOpen)
             UpdateErrorsRecoverable();
         return handled;
     }
     case 1003:
     case 1015:
-        ReportFailure(error, kReportOnly);
+        ReportFailure(response, source, kReportOnly);
         UpdateErrorsRecoverable();
         return false;
     case 1006:
     case 1017:
         EventHelper::SendEvent("GAME_VERSION_NOT_SUPPORTED");
         HandleFailure(error);
-        ReportFailure(error, kReportHandled);
+        ReportFailure(response, source, kReportHandled);
         ShowErrorPopup(kPopupVersionNotSupported);
         return true;
     case 1009:
         HandleFailure(error);
-        ReportFailure(error, kReportHandled);
+        ReportFailure(response, source, kReportHandled);
         ShowErrorPopup(kPopupBanned);
         return true;
     case 1011:
         HandleFailure(error);
-        ReportFailure(error, kReportHandled);
+        ReportFailure(response, source, kReportHandled);
         ShowErrorPopup(kPopupConflict);
         return true;
     case 1012:
         RestartSession();
-        ReportFailure(error, kReportOnly);
+        ReportFailure(response, source, kReportOnly);
         return true;
     case 1029:
         HandleFailure(error);
-        ReportFailure(error, kReportHandled);
+        ReportFailure(response, source, kReportHandled);
         ShowErrorPopup(kPopupServerMaintenance);
         return true;
     case 5006:
         HandleFailure(error);
-        ReportFailure(error, kReportHandled);
+        ReportFailure(response, source, kReportHandled);
         ShowErrorPopup(kPopupPlayerMaintenance);
         return true;
     default:
         HandleFailure(error);
-        ReportFailure(error, kReportHandled);
+        ReportFailure(response, source, kReportHandled);
         ShowServerErrorPopup(source);
         return true;
     }
@@ -216,11 +218,14 @@ void Nimbrel_Helper::HandleFailure(const ErrorRecord& error)
     state.currentErrors.push_back(error);
 }
 
-void Nimbrel_Helper::ReportFailure(const ErrorRecord& error, int32_t mode)
+// The sender's own clock (server-corrected, the wall clock before the first reply) gave the request's
+// send time, so the duration is read on it too.
+void Nimbrel_Helper::ReportFailure(Nimbrel::Utils::ResponseData* response,
+                                   const Nimbrel::Context::Error* error, int32_t mode)
 {
-    const uint64_t now = m_UtilsHelper ? m_UtilsHelper->GetServerTimestamp() : 0;
-    RequestTiming::ReportFailure(error.code, IsInternetConnected() ? kNetworkOnline : kNetworkOffline, now,
-                                 mode);
+    const uint64_t now = m_UtilsHelper ? m_UtilsHelper->GetTimestamp(false) : 0;
+    RequestTiming::ReportRequestFailure(IsInternetConnected() ? kNetworkOnline : kNetworkOffline, response,
+                                        now, error, mode);
 }
 
 void Nimbrel_Helper::PauseFlightForPopup()

@@ -12,7 +12,6 @@
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Analytics/sh_Firebase.h"
 #include "Src/Event/sh_EventHelper.h"
-#include "Src/Network/sh_RequestTiming.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
@@ -105,11 +104,11 @@ void Nimbrel_Helper::OnDataUpdate(Nimbrel::Commands::BaseCommand*, const nlohman
     if (skip) {
         // The commands of the meantime were kept and resent: the game's progress is already the server's.
         state.playerDataReady = true;
-        RequestTiming::WriteDiagnostic("OnDataUpdate_Skip", "Player data update skipped");
+        ReportDataUpdateDiagnostics(true);
         return;
     }
     if (!state.recoveredErrors.empty())
-        RequestTiming::WriteDiagnostic("OnDataUpdate_AfterError", "Player data updated after errors");
+        ReportDataUpdateDiagnostics(false);
     state.dataApplied = true;
     SavesHelper::SetServerId(GetServerType());
     ResetProgressForServerData();

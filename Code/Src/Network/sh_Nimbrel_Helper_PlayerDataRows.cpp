@@ -719,11 +719,11 @@ void ApplyLaterPlayerDataRows(PlayerDataRowContext& context, const PlayerDataJso
         SavesHelper::SaveCacheString("Occasion", text);
     bool on = false;
     if (ReadPlayerDataRow(playerData, "mcp", "a boolean", ReadPlayerDataBool, on)) {
-        RequestTiming::SetMeasuring(on);
+        RequestTiming::SetMeasureEnabled(on);
         SavePlayerDataSwitch("MCP", on);
     }
     if (ReadPlayerDataRow(playerData, "sendmcp", "a boolean", ReadPlayerDataBool, on)) {
-        RequestTiming::SetSending(on);
+        RequestTiming::SetSendEnabled(on);
         SavePlayerDataSwitch("SENDMCP", on);
     }
     if (ReadPlayerDataRow(playerData, "referralDynamicLink", "a string", ReadPlayerDataString, text))

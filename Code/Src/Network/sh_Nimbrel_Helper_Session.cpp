@@ -122,8 +122,8 @@ void Nimbrel_Helper::StartServices()
     Services& services = *m_Services;
     Nimbrel::Manager& manager = *services.manager;
     // The game center's sign-in is not offered on this platform yet.
-    ApplyBridgeTimingSwitch("MCP", &RequestTiming::SetMeasuring);
-    ApplyBridgeTimingSwitch("SENDMCP", &RequestTiming::SetSending);
+    ApplyBridgeTimingSwitch("MCP", &RequestTiming::SetMeasureEnabled);
+    ApplyBridgeTimingSwitch("SENDMCP", &RequestTiming::SetSendEnabled);
     if (!manager.Start(manager.GetSettings()->GetServer(GetServerType())))
         Plinth::Log("Nimbrel_Helper: no server of type %d, so the game services do not start\n",
                     GetServerType());
@@ -343,7 +343,9 @@ void Nimbrel_Helper::ResumeServices()
 
 void Nimbrel_Helper::OnSuccess(Nimbrel::Utils::ResponseData* response)
 {
-    RequestTiming::ReportSuccess(GetStartMode());
+    // On the request sender's clock, which gave the send time.
+    RequestTiming::ReportRequestSuccess(GetStartMode(), response,
+                                        m_UtilsHelper ? m_UtilsHelper->GetTimestamp(false) : 0);
     MarkSessionEstablished();
     if (ServerManager* server = ServerManager::GetInstance())
         server->QueueMainThreadTask([] { EventHelper::SendEvent("Nimbrel_Responded"); });
@@ -506,13 +508,13 @@ void Nimbrel_Helper::OnSessionEnded()
 void Nimbrel_Helper::OnRequestSenderReady(Nimbrel::Utils::RequestSender*) {}
 
 // The client's background loop sends while the game is paused: the blobs' Save does nothing off the
-// main thread, the pause having saved them.
-void Nimbrel_Helper::OnRequestSent(Nimbrel::Utils::RequestData*)
+// main thread, the pause having saved them, and the request timing only appends its record.
+void Nimbrel_Helper::OnRequestSent(Nimbrel::Utils::RequestData* request)
 {
     NimbrelHelper::Blobs::Save();
     const Nimbrel::Context::Session* session = m_Services ? BridgeSession(m_Services->manager) : nullptr;
-    if (session && session->GetRequestSender())
-        RequestTiming::RecordRequest(GetStartMode());
+    if (const Nimbrel::Utils::RequestSender* sender = session ? session->GetRequestSender() : nullptr)
+        RequestTiming::RecordRequestSent(GetStartMode(), request, sender);
 }
 
 void Nimbrel_Helper::OnDLCParsed(Nimbrel::Context::DLC*, bool fromStore)

@@ -5,10 +5,14 @@
 #include "Src/Network/BridgeFixture.h"
 
 #include "Nimbrel/Context/Error.h"
+#include "Src/CrashReportJournalRig.h"
+#include "Src/Network/sh_RequestTiming.h"
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/sh_GameData.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -22,6 +26,8 @@ protected:
         BridgeFixture::SetUp();
         m_Tutorials = std::make_unique<Skyhaul::TutorialManager>();
         Skyhaul::TutorialManager::SetInstance(m_Tutorials.get());
+        Skyhaul::RequestTiming::Reset();
+        Skyhaul::RequestTiming::SetMeasureEnabled(true);
     }
     void TearDown() override
     {
@@ -29,27 +35,39 @@ protected:
         Skyhaul::TutorialManager::SetInstance(nullptr);
         m_Tutorials.reset();
         BridgeFixture::TearDown();
+        Skyhaul::RequestTiming::Reset();
     }
 
-    // A failed reply, retried or not, and its error.
+    // A request is timed, then its reply fails, retried or not, with the error.
     void Fail(const std::string& domain, int32_t code, bool retried = false, bool silent = false)
     {
+        Skyhaul::RequestTiming::RecordRequestSent(2, &m_Request, nullptr);
         WithFailure(domain, code, retried, silent,
                     [this](auto* response, auto* error) { bridge->OnFailure(response, error); });
     }
 
-    // The failure reports, as "code/network/mode".
-    static std::vector<std::string> Reports()
+    // The failure reports of the request timing, as "code, network state, mode".
+    std::vector<std::string> Reports() const
     {
         std::vector<std::string> reports;
-        const std::string prefix = "RequestTiming::ReportFailure(";
-        for (const std::string& call : Skyhaul::StandInLog::GetCalls())
-            if (call.rfind(prefix, 0) == 0)
-                reports.push_back(call.substr(prefix.size(), call.size() - prefix.size() - 1));
+        int mode = 0;
+        int code = 0;
+        for (const TestSupport::CrashReportJournalRig::Record& record : m_Crash.Records())
+            if (std::sscanf(record.name.c_str(), "MEASURE_%d_Nimbrel_Error_%d", &mode, &code) == 2)
+                reports.push_back(std::to_string(code) + ", " +
+                                  record.Value("network_state_on_finish").dump() + ", " +
+                                  std::to_string(mode));
         return reports;
+    }
+    void ClearRecords()
+    {
+        Skyhaul::StandInLog::Clear();
+        m_Crash.Clear();
     }
 
     std::unique_ptr<Skyhaul::TutorialManager> m_Tutorials;
+    Nimbrel::Utils::RequestData m_Request;
+    TestSupport::CrashReportJournalRig m_Crash;
 };
 
 // One row per failure: the popup queued, the server's error message queued, whether it ends the
@@ -100,7 +118,7 @@ TEST_F(BridgeFailureTest, EachFailureGivesItsPopupSessionEndAndReport)
         m_Dialogs = std::make_unique<Skyhaul::DialogManager>();
         Client().GetSettings()->SetHarbrookIdToken("account.token", false);
         Nimbrel_Helper::SetSessionOpened(c.sessionOpen);
-        Skyhaul::StandInLog::Clear();
+        ClearRecords();
         Fail(c.domain, c.code, c.retried);
         const std::vector<std::string> popups = QueuedPopups();
         EXPECT_EQ(popups.empty() ? std::string() : popups.front(), c.popup);
@@ -130,7 +148,7 @@ TEST_F(BridgeFailureTest, TheServerErrorPopupShowsTheServersMessageAsText)
 TEST_F(BridgeFailureTest, RepeatsUntilASuccessSilentFailuresAndTheManagementStateShowNothing)
 {
     MakeBridge();
-    Skyhaul::StandInLog::Clear();
+    ClearRecords();
     Fail("internal", 11);
     Fail("internal", 11);
     EXPECT_EQ(Reports().size(), 1u);
@@ -146,7 +164,7 @@ TEST_F(BridgeFailureTest, RepeatsUntilASuccessSilentFailuresAndTheManagementStat
 
     m_Dialogs.reset();
     m_Dialogs = std::make_unique<Skyhaul::DialogManager>();
-    Skyhaul::StandInLog::Clear();
+    ClearRecords();
     Fail("server", 1011, false, true);
     EXPECT_TRUE(Reports().empty());
     EXPECT_TRUE(QueuedPopups().empty());
@@ -172,7 +190,7 @@ TEST_F(BridgeFailureTest, AFailedWebSocketOpenCountsOnlyOnceTheOpenSessionHasFai
     MakeBridge();
     bridge->OnOpenSessionFailure(nullptr, nullptr);
     bridge->Update(29.0f);
-    Skyhaul::StandInLog::Clear();
+    ClearRecords();
     Fail("internal", 13);
     EXPECT_EQ(Reports(), std::vector<std::string>{"13, 1, 0"});
     bridge->Update(2.0f);
@@ -193,7 +211,7 @@ TEST_F(BridgeFailureTest, ErrorTwelveHundredTwelveRestartsTheSession)
     const nlohmann::json update = {{"id", 2}, {"pr", 5}};
     bridge->DeferCommand(&update, bridge->GetCommand("upd-achv"), false);
     m_Data->Data().SetCoins(120, true);
-    Skyhaul::StandInLog::Clear();
+    ClearRecords();
     Fail("server", 1012);
     EXPECT_EQ(bridge->GetDeferredCommandCount(), 0u);
     EXPECT_FALSE(bridge->IsPlayerDataReady());

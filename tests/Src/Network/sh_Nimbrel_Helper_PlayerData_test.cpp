@@ -7,7 +7,9 @@
 #include "Nimbrel/Utils/RequestChannels.h"
 #include "Sdk/Notifications/Notifications.h"
 #include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/CrashReportJournalRig.h"
 #include "Src/Network/sh_Nimbrel_Helper_Services.h"
+#include "Src/Network/sh_RequestTiming.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Social/sh_FriendsManager.h"
@@ -103,6 +105,8 @@ public:
         Skyhaul::TournamentPlayerData::Clear();
         Skyhaul::SavesHelper::RemoveCache("Occasion");
         Skyhaul::SavesHelper::RemoveCache("MCP");
+        Skyhaul::SavesHelper::RemoveCache("SENDMCP");
+        Skyhaul::RequestTiming::Reset();
         StandInLog::Clear();
     }
 
@@ -263,9 +267,15 @@ std::vector<Row> PlayerDataRows()
         {"mcp", true, "true",
          [](PlayerDataTest&) {
              return Skyhaul::SavesHelper::GetCacheString("MCP") + " " +
-                    Recorded("RequestTiming::SetMeasuring(true)");
+                    (Skyhaul::RequestTiming::IsMeasureEnabled() ? "measuring" : "off");
          },
-         "True recorded"},
+         "True measuring"},
+        {"sendmcp", false, "false",
+         [](PlayerDataTest&) {
+             return Skyhaul::SavesHelper::GetCacheString("SENDMCP") + " " +
+                    (Skyhaul::RequestTiming::IsSendEnabled() ? "sending" : "held");
+         },
+         "False held"},
         {"referralDynamicLink", "https://link.example/x", 5,
          [](PlayerDataTest& t) { return t.Data().GetReferralLink(); }, "https://link.example/x"},
         {"availableToInviteFriendCount", 4, "4",
@@ -453,18 +463,20 @@ TEST_F(PlayerDataTest, AnUpdateIsSkippedOnlyAfterRecoverableErrorsThatLostNothin
         for (int32_t code : c.recovered)
             state.recoveredErrors.push_back({code, "server", "m", "s"});
         Nimbrel_Helper::SetPlayerDataReady(false);
-        StandInLog::Clear();
+        TestSupport::CrashReportJournalRig crash;
         bridge->OnDataUpdate(nullptr, {{"coins", 70}}, true);
         EXPECT_EQ(Data().GetCoins(), c.skipped ? 5 : 70);
         EXPECT_TRUE(state.playerDataReady);
         EXPECT_FALSE(state.errorsRecoverable) << "every update clears it";
-        EXPECT_EQ(StandInLog::Contains(
-                      "RequestTiming::WriteDiagnostic(OnDataUpdate_Skip, Player data update skipped)"),
-                  c.skipped);
-        EXPECT_EQ(
-            StandInLog::Contains(
-                "RequestTiming::WriteDiagnostic(OnDataUpdate_AfterError, Player data updated after errors)"),
-            !c.skipped && !c.recovered.empty());
+        std::vector<std::string> records;
+        for (const TestSupport::CrashReportJournalRig::Record& record : crash.Records())
+            records.push_back(record.name + ": " + record.message);
+        std::vector<std::string> expected;
+        if (c.skipped)
+            expected = {"OnDataUpdate_Skip: Player data update skipped"};
+        else if (!c.recovered.empty())
+            expected = {"OnDataUpdate_AfterError: Player data updated after errors"};
+        EXPECT_EQ(records, expected);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Nimbrel/Context/Error.h"
 #include "Plinth/Thread.h"
 #include "Src/AnalyticsJournalRig.h"
+#include "Src/CrashReportJournalRig.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "support/TempDir.h"
@@ -117,11 +118,14 @@ TEST_F(BridgeReconnectTest, InternalErrorTenAroundTheSessionsOpening)
     EXPECT_FALSE(Nimbrel_Helper::IsSessionEstablished());
     EXPECT_TRUE(bridge->IsSessionAlive());
 
-    Skyhaul::StandInLog::Clear();
+    TestSupport::CrashReportJournalRig crash;
     InternalError(10, false);
     EXPECT_FALSE(bridge->IsSessionAlive());
     EXPECT_EQ(QueuedPopups(), std::vector<std::string>{"Popup_RequestNotResponding"});
-    EXPECT_EQ(Recorded("Nimbrel_Helper::ReportError(10, internal)"), 1u);
+    const std::vector<TestSupport::CrashReportJournalRig::Record> records = crash.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, "Nimbrel_Error_10");
+    EXPECT_EQ(records[0].Value("domain"), "internal");
     EXPECT_EQ(bridge->GetAllErrors().size(), 1u);
 }
 

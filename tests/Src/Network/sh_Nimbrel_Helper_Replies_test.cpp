@@ -3,8 +3,8 @@
 // once and its caller runs once, and a newer request takes the older one's place.
 #include "Src/Network/BridgeFixture.h"
 
+#include "Src/CrashReportJournalRig.h"
 #include "Src/Platform/sh_StoreGlue.h"
-#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_GameData.h"
 
 namespace
@@ -43,10 +43,15 @@ TEST_F(BridgeRepliesTest, ABuyResultReachesItsListenerAndAFailedBuyIsReported)
     ASSERT_TRUE(peer.ScriptError(
         ServicesPeer::BatchError::OnCommand("buy", 2008, "store").InCommand().WithMessage("Declined")));
     Skyhaul::SetPurchaseWaitIndicator(true);
-    Skyhaul::StandInLog::Clear();
+    TestSupport::CrashReportJournalRig crash;
     bridge->SendStorePurchase("cmVjZWlwdA==");
-    ASSERT_TRUE(
-        PumpUntil([&] { return Skyhaul::StandInLog::Contains("Nimbrel_Helper::ReportError(2008, store)"); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const TestSupport::CrashReportJournalRig::Record& record : crash.Records())
+            if (record.name == "Nimbrel_Error_2008" && record.message == "Declined" &&
+                record.Value("domain") == "store")
+                return true;
+        return false;
+    }));
     EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
     EXPECT_EQ(data.GetCoins(), 900);
 }

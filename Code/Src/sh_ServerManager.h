@@ -118,6 +118,9 @@ public:
 
     // Offers, by offer id.
     void SetOffer(int32_t id, const Offers::OfferData& data);
+    // Keeps the offer, in place of a pending one of the id, until the ad communicator answers; then it
+    // is received.
+    void AddPendingOffer(int32_t id, const Offers::OfferData& data);
     void UpdateOffer(int32_t id, const Offers::OfferData& data);
     void DeleteOffer(int32_t id);
     // Keeps a finished offer until the next complete player data.

@@ -120,9 +120,11 @@ public:
 
     // Offers, by offer id.
     void SetOffer(int32_t id, const Offers::OfferData& data);
+    // Keeps the offer, in place of a pending one of the id, until the ad communicator answers; then it
+    // is received.
+    void AddPendingOffer(int32_t id, const Offers::OfferData& data);
     void UpdateOffer(int32_t id, const Offers::OfferData& data);
     void DeleteOffer(int32_t id);
-    void AddPendingOffer(int32_t id, const Offers::OfferData& data);
     // Keeps a finished offer until the next complete player data.
     void StageOffer(int32_t id, const Offers::OfferData& data);
     void UnstageOffer(int32_t id);

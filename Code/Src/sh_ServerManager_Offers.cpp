@@ -81,6 +81,12 @@ void ServerManager::SetOffer(int32_t id, const Offers::OfferData& data)
     m_ReceivedOffers[id] = data;
 }
 
+void ServerManager::AddPendingOffer(int32_t id, const Offers::OfferData& data)
+{
+    Plinth::Log("ServerManager: offer %d is pending\n", id);
+    m_PendingOffers[id] = data;
+}
+
 void ServerManager::UpdateOffer(int32_t id, const Offers::OfferData& data)
 {
     if (m_ReceivedOffers.count(id))
@@ -115,11 +121,6 @@ void ServerManager::DeleteOffer(int32_t id)
         m_ActiveOffers.erase(id);
     }
     m_PendingOffers.erase(id);
-}
-
-void ServerManager::AddPendingOffer(int32_t id, const Offers::OfferData& data)
-{
-    m_PendingOffers[id] = data;
 }
 
 void ServerManager::StageOffer(int32_t id, const Offers::OfferData& data)

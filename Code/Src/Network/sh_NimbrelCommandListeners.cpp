@@ -40,12 +40,6 @@ const std::string* CommandReplyText(const nlohmann::json& value, const char* key
     return found != value.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
 }
 
-std::string CommandReplyTextOrEmpty(const nlohmann::json& value, const char* key)
-{
-    const std::string* text = CommandReplyText(value, key);
-    return text ? *text : std::string();
-}
-
 // Blanks, an optional sign and the digits; the rest is ignored, no digits read 0, and a number beyond the
 // 32-bit range is held at its end.
 int32_t CommandReplyLeadingInt(const std::string& text)
@@ -88,50 +82,6 @@ void CommandReplyApplyName(ProfileManager& profile, const std::string& name)
     profile.NotifyListeners();
 }
 
-// The offer check: an offer without content needs nothing more, one with content its script and every
-// field of its download.
-bool IsEndedOfferAcceptable(const nlohmann::json& data)
-{
-    if (!data.is_object())
-        return false;
-    if (CommandReplyTextOrEmpty(data, "contentAvailable") == "false")
-        return true;
-    if (CommandReplyTextOrEmpty(data, "script").empty())
-        return false;
-    for (const char* key : {"cdn", "dlcPath", "hash", "dlc"})
-        if (CommandReplyTextOrEmpty(data, key).empty())
-            return false;
-    return true;
-}
-
-// The reward and price are read as objects later: none is an empty one.
-nlohmann::json CommandReplyMemberOrEmptyObject(const nlohmann::json& data, const char* key)
-{
-    const auto found = data.find(key);
-    return found == data.end() || found->is_null() ? nlohmann::json::object() : *found;
-}
-
-// An ended offer has no time span of its own.
-Offers::OfferData MakeEndedOffer(int32_t id, const nlohmann::json& data)
-{
-    Offers::OfferData offer;
-    offer.reward = CommandReplyMemberOrEmptyObject(data, "reward");
-    offer.price = CommandReplyMemberOrEmptyObject(data, "price");
-    offer.data = data;
-    offer.cdn = CommandReplyTextOrEmpty(data, "cdn");
-    offer.dlcPath = CommandReplyTextOrEmpty(data, "dlcPath");
-    offer.dlc = CommandReplyTextOrEmpty(data, "dlc");
-    offer.hash = CommandReplyTextOrEmpty(data, "hash");
-    offer.script = CommandReplyTextOrEmpty(data, "script");
-    offer.typeName = CommandReplyTextOrEmpty(data, "typeName");
-    offer.id = id;
-    offer.popup = CommandReplyTextOrEmpty(data, "popup") == "true";
-    offer.forced = true;
-    offer.deletable = true;
-    offer.startTime = 0;
-    offer.endTime = 0;
-    return offer;
-}
 }
 
 void GetExperimentDataListener::OnSuccess(const nlohmann::json& result) const
@@ -191,9 +141,9 @@ void GetEndedOffersListener::OnSuccess(const nlohmann::json& result) const
     for (auto entry = result.begin(); entry != result.end(); ++entry) {
         const int32_t id = CommandReplyLeadingInt(entry.key());
         // What the player has now wins, whatever the server says the offer was.
-        if (server->GetOffers().count(id) != 0 || !IsEndedOfferAcceptable(entry.value()))
+        if (server->GetOffers().count(id) != 0 || !Nimbrel_Helper::IsOfferDataAcceptable(entry.value()))
             continue;
-        server->AddPendingOffer(id, MakeEndedOffer(id, entry.value()));
+        server->AddPendingOffer(id, Nimbrel_Helper::MakeOfferRecord(id, entry.value(), true));
     }
 }
 

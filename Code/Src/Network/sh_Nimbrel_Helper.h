@@ -34,6 +34,9 @@ class IPlatform;
 namespace Context
 {
 class Error;
+class Leaderboard;
+class Offer;
+class Warning;
 }
 namespace Utils
 {
@@ -49,6 +52,10 @@ class Login;
 
 namespace Skyhaul
 {
+namespace Offers
+{
+struct OfferData;
+}
 class AddGeneratedFuelListener;
 class BaseCommand;
 class GameData;
@@ -150,6 +157,40 @@ public:
     void OnDLCUpToDate();
     void OnDLCIdChanged();
     void OnRlChanged() override;
+    // What the client's modules announce (sh_Nimbrel_Helper_Handlers.cpp). An added offer is stored
+    // as pending in the server manager at once; the other offer and leaderboard handlers copy what they
+    // need into a task of the server manager's queue, so the managers change only on its run.
+    void OnOffer(Nimbrel::Context::Offer* offer);
+    void OnOfferUpdated(Nimbrel::Context::Offer* offer);
+    void OnOfferRemove(Nimbrel::Context::Offer* offer);
+    void OnLeaderboard(Nimbrel::Context::Leaderboard* leaderboard);
+    void OnLeaderboardUpdated(Nimbrel::Context::Leaderboard* leaderboard);
+    void OnLeaderboardRemoved(Nimbrel::Context::Leaderboard* leaderboard);
+    // 29 ends the deleted account's identity on the device, 12 shows the message in an alert, 10 asks
+    // for the version update; any other code does nothing.
+    void OnWarning(Nimbrel::Context::Warning* warning);
+    // Kept for the map and flight states, on the published bridge: the message for the action "local",
+    // any other action itself; an empty action changes nothing.
+    static void OnNotificationAction(const std::string& message, const std::string& action);
+    // An object that brings no content ("contentAvailable" "false"), or names its script and the cdn,
+    // dlcPath, hash and dlc of its package.
+    static bool IsOfferDataAcceptable(const nlohmann::json& data);
+    // The offer's data text parsed into data, without exceptions; whether that is acceptable offer data.
+    static bool ParseOfferData(const Nimbrel::Context::Offer* offer, nlohmann::json& data);
+    // The record of offer data: a live offer from startMs to endMs (server milliseconds), or an ended
+    // one, forced and without times. Every member that is not of its type reads as absent.
+    static Offers::OfferData MakeOfferRecord(int32_t id, const nlohmann::json& data, bool ended,
+                                             uint64_t startMs = 0, uint64_t endMs = 0);
+    enum class LeaderboardKind
+    {
+        None,
+        Tournament,
+        DailyRace,
+        Challenge,
+    };
+    // The first of the quoted words "tournament", "daily_race" and "challenge" (quotes included) found
+    // anywhere in the raw data text, in that order.
+    static LeaderboardKind FindLeaderboardKind(const std::string& data);
 
     // The outcome of every request.
     void OnSuccess(Nimbrel::Utils::ResponseData* response);
@@ -582,6 +623,8 @@ private:
     void RegisterScript();
     // The script table of each Lua state the bridge is bound in.
     Orvane::LuaObject m_ScriptTable;
+    void RegisterModuleHandlers();
+    void NoteSeenOffer(const Nimbrel::Context::Offer& offer);
     void RegisterListeners();
     void RegisterKeyedListeners();
     void DestroyServices();

@@ -49,6 +49,8 @@ constexpr int32_t kPlatformAccountProviderId = 4;
 // The document of the offers the backend made available, by offer id: 1 available, 2 reported.
 constexpr const char* kOffersAvailableBlob = "Offers_Available";
 constexpr const char* kOffersAvailableMember = "offers_available";
+// The player of an offer seen before the session knew one.
+constexpr const char* kAnyPlayer = "any";
 
 // One sign-in provider: 8 the account service, 2 the social network, 3 the game center, 4 the
 // platform account.

@@ -49,7 +49,6 @@ using Nimbrel::Context::SessionState;
 
 constexpr uint64_t kBridgeReopenDelayMs = 5000;
 constexpr int32_t kInternalErrorCode = 10;
-constexpr const char* kAnyPlayer = "any";
 constexpr int32_t kLoginRestore = 1;
 constexpr int32_t kProgressRestore = 2;
 constexpr const char* kLinkingCompletePhrase = "LINKING_COMPLETE_BODY2";

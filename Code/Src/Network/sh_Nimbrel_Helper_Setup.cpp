@@ -12,13 +12,8 @@
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
-#include "Nimbrel/Modules/DLC.h"
-#include "Nimbrel/Modules/Leaderboard.h"
-#include "Nimbrel/Modules/Offer.h"
-#include "Nimbrel/Modules/Warning.h"
 #include "Nimbrel/Plugins/HarbrookId/Login.h"
 #include "Nimbrel/Plugins/HarbrookId/Views.h"
-#include "Nimbrel/Utils/Factory.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Plinth/Language.h"
@@ -265,25 +260,7 @@ void Nimbrel_Helper::RegisterListeners()
         open->GetSuccessCallbacks().Add(
             [this](Nimbrel::Utils::ResponseData* response) { OnOpenSessionSuccess(response); }, kKept);
     }
-    // The offer, leaderboard, warning and notification relays come with their handlers; until then
-    // their places in the lists are held by handlers that do nothing.
-    if (auto* offers = manager.GetModule<Nimbrel::Modules::Offer>())
-        for (auto* list :
-             {&offers->GetFactory()->GetAddedCallbacks(), &offers->GetFactory()->GetUpdatedCallbacks(),
-              &offers->GetFactory()->GetRemovedCallbacks()})
-            list->Add([](auto...) {}, kKept);
-    if (auto* boards = manager.GetModule<Nimbrel::Modules::Leaderboard>())
-        for (auto* list :
-             {&boards->GetFactory()->GetAddedCallbacks(), &boards->GetFactory()->GetUpdatedCallbacks(),
-              &boards->GetFactory()->GetRemovedCallbacks()})
-            list->Add([](auto...) {}, kKept);
-    if (auto* content = manager.GetModule<Nimbrel::Modules::DLC>()) {
-        content->GetUpToDateListeners().Add([this](Nimbrel::Context::DLC*) { OnDLCUpToDate(); }, kKept);
-        content->GetContentIdListeners().Add([this](Nimbrel::Context::DLC*) { OnDLCIdChanged(); }, kKept);
-    }
-    if (auto* warnings = manager.GetModule<Nimbrel::Modules::Warning>())
-        warnings->GetWarningCallbacks().Add([](Nimbrel::Context::Warning*) {}, kKept);
-    m_UtilsHelper->GetNotificationListeners().Add([](const std::string&, const std::string&, bool) {}, kKept);
+    RegisterModuleHandlers();
     if (services.deactivateCommand) {
         services.deactivateCommand->GetSuccessCallbacks().Add(
             [this](Nimbrel::Utils::ResponseData* response) { OnDeactivateSuccess(response); }, kKept);

@@ -1,5 +1,7 @@
 // One offer as the game services describe it: its data (the "typeName", "contentAvailable" and typed
-// properties), the content package it needs, its time span and the content downloads tried.
+// properties), its reward and price, the content package and script it needs, its time span, its
+// flags and the content downloads tried. A default record is the empty one: null JSON, empty texts,
+// zeros and false.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,9 @@ namespace Skyhaul::Offers
 {
 struct OfferData
 {
+    // Objects of amounts by currency name; empty objects in a record built from the server.
+    nlohmann::json reward;
+    nlohmann::json price;
     nlohmann::json data;
     // The content package: the server that holds it, its folder there, its file name and its
     // content hash, which also names its version.
@@ -18,18 +23,14 @@ struct OfferData
     std::string dlcPath;
     std::string dlc;
     std::string hash;
-    // The reward and price objects; one built from offer data holds empty objects for none.
-    nlohmann::json reward;
-    nlohmann::json price;
-    // The full resource name of the offer's script, and the offer's kind.
+    // The full resource name of the offer's script.
     std::string script;
     std::string typeName;
     int32_t id = 0;
-    // The data's "popup" is the text "true".
     bool popup = false;
-    // Set only for an ended offer that the server hands back; the script is told so.
+    // Only the ended offers that the game asks for afterwards are forced on the script.
     bool forced = false;
-    // Cleared when the script disables the offer's deletion.
+    // The offer's script may clear it, so that a removal from the server leaves the offer running.
     bool deletable = false;
     // Server seconds.
     uint32_t startTime = 0;

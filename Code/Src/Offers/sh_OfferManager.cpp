@@ -182,6 +182,16 @@ bool OfferManager::HasOffer(int32_t id) const
     return server && server->GetOffers().count(id) != 0;
 }
 
+bool OfferManager::CanDeleteOffer(int32_t id) const
+{
+    StandInLog::Record(StandInCall("OfferManager::CanDeleteOffer", id));
+    const ServerManager* server = ServerManager::GetInstance();
+    if (!server)
+        return true;
+    const auto active = server->GetOffers().find(id);
+    return active == server->GetOffers().end() || active->second.deletable;
+}
+
 void OfferManager::GetOfferIdsWithProperty(const char* key, const char* value,
                                            std::vector<int32_t>& ids) const
 {

@@ -55,6 +55,8 @@ public:
     bool GetBoolProperty(int32_t id, const char* key, const char* path = nullptr) const;
     // Among the active offers; not recorded.
     bool HasOffer(int32_t id) const;
+    // The server may drop the offer: it is not active, or its script left it deletable. Recorded.
+    bool CanDeleteOffer(int32_t id) const;
     // Appends, in ascending id order, the ids of the active offers whose top-level string property key
     // equals value; not recorded.
     void GetOfferIdsWithProperty(const char* key, const char* value, std::vector<int32_t>& ids) const;

@@ -103,6 +103,38 @@ ChallengeInfo* ChallengeManager::AddChallenge(std::unique_ptr<Nimbrel::Context::
     return kept.get();
 }
 
+void ChallengeManager::OnLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
+{
+    if (!leaderboard)
+        return;
+    const std::string lid = leaderboard->GetLid();
+    StandInLog::Record(StandInCall("ChallengeManager::OnLeaderboard", lid));
+    const bool kept = AddChallenge(std::move(leaderboard)) != nullptr;
+    Plinth::Log("ChallengeManager: leaderboard \"%s\" added%s\n", lid.c_str(),
+                kept ? "" : ", not a challenge");
+}
+
+void ChallengeManager::OnLeaderboardUpdated(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
+{
+    if (!leaderboard)
+        return;
+    const std::string lid = leaderboard->GetLid();
+    StandInLog::Record(StandInCall("ChallengeManager::OnLeaderboardUpdated", lid));
+    const bool kept = AddChallenge(std::move(leaderboard)) != nullptr;
+    Plinth::Log("ChallengeManager: leaderboard \"%s\" updated%s\n", lid.c_str(),
+                kept ? "" : ", not a challenge");
+}
+
+void ChallengeManager::OnLeaderboardRemoved(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
+{
+    if (!leaderboard)
+        return;
+    const std::string lid = leaderboard->GetLid();
+    StandInLog::Record(StandInCall("ChallengeManager::OnLeaderboardRemoved", lid));
+    RemoveChallenge(lid);
+    Plinth::Log("ChallengeManager: leaderboard \"%s\" removed\n", lid.c_str());
+}
+
 ChallengeInfo* ChallengeManager::GetCurrentChallenge() const
 {
     return m_CurrentLid.empty() ? nullptr : FindChallenge(m_CurrentLid);

@@ -45,6 +45,12 @@ public:
     // locations that takes it. Data that is not JSON is logged ("Challenge data error: JSON
     // malformed."). The challenge owns the record. Null when the challenge was rejected.
     ChallengeInfo* AddChallenge(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
+    // A challenge leaderboard from the game services appeared, changed or went away; the manager owns
+    // the record. The first two add it as AddChallenge does, the last removes the challenge of its id.
+    // Until the rest of the challenge updates lands, each is recorded in StandInLog and logged.
+    void OnLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
+    void OnLeaderboardUpdated(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
+    void OnLeaderboardRemoved(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
 
     // Null while no held challenge is selected; valid until that challenge is removed or replaced.
     ChallengeInfo* GetCurrentChallenge() const;

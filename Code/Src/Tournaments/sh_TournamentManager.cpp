@@ -3,6 +3,8 @@
 
 #include "Src/Tournaments/sh_TournamentPlayerData.h"
 
+#include "Nimbrel/Context/Leaderboard.h"
+#include "Plinth/Log.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
@@ -40,6 +42,15 @@ template <typename Map> int TournamentAnswerOrZero(const Map& map, const typenam
 }
 
 TournamentManager* g_TournamentManagerInstance = nullptr;
+
+// What the game services' leaderboard relay handed over, recorded and logged; the record goes here.
+void NoteTournamentLeaderboard(const char* operation, const char* change,
+                               const std::unique_ptr<Nimbrel::Context::Leaderboard>& leaderboard)
+{
+    const std::string lid = leaderboard ? leaderboard->GetLid() : std::string();
+    StandInLog::Record(StandInCall(operation, lid));
+    Plinth::Log("TournamentManager: leaderboard \"%s\" %s\n", lid.c_str(), change);
+}
 }
 
 bool TournamentData::AreResultsReady() const
@@ -86,6 +97,29 @@ TournamentManager* TournamentManager::GetInstance()
 void TournamentManager::SetInstance(TournamentManager* instance)
 {
     g_TournamentManagerInstance = instance;
+}
+
+void TournamentManager::AddLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
+{
+    NoteTournamentLeaderboard("TournamentManager::AddLeaderboard", "added", leaderboard);
+}
+
+void TournamentManager::UpdateLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
+{
+    NoteTournamentLeaderboard("TournamentManager::UpdateLeaderboard", "updated", leaderboard);
+}
+
+void TournamentManager::RemoveTournamentLeaderboard(
+    std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
+{
+    NoteTournamentLeaderboard("TournamentManager::RemoveTournamentLeaderboard", "removed as a tournament",
+                              leaderboard);
+}
+
+void TournamentManager::RemoveDailyRaceLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
+{
+    NoteTournamentLeaderboard("TournamentManager::RemoveDailyRaceLeaderboard", "removed as a daily race",
+                              leaderboard);
 }
 
 void TournamentManager::Init()

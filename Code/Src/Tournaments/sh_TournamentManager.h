@@ -7,7 +7,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+
+namespace Nimbrel::Context
+{
+class Leaderboard;
+}
 
 namespace Skyhaul
 {
@@ -100,6 +106,12 @@ public:
     // The server's player data replaces the player's own tournament values: recorded only.
     void ResetPlayerData();
     void AddFinishedTournamentData(const std::string& lid);
+    // A tournament or daily-race leaderboard from the game services appeared, changed or went away.
+    // The manager owns the record; the stand-in records and logs its id, then frees it.
+    void AddLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
+    void UpdateLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
+    void RemoveTournamentLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
+    void RemoveDailyRaceLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
     void ScheduleAssignedLidRequest();
     // Drops the records of the location's finished tournaments of the type.
     void RemoveFinishedTournaments(int location, int type);

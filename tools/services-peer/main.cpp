@@ -1,5 +1,6 @@
 // services-peer: serves a scenario file on loopback until SIGINT or SIGTERM, for running the game's
-// client against it by hand or from ./run. The first line on standard output names the address.
+// client against it by hand or from ./run. The first line on standard output names the address; on
+// the way out, the telemetry events the client sent ("evnt") go to standard error, one request a line.
 //
 //   services-peer <scenario.json>
 #include "services-peer/Peer.h"
@@ -32,5 +33,9 @@ int main(int argc, char** argv)
     int received = 0;
     sigwait(&signals, &received);
     peer.Stop();
+    for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
+        if (!request.events.empty())
+            std::fprintf(stderr, "services-peer: request %d evnt %s\n", request.number,
+                         request.events.c_str());
     return 0;
 }

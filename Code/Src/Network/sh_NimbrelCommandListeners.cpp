@@ -12,6 +12,7 @@
 #include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/Utilities/sh_Decimal.h"
 #include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -38,23 +39,6 @@ const std::string* CommandReplyText(const nlohmann::json& value, const char* key
         return nullptr;
     const auto found = value.find(key);
     return found != value.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
-}
-
-// Blanks, an optional sign and the digits; the rest is ignored, no digits read 0, and a number beyond the
-// 32-bit range is held at its end.
-int32_t CommandReplyLeadingInt(const std::string& text)
-{
-    size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
-    const int64_t limit = negative ? -int64_t(INT32_MIN) : int64_t(INT32_MAX);
-    int64_t magnitude = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
-        magnitude = std::min(limit, magnitude * 10 + (text[at] - '0'));
-    return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
 // For the log: a text that is not UTF-8 must not make the dump throw.
@@ -139,7 +123,7 @@ void GetEndedOffersListener::OnSuccess(const nlohmann::json& result) const
     if (!server || !result.is_object())
         return;
     for (auto entry = result.begin(); entry != result.end(); ++entry) {
-        const int32_t id = CommandReplyLeadingInt(entry.key());
+        const int32_t id = ReadLeadingInt32(entry.key());
         // What the player has now wins, whatever the server says the offer was.
         if (server->GetOffers().count(id) != 0 || !Nimbrel_Helper::IsOfferDataAcceptable(entry.value()))
             continue;
@@ -181,7 +165,7 @@ void SendTournamentLevelEndListener::OnSuccess(const nlohmann::json& result) con
     const std::string* group = CommandReplyText(result, "group");
     TournamentManager* tournaments = TournamentManager::GetInstance();
     if (lid && group && tournaments)
-        tournaments->SetGroup(*lid, CommandReplyLeadingInt(*group));
+        tournaments->SetGroup(*lid, ReadLeadingInt32(*group));
 }
 
 void SendTournamentLevelEndListener::OnFail(const nlohmann::json&, Nimbrel::Context::Error* error) const

@@ -19,6 +19,7 @@
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tournaments/sh_TournamentPlayerData.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/Utilities/sh_Decimal.h"
 #include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -68,29 +69,6 @@ bool ReadPlayerDataInt64(const PlayerDataJson& value, int64_t& out)
     return Skyhaul::Json::ReadInt64(value, out);
 }
 
-// atoi without its overflow: the integer that the text begins with (after white space and one sign),
-// clamped to the 32-bit range; 0 when it begins with none.
-int32_t PlayerDataAtoi(const std::string& text)
-{
-    size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
-    int64_t number = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-        number = number * 10 + (text[at] - '0');
-        if (number > int64_t(INT32_MAX) + 1)
-            number = int64_t(INT32_MAX) + 1;
-    }
-    if (negative)
-        number = -number;
-    if (number > INT32_MAX)
-        number = INT32_MAX;
-    return static_cast<int32_t>(number);
-}
-
 // What "%d" reads: white space, one sign, then at least one digit (without sscanf's overflow).
 bool PlayerDataReadsAsInteger(const std::string& text)
 {
@@ -121,7 +99,7 @@ void ApplyKeyNumberRow(PlayerDataRowContext& context, const char* key, const Pla
     ForEachPlayerDataObjectMember(key, value, [&](const std::string& name, const PlayerDataJson& member) {
         int32_t number = 0;
         if (ReadPlayerDataInt32(member, number))
-            set(context, PlayerDataAtoi(name), number);
+            set(context, ReadLeadingInt32(name), number);
         else
             LogPlayerDataSkip(std::string("\"") + key + "\" \"" + name + "\"", "a 32-bit number", member);
     });
@@ -139,7 +117,7 @@ void ApplyKeyKeyNumberRow(PlayerDataRowContext& context, const char* key, const 
             LogPlayerDataSkip(where, "an object", inner);
             return;
         }
-        const int32_t outer = PlayerDataAtoi(outerName);
+        const int32_t outer = ReadLeadingInt32(outerName);
         for (const auto& [innerName, member] : inner.items()) {
             int32_t number = 0;
             if (ReadPlayerDataInt32(member, number))
@@ -159,9 +137,9 @@ void ApplyTaskStateRow(PlayerDataRowContext& context, const char* key, const Pla
                 LogPlayerDataSkip(where, "an object", tasks);
                 return;
             }
-            const int32_t location = PlayerDataAtoi(locationName);
+            const int32_t location = ReadLeadingInt32(locationName);
             for (const auto& [taskName, task] : tasks.items()) {
-                const int32_t id = PlayerDataAtoi(taskName);
+                const int32_t id = ReadLeadingInt32(taskName);
                 int32_t progress = 0;
                 if (ReadPlayerDataInt32(task, progress)) {
                     context.data.SetTaskProgress(location, id, progress);
@@ -303,7 +281,7 @@ void ApplyActivityRow(PlayerDataRowContext& context, const char* key, const Play
     if (!ReadPlayerDataMember(value, where.c_str(), "mostActiveDay", "a string", ReadPlayerDataString,
                               dayText))
         return;
-    const int32_t day = PlayerDataAtoi(dayText);
+    const int32_t day = ReadLeadingInt32(dayText);
     if (day < 1 || day > 7)
         return;
     context.data.SetMostActiveDay(day);
@@ -319,7 +297,7 @@ void ApplyActivityRow(PlayerDataRowContext& context, const char* key, const Play
         int32_t end = 0;
         ReadPlayerDataMember(window, where.c_str(), "Begin", "a 32-bit number", ReadPlayerDataInt32, begin);
         ReadPlayerDataMember(window, where.c_str(), "End", "a 32-bit number", ReadPlayerDataInt32, end);
-        context.data.SetActiveDay(PlayerDataAtoi(name) + 1, begin, end);
+        context.data.SetActiveDay(ReadLeadingInt32(name) + 1, begin, end);
     }
 }
 
@@ -334,7 +312,7 @@ void ApplyTournamentRule(const char* key, const PlayerDataJson& value, bool dail
                 return;
             }
             for (const auto& [index, ended] : entry.items()) {
-                if (PlayerDataAtoi(index) <= 0 || !ended.is_object())
+                if (ReadLeadingInt32(index) <= 0 || !ended.is_object())
                     continue;
                 const auto lid = ended.find("lid");
                 if (lid != ended.end() && lid->is_string() && tournaments)
@@ -356,7 +334,7 @@ void ApplyTournamentRule(const char* key, const PlayerDataJson& value, bool dail
             TournamentPlayerData::SetInt(lid, "playing_level", number);
         std::string group;
         if (ReadPlayerDataMember(entry, where.c_str(), "group", "a string", ReadPlayerDataString, group))
-            TournamentPlayerData::SetInt(lid, "group", PlayerDataAtoi(group));
+            TournamentPlayerData::SetInt(lid, "group", ReadLeadingInt32(group));
         if (!daily)
             return;
         int64_t time = 0;
@@ -513,11 +491,11 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                   }),
         KeyKeyNumberRow("locStars",
                         [](Context& c, int32_t location, const std::string& level, int32_t value) {
-                            c.data.SetLevelStars(location, PlayerDataAtoi(level), value);
+                            c.data.SetLevelStars(location, ReadLeadingInt32(level), value);
                         }),
         KeyKeyNumberRow("locScore",
                         [](Context& c, int32_t location, const std::string& level, int32_t value) {
-                            c.data.SetBestScore(location, PlayerDataAtoi(level), value);
+                            c.data.SetBestScore(location, ReadLeadingInt32(level), value);
                         }),
         KeyNumberRow("locState", [](Context& c, int32_t location,
                                     int32_t value) { c.data.SetLocationState(location, value); }),
@@ -550,17 +528,17 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                       ForEachPlayerDataObjectMember(
                           key, value, [tutorials](const std::string& id, const PlayerDataJson&) {
                               if (tutorials)
-                                  tutorials->AddCompleted(PlayerDataAtoi(id));
+                                  tutorials->AddCompleted(ReadLeadingInt32(id));
                           });
                   }),
         KeyKeyNumberRow("souvenir",
                         [](Context& c, int32_t location, const std::string& souvenir, int32_t value) {
-                            c.data.SetSouvenirCount(location, PlayerDataAtoi(souvenir), value);
+                            c.data.SetSouvenirCount(location, ReadLeadingInt32(souvenir), value);
                         }),
         KeyKeyNumberRow("upgr",
                         [](Context& c, int32_t location, const std::string& upgrade, int32_t value) {
                             if (!upgrade.empty() && upgrade[0] != 'p')
-                                c.data.SetApparatusLevel(location, PlayerDataAtoi(upgrade), value);
+                                c.data.SetApparatusLevel(location, ReadLeadingInt32(upgrade), value);
                         }),
         KeyKeyNumberRow("seats",
                         [](Context& c, int32_t location, const std::string& seat, int32_t value) {
@@ -569,7 +547,7 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                             const size_t underscore = seat.find('_');
                             const std::string number =
                                 underscore == std::string::npos ? std::string() : seat.substr(underscore + 1);
-                            c.data.SetSeatClassLevel(location, PlayerDataAtoi(number), value);
+                            c.data.SetSeatClassLevel(location, ReadLeadingInt32(number), value);
                         }),
         Int32Row("stars", [](Context& c, int32_t value) { c.data.SetStars(value); }),
         CustomRow("locNotif",
@@ -582,7 +560,7 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                                   LogPlayerDataSkip(where, "an object", entry);
                               else if (ReadPlayerDataMember(entry, where.c_str(), "kitchen",
                                                             "a 32-bit number", ReadPlayerDataInt32, count))
-                                  c.data.AddKitchenNotifications(PlayerDataAtoi(location), count);
+                                  c.data.AddKitchenNotifications(ReadLeadingInt32(location), count);
                           });
                   }),
         Int32Row("fuel", [](Context& c, int32_t value) { c.data.SetFuel(value); }),
@@ -594,7 +572,7 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                           key, value, [&](const std::string& rig, const PlayerDataJson& member) {
                               int64_t time = 0;
                               if (ReadPlayerDataInt64(member, time))
-                                  c.data.SetOilRigCollectTime(PlayerDataAtoi(rig), time);
+                                  c.data.SetOilRigCollectTime(ReadLeadingInt32(rig), time);
                               else
                                   LogPlayerDataSkip(std::string("\"oilColTime\" \"") + rig + "\"",
                                                     "a 64-bit number", member);
@@ -602,7 +580,7 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
                   }),
         KeyKeyNumberRow("oilrigUpgrade",
                         [](Context& c, int32_t rig, const std::string& upgrade, int32_t value) {
-                            c.data.SetOilRigUpgrade(rig, PlayerDataAtoi(upgrade), value);
+                            c.data.SetOilRigUpgrade(rig, ReadLeadingInt32(upgrade), value);
                         }),
         KeyNumberRow("oilrigOdometer",
                      [](Context& c, int32_t rig, int32_t value) { c.data.SetOilRigOdometer(rig, value); }),
@@ -712,7 +690,7 @@ void ApplyLaterPlayerDataRows(PlayerDataRowContext& context, const PlayerDataJso
         ApplyKeyKeyNumberRow(
             context, "locChallenge", *found,
             [](PlayerDataRowContext& c, int32_t location, const std::string& challenge, int32_t value) {
-                c.data.SetChallengeProgress(location, PlayerDataAtoi(challenge), value);
+                c.data.SetChallengeProgress(location, ReadLeadingInt32(challenge), value);
             });
     std::string text;
     if (ReadPlayerDataRow(playerData, "oc", "a string", ReadPlayerDataString, text))

@@ -38,6 +38,13 @@ public:
         ~IPresenter() = default;
     };
 
+    // The action vocabulary of the pages' action links: three names and the parameter that carries
+    // the address to open.
+    static constexpr const char* kInstall = "install";
+    static constexpr const char* kOpen = "open";
+    static constexpr const char* kClose = "close";
+    static constexpr const char* kUrl = "url";
+
     // One action link of a page; a listener may set handled to stop the module's own follow-up.
     struct Action
     {

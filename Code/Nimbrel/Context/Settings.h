@@ -135,6 +135,13 @@ public:
     const std::string& GetAppCheckToken() const { return m_AppCheckToken; }
     bool IsWebSocketEnabled() const { return m_WebSocket; }
     void SetWebSocketEnabled(bool on) { m_WebSocket = on; }
+    // Schemes, besides http and https, that an interstitial page's "open" action may open; compared
+    // without regard to case.
+    const std::vector<std::string>& GetInterstitialOpenSchemes() const { return m_InterstitialOpenSchemes; }
+    void SetInterstitialOpenSchemes(const std::vector<std::string>& schemes)
+    {
+        m_InterstitialOpenSchemes = schemes;
+    }
     bool IsSandbox() const { return m_Sandbox; }
     bool IsLoaded() const { return m_Loaded; }
     int32_t GetDLCLocation() const { return m_DLCLocation; }
@@ -259,6 +266,7 @@ private:
     bool m_AppAttestation = false;
     std::string m_AppCheckToken;
     bool m_WebSocket = false;
+    std::vector<std::string> m_InterstitialOpenSchemes;
     bool m_Sandbox = false;
     bool m_Loaded = false;
     std::vector<std::unique_ptr<Server>> m_Servers;

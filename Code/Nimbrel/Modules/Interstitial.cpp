@@ -1,17 +1,25 @@
 // The interstitial module: the installed-app checks, the apply one update after the last answer,
-// the stored copy, and the active record's loading and visibility.
+// the stored copy, the active record's loading and visibility, and its page's action links.
 #include "Nimbrel/Modules/Interstitial.h"
 
 #include "Nimbrel/Commands/OpenSession.h"
 #include "Nimbrel/Context/DLC.h"
+#include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Context/Session.h"
+#include "Nimbrel/Context/SessionData.h"
+#include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Plugins/HarbrookId/Commands/PromoAppsLink.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/ResponseData.h"
+#include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/StrUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 
 namespace Nimbrel
@@ -20,13 +28,69 @@ namespace Modules
 {
 namespace
 {
-Utils::WebView::Options PageOptions()
+constexpr const char kInterstitialActionPrefix[] = "https://action.";
+constexpr const char kInterstitialInstallPath[] = "/api/1.0/install-interstitial?sid=";
+constexpr const char kInterstitialPromoPlayerId[] = "nimbrel_interstitial_spid";
+constexpr const char kInterstitialPromoProject[] = "nimbrel_interstitial_sp";
+
+Utils::WebView::Options PageOptions(std::function<bool(const std::string&)> filter)
 {
     Utils::WebView::Options options;
     options.transparentBackground = true;
     options.mediaWithoutGesture = true;
-    // TODO(presentation): the action-link filter joins with the page actions.
+    options.urlFilter = std::move(filter);
     return options;
+}
+
+// Pages write stray "%" signs; they stay as they are instead of losing the whole parameter.
+std::string InterstitialLinkDecode(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool escape = text[i] == '%' && i + 2 < text.size() &&
+                            Plinth::StrUtils::HexDigitValue(text[i + 1]) >= 0 &&
+                            Plinth::StrUtils::HexDigitValue(text[i + 2]) >= 0;
+        if (!escape) {
+            out += text[i];
+            continue;
+        }
+        out += static_cast<char>(Plinth::StrUtils::HexDigitValue(text[i + 1]) * 16 +
+                                 Plinth::StrUtils::HexDigitValue(text[i + 2]));
+        i += 2;
+    }
+    return out;
+}
+
+std::string InterstitialLower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The scheme before the first ":" when it is a well-formed one, lower-cased; else empty.
+std::string InterstitialUrlScheme(const std::string& address)
+{
+    const size_t colon = address.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0])))
+        return std::string();
+    for (size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(address[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return std::string();
+    }
+    return InterstitialLower(address.substr(0, colon));
+}
+
+// The host of an address, for a log line that must not carry the rest.
+std::string InterstitialUrlHost(const std::string& address)
+{
+    const size_t start = address.find("://");
+    if (start == std::string::npos)
+        return std::string();
+    const size_t end = address.find_first_of("/?#", start + 3);
+    return address.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
 }
 
 const std::string* Text(const nlohmann::json& entry, const char* key)
@@ -39,7 +103,9 @@ const std::string* Text(const nlohmann::json& entry, const char* key)
 }
 
 Interstitial::Interstitial(const Object* owner)
-    : FactoryDataModule(owner, "Interstitial", "interstitials", "id"), m_WebView(this, PageOptions())
+    : FactoryDataModule(owner, "Interstitial", "interstitials", "id"),
+      m_WebView(this,
+                PageOptions([this](const std::string& address) { return ShouldLoadWebViewUrl(address); }))
 {
     factory->AddCreator([this](const nlohmann::json& entry) -> Record* {
         if (m_InstalledApps.count(entry.at("app_id").get<std::string>()) != 0)
@@ -328,6 +394,144 @@ Interstitial::Record::State Interstitial::GetState(Record* record)
 bool Interstitial::IsActive(Record* record)
 {
     return m_Active != nullptr && record != nullptr && m_Active->GetId() == record->GetId();
+}
+
+bool Interstitial::ShouldLoadWebViewUrl(const std::string& address)
+{
+    const size_t prefix = sizeof(kInterstitialActionPrefix) - 1;
+    if (address.compare(0, prefix, kInterstitialActionPrefix) != 0)
+        return true;
+    const size_t nameEnd = address.find_first_of("/?", prefix);
+    const std::string name =
+        address.substr(prefix, nameEnd == std::string::npos ? std::string::npos : nameEnd - prefix);
+    std::map<std::string, std::string> params;
+    const size_t query = address.find('?', prefix);
+    if (query != std::string::npos) {
+        for (const std::string& piece : Utils::Split(address.substr(query + 1), "&")) {
+            const std::vector<std::string> parts = Utils::Split(piece, "=");
+            if (parts.size() != 2)
+                continue;
+            params[InterstitialLinkDecode(parts[0])] = InterstitialLinkDecode(parts[1]);
+        }
+    }
+    Record::Action action(name, params);
+    Dispatch([this, action](Object*) mutable { OnActiveInterstitialAction(action); });
+    return false;
+}
+
+void Interstitial::OnActiveInterstitialAction(Record::Action& action)
+{
+    if (m_Active == nullptr || !IsVisible(m_Active))
+        return;
+    const bool install = action.Is(Record::kInstall);
+    if (!install && !action.Is(Record::kOpen)) {
+        m_ActionListeners.Fire(m_Active, action);
+        // A listener may have closed the record meanwhile.
+        if (action.Is(Record::kClose) && !action.handled && m_Active != nullptr)
+            Hide(m_Active);
+        return;
+    }
+    std::string address;
+    if (install) {
+        address = BuildInstallUrl();
+        if (address.empty()) {
+            m_ActionFailedListeners.Fire(m_Active, action, 1);
+            return;
+        }
+    } else {
+        address = action.GetParam(Record::kUrl);
+    }
+    if (address.empty()) {
+        m_ActionListeners.Fire(m_Active, action);
+        return;
+    }
+    if (!install && !IsOpenSchemeAllowed(address)) {
+        Report("OnActiveInterstitialAction",
+               "refused to open an address of scheme '" + InterstitialUrlScheme(address) + "'");
+        m_ActionFailedListeners.Fire(m_Active, action, 0);
+        return;
+    }
+    Utils::Utils* utils = GetUtils();
+    if (utils == nullptr)
+        return;
+    Record::Action copy = action;
+    utils->CanOpenUrlAsync(
+        address, [this, address, copy](bool canOpen) mutable { OnCanOpenActionUrl(address, copy, canOpen); });
+}
+
+void Interstitial::OnCanOpenActionUrl(const std::string& address, Record::Action& action, bool canOpen)
+{
+    if (m_Active == nullptr || !IsVisible(m_Active))
+        return;
+    if (!canOpen) {
+        m_ActionFailedListeners.Fire(m_Active, action, 0);
+        return;
+    }
+    m_ActionListeners.Fire(m_Active, action);
+    Utils::Utils* utils = GetUtils();
+    if (action.handled || utils == nullptr)
+        return;
+    if (!action.Is(Record::kInstall)) {
+        utils->OpenUrl(address);
+        return;
+    }
+    // The address carries the session id: a refusal names only the host.
+    if (!utils->GetPlatform().OpenUrl(address))
+        utils->PrintLog("Could not open the install address at " + InterstitialUrlHost(address));
+}
+
+bool Interstitial::IsOpenSchemeAllowed(const std::string& address) const
+{
+    const std::string scheme = InterstitialUrlScheme(address);
+    if (scheme == "http" || scheme == "https")
+        return true;
+    if (scheme.empty() || GetSettings() == nullptr)
+        return false;
+    for (const std::string& allowed : GetSettings()->GetInterstitialOpenSchemes()) {
+        if (InterstitialLower(allowed) == scheme)
+            return true;
+    }
+    return false;
+}
+
+std::string Interstitial::BuildInstallUrl() const
+{
+    Context::Session* session = GetSession();
+    if (session == nullptr || session->GetSessionData() == nullptr || session->GetServer() == nullptr ||
+        m_Active == nullptr)
+        return std::string();
+    const std::string& sid = session->GetSessionData()->GetSid();
+    if (sid.empty())
+        return std::string();
+    return session->GetServer()->GetUrl() + kInterstitialInstallPath + Utils::UrlEncode(sid) +
+           "&pid=" + Utils::UrlEncode(session->GetPlayerId(false)) +
+           "&iid=" + Utils::UrlEncode(m_Active->GetId());
+}
+
+void Interstitial::HandleOpenUrl(const std::string& address)
+{
+    const size_t mark = address.find('?');
+    if (mark == std::string::npos || mark + 1 == address.size())
+        return;
+    std::string playerId;
+    std::string project;
+    for (const std::string& piece : Utils::Split(address.substr(mark + 1), "&")) {
+        // The player-id key begins with the project key, so it is asked first.
+        std::string* target = nullptr;
+        if (piece.compare(0, sizeof(kInterstitialPromoPlayerId) - 1, kInterstitialPromoPlayerId) == 0)
+            target = &playerId;
+        else if (piece.compare(0, sizeof(kInterstitialPromoProject) - 1, kInterstitialPromoProject) == 0)
+            target = &project;
+        else
+            continue;
+        const std::vector<std::string> parts = Utils::Split(piece, "=");
+        if (parts.size() == 2)
+            *target = parts[1];
+        if (!playerId.empty() && !project.empty())
+            break;
+    }
+    if (!playerId.empty() && !project.empty() && m_PromoAppsLink != nullptr)
+        m_PromoAppsLink->Send(playerId, project, nullptr, true);
 }
 
 std::vector<std::string> Interstitial::GetDownloadServers() const

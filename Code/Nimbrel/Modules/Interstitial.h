@@ -7,11 +7,16 @@
 // records; a null list changes nothing.
 //
 // One record at a time is active: loaded, and shown when asked, in the module's own web view.
+// The page's links that begin with "https://action." are not followed: each becomes an action of
+// the active record, carried out in the next manager update and told to the action lists.
 //
 // Outside input: an entry that is not an object or lacks a text "id", "app_id", "scheme" or
 // "content_url" is skipped with one log line and the rest applies; a list that is neither null nor
 // an array is ignored with one log line; stored texts that do not parse restore nothing. No JSON
-// exception leaves Init, OnResponse or the apply.
+// exception leaves Init, OnResponse or the apply. Action links come from downloaded pages: their
+// parameters are percent-decoded leniently (a "%" without two hexadecimal digits stays as it is);
+// "open" opens only http and https addresses and the schemes the settings add, any other fails
+// with code 0. The install address carries the session id: it is opened, never logged.
 //
 // Threads: the main thread only; no lock of its own.
 #pragma once
@@ -89,6 +94,14 @@ public:
     Record::State GetState(Record* record) override;
     bool IsActive(Record* record) override;
 
+    // The web view's URL filter: false for an action link, which becomes an action carried out at
+    // the next manager update; true for every other address.
+    bool ShouldLoadWebViewUrl(const std::string& address);
+    // Carries out an action of the active record while its page is shown.
+    void OnActiveInterstitialAction(Record::Action& action);
+    // Sends the promotion-link command when the query carries both promotion parameters.
+    void HandleOpenUrl(const std::string& address);
+
     int32_t GetPendingChecks() const { return m_PendingChecks; }
     const std::set<std::string>& GetInstalledApps() const { return m_InstalledApps; }
 
@@ -97,6 +110,12 @@ private:
     void LoadNextServer();
     void OnLoadUrlState(const std::string& address, Utils::IWebView::LoadUrlState state);
     void OnVisibility(bool shown);
+    // The can-open answer for an action's address.
+    void OnCanOpenActionUrl(const std::string& address, Record::Action& action, bool canOpen);
+    // Whether "open" may hand the address on: http, https or a scheme of the settings.
+    bool IsOpenSchemeAllowed(const std::string& address) const;
+    // The install-interstitial address; empty when there is no session id.
+    std::string BuildInstallUrl() const;
     // The content servers the pages load from, in order.
     std::vector<std::string> GetDownloadServers() const;
     void Report(const char* operation, const std::string& what) const;

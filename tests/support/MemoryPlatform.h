@@ -192,6 +192,85 @@ public:
     std::vector<uint64_t> endedTasks;
     uint64_t lastTask = 0;
     std::string log;
+    // The notification centre: every call recorded; requests also go to onNotificationRequest, on
+    // the caller's thread, so that a test can wait for one.
+    void SetNotificationDelegate(NotificationDelegate* delegate) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        notificationDelegate = delegate;
+    }
+    void AddNotificationCategory(const std::string& identifier) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        notificationCalls.push_back("category " + identifier);
+    }
+    void RequestNotificationAuthorization(unsigned options,
+                                          std::function<void(bool, const std::string&)> done) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            notificationCalls.push_back("authorization " + std::to_string(options));
+        }
+        done(notificationsGranted, notificationAuthorizationError);
+    }
+    void RegisterForRemoteNotifications() override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        notificationCalls.push_back("remote registration");
+    }
+    void AddNotificationRequest(const NotificationRequest& request,
+                                std::function<void(const std::string&)> done) override
+    {
+        std::function<void(const NotificationRequest&)> hook;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            notificationRequests.push_back(request);
+            hook = onNotificationRequest;
+        }
+        done(std::string());
+        if (hook)
+            hook(request);
+        Plinth::WakeWaiters();
+    }
+    std::string FindBundleResource(const std::string& name, const std::string& extension) override
+    {
+        auto it = bundleResources.find(name + "." + extension);
+        return it != bundleResources.end() ? it->second : std::string();
+    }
+    std::vector<std::string> NotificationCalls()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return notificationCalls;
+    }
+    std::vector<NotificationRequest> NotificationRequests()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return notificationRequests;
+    }
+    // As the centre would: hands the answer to the delegate; false when there is none. The number of
+    // completions goes to notificationCompletions.
+    bool Respond(const NotificationResponse& response)
+    {
+        NotificationDelegate* delegate = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            delegate = notificationDelegate;
+        }
+        if (delegate == nullptr)
+            return false;
+        delegate->DidReceiveNotificationResponse(*this, response, [this] { ++notificationCompletions; });
+        return true;
+    }
+    NotificationDelegate* notificationDelegate = nullptr;
+    bool notificationsGranted = true;
+    std::string notificationAuthorizationError;
+    std::vector<std::string> notificationCalls;
+    std::vector<NotificationRequest> notificationRequests;
+    std::function<void(const NotificationRequest&)> onNotificationRequest;
+    std::atomic<int> notificationCompletions{0};
+    // "name.extension" to a path.
+    std::map<std::string, std::string> bundleResources;
+
     std::function<void()> onMonotonicWait;
     std::atomic<int> appCheckRequests{0};
 

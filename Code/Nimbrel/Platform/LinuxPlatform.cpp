@@ -349,3 +349,71 @@ void LinuxPlatform::SetAppCheckHook(AppCheckHook hook)
 }
 }
 }
+
+namespace Nimbrel
+{
+namespace Platform
+{
+void LinuxPlatform::SetNotificationHooks(NotificationHooks hooks)
+{
+    std::lock_guard<std::mutex> lock(m_NotificationMutex);
+    m_NotificationHooks = std::move(hooks);
+}
+
+void LinuxPlatform::SetNotificationDelegate(NotificationDelegate* delegate)
+{
+    std::lock_guard<std::mutex> lock(m_NotificationMutex);
+    if (m_NotificationHooks.setDelegate)
+        m_NotificationHooks.setDelegate(delegate);
+}
+
+void LinuxPlatform::AddNotificationCategory(const std::string& identifier)
+{
+    std::lock_guard<std::mutex> lock(m_NotificationMutex);
+    if (m_NotificationHooks.addCategory)
+        m_NotificationHooks.addCategory(identifier);
+}
+
+void LinuxPlatform::RequestNotificationAuthorization(unsigned options,
+                                                     std::function<void(bool, const std::string&)> done)
+{
+    std::function<void(unsigned, std::function<void(bool, const std::string&)>)> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_NotificationMutex);
+        hook = m_NotificationHooks.requestAuthorization;
+    }
+    if (hook)
+        hook(options, std::move(done));
+    else
+        done(false, std::string());
+}
+
+void LinuxPlatform::RegisterForRemoteNotifications()
+{
+    std::lock_guard<std::mutex> lock(m_NotificationMutex);
+    if (m_NotificationHooks.registerForRemote)
+        m_NotificationHooks.registerForRemote();
+}
+
+void LinuxPlatform::AddNotificationRequest(const NotificationRequest& request,
+                                           std::function<void(const std::string&)> done)
+{
+    std::function<void(const NotificationRequest&, std::function<void(const std::string&)>)> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_NotificationMutex);
+        hook = m_NotificationHooks.addRequest;
+    }
+    if (hook)
+        hook(request, std::move(done));
+    else
+        done("no notification centre");
+}
+
+std::string LinuxPlatform::FindBundleResource(const std::string& name, const std::string& extension)
+{
+    std::lock_guard<std::mutex> lock(m_NotificationMutex);
+    return m_NotificationHooks.findResource ? m_NotificationHooks.findResource(name, extension)
+                                            : std::string();
+}
+}
+}

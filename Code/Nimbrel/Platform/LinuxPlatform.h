@@ -93,6 +93,28 @@ public:
 
     static constexpr const char* kStoredFile = "Nimbrel.defaults.json";
     static constexpr const char* kProtectedFile = "Nimbrel.protected.json";
+    // The notification centre, answered by the hooks the game installs at start-up; without a hook a
+    // call does nothing, an authorisation completes ungranted and a request fails.
+    struct NotificationHooks
+    {
+        std::function<void(NotificationDelegate*)> setDelegate;
+        std::function<void(const std::string&)> addCategory;
+        std::function<void(unsigned, std::function<void(bool, const std::string&)>)> requestAuthorization;
+        std::function<void()> registerForRemote;
+        std::function<void(const NotificationRequest&, std::function<void(const std::string&)>)> addRequest;
+        // The path of a resource of the game's data folder; "" for none.
+        std::function<std::string(const std::string&, const std::string&)> findResource;
+    };
+    void SetNotificationHooks(NotificationHooks hooks);
+    void SetNotificationDelegate(NotificationDelegate* delegate) override;
+    void AddNotificationCategory(const std::string& identifier) override;
+    void RequestNotificationAuthorization(unsigned options,
+                                          std::function<void(bool, const std::string&)> done) override;
+    void RegisterForRemoteNotifications() override;
+    void AddNotificationRequest(const NotificationRequest& request,
+                                std::function<void(const std::string&)> done) override;
+    std::string FindBundleResource(const std::string& name, const std::string& extension) override;
+
     static constexpr const char* kVendorKey = "Nimbrel::PLATFORM::VENDOR";
 
 private:
@@ -107,6 +129,8 @@ private:
     uint64_t m_NextTask = 1;
     std::set<std::string> m_Schemes{"http", "https"};
     AppCheckHook m_AppCheckHook;
+    std::mutex m_NotificationMutex;
+    NotificationHooks m_NotificationHooks;
 };
 
 // A random UUID text of version 4, upper case as the phone writes it.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Nimbrel
 {
@@ -87,6 +88,57 @@ public:
     // The analytics service's on-device conversion measurement by e-mail address; false when the
     // platform offers none.
     virtual bool StartConversionMeasurement(const std::string& email) = 0;
+
+    // The user-notification centre: its delegate, categories, authorisation, remote registration and
+    // requests. Answers and delegate calls may come on any thread.
+    struct NotificationAttachment
+    {
+        std::string identifier;
+        std::string path;
+    };
+    struct NotificationRequest
+    {
+        std::string identifier;
+        std::string title;
+        std::string body;
+        // The payload as JSON text; "" for none.
+        std::string userInfo;
+        std::vector<NotificationAttachment> attachments;
+        // A time-interval trigger.
+        double delaySeconds = 0.0;
+        bool repeats = false;
+    };
+    static constexpr const char* kNotificationDefaultAction = "NotificationDefaultActionIdentifier";
+    static constexpr const char* kNotificationDismissAction = "NotificationDismissActionIdentifier";
+    struct NotificationResponse
+    {
+        // kNotificationDefaultAction, kNotificationDismissAction or a button's identifier.
+        std::string actionIdentifier;
+        NotificationRequest notification;
+        uint64_t deliveredMs = 0;
+    };
+    class NotificationDelegate
+    {
+    public:
+        virtual ~NotificationDelegate() = default;
+        // Presentation options of a notification that arrives while the game is in front.
+        virtual unsigned WillPresentNotification(const NotificationRequest& notification) = 0;
+        // done is called once, from any thread.
+        virtual void DidReceiveNotificationResponse(IPlatform& center, const NotificationResponse& response,
+                                                    std::function<void()> done) = 0;
+    };
+    // Not owned; null releases it.
+    virtual void SetNotificationDelegate(NotificationDelegate* delegate) = 0;
+    virtual void AddNotificationCategory(const std::string& identifier) = 0;
+    // done(granted, error) once, from any thread; error is "" when the request completed.
+    virtual void RequestNotificationAuthorization(unsigned options,
+                                                  std::function<void(bool, const std::string&)> done) = 0;
+    virtual void RegisterForRemoteNotifications() = 0;
+    // done(error) once, from any thread; error is "" when the request was added.
+    virtual void AddNotificationRequest(const NotificationRequest& request,
+                                        std::function<void(const std::string&)> done) = 0;
+    // The path of a resource of the game's data folder; "" when there is none.
+    virtual std::string FindBundleResource(const std::string& name, const std::string& extension) = 0;
 
     // One finished line for the platform log.
     virtual void PrintLog(const std::string& line) = 0;

@@ -10,6 +10,7 @@
 #include "Nimbrel/Utils/AppCheck_private.h"
 #include "Nimbrel/Utils/BackgroundTask.h"
 #include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/UserNotificationDelegate.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Nimbrel/Utils/WorkQueue.h"
 #include "Plinth/MD5.h"
@@ -99,7 +100,16 @@ Utils::Utils(const Object* owner, Platform::IPlatform& platform)
     s_Current.store(this);
     m_AppCheckLink = std::make_shared<AppCheckLink>();
     m_AppCheckLink->owner = this;
-    // The notification and sign-in delegates come with their own services.
+    UserNotificationDelegate& notifications = UserNotificationDelegate::Get();
+    m_Platform.SetNotificationDelegate(&notifications);
+    m_Platform.AddNotificationCategory(UserNotificationDelegate::kCategory);
+    // Answers that came before this client wait for it; the flush is due at the manager's update.
+    m_WorkQueue->Post(
+        [this] {
+            DispatchToMain([] { UserNotificationDelegate::Get().DispatchPendingNotificationsActions(); });
+        },
+        UserNotificationDelegate::kDispatchDelayMs);
+    // The sign-in delegate comes with its own service.
 }
 
 Utils::~Utils()
@@ -115,6 +125,7 @@ Utils::~Utils()
     EndPings();
     m_WorkQueue.reset();
     m_Platform.SetReachabilityCallback(nullptr);
+    m_Platform.SetNotificationDelegate(nullptr);
     m_Helper.reset();
     Utils* self = this;
     s_Current.compare_exchange_strong(self, nullptr);
@@ -356,6 +367,21 @@ std::string Utils::GetSHA1(const void* bytes, size_t length)
 void Utils::PostWork(std::function<void()> job, uint64_t delayMs)
 {
     m_WorkQueue->Post(std::move(job), delayMs);
+}
+
+bool Utils::DispatchToMain(std::function<void()> job)
+{
+    Manager* manager = m_AttachedManager.load();
+    if (manager == nullptr)
+        return false;
+    manager->Dispatch([job = std::move(job)](Object*) { job(); });
+    return true;
+}
+
+void Utils::RegisterForRemoteNotifications()
+{
+    if (Utils* client = GetCurrent())
+        UserNotificationDelegate::Get().RegisterForRemoteNotifications(client->m_Platform);
 }
 
 uint64_t Utils::GetUptime() const

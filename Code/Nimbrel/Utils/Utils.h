@@ -113,6 +113,12 @@ public:
 
     // Runs the job on the work queue once the monotonic clock has moved on by delayMs. Any thread.
     void PostWork(std::function<void()> job, uint64_t delayMs);
+    // Runs the job at the attached manager's next update; false, and nothing runs, before a manager
+    // is attached. Any thread.
+    bool DispatchToMain(std::function<void()> job);
+    // Asks the process's notification delegate for authorisation and the remote registration, over
+    // the current client's platform; nothing without a client.
+    static void RegisterForRemoteNotifications();
 
     // Content downloads into the file at relativePath below the storage path, each under a new id
     // from the one download counter; the listener (not owned, may be null for the curl download)

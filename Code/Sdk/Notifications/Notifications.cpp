@@ -17,6 +17,8 @@ struct NotificationCentre
     std::mutex mutex;
     bool ready = false;
     AuthorizationStatus status = AuthorizationStatus::NotDetermined;
+    std::string authorizationError;
+    Delegate delegate;
     std::ofstream journal;
 };
 
@@ -38,10 +40,31 @@ AuthorizationStatus ParseAuthorization(const nlohmann::json& doc)
     throw std::invalid_argument("unknown authorization \"" + name + "\"");
 }
 
-AuthorizationStatus LoadAuthorization(const std::string& path)
+struct NotificationAnswers
 {
-    return Recorder::LoadAnswers("Notifications", path, AuthorizationStatus::NotDetermined,
-                                 ParseAuthorization);
+    AuthorizationStatus status = AuthorizationStatus::NotDetermined;
+    std::string authorizationError;
+};
+
+NotificationAnswers ParseNotificationAnswers(const nlohmann::json& doc)
+{
+    NotificationAnswers answers;
+    answers.status = ParseAuthorization(doc);
+    const auto error = doc.find("authorizationError");
+    if (error != doc.end()) {
+        if (!error->is_string())
+            throw std::invalid_argument("\"authorizationError\" is not a text");
+        answers.authorizationError = error->get<std::string>();
+    }
+    return answers;
+}
+
+void LoadAuthorization(NotificationCentre& centre, const std::string& path)
+{
+    const NotificationAnswers answers =
+        Recorder::LoadAnswers("Notifications", path, NotificationAnswers(), ParseNotificationAnswers);
+    centre.status = answers.status;
+    centre.authorizationError = answers.authorizationError;
 }
 
 std::unique_lock<std::mutex> LockCentre(NotificationCentre& centre)
@@ -49,7 +72,7 @@ std::unique_lock<std::mutex> LockCentre(NotificationCentre& centre)
     std::unique_lock<std::mutex> lock(centre.mutex);
     if (!centre.ready) {
         centre.ready = true;
-        centre.status = LoadAuthorization(Recorder::Env("SKYHAUL_NOTIFICATIONS_ANSWERS"));
+        LoadAuthorization(centre, Recorder::Env("SKYHAUL_NOTIFICATIONS_ANSWERS"));
         Recorder::OpenJournal(centre.journal, "Notifications",
                               Recorder::Env("SKYHAUL_NOTIFICATIONS_JOURNAL"));
     }
@@ -66,7 +89,7 @@ void SetAnswersPath(const std::string& path)
 {
     NotificationCentre& centre = TheCentre();
     auto lock = LockCentre(centre);
-    centre.status = LoadAuthorization(path);
+    LoadAuthorization(centre, path);
 }
 
 void SetJournalPath(const std::string& path)
@@ -82,6 +105,8 @@ void Reset()
     std::lock_guard<std::mutex> lock(centre.mutex);
     centre.ready = false;
     centre.status = AuthorizationStatus::NotDetermined;
+    centre.authorizationError.clear();
+    centre.delegate = Delegate();
     centre.journal = std::ofstream();
 }
 
@@ -97,7 +122,8 @@ void RequestAuthorization(unsigned options)
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
     for (const auto& [option, name] : {std::pair<unsigned, const char*>{OptionAlert, "alert"},
                                        {OptionSound, "sound"},
-                                       {OptionBadge, "badge"}})
+                                       {OptionBadge, "badge"},
+                                       {OptionProvisional, "provisional"}})
         if (options & option)
             names.push_back(name);
     NotificationCentre& centre = TheCentre();
@@ -140,5 +166,66 @@ void SetBadgeNumber(int number)
     NotificationCentre& centre = TheCentre();
     auto lock = LockCentre(centre);
     JournalCentre(centre, {{"call", "SetBadgeNumber"}, {"number", number}});
+}
+
+void SetDelegate(Delegate delegate)
+{
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    const bool set = static_cast<bool>(delegate.didReceive);
+    centre.delegate = std::move(delegate);
+    JournalCentre(centre, {{"call", "SetDelegate"}, {"set", set}});
+}
+
+void AddCategory(const std::string& identifier)
+{
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    JournalCentre(centre, {{"call", "AddCategory"}, {"identifier", identifier}});
+}
+
+void RequestAuthorization(unsigned options, const std::function<void(bool, const std::string&)>& done)
+{
+    RequestAuthorization(options);
+    bool granted = false;
+    std::string error;
+    {
+        NotificationCentre& centre = TheCentre();
+        auto lock = LockCentre(centre);
+        granted = centre.status == AuthorizationStatus::Authorized ||
+                  centre.status == AuthorizationStatus::Provisional;
+        error = centre.authorizationError;
+    }
+    done(granted, error);
+}
+
+void RegisterForRemoteNotifications()
+{
+    NotificationCentre& centre = TheCentre();
+    auto lock = LockCentre(centre);
+    JournalCentre(centre, {{"call", "RegisterForRemoteNotifications"}});
+}
+
+bool InjectResponse(const Response& response)
+{
+    NotificationCentre& centre = TheCentre();
+    std::function<void(const Response&, std::function<void()>)> didReceive;
+    {
+        auto lock = LockCentre(centre);
+        didReceive = centre.delegate.didReceive;
+        JournalCentre(centre, {{"call", "Response"},
+                               {"identifier", response.identifier},
+                               {"action", response.actionIdentifier},
+                               {"delegate", static_cast<bool>(didReceive)}});
+    }
+    if (!didReceive)
+        return false;
+    // The delegate may schedule from within; the lock is not held.
+    didReceive(response, [identifier = response.identifier] {
+        NotificationCentre& done = TheCentre();
+        auto lock = LockCentre(done);
+        JournalCentre(done, {{"call", "ResponseCompleted"}, {"identifier", identifier}});
+    });
+    return true;
 }
 }

@@ -3,13 +3,16 @@
 // permission. Nothing is ever shown; every call goes to a journal of JSON lines, one object per
 // call: {"call": name, arguments...}. Every function may be called from any thread.
 //
-// Answers file, a JSON object whose key is optional:
-//   {"authorization": "notDetermined" | "denied" | "authorized" | "provisional"}
+// Answers file, a JSON object whose keys are optional:
+//   {"authorization": "notDetermined" | "denied" | "authorized" | "provisional",
+//    "authorizationError": text that fails every authorisation request}
 // Without a file the permission is not determined.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,7 @@ enum AuthorizationOption : unsigned
     OptionBadge = 1u << 0,
     OptionSound = 1u << 1,
     OptionAlert = 1u << 2,
+    OptionProvisional = 1u << 6,
 };
 
 struct Attachment
@@ -65,5 +69,34 @@ void RequestAuthorization(unsigned options);
 // Schedules the content once, delaySeconds from now.
 void AddRequest(const std::string& identifier, const Content& content, double delaySeconds);
 void RemoveAllPendingRequests();
+
+// The player's answer to a delivered notification.
+constexpr const char* kDefaultActionIdentifier = "NotificationDefaultActionIdentifier";
+constexpr const char* kDismissActionIdentifier = "NotificationDismissActionIdentifier";
+struct Response
+{
+    std::string actionIdentifier;
+    std::string identifier;
+    Content content;
+    // Milliseconds since 1970.
+    uint64_t deliveredMs = 0;
+};
+// The centre's delegate: the presentation options of a notification shown in front, and the
+// answers, each with a completion to call once.
+struct Delegate
+{
+    std::function<unsigned(const Content&)> willPresent;
+    std::function<void(const Response&, std::function<void()>)> didReceive;
+};
+// An empty delegate releases the older one.
+void SetDelegate(Delegate delegate);
+void AddCategory(const std::string& identifier);
+// As RequestAuthorization, then done(granted, error) on the calling thread: granted for the answers
+// file's "authorized" and "provisional", error its "authorizationError" ("" for none).
+void RequestAuthorization(unsigned options, const std::function<void(bool, const std::string&)>& done);
+void RegisterForRemoteNotifications();
+// Hands an answer to the delegate on the calling thread, as the centre would; false without one.
+// Journaled with its action and the delegate's completion.
+bool InjectResponse(const Response& response);
 void SetBadgeNumber(int number);
 }

@@ -7,6 +7,7 @@
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Sdk/Notifications/Notifications.h"
 
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -24,6 +25,65 @@ int g_StatusBarOrientation = 0;
 std::string g_DeviceModel;
 std::vector<ShownAlert> g_ShownAlerts;
 std::unique_ptr<Nimbrel::Platform::LinuxPlatform> g_UserDefaultsPlatform;
+
+// The client's notification centre over the notification stand-in.
+void InstallPlatformNotificationHooks(Nimbrel::Platform::LinuxPlatform& platform)
+{
+    using IPlatform = Nimbrel::Platform::IPlatform;
+    Nimbrel::Platform::LinuxPlatform::NotificationHooks hooks;
+    hooks.setDelegate = [&platform](IPlatform::NotificationDelegate* delegate) {
+        if (delegate == nullptr) {
+            Notifications::SetDelegate(Notifications::Delegate());
+            return;
+        }
+        Notifications::Delegate glue;
+        glue.willPresent = [delegate](const Notifications::Content& content) {
+            IPlatform::NotificationRequest shown;
+            shown.title = content.title;
+            shown.body = content.body;
+            return delegate->WillPresentNotification(shown);
+        };
+        glue.didReceive = [delegate, &platform](const Notifications::Response& response,
+                                                std::function<void()> done) {
+            IPlatform::NotificationResponse answer;
+            answer.actionIdentifier = response.actionIdentifier;
+            answer.deliveredMs = response.deliveredMs;
+            answer.notification.identifier = response.identifier;
+            answer.notification.title = response.content.title;
+            answer.notification.body = response.content.body;
+            answer.notification.userInfo =
+                response.content.userInfo.is_null() ? "" : response.content.userInfo.dump();
+            for (const Notifications::Attachment& a : response.content.attachments)
+                answer.notification.attachments.push_back({a.identifier, a.path});
+            delegate->DidReceiveNotificationResponse(platform, answer, std::move(done));
+        };
+        Notifications::SetDelegate(std::move(glue));
+    };
+    hooks.addCategory = [](const std::string& identifier) { Notifications::AddCategory(identifier); };
+    hooks.requestAuthorization = [](unsigned options, std::function<void(bool, const std::string&)> done) {
+        Notifications::RequestAuthorization(options, done);
+    };
+    hooks.registerForRemote = [] { Notifications::RegisterForRemoteNotifications(); };
+    hooks.addRequest = [](const IPlatform::NotificationRequest& request,
+                          std::function<void(const std::string&)> done) {
+        Notifications::Content content;
+        content.title = request.title;
+        content.body = request.body;
+        content.userInfo = nlohmann::json::parse(request.userInfo, nullptr, false);
+        if (content.userInfo.is_discarded())
+            content.userInfo = nullptr;
+        for (const IPlatform::NotificationAttachment& a : request.attachments)
+            content.attachments.push_back({a.identifier, a.path});
+        Notifications::AddRequest(request.identifier, content, request.delaySeconds);
+        done(std::string());
+    };
+    hooks.findResource = [](const std::string& name, const std::string& extension) {
+        if (!IsBundleResourcePresent(name.c_str(), extension.c_str()))
+            return std::string();
+        return std::string(Plinth::Platform::GetResourcePath()) + name + "." + extension;
+    };
+    platform.SetNotificationHooks(std::move(hooks));
+}
 
 constexpr int kNotchLeftOrientation = 3;
 constexpr int kNotchRightOrientation = 4;
@@ -208,6 +268,7 @@ void UserDefaults::Init(const std::string& saveFolder, const std::string& caches
     config.osVersion = launch.osVersion;
     config.isPhone = IsPhone();
     g_UserDefaultsPlatform = std::make_unique<Nimbrel::Platform::LinuxPlatform>(config);
+    InstallPlatformNotificationHooks(*g_UserDefaultsPlatform);
 }
 
 void UserDefaults::Shutdown()

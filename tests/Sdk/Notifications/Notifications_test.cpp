@@ -139,4 +139,52 @@ TEST_F(NotificationCentreTest, EnvironmentNamesTheAnswersAndTheJournalAtLaunch)
     const std::vector<json> expected = {{{"call", "SetBadgeNumber"}, {"number", 4}}};
     EXPECT_EQ(ReadJsonLines(journal), expected);
 }
+
+TEST_F(NotificationCentreTest, TheDelegateHearsInjectedAnswersAndAuthorisationAnswersFromTheFile)
+{
+    const std::string journal = m_Dir.Path() + "d.jsonl";
+    Notifications::SetJournalPath(journal);
+    EXPECT_FALSE(Notifications::InjectResponse({}));
+
+    std::vector<std::string> heard;
+    Notifications::Delegate delegate;
+    delegate.didReceive = [&](const Notifications::Response& response, std::function<void()> done) {
+        heard.push_back(response.actionIdentifier + " " + response.content.userInfo.dump());
+        done();
+    };
+    Notifications::SetDelegate(delegate);
+    Notifications::AddCategory("rich");
+    Notifications::Response response;
+    response.identifier = "n1";
+    response.actionIdentifier = "snooze";
+    response.content.userInfo = {{"message", "m"}};
+    EXPECT_TRUE(Notifications::InjectResponse(response));
+    EXPECT_EQ(heard, (std::vector<std::string>{R"(snooze {"message":"m"})"}));
+
+    std::vector<std::pair<bool, std::string>> answers;
+    auto ask = [&] {
+        Notifications::RequestAuthorization(
+            71, [&](bool granted, const std::string& error) { answers.emplace_back(granted, error); });
+    };
+    Notifications::SetAnswersPath(m_Dir.WriteFile("a.json", R"({"authorization": "provisional"})"));
+    ask();
+    Notifications::SetAnswersPath(
+        m_Dir.WriteFile("a.json", R"({"authorization": "denied", "authorizationError": "offline"})"));
+    ask();
+    Notifications::RegisterForRemoteNotifications();
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, ""}, {false, "offline"}}));
+
+    const json options = json::array({"alert", "sound", "badge", "provisional"});
+    const std::vector<json> expected = {
+        {{"call", "Response"}, {"identifier", ""}, {"action", ""}, {"delegate", false}},
+        {{"call", "SetDelegate"}, {"set", true}},
+        {{"call", "AddCategory"}, {"identifier", "rich"}},
+        {{"call", "Response"}, {"identifier", "n1"}, {"action", "snooze"}, {"delegate", true}},
+        {{"call", "ResponseCompleted"}, {"identifier", "n1"}},
+        {{"call", "RequestAuthorization"}, {"options", options}},
+        {{"call", "RequestAuthorization"}, {"options", options}},
+        {{"call", "RegisterForRemoteNotifications"}},
+    };
+    EXPECT_EQ(ReadJsonLines(journal), expected);
+}
 }

@@ -400,7 +400,8 @@ bool Manager::Start(Context::Server* server)
     }
     GetConsole()->Log(Utils::BaseConsole::Console, "Manager::Start('<green>%s</>', '<green>%s</>')",
                       server->GetUrl().c_str(), kClientVersion);
-    // TODO(platform utilities): attestation-token refreshes start here when the settings enable them.
+    if (m_Settings->IsAppAttestationEnabled())
+        m_Utils->RegisterForFirebaseAppCheck();
     return true;
 }
 
@@ -478,8 +479,8 @@ int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, vo
         }
     } catch (const nlohmann::json::type_error& error) {
         // Nothing was added: the server must never get the payload altered.
-        GetConsole()->Log(Utils::BaseConsole::Error, "Manager::Send('<red>%s: %s</>')", command->GetName().c_str(),
-                          error.what());
+        GetConsole()->Log(Utils::BaseConsole::Error, "Manager::Send('<red>%s: %s</>')",
+                          command->GetName().c_str(), error.what());
         return 0;
     }
     Utils::RequestSender* sender = session.GetRequestSender();

@@ -22,6 +22,7 @@
 #include "Src/Flight/sh_FlightState.h"
 #include "Src/Map/sh_MapState.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Platform/sh_AppCheckGlue.h"
 #include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SaveData.h"
@@ -143,6 +144,7 @@ int RunGame(int argc, char** argv)
     Plinth::Platform::SetKeepSplash(true);
     // The one store of the process's user defaults, which the game-services client shares.
     UserDefaults::Init();
+    InstallAppCheck(*UserDefaults::GetPlatform());
     // The shared matrices place the notch from the device glue's safe area.
     const KettleCore::Utilities::NotchSource notch{&GetSafeAreaInsetPixels, &IsLandscapeNotchLeft,
                                                    &IsLandscapeNotchRight};

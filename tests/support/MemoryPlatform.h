@@ -1,7 +1,8 @@
 // The game-services client's platform for tests: stores in memory, clocks the test sets, every URL
 // and conversion-measurement request recorded, background tasks and the reachability flag the test
-// flips. Header-only, so only the client's tests take it in. The clocks are atomic, since the work
-// queue reads them; setting the monotonic clock through AdvanceMonotonic wakes the waits.
+// flips, attestation requests the test answers. Header-only, so only the client's tests take it in.
+// The clocks are atomic, since the work queue reads them; setting the monotonic clock through
+// AdvanceMonotonic wakes the waits.
 #pragma once
 
 #include "Nimbrel/Platform/Platform.h"
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TestSupport
@@ -142,6 +144,26 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         return log;
     }
+    // Attestation requests wait until the test answers them, on a thread of their own as the
+    // service's answers come.
+    void RequestAppCheckToken(std::function<void(const AppCheckAnswer&)> answer) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ++appCheckRequests;
+        m_AppCheckWaiting.push_back(std::move(answer));
+    }
+    // Answers every waiting request and returns once their answers ran; false when none waited.
+    bool AnswerAppCheck(const AppCheckAnswer& answer)
+    {
+        std::vector<std::function<void(const AppCheckAnswer&)>> waiting;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            waiting.swap(m_AppCheckWaiting);
+        }
+        for (auto& callback : waiting)
+            std::thread([&] { callback(answer); }).join();
+        return !waiting.empty();
+    }
 
     std::map<std::string, std::string> stored;
     std::map<std::string, std::string> protectedStore;
@@ -171,9 +193,11 @@ public:
     uint64_t lastTask = 0;
     std::string log;
     std::function<void()> onMonotonicWait;
+    std::atomic<int> appCheckRequests{0};
 
 private:
     std::mutex m_Mutex;
     std::function<void()> m_Reachability;
+    std::vector<std::function<void(const AppCheckAnswer&)>> m_AppCheckWaiting;
 };
 }

@@ -325,5 +325,27 @@ void LinuxPlatform::PrintLog(const std::string& line)
     size_t length = line.size() - (!line.empty() && line.back() == '\n' ? 1 : 0);
     Plinth::Log("%.*s", static_cast<int>(length), line.c_str());
 }
+
+void LinuxPlatform::RequestAppCheckToken(std::function<void(const AppCheckAnswer&)> answer)
+{
+    AppCheckHook hook;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        hook = m_AppCheckHook;
+    }
+    if (hook) {
+        hook(std::move(answer));
+        return;
+    }
+    AppCheckAnswer none;
+    none.error = "no attestation service";
+    answer(none);
+}
+
+void LinuxPlatform::SetAppCheckHook(AppCheckHook hook)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_AppCheckHook = std::move(hook);
+}
 }
 }

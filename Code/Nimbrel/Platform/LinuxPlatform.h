@@ -3,7 +3,8 @@
 // bundle and device facts handed over at start-up from the program's settings, the device model from
 // uname; region and language from the locale; a vendor id made once per installation and kept in the
 // protected store; caches under $XDG_CACHE_HOME; the uptime from CLOCK_BOOTTIME; addresses opened
-// through the engine (headless: logged); the platform log through the engine's log sink. Linux does
+// through the engine (headless: logged); the platform log through the engine's log sink; attestation
+// tokens through a hook the game installs over its attestation service. Linux does
 // not suspend the process, and the network flag never changes: no tracking, no advertising id.
 #pragma once
 
@@ -80,6 +81,11 @@ public:
     void SetReachabilityCallback(std::function<void()>) override {}
     bool StartConversionMeasurement(const std::string&) override { return false; }
     void PrintLog(const std::string& line) override;
+    // Through the hook the game installs over its attestation service; without one, an error.
+    void RequestAppCheckToken(std::function<void(const AppCheckAnswer&)> answer) override;
+    using AppCheckHook = std::function<void(std::function<void(const AppCheckAnswer&)>)>;
+    // At start-up, before the client asks; an empty hook removes it.
+    void SetAppCheckHook(AppCheckHook hook);
 
     // The two files, for the tests of their form.
     std::string StoredPath() const { return m_Config.saveFolder + kStoredFile; }
@@ -100,6 +106,7 @@ private:
     Store m_Protected;
     uint64_t m_NextTask = 1;
     std::set<std::string> m_Schemes{"http", "https"};
+    AppCheckHook m_AppCheckHook;
 };
 
 // A random UUID text of version 4, upper case as the phone writes it.

@@ -1,7 +1,7 @@
 // What the phone gives the game-services client, as one interface: the plain stored strings, the
 // protected credential store, bundle and device facts, folders, clocks, URLs, background tasks,
-// reachability and the platform log. The Linux form is LinuxPlatform; tests use a twin that keeps
-// everything in memory and lets them set the clocks.
+// reachability, the platform log and attestation tokens. The Linux form is LinuxPlatform; tests use
+// a twin that keeps everything in memory and lets them set the clocks.
 //
 // Thread safety: every operation may be called from any thread, except SetReachabilityCallback,
 // which the client calls on the main thread before the flags can change.
@@ -90,6 +90,18 @@ public:
 
     // One finished line for the platform log.
     virtual void PrintLog(const std::string& line) = 0;
+
+    // The attestation service's answer: a token with its expiry in seconds since 1970, or an error
+    // text (the token is then empty). The token is a secret: never logged or stored in clear.
+    struct AppCheckAnswer
+    {
+        std::string token;
+        uint64_t expirySeconds = 0;
+        std::string error;
+    };
+    // Asks for an attestation token without forcing a refresh. The answer comes once, on any thread
+    // (the service's own, or inside this call); a platform without attestation answers with an error.
+    virtual void RequestAppCheckToken(std::function<void(const AppCheckAnswer&)> answer) = 0;
 };
 }
 }

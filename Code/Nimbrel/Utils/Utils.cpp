@@ -7,6 +7,7 @@
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
+#include "Nimbrel/Utils/AppCheck_private.h"
 #include "Nimbrel/Utils/BackgroundTask.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
@@ -96,11 +97,18 @@ Utils::Utils(const Object* owner, Platform::IPlatform& platform)
     m_Platform.SetReachabilityCallback([this] { CheckInternetConnection(false); });
     m_Helper = std::make_unique<UtilsHelper>(this);
     s_Current.store(this);
+    m_AppCheckLink = std::make_shared<AppCheckLink>();
+    m_AppCheckLink->owner = this;
     // The notification and sign-in delegates come with their own services.
 }
 
 Utils::~Utils()
 {
+    {
+        // An attestation answer still to come finds no object to report to.
+        std::lock_guard<std::mutex> lock(m_AppCheckLink->mutex);
+        m_AppCheckLink->owner = nullptr;
+    }
     // The workers use the network state and the settings; none may outlive them.
     WaitForTransfers();
     // A ping reports through the manager and logs to the platform: none may outlive this object.

@@ -1,7 +1,7 @@
 // The client's platform-services object, one per manager: stored strings, bundle and device facts,
 // the device id, folders and files, digests, the time since boot, URLs, background tasks, attribution
-// polling and the content-folder move, all over the client's platform interface. It owns the network
-// state and server clock (UtilsHelper) and the serial work queue.
+// polling, the attestation token and the content-folder move, all over the client's platform interface. It
+// owns the network state and server clock (UtilsHelper) and the serial work queue.
 //
 // Threads: construction, destruction and the operations run on the main thread unless noted. The
 // stored strings, the digests and GetUptime may be called from any thread. Work queued on the work
@@ -149,6 +149,21 @@ public:
     // Ends the task; with wait, blocks until a listener's work that is under way has completed.
     bool EndBackgroundTask(BackgroundTask* task, bool wait);
 
+    // Adds the attestation-token job to the manager's update listeners, as a repeating entry that
+    // lives as long as this object: while the settings' attestation switch is on, it keeps a current
+    // token in the settings. Main thread, attached to a manager.
+    void RegisterForFirebaseAppCheck();
+    // The token's expiry in seconds since 1970: 0 before the first request, kAppCheckInFlight while
+    // one runs, otherwise the second after which the next request starts. Main thread.
+    uint64_t GetAppCheckExpiry() const { return m_AppCheckExpiry; }
+    // Stores the expiry an answer brought, and logs it. Main thread.
+    void SetFirebaseAppCheckTokenExpireStamp(uint64_t expiry);
+    static constexpr uint64_t kAppCheckInFlight = ~uint64_t(0);
+    // A failed or empty answer waits this long before the next request.
+    static constexpr uint64_t kAppCheckRetrySeconds = 21600;
+    // What an answer on the service's thread reaches this object through (AppCheck_private.h).
+    struct AppCheckLink;
+
     // Reads the attribution client's current attribution into the attribution text; true when it is
     // known or there is no attribution client (there is none off the phone).
     static bool PollAttribution();
@@ -295,6 +310,12 @@ private:
                         const CDNCallback& callback, const std::string& id);
     // The CDN cache index, held as a pointer so that this header needs no JSON; main thread only.
     std::shared_ptr<nlohmann::json> m_CDNCacheIndex;
+    // The attestation job's state; answers reach this object through the link, which it cuts as it
+    // goes, so that a late answer dispatches nothing.
+    void UpdateAppCheck();
+    std::shared_ptr<AppCheckLink> m_AppCheckLink;
+    std::shared_ptr<std::function<void(float)>> m_AppCheckJob;
+    uint64_t m_AppCheckExpiry = 0;
     // Last, so that it stops (and its jobs end) before anything they use goes.
     std::unique_ptr<WorkQueue> m_WorkQueue;
 };

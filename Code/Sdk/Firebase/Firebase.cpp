@@ -61,6 +61,11 @@ KitAnswers ParseKitAnswers(const nlohmann::json& doc)
         answers.shortLinkUrl = shortLink.at("url").get<std::string>();
     answers.shortLinkWarnings = shortLink.value("warnings", std::vector<std::string>());
     answers.shortLinkError = shortLink.value("linkError", "");
+
+    const nlohmann::json appCheck = doc.value("appCheck", none).value("token", none);
+    answers.appCheckReply = ParseReply(appCheck);
+    answers.appCheckToken = appCheck.value("token", answers.appCheckToken);
+    answers.appCheckExpiresIn = appCheck.value("expiresIn", answers.appCheckExpiresIn);
     return answers;
 }
 
@@ -68,8 +73,6 @@ KitAnswers LoadKitAnswers(const std::string& path)
 {
     return Recorder::LoadAnswers<KitAnswers>("Firebase", path, {}, ParseKitAnswers);
 }
-
-
 
 // One thread runs every completion in the order of the requests, as the real kit's callbacks come
 // from its own threads and never from the caller's.
@@ -304,6 +307,8 @@ void Reset()
     kit.activeValues.clear();
     kit.fetchedValues.reset();
     kit.shortLinks = 0;
+    kit.appCheckFactory = nullptr;
+    kit.appCheckProvider.reset();
 }
 
 void HoldCompletions(bool held)

@@ -1,5 +1,6 @@
 // Stand-in for the phone's cloud kit: the app object, the futures of its asynchronous requests and
-// the kit-wide set-up of its groups (Analytics.h, RemoteConfig.h, DynamicLinks.h, CrashReports.h).
+// the kit-wide set-up of its groups (Analytics.h, RemoteConfig.h, DynamicLinks.h, CrashReports.h,
+// AppCheck.h).
 // What the services answer comes from an answers file; every call the program makes goes to a
 // journal of JSON lines, one object per call: {"call": "Group.Name", arguments...}. A request that
 // the real kit answers later completes its future on the kit's own thread, never inside the call
@@ -12,7 +13,8 @@
 //    "remoteConfig": {"initialize": reply, "fetch": reply, "activate": reply,
 //                     "values": {"key": "text", ...}},
 //    "dynamicLinks": {"initResult": "success" | "missingDependency",
-//                     "shortLink": reply + {"url": "text", "warnings": ["text"], "linkError": "text"}}}
+//                     "shortLink": reply + {"url": "text", "warnings": ["text"], "linkError": "text"}},
+//    "appCheck": {"token": reply + {"token": "text", "expiresIn": seconds}}}
 // Without a file every request succeeds, the instance id is "instance-id", the service holds no
 // remote value, dynamic links initialise and the n-th short link since the reset is the request's
 // domain prefix + "/link" + n.

@@ -2,6 +2,7 @@
 // completion of futures on the kit's thread.
 #pragma once
 
+#include "Sdk/Firebase/AppCheck.h"
 #include "Sdk/Firebase/DynamicLinks.h"
 #include "Sdk/Firebase/Firebase.h"
 
@@ -48,6 +49,9 @@ struct KitAnswers
     std::optional<std::string> shortLinkUrl;
     std::vector<std::string> shortLinkWarnings;
     std::string shortLinkError;
+    Reply appCheckReply;
+    std::string appCheckToken = "app-check-token";
+    int64_t appCheckExpiresIn = 3600;
 };
 
 struct Kit
@@ -60,6 +64,8 @@ struct Kit
     std::map<std::string, std::string> activeValues;
     std::optional<std::map<std::string, std::string>> fetchedValues;
     unsigned shortLinks = 0;
+    app_check::AppCheckProviderFactory* appCheckFactory = nullptr;
+    std::optional<app_check::ProviderKind> appCheckProvider;
 };
 
 Kit& TheKit();

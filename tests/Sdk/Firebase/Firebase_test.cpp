@@ -1,6 +1,7 @@
 // The cloud kit's stand-in: the journal of each group's calls, futures completed on the kit's thread
 // with what its answers file says, bad answers files and the reset.
 #include "Sdk/Firebase/Analytics.h"
+#include "Sdk/Firebase/AppCheck.h"
 #include "Sdk/Firebase/CrashReports.h"
 #include "Sdk/Firebase/DynamicLinks.h"
 #include "Sdk/Firebase/Firebase.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -580,5 +584,69 @@ TEST_F(FirebaseReset, EnvironmentNamesTheAnswersAndTheJournalAtLaunch)
     unsetenv("SKYHAUL_FIREBASE_JOURNAL");
     const std::vector<json> expected = {{{"call", "Analytics.GetInstanceId"}}};
     EXPECT_EQ(ReadJsonLines(journal), expected);
+}
+
+using FirebaseAppCheck = FirebaseKitTest;
+
+struct FixedAppCheckFactory : firebase::app_check::AppCheckProviderFactory
+{
+    firebase::app_check::ProviderKind CreateProvider(const firebase::App*) override
+    {
+        ++created;
+        return firebase::app_check::ProviderKind::AppAttest;
+    }
+    int created = 0;
+};
+
+TEST_F(FirebaseAppCheck, TokensComeOnTheKitsThreadAndTheJournalNeverHoldsOne)
+{
+    using firebase::app_check::AppCheckToken;
+    Completion<AppCheckToken> none;
+    none.Attach(firebase::app_check::GetAppCheckToken(false));
+    const Seen<AppCheckToken> refused = none.Wait();
+    EXPECT_EQ(refused.status, FutureStatus::Invalid);
+    EXPECT_EQ(refused.error, firebase::app_check::kNoProviderFactory);
+
+    FixedAppCheckFactory factory;
+    firebase::app_check::SetAppCheckProviderFactory(&factory);
+    Answer(R"({"appCheck": {"token": {"token": "KIT-TOKEN-SECRET", "expiresIn": 600}}})");
+    const int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    Completion<AppCheckToken> first;
+    first.Attach(firebase::app_check::GetAppCheckToken(false));
+    const Seen<AppCheckToken> given = first.Wait();
+    EXPECT_NE(given.thread, std::this_thread::get_id());
+    ASSERT_EQ(given.status, FutureStatus::Complete);
+    ASSERT_TRUE(given.result.has_value());
+    EXPECT_EQ(given.result->token, "KIT-TOKEN-SECRET");
+    EXPECT_GE(given.result->expireTimeMs, before + 600000);
+    EXPECT_LT(given.result->expireTimeMs, before + 700000);
+
+    Answer(R"({"appCheck": {"token": {"status": "invalid", "error": 7, "message": "attestation failed"}}})");
+    Completion<AppCheckToken> second;
+    second.Attach(firebase::app_check::GetAppCheckToken(true));
+    const Seen<AppCheckToken> failed = second.Wait();
+    EXPECT_EQ(failed.status, FutureStatus::Invalid);
+    EXPECT_EQ(failed.error, 7);
+    EXPECT_EQ(failed.message, "attestation failed");
+    EXPECT_FALSE(failed.result.has_value());
+    EXPECT_EQ(factory.created, 1);
+
+    firebase::WaitUntilIdle();
+    const std::vector<json> expected = {
+        {{"call", "AppCheck.GetToken"}, {"forceRefresh", false}},
+        {{"call", "AppCheck.SetProviderFactory"}, {"set", true}},
+        {{"call", "AppCheck.GetToken"}, {"forceRefresh", false}},
+        {{"call", "AppCheck.CreateProvider"}, {"provider", "appAttest"}},
+        {{"call", "AppCheck.TokenGiven"},
+         {"provider", "appAttest"},
+         {"expireTimeMs", given.result->expireTimeMs}},
+        {{"call", "AppCheck.GetToken"}, {"forceRefresh", true}},
+    };
+    EXPECT_EQ(Journal(), expected);
+    std::ifstream journal(m_Journal);
+    const std::string text((std::istreambuf_iterator<char>(journal)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("KIT-TOKEN-SECRET"), std::string::npos);
 }
 }

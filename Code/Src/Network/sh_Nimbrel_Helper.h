@@ -447,6 +447,15 @@ public:
     void SetAppleId(const std::string& id);
     // Stores the social-network id; the first one that is not empty adds the "connected" notification.
     void SetFacebookId(const std::string& id);
+    // Asks for a sign-in with the platform account. The platform sign-in is not there yet: a
+    // recorded call to its stand-in, and no reply.
+    void LoginWithApple();
+    // The sign-in reply: a status other than 0 clears the platform id (sent); otherwise a name made of
+    // the two parts becomes the platform account's display name and clears its linked flag.
+    void OnSignInWithAppleReply(int32_t status, const std::string& givenName, const std::string& familyName);
+    // A session's player-identifier state (the client's PlayerIdentifierState) shows the link
+    // notification; a state the client does not define is fatal.
+    void OnPlayerIdentifierStateChange(int32_t state, const std::string& identifier);
     // Set when the game center signs a player in; Start hands the player's id on.
     static void SetGameCenterSignInPending(bool pending);
     static bool IsGameCenterSignInPending();

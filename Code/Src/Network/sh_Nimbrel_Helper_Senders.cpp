@@ -680,7 +680,7 @@ std::string Nimbrel_Helper::GetProviderName(int32_t provider) const
 {
     if (m_Services) {
         const PlayerIdentifier* record = FindBridgeProvider(m_Services.get(), provider);
-        return record ? record->name : std::string();
+        return record ? record->getId() : std::string();
     }
     const auto& names = NimbrelHelperState::GetAnswers().ProviderNames;
     const auto entry = names.find(provider);

@@ -70,6 +70,9 @@ struct PlayerIdentifier
     std::function<void()> sessionHook;
 };
 
+// Gives the record the seven operations of its provider; an unknown id keeps do-nothing ones.
+void SetPlayerIdentifierOperations(Nimbrel_Helper& bridge, PlayerIdentifier& record);
+
 struct DeferredCommand
 {
     // Null: the command builds its own.

@@ -138,6 +138,11 @@ void Nimbrel_Helper::StartServices()
                                           Nimbrel::Context::Error* error) { OnFailure(response, error); },
                                    kKept);
     session->GetRestoreListeners().Add([this](int32_t kind) { OnPlayerRestore(kind); }, kKept);
+    session->GetPlayerIdentifierListeners().Add(
+        [this](Nimbrel::Context::Session::PlayerIdentifierState state, const std::string& identifier) {
+            OnPlayerIdentifierStateChange(static_cast<int32_t>(state), identifier);
+        },
+        kKept);
     session->GetSessionConnection()->SetReopenDelay(kBridgeReopenDelayMs);
     sender->GetErrorListeners(kInternalErrorCode, Nimbrel::Context::Error::kInternalDomain)
         .Add([this](Nimbrel::Utils::ResponseData* response,

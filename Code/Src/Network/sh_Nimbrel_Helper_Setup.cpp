@@ -294,8 +294,6 @@ void Nimbrel_Helper::RegisterListeners()
     RegisterCommandListeners();
 }
 
-// The providers' own operations come with the sign-in providers; until then they answer that nobody
-// is signed in.
 void Nimbrel_Helper::InitPlayerIdentifiers()
 {
     if (!m_Services)
@@ -311,6 +309,7 @@ void Nimbrel_Helper::InitPlayerIdentifiers()
         record->setId = [](const std::string&) {};
         record->resumeHook = [] {};
         record->sessionHook = [] {};
+        SetPlayerIdentifierOperations(*this, *record);
         m_Services->playerIdentifiers[id] = std::move(record);
     }
 }

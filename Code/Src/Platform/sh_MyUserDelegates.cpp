@@ -4,6 +4,7 @@
 #include "Plinth/Log.h"
 #include "Src/DeepLinks/sh_DeepLinkHandler.h"
 #include "Src/Platform/sh_NotificationGlue.h"
+#include "Src/Platform/sh_SocialGlue.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_Application.h"
 #include "Src/sh_ServerManager.h"
@@ -23,7 +24,7 @@ MyUserDelegates::~MyUserDelegates()
 
 void MyUserDelegates::fbLogoutOnly()
 {
-    StandInLog::Record("MyUserDelegates::fbLogoutOnly()");
+    SocialGlue::FacebookLogoutOnly();
 }
 
 void MyUserDelegates::Init()

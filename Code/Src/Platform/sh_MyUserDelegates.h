@@ -21,8 +21,7 @@ public:
 
     // Starts as an active app does: reminders and the badge of the last session are cleared.
     void Init();
-    // Logs out of the social network without any other clean-up. The social kit comes later; until
-    // then it is recorded.
+    // Logs out of the social network on the device only, without any other clean-up.
     void fbLogoutOnly();
     // Asks the notification centre for its settings, so that the permission question has an answer.
     void RequestNotificationSettings();

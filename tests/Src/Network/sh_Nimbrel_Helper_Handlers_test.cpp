@@ -10,6 +10,7 @@
 #include "Nimbrel/Modules/Offer.h"
 #include "Nimbrel/Modules/Warning.h"
 #include "Platform/AppDelegate.h"
+#include "Sdk/Social/Social.h"
 #include "Src/Offers/sh_OfferData.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
@@ -19,8 +20,10 @@
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/sh_ServerManager.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,14 +345,18 @@ TEST_F(BridgeHandlersTest, WarningsActByTheirCode)
     Platform::SetUserDelegates(&delegates);
     // A format in the message must come out as it stands.
     const std::string message = "Update now %s %n%%";
+    TestSupport::TempDir dir;
+    const std::string socialAnswers = dir.Path() + "social.json";
+    std::ofstream(socialAnswers) << R"({"facebook": {"loggedIn": true, "userId": "fb-1"}})";
     MakeBridge();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         Client().GetSettings()->SetFacebookId("fb-1", false);
+        Social::SetAnswersPath(socialAnswers);
         StandInLog::Clear();
         Skyhaul::ClearShownAlerts();
         ReplyWarning(c.code, message);
-        EXPECT_EQ(StandInLog::Contains("MyUserDelegates::fbLogoutOnly()"), c.loggedOut);
+        EXPECT_EQ(Social::IsFacebookLoggedIn(), !c.loggedOut);
         EXPECT_EQ(Client().GetSettings()->GetFacebookId(), c.loggedOut ? "" : "fb-1");
         const std::vector<Skyhaul::ShownAlert>& alerts = Skyhaul::GetShownAlerts();
         ASSERT_EQ(alerts.size(), c.alert ? 1u : 0u);
@@ -361,6 +368,7 @@ TEST_F(BridgeHandlersTest, WarningsActByTheirCode)
         EXPECT_EQ(bridge->GetPendingPopups(), c.popups);
     }
     Platform::SetUserDelegates(nullptr);
+    Social::Reset();
 }
 
 TEST_F(BridgeHandlersTest, ANotificationActionKeepsTheMessageForLocalElseTheAction)

@@ -1,0 +1,314 @@
+// The social kits' stand-in.
+#include "Sdk/Social/Social.h"
+
+#include "Sdk/Recorder/Recorder.h"
+
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace Social
+{
+namespace
+{
+struct SocialAnswers
+{
+    bool fbLoggedIn = false;
+    std::string fbUserId;
+    std::string fbUserName;
+    bool fbLoginSucceeds = true;
+    bool gcAvailable = true;
+    bool gcAuthenticated = false;
+    std::string gcPlayerId;
+    std::string gcPlayerName;
+};
+
+struct SocialKit
+{
+    std::mutex mutex;
+    bool ready = false;
+    SocialAnswers state;
+    std::ofstream journal;
+};
+
+// One worker, so that completions keep the order of their requests.
+class SocialThread
+{
+public:
+    SocialThread() : m_Thread([this] { Run(); }) {}
+    ~SocialThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stopping = true;
+        }
+        m_Wake.notify_all();
+        m_Thread.join();
+    }
+
+    void Post(std::function<void()> job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Jobs.push_back(std::move(job));
+        }
+        m_Wake.notify_all();
+    }
+
+    void WaitIdle()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Idle.wait(lock, [this] { return m_Jobs.empty() && !m_Busy; });
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;) {
+            m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
+            if (m_Jobs.empty())
+                return;
+            std::function<void()> job = std::move(m_Jobs.front());
+            m_Jobs.pop_front();
+            m_Busy = true;
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            m_Busy = false;
+            m_Idle.notify_all();
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Idle;
+    std::deque<std::function<void()>> m_Jobs;
+    bool m_Busy = false;
+    bool m_Stopping = false;
+    std::thread m_Thread;
+};
+
+SocialKit& TheSocialKit()
+{
+    static SocialKit kit;
+    return kit;
+}
+
+SocialThread& TheSocialThread()
+{
+    static SocialThread thread;
+    return thread;
+}
+
+std::string SocialText(const nlohmann::json& group, const char* key)
+{
+    if (!group.contains(key))
+        return "";
+    if (!group.at(key).is_string())
+        throw std::invalid_argument(std::string("\"") + key + "\" is not a string");
+    return group.at(key).get<std::string>();
+}
+
+bool SocialFlag(const nlohmann::json& group, const char* key, bool fallback)
+{
+    if (!group.contains(key))
+        return fallback;
+    if (!group.at(key).is_boolean())
+        throw std::invalid_argument(std::string("\"") + key + "\" is not true or false");
+    return group.at(key).get<bool>();
+}
+
+const nlohmann::json& SocialGroup(const nlohmann::json& doc, const char* key)
+{
+    static const nlohmann::json empty = nlohmann::json::object();
+    if (!doc.contains(key))
+        return empty;
+    if (!doc.at(key).is_object())
+        throw std::invalid_argument(std::string("\"") + key + "\" is not an object");
+    return doc.at(key);
+}
+
+SocialAnswers ParseSocialAnswers(const nlohmann::json& doc)
+{
+    if (!doc.is_object())
+        throw std::invalid_argument("not a JSON object");
+    SocialAnswers answers;
+    const nlohmann::json& fb = SocialGroup(doc, "facebook");
+    answers.fbLoggedIn = SocialFlag(fb, "loggedIn", false);
+    answers.fbUserId = SocialText(fb, "userId");
+    answers.fbUserName = SocialText(fb, "userName");
+    answers.fbLoginSucceeds = SocialFlag(fb, "loginSucceeds", true);
+    const nlohmann::json& gc = SocialGroup(doc, "gameCenter");
+    answers.gcAvailable = SocialFlag(gc, "available", true);
+    answers.gcAuthenticated = SocialFlag(gc, "authenticated", false);
+    answers.gcPlayerId = SocialText(gc, "playerId");
+    answers.gcPlayerName = SocialText(gc, "playerName");
+    return answers;
+}
+
+SocialAnswers LoadSocialAnswers(const std::string& path)
+{
+    return Recorder::LoadAnswers("Social", path, SocialAnswers(), ParseSocialAnswers);
+}
+
+std::unique_lock<std::mutex> LockSocialKit(SocialKit& kit)
+{
+    std::unique_lock<std::mutex> lock(kit.mutex);
+    if (!kit.ready) {
+        kit.ready = true;
+        kit.state = LoadSocialAnswers(Recorder::Env("SKYHAUL_SOCIAL_ANSWERS"));
+        Recorder::OpenJournal(kit.journal, "Social", Recorder::Env("SKYHAUL_SOCIAL_JOURNAL"));
+    }
+    return lock;
+}
+
+void JournalSocial(SocialKit& kit, const char* call,
+                   nlohmann::ordered_json args = nlohmann::ordered_json::object())
+{
+    Recorder::WriteCall(kit.journal, call, args);
+}
+
+bool GameCenterPlayerReady(const SocialAnswers& state)
+{
+    return state.gcAvailable && state.gcAuthenticated;
+}
+}
+
+void SetAnswersPath(const std::string& path)
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    kit.state = LoadSocialAnswers(path);
+}
+
+void SetJournalPath(const std::string& path)
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    Recorder::OpenJournal(kit.journal, "Social", path);
+}
+
+void Reset()
+{
+    TheSocialThread().WaitIdle();
+    SocialKit& kit = TheSocialKit();
+    std::lock_guard<std::mutex> lock(kit.mutex);
+    kit.ready = false;
+    kit.state = SocialAnswers();
+    kit.journal = std::ofstream();
+}
+
+bool IsFacebookLoggedIn()
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    return kit.state.fbLoggedIn;
+}
+
+std::string GetFacebookUserId()
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    return kit.state.fbLoggedIn ? kit.state.fbUserId : std::string();
+}
+
+std::string GetFacebookUserName()
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    return kit.state.fbLoggedIn ? kit.state.fbUserName : std::string();
+}
+
+void FacebookLogin(std::function<void(bool loggedIn)> done)
+{
+    {
+        SocialKit& kit = TheSocialKit();
+        auto lock = LockSocialKit(kit);
+        JournalSocial(kit, "Facebook.Login");
+    }
+    TheSocialThread().Post([done = std::move(done)] {
+        bool loggedIn = false;
+        {
+            SocialKit& kit = TheSocialKit();
+            auto lock = LockSocialKit(kit);
+            if (kit.state.fbLoginSucceeds)
+                kit.state.fbLoggedIn = true;
+            loggedIn = kit.state.fbLoggedIn;
+            JournalSocial(kit, "Facebook.LoginDone", {{"loggedIn", loggedIn}});
+        }
+        // Without the lock, so that the callback may ask the kit again.
+        if (done)
+            done(loggedIn);
+    });
+}
+
+void FacebookLogout()
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    kit.state.fbLoggedIn = false;
+    JournalSocial(kit, "Facebook.Logout");
+}
+
+void FacebookLogoutOnly()
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    kit.state.fbLoggedIn = false;
+    JournalSocial(kit, "Facebook.LogoutOnly");
+}
+
+bool IsGameCenterAvailable()
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    return kit.state.gcAvailable;
+}
+
+bool isGCPlayerAuthentificated()
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    return GameCenterPlayerReady(kit.state);
+}
+
+std::string GetGCPlayerId()
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    return GameCenterPlayerReady(kit.state) ? kit.state.gcPlayerId : std::string();
+}
+
+std::string GetGCPlayerName()
+{
+    SocialKit& kit = TheSocialKit();
+    auto lock = LockSocialKit(kit);
+    return GameCenterPlayerReady(kit.state) ? kit.state.gcPlayerName : std::string();
+}
+
+void AuthenticateGCPlayer(std::function<void(bool authenticated)> done)
+{
+    {
+        SocialKit& kit = TheSocialKit();
+        auto lock = LockSocialKit(kit);
+        JournalSocial(kit, "GameCenter.Authenticate");
+    }
+    TheSocialThread().Post([done = std::move(done)] {
+        bool authenticated = false;
+        {
+            SocialKit& kit = TheSocialKit();
+            auto lock = LockSocialKit(kit);
+            authenticated = GameCenterPlayerReady(kit.state);
+            JournalSocial(kit, "GameCenter.AuthenticateDone", {{"authenticated", authenticated}});
+        }
+        if (done)
+            done(authenticated);
+    });
+}
+}

@@ -1,6 +1,7 @@
 // The social kits' stand-in.
 #include "Sdk/Social/Social.h"
 
+#include "Sdk/Recorder/KitThread.h"
 #include "Sdk/Recorder/Recorder.h"
 
 #include <condition_variable>
@@ -35,74 +36,16 @@ struct SocialKit
     std::ofstream journal;
 };
 
-// One worker, so that completions keep the order of their requests.
-class SocialThread
-{
-public:
-    SocialThread() : m_Thread([this] { Run(); }) {}
-    ~SocialThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Stopping = true;
-        }
-        m_Wake.notify_all();
-        m_Thread.join();
-    }
-
-    void Post(std::function<void()> job)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Jobs.push_back(std::move(job));
-        }
-        m_Wake.notify_all();
-    }
-
-    void WaitIdle()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        m_Idle.wait(lock, [this] { return m_Jobs.empty() && !m_Busy; });
-    }
-
-private:
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        for (;;) {
-            m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
-            if (m_Jobs.empty())
-                return;
-            std::function<void()> job = std::move(m_Jobs.front());
-            m_Jobs.pop_front();
-            m_Busy = true;
-            lock.unlock();
-            job();
-            job = nullptr;
-            lock.lock();
-            m_Busy = false;
-            m_Idle.notify_all();
-        }
-    }
-
-    std::mutex m_Mutex;
-    std::condition_variable m_Wake;
-    std::condition_variable m_Idle;
-    std::deque<std::function<void()>> m_Jobs;
-    bool m_Busy = false;
-    bool m_Stopping = false;
-    std::thread m_Thread;
-};
-
 SocialKit& TheSocialKit()
 {
     static SocialKit kit;
     return kit;
 }
 
-SocialThread& TheSocialThread()
+// One worker, so that completions keep the order of their requests.
+Recorder::KitThread& TheSocialThread()
 {
-    static SocialThread thread;
+    static Recorder::KitThread thread;
     return thread;
 }
 
@@ -196,7 +139,7 @@ void SetJournalPath(const std::string& path)
 
 void Reset()
 {
-    TheSocialThread().WaitIdle();
+    TheSocialThread().WaitUntilIdle();
     SocialKit& kit = TheSocialKit();
     std::lock_guard<std::mutex> lock(kit.mutex);
     kit.ready = false;

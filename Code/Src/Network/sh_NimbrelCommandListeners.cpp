@@ -32,15 +32,6 @@ namespace
 {
 constexpr const char* kCommandReplyNone = "None";
 
-// Null when value is no object or its member is absent or no text.
-const std::string* CommandReplyText(const nlohmann::json& value, const char* key)
-{
-    if (!value.is_object())
-        return nullptr;
-    const auto found = value.find(key);
-    return found != value.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
-}
-
 // For the log: a text that is not UTF-8 must not make the dump throw.
 std::string CommandReplyDump(const nlohmann::json& value)
 {
@@ -74,10 +65,10 @@ void GetExperimentDataListener::OnSuccess(const nlohmann::json& result) const
     std::string variant = kCommandReplyNone;
     const auto included = result.is_object() ? result.find("included") : result.end();
     if (included != result.end() && included->is_boolean() && included->get<bool>()) {
-        if (const std::string* text = CommandReplyText(result, "name"))
+        if (const std::string* text = Json::FindString(result, "name"))
             name = *text;
         if (const nlohmann::json* variantObject = Json::FindObject(result, "variant"))
-            if (const std::string* text = CommandReplyText(*variantObject, "name"))
+            if (const std::string* text = Json::FindString(*variantObject, "name"))
                 variant = *text;
     }
     Firebase::SetUserProperty("experiment_name", name.c_str());
@@ -104,14 +95,14 @@ void UpdatePlayerProfileListener::OnSuccess(const nlohmann::json& result) const
                         CommandReplyDump(*avatar).c_str());
         }
     }
-    if (const std::string* name = CommandReplyText(result, "name"))
+    if (const std::string* name = Json::FindString(result, "name"))
         CommandReplyApplyName(*profile, *name);
 }
 
 void UpdatePlayerProfileListener::OnFail(const nlohmann::json& result, Nimbrel::Context::Error*) const
 {
     const nlohmann::json* error = Json::FindObject(result, "error");
-    const std::string* name = error ? CommandReplyText(*error, "name") : nullptr;
+    const std::string* name = error ? Json::FindString(*error, "name") : nullptr;
     ProfileManager* profile = CommandReplyProfile();
     if (name && profile)
         CommandReplyApplyName(*profile, *name);
@@ -161,8 +152,8 @@ void UpdatePlayerTagsListener::OnSuccess(const nlohmann::json& result) const
 
 void SendTournamentLevelEndListener::OnSuccess(const nlohmann::json& result) const
 {
-    const std::string* lid = CommandReplyText(result, "lid");
-    const std::string* group = CommandReplyText(result, "group");
+    const std::string* lid = Json::FindString(result, "lid");
+    const std::string* group = Json::FindString(result, "group");
     TournamentManager* tournaments = TournamentManager::GetInstance();
     if (lid && group && tournaments)
         tournaments->SetGroup(*lid, ReadLeadingInt32(*group));

@@ -33,6 +33,7 @@
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/Utilities/sh_Json.h"
 #include "Src/sh_ServerManager.h"
 
 #include <algorithm>
@@ -71,8 +72,8 @@ enum class HandlerBoardChange
 
 std::string HandlerOfferText(const nlohmann::json& data, const char* key)
 {
-    const auto found = data.find(key);
-    return found != data.end() && found->is_string() ? found->get<std::string>() : std::string();
+    const std::string* text = Json::FindString(data, key);
+    return text ? *text : std::string();
 }
 
 // Absent or null: the offer has none, and the reward and payment code reads an object.

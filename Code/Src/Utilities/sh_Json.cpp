@@ -25,6 +25,12 @@ const nlohmann::json* FindObject(const nlohmann::json& value, const char* key)
     return member.is_object() ? &member : nullptr;
 }
 
+const std::string* FindString(const nlohmann::json& value, const char* key)
+{
+    const nlohmann::json& member = GetOrNull(value, key);
+    return member.is_string() ? &member.get_ref<const std::string&>() : nullptr;
+}
+
 namespace
 {
 // Whole numbers are range-checked exactly, before any conversion to double could round them.

@@ -165,6 +165,40 @@ public:
         return !waiting.empty();
     }
 
+    // Sign-in requests wait until the test answers them, each on a thread of its own.
+    void
+    RequestPlatformAccountAuthorization(bool requestEmail,
+                                        std::function<void(const PlatformAccountAnswer&)> answer) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        signInEmailRequests.push_back(requestEmail);
+        m_SignInWaiting.push_back(std::move(answer));
+    }
+    // Answers the oldest waiting request and returns once its answer ran; false when none waited.
+    bool AnswerSignIn(const PlatformAccountAnswer& answer)
+    {
+        std::function<void(const PlatformAccountAnswer&)> waiting;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_SignInWaiting.empty())
+                return false;
+            waiting = std::move(m_SignInWaiting.front());
+            m_SignInWaiting.erase(m_SignInWaiting.begin());
+        }
+        std::thread([&] { waiting(answer); }).join();
+        return true;
+    }
+    void GetPlatformAccountCredentialState(
+        const std::string& user,
+        std::function<void(PlatformAccountCredentialState, const std::string&)> answer) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            credentialStateUsers.push_back(user);
+        }
+        answer(credentialState, credentialStateError);
+    }
+
     std::map<std::string, std::string> stored;
     std::map<std::string, std::string> protectedStore;
     std::string bundleIdentifier = "com.harbrook.skyhaul";
@@ -273,10 +307,15 @@ public:
 
     std::function<void()> onMonotonicWait;
     std::atomic<int> appCheckRequests{0};
+    std::vector<bool> signInEmailRequests;
+    std::vector<std::string> credentialStateUsers;
+    PlatformAccountCredentialState credentialState = PlatformAccountCredentialState::Authorized;
+    std::string credentialStateError;
 
 private:
     std::mutex m_Mutex;
     std::function<void()> m_Reachability;
     std::vector<std::function<void(const AppCheckAnswer&)>> m_AppCheckWaiting;
+    std::vector<std::function<void(const PlatformAccountAnswer&)>> m_SignInWaiting;
 };
 }

@@ -417,3 +417,48 @@ std::string LinuxPlatform::FindBundleResource(const std::string& name, const std
 }
 }
 }
+
+namespace Nimbrel
+{
+namespace Platform
+{
+void LinuxPlatform::SetPlatformAccountHooks(PlatformAccountHooks hooks)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_PlatformAccountHooks = std::move(hooks);
+}
+
+void LinuxPlatform::RequestPlatformAccountAuthorization(
+    bool requestEmail, std::function<void(const PlatformAccountAnswer&)> answer)
+{
+    PlatformAccountHooks hooks;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        hooks = m_PlatformAccountHooks;
+    }
+    if (hooks.authorize) {
+        hooks.authorize(requestEmail, std::move(answer));
+        return;
+    }
+    PlatformAccountAnswer none;
+    none.errorDomain = kNoPlatformAccountDomain;
+    none.errorCode = kNoPlatformAccountCode;
+    answer(none);
+}
+
+void LinuxPlatform::GetPlatformAccountCredentialState(
+    const std::string& user, std::function<void(PlatformAccountCredentialState, const std::string&)> answer)
+{
+    PlatformAccountHooks hooks;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        hooks = m_PlatformAccountHooks;
+    }
+    if (hooks.credentialState) {
+        hooks.credentialState(user, std::move(answer));
+        return;
+    }
+    answer(PlatformAccountCredentialState::NotFound, "no platform account service");
+}
+}
+}

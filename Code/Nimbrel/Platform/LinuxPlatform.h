@@ -4,7 +4,7 @@
 // uname; region and language from the locale; a vendor id made once per installation and kept in the
 // protected store; caches under $XDG_CACHE_HOME; the uptime from CLOCK_BOOTTIME; addresses opened
 // through the engine (headless: logged); the platform log through the engine's log sink; attestation
-// tokens through a hook the game installs over its attestation service. Linux does
+// tokens and the platform-account sign-in through hooks the game installs over those services. Linux does
 // not suspend the process, and the network flag never changes: no tracking, no advertising id.
 #pragma once
 
@@ -115,6 +115,26 @@ public:
                                 std::function<void(const std::string&)> done) override;
     std::string FindBundleResource(const std::string& name, const std::string& extension) override;
 
+    // Sign-in with the platform account, answered by the hooks the game installs at start-up; without
+    // a hook an authorisation fails and a credential state is an error.
+    struct PlatformAccountHooks
+    {
+        std::function<void(bool, std::function<void(const PlatformAccountAnswer&)>)> authorize;
+        std::function<void(const std::string&,
+                           std::function<void(PlatformAccountCredentialState, const std::string&)>)>
+            credentialState;
+    };
+    void SetPlatformAccountHooks(PlatformAccountHooks hooks);
+    void
+    RequestPlatformAccountAuthorization(bool requestEmail,
+                                        std::function<void(const PlatformAccountAnswer&)> answer) override;
+    void GetPlatformAccountCredentialState(
+        const std::string& user,
+        std::function<void(PlatformAccountCredentialState, const std::string&)> answer) override;
+    // The domain and code of an authorisation without a service.
+    static constexpr const char* kNoPlatformAccountDomain = "Nimbrel.Platform";
+    static constexpr int64_t kNoPlatformAccountCode = 1000;
+
     static constexpr const char* kVendorKey = "Nimbrel::PLATFORM::VENDOR";
 
 private:
@@ -131,6 +151,7 @@ private:
     AppCheckHook m_AppCheckHook;
     std::mutex m_NotificationMutex;
     NotificationHooks m_NotificationHooks;
+    PlatformAccountHooks m_PlatformAccountHooks;
 };
 
 // A random UUID text of version 4, upper case as the phone writes it.

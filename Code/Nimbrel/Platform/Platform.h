@@ -154,6 +154,46 @@ public:
     // Asks for an attestation token without forcing a refresh. The answer comes once, on any thread
     // (the service's own, or inside this call); a platform without attestation answers with an error.
     virtual void RequestAppCheckToken(std::function<void(const AppCheckAnswer&)> answer) = 0;
+
+    // Sign-in with the platform account. The answer of an authorisation: a credential, or an error
+    // with its domain and code (kPlatformAccountCanceled when the player cancelled). The identity token
+    // and the authorisation code are secrets: never logged or stored in clear.
+    static constexpr int64_t kPlatformAccountCanceled = 1001;
+    enum class PlatformAccountCredentialKind
+    {
+        Account,
+        Password,
+        Other,
+    };
+    struct PlatformAccountAnswer
+    {
+        bool authorized = false;
+        PlatformAccountCredentialKind kind = PlatformAccountCredentialKind::Account;
+        // Empty when the platform gives nothing for it; a password credential has only the user.
+        std::string user;
+        std::string givenName;
+        std::string familyName;
+        std::string identityToken;
+        std::string authorizationCode;
+        std::string errorDomain;
+        int64_t errorCode = 0;
+    };
+    // Asks the player to authorise the game with the full-name scope, and the e-mail scope when
+    // asked. The answer comes once, on any thread; a platform without the service answers an error.
+    virtual void
+    RequestPlatformAccountAuthorization(bool requestEmail,
+                                        std::function<void(const PlatformAccountAnswer&)> answer) = 0;
+    enum class PlatformAccountCredentialState
+    {
+        Revoked,
+        Authorized,
+        NotFound,
+        Transferred,
+    };
+    // The credential state of a user identifier; error is "" when the state is known. Once, any thread.
+    virtual void GetPlatformAccountCredentialState(
+        const std::string& user,
+        std::function<void(PlatformAccountCredentialState, const std::string& error)> answer) = 0;
 };
 }
 }

@@ -7,6 +7,7 @@
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Platform/Platform.h"
 #include "Nimbrel/Utils/AppCheck_private.h"
+#include "Nimbrel/Utils/TextFunctions.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -21,16 +22,6 @@ namespace Utils
 namespace
 {
 constexpr const char* kAppCheckAnswerLog = "Nimbrel::Utils::RequestFirebaseAppCheckToken. ";
-
-// The service's error text goes to the log on one line.
-std::string AppCheckLogText(std::string text)
-{
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = ' ';
-    }
-    return text;
-}
 
 uint64_t AppCheckNowSeconds(Platform::IPlatform& platform)
 {
@@ -51,7 +42,7 @@ void RequestFirebaseAppCheckToken(const std::shared_ptr<Utils::AppCheckLink>& li
     std::string token;
     if (!answer.error.empty()) {
         utils->PrintLog(std::string(kAppCheckAnswerLog) +
-                        "Failed retrieving Firebase AppCheck token. Error: " + AppCheckLogText(answer.error));
+                        "Failed retrieving Firebase AppCheck token. Error: " + OneLineLogText(answer.error));
     } else if (answer.token.empty()) {
         utils->PrintLog(std::string(kAppCheckAnswerLog) +
                         "Failed retrieving Firebase AppCheck token is nil or empty");

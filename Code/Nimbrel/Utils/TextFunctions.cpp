@@ -106,5 +106,14 @@ std::string LowerHex(const void* bytes, size_t length)
     }
     return text;
 }
+
+std::string OneLineLogText(std::string text)
+{
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    }
+    return text;
+}
 }
 }

@@ -28,5 +28,7 @@ std::string UrlEncode(const std::string& text);
 std::string UrlDecode(const std::string& text, bool& error);
 // Two lower-case hexadecimal digits per byte: the form of the client's digests.
 std::string LowerHex(const void* bytes, size_t length);
+// An outside text for one log line: every control byte becomes a space.
+std::string OneLineLogText(std::string text);
 }
 }

@@ -10,6 +10,7 @@
 #include "Nimbrel/Utils/AppCheck_private.h"
 #include "Nimbrel/Utils/BackgroundTask.h"
 #include "Nimbrel/Utils/BaseConsole.h"
+#include "Nimbrel/Utils/UserAuthDelegate.h"
 #include "Nimbrel/Utils/UserNotificationDelegate.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Nimbrel/Utils/WorkQueue.h"
@@ -109,7 +110,7 @@ Utils::Utils(const Object* owner, Platform::IPlatform& platform)
             DispatchToMain([] { UserNotificationDelegate::Get().DispatchPendingNotificationsActions(); });
         },
         UserNotificationDelegate::kDispatchDelayMs);
-    // The sign-in delegate comes with its own service.
+    UserAuthDelegate::Get();
 }
 
 Utils::~Utils()
@@ -126,6 +127,8 @@ Utils::~Utils()
     m_WorkQueue.reset();
     m_Platform.SetReachabilityCallback(nullptr);
     m_Platform.SetNotificationDelegate(nullptr);
+    // The sign-ins still waiting end with the client that started them.
+    UserAuthDelegate::Get().dispatcher()->Clear();
     m_Helper.reset();
     Utils* self = this;
     s_Current.compare_exchange_strong(self, nullptr);

@@ -155,6 +155,44 @@ public:
     // Ends the task; with wait, blocks until a listener's work that is under way has completed.
     bool EndBackgroundTask(BackgroundTask* task, bool wait);
 
+    // Sign-in with the platform account. The records belong to the delivery and are gone once the
+    // callbacks ran: a callback copies what it keeps.
+    struct LoginWithAppleCredential
+    {
+        std::string user;
+        std::string givenName;
+        std::string familyName;
+        // Secrets: never logged or stored in clear.
+        std::string identityToken;
+        std::string authorizationCode;
+    };
+    struct LoginWithAppleError
+    {
+        std::string domain;
+        int64_t code = 0;
+    };
+    struct LoginWithAppleResult
+    {
+        enum Status : int32_t
+        {
+            Success = 0,
+            Canceled = 1,
+            Failed = 2,
+        };
+        int32_t status = Failed;
+        // Set only for Success.
+        const LoginWithAppleCredential* credential = nullptr;
+        // Set only for Failed.
+        const LoginWithAppleError* error = nullptr;
+    };
+    using LoginWithAppleCallback = std::function<void(LoginWithAppleResult)>;
+    // From OS version 13.0 on.
+    static bool IsLoginWithAppleAvailable();
+    // Asks the player to authorise the game; the callback gets the next result, once, at a manager
+    // update. With storeIdentifier a successful sign-in's user becomes the settings' platform-account
+    // identifier. False, and the callback never runs, when sign-in is not available. Main thread.
+    bool LoginWithApple(LoginWithAppleCallback callback, bool storeIdentifier, bool requestEmail);
+
     // Adds the attestation-token job to the manager's update listeners, as a repeating entry that
     // lives as long as this object: while the settings' attestation switch is on, it keeps a current
     // token in the settings. Main thread, attached to a manager.

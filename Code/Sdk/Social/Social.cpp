@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <initializer_list>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +17,16 @@ namespace Social
 {
 namespace
 {
+constexpr const char* kSocialSampleUser = "000001.sample";
+
+PlatformAccountAuthorization DefaultPlatformAccount()
+{
+    PlatformAccountAuthorization credential;
+    credential.authorized = true;
+    credential.user = kSocialSampleUser;
+    return credential;
+}
+
 struct SocialAnswers
 {
     bool fbLoggedIn = false;
@@ -26,6 +37,8 @@ struct SocialAnswers
     bool gcAuthenticated = false;
     std::string gcPlayerId;
     std::string gcPlayerName;
+    PlatformAccountAuthorization platformAccount = DefaultPlatformAccount();
+    PlatformAccountCredentialState credentialState = PlatformAccountCredentialState::Authorized;
 };
 
 struct SocialKit
@@ -77,6 +90,48 @@ const nlohmann::json& SocialGroup(const nlohmann::json& doc, const char* key)
     return doc.at(key);
 }
 
+// One of the words, as its index.
+size_t SocialChoice(const nlohmann::json& group, const char* key, std::initializer_list<const char*> words,
+                    size_t fallback)
+{
+    const std::string word = SocialText(group, key);
+    if (word.empty() && !group.contains(key))
+        return fallback;
+    size_t index = 0;
+    for (const char* candidate : words) {
+        if (word == candidate)
+            return index;
+        ++index;
+    }
+    throw std::invalid_argument(std::string("\"") + key + "\" is not one of its words");
+}
+
+PlatformAccountAuthorization ParsePlatformAccount(const nlohmann::json& group)
+{
+    PlatformAccountAuthorization answer;
+    const size_t result = SocialChoice(group, "result", {"credential", "cancel", "failure"}, 0);
+    if (result == 1) {
+        answer.errorDomain = kPlatformAccountDomain;
+        answer.errorCode = kPlatformAccountCanceled;
+        return answer;
+    }
+    if (result == 2) {
+        answer.errorDomain = SocialText(group, "errorDomain");
+        if (!group.contains("errorCode") || !group.at("errorCode").is_number_integer())
+            throw std::invalid_argument("a failure needs an integer \"errorCode\"");
+        answer.errorCode = group.at("errorCode").get<long long>();
+        return answer;
+    }
+    answer.authorized = true;
+    answer.passwordCredential = SocialChoice(group, "kind", {"account", "password"}, 0) == 1;
+    answer.user = group.contains("user") ? SocialText(group, "user") : kSocialSampleUser;
+    answer.givenName = SocialText(group, "givenName");
+    answer.familyName = SocialText(group, "familyName");
+    answer.identityToken = SocialText(group, "identityToken");
+    answer.authorizationCode = SocialText(group, "authorizationCode");
+    return answer;
+}
+
 SocialAnswers ParseSocialAnswers(const nlohmann::json& doc)
 {
     if (!doc.is_object())
@@ -92,6 +147,10 @@ SocialAnswers ParseSocialAnswers(const nlohmann::json& doc)
     answers.gcAuthenticated = SocialFlag(gc, "authenticated", false);
     answers.gcPlayerId = SocialText(gc, "playerId");
     answers.gcPlayerName = SocialText(gc, "playerName");
+    const nlohmann::json& account = SocialGroup(doc, "platformAccount");
+    answers.platformAccount = ParsePlatformAccount(account);
+    answers.credentialState = static_cast<PlatformAccountCredentialState>(
+        SocialChoice(account, "credentialState", {"revoked", "authorized", "notFound", "transferred"}, 1));
     return answers;
 }
 
@@ -252,6 +311,57 @@ void AuthenticateGCPlayer(std::function<void(bool authenticated)> done)
         }
         if (done)
             done(authenticated);
+    });
+}
+
+void AuthorizePlatformAccount(bool requestEmail,
+                              std::function<void(const PlatformAccountAuthorization&)> done)
+{
+    {
+        SocialKit& kit = TheSocialKit();
+        auto lock = LockSocialKit(kit);
+        nlohmann::ordered_json scopes = nlohmann::ordered_json::array({"fullName"});
+        if (requestEmail)
+            scopes.push_back("email");
+        JournalSocial(kit, "PlatformAccount.Authorize", {{"scopes", scopes}});
+    }
+    TheSocialThread().Post([done = std::move(done)] {
+        PlatformAccountAuthorization answer;
+        {
+            SocialKit& kit = TheSocialKit();
+            auto lock = LockSocialKit(kit);
+            answer = kit.state.platformAccount;
+            nlohmann::ordered_json args = {{"authorized", answer.authorized}};
+            if (answer.authorized)
+                args["user"] = answer.user;
+            else
+                args["errorCode"] = answer.errorCode;
+            JournalSocial(kit, "PlatformAccount.AuthorizeDone", args);
+        }
+        if (done)
+            done(answer);
+    });
+}
+
+void GetPlatformAccountCredentialState(const std::string& user,
+                                       std::function<void(PlatformAccountCredentialState)> done)
+{
+    {
+        SocialKit& kit = TheSocialKit();
+        auto lock = LockSocialKit(kit);
+        JournalSocial(kit, "PlatformAccount.CredentialState", {{"user", user}});
+    }
+    TheSocialThread().Post([user, done = std::move(done)] {
+        PlatformAccountCredentialState state = PlatformAccountCredentialState::NotFound;
+        {
+            SocialKit& kit = TheSocialKit();
+            auto lock = LockSocialKit(kit);
+            const PlatformAccountAuthorization& known = kit.state.platformAccount;
+            if (known.authorized && !user.empty() && user == known.user)
+                state = kit.state.credentialState;
+        }
+        if (done)
+            done(state);
     });
 }
 }

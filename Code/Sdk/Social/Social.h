@@ -1,4 +1,5 @@
-// Stand-in for the phone's social kits: the Facebook session and the game center's local player.
+// Stand-in for the phone's social kits: the Facebook session, the game center's local player and
+// the sign-in with the platform account.
 // Nothing is ever shown; every call goes to a journal of JSON lines, one object per call:
 // {"call": name, arguments...}. Every function may be called from any thread. Logins complete on
 // the kit's own thread, as the real kits' do; the caller hands the result on.
@@ -6,8 +7,15 @@
 // Answers file, a JSON object whose keys are all optional:
 //   {"facebook": {"loggedIn": bool, "userId": "text", "userName": "text", "loginSucceeds": bool},
 //    "gameCenter": {"available": bool, "authenticated": bool, "playerId": "text",
-//                   "playerName": "text"}}
-// Without a file nobody is logged in, the game center is available and a login succeeds.
+//                   "playerName": "text"},
+//    "platformAccount": {"result": "credential" | "cancel" | "failure",
+//                        "kind": "account" | "password", "user": "text", "givenName": "text",
+//                        "familyName": "text", "identityToken": "text", "authorizationCode": "text",
+//                        "errorDomain": "text", "errorCode": integer,
+//                        "credentialState": "authorized" | "revoked" | "notFound" | "transferred"}}
+// Without a file nobody is logged in, the game center is available, a login succeeds, and an
+// authorisation gives a credential of the user "000001.sample" without a name, whose state is
+// authorised.
 #pragma once
 
 #include <functional>
@@ -44,4 +52,34 @@ std::string GetGCPlayerId();
 std::string GetGCPlayerName();
 // Completes on the kit's thread with whether the local player is authenticated afterwards.
 void AuthenticateGCPlayer(std::function<void(bool authenticated)> done);
+
+// The platform account. A cancel is the error kPlatformAccountCanceled of kPlatformAccountDomain.
+constexpr const char* kPlatformAccountDomain = "AuthorizationError";
+constexpr long long kPlatformAccountCanceled = 1001;
+struct PlatformAccountAuthorization
+{
+    bool authorized = false;
+    bool passwordCredential = false;
+    std::string user;
+    std::string givenName;
+    std::string familyName;
+    std::string identityToken;
+    std::string authorizationCode;
+    std::string errorDomain;
+    long long errorCode = 0;
+};
+// Asks for the full name, and the e-mail when asked; completes on the kit's thread.
+void AuthorizePlatformAccount(bool requestEmail,
+                              std::function<void(const PlatformAccountAuthorization&)> done);
+enum class PlatformAccountCredentialState
+{
+    Revoked,
+    Authorized,
+    NotFound,
+    Transferred,
+};
+// The answers file's state for a user that it signed in, NotFound for any other; completes on the
+// kit's thread.
+void GetPlatformAccountCredentialState(const std::string& user,
+                                       std::function<void(PlatformAccountCredentialState)> done);
 }

@@ -12,7 +12,6 @@
 #include "Plinth/StrUtils.h"
 #include "Src/Platform/sh_SocialGlue.h"
 #include "Src/Profile/sh_ProfileManager.h"
-#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/sh_NotificationManager.h"
 
@@ -154,7 +153,20 @@ void SetPlayerIdentifierOperations(Nimbrel_Helper& bridge, PlayerIdentifier& rec
 
 void Nimbrel_Helper::LoginWithApple()
 {
-    StandInLog::Record("PlatformSignInStandIn::LoginWithApple()");
+    Nimbrel::Utils::Utils* utils = GetUtils();
+    if (!utils)
+        return;
+    using Result = Nimbrel::Utils::Utils::LoginWithAppleResult;
+    utils->LoginWithApple(
+        [](Result result) {
+            Nimbrel_Helper* bridge = GetInstance();
+            if (!bridge)
+                return;
+            bridge->OnSignInWithAppleReply(result.status,
+                                           result.credential ? result.credential->givenName : "",
+                                           result.credential ? result.credential->familyName : "");
+        },
+        true, false);
 }
 
 void Nimbrel_Helper::OnSignInWithAppleReply(int32_t status, const std::string& givenName,

@@ -25,6 +25,7 @@
 #include "Src/Network/sh_NetworkConnectionManager.h"
 #include "Src/Network/sh_NimbrelHelper_Blobs.h"
 #include "Src/Network/sh_RequestTiming.h"
+#include "Src/Platform/sh_SocialGlue.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
@@ -120,7 +121,11 @@ void Nimbrel_Helper::StartServices()
 {
     Services& services = *m_Services;
     Nimbrel::Manager& manager = *services.manager;
-    // The game center's sign-in is not offered on this platform yet.
+    // A game-center sign-in that finished before the client started hands its player over now.
+    if (IsGameCenterSignInPending()) {
+        manager.GetSettings()->SetGameCenterId(SocialGlue::GetGameCenterPlayerId(), true);
+        SetGameCenterSignInPending(false);
+    }
     ApplyBridgeTimingSwitch("MCP", &RequestTiming::SetMeasureEnabled);
     ApplyBridgeTimingSwitch("SENDMCP", &RequestTiming::SetSendEnabled);
     if (!manager.Start(manager.GetSettings()->GetServer(GetServerType())))

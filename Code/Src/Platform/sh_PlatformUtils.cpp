@@ -8,6 +8,7 @@
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Sdk/Notifications/Notifications.h"
+#include "Src/Platform/sh_SocialGlue.h"
 
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -269,6 +270,7 @@ void UserDefaults::Init(const std::string& saveFolder, const std::string& caches
     config.isPhone = IsPhone();
     g_UserDefaultsPlatform = std::make_unique<Nimbrel::Platform::LinuxPlatform>(config);
     InstallPlatformNotificationHooks(*g_UserDefaultsPlatform);
+    SocialGlue::InstallPlatformAccount(*g_UserDefaultsPlatform);
 }
 
 void UserDefaults::Shutdown()

@@ -1,11 +1,21 @@
 // The game's glue over the social kits: the Facebook session and the game center's local player,
-// read on the main thread, with the kits' results handed back to it.
+// read on the main thread, with the kits' results handed back to it; and the platform account's
+// sign-in under the client's platform.
 #pragma once
 
 #include <string>
 
+namespace Nimbrel::Platform
+{
+class LinuxPlatform;
+}
+
 namespace Skyhaul::SocialGlue
 {
+// The client's platform-account sign-in and credential state go to the kit; its answers come on
+// the kit's thread, and the client hands them to its main thread itself. At start-up.
+void InstallPlatformAccount(Nimbrel::Platform::LinuxPlatform& platform);
+
 bool IsFacebookLoggedIn();
 std::string GetFacebookUserId();
 std::string GetFacebookUserName();

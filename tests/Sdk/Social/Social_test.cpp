@@ -1,4 +1,5 @@
-// The social kits' stand-in: logins complete on its own thread, and its journal.
+// The social kits' stand-in: logins and platform-account authorisations complete on its own thread,
+// and its journal.
 #include "Sdk/Social/Social.h"
 
 #include "support/JsonLines.h"
@@ -88,8 +89,73 @@ TEST_F(SocialKitTest, AnUnavailableGameCenterHasNoPlayerAndAFailedLoginStaysOut)
 
 TEST_F(SocialKitTest, AMalformedAnswersFileGivesTheDefaults)
 {
-    Social::SetAnswersPath(WriteAnswers(R"({"facebook": {"loggedIn": "yes"}})"));
-    EXPECT_FALSE(Social::IsFacebookLoggedIn());
-    EXPECT_TRUE(Social::IsGameCenterAvailable());
+    for (const char* text :
+         {R"({"facebook": {"loggedIn": "yes"}})", R"({"platformAccount": {"result": "maybe"}})",
+          R"({"platformAccount": {"result": "failure", "errorCode": "7"}})",
+          R"({"platformAccount": {"credentialState": "lost", "givenName": "Ada"}})"}) {
+        SCOPED_TRACE(text);
+        Social::SetAnswersPath(WriteAnswers(text));
+        EXPECT_FALSE(Social::IsFacebookLoggedIn());
+        EXPECT_TRUE(Social::IsGameCenterAvailable());
+        std::promise<Social::PlatformAccountAuthorization> done;
+        Social::AuthorizePlatformAccount(false, [&done](const auto& answer) { done.set_value(answer); });
+        const Social::PlatformAccountAuthorization answer = done.get_future().get();
+        EXPECT_TRUE(answer.authorized);
+        EXPECT_EQ(answer.user, "000001.sample");
+        EXPECT_EQ(answer.givenName, "");
+    }
+}
+
+Social::PlatformAccountAuthorization AuthorizedWith(const std::string& answers, bool email)
+{
+    Social::SetAnswersPath(answers);
+    std::promise<std::pair<Social::PlatformAccountAuthorization, std::thread::id>> done;
+    Social::AuthorizePlatformAccount(email, [&done](const auto& answer) {
+        done.set_value({answer, std::this_thread::get_id()});
+    });
+    auto [answer, thread] = done.get_future().get();
+    EXPECT_NE(thread, std::this_thread::get_id());
+    return answer;
+}
+
+TEST_F(SocialKitTest, ThePlatformAccountAnswersFromItsFileAndNeverJournalsTheSecrets)
+{
+    const std::string journal = m_Dir.Path() + "s.jsonl";
+    Social::SetJournalPath(journal);
+    const Social::PlatformAccountAuthorization credential = AuthorizedWith(
+        WriteAnswers(R"({"platformAccount": {"user": "u.1", "givenName": "Ada", "familyName": "Lovelace",
+            "identityToken": "SECRET-TOKEN", "authorizationCode": "SECRET-CODE",
+            "credentialState": "revoked"}})"),
+        true);
+    EXPECT_TRUE(credential.authorized);
+    EXPECT_FALSE(credential.passwordCredential);
+    EXPECT_EQ(credential.user + "|" + credential.givenName + "|" + credential.familyName + "|" +
+                  credential.identityToken + "|" + credential.authorizationCode,
+              "u.1|Ada|Lovelace|SECRET-TOKEN|SECRET-CODE");
+    std::promise<Social::PlatformAccountCredentialState> state;
+    Social::GetPlatformAccountCredentialState("u.1", [&state](auto s) { state.set_value(s); });
+    EXPECT_EQ(state.get_future().get(), Social::PlatformAccountCredentialState::Revoked);
+    std::promise<Social::PlatformAccountCredentialState> other;
+    Social::GetPlatformAccountCredentialState("u.2", [&other](auto s) { other.set_value(s); });
+    EXPECT_EQ(other.get_future().get(), Social::PlatformAccountCredentialState::NotFound);
+
+    const Social::PlatformAccountAuthorization cancel =
+        AuthorizedWith(WriteAnswers(R"({"platformAccount": {"result": "cancel"}})"), false);
+    EXPECT_FALSE(cancel.authorized);
+    EXPECT_EQ(cancel.errorCode, Social::kPlatformAccountCanceled);
+    const Social::PlatformAccountAuthorization failure = AuthorizedWith(
+        WriteAnswers(R"({"platformAccount": {"result": "failure", "errorDomain": "D", "errorCode": 1004}})"),
+        false);
+    EXPECT_FALSE(failure.authorized);
+    EXPECT_EQ(failure.errorDomain + std::to_string(failure.errorCode), "D1004");
+
+    const auto lines = ReadJsonLines(journal);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.at(0).at("call"), "PlatformAccount.Authorize");
+    EXPECT_EQ(lines.at(0).at("scopes"), (nlohmann::json{"fullName", "email"}));
+    EXPECT_EQ(lines.at(1).at("user"), "u.1");
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.dump().find("SECRET"), std::string::npos) << line.dump();
+    }
 }
 }

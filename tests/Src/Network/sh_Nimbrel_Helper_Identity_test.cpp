@@ -160,13 +160,13 @@ TEST_F(BridgeIdentityTest, EachProviderOperationAgainstTheStandIns)
              return std::to_string(events.heard) + "|" + Client().GetSettings()->GetAppleId();
          },
          "1|"},
-        {"4 logged in asks the sign-in stand-in", kNobody,
+        {"4 logged in asks the platform to sign in, without the e-mail", kNobody,
          [this] {
-             Skyhaul::StandInLog::Clear();
+             platform.signInEmailRequests.clear();
              bridge->ToggleLogin(4);
-             return std::to_string(Skyhaul::StandInLog::Contains("PlatformSignInStandIn::LoginWithApple()"));
+             return testing::PrintToString(platform.signInEmailRequests);
          },
-         "1"},
+         testing::PrintToString(std::vector<bool>{false})},
         {"an unknown provider does nothing", kAuthenticated,
          [this] {
              bridge->ToggleLogin(5);
@@ -219,5 +219,58 @@ TEST_F(BridgeIdentityTest, TheSessionHookSendsTheNameOnceWhenLinked)
     const std::vector<nlohmann::json> sent = Payloads("apple-sign-in");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (nlohmann::json{{"fullName", "Ada Lovelace"}}));
+}
+
+// Signing in from provider 4 reports the user as "apid" and then sends the full name; a cancelled
+// sign-in afterwards leaves "apid" out of the next open-session request.
+TEST_F(BridgeIdentityTest, ASignInReportsTheUserAndAFailedOneClearsItAtThePeer)
+{
+    // Player data with every session, after which the session hook of provider 4 runs again.
+    StartPeer({{"session", {{"pid", "P"}, {"ud", {{"coins", 1}}}}}});
+    StartBridge();
+    ASSERT_TRUE(PumpUntilOpened());
+    const auto openings = [&] { return Payloads("open-session"); };
+
+    Nimbrel::Platform::IPlatform::PlatformAccountAnswer credential;
+    credential.authorized = true;
+    credential.user = "000042.ada";
+    credential.givenName = "Ada";
+    credential.familyName = "Lovelace";
+    size_t before = openings().size();
+    bridge->ToggleLogin(4);
+    ASSERT_TRUE(platform.AnswerSignIn(credential));
+    ASSERT_TRUE(PumpUntil([&] { return !Payloads("apple-sign-in").empty(); }));
+    ASSERT_GT(openings().size(), before);
+    EXPECT_EQ(openings().back().value("apid", "?"), "000042.ada");
+    EXPECT_EQ(Client().GetSettings()->GetAppleId(), "000042.ada");
+    EXPECT_EQ(Payloads("apple-sign-in").back(), (nlohmann::json{{"fullName", "Ada Lovelace"}}));
+    EXPECT_TRUE(bridge->IsLoggedIn(4));
+
+    Nimbrel::Platform::IPlatform::PlatformAccountAnswer cancel;
+    cancel.errorCode = Nimbrel::Platform::IPlatform::kPlatformAccountCanceled;
+    before = openings().size();
+    // Signing in again while linked, as the bridge's script may.
+    bridge->LoginWithApple();
+    ASSERT_TRUE(platform.AnswerSignIn(cancel));
+    ASSERT_TRUE(PumpUntil([&] {
+        return openings().size() > before && Session().GetState() == Nimbrel::Context::SessionState::Opened;
+    }));
+    EXPECT_FALSE(openings().back().contains("apid")) << openings().back().dump();
+    EXPECT_EQ(Client().GetSettings()->GetAppleId(), "");
+    EXPECT_FALSE(bridge->IsLoggedIn(4));
+}
+
+// A game-center sign-in pending at start hands the player id over, sending; none leaves it alone.
+TEST_F(BridgeIdentityTest, StartTakesThePendingGameCenterPlayer)
+{
+    for (const bool pending : {false, true}) {
+        SCOPED_TRACE(pending);
+        SocialAnswers(kAuthenticated);
+        Skyhaul::Nimbrel_Helper::SetGameCenterSignInPending(pending);
+        StartBridge();
+        EXPECT_EQ(Client().GetSettings()->GetGameCenterId(), pending ? "G:7" : "");
+        EXPECT_FALSE(Skyhaul::Nimbrel_Helper::IsGameCenterSignInPending());
+        bridge.reset();
+    }
 }
 }

@@ -11,7 +11,7 @@
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Utils.h"
-#include "Nimbrel/Utils/OsVersion.h"
+#include "Nimbrel/Utils/Utils.h"
 #include "Plinth/CString.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
@@ -453,7 +453,7 @@ void Options::UpdateAccountRows()
             const bool gameCenterIn = gameCenter && gameCenter->isLoggedIn();
             show(harbrook, true);
             show(facebook, true);
-            const bool os13 = Nimbrel::Utils::IsOs13OrLater();
+            const bool os13 = Nimbrel::Utils::Utils::IsLoginWithAppleAvailable();
             if (os13)
                 show(apple, true);
             if (gameCenterIn)

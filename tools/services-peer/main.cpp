@@ -1,13 +1,41 @@
 // services-peer: serves a scenario file on loopback until SIGINT or SIGTERM, for running the game's
 // client against it by hand or from ./run. The first line on standard output names the address; on
-// the way out, the telemetry events the client sent ("evnt") go to standard error, one request a line.
+// the way out, the telemetry events the client sent ("evnt") go to standard error, one request a line,
+// and with SKYHAUL_PEER_JOURNAL set, every command received goes to that file as a JSON line
+// {"request": n, "command": name, "payload": its data}.
 //
 //   services-peer <scenario.json>
 #include "services-peer/Peer.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+
+namespace
+{
+// The payloads are JSON texts already, and a command name is quoted as it stands, so a name that
+// would need escaping is left out.
+bool PlainCommandName(const std::string& name)
+{
+    for (const char c : name)
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\')
+            return false;
+    return true;
+}
+
+bool WriteCommandJournal(const std::string& path, const ServicesPeer::Journal& journal)
+{
+    std::ofstream out(path, std::ios::trunc);
+    for (const ServicesPeer::RequestRecord& request : journal.requests)
+        for (const ServicesPeer::CommandRecord& command : request.commands)
+            if (PlainCommandName(command.name))
+                out << "{\"request\": " << request.number << ", \"command\": \"" << command.name
+                    << "\", \"payload\": " << (command.payload.empty() ? "{}" : command.payload) << "}\n";
+    return static_cast<bool>(out);
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -37,5 +65,10 @@ int main(int argc, char** argv)
         if (!request.events.empty())
             std::fprintf(stderr, "services-peer: request %d evnt %s\n", request.number,
                          request.events.c_str());
+    const char* journalPath = std::getenv("SKYHAUL_PEER_JOURNAL");
+    if (journalPath && *journalPath && !WriteCommandJournal(journalPath, peer.GetJournal())) {
+        std::fprintf(stderr, "services-peer: cannot write the journal %s\n", journalPath);
+        return 1;
+    }
     return 0;
 }

@@ -232,7 +232,8 @@ TEST_F(GeneralFrameData, TheMapLoadsTheSamplesAndShowsNoneAtItsStart)
 {
     Skyhaul::SessionUnitList list;
     ASSERT_TRUE(list.Load(m_Resources, "XmlFile:Config.UI_Session_Map"));
-    EXPECT_EQ(list.GetUnitsToLoad(), (std::set<std::string>{"ControlSample", "ListSample", "PopupSample", "UnitSample"}));
+    EXPECT_EQ(list.GetUnitsToLoad(),
+              (std::set<std::string>{"ControlSample", "ListSample", "PopupSample", "UnitSample"}));
     EXPECT_TRUE(list.GetInitialUnits().empty());
 
     tinyxml2::XMLDocument document;
@@ -251,44 +252,64 @@ TEST_F(GeneralFrameData, TheMapLoadsTheSamplesAndShowsNoneAtItsStart)
     EXPECT_EQ(sample->Buttons, std::vector<std::string>{"SampleAction"});
 }
 
-// The returning player's way: the map screen, the management screen, the sample unit and its popup.
-TEST_F(GeneralFrameData, TheScriptedClicksToTheSampleUnitEachHitTheOneButtonTheyMean)
+// The scripted runs' ways, each click a down and an up at one point: the returning player's to the
+// sample unit and its popup, and the one who signs in with the platform account from the options.
+TEST_F(GeneralFrameData, TheScriptedClicksEachHitTheOneButtonTheyMean)
 {
-    const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "UnitSample.input");
-    std::vector<Platform::ScriptedEvent> events;
-    std::string error;
-    ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
-    const struct
+    struct Click
     {
         const char* unit;
         const char* button;
-    } clicks[] = {{"HUD_Map", "Back"},
-                  {"ManagementScreen", "Sample"},
-                  {"UnitSample", "SampleAction"},
-                  {"UnitSample", "Popup"},
-                  {"PopupSample", "Close"}};
-    // Two taps on the studio logo first, then a down and an up at one point for each click.
-    constexpr size_t logoEvents = 4;
-    ASSERT_EQ(events.size(), logoEvents + 2 * std::size(clicks));
-    for (size_t i = 0; i < std::size(clicks); ++i) {
-        SCOPED_TRACE(clicks[i].button);
-        const Platform::ScriptedEvent& down = events[logoEvents + 2 * i];
-        const Platform::ScriptedEvent& up = events[logoEvents + 1 + 2 * i];
-        ASSERT_EQ(down.kind, Platform::ScriptedEvent::Kind::Down);
-        ASSERT_EQ(up.kind, Platform::ScriptedEvent::Kind::Up);
-        EXPECT_EQ(up.x, down.x);
-        EXPECT_EQ(up.y, down.y);
-        const CLayout2D* layout = Unit(clicks[i].unit);
-        ASSERT_NE(layout, nullptr);
-        const Vector2 point{(down.x - kFrameDataCentreX) / kFrameDataPixelsPerUnit,
-                            (kFrameDataCentreY - down.y) / kFrameDataPixelsPerUnit};
-        std::vector<IObject*> buttons;
-        CollectButtons(layout, buttons);
-        std::vector<std::string> hit;
-        for (const IObject* button : buttons)
-            if (HitsButton(point, button))
-                hit.emplace_back(Text(button, "UI_ObjectID"));
-        EXPECT_EQ(hit, std::vector<std::string>{clicks[i].button});
+    };
+    const struct
+    {
+        const char* file;
+        std::vector<Click> clicks;
+    } scripts[] = {
+        {"UnitSample.input",
+         {{"HUD_Map", "Back"},
+          {"ManagementScreen", "Sample"},
+          {"UnitSample", "SampleAction"},
+          {"UnitSample", "Popup"},
+          {"PopupSample", "Close"}}},
+        {"PlatformSignIn.input",
+         {{"Popup_TermsOfService", "AcceptButton"},
+          {"HUD_Map", "Back"},
+          {"ManagementScreen", "Options"},
+          {"Options", "ButtonApple"},
+          {"Options", "Close"},
+          {"ManagementScreen", "Options"}}},
+    };
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script.file);
+        const std::string source = TestSupport::ReadFile(std::string(SKYHAUL_GAME_TEST_DATA) + script.file);
+        std::vector<Platform::ScriptedEvent> events;
+        std::string error;
+        ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
+        // Two taps on the studio logo first.
+        constexpr size_t logoEvents = 4;
+        ASSERT_EQ(events.size(), logoEvents + 2 * script.clicks.size());
+        for (size_t i = 0; i < script.clicks.size(); ++i) {
+            const Click& click = script.clicks[i];
+            SCOPED_TRACE(click.button);
+            const Platform::ScriptedEvent& down = events[logoEvents + 2 * i];
+            const Platform::ScriptedEvent& up = events[logoEvents + 1 + 2 * i];
+            ASSERT_EQ(down.kind, Platform::ScriptedEvent::Kind::Down);
+            ASSERT_EQ(up.kind, Platform::ScriptedEvent::Kind::Up);
+            EXPECT_EQ(up.x, down.x);
+            EXPECT_EQ(up.y, down.y);
+            const CLayout2D* layout = Unit(click.unit);
+            ASSERT_NE(layout, nullptr);
+            const Vector2 point{(down.x - kFrameDataCentreX) / kFrameDataPixelsPerUnit,
+                                (kFrameDataCentreY - down.y) / kFrameDataPixelsPerUnit};
+            std::vector<IObject*> buttons;
+            CollectButtons(layout, buttons);
+            std::vector<std::string> hit;
+            for (const IObject* button : buttons)
+                if (HitsButton(point, button))
+                    hit.emplace_back(Text(button, "UI_ObjectID"));
+            EXPECT_EQ(hit, std::vector<std::string>{click.button});
+        }
     }
 }
 }

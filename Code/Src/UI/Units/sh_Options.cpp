@@ -9,10 +9,12 @@
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
+#include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Utils.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Plinth/CString.h"
+#include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_PlatformUtils.h"
@@ -26,8 +28,11 @@
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
 
+#include <charconv>
 #include <cstring>
 #include <map>
+#include <string>
+#include <system_error>
 
 namespace Skyhaul
 {
@@ -133,6 +138,7 @@ Options::Options() : EventHandler(kHandlerName)
 {
     AddAction("Submit", this, &Options::SubmitSupportInfo);
     AddAction("ToggleHBID", this, &Options::ToggleHbidLogin);
+    AddAction("ToggleLogin", this, &Options::ToggleLogin);
     AddAction("CameraMovementEnable", this, &Options::CameraMovementEnable);
     AddAction("CameraMovementDisable", this, &Options::CameraMovementDisable);
     AddAction("SoundEffectsEnable", this, &Options::SoundEffectsEnable);
@@ -349,7 +355,25 @@ void Options::SetMusic(bool on)
 
 void Options::ToggleHbidLogin(Orvane::UI::ActionParameters*)
 {
-    if (AccountRow* row = FindRowMutable(kHarbrookProvider)) {
+    ToggleAccountRow(kHarbrookProvider);
+}
+
+void Options::ToggleLogin(Orvane::UI::ActionParameters* parameters)
+{
+    const std::string arguments = parameters ? parameters->GetArguments() : "";
+    int32_t providerId = 0;
+    const char* end = arguments.data() + arguments.size();
+    const std::from_chars_result read = std::from_chars(arguments.data(), end, providerId);
+    if (arguments.empty() || read.ec != std::errc() || read.ptr != end) {
+        Plinth::Log("Options: ToggleLogin needs a provider id, not \"%s\"\n", arguments.c_str());
+        return;
+    }
+    ToggleAccountRow(providerId);
+}
+
+void Options::ToggleAccountRow(int32_t providerId)
+{
+    if (AccountRow* row = FindRowMutable(providerId)) {
         row->toggle();
         RefreshAccountRow(*row);
     }
@@ -453,9 +477,9 @@ void Options::UpdateAccountRows()
             const bool gameCenterIn = gameCenter && gameCenter->isLoggedIn();
             show(harbrook, true);
             show(facebook, true);
-            const bool os13 = Nimbrel::Utils::Utils::IsLoginWithAppleAvailable();
-            if (os13)
-                show(apple, true);
+            // Hidden, not just left as laid out, where sign-in is not available: a hidden button
+            // would still take the tap.
+            show(apple, Nimbrel::Utils::Utils::IsLoginWithAppleAvailable());
             if (gameCenterIn)
                 RefreshAccountRow(*gameCenter);
             else

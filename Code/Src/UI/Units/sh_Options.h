@@ -96,6 +96,9 @@ public:
     void MusicEffectsDisable(Orvane::UI::ActionParameters* = nullptr) { SetMusic(false); }
     // Toggles the sign-in of the maker's player account (provider 8) and refreshes its row.
     void ToggleHbidLogin(Orvane::UI::ActionParameters* = nullptr);
+    // The same for the row of the provider id that the action's arguments name; any other text, or an
+    // id without a row, does nothing.
+    void ToggleLogin(Orvane::UI::ActionParameters* parameters);
     // Copies the support text to the pasteboard and shows the popup the parameters name.
     void SubmitSupportInfo(Orvane::UI::ActionParameters* parameters);
     // The lines of the support text, "\n" between them.
@@ -114,6 +117,7 @@ private:
     void InitSpecific();
     void ForgetLayout();
     AccountRow* FindRowMutable(int32_t providerId);
+    void ToggleAccountRow(int32_t providerId);
     void ShowAccountRow(AccountRow& row, bool shown);
     void RefreshAccountRow(AccountRow& row);
     void SetVersionText();

@@ -12,7 +12,9 @@
 #include "Framework/Resources/Xml/ovResourceXmlFile.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/UIFixture.h"
+#include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Nimbrel/Utils/Utils.h"
 #include "Platform/Clipboard.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
@@ -21,10 +23,12 @@
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/sh_FontFallbackTable.h"
 #include "Src/sh_GameConfigs.h"
 #include "support/LogCapture.h"
+#include "support/MemoryPlatform.h"
 #include "support/SaveRecordWriter.h"
 #include "support/TempDir.h"
 
@@ -35,6 +39,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -281,6 +286,57 @@ TEST_F(OptionsTest, LegacySignedInWithGameCenterShowsItsNameWithTheAccountAndFac
     EXPECT_FALSE(options.GetControl("ButtonAndroid")->IsVisible());
     EXPECT_TRUE(Shown("ButtonHBID"));
     EXPECT_TRUE(Shown("ButtonFB"));
+}
+
+// The platform-account row is offered from OS 13 on; before, it is hidden with its button.
+TEST_F(OptionsTest, LegacySignedOutOffersThePlatformAccountRowFromVersion13)
+{
+    m_Game.Data().SetLegacyLogin(true);
+    TestSupport::MemoryPlatform platform;
+    Nimbrel::Utils::Utils client(nullptr, platform);
+    for (const auto& [version, offered] : {std::pair<const char*, bool>{"12.4.0", false}, {"13.0", true}}) {
+        SCOPED_TRACE(version);
+        platform.osVersion = version;
+        Options& options = Make();
+        options.Activate(false);
+        EXPECT_EQ(Shown("ButtonApple"), offered);
+        EXPECT_EQ(Object("AppleIcon")->IsVisible(), offered);
+        EXPECT_EQ(Object("AppleSignIn")->IsVisible(), offered);
+        EXPECT_TRUE(Shown("ButtonGC"));
+    }
+}
+
+// A row button's action names its provider; anything but a whole provider id toggles nothing.
+TEST_F(OptionsTest, TheToggleLoginActionTogglesTheRowItsArgumentNames)
+{
+    m_Game.Data().SetLegacyLogin(true);
+    Options& options = Make();
+    options.Activate(false);
+    Orvane::UI::Action* action = options.FindAction("ToggleLogin");
+    ASSERT_NE(action, nullptr);
+    const struct
+    {
+        const char* arguments;
+        std::vector<std::string> toggled;
+    } cases[] = {
+        {"4", {"Nimbrel_Helper::ToggleLogin(4)"}},
+        {"8", {"Nimbrel_Helper::ToggleLogin(8)"}},
+        {"", {}},
+        {"4x", {}},
+        {" 4", {}},
+        {"77", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Skyhaul::StandInLog::Clear();
+        action->GetParameters()->SetArguments(c.arguments);
+        action->Execute();
+        std::vector<std::string> toggled;
+        for (const std::string& call : Skyhaul::StandInLog::GetCalls())
+            if (call.rfind("Nimbrel_Helper::ToggleLogin(", 0) == 0)
+                toggled.push_back(call);
+        EXPECT_EQ(toggled, c.toggled);
+    }
 }
 
 TEST_F(OptionsTest, OnlyTheAvatarSelectionClosingRefreshesTheProfileView)

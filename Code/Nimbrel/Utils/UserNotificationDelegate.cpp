@@ -321,6 +321,8 @@ void UserNotificationDelegate::Snooze(IPlatform& center, const IPlatform::Notifi
 void UserNotificationDelegate::Tell(IPlatform& center, const std::string& message, const std::string& action,
                                     bool local, uint64_t received)
 {
+    // The action alone: the message may be a server's id.
+    center.PrintLog("Nimbrel::UNUserNotificationCenter: answer \"" + action + "\"");
     Utils* client = Utils::GetCurrent();
     const bool dispatched = client != nullptr && client->DispatchToMain([message, action, local, received] {
         Utils* current = Utils::GetCurrent();

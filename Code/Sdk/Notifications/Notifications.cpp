@@ -1,8 +1,10 @@
 // The notification centre's stand-in.
 #include "Sdk/Notifications/Notifications.h"
 
+#include "Sdk/Recorder/KitThread.h"
 #include "Sdk/Recorder/Recorder.h"
 
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -12,6 +14,15 @@ namespace Notifications
 {
 namespace
 {
+// A month: a script waits no longer, and the deadline stays far from the clock's range.
+constexpr double kScriptedMaxAfterSeconds = 30.0 * 24 * 3600;
+
+struct ScriptedResponse
+{
+    double afterSeconds = 0;
+    Response response;
+};
+
 struct NotificationCentre
 {
     std::mutex mutex;
@@ -20,6 +31,11 @@ struct NotificationCentre
     std::string authorizationError;
     Delegate delegate;
     std::ofstream journal;
+    std::vector<ScriptedResponse> script;
+    std::vector<bool> scriptDelivered;
+    // Each scheduling of the script, and each reading of answers, outdates the deliveries posted
+    // before; never reset, so that a delivery of an older centre cannot pass for a new one.
+    uint64_t scriptGeneration = 0;
 };
 
 NotificationCentre& TheCentre()
@@ -44,7 +60,61 @@ struct NotificationAnswers
 {
     AuthorizationStatus status = AuthorizationStatus::NotDetermined;
     std::string authorizationError;
+    std::vector<ScriptedResponse> responses;
 };
+
+std::string ScriptedText(const nlohmann::json& entry, const char* key, const std::string& where,
+                         bool required)
+{
+    const auto found = entry.find(key);
+    if (found == entry.end()) {
+        if (required)
+            throw std::invalid_argument(where + " has no \"" + key + "\"");
+        return std::string();
+    }
+    if (!found->is_string())
+        throw std::invalid_argument(where + ": \"" + key + "\" is not a text");
+    return found->get<std::string>();
+}
+
+ScriptedResponse ParseScriptedResponse(const nlohmann::json& entry, size_t index)
+{
+    const std::string where = "responses[" + std::to_string(index) + "]";
+    if (!entry.is_object())
+        throw std::invalid_argument(where + " is not an object");
+    static const char* const keys[] = {"afterSeconds", "action", "identifier", "title", "body", "userInfo"};
+    for (const auto& item : entry.items()) {
+        bool known = false;
+        for (const char* key : keys)
+            known = known || item.key() == key;
+        if (!known)
+            throw std::invalid_argument(where + " has the unknown key \"" + item.key() + "\"");
+    }
+    ScriptedResponse scripted;
+    const auto after = entry.find("afterSeconds");
+    if (after == entry.end())
+        throw std::invalid_argument(where + " has no \"afterSeconds\"");
+    if (!after->is_number() || after->get<double>() < 0 || after->get<double>() > kScriptedMaxAfterSeconds)
+        throw std::invalid_argument(where + ": \"afterSeconds\" is not a number of seconds from 0 to " +
+                                    std::to_string(static_cast<long>(kScriptedMaxAfterSeconds)));
+    scripted.afterSeconds = after->get<double>();
+    const std::string action = ScriptedText(entry, "action", where, true);
+    if (action.empty())
+        throw std::invalid_argument(where + ": \"action\" is empty");
+    scripted.response.actionIdentifier = action == "default"   ? kDefaultActionIdentifier
+                                         : action == "dismiss" ? kDismissActionIdentifier
+                                                               : action;
+    scripted.response.identifier = ScriptedText(entry, "identifier", where, true);
+    scripted.response.content.title = ScriptedText(entry, "title", where, false);
+    scripted.response.content.body = ScriptedText(entry, "body", where, false);
+    const auto userInfo = entry.find("userInfo");
+    if (userInfo == entry.end())
+        throw std::invalid_argument(where + " has no \"userInfo\"");
+    if (!userInfo->is_object())
+        throw std::invalid_argument(where + ": \"userInfo\" is not an object");
+    scripted.response.content.userInfo = *userInfo;
+    return scripted;
+}
 
 NotificationAnswers ParseNotificationAnswers(const nlohmann::json& doc)
 {
@@ -56,15 +126,94 @@ NotificationAnswers ParseNotificationAnswers(const nlohmann::json& doc)
             throw std::invalid_argument("\"authorizationError\" is not a text");
         answers.authorizationError = error->get<std::string>();
     }
+    const auto responses = doc.find("responses");
+    if (responses != doc.end()) {
+        if (!responses->is_array())
+            throw std::invalid_argument("\"responses\" is not an array");
+        for (size_t i = 0; i < responses->size(); ++i)
+            answers.responses.push_back(ParseScriptedResponse((*responses)[i], i));
+    }
     return answers;
 }
 
-void LoadAuthorization(NotificationCentre& centre, const std::string& path)
+// Made after the centre, so that at exit it stops before the centre goes.
+Recorder::KitThread& TheNotificationThread()
 {
-    const NotificationAnswers answers =
+    static Recorder::KitThread thread;
+    return thread;
+}
+
+void JournalCentre(NotificationCentre& centre, const nlohmann::ordered_json& line)
+{
+    Recorder::WriteLine(centre.journal, line);
+}
+
+nlohmann::ordered_json ResponseLine(const Response& response, bool delegate)
+{
+    return {{"call", "Response"},
+            {"identifier", response.identifier},
+            {"action", response.actionIdentifier},
+            {"delegate", delegate}};
+}
+
+// Outside the centre's lock: the delegate may schedule from within.
+void HandToDelegate(const std::function<void(const Response&, std::function<void()>)>& didReceive,
+                    const Response& response)
+{
+    didReceive(response, [identifier = response.identifier] {
+        NotificationCentre& done = TheCentre();
+        std::lock_guard<std::mutex> lock(done.mutex);
+        JournalCentre(done, {{"call", "ResponseCompleted"}, {"identifier", identifier}});
+    });
+}
+
+void DeliverScripted(uint64_t generation, size_t index)
+{
+    NotificationCentre& centre = TheCentre();
+    std::function<void(const Response&, std::function<void()>)> didReceive;
+    Response response;
+    {
+        std::lock_guard<std::mutex> lock(centre.mutex);
+        // Without a delegate the answer waits for the next one.
+        if (generation != centre.scriptGeneration || index >= centre.script.size() ||
+            centre.scriptDelivered[index] || !centre.delegate.didReceive)
+            return;
+        centre.scriptDelivered[index] = true;
+        didReceive = centre.delegate.didReceive;
+        response = centre.script[index].response;
+        response.deliveredMs = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         std::chrono::system_clock::now().time_since_epoch())
+                                                         .count());
+        JournalCentre(centre, ResponseLine(response, true));
+    }
+    HandToDelegate(didReceive, response);
+}
+
+// The script's clock starts now for every answer not yet delivered. Under the centre's lock.
+void ScheduleScript(NotificationCentre& centre)
+{
+    const uint64_t generation = ++centre.scriptGeneration;
+    const auto now = Recorder::KitThread::Clock::now();
+    for (size_t i = 0; i < centre.script.size(); ++i) {
+        if (centre.scriptDelivered[i])
+            continue;
+        const auto due = now + std::chrono::duration_cast<Recorder::KitThread::Clock::duration>(
+                                   std::chrono::duration<double>(centre.script[i].afterSeconds));
+        TheNotificationThread().PostAt(due, [generation, i] { DeliverScripted(generation, i); });
+    }
+}
+
+void LoadNotificationAnswers(NotificationCentre& centre, const std::string& path)
+{
+    NotificationAnswers answers =
         Recorder::LoadAnswers("Notifications", path, NotificationAnswers(), ParseNotificationAnswers);
     centre.status = answers.status;
     centre.authorizationError = answers.authorizationError;
+    centre.script = std::move(answers.responses);
+    centre.scriptDelivered.assign(centre.script.size(), false);
+    ++centre.scriptGeneration;
+    if (centre.delegate.didReceive)
+        ScheduleScript(centre);
 }
 
 std::unique_lock<std::mutex> LockCentre(NotificationCentre& centre)
@@ -72,16 +221,11 @@ std::unique_lock<std::mutex> LockCentre(NotificationCentre& centre)
     std::unique_lock<std::mutex> lock(centre.mutex);
     if (!centre.ready) {
         centre.ready = true;
-        LoadAuthorization(centre, Recorder::Env("SKYHAUL_NOTIFICATIONS_ANSWERS"));
+        LoadNotificationAnswers(centre, Recorder::Env("SKYHAUL_NOTIFICATIONS_ANSWERS"));
         Recorder::OpenJournal(centre.journal, "Notifications",
                               Recorder::Env("SKYHAUL_NOTIFICATIONS_JOURNAL"));
     }
     return lock;
-}
-
-void JournalCentre(NotificationCentre& centre, const nlohmann::ordered_json& line)
-{
-    Recorder::WriteLine(centre.journal, line);
 }
 }
 
@@ -89,7 +233,7 @@ void SetAnswersPath(const std::string& path)
 {
     NotificationCentre& centre = TheCentre();
     auto lock = LockCentre(centre);
-    LoadAuthorization(centre, path);
+    LoadNotificationAnswers(centre, path);
 }
 
 void SetJournalPath(const std::string& path)
@@ -102,12 +246,19 @@ void SetJournalPath(const std::string& path)
 void Reset()
 {
     NotificationCentre& centre = TheCentre();
-    std::lock_guard<std::mutex> lock(centre.mutex);
-    centre.ready = false;
-    centre.status = AuthorizationStatus::NotDetermined;
-    centre.authorizationError.clear();
-    centre.delegate = Delegate();
-    centre.journal = std::ofstream();
+    {
+        std::lock_guard<std::mutex> lock(centre.mutex);
+        centre.ready = false;
+        centre.status = AuthorizationStatus::NotDetermined;
+        centre.authorizationError.clear();
+        centre.delegate = Delegate();
+        centre.journal = std::ofstream();
+        centre.script.clear();
+        centre.scriptDelivered.clear();
+        ++centre.scriptGeneration;
+    }
+    // Unlocked: a delivery under way needs the centre to finish.
+    TheNotificationThread().DropQueued();
 }
 
 AuthorizationStatus GetAuthorizationStatus()
@@ -173,8 +324,11 @@ void SetDelegate(Delegate delegate)
     NotificationCentre& centre = TheCentre();
     auto lock = LockCentre(centre);
     const bool set = static_cast<bool>(delegate.didReceive);
+    const bool hadOne = static_cast<bool>(centre.delegate.didReceive);
     centre.delegate = std::move(delegate);
     JournalCentre(centre, {{"call", "SetDelegate"}, {"set", set}});
+    if (set && !hadOne)
+        ScheduleScript(centre);
 }
 
 void AddCategory(const std::string& identifier)
@@ -213,19 +367,11 @@ bool InjectResponse(const Response& response)
     {
         auto lock = LockCentre(centre);
         didReceive = centre.delegate.didReceive;
-        JournalCentre(centre, {{"call", "Response"},
-                               {"identifier", response.identifier},
-                               {"action", response.actionIdentifier},
-                               {"delegate", static_cast<bool>(didReceive)}});
+        JournalCentre(centre, ResponseLine(response, static_cast<bool>(didReceive)));
     }
     if (!didReceive)
         return false;
-    // The delegate may schedule from within; the lock is not held.
-    didReceive(response, [identifier = response.identifier] {
-        NotificationCentre& done = TheCentre();
-        auto lock = LockCentre(done);
-        JournalCentre(done, {{"call", "ResponseCompleted"}, {"identifier", identifier}});
-    });
+    HandToDelegate(didReceive, response);
     return true;
 }
 }

@@ -5,8 +5,17 @@
 //
 // Answers file, a JSON object whose keys are optional:
 //   {"authorization": "notDetermined" | "denied" | "authorized" | "provisional",
-//    "authorizationError": text that fails every authorisation request}
-// Without a file the permission is not determined.
+//    "authorizationError": text that fails every authorisation request,
+//    "responses": [{"afterSeconds": 2.0, "action": "default" | "dismiss" | an action identifier,
+//                   "identifier": the notification's, "title": text, "body": text,
+//                   "userInfo": {the notification's payload}}, ...]}
+// Without a file the permission is not determined. Each of the "responses" is the player's answer
+// to a notification, handed to the delegate once, as InjectResponse does, on the stand-in's own
+// thread: afterSeconds (0 to a month) after a delegate is set where none was, or after the file is
+// read when one already is. When the delegate is released, the answers still to come wait for the
+// next one, and their times count anew from it. "default" and "dismiss" stand for the two identifiers
+// below; "title" and "body" may be left out, every other key is required and no other is allowed.
+// Reset and a new answers file drop the deliveries still to come.
 #pragma once
 
 #include <nlohmann/json.hpp>

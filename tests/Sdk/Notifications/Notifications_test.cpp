@@ -1,5 +1,5 @@
-// The notification centre's stand-in: its journal of reminders, and the permission from its answers
-// file.
+// The notification centre's stand-in: its journal of reminders, the permission from its answers
+// file, and the answers that file scripts for the delegate.
 #include "Sdk/Notifications/Notifications.h"
 
 #include "support/JsonLines.h"
@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 namespace
 {
@@ -28,6 +31,63 @@ protected:
 
     TestSupport::TempDir m_Dir;
 };
+
+// Far above any delivery's wait: only a fault runs into it.
+constexpr std::chrono::seconds kScriptedWaitLimit{30};
+
+// A delegate that keeps the answers it hears, and when, for a test waiting on another thread.
+class ScriptedListener
+{
+public:
+    Notifications::Delegate Delegate()
+    {
+        Notifications::Delegate delegate;
+        delegate.didReceive = [this](const Notifications::Response& response, std::function<void()> done) {
+            // The completion is journaled before the test wakes.
+            done();
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Heard.push_back(response);
+            m_HeardAt.push_back(std::chrono::steady_clock::now());
+            m_Changed.notify_all();
+        };
+        return delegate;
+    }
+    // False when fewer than count answers came within the limit.
+    bool WaitFor(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, kScriptedWaitLimit, [&] { return m_Heard.size() >= count; });
+    }
+    std::vector<Notifications::Response> Heard()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Heard;
+    }
+    std::chrono::steady_clock::time_point HeardAt(size_t index)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_HeardAt.at(index);
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::vector<Notifications::Response> m_Heard;
+    std::vector<std::chrono::steady_clock::time_point> m_HeardAt;
+};
+
+std::string ScriptedAnswers(const json& responses)
+{
+    return json({{"authorization", "authorized"}, {"responses", responses}}).dump();
+}
+
+json ScriptedEntry(double afterSeconds, const std::string& action, const std::string& identifier)
+{
+    return {{"afterSeconds", afterSeconds},
+            {"action", action},
+            {"identifier", identifier},
+            {"userInfo", {{"message", identifier}, {"custom", json::object()}}}};
+}
 
 TEST_F(NotificationCentreTest, JournalHoldsTheRequestsWithTheirContent)
 {
@@ -186,5 +246,189 @@ TEST_F(NotificationCentreTest, TheDelegateHearsInjectedAnswersAndAuthorisationAn
         {{"call", "RegisterForRemoteNotifications"}},
     };
     EXPECT_EQ(ReadJsonLines(journal), expected);
+}
+
+TEST_F(NotificationCentreTest, ScriptedAnswersReachTheDelegateInTimeOrderOnceTheirTimeHasCome)
+{
+    const std::string journal = m_Dir.Path() + "s.jsonl";
+    Notifications::SetJournalPath(journal);
+    json later = ScriptedEntry(0.2, "snooze", "n2");
+    later["title"] = "Fuel";
+    later["body"] = "Full tank";
+    Notifications::SetAnswersPath(
+        m_Dir.WriteFile("s.json", ScriptedAnswers(json::array({later, ScriptedEntry(0, "default", "n1"),
+                                                               ScriptedEntry(0.1, "dismiss", "n3")}))));
+    ScriptedListener listener;
+    const auto set = std::chrono::steady_clock::now();
+    Notifications::SetDelegate(listener.Delegate());
+    ASSERT_TRUE(listener.WaitFor(3));
+
+    const std::vector<Notifications::Response> heard = listener.Heard();
+    ASSERT_EQ(heard.size(), 3u);
+    const struct
+    {
+        const char* identifier;
+        const char* action;
+        double afterSeconds;
+    } expected[] = {
+        {"n1", Notifications::kDefaultActionIdentifier, 0},
+        {"n3", Notifications::kDismissActionIdentifier, 0.1},
+        {"n2", "snooze", 0.2},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].identifier);
+        EXPECT_EQ(heard[i].identifier, expected[i].identifier);
+        EXPECT_EQ(heard[i].actionIdentifier, expected[i].action);
+        EXPECT_EQ(heard[i].content.userInfo,
+                  json({{"message", expected[i].identifier}, {"custom", json::object()}}));
+        EXPECT_GT(heard[i].deliveredMs, 0u);
+        EXPECT_GE(listener.HeardAt(i) - set, std::chrono::duration<double>(expected[i].afterSeconds));
+    }
+    EXPECT_EQ(heard[2].content.title, "Fuel");
+    EXPECT_EQ(heard[2].content.body, "Full tank");
+
+    std::vector<json> lines = {{{"call", "SetDelegate"}, {"set", true}}};
+    for (const auto& e : expected) {
+        lines.push_back(
+            {{"call", "Response"}, {"identifier", e.identifier}, {"action", e.action}, {"delegate", true}});
+        lines.push_back({{"call", "ResponseCompleted"}, {"identifier", e.identifier}});
+    }
+    EXPECT_EQ(ReadJsonLines(journal), lines);
+}
+
+TEST_F(NotificationCentreTest, AScriptedAnswerWaitsForADelegateAndCountsFromIt)
+{
+    const struct
+    {
+        const char* name;
+        bool delegateFirst;
+        // A delegate set and released before the one that hears the answer.
+        bool releasedOne;
+    } cases[] = {
+        {"answers read before the delegate", false, false},
+        {"answers read while a delegate is set", true, false},
+        {"a delegate released before its answer's time", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notifications::Reset();
+        const std::string journal = m_Dir.Path() + "w.jsonl";
+        Notifications::SetJournalPath(journal);
+        ScriptedListener first;
+        ScriptedListener listener;
+        const std::string answers =
+            m_Dir.WriteFile("w.json", ScriptedAnswers(json::array({ScriptedEntry(0.05, "go", "w1")})));
+        if (c.releasedOne) {
+            // Released at once, long before the answer is due: the answer goes to the next delegate.
+            Notifications::SetAnswersPath(answers);
+            Notifications::SetDelegate(first.Delegate());
+            Notifications::SetDelegate(Notifications::Delegate());
+        }
+        auto from = std::chrono::steady_clock::now();
+        if (c.delegateFirst) {
+            Notifications::SetDelegate(listener.Delegate());
+            from = std::chrono::steady_clock::now();
+            Notifications::SetAnswersPath(answers);
+        } else {
+            if (!c.releasedOne)
+                Notifications::SetAnswersPath(answers);
+            from = std::chrono::steady_clock::now();
+            Notifications::SetDelegate(listener.Delegate());
+        }
+        ASSERT_TRUE(listener.WaitFor(1));
+        EXPECT_GE(listener.HeardAt(0) - from, std::chrono::milliseconds(50));
+        EXPECT_EQ(listener.Heard().at(0).actionIdentifier, "go");
+        EXPECT_TRUE(first.Heard().empty());
+
+        std::vector<json> responses;
+        for (const json& line : ReadJsonLines(journal))
+            if (line.at("call") == "Response")
+                responses.push_back(line);
+        EXPECT_EQ(responses,
+                  (std::vector<json>{
+                      {{"call", "Response"}, {"identifier", "w1"}, {"action", "go"}, {"delegate", true}}}));
+    }
+}
+
+TEST_F(NotificationCentreTest, MalformedScriptedAnswersRefuseTheFile)
+{
+    const json good = ScriptedEntry(1, "default", "n1");
+    auto with = [&](const char* key, const json& value) {
+        json entry = good;
+        if (value.is_discarded())
+            entry.erase(key);
+        else
+            entry[key] = value;
+        return entry;
+    };
+    const json none = json(json::value_t::discarded);
+    const struct
+    {
+        json responses;
+        const char* reason;
+    } cases[] = {
+        {json::object(), "\"responses\" is not an array"},
+        {json::array({3}), "responses[0] is not an object"},
+        {json::array({good, with("afterSeconds", none)}), "responses[1] has no \"afterSeconds\""},
+        {json::array({with("afterSeconds", "2")}), "\"afterSeconds\" is not a number"},
+        {json::array({with("afterSeconds", -1)}), "\"afterSeconds\" is not a number"},
+        {json::array({with("afterSeconds", 1e9)}), "\"afterSeconds\" is not a number"},
+        {json::array({with("action", 5)}), "responses[0]: \"action\" is not a text"},
+        {json::array({with("action", "")}), "responses[0]: \"action\" is empty"},
+        {json::array({with("action", none)}), "responses[0] has no \"action\""},
+        {json::array({with("identifier", none)}), "responses[0] has no \"identifier\""},
+        {json::array({with("identifier", true)}), "\"identifier\" is not a text"},
+        {json::array({with("title", 3)}), "\"title\" is not a text"},
+        {json::array({with("body", json::array())}), "\"body\" is not a text"},
+        {json::array({with("userInfo", "{}")}), "\"userInfo\" is not an object"},
+        {json::array({with("userInfo", none)}), "responses[0] has no \"userInfo\""},
+        {json::array({with("after", 2)}), "responses[0] has the unknown key \"after\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.responses.dump());
+        testing::internal::CaptureStderr();
+        Notifications::SetAnswersPath(m_Dir.WriteFile("m.json", ScriptedAnswers(c.responses)));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("Notifications: the answers file "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+        EXPECT_EQ(Notifications::GetAuthorizationStatus(), AuthorizationStatus::NotDetermined);
+    }
+    testing::internal::CaptureStderr();
+    Notifications::SetAnswersPath(
+        m_Dir.WriteFile("m.json", ScriptedAnswers(json::array({good, with("title", "t")}))));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Notifications::GetAuthorizationStatus(), AuthorizationStatus::Authorized);
+}
+
+TEST_F(NotificationCentreTest, ResetAndANewAnswersFileStopTheDeliveriesToCome)
+{
+    const struct
+    {
+        const char* name;
+        bool reset;
+    } cases[] = {{"reset", true}, {"a new answers file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notifications::Reset();
+        ScriptedListener listener;
+        Notifications::SetAnswersPath(
+            m_Dir.WriteFile("r.json", ScriptedAnswers(json::array({ScriptedEntry(0.05, "old", "r1")}))));
+        Notifications::SetDelegate(listener.Delegate());
+        if (c.reset) {
+            Notifications::Reset();
+            Notifications::SetDelegate(listener.Delegate());
+        }
+        // Due well after the dropped one: had that one still been waiting, it would come first.
+        const auto from = std::chrono::steady_clock::now();
+        Notifications::SetAnswersPath(
+            m_Dir.WriteFile("r.json", ScriptedAnswers(json::array({ScriptedEntry(0.3, "new", "r2")}))));
+        ASSERT_TRUE(listener.WaitFor(1));
+        const std::vector<Notifications::Response> heard = listener.Heard();
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].actionIdentifier, "new");
+        EXPECT_GE(listener.HeardAt(0) - from, std::chrono::milliseconds(300));
+        Notifications::Reset();
+    }
 }
 }

@@ -1,14 +1,19 @@
 // The game's device glue: escaping addresses, opening them and finding bundle resources through the
 // engine platform, user defaults that outlive their platform object, alerts that wait for nobody and
-// the pasteboard under SDL's offscreen driver.
+// the pasteboard under SDL's offscreen driver, and the client's notification delegate over the
+// notification stand-in.
 #include "Src/Platform/sh_PlatformUtils.h"
 
 #include "Nimbrel/Platform/LinuxPlatform.h"
+#include "Nimbrel/Utils/UserNotificationDelegate.h"
 #include "Platform/AppDelegate.h"
 #include "Platform/Clipboard.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Sdk/Notifications/Notifications.h"
+#include "support/JsonLines.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -124,6 +129,84 @@ TEST_F(DeviceGlue, BundleResourceIsAFileInTheDataFolder)
         SCOPED_TRACE(std::string(c.name ? c.name : "(null)") + " . " + (c.type ? c.type : "(null)"));
         EXPECT_EQ(Skyhaul::IsBundleResourcePresent(c.name, c.type), c.present);
     }
+}
+
+namespace
+{
+// The client's delegate, and a latch opened once it has handled an answer.
+class ForwardingNotificationDelegate : public Nimbrel::Platform::IPlatform::NotificationDelegate
+{
+public:
+    unsigned
+    WillPresentNotification(const Nimbrel::Platform::IPlatform::NotificationRequest& notification) override
+    {
+        return Nimbrel::Utils::UserNotificationDelegate::Get().WillPresentNotification(notification);
+    }
+    void DidReceiveNotificationResponse(Nimbrel::Platform::IPlatform& center,
+                                        const Nimbrel::Platform::IPlatform::NotificationResponse& response,
+                                        std::function<void()> done) override
+    {
+        Nimbrel::Utils::UserNotificationDelegate::Get().DidReceiveNotificationResponse(center, response,
+                                                                                       std::move(done));
+        answered.Open();
+    }
+
+    TestSupport::Latch answered;
+};
+
+class ScriptedNotificationGlue : public DeviceGlue
+{
+protected:
+    void TearDown() override
+    {
+        if (Nimbrel::Platform::LinuxPlatform* platform = Skyhaul::UserDefaults::GetPlatform())
+            platform->SetNotificationDelegate(nullptr);
+        Skyhaul::UserDefaults::Shutdown();
+        Notifications::Reset();
+        DeviceGlue::TearDown();
+    }
+};
+}
+
+// The picture comes from the bundle: that snooze tells no listener, and no client is needed.
+TEST_F(ScriptedNotificationGlue, AScriptedSnoozeIsRescheduledWithItsPictureThroughTheGameDelegate)
+{
+    const std::string picture = m_Dir.WriteFile("data/Crate.png", "png");
+    const std::string journal = m_Dir.Path() + "notifications.jsonl";
+    Notifications::Reset();
+    Notifications::SetJournalPath(journal);
+    const nlohmann::json payload = {
+        {"local", "true"},
+        {"message", "crew_waiting"},
+        {"custom", {{"btns", {{{"id", "snooze"}, {"delay", 1500}}}}, {"url", "Crate"}}}};
+    const nlohmann::json answers = {{"responses",
+                                     {{{"afterSeconds", 0},
+                                       {"action", "snooze"},
+                                       {"identifier", "n1"},
+                                       {"body", "Crew"},
+                                       {"userInfo", payload}}}}};
+    Notifications::SetAnswersPath(m_Dir.WriteFile("answers.json", answers.dump()));
+    Skyhaul::UserDefaults::Init(m_Dir.Path() + "save/", m_Dir.Path() + "caches/");
+    ForwardingNotificationDelegate delegate;
+    Skyhaul::UserDefaults::GetPlatform()->SetNotificationDelegate(&delegate);
+    ASSERT_TRUE(delegate.answered.Wait());
+    Skyhaul::UserDefaults::GetPlatform()->SetNotificationDelegate(nullptr);
+
+    const std::vector<nlohmann::json> calls =
+        TestSupport::ReadJournalCalls(journal, {"AddRequest", "Response", "ResponseCompleted"});
+    ASSERT_EQ(calls.size(), 3u) << nlohmann::json(calls).dump();
+    EXPECT_EQ(calls[0],
+              nlohmann::json(
+                  {{"call", "Response"}, {"identifier", "n1"}, {"action", "snooze"}, {"delegate", true}}));
+    const nlohmann::json& request = calls[1];
+    EXPECT_EQ(request.at("call"), "AddRequest");
+    EXPECT_NE(request.at("identifier"), "n1");
+    EXPECT_EQ(request.at("body"), "Crew");
+    EXPECT_EQ(request.at("userInfo"), payload);
+    EXPECT_EQ(request.at("delay"), 1.5);
+    ASSERT_EQ(request.at("attachments").size(), 1u);
+    EXPECT_EQ(request.at("attachments")[0].at("path"), picture);
+    EXPECT_EQ(calls[2], nlohmann::json({{"call", "ResponseCompleted"}, {"identifier", "n1"}}));
 }
 
 TEST_F(DeviceGlue, ShowAlertRecordsAndLogsItWithoutADialog)

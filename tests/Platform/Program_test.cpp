@@ -1,6 +1,7 @@
 // The whole program, run headless as a person without a display would run it.
 #include "services-peer/Peer.h"
 #include "support/GoldenImage.h"
+#include "support/JsonLines.h"
 #include "support/PngFile.h"
 #include "support/TempDir.h"
 
@@ -34,17 +35,18 @@ struct Result
     std::string output;
 };
 
-// Saves go under dataHome, by default a folder of this run's own. Sanitizer options are added to the
-// inherited ones.
-Result RunProgram(const std::string& args, const std::string& dataHome = "",
-                  const std::string& sanitizerOptions = "")
+// The program's runs keep no leak check at exit: this toolchain's sanitizer runtime misreads the
+// main thread's dynamic TLS block of the GL driver's LLVM whenever the heap puts it on one slot, and
+// its tracer then crashes, in whichever run the layout falls so. The test binaries keep the check.
+constexpr const char* kProgramSanitizerOptions = "detect_leaks=0";
+
+// Saves go under dataHome, by default a folder of this run's own.
+Result RunProgram(const std::string& args, const std::string& dataHome = "")
 {
     TestSupport::TempDir dir;
     const std::string log = dir.Path() + "log.txt";
     const std::string sanitizer =
-        sanitizerOptions.empty()
-            ? ""
-            : "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}" + sanitizerOptions + "\" ";
+        std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}") + kProgramSanitizerOptions + "\" ";
     const std::string command = sanitizer + "XDG_DATA_HOME=" + (dataHome.empty() ? dir.Path() : dataHome) +
                                 " " + std::string(SKYHAUL_PROGRAM) + " --headless " + args + " > " + log +
                                 " 2>&1";
@@ -415,7 +417,7 @@ long PeakMemoryOfRun(int frames)
     const char* inherited = std::getenv("ASAN_OPTIONS");
     std::vector<std::string> environment = {std::string("ASAN_OPTIONS=") +
                                             (inherited && *inherited ? std::string(inherited) + ":" : "") +
-                                            "quarantine_size_mb=0"};
+                                            "quarantine_size_mb=0:" + kProgramSanitizerOptions};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
             environment.emplace_back(*e);
@@ -642,13 +644,20 @@ TEST(Program, OnlineTheSessionOpensForThePeersPlayerAndTheBridgesFirstRequestsFo
     };
     data.WriteFile("Settings.json", settings.dump());
     const std::string log = home.Path() + "log.txt";
-    const std::string command = "exec " + std::string(SKYHAUL_PROGRAM) +
-                                " --headless --fixed-step 0.02 --data " + data.Path() + " > " + log + " 2>&1";
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}" +
+                                std::string(kProgramSanitizerOptions) + "\" exec " +
+                                std::string(SKYHAUL_PROGRAM) + " --headless --fixed-step 0.02 --data " +
+                                data.Path() + " > " + log + " 2>&1";
 
+    const std::string firebaseJournal = home.Path() + "firebase.jsonl";
+    const std::string notificationJournal = home.Path() + "notifications.jsonl";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+        // From the first call on: the start-up's calls come before the save folder is known.
+        setenv("SKYHAUL_FIREBASE_JOURNAL", firebaseJournal.c_str(), 1);
+        setenv("SKYHAUL_NOTIFICATIONS_JOURNAL", notificationJournal.c_str(), 1);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -676,6 +685,22 @@ TEST(Program, OnlineTheSessionOpensForThePeersPlayerAndTheBridgesFirstRequestsFo
     EXPECT_LT(experiment, std::find(names.begin(), names.end(), "ad-remote-config"));
     // The probes and pings reached the peer alone.
     EXPECT_EQ(output.find("harbrook.example"), std::string::npos) << output;
+
+    // The user delegates' start-up: the client asked for the notification permission (badge, sound,
+    // alert and provisional), then for the remote registration, and the provider factory was in place
+    // before the client's first token request.
+    const std::vector<nlohmann::json> expected = {
+        {{"call", "RequestAuthorization"}, {"options", {"alert", "sound", "badge", "provisional"}}},
+        {{"call", "RegisterForRemoteNotifications"}},
+    };
+    EXPECT_EQ(TestSupport::ReadJournalCalls(notificationJournal,
+                                            {"RequestAuthorization", "RegisterForRemoteNotifications"}),
+              expected);
+    const std::vector<nlohmann::json> appCheck =
+        TestSupport::ReadJournalCalls(firebaseJournal, {"AppCheck.SetProviderFactory", "AppCheck.GetToken"});
+    ASSERT_GE(appCheck.size(), 2u) << output;
+    EXPECT_EQ(appCheck[0], (nlohmann::json{{"call", "AppCheck.SetProviderFactory"}, {"set", true}}));
+    EXPECT_EQ(appCheck[1].at("call"), "AppCheck.GetToken");
     peer.Stop();
 }
 
@@ -692,13 +717,10 @@ TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButt
 {
     TestSupport::TempDir dir;
     const std::string png = dir.Path() + "flight.png";
-    // In these runs the leak check's pass at exit can crash inside this toolchain's sanitizer, which
-    // reads a bogus block of the main thread's dynamic TLS; the other runs of the game keep the check.
     TestSupport::TempDir data;
     const Result r = RunProgram("--frames 600 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "FlightSession.input --screenshot " +
-                                    png + ReturningPlayerData(data),
-                                "", "detect_leaks=0");
+                                png + ReturningPlayerData(data));
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
     for (const char* line : {"LoadLocation: location 1",
@@ -780,7 +802,7 @@ TEST(Program, TheLevelSelectionsEntryOpensTheLevelInfoPopupOverTheList)
     const Result r = RunProgram("--frames 420 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "LevelInfo.input --screenshot " +
                                     png + ReturningPlayerData(data),
-                                dir.Path(), "detect_leaks=0");
+                                dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output, {"Entered the flight state", "FlightState: SessionStarted"});
     EXPECT_EQ(r.output.find("Gameplay: Start level"), std::string::npos) << "the popup only shows";
@@ -831,7 +853,7 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
         const std::string png = dir.Path() + "start.png";
         const Result r = RunProgram("--frames 400 --fixed-step 0.02 --screenshot " + png +
                                         DataWithAnswers(data, c.answers),
-                                    dir.Path(), "detect_leaks=0");
+                                    dir.Path());
         EXPECT_EQ(r.status, 0) << r.output;
         ExpectInOrder(r.output, c.lines);
         EXPECT_EQ(r.output.find(c.never), std::string::npos) << r.output;
@@ -852,7 +874,7 @@ TEST(Program, TheMapFollowsAPinchAndADragWithItsMovingButtons)
     const Result r = RunProgram("--frames 340 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "MapPinchPan.input --screenshot " +
                                     png + ReturningPlayerData(data),
-                                dir.Path(), "detect_leaks=0");
+                                dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output, {"Start: location 1 is under way; the map", "Entered the map state"});
     // Location 1's button has moved right with the land under it.
@@ -876,7 +898,7 @@ TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAnd
     const Result r = RunProgram("--frames 900 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "LevelSession.input --screenshot " +
                                     png + DataWithAnswers(data, "Sample.json"),
-                                dir.Path(), "detect_leaks=0");
+                                dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output,
                   {"FlightState: SessionStarted", "Gameplay: SetCurrentLevel 1",
@@ -908,7 +930,7 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
     const Result r = RunProgram("--frames 100 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "LevelSetup.input --screenshot " +
                                     png + DataWithAnswers(data, "Sample.json"),
-                                dir.Path(), "detect_leaks=0");
+                                dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output,
                   {"Gameplay: Init", "Oven: on the counter", "Flight: apparatus Oven",
@@ -943,7 +965,7 @@ TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees
     const Result r = RunProgram("--frames 1150 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "LevelTasks.input --screenshot " +
                                     png + DataWithAnswers(data, "Sample.json"),
-                                dir.Path(), "detect_leaks=0");
+                                dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output,
                   {"Gameplay: Start level 1", "HudHelper: mode -1 (none) -> 0 (HUD_Menu)",
@@ -984,7 +1006,7 @@ TEST_P(ProgramWinScreen, LevelOnesWinScreenPlaysItsResultsSequence)
         RunProgram("--frames " + std::to_string(shot.frames) +
                        " --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA "LevelHud.input --screenshot " +
                        png + DataWithAnswers(data, "Sample.json"),
-                   dir.Path(), "detect_leaks=0");
+                   dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output, {"Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20"});
     // The panel and the HUD's star counter above it, a quarter of the size, above the notices that

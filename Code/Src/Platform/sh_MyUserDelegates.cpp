@@ -1,9 +1,12 @@
 // The game's user delegates.
 #include "Src/Platform/sh_MyUserDelegates.h"
 
+#include "Nimbrel/Utils/Utils.h"
 #include "Plinth/Log.h"
 #include "Src/DeepLinks/sh_DeepLinkHandler.h"
+#include "Src/Platform/sh_AppCheckGlue.h"
 #include "Src/Platform/sh_NotificationGlue.h"
+#include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Platform/sh_SocialGlue.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_Application.h"
@@ -29,6 +32,10 @@ void MyUserDelegates::fbLogoutOnly()
 
 void MyUserDelegates::Init()
 {
+    // Without a client the request goes nowhere; the game's start-up makes the bridge first.
+    Nimbrel::Utils::Utils::RegisterForRemoteNotifications();
+    if (Nimbrel::Platform::LinuxPlatform* platform = UserDefaults::GetPlatform())
+        InstallAppCheck(*platform);
     appDidBecomeActive();
 }
 

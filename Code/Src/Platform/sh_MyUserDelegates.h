@@ -19,7 +19,9 @@ public:
     MyUserDelegates();
     ~MyUserDelegates() override;
 
-    // Starts as an active app does: reminders and the badge of the last session are cleared.
+    // Asks for the notification permission and the remote registration over the current client,
+    // installs the attestation glue over the user defaults' platform, then starts as an active app
+    // does: reminders and the badge of the last session are cleared.
     void Init();
     // Logs out of the social network on the device only, without any other clean-up.
     void fbLogoutOnly();

@@ -110,6 +110,7 @@ Utils::Utils(const Object* owner, Platform::IPlatform& platform)
             DispatchToMain([] { UserNotificationDelegate::Get().DispatchPendingNotificationsActions(); });
         },
         UserNotificationDelegate::kDispatchDelayMs);
+    // The sign-in delegate is the process's, made with its first client.
     UserAuthDelegate::Get();
 }
 
@@ -127,8 +128,9 @@ Utils::~Utils()
     m_WorkQueue.reset();
     m_Platform.SetReachabilityCallback(nullptr);
     m_Platform.SetNotificationDelegate(nullptr);
-    // The sign-ins still waiting end with the client that started them.
-    UserAuthDelegate::Get().dispatcher()->Clear();
+    // The sign-ins still waiting end with the current client, which started them.
+    if (s_Current.load() == this)
+        UserAuthDelegate::Get().dispatcher()->Clear();
     m_Helper.reset();
     Utils* self = this;
     s_Current.compare_exchange_strong(self, nullptr);

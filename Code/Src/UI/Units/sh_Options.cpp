@@ -23,16 +23,15 @@
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/Utilities/sh_Decimal.h"
 #include "Src/sh_GameConfigs.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
 
-#include <charconv>
 #include <cstring>
 #include <map>
 #include <string>
-#include <system_error>
 
 namespace Skyhaul
 {
@@ -362,9 +361,7 @@ void Options::ToggleLogin(Orvane::UI::ActionParameters* parameters)
 {
     const std::string arguments = parameters ? parameters->GetArguments() : "";
     int32_t providerId = 0;
-    const char* end = arguments.data() + arguments.size();
-    const std::from_chars_result read = std::from_chars(arguments.data(), end, providerId);
-    if (arguments.empty() || read.ec != std::errc() || read.ptr != end) {
+    if (!ReadWholeDecimal(arguments, providerId)) {
         Plinth::Log("Options: ToggleLogin needs a provider id, not \"%s\"\n", arguments.c_str());
         return;
     }

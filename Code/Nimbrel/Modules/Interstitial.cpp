@@ -69,20 +69,6 @@ std::string InterstitialLower(std::string text)
     return text;
 }
 
-// The scheme before the first ":" when it is a well-formed one, lower-cased; else empty.
-std::string InterstitialUrlScheme(const std::string& address)
-{
-    const size_t colon = address.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0])))
-        return std::string();
-    for (size_t i = 1; i < colon; ++i) {
-        const unsigned char c = static_cast<unsigned char>(address[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
-            return std::string();
-    }
-    return InterstitialLower(address.substr(0, colon));
-}
-
 // The host of an address, for a log line that must not carry the rest.
 std::string InterstitialUrlHost(const std::string& address)
 {
@@ -447,7 +433,7 @@ void Interstitial::OnActiveInterstitialAction(Record::Action& action)
     }
     if (!install && !IsOpenSchemeAllowed(address)) {
         Report("OnActiveInterstitialAction",
-               "refused to open an address of scheme '" + InterstitialUrlScheme(address) + "'");
+               "refused to open an address of scheme '" + Utils::UrlScheme(address) + "'");
         m_ActionFailedListeners.Fire(m_Active, action, 0);
         return;
     }
@@ -482,7 +468,7 @@ void Interstitial::OnCanOpenActionUrl(const std::string& address, Record::Action
 
 bool Interstitial::IsOpenSchemeAllowed(const std::string& address) const
 {
-    const std::string scheme = InterstitialUrlScheme(address);
+    const std::string scheme = Utils::UrlScheme(address);
     if (scheme == "http" || scheme == "https")
         return true;
     if (scheme.empty() || GetSettings() == nullptr)

@@ -2,6 +2,7 @@
 // then replaces the old one, so a crash mid-write leaves the whole previous store.
 #include "Nimbrel/Platform/LinuxPlatform.h"
 
+#include "Nimbrel/Utils/TextFunctions.h"
 #include "Plinth/Log.h"
 #include "Plinth/PlinthPlatform.h"
 
@@ -101,20 +102,6 @@ std::string MakeUuid()
         text += kHex[bytes[i] & 15];
     }
     return text;
-}
-
-std::string UrlScheme(const std::string& url)
-{
-    const size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0)
-        return std::string();
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-            return std::string();
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return scheme;
 }
 
 std::string LocaleLanguage(const std::string& locale)
@@ -302,7 +289,7 @@ bool LinuxPlatform::OpenUrl(const std::string& url)
 
 bool LinuxPlatform::CanOpenUrl(const std::string& url)
 {
-    const std::string scheme = UrlScheme(url);
+    const std::string scheme = Utils::UrlScheme(url);
     std::lock_guard<std::mutex> lock(m_Mutex);
     return !scheme.empty() && m_Schemes.count(scheme) != 0;
 }

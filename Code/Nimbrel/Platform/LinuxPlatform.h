@@ -156,8 +156,6 @@ private:
 
 // A random UUID text of version 4, upper case as the phone writes it.
 std::string MakeUuid();
-// The scheme of a URL in lower case; "" when it has none.
-std::string UrlScheme(const std::string& url);
 
 // Upper-case language and country of a locale text such as "en_US.UTF-8"; "" where it has none.
 std::string LocaleLanguage(const std::string& locale);

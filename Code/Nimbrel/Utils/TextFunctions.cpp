@@ -4,6 +4,8 @@
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Plinth/StrUtils.h"
 
+#include <cctype>
+
 namespace Nimbrel
 {
 namespace Utils
@@ -56,13 +58,13 @@ void NormalizePath(std::string& path)
     path.swap(out);
 }
 
-std::string UrlEncode(const std::string& text)
+std::string PercentEncode(const std::string& text, bool (*keep)(unsigned char))
 {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+        if (keep(c)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -71,6 +73,27 @@ std::string UrlEncode(const std::string& text)
         }
     }
     return out;
+}
+
+std::string UrlEncode(const std::string& text)
+{
+    return PercentEncode(text, [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+std::string UrlScheme(const std::string& url)
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return std::string();
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return std::string();
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
 }
 
 std::string UrlDecode(const std::string& text, bool& error)

@@ -23,6 +23,11 @@ void NormalizePath(std::string& path);
 bool IsContainedPath(const std::string& path);
 // ASCII letters and digits unchanged; every other byte as "%" and two upper-case hexadecimal digits.
 std::string UrlEncode(const std::string& text);
+// The bytes that keep accepts unchanged; every other byte as "%" and two upper-case hexadecimal digits.
+std::string PercentEncode(const std::string& text, bool (*keep)(unsigned char));
+// The scheme before the first ":" in lower case when it is a well-formed one (a letter, then letters,
+// digits, "+", "-" or "."); "" otherwise.
+std::string UrlScheme(const std::string& url);
 // "%" and two hexadecimal digits (either case) become the byte; everything else, "+" included, is
 // copied. A "%" without two digits after it sets error and gives "". error must be false on entry.
 std::string UrlDecode(const std::string& text, bool& error);

@@ -2,6 +2,7 @@
 #include "Nimbrel/Utils/UserNotificationDelegate.h"
 
 #include "Nimbrel/Platform/LinuxPlatform.h"
+#include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 
@@ -31,33 +32,6 @@ bool NotifFragmentChar(unsigned char c)
 {
     return std::isalnum(c) ||
            std::string("-._~!$&'()*+,;=:@/?%#").find(static_cast<char>(c)) != std::string::npos;
-}
-
-std::string NotifEncodeFragment(const std::string& text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (NotifFragmentChar(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string NotifLowerScheme(const std::string& url)
-{
-    const size_t colon = url.find(':');
-    if (colon == std::string::npos)
-        return std::string();
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme;
 }
 
 // True when the path names an existing regular file below one of the folders, after links.
@@ -237,7 +211,7 @@ void UserNotificationDelegate::DidReceiveNotificationResponse(IPlatform& center,
     }
 
     if (IsUrlWithHost(action)) {
-        const std::string scheme = NotifLowerScheme(action);
+        const std::string scheme = UrlScheme(action);
         if (scheme == "http" || scheme == "https" || scheme == kOwnScheme) {
             if (center.OpenUrl(action))
                 center.PrintLog("Opened url");
@@ -292,9 +266,9 @@ void UserNotificationDelegate::Snooze(IPlatform& center, const IPlatform::Notifi
     }
     center.PrintLog("Nimbrel::UNUserNotificationCenter: not an image from file");
 
-    const std::string url = NotifEncodeFragment(picture);
+    const std::string url = PercentEncode(picture, &NotifFragmentChar);
     center.PrintLog("Nimbrel::UNUserNotificationCenter: image from web? " + url);
-    const std::string scheme = NotifLowerScheme(url);
+    const std::string scheme = UrlScheme(url);
     const std::string name = PictureFileName(url);
     if ((scheme != "http" && scheme != "https") || !IsUrlWithHost(url) || name.empty()) {
         center.PrintLog("Nimbrel::UNUserNotificationCenter::DownloadAttachement(picture refused)");

@@ -180,6 +180,27 @@ bool GameCenterPlayerReady(const SocialAnswers& state)
 {
     return state.gcAvailable && state.gcAuthenticated;
 }
+
+// Journals the request, then on the kit's thread works the result out under the kit's lock and hands
+// it to done without the lock, so that done may ask the kit again.
+template <class Work, class Done>
+void CompleteOnKitThread(const char* call, nlohmann::ordered_json args, Work work, Done done)
+{
+    {
+        SocialKit& kit = TheSocialKit();
+        auto lock = LockSocialKit(kit);
+        JournalSocial(kit, call, std::move(args));
+    }
+    TheSocialThread().Post([work = std::move(work), done = std::move(done)] {
+        const auto result = [&work] {
+            SocialKit& kit = TheSocialKit();
+            auto lock = LockSocialKit(kit);
+            return work(kit);
+        }();
+        if (done)
+            done(result);
+    });
+}
 }
 
 void SetAnswersPath(const std::string& path)
@@ -229,25 +250,15 @@ std::string GetFacebookUserName()
 
 void FacebookLogin(std::function<void(bool loggedIn)> done)
 {
-    {
-        SocialKit& kit = TheSocialKit();
-        auto lock = LockSocialKit(kit);
-        JournalSocial(kit, "Facebook.Login");
-    }
-    TheSocialThread().Post([done = std::move(done)] {
-        bool loggedIn = false;
-        {
-            SocialKit& kit = TheSocialKit();
-            auto lock = LockSocialKit(kit);
+    CompleteOnKitThread(
+        "Facebook.Login", nlohmann::ordered_json::object(),
+        [](SocialKit& kit) {
             if (kit.state.fbLoginSucceeds)
                 kit.state.fbLoggedIn = true;
-            loggedIn = kit.state.fbLoggedIn;
-            JournalSocial(kit, "Facebook.LoginDone", {{"loggedIn", loggedIn}});
-        }
-        // Without the lock, so that the callback may ask the kit again.
-        if (done)
-            done(loggedIn);
-    });
+            JournalSocial(kit, "Facebook.LoginDone", {{"loggedIn", kit.state.fbLoggedIn}});
+            return kit.state.fbLoggedIn;
+        },
+        std::move(done));
 }
 
 void FacebookLogout()
@@ -296,72 +307,48 @@ std::string GetGCPlayerName()
 
 void AuthenticateGCPlayer(std::function<void(bool authenticated)> done)
 {
-    {
-        SocialKit& kit = TheSocialKit();
-        auto lock = LockSocialKit(kit);
-        JournalSocial(kit, "GameCenter.Authenticate");
-    }
-    TheSocialThread().Post([done = std::move(done)] {
-        bool authenticated = false;
-        {
-            SocialKit& kit = TheSocialKit();
-            auto lock = LockSocialKit(kit);
-            authenticated = GameCenterPlayerReady(kit.state);
+    CompleteOnKitThread(
+        "GameCenter.Authenticate", nlohmann::ordered_json::object(),
+        [](SocialKit& kit) {
+            const bool authenticated = GameCenterPlayerReady(kit.state);
             JournalSocial(kit, "GameCenter.AuthenticateDone", {{"authenticated", authenticated}});
-        }
-        if (done)
-            done(authenticated);
-    });
+            return authenticated;
+        },
+        std::move(done));
 }
 
 void AuthorizePlatformAccount(bool requestEmail,
                               std::function<void(const PlatformAccountAuthorization&)> done)
 {
-    {
-        SocialKit& kit = TheSocialKit();
-        auto lock = LockSocialKit(kit);
-        nlohmann::ordered_json scopes = nlohmann::ordered_json::array({"fullName"});
-        if (requestEmail)
-            scopes.push_back("email");
-        JournalSocial(kit, "PlatformAccount.Authorize", {{"scopes", scopes}});
-    }
-    TheSocialThread().Post([done = std::move(done)] {
-        PlatformAccountAuthorization answer;
-        {
-            SocialKit& kit = TheSocialKit();
-            auto lock = LockSocialKit(kit);
-            answer = kit.state.platformAccount;
+    nlohmann::ordered_json scopes = nlohmann::ordered_json::array({"fullName"});
+    if (requestEmail)
+        scopes.push_back("email");
+    CompleteOnKitThread(
+        "PlatformAccount.Authorize", {{"scopes", scopes}},
+        [](SocialKit& kit) {
+            const PlatformAccountAuthorization& answer = kit.state.platformAccount;
             nlohmann::ordered_json args = {{"authorized", answer.authorized}};
             if (answer.authorized)
                 args["user"] = answer.user;
             else
                 args["errorCode"] = answer.errorCode;
             JournalSocial(kit, "PlatformAccount.AuthorizeDone", args);
-        }
-        if (done)
-            done(answer);
-    });
+            return answer;
+        },
+        std::move(done));
 }
 
 void GetPlatformAccountCredentialState(const std::string& user,
                                        std::function<void(PlatformAccountCredentialState)> done)
 {
-    {
-        SocialKit& kit = TheSocialKit();
-        auto lock = LockSocialKit(kit);
-        JournalSocial(kit, "PlatformAccount.CredentialState", {{"user", user}});
-    }
-    TheSocialThread().Post([user, done = std::move(done)] {
-        PlatformAccountCredentialState state = PlatformAccountCredentialState::NotFound;
-        {
-            SocialKit& kit = TheSocialKit();
-            auto lock = LockSocialKit(kit);
+    CompleteOnKitThread(
+        "PlatformAccount.CredentialState", {{"user", user}},
+        [user](SocialKit& kit) {
             const PlatformAccountAuthorization& known = kit.state.platformAccount;
-            if (known.authorized && !user.empty() && user == known.user)
-                state = kit.state.credentialState;
-        }
-        if (done)
-            done(state);
-    });
+            return known.authorized && !user.empty() && user == known.user
+                       ? kit.state.credentialState
+                       : PlatformAccountCredentialState::NotFound;
+        },
+        std::move(done));
 }
 }

@@ -80,6 +80,13 @@ std::string MachineName()
     };
     return ::uname(&name) == 0 ? std::string(name.machine) : std::string();
 }
+
+// A hook copied under its lock and called without it: the service may answer inside the call.
+template <class Hook> Hook CopyHook(std::mutex& mutex, const Hook& hook)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return hook;
+}
 }
 
 std::string MakeUuid()
@@ -315,11 +322,7 @@ void LinuxPlatform::PrintLog(const std::string& line)
 
 void LinuxPlatform::RequestAppCheckToken(std::function<void(const AppCheckAnswer&)> answer)
 {
-    AppCheckHook hook;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        hook = m_AppCheckHook;
-    }
+    const AppCheckHook hook = CopyHook(m_Mutex, m_AppCheckHook);
     if (hook) {
         hook(std::move(answer));
         return;
@@ -334,13 +337,7 @@ void LinuxPlatform::SetAppCheckHook(AppCheckHook hook)
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_AppCheckHook = std::move(hook);
 }
-}
-}
 
-namespace Nimbrel
-{
-namespace Platform
-{
 void LinuxPlatform::SetNotificationHooks(NotificationHooks hooks)
 {
     std::lock_guard<std::mutex> lock(m_NotificationMutex);
@@ -364,11 +361,7 @@ void LinuxPlatform::AddNotificationCategory(const std::string& identifier)
 void LinuxPlatform::RequestNotificationAuthorization(unsigned options,
                                                      std::function<void(bool, const std::string&)> done)
 {
-    std::function<void(unsigned, std::function<void(bool, const std::string&)>)> hook;
-    {
-        std::lock_guard<std::mutex> lock(m_NotificationMutex);
-        hook = m_NotificationHooks.requestAuthorization;
-    }
+    const auto hook = CopyHook(m_NotificationMutex, m_NotificationHooks.requestAuthorization);
     if (hook)
         hook(options, std::move(done));
     else
@@ -385,11 +378,7 @@ void LinuxPlatform::RegisterForRemoteNotifications()
 void LinuxPlatform::AddNotificationRequest(const NotificationRequest& request,
                                            std::function<void(const std::string&)> done)
 {
-    std::function<void(const NotificationRequest&, std::function<void(const std::string&)>)> hook;
-    {
-        std::lock_guard<std::mutex> lock(m_NotificationMutex);
-        hook = m_NotificationHooks.addRequest;
-    }
+    const auto hook = CopyHook(m_NotificationMutex, m_NotificationHooks.addRequest);
     if (hook)
         hook(request, std::move(done));
     else
@@ -402,13 +391,7 @@ std::string LinuxPlatform::FindBundleResource(const std::string& name, const std
     return m_NotificationHooks.findResource ? m_NotificationHooks.findResource(name, extension)
                                             : std::string();
 }
-}
-}
 
-namespace Nimbrel
-{
-namespace Platform
-{
 void LinuxPlatform::SetPlatformAccountHooks(PlatformAccountHooks hooks)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -418,13 +401,9 @@ void LinuxPlatform::SetPlatformAccountHooks(PlatformAccountHooks hooks)
 void LinuxPlatform::RequestPlatformAccountAuthorization(
     bool requestEmail, std::function<void(const PlatformAccountAnswer&)> answer)
 {
-    PlatformAccountHooks hooks;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        hooks = m_PlatformAccountHooks;
-    }
-    if (hooks.authorize) {
-        hooks.authorize(requestEmail, std::move(answer));
+    const auto authorize = CopyHook(m_Mutex, m_PlatformAccountHooks.authorize);
+    if (authorize) {
+        authorize(requestEmail, std::move(answer));
         return;
     }
     PlatformAccountAnswer none;
@@ -436,13 +415,9 @@ void LinuxPlatform::RequestPlatformAccountAuthorization(
 void LinuxPlatform::GetPlatformAccountCredentialState(
     const std::string& user, std::function<void(PlatformAccountCredentialState, const std::string&)> answer)
 {
-    PlatformAccountHooks hooks;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        hooks = m_PlatformAccountHooks;
-    }
-    if (hooks.credentialState) {
-        hooks.credentialState(user, std::move(answer));
+    const auto credentialState = CopyHook(m_Mutex, m_PlatformAccountHooks.credentialState);
+    if (credentialState) {
+        credentialState(user, std::move(answer));
         return;
     }
     answer(PlatformAccountCredentialState::NotFound, "no platform account service");

@@ -177,6 +177,17 @@ protected:
         return names;
     }
 
+    // The payloads of that command the peer received, parsed, in order.
+    std::vector<nlohmann::json> Payloads(const std::string& name) const
+    {
+        std::vector<nlohmann::json> payloads;
+        for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
+            for (const ServicesPeer::CommandRecord& command : request.commands)
+                if (command.name == name)
+                    payloads.push_back(nlohmann::json::parse(command.payload));
+        return payloads;
+    }
+
     std::vector<std::string> QueuedPopups() const { return m_Dialogs->GetQueuedPopups(); }
 
     // A failed reply, retried or not, and its error, handed to handle.

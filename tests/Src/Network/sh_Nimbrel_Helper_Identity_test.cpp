@@ -55,15 +55,6 @@ protected:
         std::ofstream(path) << text;
         Social::SetAnswersPath(path);
     }
-    std::vector<nlohmann::json> Payloads(const std::string& name) const
-    {
-        std::vector<nlohmann::json> payloads;
-        for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
-            for (const ServicesPeer::CommandRecord& command : request.commands)
-                if (command.name == name)
-                    payloads.push_back(nlohmann::json::parse(command.payload));
-        return payloads;
-    }
 
     TestSupport::TempDir m_Dir;
 };

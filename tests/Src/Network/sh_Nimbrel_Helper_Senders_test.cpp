@@ -30,16 +30,6 @@ protected:
         return PumpUntil(
             [&] { return !Session().GetRequestSender()->IsBusy() && !Session().HasQueuedResponses(); });
     }
-    // The payloads of that command the peer received, parsed, in order.
-    std::vector<nlohmann::json> Payloads(const std::string& name) const
-    {
-        std::vector<nlohmann::json> payloads;
-        for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
-            for (const ServicesPeer::CommandRecord& command : request.commands)
-                if (command.name == name)
-                    payloads.push_back(nlohmann::json::parse(command.payload));
-        return payloads;
-    }
     // Open, with the session's own follow-up requests answered.
     void OpenSession()
     {

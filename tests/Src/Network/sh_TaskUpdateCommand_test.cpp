@@ -25,15 +25,7 @@ protected:
         return *command;
     }
     // The "upd-tasks" payloads the peer received, in order.
-    std::vector<nlohmann::json> Sent() const
-    {
-        std::vector<nlohmann::json> payloads;
-        for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
-            for (const ServicesPeer::CommandRecord& command : request.commands)
-                if (command.name == TaskUpdateCommand::kName)
-                    payloads.push_back(nlohmann::json::parse(command.payload));
-        return payloads;
-    }
+    std::vector<nlohmann::json> Sent() const { return Payloads(TaskUpdateCommand::kName); }
 };
 
 struct TaskReport

@@ -5,8 +5,12 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdlib.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -50,5 +54,15 @@ inline std::vector<std::string> Lines(const std::string& text, size_t count)
         start = end + 1;
     }
     return lines;
+}
+
+// The input after its first byte, which the harness reads as flags, parsed as JSON; false for an empty
+// input or for a text that is not JSON.
+inline bool ParseAfterFlags(const uint8_t* data, size_t size, nlohmann::json& value)
+{
+    if (size == 0)
+        return false;
+    value = nlohmann::json::parse(data + 1, data + size, nullptr, false);
+    return !value.is_discarded();
 }
 }

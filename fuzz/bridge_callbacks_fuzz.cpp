@@ -38,10 +38,8 @@ bool EndsIdentity(const nlohmann::json& result)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    const nlohmann::json value = nlohmann::json::parse(data + 1, data + size, nullptr, false);
-    if (value.is_discarded())
+    nlohmann::json value;
+    if (!FuzzSupport::ParseAfterFlags(data, size, value))
         return 0;
     Skyhaul::Nimbrel_Helper& bridge = Bridge();
     const int kind = data[0] % 3;

@@ -109,10 +109,8 @@ const std::vector<Handle>& Handlers()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    const nlohmann::json result = nlohmann::json::parse(data + 1, data + size, nullptr, false);
-    if (result.is_discarded())
+    nlohmann::json result;
+    if (!FuzzSupport::ParseAfterFlags(data, size, result))
         return 0;
     CommandRepliesWorld& world = World();
     Handlers()[data[0] % Handlers().size()](world, result);

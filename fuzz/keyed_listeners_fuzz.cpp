@@ -43,10 +43,8 @@ bool HasOwnKey(const nlohmann::json& original, const nlohmann::json& copy, const
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    const nlohmann::json value = nlohmann::json::parse(data + 1, data + size, nullptr, false);
-    if (value.is_discarded())
+    nlohmann::json value;
+    if (!FuzzSupport::ParseAfterFlags(data, size, value))
         return 0;
     static TestSupport::GameDataRig rig;
     static Skyhaul::DialogManager dialogs;

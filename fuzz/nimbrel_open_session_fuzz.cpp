@@ -38,10 +38,8 @@ bool Opens(const nlohmann::json& result)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
-    const nlohmann::json result = nlohmann::json::parse(data + 1, data + size, nullptr, false);
-    if (result.is_discarded())
+    nlohmann::json result;
+    if (!FuzzSupport::ParseAfterFlags(data, size, result))
         return 0;
     const bool apply = (data[0] & 1) == 0;
     nlohmann::json reply = {{"status", "ok"}, {"data", {{"ccrd", nlohmann::json::array({result})}}}};

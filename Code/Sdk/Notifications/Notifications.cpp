@@ -21,6 +21,7 @@ struct ScriptedResponse
 {
     double afterSeconds = 0;
     Response response;
+    bool delivered = false;
 };
 
 struct NotificationCentre
@@ -32,7 +33,6 @@ struct NotificationCentre
     Delegate delegate;
     std::ofstream journal;
     std::vector<ScriptedResponse> script;
-    std::vector<bool> scriptDelivered;
     // Each scheduling of the script, and each reading of answers, outdates the deliveries posted
     // before; never reset, so that a delivery of an older centre cannot pass for a new one.
     uint64_t scriptGeneration = 0;
@@ -176,9 +176,9 @@ void DeliverScripted(uint64_t generation, size_t index)
         std::lock_guard<std::mutex> lock(centre.mutex);
         // Without a delegate the answer waits for the next one.
         if (generation != centre.scriptGeneration || index >= centre.script.size() ||
-            centre.scriptDelivered[index] || !centre.delegate.didReceive)
+            centre.script[index].delivered || !centre.delegate.didReceive)
             return;
-        centre.scriptDelivered[index] = true;
+        centre.script[index].delivered = true;
         didReceive = centre.delegate.didReceive;
         response = centre.script[index].response;
         response.deliveredMs = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -195,7 +195,7 @@ void ScheduleScript(NotificationCentre& centre)
     const uint64_t generation = ++centre.scriptGeneration;
     const auto now = Recorder::KitThread::Clock::now();
     for (size_t i = 0; i < centre.script.size(); ++i) {
-        if (centre.scriptDelivered[i])
+        if (centre.script[i].delivered)
             continue;
         const auto due = now + std::chrono::duration_cast<Recorder::KitThread::Clock::duration>(
                                    std::chrono::duration<double>(centre.script[i].afterSeconds));
@@ -210,7 +210,6 @@ void LoadNotificationAnswers(NotificationCentre& centre, const std::string& path
     centre.status = answers.status;
     centre.authorizationError = answers.authorizationError;
     centre.script = std::move(answers.responses);
-    centre.scriptDelivered.assign(centre.script.size(), false);
     ++centre.scriptGeneration;
     if (centre.delegate.didReceive)
         ScheduleScript(centre);
@@ -254,7 +253,6 @@ void Reset()
         centre.delegate = Delegate();
         centre.journal = std::ofstream();
         centre.script.clear();
-        centre.scriptDelivered.clear();
         ++centre.scriptGeneration;
     }
     // Unlocked: a delivery under way needs the centre to finish.

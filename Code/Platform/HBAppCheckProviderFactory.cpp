@@ -3,28 +3,17 @@
 
 #include "Platform/AppDelegate.h"
 #include "Platform/LaunchSettings.h"
+#include "Plinth/StrUtils.h"
 
-#include <string>
-
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Platform
 {
 namespace
 {
-constexpr unsigned long kAppAttestMajor = 14;
-
-bool IsVersionTextOnly(const std::string& text)
-{
-    if (text.empty() || text.front() == '.' || text.back() == '.')
-        return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '.' ? text[i + 1] == '.' : (c < '0' || c > '9'))
-            return false;
-    }
-    return true;
-}
+constexpr uint32_t kAppAttestMajor = 14;
 }
 
 firebase::app_check::ProviderKind HBAppCheckProviderFactory::CreateProvider(const firebase::App*)
@@ -35,8 +24,9 @@ firebase::app_check::ProviderKind HBAppCheckProviderFactory::CreateProvider(cons
 firebase::app_check::ProviderKind HBAppCheckProviderFactory::ProviderFor(const std::string& osVersion)
 {
     // The major field alone decides: a minor field of 100 is no version 14.
-    if (IsVersionTextOnly(osVersion) &&
-        std::stoul(osVersion.substr(0, osVersion.find('.')).substr(0, 9)) >= kAppAttestMajor)
+    uint32_t major = 0;
+    if (Plinth::StrUtils::ReadVersionMajor(osVersion.data(), osVersion.size(), major) &&
+        major >= kAppAttestMajor)
         return firebase::app_check::ProviderKind::AppAttest;
     return firebase::app_check::ProviderKind::DeviceCheck;
 }

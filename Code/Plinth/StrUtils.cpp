@@ -4,9 +4,11 @@
 
 #include "Plinth/Plinth.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace
 {
@@ -116,6 +118,31 @@ namespace StrUtils
 int VSPrintF(char* buffer, size_t size, const char* format, va_list args)
 {
     return vsnprintf(buffer, size, format, args);
+}
+
+bool ReadVersionMajor(const char* text, size_t length, uint32_t& major)
+{
+    if (text == nullptr)
+        return false;
+    const char* at = text;
+    const char* end = text + length;
+    uint32_t first = 0;
+    for (bool isFirst = true;; isFirst = false) {
+        uint32_t number = 0;
+        const std::from_chars_result read = std::from_chars(at, end, number);
+        if (read.ec != std::errc())
+            return false;
+        if (isFirst)
+            first = number;
+        at = read.ptr;
+        if (at == end)
+            break;
+        if (*at != '.')
+            return false;
+        ++at;
+    }
+    major = first;
+    return true;
 }
 
 char* StrDup(const char* text)

@@ -21,6 +21,10 @@ uint32_t* WStrDup(const uint32_t* text);
 // The value 0..15 of an ASCII hexadecimal digit of either case; -1 for any other character.
 int HexDigitValue(char c);
 
+// The first number of a version text of length bytes ("13", "13.0", "17.4.1"): false, with major
+// untouched, unless the whole text is decimal numbers joined by single dots, each within 32 bits.
+bool ReadVersionMajor(const char* text, size_t length, uint32_t& major);
+
 // Decodes UTF-8 into at most count - 1 characters and a 0 terminator (nothing is written when
 // count is 0). Continuation bytes are not validated. Stops at a 0 character (stored; the result
 // is the position of its byte), at a lead byte that starts no sequence (a continuation byte or

@@ -161,6 +161,14 @@ bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::v
                 error = "--fixed-step takes a positive, finite number of seconds";
                 return false;
             }
+        } else if (std::strcmp(arg, "--paced") == 0 || std::strcmp(arg, "--unpaced") == 0) {
+            const LaunchSettings::Pacing pacing =
+                std::strcmp(arg, "--paced") == 0 ? LaunchSettings::Pacing::Paced : LaunchSettings::Pacing::Unpaced;
+            if (settings.pacing != LaunchSettings::Pacing::Default && settings.pacing != pacing) {
+                error = "--paced and --unpaced exclude each other";
+                return false;
+            }
+            settings.pacing = pacing;
         } else if (std::strcmp(arg, "--input") == 0) {
             if (!value(v))
                 return false;
@@ -201,7 +209,23 @@ bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::v
             gameArgs.push_back(argv[i]);
         }
     }
+    if (settings.pacing == LaunchSettings::Pacing::Paced && settings.fixedStep <= 0.0f) {
+        error = "--paced needs --fixed-step, the step the frames keep to";
+        return false;
+    }
     gameArgs.push_back(nullptr);
     return true;
+}
+
+bool PlaysOnline(const BundleSettings& bundle)
+{
+    return !bundle.servicesMainHost.empty() && bundle.servicesAnswersFile.empty();
+}
+
+bool ShouldPace(const LaunchSettings& settings)
+{
+    if (settings.fixedStep <= 0.0f || settings.pacing == LaunchSettings::Pacing::Unpaced)
+        return false;
+    return settings.pacing == LaunchSettings::Pacing::Paced || PlaysOnline(settings.bundle);
 }
 }

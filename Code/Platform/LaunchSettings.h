@@ -18,6 +18,15 @@ struct LaunchSettings
     int frames = -1;
     std::string screenshot;
     float fixedStep = 0.0f;
+    // Whether the frames keep to the wall clock at the fixed step: by default only online (--paced and
+    // --unpaced decide otherwise).
+    enum class Pacing
+    {
+        Default,
+        Paced,
+        Unpaced,
+    };
+    Pacing pacing = Pacing::Default;
     std::string inputScript;
     std::string dataDir;
     // The phone OS version the program's branches follow; the kernel's version means nothing to them.
@@ -44,6 +53,12 @@ constexpr size_t kMaxOpenUrlLength = 2048;
 // control character or without a scheme) is dropped with a message in settings.warnings.
 bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::vector<char*>& gameArgs,
                          std::string& error);
+
+// Whether the game plays against a game-services server: one is named and no answers file stands in.
+bool PlaysOnline(const BundleSettings& bundle);
+// Whether each frame starts no sooner than the fixed step after the last one: online, so that the
+// game's timers and the server's real-time waits agree; offline the frames run as fast as they can.
+bool ShouldPace(const LaunchSettings& settings);
 
 // "16.4.1" -> 160401: up to three dot-separated decimal fields weighted 10000, 100 and 1.
 // A version beyond 32 bits reads as INT_MAX; the command line refuses one.

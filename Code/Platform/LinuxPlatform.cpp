@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -83,6 +84,16 @@ float FixedClock()
 uint64_t FixedTouchClock()
 {
     return static_cast<uint64_t>(static_cast<double>(g_FixedClock.load()) * 1e6);
+}
+
+void SeeLogLine(const char* line, void* watch)
+{
+    static_cast<LogWatch*>(watch)->See(line);
+}
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double NowSeconds()
@@ -188,12 +199,17 @@ LinuxPlatform::LinuxPlatform(const LaunchSettings& settings, AppDelegate& delega
     if (!settings.inputScript.empty()) {
         std::string source;
         std::string error;
-        if (!ReadWholeFile(settings.inputScript, source, error) ||
-            !ParseInputScript(source, m_Script, error)) {
+        std::vector<ScriptedEvent> events;
+        if (!ReadWholeFile(settings.inputScript, source, error) || !ParseInputScript(source, events, error)) {
             Plinth::Log("Input script %s: %s\n", settings.inputScript.c_str(), error.c_str());
             std::exit(2);
         }
+        m_Script = InputSchedule(std::move(events));
+        if (m_Script.HasWaitForLog())
+            Plinth::SetLogObserver(&SeeLogLine, &m_LogWatch);
+        ArmLogWatch();
     }
+    m_Paced = ShouldPace(settings);
     if (settings.fixedStep > 0.0f) {
         g_FixedClock = 0.0f;
         Plinth::Timer::SetExternalClock(&FixedClock);
@@ -205,6 +221,8 @@ LinuxPlatform::LinuxPlatform(const LaunchSettings& settings, AppDelegate& delega
 
 LinuxPlatform::~LinuxPlatform()
 {
+    if (m_Script.HasWaitForLog())
+        Plinth::SetLogObserver(nullptr, nullptr);
     if (m_Settings.fixedStep > 0.0f)
         Plinth::Input::SetTouchClock(nullptr);
     if (m_Context)
@@ -414,33 +432,81 @@ void LinuxPlatform::HandleEvent(const SDL_Event& e)
 void LinuxPlatform::InjectScriptedEvents()
 {
     const double now = NowSeconds();
-    while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].frame <= m_Pumps) {
-        const ScriptedEvent& e = m_Script[m_NextScripted++];
-        switch (e.kind) {
-        case ScriptedEvent::Kind::Down:
-            m_ViewController.TouchesBegan(kFingerTouchBase + e.id, e.x, e.y, now);
-            break;
-        case ScriptedEvent::Kind::Move:
-            m_ViewController.TouchesMoved(kFingerTouchBase + e.id, e.x, e.y, now);
-            break;
-        case ScriptedEvent::Kind::Up:
-            m_ViewController.TouchesEnded(kFingerTouchBase + e.id, e.x, e.y, now);
-            break;
-        case ScriptedEvent::Kind::Cancel:
-            m_ViewController.TouchesCancelled(kFingerTouchBase + e.id, now);
-            break;
-        case ScriptedEvent::Kind::Text:
-            OpenGLView::InsertText(e.text.c_str());
-            break;
-        case ScriptedEvent::Kind::Backspace:
-            OpenGLView::DeleteBackward();
-            break;
-        case ScriptedEvent::Kind::Quit:
-            m_Delegate.ApplicationWillTerminate();
-            m_Ended = true;
-            break;
-        }
+    m_Script.Advance(
+        m_Pumps, SteadySeconds(),
+        [this](const ScriptedEvent& wait) {
+            return wait.kind == ScriptedEvent::Kind::WaitForUnit ? IsUnitShown(wait.text) : m_LogWatch.HasSeen();
+        },
+        m_DueEvents);
+    for (const ScriptedEvent* e : m_DueEvents)
+        Inject(*e, now);
+    ArmLogWatch();
+    if (m_Script.HasRunOut()) {
+        const ScriptedEvent& wait = *m_Script.CurrentWait();
+        char why[64];
+        std::snprintf(why, sizeof(why), "waited %g s", wait.seconds);
+        FailWait(why);
     }
+}
+
+void LinuxPlatform::ArmLogWatch()
+{
+    // Lines count for a wait from the moment the one before it is over.
+    const ScriptedEvent* next = m_Script.NextWait();
+    if (next == m_ArmedWait)
+        return;
+    m_ArmedWait = next;
+    m_LogWatch.Arm(next && next->kind == ScriptedEvent::Kind::WaitForLog ? next->text : std::string());
+}
+
+void LinuxPlatform::FailWait(const char* why)
+{
+    const ScriptedEvent& wait = *m_Script.CurrentWait();
+    Plinth::Log("Input: line %d: %s for %s \"%s\"\n", wait.line, why,
+                wait.kind == ScriptedEvent::Kind::WaitForUnit ? "unit" : "log", wait.text.c_str());
+    Plinth::SetFailureExitStatus(kOutputFailureStatus);
+    m_Ended = true;
+}
+
+void LinuxPlatform::Inject(const ScriptedEvent& e, double now)
+{
+    switch (e.kind) {
+    case ScriptedEvent::Kind::Down:
+        m_ViewController.TouchesBegan(kFingerTouchBase + e.id, e.x, e.y, now);
+        break;
+    case ScriptedEvent::Kind::Move:
+        m_ViewController.TouchesMoved(kFingerTouchBase + e.id, e.x, e.y, now);
+        break;
+    case ScriptedEvent::Kind::Up:
+        m_ViewController.TouchesEnded(kFingerTouchBase + e.id, e.x, e.y, now);
+        break;
+    case ScriptedEvent::Kind::Cancel:
+        m_ViewController.TouchesCancelled(kFingerTouchBase + e.id, now);
+        break;
+    case ScriptedEvent::Kind::Text:
+        OpenGLView::InsertText(e.text.c_str());
+        break;
+    case ScriptedEvent::Kind::Backspace:
+        OpenGLView::DeleteBackward();
+        break;
+    case ScriptedEvent::Kind::Quit:
+        m_Delegate.ApplicationWillTerminate();
+        m_Ended = true;
+        break;
+    case ScriptedEvent::Kind::WaitForUnit:
+    case ScriptedEvent::Kind::WaitForLog:
+        PLINTH_FATAL("Input: a wait is no event to inject");
+        break;
+    }
+}
+
+void LinuxPlatform::KeepPace()
+{
+    const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(m_Settings.fixedStep));
+    if (m_Pumps > 0)
+        std::this_thread::sleep_until(m_LastFrameStart + step);
+    m_LastFrameStart = std::chrono::steady_clock::now();
 }
 
 bool LinuxPlatform::PumpEvents()
@@ -459,6 +525,8 @@ bool LinuxPlatform::PumpEvents()
     if (m_Ended)
         return false;
 
+    if (m_Paced)
+        KeepPace();
     ++m_Pumps;
     if (m_Settings.fixedStep > 0.0f)
         g_FixedClock.store(g_FixedClock.load() + m_Settings.fixedStep);
@@ -483,8 +551,12 @@ bool LinuxPlatform::PumpEvents()
 
     // The run ends after the requested frames: the constructor's pump and the loop's first pump
     // come before the first frame.
-    if (m_Settings.frames >= 0 && m_Pumps > m_Settings.frames + 1)
+    if (m_Settings.frames >= 0 && m_Pumps > m_Settings.frames + 1 && !m_Ended) {
         m_Ended = true;
+        // The script did not get where it waited to be.
+        if (m_Script.CurrentWait() && !m_Script.HasRunOut())
+            FailWait(("--frames " + std::to_string(m_Settings.frames) + " ended the run while waiting").c_str());
+    }
     if (m_Ended) {
         WriteScreenshot();
         return false;

@@ -9,6 +9,7 @@
 #include "Plinth/PlinthPlatform.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,12 @@ private:
     void LoadLaunchImage();
     void HandleEvent(const SDL_Event& event);
     void InjectScriptedEvents();
+    void Inject(const ScriptedEvent& event, double now);
+    void ArmLogWatch();
+    // Ends the run with a failure and one line naming the script line of the wait in progress.
+    void FailWait(const char* why);
+    // Waits until the fixed step has passed since the last frame started.
+    void KeepPace();
     // The system framebuffer's pixels at the last present's size into m_Frame.
     void ReadFrame();
     // Once, as the run ends; a screenshot that cannot be written fails the run.
@@ -94,8 +101,13 @@ private:
     char m_Language[16] = "en";
     std::string m_ResourcePath;
     std::string m_SavePath;
-    std::vector<ScriptedEvent> m_Script;
-    size_t m_NextScripted = 0;
+    InputSchedule m_Script;
+    std::vector<const ScriptedEvent*> m_DueEvents;
+    // The script's waits for a log line read the log through this, armed for the next wait's text.
+    LogWatch m_LogWatch;
+    const ScriptedEvent* m_ArmedWait = nullptr;
+    bool m_Paced = false;
+    std::chrono::steady_clock::time_point m_LastFrameStart;
     bool m_TrackingMode = false;
     uint8_t m_PumpCounter = 0;
     bool m_KeepSplash = false;

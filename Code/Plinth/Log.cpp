@@ -24,6 +24,8 @@ void StderrSink(const char* line, void*)
 std::mutex g_LogMutex;
 LogSink g_Sink = StderrSink;
 void* g_User = nullptr;
+LogSink g_Observer = nullptr;
+void* g_ObserverUser = nullptr;
 
 void Deliver(bool toStdout, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
@@ -37,6 +39,8 @@ void Deliver(bool toStdout, const char* format, va_list args)
         line[--length] = '\0';
 
     std::lock_guard<std::mutex> lock(g_LogMutex);
+    if (g_Observer)
+        g_Observer(line, g_ObserverUser);
     if (toStdout && g_Sink == StderrSink)
         WriteLine(stdout, line);
     else
@@ -69,5 +73,12 @@ void SetLogSink(LogSink sink, void* user, LogSink* previous, void** previousUser
         *previousUser = g_User;
     g_Sink = sink ? sink : StderrSink;
     g_User = sink ? user : nullptr;
+}
+
+void SetLogObserver(LogSink observer, void* user)
+{
+    std::lock_guard<std::mutex> lock(g_LogMutex);
+    g_Observer = observer;
+    g_ObserverUser = observer ? user : nullptr;
 }
 }

@@ -16,6 +16,9 @@ void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Installs a sink; null restores the defaults (stderr for Log, stdout for Print). Returns the
 // previous sink and its user pointer.
 void SetLogSink(LogSink sink, void* user, LogSink* previous = nullptr, void** previousUser = nullptr);
+// Also sees every line of Log and Print, beside the sink, which keeps its output; called under the
+// log's lock on the thread that logs, so it must not log. Null removes it.
+void SetLogObserver(LogSink observer, void* user);
 
 // Room for a whole fatal message with its source location.
 constexpr int kLogLineSize = 8192;

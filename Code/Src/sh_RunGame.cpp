@@ -7,8 +7,11 @@
 #include "Framework/Core/Application/ovAS_UISample.h"
 #include "Framework/Core/Application/ovAppConfig.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
+#include "Framework/UI/ovUI_Manager.h"
+#include "Framework/UI/ovUI_Unit.h"
 #include "Nimbrel/Platform/LinuxPlatform.h"
 #include "Platform/AppDelegate.h"
+#include "Platform/InputScript.h"
 #include "Plinth/Language.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
@@ -134,6 +137,18 @@ void CreateServicesBridge()
     Plinth::Log("Nimbrel_Helper: the game services are at %s:%d\n", bundle.servicesMainHost.c_str(),
                 bundle.servicesMainPort);
 }
+
+// For the input script's waits for a unit.
+bool IsUnitShown(const GameContext& context, const std::string& name)
+{
+    const Orvane::UI::Manager* ui = context.GetUIManager();
+    if (!ui)
+        return false;
+    for (const Orvane::UI::Unit* unit : ui->GetShownUnits())
+        if (name == unit->GetName())
+            return true;
+    return false;
+}
 }
 
 int RunGame(int argc, char** argv)
@@ -166,6 +181,7 @@ int RunGame(int argc, char** argv)
     GameContext* context = management->GetGameContext();
     context->SetApplication(application);
     StateChanger* changer = context->GetStateChanger();
+    ::Platform::SetUnitShownQuery([context](const std::string& name) { return IsUnitShown(*context, name); });
 
     const int32_t mapId = static_cast<int32_t>(
         application->AddState("MapState", new MapState(application, config, context), nullptr, false));
@@ -221,6 +237,7 @@ int RunGame(int argc, char** argv)
     RegisterSaveSlot();
 
     application->Run();
+    ::Platform::SetUnitShownQuery(nullptr);
     Firebase::Shutdown();
     // The engine application ends the process as it is deleted.
     Application::SetInstance(nullptr);

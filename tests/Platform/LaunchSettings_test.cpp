@@ -90,6 +90,8 @@ TEST(LaunchSettings, RefusesMalformedAndUnknownOptionsWithAMessage)
         {{"--os-version", "17.x"}, "--os-version takes decimal fields"},
         {{"--os-version", "17..1"}, "--os-version takes decimal fields"},
         {{"--os-version", ""}, "--os-version takes decimal fields"},
+        {{"--paced", "--unpaced", "--fixed-step", "0.02"}, "--paced and --unpaced exclude each other"},
+        {{"--paced"}, "--paced needs --fixed-step"},
         {{"--headles"}, "unknown option --headles"},
         {{"script.lua", "--frame", "3"}, "unknown option --frame"},
     };
@@ -153,4 +155,39 @@ TEST(LaunchSettings, KeepsGoodOpenUrlsInOrderAndDropsBadOnesWithAMessage)
     EXPECT_EQ(s.openUrls, kept);
     EXPECT_EQ(s.warnings, messages);
     EXPECT_EQ(rest, (std::vector<std::string>{"skyhaul", "start.lua"}));
+}
+
+// Online the frames keep to the wall clock at the fixed step; offline they run free; the options decide
+// either way, and there is nothing to keep to without a step.
+TEST(LaunchSettings, PacesTheFramesOnlineUnlessTheOptionsSayOtherwise)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* mainHost;
+        const char* answersFile;
+        bool paced;
+    } cases[] = {
+        {{"--fixed-step", "0.02"}, "127.0.0.1", "", true},
+        {{"--fixed-step", "0.02"}, "", "", false},
+        {{"--fixed-step", "0.02"}, "127.0.0.1", "Sample.json", false},
+        {{"--fixed-step", "0.02"}, "", "Sample.json", false},
+        {{}, "127.0.0.1", "", false},
+        {{"--unpaced"}, "127.0.0.1", "", false},
+        {{"--fixed-step", "0.02", "--unpaced"}, "127.0.0.1", "", false},
+        {{"--paced", "--fixed-step", "0.02"}, "", "Sample.json", true},
+        {{"--fixed-step", "0.02", "--paced", "--paced"}, "", "", true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"skyhaul"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(args) + " " + c.mainHost + " " + c.answersFile);
+        LaunchSettings s;
+        std::vector<std::string> rest;
+        std::string error;
+        ASSERT_TRUE(Parse(args, s, rest, error)) << error;
+        s.bundle.servicesMainHost = c.mainHost;
+        s.bundle.servicesAnswersFile = c.answersFile;
+        EXPECT_EQ(Platform::ShouldPace(s), c.paced);
+    }
 }

@@ -35,3 +35,26 @@ TEST(Log, WithoutASinkLogGoesToStderrAndPrintToStdout)
     EXPECT_EQ(err, "to stderr\n");
     EXPECT_EQ(out, "to stdout\nf.cpp:7 broken\n");
 }
+
+// An observer sees each line as delivered while the sink's routing stays as it was.
+TEST(Log, AnObserverSeesEveryLineAndTheOutputStaysWhereItGoes)
+{
+    Plinth::LogSink previous = nullptr;
+    void* previousUser = nullptr;
+    Plinth::SetLogSink(nullptr, nullptr, &previous, &previousUser);
+    std::string seen;
+    Plinth::SetLogObserver(
+        [](const char* line, void* user) { *static_cast<std::string*>(user) += std::string(line) + "|"; }, &seen);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Plinth::Log("to stderr\n");
+    Plinth::Print("to stdout");
+    Plinth::SetLogObserver(nullptr, nullptr);
+    Plinth::Log("unseen");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    Plinth::SetLogSink(previous, previousUser);
+    EXPECT_EQ(seen, "to stderr|to stdout|");
+    EXPECT_EQ(err, "to stderr\nunseen\n");
+    EXPECT_EQ(out, "to stdout\n");
+}

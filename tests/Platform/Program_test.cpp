@@ -813,6 +813,47 @@ TEST(Program, TheLevelSelectionsEntryOpensTheLevelInfoPopupOverTheList)
         popup, 120, 136, std::string(SKYHAUL_UI_GOLDEN_DATA) + "level_info_over_selection.png", {24, 0.01});
 }
 
+// A script that waits for the game's log and units instead of counting frames gets as far: each wait
+// for the start screen's closing sees only its own, and the run ends once the popup shows.
+TEST(Program, AScriptWaitsForLogLinesAndUnitsInsteadOfCountingFrames)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const Result r = RunProgram(
+        "--fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA "LevelInfoWaits.input" + ReturningPlayerData(data),
+        dir.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Entered the map state", "StartScreen: ready for 0.5 s, closes",
+                             "Entered the flight state", "StartScreen: ready for 0.5 s, closes"});
+    EXPECT_EQ(r.output.find("Input: "), std::string::npos) << r.output;
+}
+
+// A wait whose limit runs out, or that the frame count cuts short, fails the run with its line.
+TEST(Program, AWaitThatRunsOutOrOutlastsTheFramesFailsTheRunNamingItsLine)
+{
+    const struct
+    {
+        const char* script;
+        const char* frames;
+        const char* line;
+    } cases[] = {
+        {"# never\n1 down 0 1 1\n2 wait 0.5 unit WinScreen\n1 up 0 1 1\n", "",
+         "Input: line 3: waited 0.5 s for unit \"WinScreen\""},
+        {"1 wait 60 log no such line\n", " --frames 5", "Input: line 1: --frames 5 ended the run while waiting for log \"no such line\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        TestSupport::TempDir dir;
+        TestSupport::TempDir data;
+        dir.WriteFile("waits.input", c.script);
+        const Result r = RunProgram(std::string("--fixed-step 0.02 --input ") + dir.Path() + "waits.input" +
+                                        c.frames + ReturningPlayerData(data),
+                                    dir.Path());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
+    }
+}
+
 // Without a click after the logos, the start decision at the first frame with the player data sends the
 // sample's new player, whose fuel pays for level 1, straight into location 1's flight, after its five
 // configuration scripts and with the level tables that load once the configuration has arrived; the

@@ -117,7 +117,8 @@ bool ParseInputScript(const std::string& source, std::vector<ScriptedEvent>& eve
             return fail("unexpected text after the event");
         events.push_back(e);
         if (e.IsWait()) {
-            std::stable_sort(events.begin() + static_cast<std::ptrdiff_t>(segment), events.end() - 1, &ByFrame);
+            std::stable_sort(events.begin() + static_cast<std::ptrdiff_t>(segment), events.end() - 1,
+                             &ByFrame);
             segment = events.size();
             latestFrame = 0;
         } else if (e.frame > latestFrame) {
@@ -129,7 +130,8 @@ bool ParseInputScript(const std::string& source, std::vector<ScriptedEvent>& eve
     return true;
 }
 
-void InputSchedule::Advance(int frame, double now, const Condition& holds, std::vector<const ScriptedEvent*>& due)
+void InputSchedule::Advance(int frame, double now, const Condition& holds,
+                            std::vector<const ScriptedEvent*>& due)
 {
     due.clear();
     while (!m_RunOut && m_Next < m_Events.size()) {

@@ -162,8 +162,9 @@ bool ParseLaunchSettings(int argc, char** argv, LaunchSettings& settings, std::v
                 return false;
             }
         } else if (std::strcmp(arg, "--paced") == 0 || std::strcmp(arg, "--unpaced") == 0) {
-            const LaunchSettings::Pacing pacing =
-                std::strcmp(arg, "--paced") == 0 ? LaunchSettings::Pacing::Paced : LaunchSettings::Pacing::Unpaced;
+            const LaunchSettings::Pacing pacing = std::strcmp(arg, "--paced") == 0
+                                                      ? LaunchSettings::Pacing::Paced
+                                                      : LaunchSettings::Pacing::Unpaced;
             if (settings.pacing != LaunchSettings::Pacing::Default && settings.pacing != pacing) {
                 error = "--paced and --unpaced exclude each other";
                 return false;

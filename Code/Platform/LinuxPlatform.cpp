@@ -435,7 +435,8 @@ void LinuxPlatform::InjectScriptedEvents()
     m_Script.Advance(
         m_Pumps, SteadySeconds(),
         [this](const ScriptedEvent& wait) {
-            return wait.kind == ScriptedEvent::Kind::WaitForUnit ? IsUnitShown(wait.text) : m_LogWatch.HasSeen();
+            return wait.kind == ScriptedEvent::Kind::WaitForUnit ? IsUnitShown(wait.text)
+                                                                 : m_LogWatch.HasSeen();
         },
         m_DueEvents);
     for (const ScriptedEvent* e : m_DueEvents)
@@ -555,7 +556,8 @@ bool LinuxPlatform::PumpEvents()
         m_Ended = true;
         // The script did not get where it waited to be.
         if (m_Script.CurrentWait() && !m_Script.HasRunOut())
-            FailWait(("--frames " + std::to_string(m_Settings.frames) + " ended the run while waiting").c_str());
+            FailWait(
+                ("--frames " + std::to_string(m_Settings.frames) + " ended the run while waiting").c_str());
     }
     if (m_Ended) {
         WriteScreenshot();

@@ -35,44 +35,6 @@ TEST(InputScript, NamesTheLineOfAMalformedEvent)
         {"\n0 quit\n", "line 2: expected a frame number from 1"},
         {"5 jump\n", "line 1: unknown event"},
         {"5 quit now\n", "line 1: unexpected text after the event"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.source);
-        std::vector<ScriptedEvent> events;
-        std::string error;
-        EXPECT_FALSE(Platform::ParseInputScript(c.source, events, error));
-        EXPECT_EQ(error, c.error);
-    }
-}
-
-TEST(InputScript, ReadsWaitsAndSortsTheLinesBetweenThemOnly)
-{
-    std::vector<ScriptedEvent> events;
-    std::string error;
-    ASSERT_TRUE(Platform::ParseInputScript("4 up 1 0 0\n2 down 1 0 0\n5 wait 30 unit WinScreen\n"
-                                           "3 up 2 0 0\n1 down 2 0 0\n3 wait 0.5 log Level 1  ends \r\n"
-                                           "1 quit\n",
-                                           events, error))
-        << error;
-    std::vector<std::pair<int, int>> frameAndLine;
-    for (const ScriptedEvent& e : events)
-        frameAndLine.emplace_back(e.frame, e.line);
-    EXPECT_EQ(frameAndLine, (std::vector<std::pair<int, int>>{{2, 2}, {4, 1}, {5, 3}, {1, 5}, {3, 4}, {3, 6}, {1, 7}}));
-    EXPECT_EQ(events[2].kind, ScriptedEvent::Kind::WaitForUnit);
-    EXPECT_EQ(events[2].text, "WinScreen");
-    EXPECT_DOUBLE_EQ(events[2].seconds, 30.0);
-    EXPECT_EQ(events[5].kind, ScriptedEvent::Kind::WaitForLog);
-    EXPECT_EQ(events[5].text, "Level 1  ends ");
-    EXPECT_DOUBLE_EQ(events[5].seconds, 0.5);
-}
-
-TEST(InputScript, NamesTheLineOfAMalformedWait)
-{
-    const struct
-    {
-        const char* source;
-        const char* error;
-    } cases[] = {
         {"1 wait unit WinScreen\n", "line 1: expected the wait's limit in seconds, above 0"},
         {"1 wait\n", "line 1: expected the wait's limit in seconds, above 0"},
         {"1 wait 0 unit WinScreen\n", "line 1: expected the wait's limit in seconds, above 0"},
@@ -97,6 +59,28 @@ TEST(InputScript, NamesTheLineOfAMalformedWait)
     }
 }
 
+TEST(InputScript, ReadsWaitsAndSortsTheLinesBetweenThemOnly)
+{
+    std::vector<ScriptedEvent> events;
+    std::string error;
+    ASSERT_TRUE(Platform::ParseInputScript("4 up 1 0 0\n2 down 1 0 0\n5 wait 30 unit WinScreen\n"
+                                           "3 up 2 0 0\n1 down 2 0 0\n3 wait 0.5 log Level 1  ends \r\n"
+                                           "1 quit\n",
+                                           events, error))
+        << error;
+    std::vector<std::pair<int, int>> frameAndLine;
+    for (const ScriptedEvent& e : events)
+        frameAndLine.emplace_back(e.frame, e.line);
+    EXPECT_EQ(frameAndLine,
+              (std::vector<std::pair<int, int>>{{2, 2}, {4, 1}, {5, 3}, {1, 5}, {3, 4}, {3, 6}, {1, 7}}));
+    EXPECT_EQ(events[2].kind, ScriptedEvent::Kind::WaitForUnit);
+    EXPECT_EQ(events[2].text, "WinScreen");
+    EXPECT_DOUBLE_EQ(events[2].seconds, 30.0);
+    EXPECT_EQ(events[5].kind, ScriptedEvent::Kind::WaitForLog);
+    EXPECT_EQ(events[5].text, "Level 1  ends ");
+    EXPECT_DOUBLE_EQ(events[5].seconds, 0.5);
+}
+
 namespace
 {
 // Pumps a parsed script, one frame a second, and tells which of its lines came when; the waits'
@@ -117,8 +101,9 @@ struct ScheduleRun
         std::string log;
         std::vector<const ScriptedEvent*> due;
         for (int frame = 1; frame <= lastFrame && !schedule.HasRunOut(); ++frame) {
-            schedule.Advance(frame, frame, [&](const ScriptedEvent& wait) { return frame >= holdsFrom.at(wait.line); },
-                             due);
+            schedule.Advance(
+                frame, frame, [&](const ScriptedEvent& wait) { return frame >= holdsFrom.at(wait.line); },
+                due);
             for (const ScriptedEvent* e : due)
                 log += std::to_string(frame) + ":" + std::to_string(e->line) + " ";
         }

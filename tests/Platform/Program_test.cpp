@@ -819,9 +819,9 @@ TEST(Program, AScriptWaitsForLogLinesAndUnitsInsteadOfCountingFrames)
 {
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
-    const Result r = RunProgram(
-        "--fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA "LevelInfoWaits.input" + ReturningPlayerData(data),
-        dir.Path());
+    const Result r = RunProgram("--fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA "LevelInfoWaits.input" +
+                                    ReturningPlayerData(data),
+                                dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output, {"Entered the map state", "StartScreen: ready for 0.5 s, closes",
                              "Entered the flight state", "StartScreen: ready for 0.5 s, closes"});
@@ -839,7 +839,8 @@ TEST(Program, AWaitThatRunsOutOrOutlastsTheFramesFailsTheRunNamingItsLine)
     } cases[] = {
         {"# never\n1 down 0 1 1\n2 wait 0.5 unit WinScreen\n1 up 0 1 1\n", "",
          "Input: line 3: waited 0.5 s for unit \"WinScreen\""},
-        {"1 wait 60 log no such line\n", " --frames 5", "Input: line 1: --frames 5 ended the run while waiting for log \"no such line\""},
+        {"1 wait 60 log no such line\n", " --frames 5",
+         "Input: line 1: --frames 5 ended the run while waiting for log \"no such line\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

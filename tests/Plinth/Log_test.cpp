@@ -44,7 +44,8 @@ TEST(Log, AnObserverSeesEveryLineAndTheOutputStaysWhereItGoes)
     Plinth::SetLogSink(nullptr, nullptr, &previous, &previousUser);
     std::string seen;
     Plinth::SetLogObserver(
-        [](const char* line, void* user) { *static_cast<std::string*>(user) += std::string(line) + "|"; }, &seen);
+        [](const char* line, void* user) { *static_cast<std::string*>(user) += std::string(line) + "|"; },
+        &seen);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     Plinth::Log("to stderr\n");

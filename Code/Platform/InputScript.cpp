@@ -89,6 +89,12 @@ bool ParseInputScript(const std::string& source, std::vector<ScriptedEvent>& eve
             e.kind = ScriptedEvent::Kind::Backspace;
         } else if (kind == "quit") {
             e.kind = ScriptedEvent::Kind::Quit;
+        } else if (kind == "screenshot") {
+            e.kind = ScriptedEvent::Kind::Screenshot;
+            e.text = RestOfLine(in);
+            takesRest = true;
+            if (e.text.empty())
+                return fail("expected the screenshot's file");
         } else if (kind == "wait") {
             std::string seconds;
             std::string condition;
@@ -170,6 +176,12 @@ bool InputSchedule::HasWaitForLog() const
 {
     return std::any_of(m_Events.begin(), m_Events.end(),
                        [](const ScriptedEvent& e) { return e.kind == ScriptedEvent::Kind::WaitForLog; });
+}
+
+bool InputSchedule::HasScreenshot() const
+{
+    return std::any_of(m_Events.begin(), m_Events.end(),
+                       [](const ScriptedEvent& e) { return e.kind == ScriptedEvent::Kind::Screenshot; });
 }
 
 void LogWatch::Arm(const std::string& text)

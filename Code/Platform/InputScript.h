@@ -6,8 +6,11 @@
 //   16 text <utf-8 text to the end of the line>
 //   17 backspace
 //   18 quit
-//   19 wait <seconds> unit <UnitName>             until a UI unit of that name is shown
-//   20 wait <seconds> log <text to the end of the line>   until a log line holds that text
+//   19 screenshot <file to the end of the line>   the last drawn frame as PNG (relative: to the
+//                                                  working directory); one that cannot be written
+//                                                  fails the run, as --screenshot does
+//   20 wait <seconds> unit <UnitName>             until a UI unit of that name is shown
+//   21 wait <seconds> log <text to the end of the line>   until a log line holds that text
 // Blank lines and lines starting with '#' are skipped. Frames count pumps from 1.
 // A wait starts at its frame and holds back every later line until its condition holds, at frame F;
 // the frames of the lines after it count from F ("3 down ..." after it comes at F + 3). A log line
@@ -38,6 +41,7 @@ struct ScriptedEvent
         Text,
         Backspace,
         Quit,
+        Screenshot,
         WaitForUnit,
         WaitForLog,
     };
@@ -47,7 +51,7 @@ struct ScriptedEvent
     uint64_t id = 0;
     float x = 0.0f;
     float y = 0.0f;
-    // Typed text, a unit's name or a log line's text.
+    // Typed text, a screenshot's file, a unit's name or a log line's text.
     std::string text;
     double seconds = 0.0;
     // The script's line, from 1.
@@ -78,6 +82,7 @@ public:
     const ScriptedEvent* CurrentWait() const { return m_Started ? &m_Events[m_Next] : nullptr; }
     bool HasRunOut() const { return m_RunOut; }
     bool HasWaitForLog() const;
+    bool HasScreenshot() const;
 
 private:
     std::vector<ScriptedEvent> m_Events;

@@ -494,6 +494,9 @@ void LinuxPlatform::Inject(const ScriptedEvent& e, double now)
         m_Delegate.ApplicationWillTerminate();
         m_Ended = true;
         break;
+    case ScriptedEvent::Kind::Screenshot:
+        WriteFrameTo(e.text);
+        break;
     case ScriptedEvent::Kind::WaitForUnit:
     case ScriptedEvent::Kind::WaitForLog:
         PLINTH_FATAL("Input: a wait is no event to inject");
@@ -614,8 +617,7 @@ void LinuxPlatform::PresentFrame()
         // The offscreen swap neither flushes nor waits: without this the driver queues every
         // frame's work, memory grows with the run and frame times leave the drawing out.
         glFinish();
-    } else if (!m_Settings.screenshot.empty()) {
-        // A window's swap leaves the back buffer undefined, so its frame is kept before.
+    } else if (KeepsFrames()) {
         ReadFrame();
     }
     SDL_GL_SwapWindow(m_Window);
@@ -643,12 +645,22 @@ void WriteToFile(void* context, void* data, int size)
 }
 }
 
+bool LinuxPlatform::KeepsFrames() const
+{
+    return !m_Settings.screenshot.empty() || m_Script.HasScreenshot();
+}
+
 void LinuxPlatform::WriteScreenshot()
 {
     if (m_Settings.screenshot.empty())
         return;
     const std::string path = m_Settings.screenshot;
     m_Settings.screenshot.clear();
+    WriteFrameTo(path);
+}
+
+void LinuxPlatform::WriteFrameTo(const std::string& path)
+{
     if (!m_FrameDrawn) {
         Plinth::Log("Screenshot: no frame was drawn for %s\n", path.c_str());
         Plinth::SetFailureExitStatus(kOutputFailureStatus);

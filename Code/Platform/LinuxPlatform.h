@@ -84,6 +84,10 @@ private:
     void ReadFrame();
     // Once, as the run ends; a screenshot that cannot be written fails the run.
     void WriteScreenshot();
+    // The last drawn frame to path; one that cannot be written fails the run.
+    void WriteFrameTo(const std::string& path);
+    // A window's swap leaves the back buffer undefined: a run that writes screenshots keeps each frame.
+    bool KeepsFrames() const;
     void ScaleToDrawable(float& x, float& y) const;
     // The mouse is finger 0: its left button is a touch.
     void MouseTouch(int32_t phase, int windowX, int windowY, double now);

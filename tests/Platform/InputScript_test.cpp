@@ -14,14 +14,17 @@ TEST(InputScript, ReadsEventsInFrameOrder)
     std::vector<ScriptedEvent> events;
     std::string error;
     ASSERT_TRUE(Platform::ParseInputScript(
-        "# comment\n\n3 up 1 5 6\n1 down 1 10.5 20\n2 text hello world\n4 quit\n", events, error))
+        "# comment\n\n3 up 1 5 6\n1 down 1 10.5 20\n2 text hello world\n4 quit\n3 screenshot shots/a b.png\n",
+        events, error))
         << error;
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].kind, ScriptedEvent::Kind::Down);
     EXPECT_FLOAT_EQ(events[0].x, 10.5f);
     EXPECT_EQ(events[1].text, "hello world");
     EXPECT_EQ(events[2].kind, ScriptedEvent::Kind::Up);
-    EXPECT_EQ(events[3].kind, ScriptedEvent::Kind::Quit);
+    EXPECT_EQ(events[3].kind, ScriptedEvent::Kind::Screenshot);
+    EXPECT_EQ(events[3].text, "shots/a b.png");
+    EXPECT_EQ(events[4].kind, ScriptedEvent::Kind::Quit);
 }
 
 TEST(InputScript, NamesTheLineOfAMalformedEvent)
@@ -35,6 +38,7 @@ TEST(InputScript, NamesTheLineOfAMalformedEvent)
         {"\n0 quit\n", "line 2: expected a frame number from 1"},
         {"5 jump\n", "line 1: unknown event"},
         {"5 quit now\n", "line 1: unexpected text after the event"},
+        {"5 screenshot \n", "line 1: expected the screenshot's file"},
         {"1 wait unit WinScreen\n", "line 1: expected the wait's limit in seconds, above 0"},
         {"1 wait\n", "line 1: expected the wait's limit in seconds, above 0"},
         {"1 wait 0 unit WinScreen\n", "line 1: expected the wait's limit in seconds, above 0"},

@@ -250,8 +250,8 @@ void Nimbrel_Helper::ShowErrorPopup(int32_t id)
 
 void Nimbrel_Helper::ShowConflictPopup()
 {
-    // The session stays ended, so the popup is never stale: one that cannot open now waits for the
-    // map or the flight instead of being dropped.
+    // The player must hear that the account is played elsewhere, whatever the session does next: a
+    // popup that cannot open now waits for the map or the flight instead of being dropped.
     if (StateChanger::IsManagementState() || IsPopupHeld())
         QueuePopup(kPopupConflict, true, true);
     else

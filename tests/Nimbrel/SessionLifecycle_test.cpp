@@ -241,6 +241,8 @@ TEST_P(SessionLifecycleErrorTest, TheClosedSessionReopensAfterItsWaitWithANewSes
 INSTANTIATE_TEST_SUITE_P(
     SessionLifecycle, SessionLifecycleErrorTest,
     ::testing::Values(ErrorCase{"EndedWithSessEndsIn", "refresh", 1011, "basic", 30000, true, 30.0f, 1},
+                      // A session opened on another device: no refresh until the countdown it had runs out.
+                      ErrorCase{"EndedWithoutSessEndsIn", "refresh", 1011, "basic", -1, true, 120.0f, 1},
                       ErrorCase{"Basic1000", "refresh", 1000, "basic", -1, false, 0.0f, 0},
                       ErrorCase{"Basic1003", "refresh", 1003, "basic", -1, false, 0.0f, 0},
                       ErrorCase{"Basic1012", "refresh", 1012, "basic", -1, false, 0.0f, 0},

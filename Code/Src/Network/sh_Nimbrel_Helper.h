@@ -206,6 +206,9 @@ public:
     // id. ShowErrorPopup pauses a running flight first; ShowConnectionPopup fades the top unit out.
     void QueuePopup(int32_t id, bool inMap, bool inFlight);
     void ShowErrorPopup(int32_t id);
+    // The session was opened on another device: the popup opens now, or waits for the map or the
+    // flight when the management state or another popup holds it.
+    void ShowConflictPopup();
     void ShowServerErrorPopup(const Nimbrel::Context::Error* error);
     void ShowConnectionPopup(int32_t id);
 

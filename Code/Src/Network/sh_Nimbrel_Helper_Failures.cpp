@@ -187,7 +187,7 @@ bool Nimbrel_Helper::HandleClientFailure(const ErrorRecord& error, Nimbrel::Cont
     case 1011:
         HandleFailure(error);
         ReportFailure(response, source, kReportHandled);
-        ShowErrorPopup(kPopupConflict);
+        ShowConflictPopup();
         return true;
     case 1012:
         RestartSession();
@@ -246,6 +246,16 @@ void Nimbrel_Helper::ShowErrorPopup(int32_t id)
     // The start screen refuses popups; one the player must see waits for the map or the flight.
     if (dialogs && !dialogs->ShowPopup(id) && dialogs->IsStartScreenShown())
         QueuePopup(id, true, true);
+}
+
+void Nimbrel_Helper::ShowConflictPopup()
+{
+    // The player must hear that the account is played elsewhere, whatever the session does next: a
+    // popup that cannot open now waits for the map or the flight instead of being dropped.
+    if (StateChanger::IsManagementState() || IsPopupHeld())
+        QueuePopup(kPopupConflict, true, true);
+    else
+        ShowErrorPopup(kPopupConflict);
 }
 
 void Nimbrel_Helper::ShowServerErrorPopup(const Nimbrel::Context::Error* error)

@@ -315,7 +315,9 @@ void Nimbrel_Helper::OnWarning(Nimbrel::Context::Warning* warning)
         break;
     }
     case kHandlerAlertWarning:
-        ShowAlert(kHandlerWarningAlertTitle, warning->GetMsg().c_str(), kHandlerWarningAlertButton);
+        // The server repeats a warning on every reply: the player reads each text once while it is open.
+        if (!IsAlertOpen(kHandlerWarningAlertTitle, warning->GetMsg().c_str()))
+            ShowAlert(kHandlerWarningAlertTitle, warning->GetMsg().c_str(), kHandlerWarningAlertButton);
         break;
     case kHandlerVersionUpdateWarning:
         QueuePopup(kHandlerVersionUpdatePopup, true, false);

@@ -510,8 +510,7 @@ void Nimbrel_Helper::OnSessionEnded()
                                    [](const ErrorRecord& error) { return error.code == kSessionConflict; });
     if (!known)
         state.currentErrors.push_back({kSessionConflict, std::string(), std::string(), std::string()});
-    constexpr int32_t kConflictPopup = 0;
-    ShowErrorPopup(kConflictPopup);
+    ShowConflictPopup();
 }
 
 void Nimbrel_Helper::OnRequestSenderReady(Nimbrel::Utils::RequestSender*) {}

@@ -240,6 +240,23 @@ void ShowAlert(const char* title, const char* message, const char* button)
     g_ShownAlerts.push_back(std::move(alert));
 }
 
+bool IsAlertOpen(const char* title, const char* message)
+{
+    const std::string wantedTitle = title ? title : "";
+    const std::string wantedMessage = message ? message : "";
+    return std::any_of(g_ShownAlerts.begin(), g_ShownAlerts.end(), [&](const ShownAlert& alert) {
+        return alert.open && alert.title == wantedTitle && alert.message == wantedMessage;
+    });
+}
+
+void PressAlertButton()
+{
+    const auto open =
+        std::find_if(g_ShownAlerts.begin(), g_ShownAlerts.end(), [](const ShownAlert& alert) { return alert.open; });
+    if (open != g_ShownAlerts.end())
+        open->open = false;
+}
+
 const std::vector<ShownAlert>& GetShownAlerts()
 {
     return g_ShownAlerts;

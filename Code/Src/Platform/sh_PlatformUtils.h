@@ -53,9 +53,15 @@ struct ShownAlert
     std::string title;
     std::string message;
     std::string button;
+    // Until its button is pressed.
+    bool open = true;
 };
 // Logs and records the alert and returns at once: nobody waits for its one button. Null texts are "".
 void ShowAlert(const char* title, const char* message, const char* button);
+// Whether an alert of that title and message is shown and its button not yet pressed. Null texts are "".
+bool IsAlertOpen(const char* title, const char* message);
+// The player pressed the button of the oldest open alert, which closes it; nothing without one.
+void PressAlertButton();
 // Every alert shown since the last clear, oldest first.
 const std::vector<ShownAlert>& GetShownAlerts();
 void ClearShownAlerts();

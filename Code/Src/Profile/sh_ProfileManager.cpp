@@ -247,6 +247,10 @@ void ProfileManager::UpdateName()
             return;
         }
     }
+    // The nick the session gave is the player's own: the default made from the id only fills in for
+    // none, and stays on this device, since the player did not choose it.
+    if (!m_Name.empty())
+        return;
     const ServerManager* server = ServerManager::GetInstance();
     const std::string playerId = server ? server->GetPlayerId() : std::string();
     if (playerId.empty())
@@ -256,7 +260,7 @@ void ProfileManager::UpdateName()
     CodePoints name = KettleCore::Utilities::TextHelper::Utf8ToCodePoints("Player-");
     if (id.size() > 5)
         name.insert(name.end(), id.end() - 5, id.end());
-    ChangeName(name, kNoProvider);
+    KeepName(name);
 }
 
 void ProfileManager::ChangeName(const CodePoints& name, int32_t identifier)
@@ -266,14 +270,18 @@ void ProfileManager::ChangeName(const CodePoints& name, int32_t identifier)
     using KettleCore::Utilities::TextHelper;
     if (TextHelper::CodePointsToUtf8(name) == TextHelper::CodePointsToUtf8(m_Name))
         return;
-    CodePoints kept = name;
-    if (kept.size() > static_cast<size_t>(m_MaxNameLength))
-        kept.resize(static_cast<size_t>(m_MaxNameLength));
+    KeepName(name);
     Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
     if (GameData::GetInstance() && bridge)
         bridge->UpdatePlayerProfile(
-            {{"name", TextHelper::CodePointsToUtf8(kept)}, {"identifier", identifier}});
-    m_Name = std::move(kept);
+            {{"name", TextHelper::CodePointsToUtf8(m_Name)}, {"identifier", identifier}});
+}
+
+void ProfileManager::KeepName(const CodePoints& name)
+{
+    m_Name = name;
+    if (m_Name.size() > static_cast<size_t>(m_MaxNameLength))
+        m_Name.resize(static_cast<size_t>(m_MaxNameLength));
 }
 
 void ProfileManager::SendAvatar(int32_t id)

@@ -1,8 +1,8 @@
 // The player's public profile: display name, avatar id and, when the player is signed in to the
-// account service, the account profile fetched from the game services. It gives the player a default
-// name ("Player-" and the end of the player id) or the account's name, cuts names to the configured
-// maximum length, reports name and avatar changes to the game services and tells screens when the
-// profile changed. One instance belongs to the game context. Main thread only.
+// account service, the account profile fetched from the game services. It keeps the nick the session
+// gave, gives a player without one a default name ("Player-" and the end of the player id, kept on this
+// device only) and takes the account's name, cuts names to the configured maximum length, reports name
+// and avatar changes to the game services and tells screens when the profile changed. One instance belongs to the game context. Main thread only.
 #pragma once
 
 #include "Core/Event/sh_EventHandler.h"
@@ -120,6 +120,8 @@ public:
 
 private:
     void UpdateName();
+    // The name cut to the maximum length becomes the current one; nothing is reported.
+    void KeepName(const CodePoints& name);
     void OnProfileReceived(Nimbrel::Utils::ResponseData* response);
     void OnProfileFailed();
     void OnSignInState(int32_t state);

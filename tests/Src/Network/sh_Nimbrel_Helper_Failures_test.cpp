@@ -254,3 +254,41 @@ TEST_F(BridgeFailureTest, PendingPopupsWaitForTheirStateInOrder)
     EXPECT_EQ(bridge->GetPendingPopups(), std::vector<int32_t>{9});
 }
 }
+
+// The session opened on another device stays ended: a conflict that the management state cannot show
+// waits for the map, once, whether the failure, the client's session end or both report it.
+TEST_F(BridgeFailureTest, AConflictInTheManagementStateShowsItsPopupOnceOnTheMap)
+{
+    const struct
+    {
+        const char* label;
+        bool failure;
+        bool sessionEnded;
+    } cases[] = {
+        {"the failure", true, false},
+        {"the session end", false, true},
+        {"both", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MakeBridge();
+        m_Dialogs.reset();
+        m_Dialogs = std::make_unique<Skyhaul::DialogManager>();
+        Skyhaul::StateChanger::SetCurrentStateId(kManagementId);
+        if (c.failure)
+            Fail("basic", 1011);
+        if (c.sessionEnded)
+            bridge->OnSessionEnded();
+        bridge->Update(0.016f);
+        EXPECT_TRUE(QueuedPopups().empty());
+        EXPECT_EQ(bridge->GetPendingPopups(), std::vector<int32_t>{0});
+        EXPECT_FALSE(bridge->IsSessionAlive());
+
+        Skyhaul::StateChanger::SetCurrentStateId(kMapId);
+        bridge->Update(0.016f);
+        EXPECT_EQ(QueuedPopups(), std::vector<std::string>{"Popup_MultipleDevicesConflict"});
+        EXPECT_TRUE(bridge->GetPendingPopups().empty());
+        bridge.reset();
+        Nimbrel_Helper::ResetAnswers();
+    }
+}

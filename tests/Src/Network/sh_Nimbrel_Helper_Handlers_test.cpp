@@ -371,6 +371,40 @@ TEST_F(BridgeHandlersTest, WarningsActByTheirCode)
     Social::Reset();
 }
 
+// The server repeats its warning on every reply: a text shows again only once its alert was closed.
+TEST_F(BridgeHandlersTest, AWarningAlertShowsOncePerTextWhileOneIsOpen)
+{
+    const struct
+    {
+        const char* step;
+        // Null: the player presses the oldest open alert's button instead.
+        const char* warning;
+        size_t alerts;
+    } steps[] = {
+        {"first", "Sample services", 1},
+        {"same text while open", "Sample services", 1},
+        {"another text", "Maintenance at noon", 2},
+        {"the first again", "Sample services", 2},
+        {"the first closed", nullptr, 2},
+        {"the first once closed", "Sample services", 3},
+        {"the second, still open", "Maintenance at noon", 3},
+    };
+    MakeBridge();
+    Skyhaul::ClearShownAlerts();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        if (s.warning)
+            ReplyWarning(12, s.warning);
+        else
+            Skyhaul::PressAlertButton();
+        ASSERT_EQ(Skyhaul::GetShownAlerts().size(), s.alerts);
+        if (s.warning)
+            EXPECT_TRUE(Skyhaul::IsAlertOpen("Nimbrel Warning", s.warning));
+    }
+    EXPECT_EQ(Skyhaul::GetShownAlerts().back().message, "Sample services");
+    Skyhaul::ClearShownAlerts();
+}
+
 TEST_F(BridgeHandlersTest, ANotificationActionKeepsTheMessageForLocalElseTheAction)
 {
     const struct

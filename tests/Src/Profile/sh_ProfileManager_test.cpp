@@ -131,7 +131,9 @@ protected:
     std::unique_ptr<ProfileManager> profile;
 };
 
-TEST_F(ProfileManagerTest, NameRuleTakesCustomThenAccountThenPlayerId)
+// The default name from the player id fills in only for a player without a name, and stays on the
+// device: the player did not choose it.
+TEST_F(ProfileManagerTest, NameRuleTakesCustomThenAccountThenTheSessionNickThenPlayerId)
 {
     // Three euro signs and two e-acutes: five code points in 13 bytes.
     const std::string wide = "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xC3\xA9\xC3\xA9";
@@ -148,16 +150,18 @@ TEST_F(ProfileManagerTest, NameRuleTakesCustomThenAccountThenPlayerId)
         int32_t sentIdentifier;
     };
     const Case cases[] = {
-        {"long id", false, "", false, "", "1234567890", "Player-67890", 0},
-        {"six characters", false, "", false, "", "123456", "Player-23456", 0},
-        {"five characters", false, "", false, "", "12345", "Player-", 0},
-        {"characters beyond ASCII", false, "", false, "", "id" + wide, "Player-" + wide, 0},
+        {"long id", false, "", false, "", "1234567890", "Player-67890", -1},
+        {"six characters", false, "", false, "", "123456", "Player-23456", -1},
+        {"five characters", false, "", false, "", "12345", "Player-", -1},
+        {"characters beyond ASCII", false, "", false, "", "id" + wide, "Player-" + wide, -1},
         {"no player id", false, "", false, "", "", "", -1},
         {"custom name kept", true, "Skipper", true, "Aviatrix", "1234567890", "Skipper", -1},
-        {"empty custom name", true, "", false, "", "1234567890", "Player-67890", 0},
+        {"empty custom name", true, "", false, "", "1234567890", "Player-67890", -1},
         {"account name", false, "Player-67890", true, "Aviatrix", "1234567890", "Aviatrix", 8},
-        {"signed in without a name", false, "", true, "", "1234567890", "Player-67890", 0},
-        {"name of a signed-out account", false, "", false, "Aviatrix", "1234567890", "Player-67890", 0},
+        {"account name over the session nick", false, "Sky Rookie", true, "Aviatrix", "1234567890", "Aviatrix", 8},
+        {"signed in without a name", false, "", true, "", "1234567890", "Player-67890", -1},
+        {"name of a signed-out account", false, "", false, "Aviatrix", "1234567890", "Player-67890", -1},
+        {"session nick kept", false, "Sky Rookie", false, "", "sample-player-1", "Sky Rookie", -1},
         {"already that name", false, "Player-67890", false, "", "1234567890", "Player-67890", -1},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 // player's first open, then what the finished levels made of it.
 #include "PeerClient.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,5 +119,22 @@ TEST(ServicesPeerPlayerData, EachPlayerKeepsTheirOwnUntilANewSessionDocument)
     Report(*peer, named["sid"], LevelEnd(2, 1, 320));
     EXPECT_EQ(peer->GetPlayerData("named"), "");
     EXPECT_FALSE(OpenSession(*peer, "device-3").contains("ud"));
+}
+
+// The shipped scenarios count a level's stars with the scores the game itself uses for location 1.
+TEST(ServicesPeerPlayerData, ShippedScenariosCountStarsAsTheSampleGameConfiguration)
+{
+    const json config = json::parse(TestSupport::ReadFile(SKYHAUL_SERVICES_DATA "GameConfig.json"));
+    json expected = json::object();
+    for (const auto& [level, entry] : config.at("locations").at("1").at("levels").items())
+        expected["1"][level] = {entry.at("low"), entry.at("medium"), entry.at("high")};
+    for (const char* name : {"sample.json", "returning.json"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string(SKYHAUL_SERVICES_DATA) + name;
+        ServicesPeer::Peer peer;
+        std::string error;
+        EXPECT_TRUE(peer.ConfigureFromFile(file, &error)) << error;
+        EXPECT_EQ(json::parse(TestSupport::ReadFile(file)).at("levelStars"), expected);
+    }
 }
 }

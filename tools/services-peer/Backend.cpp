@@ -825,7 +825,7 @@ void Backend::ApplyLevelEnd(const json& payload, const Batch& batch, Transport t
     const auto session = m_Sessions.find(batch.sid);
     const auto kept =
         session != m_Sessions.end() ? m_PlayerData.find(session->second.pid) : m_PlayerData.end();
-    if (kept == m_PlayerData.end() || !kept->second.is_object())
+    if (kept == m_PlayerData.end())
         return;
     json& data = kept->second;
     const std::string location = std::to_string(payload["loc"].get<std::uint64_t>());

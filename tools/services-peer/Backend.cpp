@@ -128,6 +128,43 @@ std::string StatusText(int status)
     return "peer status " + std::to_string(status);
 }
 
+// The "code" of a level report for a level played to its end, won or lost.
+constexpr int kLevelFinished = 2;
+// The "locScore" of a level that is open and not played yet.
+constexpr std::int64_t kLevelOpen = -1;
+
+bool IsLevelNumber(const json& value)
+{
+    return value.is_number_unsigned() && value.get<std::uint64_t>() >= 1 &&
+           value.get<std::uint64_t>() <= INT32_MAX;
+}
+
+// As the game counts them: the highest star whose score is reached; a score of 0 is never reached.
+std::int64_t StarsFor(const json& thresholds, std::int64_t score)
+{
+    for (std::size_t star = thresholds.size(); star-- > 0;) {
+        const std::int64_t needed = thresholds[star].get<std::int64_t>();
+        if (needed != 0 && score >= needed)
+            return static_cast<std::int64_t>(star) + 1;
+    }
+    return 0;
+}
+
+// The member as an object, made one when it is absent or something else.
+json& ObjectMember(json& parent, const std::string& key)
+{
+    json& member = parent[key];
+    if (!member.is_object())
+        member = json::object();
+    return member;
+}
+
+std::int64_t IntegerOr(const json& object, const std::string& key, std::int64_t fallback)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<std::int64_t>() : fallback;
+}
+
 Delivery DeliveryOf(FaultKind kind)
 {
     switch (kind) {
@@ -219,6 +256,22 @@ std::uint64_t Backend::Now() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return NowLocked();
+}
+
+std::string Backend::GetPlayerData(const std::string& pid) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const auto it = m_PlayerData.find(pid);
+    return it != m_PlayerData.end() ? Dump(it->second) : std::string();
+}
+
+std::vector<std::string> Backend::GetKeptPlayers() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<std::string> players;
+    for (const auto& [pid, data] : m_PlayerData)
+        players.push_back(pid);
+    return players;
 }
 
 Journal Backend::GetJournal() const
@@ -652,6 +705,11 @@ json Backend::HandleCommand(const std::string& name, const json& payload, const 
             if (key != "pid" && key != "sandbox")
                 result[key] = value;
         }
+        const auto kept = m_PlayerData.find(pid);
+        if (kept != m_PlayerData.end())
+            result["ud"] = kept->second;
+        else if (m_Session.contains("ud"))
+            m_PlayerData[pid] = m_Session["ud"];
         result["sid"] = sid;
         result["pid"] = pid;
         m_Sessions[sid] = {pid, true};
@@ -689,6 +747,8 @@ json Backend::HandleCommand(const std::string& name, const json& payload, const 
                 }
             }
         }
+    } else if (name == "lvl-end") {
+        ApplyLevelEnd(payload, batch, transport);
     } else if (name == "reg-lboard") {
         if (payload.is_object() && payload.contains("lid"))
             result["lid"] = payload["lid"];
@@ -744,6 +804,53 @@ json Backend::HandleCommand(const std::string& name, const json& payload, const 
         command.known = false;
     }
     return result;
+}
+
+// A finished level keeps its best score; a won one, its stars, their gain in the star total, and the
+// next level open. Only the game's report of a finished level counts: it is won when its score earns
+// a star.
+void Backend::ApplyLevelEnd(const json& payload, const Batch& batch, Transport transport)
+{
+    if (!payload.is_object() || !payload.contains("code") || payload["code"] != kLevelFinished)
+        return;
+    if (!payload.contains("loc") || !IsLevelNumber(payload["loc"]) || !payload.contains("lvl") ||
+        !IsLevelNumber(payload["lvl"]) || !payload.contains("score") ||
+        !payload["score"].is_number_integer()) {
+        m_Journal.protocolFaults.push_back(
+            {ProtocolFaultKind::MalformedBody, transport, m_RequestCount,
+             "\"lvl-end\" of a finished level needs \"loc\" and \"lvl\" from 1 "
+             "and a whole \"score\""});
+        return;
+    }
+    const auto session = m_Sessions.find(batch.sid);
+    const auto kept =
+        session != m_Sessions.end() ? m_PlayerData.find(session->second.pid) : m_PlayerData.end();
+    if (kept == m_PlayerData.end())
+        return;
+    json& data = kept->second;
+    const std::string location = std::to_string(payload["loc"].get<std::uint64_t>());
+    const std::uint64_t levelNumber = payload["lvl"].get<std::uint64_t>();
+    const std::string level = std::to_string(levelNumber);
+    const std::int64_t score = payload["score"].get<std::int64_t>();
+
+    json& scores = ObjectMember(ObjectMember(data, "locScore"), location);
+    scores[level] = std::max(IntegerOr(scores, level, kLevelOpen), score);
+
+    const auto thresholds = m_LevelStars.find(location);
+    const std::int64_t stars = thresholds != m_LevelStars.end() && thresholds->contains(level)
+                                   ? StarsFor(thresholds->at(level), score)
+                                   : 0;
+    if (stars == 0)
+        return;
+    const std::string next = std::to_string(levelNumber + 1);
+    if (!scores.contains(next))
+        scores[next] = kLevelOpen;
+    json& starred = ObjectMember(ObjectMember(data, "locStars"), location);
+    const std::int64_t before = std::max<std::int64_t>(IntegerOr(starred, level, 0), 0);
+    if (stars > before) {
+        starred[level] = stars;
+        data["stars"] = IntegerOr(data, "stars", 0) + stars - before;
+    }
 }
 
 void Backend::AddLists(const json& requestData, json& data) const

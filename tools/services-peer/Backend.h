@@ -116,6 +116,10 @@ public:
     // The payload as it is, for every open WebSocket; not journaled.
     std::vector<PushFrame> PrepareRawFrame(const std::string& payload) const;
 
+    // The player data kept for the player as compact JSON text; empty when none is kept.
+    std::string GetPlayerData(const std::string& pid) const;
+    std::vector<std::string> GetKeptPlayers() const;
+
     Journal GetJournal() const;
     bool WaitFor(const std::function<bool(const Journal&)>& condition, std::chrono::milliseconds limit) const;
 
@@ -169,6 +173,7 @@ private:
                                  std::uint64_t connection, Transport transport, CommandRecord& command,
                                  bool* openedSandbox);
     std::string PlayerFor(const std::string& did);
+    void ApplyLevelEnd(const nlohmann::json& payload, const Batch& batch, Transport transport);
     void AddLists(const nlohmann::json& requestData, nlohmann::json& data) const;
     static nlohmann::json ErrorObject(const BatchError& error);
     HttpAnswer ServeContent(const std::string& relative, const Headers& headers);
@@ -193,6 +198,7 @@ private:
     std::string m_ContentPath = "/content";
     std::string m_ContentFolder;
     std::map<std::string, CdnDocument> m_Cdn;
+    nlohmann::json m_LevelStars = nlohmann::json::object(); // location -> level -> the score of each star
 
     // Script.
     std::vector<Fault> m_Faults;
@@ -204,6 +210,7 @@ private:
     int m_SessionCount = 0;
     int m_TokenCount = 0;
     std::map<std::string, std::string> m_Players;          // did -> pid
+    std::map<std::string, nlohmann::json> m_PlayerData;    // pid -> the "ud" kept since its first session
     std::map<std::string, Session> m_Sessions;             // sid -> session
     std::map<std::string, std::uint64_t> m_SessionSockets; // sid -> its latest WebSocket
     std::map<std::pair<std::string, std::int64_t>, nlohmann::json> m_Answered;

@@ -158,6 +158,16 @@ int Peer::SendWebSocketFrame(const std::string& payload)
     return count;
 }
 
+std::string Peer::GetPlayerData(const std::string& pid) const
+{
+    return m_Impl->backend.GetPlayerData(pid);
+}
+
+std::vector<std::string> Peer::GetKeptPlayers() const
+{
+    return m_Impl->backend.GetKeptPlayers();
+}
+
 Journal Peer::GetJournal() const
 {
     return m_Impl->backend.GetJournal();

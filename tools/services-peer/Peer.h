@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ServicesPeer
 {
@@ -28,8 +29,9 @@ public:
     Peer& operator=(const Peer&) = delete;
 
     // Merges a scenario (JSON text, format in README.md): each top-level member given replaces the one
-    // held, and its "faults", "errors" and "results" are appended to the script. On text that is not a
-    // scenario it returns false with the reason in *error and changes nothing.
+    // held, and its "faults", "errors" and "results" are appended to the script; a "session" also drops
+    // the player data kept so far. On text that is not a scenario it returns false with the reason in
+    // *error and changes nothing.
     bool Configure(const std::string& scenario, std::string* error);
     bool ConfigureFromFile(const std::string& path, std::string* error);
 
@@ -69,6 +71,13 @@ public:
     // The payload as one binary frame to every open WebSocket, unchecked and not journaled: replies
     // for numbers never sent, frames of odd lengths. The result is the number of WebSockets it went to.
     int SendWebSocketFrame(const std::string& payload);
+
+    // The player data the peer keeps for the player id, as compact JSON text: the session's "ud" from
+    // the player's first "open-session" on, as the level ends since then changed it. Empty when none
+    // is kept.
+    std::string GetPlayerData(const std::string& pid) const;
+    // The ids of the players whose data the peer keeps, sorted.
+    std::vector<std::string> GetKeptPlayers() const;
 
     Journal GetJournal() const;
     // Waits until the condition holds for the journal, at most `limit`; true when it held. The

@@ -2,6 +2,8 @@
 // checked whole before any of it is applied, so a bad one changes nothing.
 #include "services-peer/Backend.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace ServicesPeer
@@ -10,6 +12,8 @@ using nlohmann::json;
 
 namespace
 {
+constexpr std::size_t kStarCount = 3;
+
 bool Fail(std::string* error, const std::string& message)
 {
     if (error)
@@ -126,6 +130,39 @@ bool ErrorFromJson(const json& value, BatchError* batchError, std::string* error
            ReadText(value, "stack", &batchError->stack, error, where) && CheckError(*batchError, error);
 }
 
+// A location or level number as the game writes it in a key: decimal, from 1, no leading zero.
+bool IsNumberKey(const std::string& key)
+{
+    return !key.empty() && key.size() <= 9 && key[0] != '0' &&
+           key.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool CheckLevelStars(const json& value, std::string* error)
+{
+    if (!value.is_object())
+        return Fail(error, "\"levelStars\" is not an object of location numbers");
+    for (const auto& location : value.items()) {
+        const std::string where = "\"levelStars\": \"" + location.key() + "\"";
+        if (!IsNumberKey(location.key()))
+            return Fail(error, where + " is not a location number");
+        if (!location.value().is_object())
+            return Fail(error, where + " is not an object of level numbers");
+        for (const auto& level : location.value().items()) {
+            const std::string at = where + ": \"" + level.key() + "\"";
+            if (!IsNumberKey(level.key()))
+                return Fail(error, at + " is not a level number");
+            const json& scores = level.value();
+            const auto isScore = [](const json& score) {
+                return score.is_number_unsigned() && score.get<std::uint64_t>() <= INT64_MAX;
+            };
+            if (!scores.is_array() || scores.size() != kStarCount ||
+                !std::all_of(scores.begin(), scores.end(), isScore))
+                return Fail(error, at + " is not the scores of the level's three stars");
+        }
+    }
+    return true;
+}
+
 bool IsListOf(const json& value, const char* kind)
 {
     return std::string(kind) == "subscriptions" ? value.is_object() : value.is_array();
@@ -233,8 +270,21 @@ bool Backend::ApplyScenario(const json& scenario, std::string* error)
                  return Fail(error, "\"session\" is not an object");
              if (value.contains("pid") && !value["pid"].is_string())
                  return Fail(error, "\"session\": \"pid\" is not a text");
-             if (apply)
+             if (value.contains("ud") && !value["ud"].is_object())
+                 return Fail(error, "\"session\": \"ud\" is not an object");
+             if (apply) {
                  m_Session = value;
+                 // A new session document starts every player afresh.
+                 m_PlayerData.clear();
+             }
+             return true;
+         }},
+        {"levelStars",
+         [this, error](const json& value, bool apply) {
+             if (!CheckLevelStars(value, error))
+                 return false;
+             if (apply)
+                 m_LevelStars = value;
              return true;
          }},
         {"reply",

@@ -2,10 +2,13 @@
 // client against it by hand or from ./run. The first line on standard output names the address; on
 // the way out, the telemetry events the client sent ("evnt") go to standard error, one request a line,
 // and with SKYHAUL_PEER_JOURNAL set, every command received goes to that file as a JSON line
-// {"request": n, "command": name, "payload": its data}.
+// {"request": n, "command": name, "payload": its data}, followed by one line {"player": pid, "ud": ...}
+// per player whose data the peer kept.
 //
 //   services-peer <scenario.json>
 #include "services-peer/Peer.h"
+
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <cstdio>
@@ -25,14 +28,18 @@ bool PlainCommandName(const std::string& name)
     return true;
 }
 
-bool WriteCommandJournal(const std::string& path, const ServicesPeer::Journal& journal)
+bool WriteCommandJournal(const std::string& path, const ServicesPeer::Peer& peer)
 {
     std::ofstream out(path, std::ios::trunc);
-    for (const ServicesPeer::RequestRecord& request : journal.requests)
+    for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
         for (const ServicesPeer::CommandRecord& command : request.commands)
             if (PlainCommandName(command.name))
                 out << "{\"request\": " << request.number << ", \"command\": \"" << command.name
                     << "\", \"payload\": " << (command.payload.empty() ? "{}" : command.payload) << "}\n";
+    // A player id comes from the scenario or the client, so it is quoted as JSON.
+    for (const std::string& pid : peer.GetKeptPlayers())
+        out << "{\"player\": " << nlohmann::json(pid).dump() << ", \"ud\": " << peer.GetPlayerData(pid)
+            << "}\n";
     return static_cast<bool>(out);
 }
 }
@@ -66,7 +73,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "services-peer: request %d evnt %s\n", request.number,
                          request.events.c_str());
     const char* journalPath = std::getenv("SKYHAUL_PEER_JOURNAL");
-    if (journalPath && *journalPath && !WriteCommandJournal(journalPath, peer.GetJournal())) {
+    if (journalPath && *journalPath && !WriteCommandJournal(journalPath, peer)) {
         std::fprintf(stderr, "services-peer: cannot write the journal %s\n", journalPath);
         return 1;
     }

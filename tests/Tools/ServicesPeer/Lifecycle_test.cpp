@@ -1,6 +1,7 @@
 // Starting and stopping peers, scenario documents, and the executable that serves a scenario file.
 #include "PeerClient.h"
 
+#include "support/JsonLines.h"
 #include "support/TempDir.h"
 #include "support/Wait.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <poll.h>
 #include <spawn.h>
@@ -102,6 +104,13 @@ TEST(ServicesPeerLifecycle, BadScenariosAreRefusedWholeWithTheirReason)
         {R"({"content": {"path": "/"}})", "below the root"},
         {R"({"cdn": {"/cdn/x": {"maxAge": 5}}})", "\"document\" or \"body\""},
         {R"({"results": [{"command": "buy"}]})", "\"result\""},
+        {R"({"session": {"ud": [1]}})", "\"ud\""},
+        {R"({"levelStars": [100, 200, 300]})", "\"levelStars\" is not an object"},
+        {R"({"levelStars": {"01": {}}})", "location number"},
+        {R"({"levelStars": {"1": {"x": [1, 2, 3]}}})", "level number"},
+        {R"({"levelStars": {"1": {"1": [100, 200]}}})", "three stars"},
+        {R"({"levelStars": {"1": {"1": [100, -1, 300]}}})", "three stars"},
+        {R"({"key": "other-key-12", "levelStars": {"1": []}})", "object of level numbers"},
     };
     const auto peer = StartPeer();
     for (const Case& test : cases) {
@@ -189,19 +198,37 @@ private:
 TEST(ServicesPeerLifecycle, ExecutableServesAScenarioFileUntilTerminated)
 {
     TestSupport::TempDir folder;
-    const json scenario = {{"key", kKey}, {"path", "/nimbrel"}, {"session", {{"nick", "From a file"}}}};
+    const json scenario = {{"key", kKey},
+                           {"path", "/nimbrel"},
+                           {"session", {{"nick", "From a file"}, {"ud", {{"stars", 0}}}}},
+                           {"levelStars", {{"1", {{"1", {100, 200, 300}}}}}}};
     const std::string file = folder.WriteFile("scenario.json", scenario.dump());
+    const std::string journalFile = folder.Path() + "journal.jsonl";
+    ::setenv("SKYHAUL_PEER_JOURNAL", journalFile.c_str(), 1);
     ChildProcess child({SKYHAUL_SERVICES_PEER, file});
+    ::unsetenv("SKYHAUL_PEER_JOURNAL");
     const std::string line = child.FirstLine();
     const std::string prefix = "services-peer listening on ";
     ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
     const std::string url = line.substr(prefix.size(), line.size() - prefix.size() - 1);
     EXPECT_EQ(url.compare(0, 17, "http://127.0.0.1:"), 0) << url;
 
-    const std::string body = Encode(Body({{"open-session", {{"did", "d"}}}}), 0);
-    const HttpReply reply = Post(url, body, {"CO: 0", "CH: " + Hash(body)});
-    EXPECT_EQ(Reply(reply)["data"]["ccrd"][0]["nick"], "From a file");
+    const auto exchange = [&url](const json& request) {
+        const std::string body = Encode(request, 0);
+        return Reply(Post(url, body, {"CO: 0", "CH: " + Hash(body)}))["data"]["ccrd"][0];
+    };
+    const json session = exchange(Body({{"open-session", {{"did", "d"}}}}));
+    EXPECT_EQ(session["nick"], "From a file");
+    exchange(Body({{"lvl-end", {{"code", 2}, {"loc", 1}, {"lvl", 1}, {"score", 120}}}},
+                  {{"sess", {{"sid", session["sid"]}}}}));
     EXPECT_EQ(child.StopWith(SIGTERM), 0);
+
+    // Every command, then the data kept for each player.
+    const std::vector<json> journal = TestSupport::ReadJsonLines(journalFile);
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_EQ(journal[1]["command"], "lvl-end");
+    EXPECT_EQ(journal[2], json::parse(R"({"player": ")" + session["pid"].get<std::string>() + R"(", "ud":
+        {"stars": 1, "locStars": {"1": {"1": 1}}, "locScore": {"1": {"1": 120, "2": -1}}}})"));
 }
 
 TEST(ServicesPeerLifecycle, ExecutableRefusesABadScenarioFile)

@@ -183,13 +183,16 @@ TEST(AudioBackEndCards, OnlyANumberedCardInTheKernelsListCountsAsASoundCard)
     } cases[] = {
         {"no list (no sound support)", nullptr, false},
         {"the empty list", "--- no soundcards ---\n", false},
-        {"one card", " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
-                     "                      HDA Intel PCH at 0xf7f10000 irq 30\n", true},
+        {"one card",
+         " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
+         "                      HDA Intel PCH at 0xf7f10000 irq 30\n",
+         true},
         {"a card of two digits", "10 [USB            ]: USB-Audio - USB Audio\n", true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        const std::string path = test.list != nullptr ? dir.WriteFile("cards", test.list) : dir.Path() + "none";
+        const std::string path =
+            test.list != nullptr ? dir.WriteFile("cards", test.list) : dir.Path() + "none";
         EXPECT_EQ(PxAC::Detail::ListsSoundCard(path.c_str()), test.card);
     }
 }

@@ -238,11 +238,10 @@ struct websocket_client : public websocketpp::config::core_client
     typedef websocketpp::config::core_client base;
     typedef WebSocketLog<websocketpp::log::alevel> alog_type;
     typedef WebSocketLog<websocketpp::log::elevel> elog_type;
-    // The frame dumps carry the player's data in hex: left out, so they are never even formatted.
-    static const websocketpp::log::level alog_level = websocketpp::log::alevel::all ^
-                                                      websocketpp::log::alevel::devel ^
-                                                      websocketpp::log::alevel::frame_header ^
-                                                      websocketpp::log::alevel::frame_payload;
+    // The frame dumps (headers and payloads in hex) are left out, so they are never even formatted.
+    static const websocketpp::log::level alog_level =
+        websocketpp::log::alevel::all ^ websocketpp::log::alevel::devel ^
+        websocketpp::log::alevel::frame_header ^ websocketpp::log::alevel::frame_payload;
 
     struct transport_config : public base::transport_config
     {

@@ -320,7 +320,8 @@ void WebSocket::OnMessage(const char* payload, size_t size)
     const size_t bodyLength = size - kPushHeaderLength - nameLength;
     const Context::Settings* settings = GetSettings();
     if (settings != nullptr && bodyLength > settings->GetMaxReplyBytes()) {
-        Say(*this, BaseConsole::Error, "push dropped: its body of " + std::to_string(bodyLength) + " bytes is too large");
+        Say(*this, BaseConsole::Error,
+            "push dropped: its body of " + std::to_string(bodyLength) + " bytes is too large");
         return;
     }
     const nlohmann::json value = nlohmann::json::parse(body, body + bodyLength, nullptr, false);

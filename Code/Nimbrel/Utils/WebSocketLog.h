@@ -21,8 +21,7 @@ int WebSocketLogLevel(bool access, websocketpp::log::level channel);
 // Hands the line to the owner's console; without an owner or a console it is dropped.
 void WriteWebSocketLog(const Object* owner, int level, const char* channel, const char* message);
 
-template <typename Names>
-class WebSocketLog
+template <typename Names> class WebSocketLog
 {
 public:
     using level = websocketpp::log::level;

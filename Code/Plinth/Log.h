@@ -10,7 +10,7 @@ using LogSink = void (*)(const char* line, void* user);
 // Formats one line (cut to kLogLineSize - 1 characters) and hands it to the sink.
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The program's own output that belongs on standard output (the data and save paths, the fatal
-// report, the game-services socket's messages): formatted as Log does and handed to the installed
+// report): formatted as Log does and handed to the installed
 // sink, or written to stdout when none is installed.
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Installs a sink; null restores the defaults (stderr for Log, stdout for Print). Returns the

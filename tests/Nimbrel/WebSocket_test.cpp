@@ -49,19 +49,27 @@ TEST_F(WebSocketMessageTest, PushFramesReachTheListOfTheirNameOrTheUnhandledList
         std::string payload;
         uint32_t maxBytes; // the settings' bound; 0 keeps the default
         std::vector<Delivery> delivered;
-        const char* said = ""; // the socket's own message
+        const char* said = ""; // the socket's own message, in the console
     } cases[] = {
         {"a listed name", std::string("push\x05sub-1") + R"({"n":1})", 0, {{"list", R"({"n":1})"}}},
         {"a name without a list", "push\x01x[1,2]", 0, {{"x", "[1,2]"}}},
         {"an empty name", std::string("push\x00{}", 7), 0, {{"", "{}"}}},
         {"a name longer than the frame", "push\x09sub-1{}", 0, {}},
-        {"no body", "push\x05sub-1", 0, {}, "push dropped: its body is not JSON text\n"},
-        {"a body that is not JSON", "push\x01x{oops", 0, {}, "push dropped: its body is not JSON text\n"},
+        {"no body",
+         "push\x05sub-1",
+         0,
+         {},
+         "Nimbrel::ERROR WebSocket: push dropped: its body is not JSON text\n"},
+        {"a body that is not JSON",
+         "push\x01x{oops",
+         0,
+         {},
+         "Nimbrel::ERROR WebSocket: push dropped: its body is not JSON text\n"},
         {"a body above the bound",
          "push\x01x[1,2,3,4,5]",
          8,
          {},
-         "push dropped: its body of 11 bytes is too large\n"},
+         "Nimbrel::ERROR WebSocket: push dropped: its body of 11 bytes is too large\n"},
         {"a body at the bound", "push\x01x[1,2,3]", 7, {{"x", "[1,2,3]"}}},
         {"only the tag", "push", 0, {}},
         {"less than a tag", "pus", 0, {}},
@@ -80,11 +88,54 @@ TEST_F(WebSocketMessageTest, PushFramesReachTheListOfTheirNameOrTheUnhandledList
         socket.GetUnhandledPushListeners().Add(
             [&](const std::string& name, const json& value) { delivered.emplace_back(name, value.dump()); },
             false);
-        TestSupport::LogCapture log;
+        const size_t logged = platform.Log().size();
         socket.OnMessage(test.payload.data(), test.payload.size());
         EXPECT_EQ(delivered, test.delivered);
-        EXPECT_EQ(log.Text(), test.said);
+        EXPECT_EQ(platform.Log().substr(logged), test.said);
     }
+}
+
+// The library's access and error lines reach the client's console at its levels; its frame dumps are
+// never even formatted, since the connection asks static_test first.
+TEST_F(WebSocketMessageTest, TheLibrarysLogLinesGoToTheConsoleAtItsLevelsWithoutFrameDumps)
+{
+    namespace wlog = websocketpp::log;
+    const struct
+    {
+        const char* name;
+        bool access;
+        wlog::level channel;
+        int verbosity;
+        const char* said;
+    } cases[] = {
+        {"a connection", true, wlog::alevel::connect, 1, "Nimbrel::TRACE WebSocket: [connect] line\n"},
+        {"a connection below the client's level", true, wlog::alevel::connect, 0, ""},
+        {"a frame header", true, wlog::alevel::frame_header, 2, ""},
+        {"a frame payload", true, wlog::alevel::frame_payload, 2, ""},
+        {"an error", false, wlog::elevel::rerror, 0, "Nimbrel::ERROR WebSocket: [error] line\n"},
+        {"a warning", false, wlog::elevel::warn, 2, "Nimbrel::WARNING WebSocket: [warning] line\n"},
+        {"a warning below the client's level", false, wlog::elevel::warn, 1, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ResetClient();
+        Client().GetConsole()->SetLogLevel(test.verbosity);
+        WebSocket socket(&Client());
+        auto& endpoint = TestSupport::WebSocketFixture::Inside(socket).endpoint;
+        const size_t logged = platform.Log().size();
+        TestSupport::LogCapture engine;
+        if (test.access) {
+            endpoint.get_alog().write(test.channel, "line");
+        } else {
+            endpoint.get_elog().write(test.channel, "line");
+        }
+        EXPECT_EQ(platform.Log().substr(logged), test.said);
+        EXPECT_EQ(engine.Text(), "") << "a library line went past the console";
+    }
+    WebSocket socket(&Client());
+    auto& access = TestSupport::WebSocketFixture::Inside(socket).endpoint.get_alog();
+    EXPECT_FALSE(access.static_test(wlog::alevel::frame_header));
+    EXPECT_FALSE(access.static_test(wlog::alevel::frame_payload));
 }
 
 TEST_F(WebSocketMessageTest, DisconnectOnASocketNeverStartedReturnsFalseAndChangesNothing)

@@ -672,6 +672,12 @@ TEST(Program, OnlineTheSessionOpensForThePeersPlayerAndTheBridgesFirstRequestsFo
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find("Nimbrel_Helper: the session is open for player sample-player"), std::string::npos)
         << output;
+    // The socket's lines reach the client's log; the library's frame dumps and the default shader's
+    // look-up before its volume was mounted do not show.
+    EXPECT_NE(output.find("Nimbrel::TRACE WebSocket: [connect] Successful connection"), std::string::npos)
+        << output;
+    for (const char* noise : {"[frame_header]", "Header Bytes", "No such file", "\nconnected\n"})
+        EXPECT_EQ(output.find(noise), std::string::npos) << noise << " in:\n" << output;
 
     const ServicesPeer::Journal journal = peer.GetJournal();
     EXPECT_EQ(journal.DescribeProtocolFaults(), "");

@@ -1,5 +1,6 @@
 // The OpenAL back end: gains turned into a source gain and stereo position, the reopen after a
-// failed upload, and audio interruptions with the music they pause and resume.
+// failed upload, audio interruptions with the music they pause and resume, and a machine without a
+// sound device.
 #include "Plinth/IOS/PxAC_IOS.h"
 
 #include "AudioFixture.h"
@@ -8,10 +9,13 @@
 #include "Sdk/AVFoundation/AVAudioPlayer.h"
 #include "Sdk/AVFoundation/AVAudioSession.h"
 #include "support/MusicFile.h"
+#include "support/TempDir.h"
 
 #include <AL/al.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -152,5 +156,44 @@ TEST_F(AudioBackEnd, AnInterruptionsEndTakesUpAContextThatAReopenBroughtBack)
     PxAC::OnAudioInterruption(false);
     EXPECT_TRUE(PxAC::Detail::IsDeviceOpen());
     EXPECT_FALSE(PxAC::Detail::IsInterrupted());
+}
+
+TEST(AudioBackEndDeathTest, WithoutASoundDeviceTheGamePlaysSilentlyAfterOneLine)
+{
+    // A fresh process: OpenAL reads its back ends once, as it starts. The whole of its standard error
+    // is matched, so nothing from the sound libraries comes with the line.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "none", 1); // names no back end
+            PxAC::OpenDevice();
+            std::exit(PxAC::Detail::IsDeviceOpen() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "^Audio: no sound device; playing without sound\n$");
+}
+
+TEST(AudioBackEndCards, OnlyANumberedCardInTheKernelsListCountsAsASoundCard)
+{
+    const TestSupport::TempDir dir;
+    const struct
+    {
+        const char* name;
+        const char* list; // null: no list at all
+        bool card;
+    } cases[] = {
+        {"no list (no sound support)", nullptr, false},
+        {"the empty list", "--- no soundcards ---\n", false},
+        {"one card",
+         " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
+         "                      HDA Intel PCH at 0xf7f10000 irq 30\n",
+         true},
+        {"a card of two digits", "10 [USB            ]: USB-Audio - USB Audio\n", true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string path =
+            test.list != nullptr ? dir.WriteFile("cards", test.list) : dir.Path() + "none";
+        EXPECT_EQ(PxAC::Detail::ListsSoundCard(path.c_str()), test.card);
+    }
 }
 }

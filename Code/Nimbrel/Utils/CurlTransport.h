@@ -9,6 +9,8 @@
 // Threads: a connection is used by one thread at a time; nothing here locks.
 #pragma once
 
+#include "Nimbrel/Utils/WebSocketLog.h"
+
 #include <websocketpp/config/core_client.hpp>
 #include <websocketpp/transport/base/connection.hpp>
 #include <websocketpp/transport/base/endpoint.hpp>
@@ -228,12 +230,25 @@ public:
     static std::string GetHostAndPort(const websocketpp::uri& uri);
 };
 
-// The library's client configuration with this transport; every other setting is the library's.
+// The library's client configuration with this transport and the console's log policy; every other
+// setting is the library's.
 struct websocket_client : public websocketpp::config::core_client
 {
     typedef websocket_client type;
     typedef websocketpp::config::core_client base;
-    typedef CurlTransport::endpoint<base::transport_config> transport_type;
+    typedef WebSocketLog<websocketpp::log::alevel> alog_type;
+    typedef WebSocketLog<websocketpp::log::elevel> elog_type;
+    // The frame dumps (headers and payloads in hex) are left out, so they are never even formatted.
+    static const websocketpp::log::level alog_level =
+        websocketpp::log::alevel::all ^ websocketpp::log::alevel::devel ^
+        websocketpp::log::alevel::frame_header ^ websocketpp::log::alevel::frame_payload;
+
+    struct transport_config : public base::transport_config
+    {
+        typedef websocket_client::alog_type alog_type;
+        typedef websocket_client::elog_type elog_type;
+    };
+    typedef CurlTransport::endpoint<transport_config> transport_type;
 };
 }
 }

@@ -7,10 +7,10 @@
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/Request.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/WebSocket_private.h"
-#include "Plinth/Log.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,18 +38,41 @@ constexpr size_t kPushHeaderLength = kTagLength + 1;
 constexpr size_t kUrlSize = 256;
 constexpr const char* kBadConnection = "Bad Connection";
 
-// The socket's own messages belong on standard output, beside the library's access log, not in
-// the game-services console.
-void Say(const std::string& line)
+constexpr const char* kLogTag = "WebSocket:";
+
+// The socket's own messages go to the console beside the library's lines: the connection's steps as
+// traces, what was lost or refused as errors.
+void Say(const Object& socket, int level, const std::string& line)
 {
-    Plinth::Print("%s", line.c_str());
+    if (BaseConsole* console = socket.GetConsole())
+        console->Log(level, "%s %s", kLogTag, line.c_str());
 }
+}
+
+int WebSocketLogLevel(bool access, websocketpp::log::level channel)
+{
+    using websocketpp::log::elevel;
+    if (access || (channel & (elevel::devel | elevel::library)) != 0)
+        return BaseConsole::Trace;
+    if ((channel & elevel::info) != 0)
+        return BaseConsole::Info;
+    if ((channel & elevel::warn) != 0)
+        return BaseConsole::Warning;
+    return BaseConsole::Error;
+}
+
+void WriteWebSocketLog(const Object* owner, int level, const char* channel, const char* message)
+{
+    BaseConsole* console = owner != nullptr ? owner->GetConsole() : nullptr;
+    if (console != nullptr)
+        console->Log(level, "%s [%s] %s", kLogTag, channel, message);
 }
 
 WebSocket::WebSocket(const Object* owner) : Object(owner), m_Impl(std::make_unique<Impl>())
 {
     Impl::Client& endpoint = m_Impl->endpoint;
-    endpoint.clear_access_channels(websocketpp::log::alevel::frame_payload);
+    endpoint.get_alog().SetOwner(this);
+    endpoint.get_elog().SetOwner(this);
     endpoint.set_message_handler([this](websocketpp::connection_hdl, Impl::Client::message_ptr message) {
         const std::string& payload = message->get_payload();
         OnMessage(payload.data(), payload.size());
@@ -68,6 +91,9 @@ WebSocket::~WebSocket()
     // A close still under way is not waited for.
     ReleaseConnection();
     m_Impl->resolver.reset();
+    // An abandoned connection shares the logs and may outlive us.
+    m_Impl->endpoint.get_alog().SetOwner(nullptr);
+    m_Impl->endpoint.get_elog().SetOwner(nullptr);
 }
 
 void WebSocket::ReleaseConnection()
@@ -132,7 +158,7 @@ void WebSocket::Send(Request* request)
         return;
     }
     const std::string message = ec.message();
-    Say("could not send message because: " + message);
+    Say(*this, BaseConsole::Error, "could not send message because: " + message);
     request->GetFailureListeners().Fire(
         "", 0, message == kBadConnection ? Error::NoInternetConnection : Error::NoRequestBuilder);
 }
@@ -177,7 +203,7 @@ bool WebSocket::Disconnect()
     } catch (const std::exception& e) {
         // Before the handshake has ended there is no handle to close: the connection is let go, which
         // also ends a handshake the server never answers.
-        Say(std::string("failed to close connection: ") + e.what());
+        Say(*this, BaseConsole::Trace, std::string("failed to close connection: ") + e.what());
         ReleaseConnection();
         ReleaseTasks();
         if (m_Open) {
@@ -227,7 +253,7 @@ void WebSocket::Tick(float)
         addresses = impl.resolver->GetAddresses();
     } catch (const std::system_error& e) {
         // Counted as an empty answer, so a lookup that can never start ends in the give-up below.
-        Say(std::string("could not resolve the host because: ") + e.what());
+        Say(*this, BaseConsole::Error, std::string("could not resolve the host because: ") + e.what());
     }
     if (addresses.empty()) {
         if (m_EmptyResolutions++ >= kEmptyResolutionLimit - 1) {
@@ -255,7 +281,7 @@ void WebSocket::Tick(float)
         connection = impl.endpoint.get_connection(location, ec);
     }
     if (ec) {
-        Say("could not create connection because: " + ec.message());
+        Say(*this, BaseConsole::Error, "could not create connection because: " + ec.message());
     } else {
         connection->SetResolvedAddresses(addresses);
         // Kept before the start: a connect that fails at once reaches the fail handler from inside.
@@ -294,12 +320,13 @@ void WebSocket::OnMessage(const char* payload, size_t size)
     const size_t bodyLength = size - kPushHeaderLength - nameLength;
     const Context::Settings* settings = GetSettings();
     if (settings != nullptr && bodyLength > settings->GetMaxReplyBytes()) {
-        Say("push dropped: its body of " + std::to_string(bodyLength) + " bytes is too large");
+        Say(*this, BaseConsole::Error,
+            "push dropped: its body of " + std::to_string(bodyLength) + " bytes is too large");
         return;
     }
     const nlohmann::json value = nlohmann::json::parse(body, body + bodyLength, nullptr, false);
     if (value.is_discarded()) {
-        Say("push dropped: its body is not JSON text");
+        Say(*this, BaseConsole::Error, "push dropped: its body is not JSON text");
         return;
     }
     PushListeners* list = nullptr;
@@ -317,7 +344,7 @@ void WebSocket::OnMessage(const char* payload, size_t size)
 
 void WebSocket::OnOpen()
 {
-    Say("connected");
+    Say(*this, BaseConsole::Trace, "connected");
     const bool wasOpen = m_Open;
     m_Open = true;
     if (!wasOpen)
@@ -336,7 +363,7 @@ void WebSocket::OnEnded(bool fail)
     impl.connection.reset();
     if (!m_Started)
         ReleaseTasks();
-    Say(fail ? "connection failed" : "connection closed");
+    Say(*this, BaseConsole::Trace, fail ? "connection failed" : "connection closed");
     if (m_Open) {
         m_Open = false;
         m_DisconnectedListeners.Fire();

@@ -16,7 +16,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace PxAC
 {
@@ -34,6 +38,12 @@ constexpr uint64_t kReopenDelay = 1000000 / 20;
 constexpr int kSampleOffsetAttempts = 4;
 constexpr float kSilentGain = 0.000001f;
 constexpr size_t kErrorTextSize = 48;
+constexpr const char* kCardList = "/proc/asound/cards";
+// OpenAL Soft reads its back-end order from here when the library starts.
+constexpr const char* kDriversVariable = "ALSOFT_DRIVERS";
+// Without a card only a sound server can play; ALSA and the back ends over it would just report
+// their failure at length.
+constexpr const char* kServerDrivers = "jack,pulse";
 
 struct StreamBuffer
 {
@@ -108,14 +118,22 @@ void ReleaseContextAndDevice()
     g_Device = nullptr;
 }
 
+// Before the first OpenAL call. A back-end order the user or a test chose is kept.
+void ChooseDrivers()
+{
+    if (std::getenv(kDriversVariable) == nullptr && !Detail::ListsSoundCard(kCardList))
+        setenv(kDriversVariable, kServerDrivers, 0);
+}
+
 // Back end's lock held.
 bool OpenContext()
 {
     for (Slot& slot : g_Slots)
         ResetSlot(slot);
+    ChooseDrivers();
     g_Device = alcOpenDevice(nullptr);
     if (!g_Device) {
-        Plinth::Log("Failed to open device.\n");
+        Plinth::Log("Audio: no sound device; playing without sound\n");
         return false;
     }
     const ALCchar* name = alcGetString(g_Device, ALC_DEVICE_SPECIFIER);
@@ -469,6 +487,19 @@ float GetSlotPan(int slot)
 void ScheduleDeviceReopen()
 {
     g_ReopenTime.store(Now() + kReopenDelay);
+}
+
+bool ListsSoundCard(const char* cardList)
+{
+    // A card's first line starts with its number; an empty list says "--- no soundcards ---".
+    std::ifstream in(cardList);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first])))
+            return true;
+    }
+    return false;
 }
 }
 }

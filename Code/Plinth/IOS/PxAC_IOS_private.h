@@ -14,4 +14,6 @@ float GetSlotPan(int slot);
 // What a failed upload does: the device closes at the next tick and opens again at the first tick
 // at least one twentieth of a second later.
 void ScheduleDeviceReopen();
+// Whether the kernel's list of sound cards (the file at the path) names one; a missing list names none.
+bool ListsSoundCard(const char* cardList);
 }

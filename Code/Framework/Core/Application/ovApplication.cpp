@@ -324,6 +324,9 @@ void CApplication::InitStateModules()
 void CApplication::Init()
 {
     CreateModules();
+    // The System group that the asset module loads lives partly in the configured volumes (the
+    // default shader in the shader volume).
+    MountVolumes();
     for (IModule* module : m_Modules) {
         module->SetContext(m_Context.get(), m_Dispatcher.get());
         if (IsSystemModule(module))
@@ -346,7 +349,6 @@ void CApplication::Init()
         }
     }
 
-    MountVolumes();
     m_StartState->RunExternalScript();
     m_RootPath = m_Config->GetRootPath();
     if (CAssetModule* assets = CAssetModule::GetInstance())

@@ -492,23 +492,23 @@ Answers& GetAnswers()
 
 bool Nimbrel_Helper::HasPendingDeepLink() const
 {
-    return !CurrentBridgeAnswers().PendingDeepLink.empty();
+    return !NimbrelHelperState::Get().pendingDeepLink.empty();
 }
 
 std::string Nimbrel_Helper::GetPendingDeepLink() const
 {
-    return CurrentBridgeAnswers().PendingDeepLink;
+    return NimbrelHelperState::Get().pendingDeepLink;
 }
 
 void Nimbrel_Helper::ClearPendingDeepLink()
 {
     StandInLog::Record("Nimbrel_Helper::ClearPendingDeepLink()");
-    CurrentBridgeAnswers().PendingDeepLink.clear();
+    NimbrelHelperState::Get().pendingDeepLink.clear();
 }
 
 void Nimbrel_Helper::SetPendingDeepLink(const std::string& link)
 {
-    CurrentBridgeAnswers().PendingDeepLink = link;
+    NimbrelHelperState::Get().pendingDeepLink = link;
 }
 
 // Purchases and the shop's products.

@@ -170,10 +170,13 @@ struct State
     float openSessionFailureTime = -1.0f;
     // Server ms of the last session open or resume.
     uint64_t sessionOpenTime = 0;
+    // What the platform handed over and nobody has handled yet; in either mode.
+    std::string pendingDeepLink;
 };
 State& Get();
 
-// What the bridge answers without a client: a test or the answers file sets it.
+// What the bridge answers in the answers mode: a test or the answers file sets it. In the client mode
+// only InternetConnected is read (see IsInternetConnected).
 struct Answers
 {
     // Unset: the game context's network-connection manager answers.
@@ -188,7 +191,6 @@ struct Answers
     std::map<int32_t, bool> LoggedIn;
     std::map<int32_t, std::string> ProviderNames;
     std::map<int32_t, bool> AccountLinked;
-    std::string PendingDeepLink;
 };
 Answers& GetAnswers();
 

@@ -115,13 +115,7 @@ TEST_F(BridgeReconnectTest, TheConnectingTimeGrowsWhileTheSessionConnectsAndTheS
     }
     EXPECT_GT(bridge->GetConnectingTime(), 3.0f);
     EXPECT_TRUE(bridge->IsConnectingTooLong());
-    // Released once the peer holds it: a release before that would leave it held.
-    ASSERT_TRUE(peer.WaitFor(
-        [](const ServicesPeer::Journal& journal) {
-            return !journal.requests.empty() && journal.requests.back().fault == "hold";
-        },
-        std::chrono::seconds(30)));
-    peer.Release();
+    ASSERT_TRUE(ReleaseHeldRequest());
     ASSERT_TRUE(PumpUntilOpened());
     bridge->Update(0.016f);
     EXPECT_FALSE(bridge->IsConnectingTooLong());

@@ -16,7 +16,6 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
-#include <chrono>
 #include <functional>
 #include <set>
 
@@ -101,12 +100,7 @@ TEST_F(BridgeSessionTest, OnlineTheQueriesAnswerFromTheClientAndNeverFromTheAnsw
     ASSERT_TRUE(PumpUntil([&] { return Session().GetRequestSender()->IsBusy(); }));
     EXPECT_FALSE(bridge->IsSessionReady()) << "the session is not open yet";
     EXPECT_EQ(bridge->GetPlayerId(), "");
-    ASSERT_TRUE(peer.WaitFor(
-        [](const ServicesPeer::Journal& journal) {
-            return !journal.requests.empty() && journal.requests.back().fault == "hold";
-        },
-        std::chrono::seconds(30)));
-    peer.Release();
+    ASSERT_TRUE(ReleaseHeldRequest());
     ASSERT_TRUE(PumpUntilOpenSession());
 
     const struct

@@ -9,11 +9,12 @@
 //
 // Two modes, fixed at construction (GetMode). The client mode, over a platform: every query reads the
 // client's session, its settings or the player data, and nothing a test or an answers file sets is
-// consulted. The answers mode, without a platform, has no client at all: tests of the game's units use
-// it, its senders send nothing and its queries answer what a test sets (the static setters below), and
-// an answers file gives it an open session and a player without a server. The static queries answer
-// from the answers unless the installed bridge is in the client mode. Main thread only, but for
-// OnRequestSent, which the client may call from its background loop.
+// consulted but the internet flag (IsInternetConnected). The answers mode, without a platform, has no
+// client at all: tests of the game's units use it, its senders send nothing and its queries answer
+// what a test sets (the static setters below), and an answers file gives it an open session and a
+// player without a server. The static queries answer from the answers unless the installed bridge is
+// in the client mode. Main thread only, but for OnRequestSent, which the client may call from its
+// background loop.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
@@ -292,6 +293,7 @@ public:
     static std::unique_ptr<Nimbrel_Helper> FromAnswers(const std::string& text, const std::string& name,
                                                        std::string& error, const std::string& folder = "");
 
+    // Client over a platform, Answers without (see the top of this file).
     enum class Mode
     {
         Client,

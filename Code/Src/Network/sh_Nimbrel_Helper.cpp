@@ -6,6 +6,8 @@
 #include "Src/Utilities/sh_Decimal.h"
 
 #include "Nimbrel/Context/Leaderboard.h"
+#include "Nimbrel/Context/Session.h"
+#include "Nimbrel/Context/SessionData.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
@@ -156,7 +158,7 @@ bool ReadAnswerGameConfig(const nlohmann::json& root, const std::string& name, c
 }
 
 Nimbrel_Helper::Nimbrel_Helper()
-    : m_KeyedListeners(std::make_unique<KeyedRequestListeners>(*this)),
+    : m_Mode(Mode::Answers), m_KeyedListeners(std::make_unique<KeyedRequestListeners>(*this)),
       m_GeneratedFuel(std::make_unique<AddGeneratedFuelListener>())
 {
     StandInLog::Record("Nimbrel_Helper::Nimbrel_Helper()");
@@ -325,13 +327,19 @@ void Nimbrel_Helper::OnResume()
         ResumeServices();
 }
 
+bool Nimbrel_Helper::AnswersApply()
+{
+    const Nimbrel_Helper* bridge = GetInstance();
+    return !bridge || bridge->m_Mode == Mode::Answers;
+}
+
 // One clock answers both forms.
 uint32_t Nimbrel_Helper::GetServerTime() const
 {
     StandInLog::Record("Nimbrel_Helper::GetServerTime()");
-    if (m_Services && m_UtilsHelper)
-        return static_cast<uint32_t>(m_UtilsHelper->GetServerTimestamp() / 1000);
-    return static_cast<uint32_t>(CurrentBridgeAnswers().ServerTimeMs / 1000);
+    if (m_Mode == Mode::Answers)
+        return static_cast<uint32_t>(CurrentBridgeAnswers().ServerTimeMs / 1000);
+    return m_UtilsHelper ? static_cast<uint32_t>(m_UtilsHelper->GetServerTimestamp() / 1000) : 0;
 }
 
 void Nimbrel_Helper::SetServerTime(uint32_t seconds)
@@ -360,11 +368,10 @@ bool Nimbrel_Helper::OnGeneratedFuelAnswer(const nlohmann::json& data)
 int64_t Nimbrel_Helper::GetServerTimeMs()
 {
     StandInLog::Record("Nimbrel_Helper::GetServerTimeMs()");
-    // A bridge without a client answers the time a test set.
-    const Nimbrel_Helper* bridge = GetInstance();
-    if (bridge && bridge->m_Services && bridge->m_UtilsHelper)
-        return static_cast<int64_t>(bridge->m_UtilsHelper->GetServerTimestamp());
-    return CurrentBridgeAnswers().ServerTimeMs;
+    if (AnswersApply())
+        return CurrentBridgeAnswers().ServerTimeMs;
+    const Nimbrel::Utils::UtilsHelper* clock = GetInstance()->m_UtilsHelper;
+    return clock ? static_cast<int64_t>(clock->GetServerTimestamp()) : 0;
 }
 
 void Nimbrel_Helper::SetServerTimeMs(int64_t ms)
@@ -374,7 +381,11 @@ void Nimbrel_Helper::SetServerTimeMs(int64_t ms)
 
 int64_t Nimbrel_Helper::GetSessionPlayTimeMs()
 {
-    return CurrentBridgeAnswers().SessionPlayTimeMs;
+    if (AnswersApply())
+        return CurrentBridgeAnswers().SessionPlayTimeMs;
+    Nimbrel::Context::Session* session = GetInstance()->m_Services->manager->GetSession();
+    Nimbrel::Context::SessionData* data = session ? session->GetSessionData() : nullptr;
+    return data ? static_cast<int64_t>(data->GetActiveTime(true)) : 0;
 }
 
 void Nimbrel_Helper::SetSessionPlayTimeMs(int64_t ms)
@@ -413,13 +424,18 @@ void Nimbrel_Helper::SetConnectionStalled(bool stalled)
 std::string Nimbrel_Helper::GetPlayerId() const
 {
     StandInLog::Record("Nimbrel_Helper::GetPlayerId()");
-    return CurrentBridgeAnswers().PlayerId;
+    if (m_Mode == Mode::Answers)
+        return CurrentBridgeAnswers().PlayerId;
+    const Nimbrel::Context::Session* session = m_Services->manager->GetSession();
+    return session ? session->GetPlayerId(false) : std::string();
 }
 
 std::string Nimbrel_Helper::GetDeviceId() const
 {
     StandInLog::Record("Nimbrel_Helper::GetDeviceId()");
-    return CurrentBridgeAnswers().DeviceId;
+    if (m_Mode == Mode::Answers)
+        return CurrentBridgeAnswers().DeviceId;
+    return m_Services->manager->GetSettings()->GetDeviceId();
 }
 
 void Nimbrel_Helper::SetPlayerId(const std::string& id)
@@ -476,23 +492,23 @@ Answers& GetAnswers()
 
 bool Nimbrel_Helper::HasPendingDeepLink() const
 {
-    return !CurrentBridgeAnswers().PendingDeepLink.empty();
+    return !NimbrelHelperState::Get().pendingDeepLink.empty();
 }
 
 std::string Nimbrel_Helper::GetPendingDeepLink() const
 {
-    return CurrentBridgeAnswers().PendingDeepLink;
+    return NimbrelHelperState::Get().pendingDeepLink;
 }
 
 void Nimbrel_Helper::ClearPendingDeepLink()
 {
     StandInLog::Record("Nimbrel_Helper::ClearPendingDeepLink()");
-    CurrentBridgeAnswers().PendingDeepLink.clear();
+    NimbrelHelperState::Get().pendingDeepLink.clear();
 }
 
 void Nimbrel_Helper::SetPendingDeepLink(const std::string& link)
 {
-    CurrentBridgeAnswers().PendingDeepLink = link;
+    NimbrelHelperState::Get().pendingDeepLink = link;
 }
 
 // Purchases and the shop's products.

@@ -5,10 +5,16 @@
 //
 // Each game action that the service must hear of is one sender (sh_Nimbrel_Helper_Senders.cpp): it
 // fills its command's payload and sends it now, adds it to the next batch, or defers it until a session
-// is open. Every sender call is also recorded in StandInLog. A bridge made without a platform has no
-// client at all: tests of the game's units use it, its senders send nothing and its queries answer what
-// a test sets, and an answers file gives it an open session and a player without a server. Main thread
-// only, but for OnRequestSent, which the client may call from its background loop.
+// is open. Every sender call is also recorded in StandInLog.
+//
+// Two modes, fixed at construction (GetMode). The client mode, over a platform: every query reads the
+// client's session, its settings or the player data, and nothing a test or an answers file sets is
+// consulted but the internet flag (IsInternetConnected). The answers mode, without a platform, has no
+// client at all: tests of the game's units use it, its senders send nothing and its queries answer
+// what a test sets (the static setters below), and an answers file gives it an open session and a
+// player without a server. The static queries answer from the answers unless the installed bridge is
+// in the client mode. Main thread only, but for OnRequestSent, which the client may call from its
+// background loop.
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
@@ -103,7 +109,8 @@ public:
     // 2 when the internet was reachable at Create, 1 when not; 0 before.
     static int32_t GetStartMode();
     // False while the game context does not exist; otherwise the network-connection manager's flag,
-    // unless a test fixed the answer.
+    // unless a test fixed the answer: the one answer that holds in both modes, since the bridge's tests
+    // with a client have no game context. Nothing online sets it.
     static bool IsInternetConnected();
     // A request has succeeded since the bridge started; false without a bridge.
     static bool IsSessionEstablished();
@@ -111,8 +118,11 @@ public:
     static bool IsSessionOpenedOnce();
     // True without a bridge, or once the session has been connecting for more than 3 s.
     static bool IsConnectingTooLong();
+    // No request has succeeded and the client has really failed: an attempt to open the session has
+    // failed. In the answers mode, whenever no request has succeeded.
+    static bool HasConnectionFailed();
     // Server and device clocks more than a day apart in an open session; false without a bridge or
-    // while the game data's autotest flag is set. Without a client, what a test set.
+    // while the game data's autotest flag is set. In the answers mode, what a test set.
     static bool IsDeviceClockOff();
     // The first current error's code (0) and message (""); none of either without one.
     static int32_t GetLastErrorCode();
@@ -242,9 +252,11 @@ public:
     const std::vector<ErrorRecord>& GetCurrentErrors() const;
     const std::vector<ErrorRecord>& GetAllErrors() const;
     const std::vector<ErrorRecord>& GetRecoveredErrors() const;
-    // Seconds the session has been connecting while its request sender sends.
+    // Wall-clock seconds (the client's monotonic clock) the session has been connecting while its
+    // request sender sends, so that a frame clock that runs ahead or behind cannot bring the stall on.
     float GetConnectingTime() const;
-    // The open-session wait timer: -1 once a session opened.
+    // From the first failure to open a session until one opens, the wall-clock seconds since the
+    // client's first attempt; -1 before any failure and once a session opened.
     static float GetOpenSessionFailureTime();
     // The pending popup ids, first first.
     std::vector<int32_t> GetPendingPopups() const;
@@ -283,6 +295,14 @@ public:
     // folder (ending in a separator), and refused without one.
     static std::unique_ptr<Nimbrel_Helper> FromAnswers(const std::string& text, const std::string& name,
                                                        std::string& error, const std::string& folder = "");
+
+    // Client over a platform, Answers without (see the top of this file).
+    enum class Mode
+    {
+        Client,
+        Answers,
+    };
+    Mode GetMode() const { return m_Mode; }
 
     // Null unless installed; not owned.
     static Nimbrel_Helper* GetInstance();
@@ -345,10 +365,11 @@ public:
     // answers.
     GetUnlimitedFuelActivateListener& GetUnlimitedFuelListener();
 
-    // The current server time in milliseconds; 0 until set.
+    // The current server time in milliseconds; 0 until the client has one (until set).
     static int64_t GetServerTimeMs();
     static void SetServerTimeMs(int64_t ms);
-    // The current session's play time in milliseconds; 0 until set.
+    // The current session's play time in milliseconds, the session data's active time; 0 without one
+    // (until set).
     static int64_t GetSessionPlayTimeMs();
     static void SetSessionPlayTimeMs(int64_t ms);
 
@@ -365,15 +386,16 @@ public:
     static void SetSessionError(int32_t code, const std::string& domain);
     // What IsConnectingTooLong answers with a bridge; for tests.
     static void SetConnectionStalled(bool stalled);
-    // The session's player id and the device id the game services know; "" each until set.
+    // The session's player id (not the stored one) and the client settings' device id; "" each
+    // without them (until set).
     std::string GetPlayerId() const;
     std::string GetDeviceId() const;
     static void SetPlayerId(const std::string& id);
     static void SetDeviceId(const std::string& id);
 
-    // A bridge exists and no failure has ended the game's use of the session. The others: false each
-    // until set.
+    // A bridge exists and no failure has ended the game's use of the session.
     static bool IsSessionAlive();
+    // The client's session is open and alive; in the answers mode, what was set (false until then).
     bool IsSessionReady() const;
     static void SetInternetConnected(bool connected);
     static void SetSessionAlive(bool alive);
@@ -611,7 +633,7 @@ private:
     void ShowPendingPopups();
     void DrainDeferredCommands();
     void MarkSeenOffers();
-    void UpdateReconnectHook(float dt);
+    void UpdateReconnectHook();
     // The failure tables; true when the failure was handled or restarted the session.
     bool HandleGameFailure(const ErrorRecord& error, Nimbrel::Context::Error* source,
                            Nimbrel::Utils::ResponseData* response);
@@ -641,8 +663,11 @@ private:
     void RegisterKeyedListeners();
     void DestroyServices();
 
+    const Mode m_Mode;
     // The client and what the bridge owns of it; null without a client.
     std::unique_ptr<Services> m_Services;
+    // No bridge in the client mode is installed, so the static queries answer what was set.
+    static bool AnswersApply();
 
     void HandOverLeaderboards();
 

@@ -75,8 +75,14 @@ void AddBridgePlacement(const nlohmann::json& placement, VideoAdsManager* ads)
 void Nimbrel_Helper::OnOpenSessionFailure(Nimbrel::Utils::ResponseData*, Nimbrel::Context::Error*)
 {
     NimbrelHelperState::State& state = NimbrelHelperState::Get();
-    if (state.openSessionFailureTime < 0.0f)
+    if (state.openSessionFailureTime < 0.0f && m_Services) {
+        // A failure is an attempt, also of a client that a test never started.
+        if (!state.firstAttemptMs)
+            state.firstAttemptMs = m_Services->ClockMs();
+        state.openSessionFailureTime = m_Services->SecondsSince(*state.firstAttemptMs);
+    } else if (state.openSessionFailureTime < 0.0f) {
         state.openSessionFailureTime = 0.0f;
+    }
     EventHelper::SendEvent("FAILED_SESSION");
 }
 

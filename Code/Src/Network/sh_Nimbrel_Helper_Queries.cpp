@@ -47,6 +47,15 @@ bool Nimbrel_Helper::IsConnectingTooLong()
            NimbrelHelperState::Get().connectingTime > NimbrelHelperState::kConnectingTooLong;
 }
 
+// Not recorded: the dialog manager asks every frame. The client's first look-up and connection take
+// seconds, so before a failure there is only a wait, not a server that does not answer.
+bool Nimbrel_Helper::HasConnectionFailed()
+{
+    if (IsSessionEstablished())
+        return false;
+    return AnswersApply() || GetOpenSessionFailureTime() >= 0.0f;
+}
+
 bool Nimbrel_Helper::IsDeviceClockOff()
 {
     StandInLog::Record("Nimbrel_Helper::IsDeviceClockOff()");
@@ -56,8 +65,10 @@ bool Nimbrel_Helper::IsDeviceClockOff()
     const GameData* data = GameData::GetInstance();
     if (data && data->IsAutotest())
         return false;
-    if (!bridge->m_Services || !bridge->m_UtilsHelper)
+    if (bridge->m_Mode == Mode::Answers)
         return NimbrelHelperState::GetAnswers().DeviceClockWrong;
+    if (!bridge->m_UtilsHelper)
+        return false;
     const Nimbrel::Context::Session* session = bridge->m_Services->manager->GetSession();
     if (!session || session->GetState() != Nimbrel::Context::SessionState::Opened)
         return false;
@@ -75,7 +86,11 @@ bool Nimbrel_Helper::IsSessionAlive()
 bool Nimbrel_Helper::IsSessionReady() const
 {
     StandInLog::Record("Nimbrel_Helper::IsSessionReady()");
-    return NimbrelHelperState::GetAnswers().SessionReady;
+    if (m_Mode == Mode::Answers)
+        return NimbrelHelperState::GetAnswers().SessionReady;
+    const Nimbrel::Context::Session* session = m_Services->manager->GetSession();
+    return session && session->GetState() == Nimbrel::Context::SessionState::Opened &&
+           !NimbrelHelperState::Get().sessionEnded;
 }
 
 bool Nimbrel_Helper::IsPlayerDataReady()

@@ -609,9 +609,9 @@ void Nimbrel_Helper::ClearLeaderboardListeners()
 bool Nimbrel_Helper::SendStorePurchase(const std::string& receipt)
 {
     StandInLog::Record(StandInCall("Nimbrel_Helper::SendStorePurchase", "buy", receipt));
-    if (!m_Services || !m_Services->buyCommand)
+    if (m_Mode == Mode::Answers)
         return NimbrelHelperState::GetAnswers().PurchaseSent;
-    return m_Services->buyCommand->Send(receipt, true) != 0;
+    return m_Services->buyCommand && m_Services->buyCommand->Send(receipt, true) != 0;
 }
 
 void Nimbrel_Helper::DeactivateAccount()

@@ -125,6 +125,10 @@ struct Nimbrel_Helper::Services
     std::set<std::pair<std::string, int32_t>> seenOffers;
     std::string playerIdCopy;
     bool shuttingDown = false;
+
+    // The client's monotonic clock: real time, however the frames are paced.
+    uint64_t ClockMs() const;
+    float SecondsSince(uint64_t startMs) const;
 };
 
 // What an answers file gives a bridge without a client.
@@ -156,16 +160,23 @@ struct State
     std::vector<Nimbrel_Helper::ErrorRecord> allErrors;
     std::vector<Nimbrel_Helper::ErrorRecord> currentErrors;
     std::vector<Nimbrel_Helper::ErrorRecord> recoveredErrors;
+    // On the client's monotonic clock, in ms: the start of the client's first attempt to open a
+    // session, and of the current connecting wait (none while it does not wait).
+    std::optional<uint64_t> firstAttemptMs;
+    std::optional<uint64_t> connectingSinceMs;
     float connectingTime = 0.0f;
     bool poorInternetShown = false;
-    // Seconds since the first open-session failure; -1 while none is timed.
+    // Seconds since the first attempt, from the first open-session failure on; -1 while none is timed.
     float openSessionFailureTime = -1.0f;
     // Server ms of the last session open or resume.
     uint64_t sessionOpenTime = 0;
+    // What the platform handed over and nobody has handled yet; in either mode.
+    std::string pendingDeepLink;
 };
 State& Get();
 
-// What the bridge answers without a client: a test or the answers file sets it.
+// What the bridge answers in the answers mode: a test or the answers file sets it. In the client mode
+// only InternetConnected is read (see IsInternetConnected).
 struct Answers
 {
     // Unset: the game context's network-connection manager answers.
@@ -180,7 +191,6 @@ struct Answers
     std::map<int32_t, bool> LoggedIn;
     std::map<int32_t, std::string> ProviderNames;
     std::map<int32_t, bool> AccountLinked;
-    std::string PendingDeepLink;
 };
 Answers& GetAnswers();
 

@@ -17,6 +17,7 @@
 #include "Nimbrel/Plugins/HarbrookId/Views.h"
 #include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/ResponseData.h"
+#include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Plinth/Log.h"
 #include "Src/Content/sh_DLC_Helper.h"
@@ -90,6 +91,18 @@ Nimbrel::Context::Session* BridgeSession(const std::unique_ptr<Nimbrel::Manager>
 
 }
 
+uint64_t Nimbrel_Helper::Services::ClockMs() const
+{
+    return manager->GetUtils()->GetMonotonicMs();
+}
+
+float Nimbrel_Helper::Services::SecondsSince(uint64_t startMs) const
+{
+    constexpr float kMsPerSecond = 1000.0f;
+    const uint64_t now = ClockMs();
+    return now > startMs ? static_cast<float>(now - startMs) / kMsPerSecond : 0.0f;
+}
+
 float Nimbrel_Helper::GetOpenSessionFailureTime()
 {
     return NimbrelHelperState::Get().openSessionFailureTime;
@@ -128,6 +141,7 @@ void Nimbrel_Helper::StartServices()
     }
     ApplyBridgeTimingSwitch("MCP", &RequestTiming::SetMeasureEnabled);
     ApplyBridgeTimingSwitch("SENDMCP", &RequestTiming::SetSendEnabled);
+    NimbrelHelperState::Get().firstAttemptMs = services.ClockMs();
     if (!manager.Start(manager.GetSettings()->GetServer(GetServerType())))
         Plinth::Log("Nimbrel_Helper: no server of type %d, so the game services do not start\n",
                     GetServerType());
@@ -161,16 +175,16 @@ void Nimbrel_Helper::UpdateServices(float dt)
     services.manager->Update(dt);
     NimbrelHelperState::State& state = NimbrelHelperState::Get();
     if (!state.sessionOpen && state.openSessionFailureTime >= 0.0f)
-        state.openSessionFailureTime += dt;
+        state.openSessionFailureTime = services.SecondsSince(state.firstAttemptMs.value_or(0));
     services.hooks->Update(dt);
-    UpdateReconnectHook(dt);
+    UpdateReconnectHook();
     RunSessionHooks();
     ShowPendingPopups();
     DrainDeferredCommands();
     MarkSeenOffers();
 }
 
-void Nimbrel_Helper::UpdateReconnectHook(float dt)
+void Nimbrel_Helper::UpdateReconnectHook()
 {
     Services& services = *m_Services;
     const Nimbrel::Context::Session* session = BridgeSession(services.manager);
@@ -178,6 +192,7 @@ void Nimbrel_Helper::UpdateReconnectHook(float dt)
     NimbrelHelperState::State& shared = NimbrelHelperState::Get();
     if (state == SessionState::Opened) {
         // An open session is no longer connecting, however long it took.
+        shared.connectingSinceMs.reset();
         shared.connectingTime = 0.0f;
         if (services.reconnectHookId != 0) {
             SetPoorInternetVisible(false);
@@ -198,10 +213,14 @@ void Nimbrel_Helper::UpdateReconnectHook(float dt)
     }
     const Nimbrel::Utils::RequestSender* sender = session ? session->GetRequestSender() : nullptr;
     if (state == SessionState::Connecting && sender &&
-        sender->GetState() == Nimbrel::Utils::RequestSender::Sending)
-        shared.connectingTime += dt;
-    else
+        sender->GetState() == Nimbrel::Utils::RequestSender::Sending) {
+        if (!shared.connectingSinceMs)
+            shared.connectingSinceMs = services.ClockMs();
+        shared.connectingTime = services.SecondsSince(*shared.connectingSinceMs);
+    } else {
+        shared.connectingSinceMs.reset();
         shared.connectingTime = 0.0f;
+    }
 }
 
 void Nimbrel_Helper::RunSessionHooks()

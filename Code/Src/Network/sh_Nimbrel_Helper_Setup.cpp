@@ -174,7 +174,7 @@ Nimbrel_Helper::Services::Services() = default;
 Nimbrel_Helper::Services::~Services() = default;
 
 Nimbrel_Helper::Nimbrel_Helper(Nimbrel::Platform::IPlatform& platform, const ServicesConfig& config)
-    : m_Services(std::make_unique<Services>()),
+    : m_Mode(Mode::Client), m_Services(std::make_unique<Services>()),
       m_KeyedListeners(std::make_unique<KeyedRequestListeners>(*this)),
       m_GeneratedFuel(std::make_unique<AddGeneratedFuelListener>())
 {

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -165,6 +166,18 @@ protected:
             return peer.GetJournal().requests.size() >= count && !Session().GetRequestSender()->IsBusy() &&
                    !Session().HasQueuedResponses();
         });
+    }
+
+    // Releases the request the peer holds once it holds it: a release before that would leave it held.
+    [[nodiscard]] bool ReleaseHeldRequest()
+    {
+        const bool held = peer.WaitFor(
+            [](const ServicesPeer::Journal& journal) {
+                return !journal.requests.empty() && journal.requests.back().fault == "hold";
+            },
+            std::chrono::seconds(30));
+        peer.Release();
+        return held;
     }
 
     // The commands the peer received, in order, as wire names.

@@ -189,13 +189,18 @@ TEST_F(BridgeFailureTest, AFailedWebSocketOpenCountsOnlyOnceTheOpenSessionHasFai
 {
     MakeBridge();
     bridge->OnOpenSessionFailure(nullptr, nullptr);
-    bridge->Update(29.0f);
+    platform.AdvanceMonotonic(29000);
+    bridge->Update(0.016f);
     ClearRecords();
     Fail("internal", 13);
     EXPECT_EQ(Reports(), std::vector<std::string>{"13, 1, 0"});
-    bridge->Update(2.0f);
+    bridge->Update(100.0f);
     Fail("internal", 13);
-    EXPECT_EQ(Reports(), (std::vector<std::string>{"13, 1, 0", "13, 1, 1"}));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"13, 1, 0", "13, 1, 0"})) << "the wall clock counts";
+    platform.AdvanceMonotonic(2000);
+    bridge->Update(0.016f);
+    Fail("internal", 13);
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"13, 1, 0", "13, 1, 0", "13, 1, 1"}));
     EXPECT_FALSE(bridge->IsSessionAlive());
     EXPECT_NE(bridge->GetCurrentErrors().front().message.find(" ,lastUnderlyingError "), std::string::npos);
 }

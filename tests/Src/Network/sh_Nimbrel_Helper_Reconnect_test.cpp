@@ -64,6 +64,28 @@ TEST_F(BridgeReconnectTest, TheReconnectHookFiresEveryTenThousandSecondsAndGives
     EXPECT_EQ(peer.GetJournal().DescribeProtocolFaults(), "");
 }
 
+// "No answer from the server" waits for a failure of the client, however long its first connection
+// takes; the failure time counts the wall clock from the first attempt, not the frames.
+TEST_F(BridgeReconnectTest, TheServerCountsAsSilentOnlyOnceTheClientHasFailedToOpenTheSession)
+{
+    StartPeer({{"errors", {{{"command", "open-session"}, {"code", 1500}, {"domain", "game"}}}}});
+    EXPECT_TRUE(Nimbrel_Helper::HasConnectionFailed()) << "without a client no answer is a failure";
+    StartBridge();
+    platform.AdvanceMonotonic(7000);
+    bridge->Update(100.0f);
+    EXPECT_FALSE(Nimbrel_Helper::HasConnectionFailed()) << "still the first attempt";
+    EXPECT_EQ(Nimbrel_Helper::GetOpenSessionFailureTime(), -1.0f);
+    ASSERT_TRUE(PumpUntil([&] { return m_Events->Count("FAILED_SESSION") > 0; }));
+    EXPECT_TRUE(Nimbrel_Helper::HasConnectionFailed());
+    EXPECT_EQ(Nimbrel_Helper::GetOpenSessionFailureTime(), 7.0f);
+    bridge->Update(100.0f);
+    EXPECT_EQ(Nimbrel_Helper::GetOpenSessionFailureTime(), 7.0f);
+    platform.AdvanceMonotonic(5000);
+    ASSERT_TRUE(PumpUntilOpened());
+    EXPECT_FALSE(Nimbrel_Helper::HasConnectionFailed());
+    EXPECT_EQ(Nimbrel_Helper::GetOpenSessionFailureTime(), -1.0f);
+}
+
 TEST_F(BridgeReconnectTest, AnOpenSessionCancelsTheHookAndHidesTheIndicator)
 {
     StartPeer();
@@ -84,17 +106,16 @@ TEST_F(BridgeReconnectTest, TheConnectingTimeGrowsWhileTheSessionConnectsAndTheS
     StartPeer({{"faults", {{{"kind", "hold"}, {"command", "open-session"}}}}});
     StartBridge();
     ASSERT_TRUE(PumpUntil([&] { return Session().GetRequestSender()->IsBusy(); }));
-    for (int second = 0; second < 4; ++second)
-        bridge->Update(1.0f);
+    // The wall clock counts, not the frames.
+    bridge->Update(10.0f);
+    EXPECT_FALSE(bridge->IsConnectingTooLong());
+    for (int second = 0; second < 4; ++second) {
+        platform.AdvanceMonotonic(1000);
+        bridge->Update(0.016f);
+    }
     EXPECT_GT(bridge->GetConnectingTime(), 3.0f);
     EXPECT_TRUE(bridge->IsConnectingTooLong());
-    // Released once the peer holds it: a release before that would leave it held.
-    ASSERT_TRUE(peer.WaitFor(
-        [](const ServicesPeer::Journal& journal) {
-            return !journal.requests.empty() && journal.requests.back().fault == "hold";
-        },
-        std::chrono::seconds(30)));
-    peer.Release();
+    ASSERT_TRUE(ReleaseHeldRequest());
     ASSERT_TRUE(PumpUntilOpened());
     bridge->Update(0.016f);
     EXPECT_FALSE(bridge->IsConnectingTooLong());

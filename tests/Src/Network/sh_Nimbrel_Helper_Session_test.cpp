@@ -6,6 +6,7 @@
 #include "AdSystem/Communicator.h"
 #include "AdSystem/StandInCalls.h"
 #include "Nimbrel/Commands/Deactivate.h"
+#include "Nimbrel/Context/SessionData.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
 #include "Src/Analytics/sh_Firebase.h"
 #include "Src/AnalyticsJournalRig.h"
@@ -15,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include <functional>
 #include <set>
 
 namespace
@@ -70,6 +72,69 @@ TEST_F(BridgeSessionTest, TheSessionOpensAndAsksForExperimentDataThenTheAdConfig
     EXPECT_EQ(calls, (std::set<std::string>{"CrashReports.SetUserId", "Analytics.SetUserId"}));
     EXPECT_TRUE(Nimbrel_Helper::IsSessionEstablished());
     EXPECT_EQ(Nimbrel_Helper::GetOpenSessionFailureTime(), -1.0f);
+}
+
+// Online every query reads the client. The answers that tests and the answers file set, here each
+// the opposite of the client's, are not consulted while a server is set.
+TEST_F(BridgeSessionTest, OnlineTheQueriesAnswerFromTheClientAndNeverFromTheAnswers)
+{
+    constexpr int64_t kPeerClock = 1798000000000;
+    constexpr int64_t kAnsweredPlayTime = 987654321;
+    Nimbrel_Helper::SetSessionReady(true);
+    Nimbrel_Helper::SetPlayerId("answered-player");
+    Nimbrel_Helper::SetDeviceId("answered-device");
+    Nimbrel_Helper::SetServerTimeMs(1);
+    Nimbrel_Helper::SetSessionPlayTimeMs(kAnsweredPlayTime);
+    Nimbrel_Helper::SetDeviceClockWrong(true);
+    Nimbrel_Helper::SetPurchaseSent(false);
+    platform.wallClockMs = kPeerClock;
+    StartPeer({{"clock", kPeerClock},
+               {"session", {{"pid", "player-7"}}},
+               {"faults", {{{"kind", "hold"}, {"command", "open-session"}}}}});
+    MakeBridge();
+    ASSERT_EQ(bridge->GetMode(), Nimbrel_Helper::Mode::Client);
+    Client().GetSettings()->SetDeviceId("device-9", false);
+    Nimbrel_Helper::SetServerType(1);
+    bridge->Init();
+    bridge->Start();
+    ASSERT_TRUE(PumpUntil([&] { return Session().GetRequestSender()->IsBusy(); }));
+    EXPECT_FALSE(bridge->IsSessionReady()) << "the session is not open yet";
+    EXPECT_EQ(bridge->GetPlayerId(), "");
+    ASSERT_TRUE(ReleaseHeldRequest());
+    ASSERT_TRUE(PumpUntilOpenSession());
+
+    const struct
+    {
+        const char* query;
+        std::function<void()> check;
+    } queries[] = {
+        {"IsSessionReady", [&] { EXPECT_TRUE(bridge->IsSessionReady()); }},
+        {"GetPlayerId", [&] { EXPECT_EQ(bridge->GetPlayerId(), "player-7"); }},
+        {"GetDeviceId", [&] { EXPECT_EQ(bridge->GetDeviceId(), "device-9"); }},
+        {"GetServerTimeMs",
+         [&] {
+             EXPECT_GE(Nimbrel_Helper::GetServerTimeMs(), kPeerClock);
+             EXPECT_LT(Nimbrel_Helper::GetServerTimeMs(), kPeerClock + 60000);
+             EXPECT_EQ(bridge->GetServerTime(), Nimbrel_Helper::GetServerTimeMs() / 1000);
+         }},
+        {"GetSessionPlayTimeMs",
+         [&] {
+             EXPECT_EQ(Nimbrel_Helper::GetSessionPlayTimeMs(),
+                       static_cast<int64_t>(Session().GetSessionData()->GetActiveTime(false)));
+             EXPECT_NE(Nimbrel_Helper::GetSessionPlayTimeMs(), kAnsweredPlayTime);
+         }},
+        {"IsDeviceClockOff", [&] { EXPECT_FALSE(Nimbrel_Helper::IsDeviceClockOff()); }},
+        {"SendStorePurchase", [&] { EXPECT_TRUE(bridge->SendStorePurchase("receipt-1")); }},
+    };
+    for (const auto& q : queries) {
+        SCOPED_TRACE(q.query);
+        q.check();
+    }
+
+    bridge->OnSessionEnded();
+    EXPECT_FALSE(bridge->IsSessionReady()) << "an ended session is not ready, though still open";
+    bridge.reset();
+    Nimbrel_Helper::ResetAnswers();
 }
 
 TEST_F(BridgeSessionTest, WithoutAnAdSystemTheOpenSessionStillCompletesAndSaysSo)

@@ -47,6 +47,7 @@ TEST(Nimbrel_Helper, EachConditionAnswersAsSet)
         bool connected, alive, ready;
     } cases[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
     Nimbrel_Helper bridge;
+    ASSERT_EQ(bridge.GetMode(), Nimbrel_Helper::Mode::Answers);
     Nimbrel_Helper::SetInstance(&bridge);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.connected << c.alive << c.ready);

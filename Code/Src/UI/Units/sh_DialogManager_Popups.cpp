@@ -240,7 +240,8 @@ void DialogManager::RunServiceChecks()
     const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
     const bool startScreenDown = !IsStartScreenShown();
     if (!bridge || !bridge->IsSessionEstablished()) {
-        if (startScreenDown)
+        // The client's first connection takes seconds: only its failure is a server that does not answer.
+        if (startScreenDown && (!bridge || bridge->HasConnectionFailed()))
             ShowPopup(kPopupRequestNotResponding);
     } else if (bridge->IsDeviceClockOff()) {
         if (startScreenDown)

@@ -12,6 +12,7 @@
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "support/MemoryPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,23 @@ TEST_F(DialogPopups, TheBridgesStateDecidesWhichPopupTheDialogManagerRaises)
     StandInLog::Clear();
     Frame();
     EXPECT_FALSE(StandInLog::Contains("PrivacyAdmob::ShowConsent()"));
+}
+
+// A client still making its first connection has not failed: the popup of a server that does not
+// answer waits for an attempt to open the session to fail.
+TEST_F(DialogPopups, TheNoAnswerPopupWaitsForTheClientsFailedAttempt)
+{
+    TestSupport::MemoryPlatform platform;
+    Nimbrel_Helper client(platform, Skyhaul::ServicesConfig());
+    Nimbrel_Helper::SetInstance(&client);
+    Show("Menu");
+    m_Dialogs->FindUnit("Menu")->SetAsPopup(true);
+    Frame();
+    EXPECT_EQ(Queued(), Names{});
+    client.OnOpenSessionFailure(nullptr, nullptr);
+    Frame();
+    EXPECT_EQ(Queued(), Names{"Popup_RequestNotResponding"});
+    Nimbrel_Helper::SetInstance(&m_Bridge);
 }
 
 TEST_F(DialogPopups, TheShopOpensOnItsDefaultTabOrTheOneAsked)

@@ -89,7 +89,12 @@ std::string StatisticsLayout()
                                             control("ChallengeTimer", "ChallengeTimer") +
                                             control("TRN_participate", "LeaderboardSliderObject") +
                                             control("TRN_results", "LeaderboardSliderObject") +
-                                            control("RewardsButton", "LevelRewardsButton"));
+                                            control("RewardsButton", "LevelRewardsButton") +
+                                            ControlObject("PlayButton", "Layout2D:Skin", "SmartButton", "0;-0.8",
+                                                          StringProperty("UI_ObjectID", "PlayButton") +
+                                                              StringProperty("UI_Action", "Submit") +
+                                                              StringProperty("UI_Action_TargetUnit",
+                                                                             "LevelSelection")));
 }
 
 template <class T> void RegisterStatisticsControl(Orvane::UI::Registry& registry, const char* name)
@@ -114,6 +119,7 @@ protected:
         RegisterStatisticsControl<Skyhaul::ChallengeTimer>(m_Registry, "ChallengeTimer");
         RegisterStatisticsControl<Skyhaul::LeaderboardSliderObject>(m_Registry, "LeaderboardSliderObject");
         RegisterStatisticsControl<Skyhaul::LevelRewardsButton>(m_Registry, "LevelRewardsButton");
+        RegisterStatisticsControl<Skyhaul::SmartButton>(m_Registry, "SmartButton");
         LoadLayout("Layout2D:Skin", "Skin", SkinXml("1;0.5"));
         LoadLayout("Layout2D:Statistics", "Statistics", StatisticsLayout());
     }
@@ -456,6 +462,19 @@ TEST_F(LocationStatisticsTest, ARunningTournamentReturnsToItsMenuUnlessThePlayer
         unit.OnSubmit(&play);
         EXPECT_EQ(m_Dialogs->GetReturnUnit(), c.returnUnit);
     }
+}
+
+// The unit is made with its layout at hand, as the dialog manager makes it: the layout's play button
+// still takes the unit's play action.
+TEST_F(LocationStatisticsTest, ThePlayButtonRunsThePlayAction)
+{
+    LocationStatistics& unit = MakeUnit();
+    m_Dialogs->SetReturnUnit("");
+    Orvane::UI::Control* play = unit.GetControl("PlayButton");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->GetAction(), nullptr);
+    play->ExecuteAction();
+    EXPECT_EQ(m_Dialogs->GetReturnUnit(), "LevelSelection");
 }
 
 TEST_F(LocationStatisticsTest, DuringAFlightThePlayActionOnlySwitchesUnits)

@@ -666,10 +666,12 @@ protected:
     TestSupport::ControlPictureRig m_Picture;
 };
 
-// Location 1 with three of its six tasks done and nothing upgraded, no event running: the percents, the
-// bars and the rewards button in its place.
+// Location 1 with three of its six tasks done and nothing upgraded, no event running: its name from the
+// dictionary on the title and the banner, the percents, the bars and the rewards button in its place.
 TEST_F(LocationStatisticsPicture, TheFirstLocationsScreenDrawsLikeItsGoldenImage)
 {
+    m_Picture.LoadResources(R"(<Directory Path="" ExplicitDir="True">)"
+                            R"(<Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
     TestSupport::GameDataRig rig;
     for (int32_t task = 1; task <= 3; ++task)
         rig.Data().SetTaskProgress(kLocation, task, -1);

@@ -111,6 +111,9 @@ void ExpectOnLevelStartHeard(const std::string& output)
 const std::vector<int> kMapLocationOne = {60, 120, 200};
 const std::vector<int> kMapSea = {52, 120, 180};
 
+// An upgrade selector's plate on the galley overlay.
+const std::vector<int> kGalleySelector = {60, 172, 78};
+
 constexpr const char* kOnlineKey = "0nl1n3k3y123";
 
 bool HasCommand(const ServicesPeer::Journal& journal, const std::string& name)
@@ -1023,6 +1026,29 @@ INSTANTIATE_TEST_SUITE_P(Shots, ProgramWinScreen,
                          [](const testing::TestParamInfo<WinScreenShot>& info) {
                              return info.param.frames == 810 ? "Mid" : "End";
                          });
+
+// The returning player, past location 1's second level, plays level 3 from the map through location 1's
+// "Play": after the level's end the win screen's "Next" leads to the galley overlay, whose upgrade
+// selectors stand over the galley's counter and oven.
+TEST(Program, AfterLevelThreeTheWinScreensNextOpensTheGalleyOverlay)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "galley.png";
+    const Result r = RunProgram("--frames 1600 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "LevelThreeGalley.input --screenshot " +
+                                    png + ReturningPlayerData(data),
+                                dir.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Entered the map state", "Entered the flight state",
+                             "GameplayManager: level 3 of location 1 starts for 2 fuel",
+                             "Gameplay: level 3 ends with"});
+    EXPECT_EQ(r.output.find("WinScreen: no unit"), std::string::npos) << r.output;
+    // The green plates of the selectors left and right on the counter and over the oven; the galley's
+    // wall and oven without the overlay.
+    for (const auto& [x, y] : {std::pair{425, 340}, std::pair{857, 340}, std::pair{640, 370}})
+        EXPECT_TRUE(Near(PixelOf(png, x, y), kGalleySelector, 24)) << x << ", " << y;
+}
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads
 // it, so it writes no fresh one.

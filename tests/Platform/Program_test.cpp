@@ -710,8 +710,8 @@ TEST(Program, OnlineTheSessionOpensForThePeersPlayerAndTheBridgesFirstRequestsFo
 // Location 1's flight as its map button's statistics screen's "Play" starts it: the flight is built behind
 // the start screen one step an update, the location's "Flight" hooks run in their order and the session
 // starts; the flight screen's "Map" button leaves for the map and the location's groups go. A second
-// "Play" builds the flight again. Each flight's script builds the cabin's containers, whose seat places seat its
-// passengers, and sends the cart from the first row, where the overlays' capture leaves it, towards the
+// "Play" builds the flight again. Each flight's script builds the cabin's containers, whose seat places seat
+// its passengers, and sends the cart from the first row, where the overlays' capture leaves it, towards the
 // front rows; but no level runs, so the session opens the view between levels: the navigation bar over
 // the flight screen, which clears the cabin for the next level and holds the cart, and whose level,
 // task, achievement and smiles buttons stand at the bottom right, under the location's level selection,

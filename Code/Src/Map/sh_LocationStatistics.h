@@ -69,8 +69,8 @@ public:
     // the dialog manager loads the unit with its scene at hand.
     void Init(const char* name, const char* resourceName, Orvane::CResourceManager* resources,
               Orvane::UI::Registry* registry, Orvane::UI::InputIds* inputIds) override;
-    // The "Submit" action (once per layout), the percentages, the rewards button's location, the banner's loop, the
-    // event banner, the play button (only in the map state) and the open sound.
+    // The "Submit" action (once per layout), the percentages, the rewards button's location, the banner's
+    // loop, the event banner, the play button (only in the map state) and the open sound.
     void Activate(bool fade) override;
     // Sorts the layout's objects and finds the controls (see the .cpp); the location is the current
     // location context's when there is one.

@@ -85,16 +85,15 @@ std::string StatisticsLayout()
     const auto control = [](const char* id, const char* controlClass) {
         return ControlObject(id, "Layout2D:Skin", controlClass, "0;0", StringProperty("UI_ObjectID", id));
     };
-    return LayoutTest::LayoutXml("1.8", objects + control("Timer", "TournamentTimer") +
-                                            control("ChallengeTimer", "ChallengeTimer") +
-                                            control("TRN_participate", "LeaderboardSliderObject") +
-                                            control("TRN_results", "LeaderboardSliderObject") +
-                                            control("RewardsButton", "LevelRewardsButton") +
-                                            ControlObject("PlayButton", "Layout2D:Skin", "SmartButton", "0;-0.8",
-                                                          StringProperty("UI_ObjectID", "PlayButton") +
-                                                              StringProperty("UI_Action", "Submit") +
-                                                              StringProperty("UI_Action_TargetUnit",
-                                                                             "LevelSelection")));
+    return LayoutTest::LayoutXml(
+        "1.8", objects + control("Timer", "TournamentTimer") + control("ChallengeTimer", "ChallengeTimer") +
+                   control("TRN_participate", "LeaderboardSliderObject") +
+                   control("TRN_results", "LeaderboardSliderObject") +
+                   control("RewardsButton", "LevelRewardsButton") +
+                   ControlObject("PlayButton", "Layout2D:Skin", "SmartButton", "0;-0.8",
+                                 StringProperty("UI_ObjectID", "PlayButton") +
+                                     StringProperty("UI_Action", "Submit") +
+                                     StringProperty("UI_Action_TargetUnit", "LevelSelection")));
 }
 
 template <class T> void RegisterStatisticsControl(Orvane::UI::Registry& registry, const char* name)
@@ -670,8 +669,9 @@ protected:
 // dictionary on the title and the banner, the percents, the bars and the rewards button in its place.
 TEST_F(LocationStatisticsPicture, TheFirstLocationsScreenDrawsLikeItsGoldenImage)
 {
-    m_Picture.LoadResources(R"(<Directory Path="" ExplicitDir="True">)"
-                            R"(<Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
+    m_Picture.LoadResources(
+        R"(<Directory Path="" ExplicitDir="True">)"
+        R"(<Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
     TestSupport::GameDataRig rig;
     for (int32_t task = 1; task <= 3; ++task)
         rig.Data().SetTaskProgress(kLocation, task, -1);

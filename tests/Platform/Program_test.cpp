@@ -111,6 +111,9 @@ void ExpectOnLevelStartHeard(const std::string& output)
 const std::vector<int> kMapLocationOne = {60, 120, 200};
 const std::vector<int> kMapSea = {52, 120, 180};
 
+// An upgrade selector's plate on the galley overlay.
+const std::vector<int> kGalleySelector = {60, 172, 78};
+
 constexpr const char* kOnlineKey = "0nl1n3k3y123";
 
 bool HasCommand(const ServicesPeer::Journal& journal, const std::string& name)
@@ -541,13 +544,13 @@ TEST(Program, TheUISampleAnswersClicksOnItsCheckBoxAndButton)
 // The game as ./run starts it for a returning player: the studio logo, then the management state,
 // whose start decision opens the map; the map's "Back" button leads to the management screen again,
 // whose "Hello" button sends a game event that a script handler logs and whose "Map" button leads to the
-// map, whose "Flight" button leads to a flight.
+// map, where location 1's button and its statistics screen's "Play" lead to a flight.
 TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackToTheMap)
 {
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "map.png";
-    const Result r = RunProgram("--frames 720 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+    const Result r = RunProgram("--frames 780 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "ClickThrough.input --screenshot " +
                                     png + ReturningPlayerData(data),
                                 dir.Path());
@@ -710,26 +713,26 @@ TEST(Program, OnlineTheSessionOpensForThePeersPlayerAndTheBridgesFirstRequestsFo
     peer.Stop();
 }
 
-// Location 1's flight as the map screen's "Flight" button starts it: the flight is built behind the start
-// screen one step an update, the location's "Flight" hooks run in their order and the session starts; the
-// flight screen's "Map" button leaves for the map and the location's groups go. A second click builds the
-// flight again. Each flight's script builds the cabin's containers, whose seat places seat its
-// passengers, and sends the cart from the first row, where the overlays' capture leaves it, towards the
+// Location 1's flight as its map button's statistics screen's "Play" starts it: the flight is built behind
+// the start screen one step an update, the location's "Flight" hooks run in their order and the session
+// starts; the flight screen's "Map" button leaves for the map and the location's groups go. A second
+// "Play" builds the flight again. Each flight's script builds the cabin's containers, whose seat places seat
+// its passengers, and sends the cart from the first row, where the overlays' capture leaves it, towards the
 // front rows; but no level runs, so the session opens the view between levels: the navigation bar over
 // the flight screen, which clears the cabin for the next level and holds the cart, and whose level,
 // task, achievement and smiles buttons stand at the bottom right, under the location's level selection,
 // which lists its three levels and marks the third, the one to play next.
-TEST(Program, TheMapsFlightButtonBuildsLocationOnesFlightOverFramesAndItsMapButtonLeavesIt)
+TEST(Program, LocationOnesPlayBuildsItsFlightOverFramesAndItsMapButtonLeavesIt)
 {
     TestSupport::TempDir dir;
     const std::string png = dir.Path() + "flight.png";
     TestSupport::TempDir data;
-    const Result r = RunProgram("--frames 600 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+    const Result r = RunProgram("--frames 720 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "FlightSession.input --screenshot " +
                                 png + ReturningPlayerData(data));
     EXPECT_EQ(r.status, 0) << r.output;
     size_t at = 0;
-    for (const char* line : {"LoadLocation: location 1",
+    for (const char* line : {"Entered the map state",
                              "Entered the flight state",
                              "FlightState: build step 0 in update",
                              "FlightState: build step 1 in update",
@@ -805,7 +808,7 @@ TEST(Program, TheLevelSelectionsEntryOpensTheLevelInfoPopupOverTheList)
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "info.png";
-    const Result r = RunProgram("--frames 420 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+    const Result r = RunProgram("--frames 480 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "LevelInfo.input --screenshot " +
                                     png + ReturningPlayerData(data),
                                 dir.Path());
@@ -1071,6 +1074,29 @@ INSTANTIATE_TEST_SUITE_P(Shots, ProgramWinScreen,
                          [](const testing::TestParamInfo<WinScreenShot>& info) {
                              return info.param.frames == 810 ? "Mid" : "End";
                          });
+
+// The returning player, past location 1's second level, plays level 3 from the map through location 1's
+// "Play": after the level's end the win screen's "Next" leads to the galley overlay, whose upgrade
+// selectors stand over the galley's counter and oven.
+TEST(Program, AfterLevelThreeTheWinScreensNextOpensTheGalleyOverlay)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "galley.png";
+    const Result r = RunProgram("--frames 1600 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "LevelThreeGalley.input --screenshot " +
+                                    png + ReturningPlayerData(data),
+                                dir.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Entered the map state", "Entered the flight state",
+                             "GameplayManager: level 3 of location 1 starts for 2 fuel",
+                             "Gameplay: level 3 ends with"});
+    EXPECT_EQ(r.output.find("WinScreen: no unit"), std::string::npos) << r.output;
+    // The green plates of the selectors left and right on the counter and over the oven; the galley's
+    // wall and oven without the overlay.
+    for (const auto& [x, y] : {std::pair{425, 340}, std::pair{857, 340}, std::pair{640, 370}})
+        EXPECT_TRUE(Near(PixelOf(png, x, y), kGalleySelector, 24)) << x << ", " << y;
+}
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads
 // it, so it writes no fresh one.

@@ -49,7 +49,6 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr const char* kMapScript = "Scripts\\CommonScripts\\EnterMap.lua";
-constexpr const char* kLoadLocationScript = "Scripts\\CommonScripts\\LoadLocation.lua";
 
 // What the game's actions were asked, "<action> <acting unit> [<script>]" each.
 std::vector<std::string> g_DataVolumeActions;
@@ -327,10 +326,7 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
           {"Controls", "ShowControlSample ManagementScreen ControlSample"},
           {"Lists", "ShowListSample ManagementScreen ListSample"},
           {"Name", "Show ManagementScreen NameEntry"}}},
-        {"HUD_Map",
-         {{"Back", "EnterManagement HUD_Map"},
-          {"Flight", std::string("RunScript HUD_Map ") + kLoadLocationScript},
-          {"Popup", "Show HUD_Map PopupSample"}}},
+        {"HUD_Map", {{"Back", "EnterManagement HUD_Map"}, {"FuelButton", "Show HUD_Map Shop"}}},
         {"HUD_Menu",
          {{"Map", "EnterMap HUD_Menu" + mapScript},
           {"Restart", "RestartLevel HUD_Menu 1"},
@@ -475,6 +471,8 @@ protected:
     UI::BasicUnit* m_Shown = nullptr;
 };
 
+// The map's location button and the statistics screen's "Play" are controls of the game's own, which
+// this volume's engine units do not make; the program's run of the same input goes through them.
 TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScreenThenFlightAndMapInTheFlight)
 {
     const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "ClickThrough.input");
@@ -483,7 +481,7 @@ TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScree
     std::string error;
     ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
     // Each click a down and an up, the first one the tap that skips the studio logo.
-    ASSERT_EQ(events.size(), 14u);
+    ASSERT_EQ(events.size(), 16u);
     for (size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ(events[i].kind,
                   i % 2 ? Platform::ScriptedEvent::Kind::Up : Platform::ScriptedEvent::Kind::Down);
@@ -495,9 +493,12 @@ TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScree
                   {"ManagementScreen", "SendButtonInputEvent ManagementScreen hello"},
                   {"ManagementScreen", "SendButtonInputEvent ManagementScreen add_coins"},
                   {"ManagementScreen", std::string("EnterMap ManagementScreen ") + kMapScript},
-                  {"HUD_Map", std::string("RunScript HUD_Map ") + kLoadLocationScript},
+                  {nullptr, ""},
+                  {nullptr, ""},
                   {"HUD_Menu", std::string("EnterMap HUD_Menu ") + kMapScript}};
     for (size_t i = 0; i < std::size(clicks); ++i) {
+        if (!clicks[i].unit)
+            continue;
         SCOPED_TRACE(clicks[i].unit);
         Show(clicks[i].unit);
         g_DataVolumeActions.clear();
@@ -532,17 +533,6 @@ TEST_F(GameScripts, TheGameContextTableKeepsTheContextItsInitIsGivenAndTheMapScr
         "assert(type(GameContext) == 'table' and type(GameContext.Init) == 'function')\n"
         "GameContext.Init(GameContext, context)\n"
         "assert(GameContext.context == context)\n");
-}
-
-// The map's flight button loads location 1 through the game context's script table.
-TEST_F(GameScripts, TheMapsFlightScriptLoadsLocationOne)
-{
-    CScript* load = Script("Script:CommonScripts.LoadLocation");
-    ASSERT_NE(load, nullptr);
-    Run("GameContext = { context = { LoadLocation = function(self, location) loaded = location end } }");
-    EXPECT_EQ(load->Execute(true), 0);
-    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
-    Run("assert(loaded == 1)");
 }
 
 // Location 1's lists as the flight declares them: the fonts stand in for the global placeholders, the

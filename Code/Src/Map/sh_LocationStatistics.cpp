@@ -257,9 +257,22 @@ void LocationStatistics::DestroyLayout()
     BaseUnit::DestroyLayout();
 }
 
+void LocationStatistics::Init(const char* name, const char* resourceName, Orvane::CResourceManager* resources,
+                              Orvane::UI::Registry* registry, Orvane::UI::InputIds* inputIds)
+{
+    AddPlayAction();
+    BaseUnit::Init(name, resourceName, resources, registry, inputIds);
+}
+
+void LocationStatistics::AddPlayAction()
+{
+    if (!FindAction(kPlayAction))
+        AddAction(kPlayAction, this, &LocationStatistics::OnSubmit);
+}
+
 void LocationStatistics::Activate(bool fade)
 {
-    AddAction("Submit", this, &LocationStatistics::OnSubmit);
+    AddPlayAction();
     const GameContext* context = GameContext::GetInstance();
     m_LocationContext = context ? context->GetLocationContext() : nullptr;
     BaseUnit::Activate(fade);

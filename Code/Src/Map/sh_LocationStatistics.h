@@ -43,6 +43,7 @@ public:
     static constexpr const char* kTournamentUnit = "TournamentBase";
     // + tournament type: the name of the tournament whose menu the player chose to skip.
     static constexpr const char* kSkipMenuKey = "skip_trn_menu_";
+    static constexpr const char* kPlayAction = "Submit";
     static constexpr const char* kBannerSlot = "City_Name";
     static constexpr const char* kBannerLoop = "Loop";
     static constexpr int32_t kOtherSoundGroup = 16;
@@ -64,8 +65,12 @@ public:
     // Keeps "BannerText" on the banner skeleton's slot "City_Name" and shows a leaderboard entry that
     // arrived since the last frame, unless inactive; then the unit base's update.
     bool Update(float dt) override;
-    // The "Submit" action, the percentages, the rewards button's location, the banner's loop, the
-    // event banner, the play button (only in the map state) and the open sound.
+    // The play action before the layout is built, so that the layout's "PlayButton" takes it even when
+    // the dialog manager loads the unit with its scene at hand.
+    void Init(const char* name, const char* resourceName, Orvane::CResourceManager* resources,
+              Orvane::UI::Registry* registry, Orvane::UI::InputIds* inputIds) override;
+    // The "Submit" action (once per layout), the percentages, the rewards button's location, the banner's
+    // loop, the event banner, the play button (only in the map state) and the open sound.
     void Activate(bool fade) override;
     // Sorts the layout's objects and finds the controls (see the .cpp); the location is the current
     // location context's when there is one.
@@ -130,6 +135,8 @@ public:
     bool IsLeaderboardDirty() const { return m_LeaderboardDirty; }
 
 private:
+    // The layout's actions are deleted with it, so every new layout needs the play action again.
+    void AddPlayAction();
     void ClassifyObject(Orvane::Layout::IObject* object);
     // A running tournament or race whose requirement level has a star.
     static bool IsRequirementMet(int32_t location, int32_t requirementLevel);

@@ -85,11 +85,15 @@ std::string StatisticsLayout()
     const auto control = [](const char* id, const char* controlClass) {
         return ControlObject(id, "Layout2D:Skin", controlClass, "0;0", StringProperty("UI_ObjectID", id));
     };
-    return LayoutTest::LayoutXml("1.8", objects + control("Timer", "TournamentTimer") +
-                                            control("ChallengeTimer", "ChallengeTimer") +
-                                            control("TRN_participate", "LeaderboardSliderObject") +
-                                            control("TRN_results", "LeaderboardSliderObject") +
-                                            control("RewardsButton", "LevelRewardsButton"));
+    return LayoutTest::LayoutXml(
+        "1.8", objects + control("Timer", "TournamentTimer") + control("ChallengeTimer", "ChallengeTimer") +
+                   control("TRN_participate", "LeaderboardSliderObject") +
+                   control("TRN_results", "LeaderboardSliderObject") +
+                   control("RewardsButton", "LevelRewardsButton") +
+                   ControlObject("PlayButton", "Layout2D:Skin", "SmartButton", "0;-0.8",
+                                 StringProperty("UI_ObjectID", "PlayButton") +
+                                     StringProperty("UI_Action", "Submit") +
+                                     StringProperty("UI_Action_TargetUnit", "LevelSelection")));
 }
 
 template <class T> void RegisterStatisticsControl(Orvane::UI::Registry& registry, const char* name)
@@ -114,6 +118,7 @@ protected:
         RegisterStatisticsControl<Skyhaul::ChallengeTimer>(m_Registry, "ChallengeTimer");
         RegisterStatisticsControl<Skyhaul::LeaderboardSliderObject>(m_Registry, "LeaderboardSliderObject");
         RegisterStatisticsControl<Skyhaul::LevelRewardsButton>(m_Registry, "LevelRewardsButton");
+        RegisterStatisticsControl<Skyhaul::SmartButton>(m_Registry, "SmartButton");
         LoadLayout("Layout2D:Skin", "Skin", SkinXml("1;0.5"));
         LoadLayout("Layout2D:Statistics", "Statistics", StatisticsLayout());
     }
@@ -458,6 +463,19 @@ TEST_F(LocationStatisticsTest, ARunningTournamentReturnsToItsMenuUnlessThePlayer
     }
 }
 
+// The unit is made with its layout at hand, as the dialog manager makes it: the layout's play button
+// still takes the unit's play action.
+TEST_F(LocationStatisticsTest, ThePlayButtonRunsThePlayAction)
+{
+    LocationStatistics& unit = MakeUnit();
+    m_Dialogs->SetReturnUnit("");
+    Orvane::UI::Control* play = unit.GetControl("PlayButton");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->GetAction(), nullptr);
+    play->ExecuteAction();
+    EXPECT_EQ(m_Dialogs->GetReturnUnit(), "LevelSelection");
+}
+
 TEST_F(LocationStatisticsTest, DuringAFlightThePlayActionOnlySwitchesUnits)
 {
     RunTournament();
@@ -647,10 +665,13 @@ protected:
     TestSupport::ControlPictureRig m_Picture;
 };
 
-// Location 1 with three of its six tasks done and nothing upgraded, no event running: the percents, the
-// bars and the rewards button in its place.
+// Location 1 with three of its six tasks done and nothing upgraded, no event running: its name from the
+// dictionary on the title and the banner, the percents, the bars and the rewards button in its place.
 TEST_F(LocationStatisticsPicture, TheFirstLocationsScreenDrawsLikeItsGoldenImage)
 {
+    m_Picture.LoadResources(
+        R"(<Directory Path="" ExplicitDir="True">)"
+        R"(<Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
     TestSupport::GameDataRig rig;
     for (int32_t task = 1; task <= 3; ++task)
         rig.Data().SetTaskProgress(kLocation, task, -1);

@@ -545,10 +545,13 @@ protected:
     TestSupport::ControlPictureRig m_Picture;
 };
 
-// Location 3 at 12 of its 40 stars, just after a try: the price, the stars short and pulsing, and the
-// immediate unlock for gems.
+// Location 3 at 12 of its 40 stars, just after a try: its name from the dictionary on the banner, the
+// price, the stars short and pulsing, and the immediate unlock for gems.
 TEST_F(LocationUnlockData, LocationThreesScreenDrawsLikeItsGoldenImage)
 {
+    m_Picture.LoadResources(
+        R"(<Directory Path="" ExplicitDir="True">)"
+        R"(<Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
     TestSupport::GameDataRig rig;
     nlohmann::json config = nlohmann::json::parse(kUnlockConfig);
     Skyhaul::GameData::SetGameConfig(config);

@@ -366,7 +366,7 @@ TEST_F(MapStateTest, TheMapIsBuiltBehindTheStartScreenOnlyOnceLoadedAndThePlayer
     EXPECT_EQ(unit->GetZoomRenderer(), Skyhaul::ZoomRenderer::GetInstance());
     Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
     EXPECT_EQ(ui->FindUnit("Map"), nullptr) << "the state's unit is the only one";
-    EXPECT_NE(ui->FindUnit("PopupSample"), nullptr) << "the session's units";
+    EXPECT_NE(ui->FindUnit("UnitSample"), nullptr) << "the session's units";
     EXPECT_TRUE(StandInLog::Contains("DialogManager::RestoreUnitOrder()"));
     EXPECT_GT(Skyhaul::ZoomRenderer::GetInstance()->GetColumns(), 0) << "the configuration is read";
     EXPECT_TRUE(Skyhaul::ZoomRenderer::GetInstance()->IsRegisteredAsEventHandler());

@@ -232,8 +232,7 @@ TEST_F(GeneralFrameData, TheMapLoadsTheSamplesAndShowsNoneAtItsStart)
 {
     Skyhaul::SessionUnitList list;
     ASSERT_TRUE(list.Load(m_Resources, "XmlFile:Config.UI_Session_Map"));
-    EXPECT_EQ(list.GetUnitsToLoad(),
-              (std::set<std::string>{"ControlSample", "ListSample", "PopupSample", "UnitSample"}));
+    EXPECT_EQ(list.GetUnitsToLoad(), (std::set<std::string>{"ControlSample", "ListSample", "UnitSample"}));
     EXPECT_TRUE(list.GetInitialUnits().empty());
 
     tinyxml2::XMLDocument document;

@@ -15,6 +15,7 @@
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Framework/UI/ovUI_Utils.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_GameplayManager.h"
@@ -467,6 +468,12 @@ void DialogManager::ShowUnit(Orvane::UI::ActionParameters* parameters)
 {
     if (!m_ForceShow && (IsStartScreenShown() || m_UnitsBlocked))
         return;
+    // Buttons of screens the game does not have yet name them already; a press says so.
+    if (parameters && m_UIManager && !FindUnit(parameters->GetTargetUnit()) &&
+        !m_UIManager->GetUnitDescription(parameters->GetTargetUnit())) {
+        Plinth::Log("DialogManager: \"%s\" comes later\n", parameters->GetTargetUnit());
+        return;
+    }
     BaseUnit* target = AcceptTarget(parameters);
     if (!target || !target->IsInactive())
         return;

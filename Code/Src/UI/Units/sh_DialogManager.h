@@ -166,8 +166,9 @@ public:
 
     // Shows TargetUnit over the top unit (ActiveUnit, when it names no active unit, becomes the top
     // unit), creating it from its unit description on first use. Refused while the start screen is
-    // shown or units are blocked, unless force-show is set, and for a target that is missing, not
-    // inactive, still holding its last activation's resources or on top.
+    // shown or units are blocked, unless force-show is set, and for a target that is missing (neither
+    // made nor described: a line says it comes later), not inactive, still holding its last
+    // activation's resources or on top.
     void ShowUnit(Orvane::UI::ActionParameters* parameters);
     // ShowUnit, with an empty ActiveUnit kept empty: the target goes on the engine's top level.
     void ShowUnitWithoutParent(Orvane::UI::ActionParameters* parameters);

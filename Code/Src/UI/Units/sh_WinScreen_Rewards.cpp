@@ -46,12 +46,13 @@ using Orvane::Layout::IObject;
 constexpr const char* kWinLevelSelection = "LevelSelection";
 constexpr const char* kWinKitchenUpgrades = "KitchenUpgrade";
 
-// Whether the unit descriptions have the screen a win leads to. Until they do, the screen just closes,
-// so that the flight goes on.
+// Whether the screen a win leads to is there: described, or made by the flight for its location (the
+// galley overlay, whose scene is the location's). Without it the screen just closes, so that the flight
+// goes on.
 bool WinLeadsTo(DialogManager* dialogs, const char* unit)
 {
     Orvane::UI::Manager* ui = dialogs ? dialogs->GetUIManager() : nullptr;
-    if (ui && ui->GetUnitDescription(unit))
+    if (ui && (ui->GetUnitDescription(unit) || dialogs->FindUnit(unit)))
         return true;
     Plinth::Log("WinScreen: no unit \"%s\" to lead to; the screen closes\n", unit);
     return false;

@@ -287,6 +287,34 @@ TEST_F(MapBasicUnitTest, TheLayoutIsSortedIntoMovingAndFixedObjectsWithItsNumber
     EXPECT_EQ(sounds, 3u);
 }
 
+// The shipped map's daily rewards and achievements buttons show their screens' units; while the game
+// has no such unit, a press says that it comes later.
+TEST_F(MapBasicUnitTest, TheDailyRewardsAndAchievementsButtonsShowTheirUnitsOnceTheGameHasThem)
+{
+    const struct
+    {
+        const char* button;
+        const char* unit;
+    } buttons[] = {{"DailyRewardButton", "DailyRewardUnit"}, {"AchievementsButton", "Achievements"}};
+    MapBasicUnit& map = Show();
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        for (const bool made : {false, true}) {
+            SCOPED_TRACE(made ? "made" : "not made");
+            if (made)
+                m_GameContext->GetUIManager()->CreateUnit(b.unit, "Layout2D:None", "", m_Resources, nullptr);
+            TestSupport::LogCapture log;
+            ControlOf(map, b.button).ExecuteAction();
+            DialogFrames();
+            EXPECT_EQ(log.Contains(std::string("DialogManager: \"") + b.unit + "\" comes later"), !made)
+                << log.Text();
+            const char* top = Dialogs().GetTopUnitId();
+            EXPECT_EQ(top && std::string(top) == b.unit, made);
+            HideUnits();
+        }
+    }
+}
+
 TEST_F(MapBasicUnitTest, MarkersAndSoundsThatNameNoLocationButtonAreSkippedWithALine)
 {
     TestSupport::LogCapture log;

@@ -776,15 +776,18 @@ TEST_F(WinScreenTest, TheForcedInterstitialFollowsItsFrequencyAndTheDoubleCoinsO
         m_Screen->Deactivate(false);
     }
 }
+// The galley overlay is not described: the flight makes it from its location's scene, as here.
 TEST_F(WinScreenTest, NextLeadsNewcomersToTheLevelsAndOthersToTheKitchenWithTheRatingPromptWhenDue)
 {
     tinyxml2::XMLDocument units;
     ASSERT_EQ(units.Parse(
                   R"(<UI><Units><Unit ID="Popup_RateApp" ResourceID="Layout2D:Test.WinEmpty"/>
-                <Unit ID="LevelSelection" ResourceID="Layout2D:Test.WinEmpty"/>
-                <Unit ID="KitchenUpgrade" ResourceID="Layout2D:Test.WinEmpty"/></Units></UI>)"),
+                <Unit ID="LevelSelection" ResourceID="Layout2D:Test.WinEmpty"/></Units></UI>)"),
               tinyxml2::XML_SUCCESS);
     m_GameContext->GetUIManager()->LoadUnits(units, m_Resources);
+    m_GameContext->GetUIManager()->GetRegistry()->RegisterUnitFactory(
+        "KitchenUnderTest", new Orvane::GenericTypedFactory<Orvane::UI::Unit, Skyhaul::BaseUnit>());
+    ASSERT_NE(Dialogs().LoadUnit("KitchenUpgrade", "Layout2D:Test.WinEmpty", "KitchenUnderTest"), nullptr);
     const struct
     {
         const char* name;
@@ -822,8 +825,8 @@ TEST_F(WinScreenTest, NextLeadsNewcomersToTheLevelsAndOthersToTheKitchenWithTheR
         HideUnits();
     }
 }
-// Until the screens a win leads to are described, the next button only closes the screen.
-TEST_F(WinScreenTest, NextClosesTheScreenWhenTheScreenItLeadsToIsNotDescribed)
+// Without the screen a win leads to (neither described nor made), the next button only closes the screen.
+TEST_F(WinScreenTest, NextClosesTheScreenWhenTheScreenItLeadsToIsNotThere)
 {
     for (const int32_t lastLevel : {2, 3}) {
         SCOPED_TRACE(lastLevel);

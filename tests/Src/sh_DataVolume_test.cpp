@@ -475,7 +475,7 @@ protected:
     UI::BasicUnit* m_Shown = nullptr;
 };
 
-TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScreenThenFlightAndMapInTheFlight)
+TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheSampleBenchThenFlightOnTheMapAndMapInTheFlight)
 {
     const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "ClickThrough.input");
     ASSERT_FALSE(source.empty());
@@ -483,7 +483,7 @@ TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScree
     std::string error;
     ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
     // Each click a down and an up, the first one the tap that skips the studio logo.
-    ASSERT_EQ(events.size(), 14u);
+    ASSERT_EQ(events.size(), 12u);
     for (size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ(events[i].kind,
                   i % 2 ? Platform::ScriptedEvent::Kind::Up : Platform::ScriptedEvent::Kind::Down);
@@ -491,8 +491,7 @@ TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScree
     {
         const char* unit;
         std::string fired;
-    } clicks[] = {{"HUD_Map", "EnterManagement HUD_Map"},
-                  {"ManagementScreen", "SendButtonInputEvent ManagementScreen hello"},
+    } clicks[] = {{"ManagementScreen", "SendButtonInputEvent ManagementScreen hello"},
                   {"ManagementScreen", "SendButtonInputEvent ManagementScreen add_coins"},
                   {"ManagementScreen", std::string("EnterMap ManagementScreen ") + kMapScript},
                   {"HUD_Map", std::string("RunScript HUD_Map ") + kLoadLocationScript},

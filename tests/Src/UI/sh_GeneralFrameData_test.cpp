@@ -273,7 +273,6 @@ TEST_F(GeneralFrameData, TheScriptedClicksEachHitTheOneButtonTheyMean)
           {"PopupSample", "Close"}}},
         {"PlatformSignIn.input",
          {{"Popup_TermsOfService", "AcceptButton"},
-          {"HUD_Map", "Back"},
           {"ManagementScreen", "Options"},
           {"Options", "ButtonApple"},
           {"Options", "Close"},

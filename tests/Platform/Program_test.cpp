@@ -324,6 +324,25 @@ int WhitePixels(const std::string& png, int x0, int y0, int x1, int y1)
     return white;
 }
 
+// The debug menu's last entry is the management state's sample bench: an upward swipe wraps the choice
+// round to it and a second finger runs it, which makes no start decision.
+TEST(Program, TheDebugMenusSampleBenchEntryOpensTheBench)
+{
+    TestSupport::TempDir dir;
+    const std::string input =
+        dir.WriteFile("menu.input", "10 down 0 1 1\n12 up 0 1 1\n"
+                                    "120 down 0 640 380\n121 move 0 640 340\n122 move 0 640 300\n"
+                                    "123 up 0 640 300\n"
+                                    "140 down 0 640 300\n141 down 1 700 300\n143 up 1 700 300\n"
+                                    "144 up 0 640 300\n");
+    const Result r = RunProgram("--frames 260 --fixed-step 0.02 --input " + input +
+                                " " SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Entered the management state with its sample bench"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Start: location"), std::string::npos) << r.output;
+}
+
 TEST(Program, TheStudioLogoFadesInOnItsBackgroundAndATouchSkipsIt)
 {
     TestSupport::TempDir dir;

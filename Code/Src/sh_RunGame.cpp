@@ -189,6 +189,9 @@ int RunGame(int argc, char** argv)
         application->AddState("FlightState", new FlightState(application, config, context), nullptr, false));
     // The engine's UI sample stays reachable from the debug menu and its start-up script.
     application->AddState("UISample", new Orvane::CAS_UISample(application, config), nullptr, true);
+    // So do the management state's samples, which the player's road never shows.
+    application->AddDebugMenuEntry(ManagementState::kSampleBench, static_cast<uint32_t>(managementId),
+                                   ManagementState::kSampleBench);
 
     changer->Init(application);
     StateChanger::SetManagementStateId(managementId);

@@ -116,6 +116,9 @@ const std::vector<int> kGalleySelector = {60, 172, 78};
 
 constexpr const char* kOnlineKey = "0nl1n3k3y123";
 
+// The start-up script that opens the management state's sample bench.
+constexpr const char* kSampleBenchScript = " " SKYHAUL_TEST_SOURCE_DATA "/../SampleBench.lua";
+
 bool HasCommand(const ServicesPeer::Journal& journal, const std::string& name)
 {
     for (const ServicesPeer::RequestRecord& request : journal.requests)
@@ -227,9 +230,9 @@ TEST(Program, TheStartupScriptAppliesTheProjectSettingsAndShowsTheDebugMenu)
     // centre: layout (0.5, 0.92), 820 pixels right and 29 down.
     const auto inSampleText = [](int x, int y) { return x >= 680 && x < 960 && y < 60; };
     // The entry list in grey print from virtual (1812, 1892): one line for "DebugMenu", one for each
-    // of the game's three states and one for "UISample"; the sample texture covers the last column
-    // but for the foot of its last line.
-    const auto inEntries = [](int x, int y) { return x >= 40 && y >= 130 && y < 285; };
+    // of the game's three states, one for "UISample" and one for "SampleBench"; the sample texture
+    // covers the last column but for its last two lines.
+    const auto inEntries = [](int x, int y) { return x >= 40 && y >= 130 && y < 313; };
 
     // Everywhere else the debug menu's grid: reddish lines on the black clear colour.
     int grid = 0;
@@ -322,6 +325,25 @@ int WhitePixels(const std::string& png, int x0, int y0, int x1, int y1)
         }
     }
     return white;
+}
+
+// The debug menu's last entry is the management state's sample bench: an upward swipe wraps the choice
+// round to it and a second finger runs it, which makes no start decision.
+TEST(Program, TheDebugMenusSampleBenchEntryOpensTheBench)
+{
+    TestSupport::TempDir dir;
+    const std::string input =
+        dir.WriteFile("menu.input", "10 down 0 1 1\n12 up 0 1 1\n"
+                                    "120 down 0 640 380\n121 move 0 640 340\n122 move 0 640 300\n"
+                                    "123 up 0 640 300\n"
+                                    "140 down 0 640 300\n141 down 1 700 300\n143 up 1 700 300\n"
+                                    "144 up 0 640 300\n");
+    const Result r = RunProgram("--frames 260 --fixed-step 0.02 --input " + input +
+                                " " SKYHAUL_TEST_SOURCE_DATA "/../DebugStartup.lua");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Entered the management state with its sample bench"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Start: location"), std::string::npos) << r.output;
 }
 
 TEST(Program, TheStudioLogoFadesInOnItsBackgroundAndATouchSkipsIt)
@@ -541,38 +563,39 @@ TEST(Program, TheUISampleAnswersClicksOnItsCheckBoxAndButton)
     EXPECT_FALSE(Near(PixelOf(popup, popupX, popupY), plainPopup, 8)) << "the popup shows";
 }
 
-// The game as ./run starts it for a returning player: the studio logo, then the management state,
-// whose start decision opens the map; the map's "Back" button leads to the management screen again,
-// whose "Hello" button sends a game event that a script handler logs and whose "Map" button leads to the
-// map, where location 1's button and its statistics screen's "Play" lead to a flight.
-TEST(Program, TheGameStartsInManagementAndItsButtonsLeadToTheMapAFlightAndBackToTheMap)
+// The game started on its sample bench for a returning player: the studio logo, then the management
+// state with the bench, which makes no start decision; its "Hello" button sends a game event that a
+// script handler logs and its "Map" button leads to the map, where location 1's button and its
+// statistics screen's "Play" lead to a flight.
+TEST(Program, TheSampleBenchsButtonsLeadToTheMapAFlightAndBackToTheMap)
 {
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "map.png";
     const Result r = RunProgram("--frames 780 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "ClickThrough.input --screenshot " +
-                                    png + ReturningPlayerData(data),
+                                    png + ReturningPlayerData(data) + kSampleBenchScript,
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
+    // The map the bench leads to makes the decision for the location it shows, not the bench.
+    EXPECT_GT(r.output.find("Start: location"), r.output.find("EnterMap: leaving for the map")) << r.output;
     ExpectInOrder(r.output,
                   {"ScriptManager: common scripts running in the global environment",
                    "GameContext: bound to the game context", "Shader Shader:Shaders.Simple: interface Simple",
                    "Shader Shader:Shaders.RTBlur.RTBlur_V: interface GaussianBlur",
-                   "Entered the management state", "Start: location 1 is under way; the map",
-                   "Entered the map state", "Entered the management state", "ButtonInput: hello",
+                   "Entered the management state with its sample bench", "ButtonInput: hello",
                    "EnterMap: leaving for the map", "Entered the map state",
                    "ScriptManager: common scripts running in the flight environment",
                    "Entered the flight state", "EnterMap: leaving for the map", "Entered the map state"});
     // Every game shader compiled has its helper attached.
     EXPECT_EQ(r.output.find("(no helper)"), std::string::npos) << r.output;
     // Location 1's button, which moves with the map, and the map's sea in the corner, which neither the
-    // management screen nor the flight shares.
+    // bench nor the flight shares.
     EXPECT_TRUE(Near(PixelOf(png, 200, 300), kMapLocationOne, 4)) << "the map shows again";
     EXPECT_TRUE(Near(PixelOf(png, 40, 40), kMapSea, 4));
 
     // The analytics kit's journal beside the saves: analytics started, the remote configuration fetched
-    // and activated, and the coins of the management screen's button earned.
+    // and activated, and the coins of the bench's button earned.
     const std::string journal = TestSupport::ReadFile(dir.Path() + "Harbrook/Skyhaul/firebase-journal.jsonl");
     size_t at = 0;
     for (const char* call :
@@ -1251,7 +1274,7 @@ TEST(Program, AnAnswersFileThatIsRefusedLeavesTheGameOffline)
     EXPECT_EQ(r.output.find("answers read from"), std::string::npos) << r.output;
 }
 
-// The management screen's name entry, its box typed into with the scripted keyboard lines: a slip taken
+// The sample bench's name entry, its box typed into with the scripted keyboard lines: a slip taken
 // back with backspace, then an accented letter and Cyrillic, which the name markup draws with the system
 // UI font; the caret stands after the last letter.
 TEST(Program, TheNameEntrysBoxShowsTheNameTypedOnTheKeyboard)
@@ -1261,7 +1284,7 @@ TEST(Program, TheNameEntrysBoxShowsTheNameTypedOnTheKeyboard)
     const std::string png = dir.Path() + "name.png";
     const Result r = RunProgram("--frames 392 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "NameEntry.input --screenshot " +
-                                    png + ReturningPlayerData(data),
+                                    png + ReturningPlayerData(data) + kSampleBenchScript,
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     // The box in the middle, half the size.

@@ -473,7 +473,7 @@ protected:
 
 // The map's location button and the statistics screen's "Play" are controls of the game's own, which
 // this volume's engine units do not make; the program's run of the same input goes through them.
-TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScreenThenFlightAndMapInTheFlight)
+TEST_F(ClickThrough, PressesHelloCoinsAndMapOnTheSampleBenchThenMapInTheFlight)
 {
     const std::string source = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "ClickThrough.input");
     ASSERT_FALSE(source.empty());
@@ -481,7 +481,7 @@ TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScree
     std::string error;
     ASSERT_TRUE(Platform::ParseInputScript(source, events, error)) << error;
     // Each click a down and an up, the first one the tap that skips the studio logo.
-    ASSERT_EQ(events.size(), 16u);
+    ASSERT_EQ(events.size(), 14u);
     for (size_t i = 0; i < events.size(); ++i)
         ASSERT_EQ(events[i].kind,
                   i % 2 ? Platform::ScriptedEvent::Kind::Up : Platform::ScriptedEvent::Kind::Down);
@@ -489,8 +489,7 @@ TEST_F(ClickThrough, PressesBackOnTheMapThenHelloCoinsAndMapOnTheManagementScree
     {
         const char* unit;
         std::string fired;
-    } clicks[] = {{"HUD_Map", "EnterManagement HUD_Map"},
-                  {"ManagementScreen", "SendButtonInputEvent ManagementScreen hello"},
+    } clicks[] = {{"ManagementScreen", "SendButtonInputEvent ManagementScreen hello"},
                   {"ManagementScreen", "SendButtonInputEvent ManagementScreen add_coins"},
                   {"ManagementScreen", std::string("EnterMap ManagementScreen ") + kMapScript},
                   {nullptr, ""},

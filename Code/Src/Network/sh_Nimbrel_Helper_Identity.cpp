@@ -200,6 +200,9 @@ void Nimbrel_Helper::OnPlayerIdentifierStateChange(int32_t state, const std::str
         PLINTH_FATAL("Not implemented!");
         return;
     }
+    // Every session open reports its player id; only another player's id taking over is a link.
+    if (static_cast<IdentifierState>(state) != IdentifierState::Changed)
+        return;
     NotificationManager* notifications = NotificationManager::GetInstance();
     if (!notifications)
         return;

@@ -55,6 +55,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -115,6 +116,7 @@ void ManagementState::Prepare(const char* name)
 {
     if (!name)
         return;
+    m_Bench = std::strcmp(name, kSampleBench) == 0;
     Orvane::CResourceManager* resources = Orvane::CAssetModule::FindResourceManager();
     KettleCore::Render::ShaderHelperRegistry* registry =
         m_GameContext ? m_GameContext->GetShaderHelperRegistry() : nullptr;
@@ -256,6 +258,27 @@ void ManagementState::Enter()
         LoadCustomShadersOnce();
     if (const KettleCore::Render::ShaderHelperRegistry* registry = m_GameContext->GetShaderHelperRegistry())
         SetUpRenderTargetBlurs(*registry, SavesHelper::GetBlurParameter1());
+    if (m_Bench) {
+        EnterSampleBench(resources);
+    } else {
+        // The start screen and the dialogs are all there is to see.
+        EnterStateUnits(kManagementLayer);
+        AddShadowCapture();
+    }
+    Plinth::Log(m_Bench ? "Entered the management state with its sample bench\n"
+                        : "Entered the management state\n");
+}
+
+void ManagementState::AddShadowCapture()
+{
+    // Behind the default layer, with the HUD and the units over it; the still behind a dialog is
+    // captured from its beginning.
+    m_ShadowCapture = std::make_unique<ShadowCaptureNode>(kShadowCaptureNode);
+    AddNodeInOwnLayer(m_ShadowCapture.get(), kShadowCaptureLayer, nullptr, false);
+}
+
+void ManagementState::EnterSampleBench(Orvane::CResourceManager* resources)
+{
     // Before the screen binds its buttons' actions.
     if (Orvane::UI::Manager* ui = m_GameContext->GetUIManager()) {
         ui->GetRegistry()->RegisterAction(
@@ -270,10 +293,8 @@ void ManagementState::Enter()
     EnterStateScreen(kManagementScreen, kManagementLayer);
     if (resources)
         m_SampleScene = SampleRenderScene::Create(*resources, kSyncResourceGroup);
-    // The scene lies behind the default layer, with the HUD and the units over it; the still behind a
-    // dialog is captured from its beginning.
-    m_ShadowCapture = std::make_unique<ShadowCaptureNode>(kShadowCaptureNode);
-    AddNodeInOwnLayer(m_ShadowCapture.get(), kShadowCaptureLayer, nullptr, false);
+    // The render objects lie under the shadow's capture.
+    AddShadowCapture();
     if (m_SampleScene) {
         m_SampleScene->LoadScript();
         m_SampleScene->AddToScene(nullptr);
@@ -282,7 +303,17 @@ void ManagementState::Enter()
     m_ScreenScript = std::make_unique<Orvane::CLayoutAnimation>();
     m_ScreenScript->Load(kScreenScript);
     StartScreenSamples();
-    Plinth::Log("Entered the management state\n");
+}
+
+void ManagementState::LeaveSampleBench()
+{
+    StopScreenSamples();
+    m_ScreenScript.reset();
+    m_SampleScene.reset();
+    if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr) {
+        ui->GetRegistry()->UnregisterAction(kShowControlSampleAction);
+        ui->GetRegistry()->UnregisterAction(kShowListSampleAction);
+    }
 }
 
 void ManagementState::SetUpTextReplacements()
@@ -321,17 +352,13 @@ void ManagementState::ApplySavedLanguage()
 
 void ManagementState::Leave()
 {
-    StopScreenSamples();
-    m_ScreenScript.reset();
-    m_SampleScene.reset();
+    if (m_Bench)
+        LeaveSampleBench();
+    m_Bench = false;
     if (m_ShadowCapture)
         RemoveNodeFromScene(m_ShadowCapture.get());
     m_ShadowCapture.reset();
     LeaveStateScreen();
-    if (Orvane::UI::Manager* ui = m_GameContext ? m_GameContext->GetUIManager() : nullptr) {
-        ui->GetRegistry()->UnregisterAction(kShowControlSampleAction);
-        ui->GetRegistry()->UnregisterAction(kShowListSampleAction);
-    }
     EnterFlightEnvironmentIfRequested();
     StateChanger::ClearRequest();
 }
@@ -346,7 +373,7 @@ void ManagementState::Update(float dt)
 {
     Application::UpdatePauseState();
     const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
-    if (m_StartPending && bridge && bridge->IsPlayerDataReady()) {
+    if (m_StartPending && !m_Bench && bridge && bridge->IsPlayerDataReady()) {
         m_StartPending = false;
         EnterStartLocation(1);
     }

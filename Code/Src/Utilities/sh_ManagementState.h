@@ -1,8 +1,10 @@
 // The application state the game starts in. Its constructor creates the game context; its first
 // preparation registers the game's shader interfaces, helpers and base resource lists; entering it
-// reads the UI configuration once, initialises the context and loads the game's shaders. At the first
-// frame with the player data ready it makes the start decision: a new player goes straight into the
-// first level of location 1, everybody else to the map.
+// reads the UI configuration once, initialises the context and loads the game's shaders. It draws
+// nothing of its own: the start screen and the dialogs lie over it. At the first frame with the player
+// data ready it makes the start decision: a new player goes straight into the first level of location
+// 1, everybody else to the map. Entered under the name kSampleBench (the debug menu's "SampleBench",
+// or data/SampleBench.lua) it shows the engine's sample bench instead and makes no start decision.
 #pragma once
 
 #include "Framework/Core/Application/ovApplicationState.h"
@@ -58,9 +60,11 @@ public:
     static constexpr const char* kDebugFont = "Font:System.Fonts.DejaVuSansMono";
     static constexpr float kFpsInterval = 0.3f;
     static constexpr const char* kLocationDataEvent = "UpdateLuaLocationData";
-    // Shows the player's currencies on the screen and answers its coins button.
+    // The switch name under which the state shows its sample bench.
+    static constexpr const char* kSampleBench = "SampleBench";
+    // The bench's screen: it shows the player's currencies and answers its coins button.
     static constexpr const char* kScreenScript = "Script:CommonScripts.ManagementSample";
-    // The screen's label shrunk into its box, and its skeleton whose slot the objects linked below it
+    // The bench's label shrunk into its box, and its skeleton whose slot the objects linked below it
     // ride.
     static constexpr const char* kShrunkLabel = "root/Shrunk";
     static constexpr const char* kShrunkPhrase = "MANAGEMENT_MEALS";
@@ -112,6 +116,10 @@ public:
 
 private:
     void RegisterDescriptorLists(Orvane::CResourceManager& resources);
+    // The sample bench's screen, render objects, script and actions, from the entry to the leave.
+    void AddShadowCapture();
+    void EnterSampleBench(Orvane::CResourceManager* resources);
+    void LeaveSampleBench();
     static void SetUpTextReplacements();
     void UpdateScreenScript(float dt);
     // The text and rider helpers at work on the screen, from its entry to its leave.
@@ -128,7 +136,7 @@ private:
 
     // Not owned: the context outlives the state's switches and is deleted by a restart.
     GameContext* m_GameContext;
-    // While the state is current.
+    // While the sample bench is shown.
     std::unique_ptr<SampleRenderScene> m_SampleScene;
     std::unique_ptr<ShadowCaptureNode> m_ShadowCapture;
     std::unique_ptr<Orvane::CLayoutAnimation> m_ScreenScript;
@@ -137,6 +145,8 @@ private:
     CFont* m_DebugFont = nullptr;
     // Until the first frame with the player data ready.
     bool m_StartPending = true;
+    // Entered under the name kSampleBench, until the leave.
+    bool m_Bench = false;
     // A second prototype of a name would never be found, and a second helper would be dropped.
     bool m_ShadersRegistered = false;
     bool m_DescriptorsLoaded = false;

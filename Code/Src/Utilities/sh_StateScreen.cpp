@@ -35,6 +35,11 @@ DialogManager* EnterStateLayer(const char* layer)
 }
 }
 
+void EnterStateUnits(const char* layer)
+{
+    EnterStateLayer(layer);
+}
+
 void EnterHudScreen(int32_t hudMode, const char* layer)
 {
     DialogManager* dialogs = EnterStateLayer(layer);

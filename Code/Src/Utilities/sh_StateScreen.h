@@ -20,6 +20,8 @@ namespace Skyhaul
 class GameContext;
 class StartScreen;
 
+// The UI render node in the layer, for the units that come up over a state without a screen of its own.
+void EnterStateUnits(const char* layer);
 void EnterStateScreen(const char* unitId, const char* layer);
 // A state whose screen is a HUD unit: the HUD shows the mode's unit at once, with the HUD's units made
 // again when a state before destroyed them.

@@ -523,6 +523,8 @@ TEST_F(FlightManagerTest, TheMethodTableReachesTheManagerAndItsObjectsAndMakesAC
 
 TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
 {
+    // On, so that the script is seen to turn the stop squares off.
+    KettleCore::Render::SetDrawDummies(true);
     testing::internal::CaptureStdout();
     FlightManager& flight = SetUpFlight(1);
     flight.Init();
@@ -543,7 +545,8 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
     EXPECT_TRUE(plane->HasSeatGrid());
     EXPECT_TRUE(flight.GetCart()->IsMoving());
     EXPECT_EQ(flight.GetCart()->GetTargetWaypoint(), plane->FindWaypointByRowNr(2));
-    EXPECT_TRUE(KettleCore::Render::GetDrawDummies());
+    // The stop squares are a debug view, which the shipped script turns off.
+    EXPECT_FALSE(KettleCore::Render::GetDrawDummies());
     KettleCore::Render::SetDrawDummies(false);
     m_Gameplay.LoadPlayerStats();
     m_Flight.reset();

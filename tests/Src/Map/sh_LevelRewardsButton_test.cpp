@@ -46,13 +46,14 @@ using Skyhaul::LevelRewardsButton;
 using Strings = std::vector<std::string>;
 
 constexpr int32_t kLocation = 2;
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+// The button is drawn at the size it is shown, about a quarter of the screen's width.
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
 constexpr const char* kLayout = "Layout2D:GUI.Skins.LevelRewardsButton";
 constexpr const char* kGolden = SKYHAUL_TEST_DATA "ui/level_rewards_button.png";
 // Enough for rounding between GL drivers, not for a missing or moved segment or icon or a bar filled a
 // step more or less (some 200 pixels each); a single digit is below it, which Look checks instead.
-constexpr TestSupport::SGoldenTolerance kTolerance{24, 0.003};
+constexpr TestSupport::SGoldenTolerance kTolerance{24, 0.0002};
 
 nlohmann::json ButtonTiers()
 {

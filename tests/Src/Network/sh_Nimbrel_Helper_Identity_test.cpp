@@ -1,11 +1,14 @@
 // The bridge's identity providers over the social kits' stand-in and the in-memory platform: each
-// provider's operations, the platform sign-in reply, and provider 4's session hook against the peer.
+// provider's operations, the platform sign-in reply, provider 4's session hook against the peer, and
+// the link notice.
 #include "Src/Network/BridgeFixture.h"
 
 #include "Core/Event/sh_EventHandler.h"
+#include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Sdk/Social/Social.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/UI/sh_NotificationManager.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -264,4 +267,26 @@ TEST_F(BridgeIdentityTest, StartTakesThePendingGameCenterPlayer)
         bridge.reset();
     }
 }
+}
+
+// Every session open reports its player id; only another player's id taking over queues the link
+// notice.
+TEST_F(BridgeIdentityTest, OnlyAnotherPlayersIdTakingOverShowsTheLinkNotice)
+{
+    using State = Nimbrel::Context::Session::PlayerIdentifierState;
+    MakeBridge();
+    Skyhaul::NotificationManager notifications;
+    Skyhaul::NotificationManager::SetInstance(&notifications);
+    const struct
+    {
+        State state;
+        size_t queued;
+    } cases[] = {{State::New, 0}, {State::Same, 0}, {State::Changed, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        const size_t before = notifications.GetQueue().size();
+        bridge->OnPlayerIdentifierStateChange(static_cast<int32_t>(c.state), "P-1");
+        EXPECT_EQ(notifications.GetQueue().size(), before + c.queued);
+    }
+    Skyhaul::NotificationManager::SetInstance(nullptr);
 }

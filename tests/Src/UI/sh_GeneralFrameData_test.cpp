@@ -251,8 +251,8 @@ TEST_F(GeneralFrameData, TheMapLoadsTheSamplesAndShowsNoneAtItsStart)
     EXPECT_EQ(sample->Buttons, std::vector<std::string>{"SampleAction"});
 }
 
-// The scripted runs' ways, each click a down and an up at one point: the returning player's to the
-// sample unit and its popup, and the one who signs in with the platform account from the options.
+// The scripted runs' ways, each click a down and an up at one point: the sample bench's to its sample
+// unit and its popup, and the one who signs in with the platform account from the options.
 TEST_F(GeneralFrameData, TheScriptedClicksEachHitTheOneButtonTheyMean)
 {
     struct Click
@@ -266,14 +266,12 @@ TEST_F(GeneralFrameData, TheScriptedClicksEachHitTheOneButtonTheyMean)
         std::vector<Click> clicks;
     } scripts[] = {
         {"UnitSample.input",
-         {{"HUD_Map", "Back"},
-          {"ManagementScreen", "Sample"},
+         {{"ManagementScreen", "Sample"},
           {"UnitSample", "SampleAction"},
           {"UnitSample", "Popup"},
           {"PopupSample", "Close"}}},
         {"PlatformSignIn.input",
          {{"Popup_TermsOfService", "AcceptButton"},
-          {"HUD_Map", "Back"},
           {"ManagementScreen", "Options"},
           {"Options", "ButtonApple"},
           {"Options", "Close"},

@@ -139,11 +139,12 @@ void CAS_DebugMenu::Prepare(const char*)
         resources->LoadDescriptors(kMenuResourceList, kMenuGroup);
 }
 
-void CAS_DebugMenu::AddEntry(const char* name, uint32_t stateId)
+void CAS_DebugMenu::AddEntry(const char* name, uint32_t stateId, const char* switchName)
 {
     SMenuEntry entry;
     entry.stateName = name;
     entry.stateId = stateId;
+    entry.switchName = switchName;
     m_Entries.push_back(entry);
 }
 
@@ -237,7 +238,8 @@ void CAS_DebugMenu::HandleInput(float)
         CApplication* application = GetApplication();
         for (uint32_t i = 0; i < entry.count; ++i)
             application->HandleEvent(CApplicationEvent(CApplicationEvent::Enqueue,
-                                                       static_cast<int32_t>(entry.stateId), "", -1.0f));
+                                                       static_cast<int32_t>(entry.stateId),
+                                                       entry.switchName.CStr(), -1.0f));
         application->HandleEvent(CApplicationEvent(CApplicationEvent::Enqueue, GetStateId(), "", -1.0f));
         application->HandleEvent(CApplicationEvent(CApplicationEvent::Advance));
     }

@@ -38,6 +38,8 @@ public:
     {
         CString stateName;
         uint32_t stateId = 0;
+        // The name the state is switched to under; a state may show something else under another.
+        CString switchName;
         float duration = 2.0f;
         uint32_t count = 1;
     };
@@ -58,7 +60,7 @@ public:
     // Advances the orbit and the sample layout (its script first), and places the current camera on it.
     void Update(float dt) override;
 
-    void AddEntry(const char* name, uint32_t stateId);
+    void AddEntry(const char* name, uint32_t stateId, const char* switchName = "");
     const std::vector<SMenuEntry>& GetEntries() const { return m_Entries; }
     float GetAnimationTime() const { return m_AnimationTime; }
     // The state's copy of the sample layout; null while the state is not current or it is absent.

@@ -242,6 +242,12 @@ uint32_t CApplication::AddState(const char* name, IApplicationState* state, CBas
     return id;
 }
 
+void CApplication::AddDebugMenuEntry(const char* name, uint32_t stateId, const char* switchName)
+{
+    if (m_DebugMenuState)
+        m_DebugMenuState->AddEntry(name, stateId, switchName);
+}
+
 CApplication::StateRecord* CApplication::FindRecord(int32_t id)
 {
     if (id < 0 || static_cast<size_t>(id) >= m_States.size())

@@ -109,6 +109,8 @@ public:
     uint32_t GetStartStateId() const { return m_StartStateId; }
     uint32_t GetExitStateId() const { return m_ExitStateId; }
     uint32_t GetDebugMenuStateId() const { return m_DebugMenuStateId; }
+    // A debug menu entry of its own for a registered state, switched to under that name.
+    void AddDebugMenuEntry(const char* name, uint32_t stateId, const char* switchName);
     int32_t FindStateId(const char* name) const;
 
     uint32_t GetCurrentStateId() const { return m_CurrentId; }

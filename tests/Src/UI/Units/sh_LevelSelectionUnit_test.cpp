@@ -14,6 +14,7 @@
 #include "Src/ChallengeRig.h"
 #include "Src/Content/ContentHelperRig.h"
 #include "Src/Map/sh_LevelRewards.h"
+#include "Src/Map/sh_LevelRewardsButton.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -49,7 +51,8 @@ using Skyhaul::StandInLog;
 constexpr int32_t kLocation = 1;
 constexpr const char* kUnitClass = "LevelSelectionUnderTest";
 
-// Location 1's flight runs the rig's recording controller.
+// Location 1's flight runs the rig's recording controller; the rewards button flies in along the
+// general frame's skeleton.
 constexpr const char* kSelectionResources = R"(<Resources>
     <Directory Path="Environments\Location_01\Config\" ExplicitDir="True">
         <Script Name="Script:Environments.Location_01.Config.Flight" FileName="Flight"/>
@@ -57,6 +60,9 @@ constexpr const char* kSelectionResources = R"(<Resources>
     </Directory>
     <Directory Path="GUI\Test\" ExplicitDir="True">
         <Layout2D Name="Layout2D:Test.LevelSelection" FileName="LevelSelection"/>
+    </Directory>
+    <Directory Path="GUI\GeneralFrame\Animations\" ExplicitDir="True">
+        <SpineAnim Name="SpineAnim:GUI.GeneralFrame.Animations.GeneralFrame" FileName="GeneralFrame"/>
     </Directory>
 </Resources>
 )";
@@ -382,6 +388,49 @@ TEST_F(LevelSelectionUnitTest, TheRewardsButtonFliesInWhileATierCanBeClaimedAndO
         EXPECT_EQ(shown, c.shown);
         m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
     }
+    Skyhaul::LevelRewards::ClearCache();
+}
+
+// Flown in, the fly-in's slot gives the button its scale: it must still lie on the 16:9 screen and cover
+// no level entry.
+TEST_F(LevelSelectionUnitTest, TheFlownInRewardsButtonFitsTheScreenAndCoversNoLevelEntry)
+{
+    SetMaxLevel(12);
+    Skyhaul::LevelRewards::ClearCache();
+    nlohmann::json config = m_Config;
+    config["locations"]["1"]["rewards"]["3"] = {{"coins", 100}, {"gems", 0}, {"fuel", 1}};
+    Skyhaul::GameData::SetGameConfig(config);
+    TestSupport::ContentHelperRig content;
+    Data().UnlockLevelsUpTo(kLocation, 4);
+    for (int32_t level = 1; level <= 3; ++level)
+        Data().SetLevelStars(kLocation, level, 1);
+    LevelSelectionUnit& unit = Show();
+    for (float at = 0.0f; at < 3.0f; at += kDt)
+        unit.Update(kDt);
+    ASSERT_NE(unit.GetRewardButton(), nullptr);
+    ASSERT_TRUE(unit.GetRewardButtonBack()->IsVisible());
+    ASSERT_FALSE(unit.GetLevelEntries().empty());
+    // The points of a grid well beyond the screen where the button takes a touch; none of them is a
+    // level entry's.
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    int shared = 0;
+    for (float x = -4.0f; x <= 4.0f; x += 0.02f)
+        for (float y = -3.0f; y <= 3.0f; y += 0.02f) {
+            if (!unit.GetRewardButton()->HitTest(Vector2{x, y}))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+            for (const auto& entry : unit.GetLevelEntries())
+                shared += entry.second->HitTest(Vector2{x, y}) ? 1 : 0;
+        }
+    ASSERT_LE(left, right) << "the button takes a touch somewhere";
+    EXPECT_EQ(shared, 0);
+    EXPECT_GT(left, -16.0f / 9.0f);
+    EXPECT_LT(right, 16.0f / 9.0f);
+    EXPECT_GT(bottom, -1.0f);
+    EXPECT_LT(top, 1.0f);
     Skyhaul::LevelRewards::ClearCache();
 }
 

@@ -55,8 +55,8 @@ local kPlaneParts = {
     { type = 4, waypoint = "Pantry", layer = "PantryCurtain_NewRender" },
 }
 
--- The waypoint squares show in the debug-info layer.
-system.RenderDummies = true
+-- The waypoint squares are a debug view over every screen (the debug-info layer): off for the player.
+system.RenderDummies = false
 -- The cart's marker, to follow its path.
 system.RenderCartDummy = true
 

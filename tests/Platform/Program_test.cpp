@@ -3,6 +3,7 @@
 #include "support/GoldenImage.h"
 #include "support/JsonLines.h"
 #include "support/PngFile.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,8 @@ struct Result
     std::string output;
 };
 
-// The program's runs keep no leak check at exit: this toolchain's sanitizer runtime misreads the
-// main thread's dynamic TLS block of the GL driver's LLVM whenever the heap puts it on one slot, and
-// its tracer then crashes, in whichever run the layout falls so. The test binaries keep the check.
-constexpr const char* kProgramSanitizerOptions = "detect_leaks=0";
+using TestSupport::ExpectInOrder;
+using TestSupport::kProgramSanitizerOptions;
 
 // Saves go under dataHome, by default a folder of this run's own.
 Result RunProgram(const std::string& args, const std::string& dataHome = "")
@@ -81,17 +80,6 @@ std::string ReturningPlayerData(const TestSupport::TempDir& dir)
     return DataWithAnswers(dir, "Returning.json");
 }
 
-// Whether the lines occur in the output in this order; each one missing is reported.
-void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines)
-{
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t next = output.find(line, at);
-        EXPECT_NE(next, std::string::npos) << line << " after offset " << at << ":\n" << output;
-        if (next != std::string::npos)
-            at = next;
-    }
-}
 
 // The flight script hears "OnLevelStart" once the level's fuel is paid and before the first pause. It
 // hears it beside the flight manager, which starts the level on it, in the dispatcher's order, and

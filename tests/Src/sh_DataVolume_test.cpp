@@ -326,7 +326,7 @@ TEST_F(GameDataVolume, EachScreenAndThePopupFireTheirButtonsActionsAndTheMapButt
           {"Controls", "ShowControlSample ManagementScreen ControlSample"},
           {"Lists", "ShowListSample ManagementScreen ListSample"},
           {"Name", "Show ManagementScreen NameEntry"}}},
-        {"HUD_Map", {{"Back", "EnterManagement HUD_Map"}, {"FuelButton", "Show HUD_Map Shop"}}},
+        {"HUD_Map", {{"FuelButton", "Show HUD_Map Shop"}}},
         {"HUD_Menu",
          {{"Map", "EnterMap HUD_Menu" + mapScript},
           {"Restart", "RestartLevel HUD_Menu 1"},

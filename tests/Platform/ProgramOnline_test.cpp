@@ -1,0 +1,261 @@
+// The main road online: the whole program against the local services peer on loopback, played by input
+// scripts that wait for the game's screens, as a person with a finger would play it. Each run paces its
+// frames to the wall clock, so that the game's timers and the client's waits agree.
+#include "services-peer/Peer.h"
+#include "support/GoldenImage.h"
+#include "support/PngFile.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A run that outlives its input script's waits is stopped: the waits themselves end a stuck run sooner.
+constexpr int kRunLimitSeconds = 300;
+constexpr const char* kContentEntry = "game-config.json.zip";
+
+// The run's working directory is its own: the build's relative paths are made whole first.
+std::string Absolute(const std::string& path)
+{
+    return std::filesystem::absolute(path).string();
+}
+
+struct RunResult
+{
+    int status = -1;
+    std::string output;
+};
+
+std::string ServicesFile(const std::string& name)
+{
+    return std::string(SKYHAUL_SERVICES_DATA) + name;
+}
+
+// The peer on one of the shipped scenarios, whose content list points at the peer itself once it has
+// its port, with each entry's size and hash as the build zipped it.
+class OnlinePeer
+{
+public:
+    explicit OnlinePeer(const std::string& scenario)
+    {
+        std::string error;
+        m_Ready = m_Peer.ConfigureFromFile(ServicesFile(scenario), &error) && m_Peer.Start(&error);
+        nlohmann::json document = nlohmann::json::parse(TestSupport::ReadFile(ServicesFile(scenario)));
+        m_Key = document.value("key", "");
+        if (m_Ready && document.contains("dlc") && document["dlc"].is_object()) {
+            const std::string folder = std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/content";
+            const std::string zip = TestSupport::ReadFile(folder + "/" + kContentEntry);
+            nlohmann::json& dlc = document["dlc"];
+            dlc["href"] = {"127.0.0.1:" + std::to_string(m_Peer.Port())};
+            dlc["files"][kContentEntry]["s"] = zip.size();
+            dlc["files"][kContentEntry]["h"] =
+                ServicesPeer::Peer::Md5Hex(TestSupport::ReadFile(ServicesFile("GameConfig.json")));
+            const nlohmann::json update = {{"dlc", dlc}, {"content", {{"path", "/content"}, {"folder", folder}}}};
+            m_Ready = !zip.empty() && m_Peer.Configure(update.dump(), &error);
+        }
+        m_Error = error;
+    }
+
+    bool Ready() const { return m_Ready; }
+    const std::string& Error() const { return m_Error; }
+    ServicesPeer::Peer& Get() { return m_Peer; }
+
+    // The shipped settings without the answers file, on this peer.
+    std::string Settings() const
+    {
+        nlohmann::json settings =
+            nlohmann::json::parse(TestSupport::ReadFile(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "Settings.json"));
+        settings.erase("ServicesAnswersFile");
+        const int port = m_Peer.Port();
+        settings["ServicesMainHost"] = "127.0.0.1";
+        settings["ServicesMainPort"] = port;
+        settings["ServicesMainSecure"] = false;
+        settings["ServicesKey"] = m_Key;
+        settings["ServicesProbeHosts"] = {{{"host", "127.0.0.1"}, {"port", port}}};
+        settings["ServicesPingUrls"] = {"http://127.0.0.1:" + std::to_string(port) + "/"};
+        return settings.dump();
+    }
+
+private:
+    ServicesPeer::Peer m_Peer;
+    std::string m_Key;
+    std::string m_Error;
+    bool m_Ready = false;
+};
+
+// One player's device: its data folder on the peer and its save folder, kept across runs.
+class Device
+{
+public:
+    explicit Device(const OnlinePeer& peer)
+    {
+        std::filesystem::create_directory_symlink(
+            std::filesystem::absolute(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "VFS"), m_Data.Path() + "VFS");
+        m_Data.WriteFile("Settings.json", peer.Settings());
+    }
+
+    // Plays the input script from the shipped online inputs in a folder of the run's own, where its
+    // screenshots land.
+    RunResult Play(const std::string& input)
+    {
+        const std::string log = m_Run.Path() + "log.txt";
+        const std::string command =
+            "cd " + m_Run.Path() + " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}" +
+            TestSupport::kProgramSanitizerOptions + "\" XDG_DATA_HOME=" + m_Home.Path() + " timeout " +
+            std::to_string(kRunLimitSeconds) + " " + Absolute(SKYHAUL_PROGRAM) +
+            " --headless --fixed-step 0.02 --data " + m_Data.Path() + " --input " +
+            Absolute(SKYHAUL_GAME_TEST_DATA "online/" + input) + " > " + log + " 2>&1";
+        const int raw = std::system(command.c_str());
+        return RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TestSupport::ReadFile(log)};
+    }
+
+    std::string Shot(const std::string& name) const { return m_Run.Path() + name; }
+
+private:
+    TestSupport::TempDir m_Data;
+    TestSupport::TempDir m_Home;
+    TestSupport::TempDir m_Run;
+};
+
+using TestSupport::ExpectInOrder;
+
+// The commands the peer received, in order, with their payloads.
+std::vector<std::pair<std::string, nlohmann::json>> Commands(const ServicesPeer::Peer& peer)
+{
+    std::vector<std::pair<std::string, nlohmann::json>> commands;
+    for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
+        for (const ServicesPeer::CommandRecord& command : request.commands)
+            commands.emplace_back(command.name, nlohmann::json::parse(command.payload, nullptr, false));
+    return commands;
+}
+
+const nlohmann::json* FindCommand(const std::vector<std::pair<std::string, nlohmann::json>>& commands,
+                                  const std::string& name)
+{
+    for (const auto& [commandName, payload] : commands)
+        if (commandName == name)
+            return &payload;
+    return nullptr;
+}
+
+// A screenshot, shrunk by averaging 4 x 4 blocks, against its golden image.
+void ExpectShotLike(const std::string& png, const std::string& golden)
+{
+    constexpr int kScale = 4;
+    TestSupport::SPngPicture shot;
+    std::string error;
+    ASSERT_TRUE(TestSupport::ReadPng(png, &shot, &error)) << error;
+    const int width = int(shot.width) / kScale;
+    const int height = int(shot.height) / kScale;
+    std::vector<uint8_t> small;
+    small.reserve(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < kScale; ++dy)
+                    for (int dx = 0; dx < kScale; ++dx)
+                        sum += shot.rgba[((y * kScale + dy) * int(shot.width) + x * kScale + dx) * 4 + c];
+                small.push_back(static_cast<uint8_t>(sum / (kScale * kScale)));
+            }
+    TestSupport::ExpectLikeGoldenImage(small, width, height, std::string(SKYHAUL_UI_GOLDEN_DATA) + "online/" + golden,
+                                       {32, 0.03});
+}
+}
+
+// A new player: the logo, the start screen, the terms, the start decision into location 1's first level,
+// the level to its end, the win screen and its "Next". A second run on the same device finds the level's
+// stars and asks for the terms no more.
+TEST(ProgramOnline, ANewPlayerPlaysLevelOneToTheWinScreenAndASecondRunFindsTheProgress)
+{
+    OnlinePeer peer("sample.json");
+    ASSERT_TRUE(peer.Ready()) << peer.Error();
+    Device device(peer);
+
+    const RunResult first = device.Play("NewPlayer.input");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ExpectInOrder(first.output, {"Nimbrel_Helper: the session is open for player sample-player-1",
+                                 "Start: location 1 level 1", "GameplayManager: level 1 of location 1 starts",
+                                 "Flight: OnLevelStart 1", "Flight: OnLevelFinish 1 won"});
+    EXPECT_EQ(first.output.find("Lua error"), std::string::npos) << first.output;
+
+    const auto commands = Commands(peer.Get());
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front().first, "open-session");
+    const nlohmann::json* start = FindCommand(commands, "lvl-start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->value("key", ""), "1.1");
+    const nlohmann::json* end = FindCommand(commands, "lvl-end");
+    ASSERT_NE(end, nullptr) << first.output;
+    EXPECT_EQ(end->value("key", ""), "1.1");
+    EXPECT_TRUE(end->contains("code") && end->contains("score")) << end->dump();
+    EXPECT_EQ(peer.Get().GetJournal().DescribeProtocolFaults(), "");
+    EXPECT_EQ(FindCommand(commands, "upd-player-profile"), nullptr) << "the player changed no profile";
+
+    // The player data the server keeps: level 1's score and star, and level 2 open.
+    const nlohmann::json kept = nlohmann::json::parse(peer.Get().GetPlayerData("sample-player-1"));
+    EXPECT_EQ(kept["locScore"]["1"]["1"], end->at("score")) << kept.dump();
+    EXPECT_EQ(kept["locStars"]["1"]["1"], 1) << kept.dump();
+    EXPECT_EQ(kept["locScore"]["1"]["2"], -1) << kept.dump();
+
+    ExpectShotLike(device.Shot("terms.png"), "new_player_terms.png");
+    ExpectShotLike(device.Shot("level.png"), "new_player_level.png");
+    ExpectShotLike(device.Shot("win.png"), "new_player_win.png");
+    ExpectShotLike(device.Shot("next.png"), "new_player_next.png");
+
+    // The level's star came back from the server: the start decision opens the map, whose counter shows
+    // it, and the terms kept on the device ask no more.
+    const RunResult second = device.Play("SecondRun.input");
+    ASSERT_EQ(second.status, 0) << second.output;
+    ExpectInOrder(second.output, {"Nimbrel_Helper: the session is open for player sample-player-1",
+                                  "Start: location 1 is under way; the map"});
+    ExpectShotLike(device.Shot("map.png"), "new_player_map.png");
+}
+
+// A returning player goes to the map, into location 1 and plays level 3, the one to play next.
+TEST(ProgramOnline, AReturningPlayerStartsAndEndsLevelThree)
+{
+    OnlinePeer peer("returning.json");
+    ASSERT_TRUE(peer.Ready()) << peer.Error();
+    Device device(peer);
+
+    const RunResult run = device.Play("Returning.input");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(run.output, {"Start: location 1 is under way; the map", "Flight: OnLevelStart 3",
+                               "Flight: OnLevelFinish 3"});
+    const auto commands = Commands(peer.Get());
+    const nlohmann::json* start = FindCommand(commands, "lvl-start");
+    ASSERT_NE(start, nullptr) << run.output;
+    EXPECT_EQ(start->value("key", ""), "1.3");
+    const nlohmann::json* end = FindCommand(commands, "lvl-end");
+    ASSERT_NE(end, nullptr) << run.output;
+    EXPECT_EQ(end->value("key", ""), "1.3");
+    ExpectShotLike(device.Shot("levels.png"), "returning_levels.png");
+    ExpectShotLike(device.Shot("result.png"), "returning_result.png");
+}
+
+// The session is open on another device: the conflict popup shows over the map, and the map shows none
+// of another player's data.
+TEST(ProgramOnline, ASessionConflictShowsTheConflictPopup)
+{
+    OnlinePeer peer("conflict.json");
+    ASSERT_TRUE(peer.Ready()) << peer.Error();
+    Device device(peer);
+
+    const RunResult run = device.Play("Conflict.input");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Nimbrel_Helper: the session is open for player returning-player-1"),
+              std::string::npos)
+        << run.output;
+    // The popup over the map, whose counters show this player's 1,250 coins and 35 gems.
+    ExpectShotLike(device.Shot("conflict.png"), "conflict_popup.png");
+}

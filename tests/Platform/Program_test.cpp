@@ -975,8 +975,9 @@ TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAnd
         std::string::npos)
         << journal;
     // The pause unit's dark blue panel (40, 60, 90 at 245 of 255) over the flight, which the background
-    // shadow shows as a blurred and shaded still: the cabin's wall (214, 206, 190) darkened.
-    EXPECT_TRUE(Near(PixelOf(png, 460, 250), {40, 62, 92}, 4)) << "the pause unit shows";
+    // shadow shows as a blurred and shaded still: the cabin's pale lining (230, 223, 208) through the
+    // panel, and the cabin's wall (214, 206, 190) darkened beside it.
+    EXPECT_TRUE(Near(PixelOf(png, 460, 250), {45, 65, 93}, 4)) << "the pause unit shows";
     EXPECT_TRUE(Near(PixelOf(png, 1100, 250), {173, 168, 157}, 6)) << "the cabin's wall shaded under it";
 }
 
@@ -1005,10 +1006,10 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
     ExpectOnLevelStartHeard(r.output);
     EXPECT_EQ(r.output.find("skipped"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
-    // The oven's glowing door and its dark body on the galley's counter, between the flight screen's
-    // buttons.
-    EXPECT_TRUE(Near(PixelOf(png, 640, 330), {240, 140, 40}, 4)) << "the oven's door";
-    EXPECT_TRUE(Near(PixelOf(png, 590, 285), {74, 76, 86}, 4)) << "the oven's body";
+    // The idle oven's dark window and its grey body beside it on the galley's counter, between the
+    // flight screen's buttons.
+    EXPECT_TRUE(Near(PixelOf(png, 660, 340), {42, 46, 58}, 4)) << "the oven's window";
+    EXPECT_TRUE(Near(PixelOf(png, 586, 330), {90, 92, 104}, 4)) << "the oven's body";
 }
 
 // Level 1 of location 1, which the new player's flight starts at once, played to its end: the menu HUD

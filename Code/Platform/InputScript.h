@@ -18,7 +18,8 @@
 // the wait starts is not missed. The limit is wall-clock seconds (above 0, may be fractional); a wait
 // that runs out ends the run with status 1 and a line naming the script's line, and so does a
 // --frames count that ends the run while a wait is in progress. Lines between two waits are taken in
-// frame order; a wait's frame may not come before a line ahead of it.
+// frame order; a wait's frame may not come before a line ahead of it. A log wait sees the lines of the
+// engine's log, not what a script writes to standard output itself.
 #pragma once
 
 #include <cstdint>

@@ -128,23 +128,38 @@ private:
 
 using TestSupport::ExpectInOrder;
 
+using CommandList = std::vector<std::pair<std::string, nlohmann::json>>;
+
 // The commands the peer received, in order, with their payloads.
-std::vector<std::pair<std::string, nlohmann::json>> Commands(const ServicesPeer::Peer& peer)
+CommandList Commands(const ServicesPeer::Peer& peer)
 {
-    std::vector<std::pair<std::string, nlohmann::json>> commands;
+    CommandList commands;
     for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
         for (const ServicesPeer::CommandRecord& command : request.commands)
             commands.emplace_back(command.name, nlohmann::json::parse(command.payload, nullptr, false));
     return commands;
 }
 
-const nlohmann::json* FindCommand(const std::vector<std::pair<std::string, nlohmann::json>>& commands,
-                                  const std::string& name)
+const nlohmann::json* FindCommand(const CommandList& commands, const std::string& name)
 {
     for (const auto& [commandName, payload] : commands)
         if (commandName == name)
             return &payload;
     return nullptr;
+}
+
+// The level's start and its end as a finished level ("lvl-end" with code 2), both with the level's key;
+// the end's payload, null when it is missing.
+nlohmann::json ExpectLevelReported(const CommandList& commands, const std::string& key)
+{
+    constexpr int kFinished = 2;
+    const nlohmann::json* start = FindCommand(commands, "lvl-start");
+    const nlohmann::json* end = FindCommand(commands, "lvl-end");
+    EXPECT_TRUE(start && start->value("key", "") == key) << (start ? start->dump() : "no lvl-start");
+    EXPECT_TRUE(end && end->value("key", "") == key && end->value("code", -1) == kFinished &&
+                end->contains("score"))
+        << (end ? end->dump() : "no lvl-end");
+    return end ? *end : nlohmann::json();
 }
 
 // A screenshot, shrunk by averaging 4 x 4 blocks, against its golden image.
@@ -191,19 +206,13 @@ TEST(ProgramOnline, ANewPlayerPlaysLevelOneToTheWinScreenAndASecondRunFindsThePr
     const auto commands = Commands(peer.Get());
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.front().first, "open-session");
-    const nlohmann::json* start = FindCommand(commands, "lvl-start");
-    ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->value("key", ""), "1.1");
-    const nlohmann::json* end = FindCommand(commands, "lvl-end");
-    ASSERT_NE(end, nullptr) << first.output;
-    EXPECT_EQ(end->value("key", ""), "1.1");
-    EXPECT_TRUE(end->contains("code") && end->contains("score")) << end->dump();
+    const nlohmann::json end = ExpectLevelReported(commands, "1.1");
     EXPECT_EQ(peer.Get().GetJournal().DescribeProtocolFaults(), "");
     EXPECT_EQ(FindCommand(commands, "upd-player-profile"), nullptr) << "the player changed no profile";
 
     // The player data the server keeps: level 1's score and star, and level 2 open.
     const nlohmann::json kept = nlohmann::json::parse(peer.Get().GetPlayerData("sample-player-1"));
-    EXPECT_EQ(kept["locScore"]["1"]["1"], end->at("score")) << kept.dump();
+    EXPECT_EQ(kept["locScore"]["1"]["1"], end.value("score", -2)) << kept.dump();
     EXPECT_EQ(kept["locStars"]["1"]["1"], 1) << kept.dump();
     EXPECT_EQ(kept["locScore"]["1"]["2"], -1) << kept.dump();
 
@@ -232,13 +241,7 @@ TEST(ProgramOnline, AReturningPlayerStartsAndEndsLevelThree)
     ASSERT_EQ(run.status, 0) << run.output;
     ExpectInOrder(run.output, {"Start: location 1 is under way; the map", "Flight: OnLevelStart 3",
                                "Flight: OnLevelFinish 3"});
-    const auto commands = Commands(peer.Get());
-    const nlohmann::json* start = FindCommand(commands, "lvl-start");
-    ASSERT_NE(start, nullptr) << run.output;
-    EXPECT_EQ(start->value("key", ""), "1.3");
-    const nlohmann::json* end = FindCommand(commands, "lvl-end");
-    ASSERT_NE(end, nullptr) << run.output;
-    EXPECT_EQ(end->value("key", ""), "1.3");
+    ExpectLevelReported(Commands(peer.Get()), "1.3");
     ExpectShotLike(device.Shot("levels.png"), "returning_levels.png");
     ExpectShotLike(device.Shot("result.png"), "returning_result.png");
 }

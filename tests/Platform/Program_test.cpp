@@ -1119,22 +1119,26 @@ TEST(Program, LevelOnePlayedWellByTouchEndsWithThreeStars)
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
 }
 
-// Level 1 left alone: each passenger's patience runs out and they leave unhappy; the level ends lost,
-// without coins or stars.
-TEST(Program, LevelOneLeftAloneEndsLostWithEveryPassengerGone)
+// The returning player's level 3, chosen from the level selection, played badly: one coffee is served,
+// every other passenger's patience runs out and they leave unhappy; the level ends lost, its coins short
+// of the first star.
+TEST(Program, LevelThreePlayedBadlyEndsLostWithItsPassengersGone)
 {
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
-    const Result r = RunProgram("--frames 6000 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
-                                "LevelLost.input" + DataWithAnswers(data, "Sample.json"),
+    const Result r = RunProgram("--frames 8000 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "LevelThreeLost.input" +
+                                    ReturningPlayerData(data),
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
-    ExpectInOrder(r.output, {"RequestManager: request 1 opens at row 0 side 0 seat 1: Coffee",
-                             "RequestManager: request 1: the passenger at row 0 side 0 seat 1 leaves unhappy",
-                             "RequestManager: request 6: the passenger at row 2 side 1 seat 1 leaves unhappy",
-                             "Gameplay: level 1 ends with 0 coins, every request done",
-                             "Flight: OnLevelFinish 1 lost, 0 stars, 0 coins"});
-    EXPECT_EQ(r.output.find("served at"), std::string::npos) << r.output;
+    ExpectInOrder(r.output, {"Gameplay: Start level 3", "Gameplay: level 3 seats 24 passengers",
+                             "RequestManager: request 1: Coffee served at row 0 side 0 seat 3",
+                             "RequestManager: request 2: the passenger at row 1 side 1 seat 2 leaves unhappy",
+                             "RequestManager: request 9 opens at row 1 side 1 seat 2: Coffee",
+                             "RequestManager: request 9: the passenger at row 1 side 1 seat 2 leaves unhappy",
+                             "Gameplay: level 3 ends with 40 coins, every request done",
+                             "Flight: OnLevelFinish 3 lost, 0 stars, 40 coins"});
+    EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

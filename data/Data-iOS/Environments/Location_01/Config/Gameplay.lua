@@ -102,7 +102,13 @@ function GameplayRequests:Distinct(names)
     return set
 end
 
+-- The open requests' bubbles go with them.
 function GameplayRequests:ClearLevelRequest()
+    for _, request in ipairs(self.requests) do
+        if request.state == "open" then
+            Flight:ShowBubble(request.row, request.side, request.seat, nil)
+        end
+    end
     self.count = 0
     self.requests = {}
     self.withItem = {}

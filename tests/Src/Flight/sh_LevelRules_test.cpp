@@ -23,6 +23,7 @@ using GameplayManagerTests::GameplayManagerTest;
 constexpr const char* kLevelResources = R"(<Resources>
     <Directory Path="Environments\Location_01\Levels\" ExplicitDir="True">
         <XmlFile Name="XmlFile:Environments.Location_01.Levels.Level_001" FileName="Level_001"/>
+        <XmlFile Name="XmlFile:Environments.Location_01.Levels.Level_002" FileName="Level_002"/>
     </Directory>
 </Resources>
 )";
@@ -35,6 +36,14 @@ constexpr const char* kLevel = R"(<Level>
         <Request Time="0" Seat="1A" Duration="4"><Item>Meal</Item></Request>
         <Request Time="1" Seat="2D" Duration="10"><Item>Tea</Item><Item>Coffee</Item></Request>
         <Request Time="0" Seat="1C" Duration="10"><Item>Coffee</Item></Request>
+    </TimeLine>
+</Level>
+)";
+
+// A passenger more patient than level 2 is long.
+constexpr const char* kPatientLevel = R"(<Level>
+    <TimeLine>
+        <Request Time="1" Seat="3B" Duration="100"><Item>Postcard</Item></Request>
     </TimeLine>
 </Level>
 )";
@@ -71,6 +80,7 @@ protected:
                                               "/../Data-iOS/Environments/Location_01/Config/Gameplay.lua"));
         m_Dir.WriteFile("Environments/Location_07/Config/Flight.lua", kFlight);
         m_Dir.WriteFile("Environments/Location_01/Levels/Level_001.xml", kLevel);
+        m_Dir.WriteFile("Environments/Location_01/Levels/Level_002.xml", kPatientLevel);
     }
 
     void SetUp() override
@@ -216,6 +226,23 @@ TEST_F(LevelRulesTest, ATapServesWhatTheCartHoldsToItsSideOfTheRowAndRefusesOthe
     EXPECT_EQ(State(3), "served");
     EXPECT_EQ(Play().GetCustomersServed(), 3);
     EXPECT_EQ(Eval("GameplayCart:Describe()"), "nothing");
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+}
+
+// The level's clock reaches the play context, which the HUD's timer and the tasks read, and the level
+// ends when its time is up even with a request still open.
+TEST_F(LevelRulesTest, LevelTwoEndsWhenItsTimeIsUpWithARequestStillOpen)
+{
+    SetLevel(2);
+    RunLevel();
+    EXPECT_EQ(Play().GetLevelDuration(), 55.0f);
+    Play(54.9f);
+    EXPECT_NEAR(Play().GetTimeElapsed(), 54.9f, 0.05f);
+    EXPECT_EQ(State(1), "open");
+    EXPECT_FALSE(m_Recorder.Heard("OnLevelFinish"));
+    Play(0.2f);
+    EXPECT_TRUE(m_Recorder.Heard("OnLevelFinish"));
+    EXPECT_EQ(State(1), "open");
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
 }
 }

@@ -188,8 +188,8 @@ void ExpectShotLike(const std::string& png, const std::string& golden)
 }
 
 // A new player: the logo, the start screen, the terms, the start decision into location 1's first level,
-// the level to its end, the win screen and its "Next". A second run on the same device finds the level's
-// stars and asks for the terms no more.
+// the level played by touch to its end with three stars, the win screen and its "Next". A second run on
+// the same device finds the level's stars and asks for the terms no more.
 TEST(ProgramOnline, ANewPlayerPlaysLevelOneToTheWinScreenAndASecondRunFindsTheProgress)
 {
     OnlinePeer peer("sample.json");
@@ -200,7 +200,7 @@ TEST(ProgramOnline, ANewPlayerPlaysLevelOneToTheWinScreenAndASecondRunFindsThePr
     ASSERT_EQ(first.status, 0) << first.output;
     ExpectInOrder(first.output, {"Nimbrel_Helper: the session is open for player sample-player-1",
                                  "Start: location 1 level 1", "GameplayManager: level 1 of location 1 starts",
-                                 "Flight: OnLevelStart 1", "Flight: OnLevelFinish 1 won"});
+                                 "Flight: OnLevelStart 1", "Flight: OnLevelFinish 1 won, 3 stars"});
     EXPECT_EQ(first.output.find("Lua error"), std::string::npos) << first.output;
 
     const auto commands = Commands(peer.Get());
@@ -210,10 +210,10 @@ TEST(ProgramOnline, ANewPlayerPlaysLevelOneToTheWinScreenAndASecondRunFindsThePr
     EXPECT_EQ(peer.Get().GetJournal().DescribeProtocolFaults(), "");
     EXPECT_EQ(FindCommand(commands, "upd-player-profile"), nullptr) << "the player changed no profile";
 
-    // The player data the server keeps: level 1's score and star, and level 2 open.
+    // The player data the server keeps: level 1's score and three stars, and level 2 open.
     const nlohmann::json kept = nlohmann::json::parse(peer.Get().GetPlayerData("sample-player-1"));
     EXPECT_EQ(kept["locScore"]["1"]["1"], end.value("score", -2)) << kept.dump();
-    EXPECT_EQ(kept["locStars"]["1"]["1"], 1) << kept.dump();
+    EXPECT_EQ(kept["locStars"]["1"]["1"], 3) << kept.dump();
     EXPECT_EQ(kept["locScore"]["1"]["2"], -1) << kept.dump();
 
     ExpectShotLike(device.Shot("terms.png"), "new_player_terms.png");

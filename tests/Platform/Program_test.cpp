@@ -98,6 +98,20 @@ void ExpectOnLevelStartHeard(const std::string& output)
 // on the land left of the middle, and the sea in the top-left corner.
 const std::vector<int> kMapLocationOne = {60, 120, 200};
 const std::vector<int> kMapSea = {52, 120, 180};
+// The galley's wall behind its counter, where a level's cart waits at the level's start.
+const std::vector<int> kGalleyWall = {200, 200, 206};
+
+// Level 1 of location 1 played by touch up to its coffees, then the given script's lines, as one input
+// script in dir; the option that points the program at it.
+std::string LevelPlayInput(const TestSupport::TempDir& dir, const std::vector<std::string>& files,
+                           const std::string& lines = "")
+{
+    std::string script = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelPlay.input");
+    for (const std::string& file : files)
+        script += TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA + file);
+    dir.WriteFile("play.input", script + lines);
+    return " --input " + dir.Path() + "play.input";
+}
 
 // An upgrade selector's plate on the galley overlay.
 const std::vector<int> kGalleySelector = {60, 172, 78};
@@ -886,6 +900,8 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
         const char* answers;
         std::vector<std::string> lines;
         const char* never;
+        int x;
+        int y;
         std::vector<int> panel;
     } cases[] = {
         {"Sample.json",
@@ -901,11 +917,15 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
           "LocationContext: location 1 has 3 levels", "Start: location 1 level 1", "Entered the flight state",
           "FlightState: SessionStarted"},
          "Entered the map state",
-         {214, 206, 190}},
+         300,
+         200,
+         kGalleyWall},
         {"Returning.json",
          {"Entered the management state", "Nimbrel_Helper: the player data of the answers file is applied",
           "Start: location 1 is under way; the map", "Entered the map state"},
          "Entered the flight state",
+         200,
+         300,
          kMapLocationOne},
     };
     for (const auto& c : cases) {
@@ -920,8 +940,9 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
         ExpectInOrder(r.output, c.lines);
         EXPECT_EQ(r.output.find(c.never), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
-        // What the player ends on: the flight's cabin wall or location 1's button on the map.
-        EXPECT_TRUE(Near(PixelOf(png, 200, 300), c.panel, 4));
+        // What the player ends on: the galley's wall, where the level's cart waits, or location 1's
+        // button on the map.
+        EXPECT_TRUE(Near(PixelOf(png, c.x, c.y), c.panel, 4));
     }
 }
 
@@ -982,9 +1003,9 @@ TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAnd
 }
 
 // Level 1 of location 1 set up from its level file: the level controller's request script is handed
-// each request of the time line with its start time and seat, the seat map's eight passengers sit down,
-// and the level's cart waits in the galley, where the oven that the flight made from the registered
-// prototype stands on the counter.
+// each request of the time line with its start time and seat, the seat map's six passengers sit down,
+// and the level's cart waits in the galley, where the oven, the coffee machine and the postcard stand
+// that the flight made from the registered prototype stand on the counter.
 TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGalleysOven)
 {
     TestSupport::TempDir dir;
@@ -997,12 +1018,13 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output,
                   {"Gameplay: Init", "Oven: on the counter", "Flight: apparatus Oven",
+                   "CoffeeMachine: on the counter", "PostcardStand: on the counter",
                    "Gameplay: SetCurrentLevel 1", "Flight: the cart waits in the galley",
                    "Gameplay: Start level 1",
-                   "RequestManager: request 1 at 2s for 20s, row 0 side 0 seat 1 (class 3): Coffee",
-                   "RequestManager: request 2 at 5s for 20s, row 1 side 1 seat 3 (class 3): Coffee",
-                   "RequestManager: request 8 at 33s for 30s, row 1 side 0 seat 2 (class 3): Meal, Coffee",
-                   "Gameplay: level 1 seats 8 passengers"});
+                   "RequestManager: request 1 at 1s for 20s, row 0 side 0 seat 1 (class 3): Coffee",
+                   "RequestManager: request 2 at 2s for 20s, row 0 side 1 seat 1 (class 3): Coffee",
+                   "RequestManager: request 6 at 10s for 20s, row 2 side 1 seat 1 (class 3): Postcard",
+                   "Gameplay: level 1 seats 6 passengers"});
     ExpectOnLevelStartHeard(r.output);
     EXPECT_EQ(r.output.find("skipped"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
@@ -1013,29 +1035,31 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
 }
 
 // Level 1 of location 1, which the new player's flight starts at once, played to its end: the menu HUD
-// gives way to the level HUD, the sample serves each request two seconds after it starts, a built-in
-// task counts the quick coffees
-// and completes with its notice, the level controller ends the level when its time is up, the level
-// ends won with one star against the location's thresholds, its script task completes on hearing it,
-// and the win screen comes up over the flight once the flight's win-screen delay has passed, with the
-// menu HUD back under it. Its "Tasks" button opens the task list, where the quick coffees are claimed
-// for their coins.
+// gives way to the level HUD, the player makes three coffees in the galley, carries them to the cabin
+// and serves them by touch, a built-in task counts the quick coffees and completes with its notice, the
+// other passengers leave unserved, which ends the level, won with one star against the location's
+// thresholds; its script task completes on hearing it, and the win screen comes up over the flight
+// once the flight's win-screen delay has passed, with the menu HUD back under it. Its "Tasks" button
+// opens the task list, where the quick coffees are claimed for their coins.
 TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees)
 {
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "tasks.png";
-    const Result r = RunProgram("--frames 1150 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
-                                "LevelTasks.input --screenshot " +
-                                    png + DataWithAnswers(data, "Sample.json"),
+    const Result r = RunProgram("--frames 6000 --fixed-step 0.02" + LevelPlayInput(dir, {"LevelTasks.input"}) +
+                                    " --screenshot " + png + DataWithAnswers(data, "Sample.json"),
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output,
                   {"Gameplay: Start level 1", "HudHelper: mode -1 (none) -> 0 (HUD_Menu)",
-                   "HudHelper: mode 0 (HUD_Menu) -> 1 (HUD_Game)", "Task 5 of location 1: TASK_COMPLETED",
+                   "HudHelper: mode 0 (HUD_Menu) -> 1 (HUD_Game)", "CoffeeMachine: preparing Coffee",
+                   "Gameplay: the cart holds Coffee, Coffee, Coffee",
+                   "RequestManager: request 1: Coffee served at row 0 side 0 seat 1",
+                   "Task 5 of location 1: TASK_COMPLETED",
                    "NotificationManager: queued notification 3 \"Task completed Serve 3 coffees "
                    "within 10 seconds\"",
-                   "Gameplay: level 1 ends with 120 coins",
+                   "RequestManager: request 6: the passenger at row 2 side 1 seat 1 leaves unhappy",
+                   "Gameplay: level 1 ends with 120 coins, every request done",
                    "Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20",
                    "FinishLevelTask: task 4 completed", "HudHelper: mode 1 (HUD_Game) -> 0 (HUD_Menu)",
                    "TaskObject: task 5 of location 1 claimed: coins 500 -> 540"});
@@ -1051,6 +1075,7 @@ TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees
 // that the two long runs can go to different shards.
 struct WinScreenShot
 {
+    // Frames after the win screen shows.
     int frames;
     const char* golden;
 };
@@ -1065,11 +1090,11 @@ TEST_P(ProgramWinScreen, LevelOnesWinScreenPlaysItsResultsSequence)
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "win.png";
-    const Result r =
-        RunProgram("--frames " + std::to_string(shot.frames) +
-                       " --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA "LevelHud.input --screenshot " +
-                       png + DataWithAnswers(data, "Sample.json"),
-                   dir.Path());
+    const std::string lines = std::to_string(shot.frames) + " screenshot " + png + "\n" +
+                              std::to_string(shot.frames + 1) + " quit\n";
+    const Result r = RunProgram("--frames 6000 --fixed-step 0.02" + LevelPlayInput(dir, {"LevelHud.input"}, lines) +
+                                    DataWithAnswers(data, "Sample.json"),
+                                dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output, {"Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20"});
     // The panel and the HUD's star counter above it, a quarter of the size, above the notices that
@@ -1081,10 +1106,10 @@ TEST_P(ProgramWinScreen, LevelOnesWinScreenPlaysItsResultsSequence)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shots, ProgramWinScreen,
-                         testing::Values(WinScreenShot{810, "win_screen_mid.png"},
-                                         WinScreenShot{920, "win_screen_end.png"}),
+                         testing::Values(WinScreenShot{95, "win_screen_mid.png"},
+                                         WinScreenShot{200, "win_screen_end.png"}),
                          [](const testing::TestParamInfo<WinScreenShot>& info) {
-                             return info.param.frames == 810 ? "Mid" : "End";
+                             return info.param.frames == 95 ? "Mid" : "End";
                          });
 
 // The returning player, past location 1's second level, plays level 3 from the map through location 1's
@@ -1095,7 +1120,7 @@ TEST(Program, AfterLevelThreeTheWinScreensNextOpensTheGalleyOverlay)
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "galley.png";
-    const Result r = RunProgram("--frames 1600 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+    const Result r = RunProgram("--frames 8000 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "LevelThreeGalley.input --screenshot " +
                                     png + ReturningPlayerData(data),
                                 dir.Path());
@@ -1108,6 +1133,50 @@ TEST(Program, AfterLevelThreeTheWinScreensNextOpensTheGalleyOverlay)
     // wall and oven without the overlay.
     for (const auto& [x, y] : {std::pair{425, 340}, std::pair{857, 340}, std::pair{640, 370}})
         EXPECT_TRUE(Near(PixelOf(png, x, y), kGalleySelector, 24)) << x << ", " << y;
+}
+
+// Level 1 played well by touch: the coffees, then two meals from the oven and a postcard from the stand,
+// each carried to its passenger; the last serve ends the level before its time with the coins of
+// every item, three stars against the location's thresholds, and a smile for each quick serve.
+TEST(Program, LevelOnePlayedWellByTouchEndsWithThreeStars)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const Result r = RunProgram("--frames 6000 --fixed-step 0.02" +
+                                    LevelPlayInput(dir, {"LevelPlayRest.input"}, "1200 quit\n") +
+                                    DataWithAnswers(data, "Sample.json"),
+                                dir.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Oven: preparing Meal", "PostcardStand: Postcard ready",
+                             "Gameplay: the cart holds Postcard, Meal, Meal",
+                             "RequestManager: request 4: Meal served at row 1 side 1 seat 1",
+                             "RequestManager: request 6: Postcard served at row 2 side 1 seat 1",
+                             "Gameplay: level 1 ends with 300 coins, every request done",
+                             "Flight: OnLevelFinish 1 won, 3 stars, 300 coins"});
+    EXPECT_EQ(r.output.find("leaves unhappy"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
+}
+
+// The returning player's level 3, chosen from the level selection, played badly: one coffee is served,
+// every other passenger's patience runs out and they leave unhappy; the level ends lost, its coins short
+// of the first star.
+TEST(Program, LevelThreePlayedBadlyEndsLostWithItsPassengersGone)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const Result r = RunProgram("--frames 8000 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+                                "LevelThreeLost.input" +
+                                    ReturningPlayerData(data),
+                                dir.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Gameplay: Start level 3", "Gameplay: level 3 seats 24 passengers",
+                             "RequestManager: request 1: Coffee served at row 0 side 0 seat 3",
+                             "RequestManager: request 2: the passenger at row 1 side 1 seat 2 leaves unhappy",
+                             "RequestManager: request 9 opens at row 1 side 1 seat 2: Coffee",
+                             "RequestManager: request 9: the passenger at row 1 side 1 seat 2 leaves unhappy",
+                             "Gameplay: level 3 ends with 40 coins, every request done",
+                             "Flight: OnLevelFinish 3 lost, 0 stars, 40 coins"});
+    EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
 }
 
 // A first run writes the game's save slot in its first frames; a second run over the same folder loads

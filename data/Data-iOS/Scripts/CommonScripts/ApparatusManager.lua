@@ -3,7 +3,8 @@
 -- holds the location's apparatus by name, each with its upgrade ID; a regular apparatus may name its
 -- auto-cooker ("AutoCooker"), and an auto-cooker names the regular apparatus it works for ("Regular").
 -- The location defines them with DefineApparatus, each with its name phrase ("NameId") and its stats
--- by level ("Upgrades") for the upgrade dialog; "enabled" is each auto-cooker's switch.
+-- by level ("Upgrades") for the upgrade dialog; "enabled" is each auto-cooker's switch. The level
+-- controller runs the touchable apparatus's clocks (Tick) and sets them back at a level's start.
 ApparatusManager = { touchable = {}, apparatus = {}, enabled = {} }
 
 local function Say(text)
@@ -24,6 +25,22 @@ end
 function ApparatusManager:CheckInput(input)
     if input.LmbPressed then
         self.pressX, self.pressY = input.PointerPosX, input.PointerPosY
+    end
+end
+
+function ApparatusManager:Tick(dt)
+    for _, apparatus in ipairs(self.touchable) do
+        if apparatus.Tick then
+            apparatus:Tick(dt)
+        end
+    end
+end
+
+function ApparatusManager:ResetAll()
+    for _, apparatus in ipairs(self.touchable) do
+        if apparatus.Clear then
+            apparatus:Clear()
+        end
     end
 end
 

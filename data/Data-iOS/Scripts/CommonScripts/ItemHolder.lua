@@ -1,7 +1,8 @@
 -- The table "ItemHolder": the held item's script of the sample flight. It holds an item from a touch's
 -- press to its release and writes the pointer in the flight's reference space to the log at both, with
--- the number of moves in between. A press also asks the galley's apparatus whether it touches them.
-ItemHolder = { holding = false, moves = 0 }
+-- the number of moves in between. A press also asks the galley's apparatus whether it touches them; the
+-- first one touched is tapped, and "pressTaken" tells the level controller the press is used up.
+ItemHolder = { holding = false, moves = 0, pressTaken = false }
 
 local function Say(text)
     io.write("ItemHolder: " .. text .. "\n")
@@ -25,14 +26,22 @@ function ItemHolder:CheckInput(input)
         self.moves = 0
         self.holder:SetActive(true)
         Say("pressed at " .. Position(input))
+        self.pressTaken = false
         for _, apparatus in ipairs(ApparatusManager.touchable or {}) do
-            apparatus:IsTouched(input.PointerPosX, input.PointerPosY)
+            if apparatus:IsTouched(input.PointerPosX, input.PointerPosY) then
+                self.pressTaken = true
+                if apparatus.Tap then
+                    apparatus:Tap()
+                end
+                break
+            end
         end
     elseif input.PointerMoved and self.holding and not input.LmbReleased then
         self.moves = self.moves + 1
     end
     if input.LmbReleased and self.holding then
         self.holding = false
+        self.pressTaken = false
         self.holder:SetActive(false)
         Say("released at " .. Position(input) .. " after " .. self.moves .. " moves")
     end

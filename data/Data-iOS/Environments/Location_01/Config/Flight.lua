@@ -1,16 +1,17 @@
 -- Location 1's table "Flight": the flight manager calls each function at its point of the flight. The
 -- sample writes every call to the log (Update only its first, as it comes every frame) and is ready
 -- with its plane renderers on the third poll. Init builds the plane: six rows, the galley in front and
--- a pantry between the three front rows and the three back rows. Each reset, the flight's and each
--- level's, sends the cart along the front rows, then on to the pantry, a chosen level's once it has
--- waited in the galley for as long as the level controller asks; the cart's, the cabin's and the
+-- a pantry between the three front rows and the three back rows. The flight's reset, outside a
+-- level, sends the cart along the front rows, then on to the pantry; a chosen level's cart waits in the
+-- galley, where the player sets off with it. The cart's, the cabin's and the
 -- level start's and end's events are written to the log as they come. Every seat asks for a
 -- passenger, one in six a business one; the seats are found in the cabin's layout, so a seat without
 -- its place stays empty. The cart camera rides with the cart, placed as the cabin track shows the
 -- first row, and sways when asked. Init also builds the cabin's containers for the plane render
 -- manager: the cabin's planes, and each row's seats of its class and its request bubbles; once they
 -- are built, their seat places become the passengers and each row gets the backs of its seats, and
--- the galley gets its oven from the prototype the level controller registered.
+-- the galley gets its oven, coffee machine and postcard stand from the prototype the level controller
+-- registered. The level controller shows each open request's bubble through ShowBubble.
 local kRenderersReadyOnPoll = 3
 local kRows = 6
 local kFrontRows = 3
@@ -60,7 +61,7 @@ system.RenderDummies = false
 -- The cart's marker, to follow its path.
 system.RenderCartDummy = true
 
-Flight = { rendererPolls = 0, updating = false }
+Flight = { rendererPolls = 0, updating = false, refusals = {}, bubbles = {}, clock = 0 }
 
 local function Say(text)
     io.write("Flight: " .. text .. "\n")
@@ -138,10 +139,20 @@ function Flight:HandleEvent(name, arguments)
             math.floor(arguments.Stars), math.floor(arguments.LevelCoins), math.floor(arguments.Bonus))
     end
     Say(name .. place)
-    if name == "CartStopped" and arguments.RowNr == kFrontRows - 1 then
+    if self.touring and name == "CartStopped" and arguments.RowNr == kFrontRows - 1 then
+        self.touring = false
         self.flightManager:GetCart():MoveToNextPart()
     end
 end
+
+-- The galley's apparatus, all made from one prototype.
+local kGalleyApparatus = { "Oven", "CoffeeMachine", "PostcardStand" }
+local kApparatusPrototype = "Oven"
+-- A request's bubble blinks once its passenger's patience runs low, and goes out for a moment at a
+-- refusal.
+local kBubbleBlinkShare = 0.25
+local kBubbleBlinkSeconds = 0.3
+local kRefusalSeconds = 0.4
 
 -- The held item's script.
 local kItemHolderScript = "Script:CommonScripts.ItemHolder"
@@ -229,11 +240,14 @@ local function RowLayer(row, prefix)
     return row % 2 == 0 and "RequestBubbles_1" or "RequestBubbles_2"
 end
 
--- Render objects start hidden; a seat's upgraded looks stay so.
+-- Render objects start hidden; a seat's upgraded looks and the request bubbles stay so.
 local function Show(container)
     for index = 0, container:GetObjectCount() - 1 do
         local object = container:GetObject(index)
-        if not object:HasProperty("UpgradeLevel") or object:GetIntPropertyValue("UpgradeLevel") == 0 then
+        local bubble = object:HasProperty("CabinPart") and object:GetStringPropertyValue("CabinPart") == "RequestBubble"
+        if bubble then
+            object:SetVisible(false)
+        elseif not object:HasProperty("UpgradeLevel") or object:GetIntPropertyValue("UpgradeLevel") == 0 then
             object:SetVisible(true)
         end
     end
@@ -249,6 +263,7 @@ end
 -- Asked by the render manager once its containers are built.
 function Flight:FinishLoadContainerRenderObjects()
     local plane = self.flightManager:GetPlane()
+    self.bubbles = {}
     local manager = self.renderManager
     for _, part in ipairs(kCabinPlanes) do
         local container = manager:GetContainerRenderObject(part.layout)
@@ -266,6 +281,9 @@ function Flight:FinishLoadContainerRenderObjects()
                     manager:AddSeatContainerRenderObject(container, row)
                 end
                 DrawIn(manager, RowLayer(row, prefix), container)
+                if prefix ~= kSeatContainer then
+                    self.bubbles[row] = container
+                end
                 self.flightManager:ParseSeatsLayout(container, row)
             else
                 Say("no container " .. prefix .. row)
@@ -281,9 +299,11 @@ function Flight:FinishLoadContainerRenderObjects()
         end
     end
     Say("seat places " .. plane:GetPassengersCount())
-    -- The galley's oven, from the prototype the level controller registered, drawn over the galley.
-    local oven = self.flightManager:GetApparatusManager():CreateApparatus("Oven", "Oven")
-    Say("apparatus " .. (oven and oven:GetName() or "missing"))
+    -- The galley's apparatus, from the prototype the level controller registered, drawn over the galley.
+    for _, name in ipairs(kGalleyApparatus) do
+        local apparatus = self.flightManager:GetApparatusManager():CreateApparatus(name, kApparatusPrototype)
+        Say("apparatus " .. (apparatus and apparatus:GetName() or "missing"))
+    end
     return true
 end
 
@@ -302,9 +322,33 @@ function Flight:Update(dt)
         self.updating = true
         Say("Update")
     end
+    self.clock = self.clock + dt
+    for key, left in pairs(self.refusals) do
+        self.refusals[key] = left > dt and left - dt or nil
+    end
+end
+
+-- Shows a seat's request bubble with the patience share left (1 to 0), or hides it (no item).
+function Flight:ShowBubble(row, side, seat, item, share)
+    local container = self.bubbles and self.bubbles[row]
+    local bubble = container and container:FindObject(string.format("root/Bubble%d%d", side, seat))
+    if not bubble then
+        return
+    end
+    local shown = item ~= nil and not self.refusals[row .. ":" .. side]
+    if shown and share < kBubbleBlinkShare then
+        shown = math.floor(self.clock / kBubbleBlinkSeconds) % 2 == 0
+    end
+    bubble:SetVisible(shown)
+end
+
+-- A short refusal: the side's bubbles go dark for a moment.
+function Flight:RefuseAt(row, side)
+    self.refusals[row .. ":" .. side] = kRefusalSeconds
 end
 
 function Flight:StartTour()
+    self.touring = true
     self.flightManager:GetCart():MoveToRow(kFrontRows - 1)
 end
 
@@ -313,6 +357,7 @@ end
 function Flight:Reset()
     Say("Reset")
     if Gameplay and Gameplay.HoldCartInGalley and Gameplay:HoldCartInGalley() then
+        self.touring = false
         Say("the cart waits in the galley")
     else
         self:StartTour()
@@ -327,5 +372,7 @@ function Flight:Terminate()
     self.renderManager = nil
     self.rowDepths = nil
     self.cartCamera = nil
+    self.bubbles = {}
+    self.refusals = {}
     Say("Terminate")
 end

@@ -1,8 +1,22 @@
--- The oven's controller prototype, the table "Oven": the apparatus registry makes each oven's controller
--- from it. Init builds the oven's look on the galley's counter: the layout it is placed and tinted by,
--- and the render objects the plane render manager draws in the galley, whose body is the oven's touch
--- zone. The item holder asks IsTouched of the galley's apparatus when the player touches the screen.
+-- The galley apparatus's controller prototype, the table "Oven": the apparatus registry makes the
+-- controller of each apparatus of the galley from it, the oven's and the coffee machine's alike. Init
+-- builds the apparatus's look on the galley's counter: the layout it is placed and tinted by, and the
+-- render objects the plane render manager draws in the galley, whose body is its touch zone. The item
+-- holder asks IsTouched of the galley's apparatus when the player touches the screen and taps the one
+-- touched: an idle apparatus starts preparing its item, a ready one puts it onto the cart when the
+-- level controller lets it. Its look shows the state: idle, preparing, and blinking when the item is
+-- ready.
 local kLayout = "Scene:Environments.Location_01.Galley.Oven"
+-- Each apparatus by name: the item it makes, its preparation time and its place on the counter.
+local kKinds = {
+    Oven = { item = "Meal", seconds = 3, x = 0 },
+    CoffeeMachine = { item = "Coffee", seconds = 1, x = -0.5 },
+    PostcardStand = { item = "Postcard", seconds = 0.5, x = 0.5 },
+}
+-- A ready item's look blinks at this pace.
+local kBlinkSeconds = 0.25
+-- The layout's objects of each state's look.
+local kLooks = { idle = "Idle", preparing = "Preparing", ready = "Ready" }
 local kGalleyMatrix = 1
 -- Drawn after the galley's wall and counter.
 local kGalleyLayer = "KitchenPlane"
@@ -17,6 +31,12 @@ end
 
 function Oven:Init(playContext, apparatus, holder)
     self.apparatus = apparatus
+    self.kind = kKinds[self.ApparatusName]
+    if not self.kind then
+        Say(self, "makes nothing of this location; not drawn")
+        return
+    end
+    self.state = "idle"
     local manager = PlaneRenderManager and PlaneRenderManager.manager
     local layoutHelper = LayoutHelper and LayoutHelper.cpp
     if not manager or not layoutHelper then
@@ -49,7 +69,22 @@ function Oven:Init(playContext, apparatus, holder)
     manager:AddContainerRenderer(drawn, kContainerScale)
 
     self.zone = apparatus:CreateActiveZone()
-    self.zone:AddRenderObject(drawn:FindObject("root/Body"))
+    local body = drawn:FindObject("root/Body")
+    -- One look per state, drawn over the body; the idle one covers the others until a state is shown.
+    local placed = { body }
+    self.looks = {}
+    for state, name in pairs(kLooks) do
+        local look = drawn:FindObject("root/" .. name)
+        if look then
+            self.looks[state] = look
+            placed[#placed + 1] = look
+        end
+    end
+    for _, object in ipairs(placed) do
+        object:SetOffsetXY(object:GetOffsetX() + self.kind.x, object:GetOffsetY(), true)
+    end
+    self:Show("idle")
+    self.zone:AddRenderObject(body)
     table.insert(ApparatusManager.touchable, self)
     Say(self, string.format("on the counter, %.2f wide", apparatus:GetSizeX()))
 end
@@ -66,6 +101,52 @@ function Oven:IsTouched(x, y)
     return touched
 end
 
+function Oven:Show(state)
+    self.state = state
+    self.blink = 0
+    for look, object in pairs(self.looks or {}) do
+        object:SetVisible(look == state)
+    end
+end
+
+function Oven:Clear()
+    self.left = nil
+    self:Show("idle")
+end
+
+function Oven:Tap()
+    if self.state == "idle" then
+        self.left = self.kind.seconds
+        self:Show("preparing")
+        Say(self, "preparing " .. self.kind.item)
+        EventHelper.bus:SendEvent("SetItemPreparation", { "Preparation", self.ApparatusName, "Name", self.kind.item },
+            4)
+    elseif self.state == "ready" then
+        if Gameplay:LoadCart(self.kind.item) then
+            self:Show("idle")
+        end
+    else
+        Say(self, string.format("%s is not ready yet", self.kind.item))
+    end
+end
+
+function Oven:Tick(dt)
+    local ready = self.looks and self.looks.ready
+    if self.state == "ready" and ready then
+        self.blink = self.blink + dt
+        ready:SetVisible(math.floor(self.blink / kBlinkSeconds) % 2 == 0)
+    end
+    if self.state ~= "preparing" then
+        return
+    end
+    self.left = self.left - dt
+    if self.left <= 0 then
+        self.left = nil
+        self:Show("ready")
+        Say(self, self.kind.item .. " ready")
+    end
+end
+
 function Oven:Terminate()
     for index, apparatus in ipairs(ApparatusManager.touchable) do
         if apparatus == self then
@@ -74,5 +155,6 @@ function Oven:Terminate()
         end
     end
     self.zone = nil
+    self.looks = nil
     self.apparatus = nil
 end

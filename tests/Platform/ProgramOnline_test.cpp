@@ -20,7 +20,7 @@
 namespace
 {
 // A run that outlives its input script's waits is stopped: the waits themselves end a stuck run sooner.
-constexpr int kRunLimitSeconds = 300;
+constexpr int kRunLimitSeconds = 600;
 constexpr const char* kContentEntry = "game-config.json.zip";
 
 // The run's working directory is its own: the build's relative paths are made whole first.

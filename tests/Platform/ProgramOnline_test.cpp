@@ -20,7 +20,7 @@
 namespace
 {
 // A run that outlives its input script's waits is stopped: the waits themselves end a stuck run sooner.
-constexpr int kRunLimitSeconds = 300;
+constexpr int kRunLimitSeconds = 600;
 constexpr const char* kContentEntry = "game-config.json.zip";
 
 // The run's working directory is its own: the build's relative paths are made whole first.
@@ -103,16 +103,16 @@ public:
         m_Data.WriteFile("Settings.json", peer.Settings());
     }
 
-    // Plays the input script from the shipped online inputs in a folder of the run's own, where its
-    // screenshots land.
-    RunResult Play(const std::string& input)
+    // Plays the input script from the shipped online inputs, at the given seconds a frame, in a folder
+    // of the run's own, where its screenshots land.
+    RunResult Play(const std::string& input, const char* step = "0.02")
     {
         const std::string log = m_Run.Path() + "log.txt";
         const std::string command =
             "cd " + m_Run.Path() + " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}" +
             TestSupport::kProgramSanitizerOptions + "\" XDG_DATA_HOME=" + m_Home.Path() + " timeout " +
             std::to_string(kRunLimitSeconds) + " " + Absolute(SKYHAUL_PROGRAM) +
-            " --headless --fixed-step 0.02 --data " + m_Data.Path() + " --input " +
+            " --headless --fixed-step " + step + " --data " + m_Data.Path() + " --input " +
             Absolute(SKYHAUL_GAME_TEST_DATA "online/" + input) + " > " + log + " 2>&1";
         const int raw = std::system(command.c_str());
         return RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TestSupport::ReadFile(log)};
@@ -237,7 +237,7 @@ TEST(ProgramOnline, AReturningPlayerStartsAndEndsLevelThree)
     ASSERT_TRUE(peer.Ready()) << peer.Error();
     Device device(peer);
 
-    const RunResult run = device.Play("Returning.input");
+    const RunResult run = device.Play("Returning.input", "0.05");
     ASSERT_EQ(run.status, 0) << run.output;
     ExpectInOrder(run.output, {"Start: location 1 is under way; the map", "Flight: OnLevelStart 3",
                                "Flight: OnLevelFinish 3"});

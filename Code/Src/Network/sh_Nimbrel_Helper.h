@@ -646,6 +646,7 @@ private:
                        int32_t mode);
     void PauseFlightForPopup();
     static bool IsPopupHeld();
+    static bool IsErrorPopupHeldBack();
     void SetPoorInternetVisible(bool visible);
     void MakeCommands();
     // The listeners of the bridge's own commands' replies, on their commands.

@@ -75,13 +75,11 @@ void AddBridgePlacement(const nlohmann::json& placement, VideoAdsManager* ads)
 void Nimbrel_Helper::OnOpenSessionFailure(Nimbrel::Utils::ResponseData*, Nimbrel::Context::Error*)
 {
     NimbrelHelperState::State& state = NimbrelHelperState::Get();
-    if (state.openSessionFailureTime < 0.0f && m_Services) {
+    if (state.openSessionFailureTime < 0.0f) {
         // A failure is an attempt, also of a client that a test never started.
-        if (!state.firstAttemptMs)
+        if (m_Services && !state.firstAttemptMs)
             state.firstAttemptMs = m_Services->ClockMs();
-        state.openSessionFailureTime = m_Services->SecondsSince(*state.firstAttemptMs);
-    } else if (state.openSessionFailureTime < 0.0f) {
-        state.openSessionFailureTime = 0.0f;
+        state.openSessionFailureTime = m_Services ? m_Services->SecondsSince(*state.firstAttemptMs) : 0.0f;
     }
     EventHelper::SendEvent("FAILED_SESSION");
 }

@@ -55,6 +55,12 @@ bool Nimbrel_Helper::IsPopupHeld()
     return (tutorials && tutorials->IsTutorialActive()) || (dialogs && dialogs->IsTopUnitPopup());
 }
 
+// The error popups show nothing over the management state either.
+bool Nimbrel_Helper::IsErrorPopupHeldBack()
+{
+    return StateChanger::IsManagementState() || IsPopupHeld();
+}
+
 void Nimbrel_Helper::OnFailure(Nimbrel::Utils::ResponseData* response, Nimbrel::Context::Error* error)
 {
     if (!error || error->IsSilent())
@@ -239,7 +245,7 @@ void Nimbrel_Helper::PauseFlightForPopup()
 
 void Nimbrel_Helper::ShowErrorPopup(int32_t id)
 {
-    if (StateChanger::IsManagementState() || IsPopupHeld())
+    if (IsErrorPopupHeldBack())
         return;
     PauseFlightForPopup();
     DialogManager* dialogs = DialogManager::GetInstance();
@@ -252,7 +258,7 @@ void Nimbrel_Helper::ShowConflictPopup()
 {
     // The player must hear that the account is played elsewhere, whatever the session does next: a
     // popup that cannot open now waits for the map or the flight instead of being dropped.
-    if (StateChanger::IsManagementState() || IsPopupHeld())
+    if (IsErrorPopupHeldBack())
         QueuePopup(kPopupConflict, true, true);
     else
         ShowErrorPopup(kPopupConflict);
@@ -270,7 +276,7 @@ void Nimbrel_Helper::ShowServerErrorPopup(const Nimbrel::Context::Error* error)
 
 void Nimbrel_Helper::ShowConnectionPopup(int32_t id)
 {
-    if (StateChanger::IsManagementState() || IsPopupHeld())
+    if (IsErrorPopupHeldBack())
         return;
     DialogManager* dialogs = DialogManager::GetInstance();
     if (!dialogs)

@@ -88,7 +88,8 @@ function GameplayRequests:InsertRequest(items, startTime, duration, restricted, 
         return
     end
     self.requests[#self.requests + 1] = { number = self.count, startTime = startTime, duration = duration,
-        names = names, served = {}, row = row, side = side, seat = seat, state = "waiting" }
+        names = names, served = {}, row = row, side = side, seat = seat, key = SeatKey(row, side, seat),
+        state = "waiting" }
     for name in pairs(self:Distinct(names)) do
         self.withItem[name] = (self.withItem[name] or 0) + 1
     end
@@ -141,18 +142,23 @@ function GameplayRequests:Finish(request, elapsed, fulfilled)
     Flight:ShowBubble(request.row, request.side, request.seat, nil)
 end
 
+-- The seats with an open request, kept between frames so that a frame makes no new table.
+local busy = {}
+
 -- Opens the requests whose time has come on seats without an open one, and sends away the passengers
 -- whose patience has run out. Returns whether any request is still to be served.
 function GameplayRequests:Update(elapsed, playContext)
-    local busy = {}
+    for key in pairs(busy) do
+        busy[key] = nil
+    end
     for _, request in ipairs(self.requests) do
         if request.state == "open" then
-            busy[SeatKey(request.row, request.side, request.seat)] = true
+            busy[request.key] = true
         end
     end
     local pending = false
     for _, request in ipairs(self.requests) do
-        local key = SeatKey(request.row, request.side, request.seat)
+        local key = request.key
         if request.state == "waiting" and request.startTime <= elapsed and not busy[key] then
             request.state = "open"
             request.openedAt = elapsed

@@ -61,7 +61,7 @@ system.RenderDummies = false
 -- The cart's marker, to follow its path.
 system.RenderCartDummy = true
 
-Flight = { rendererPolls = 0, updating = false, refusals = {}, bubbles = {}, clock = 0 }
+Flight = { rendererPolls = 0, updating = false, refusals = {}, bubbles = {}, bubbleObjects = {}, clock = 0 }
 
 local function Say(text)
     io.write("Flight: " .. text .. "\n")
@@ -264,6 +264,7 @@ end
 function Flight:FinishLoadContainerRenderObjects()
     local plane = self.flightManager:GetPlane()
     self.bubbles = {}
+    self.bubbleObjects = {}
     local manager = self.renderManager
     for _, part in ipairs(kCabinPlanes) do
         local container = manager:GetContainerRenderObject(part.layout)
@@ -328,14 +329,33 @@ function Flight:Update(dt)
     end
 end
 
+-- A seat's bubble in its row's container, looked up once: the level controller shows every open
+-- request's bubble every frame. False when the row has no such bubble.
+local function BubbleObject(self, row, side, seat)
+    local rowObjects = self.bubbleObjects[row]
+    if not rowObjects then
+        rowObjects = { [0] = {}, [1] = {} }
+        self.bubbleObjects[row] = rowObjects
+    end
+    local sideObjects = rowObjects[side]
+    local bubble = sideObjects and sideObjects[seat]
+    if bubble == nil then
+        local container = self.bubbles and self.bubbles[row]
+        bubble = container and container:FindObject(string.format("root/Bubble%d%d", side, seat)) or false
+        if sideObjects then
+            sideObjects[seat] = bubble
+        end
+    end
+    return bubble
+end
+
 -- Shows a seat's request bubble with the patience share left (1 to 0), or hides it (no item).
 function Flight:ShowBubble(row, side, seat, item, share)
-    local container = self.bubbles and self.bubbles[row]
-    local bubble = container and container:FindObject(string.format("root/Bubble%d%d", side, seat))
+    local bubble = BubbleObject(self, row, side, seat)
     if not bubble then
         return
     end
-    local shown = item ~= nil and not self.refusals[row .. ":" .. side]
+    local shown = item ~= nil and not (next(self.refusals) and self.refusals[row .. ":" .. side])
     if shown and share < kBubbleBlinkShare then
         shown = math.floor(self.clock / kBubbleBlinkSeconds) % 2 == 0
     end
@@ -373,6 +393,7 @@ function Flight:Terminate()
     self.rowDepths = nil
     self.cartCamera = nil
     self.bubbles = {}
+    self.bubbleObjects = {}
     self.refusals = {}
     Say("Terminate")
 end

@@ -15,52 +15,37 @@
 // in CPU time of the process. Prints the full frame's time against the stubbed one's and the share of
 // the frame the level scripts' update takes, which should stay below a quarter. Without a window the
 // frame draws nothing, so the share is larger than on a device, where drawing adds to both sides.
+#include "GameStage.h"
 #include "RatioReporter.h"
 
 #include "Core/Utilities/Rendering/sh_ContainerRenderObjectLoader.h"
-#include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
-#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Core/Render/ovSceneManager.h"
-#include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
-#include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Core/ovEngineModules.h"
-#include "Framework/Resources/Xml/ovXmlDocument.h"
-#include "Framework/Resources/ovAsyncLoader.h"
 #include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Action.h"
-#include "Framework/UI/ovUI_Manager.h"
-#include "Plinth/PlinthPlatform.h"
-#include "Plinth/PxVFS/PxVFS.h"
-#include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Plinth/Thread.h"
 #include "Plinth/ViewCamera.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_FlightState.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Render/sh_PlaneRenderManager.h"
-#include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_StateChanger.h"
-#include "support/SaveRecordWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <lua5.3/lua.hpp>
-#include <stdlib.h>
-#include <tinyxml2.h>
 #include <time.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -72,9 +57,6 @@ using Skyhaul::StateChanger;
 constexpr const char* kBenchmark = "FlightFrame/level1";
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kFramesPerSide = 8;
-constexpr int32_t kManagementStateId = 1;
-constexpr int32_t kMapStateId = 2;
-constexpr int32_t kFlightStateId = 3;
 constexpr int32_t kLocation = 1;
 constexpr const char* kLevel = "1";
 // Level 1's seat map and time line: six passengers, the last request opening at 10 s.
@@ -88,22 +70,6 @@ constexpr const char* kAnswers = R"({"session": {"open": true},
     "playerData": {"coins": 40, "fuel": 9, "locScore": {"1": {"1": -1}}},
     "gameConfig": {"locations": {"1": {"levels": {"1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}},
     "termsAccepted": true})";
-
-class SaveFolderPlatform : public Plinth::Platform::CNullPlatform
-{
-public:
-    explicit SaveFolderPlatform(std::string dir) : m_Dir(std::move(dir)) {}
-    const char* GetSavePath() override { return m_Dir.c_str(); }
-
-private:
-    std::string m_Dir;
-};
-
-std::string MakeFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "flight_frame_bench_XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern + "/" : std::string();
-}
 
 double CpuSeconds()
 {
@@ -134,57 +100,18 @@ bool RunLua(const std::string& chunk, std::string& error)
     return false;
 }
 
-struct Stage
+struct Stage : Bench::GameStage
 {
+    Stage() : GameStage("flight_frame_bench") {}
+
     bool Start(std::string& error)
     {
-        if (m_Folder.empty()) {
-            error = "no temporary folder";
+        if (!StartEngine(error) || !StartGameContext(kMapStateId, error))
             return false;
-        }
-        Plinth::Platform::SetPlatform(&m_Platform);
-        Skyhaul::UserDefaults::Init(m_Folder + "save/", m_Folder + "caches/");
-        Plinth::VirtualFileSystem::Mount(&m_System, Plinth::VirtualFileSystem::kMountFront);
-        Plinth::VirtualFileSystem::Mount(&m_Game, Plinth::VirtualFileSystem::kMountFront);
-        m_Scripts = std::make_unique<Orvane::CScriptModule>();
-        m_Assets.SetContext(&m_Context, &m_Dispatcher);
-        if (!m_Assets.Init()) {
-            error = "the asset module did not start";
-            return false;
-        }
-        m_Resources = m_Assets.GetResourceManager();
-        // The layouts' shader needs a GL context, which this run has not.
-        m_Resources->AddSkip("Shader:Shaders.Simple");
-        for (const auto& [list, group] : {std::pair{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
-                                          std::pair{"Config/ResourceListDialogs.res", "ResourcesDialogs"}}) {
-            m_Resources->LoadDescriptors(list, group);
-            m_Resources->RequestGroup(group, true, false);
-        }
-        m_Resources->LoadSyncRequested();
-
-        m_Saves.Init();
-        m_Saves.RegisterSlot(Skyhaul::DataIniter::kSlotName, TestSupport::SaveOffsets::kRecordSize,
-                             new Skyhaul::DataIniter);
-        m_Render = std::make_unique<Orvane::CRenderModule>();
-        StateChanger::SetManagementStateId(kManagementStateId);
-        StateChanger::SetMapStateId(kMapStateId);
-        StateChanger::SetFlightStateId(kFlightStateId);
-        StateChanger::SetCurrentStateId(kMapStateId);
-        m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
-        tinyxml2::XMLDocument units;
-        if (Orvane::LoadXmlDocument("Config/UI_Config.xml", units) != tinyxml2::XML_SUCCESS) {
-            error = "no UI configuration";
-            return false;
-        }
-        m_GameContext->GetUIManager()->LoadUnits(units, m_Resources);
-        m_GameContext->Init();
         // The game context alone has no application whose dispatcher the bus would send through.
         Skyhaul::EventHelper::GetInstance()->Init(Skyhaul::EventHelper::kFirstGameId, &m_Dispatcher);
-        m_Bridge = Skyhaul::Nimbrel_Helper::FromAnswers(kAnswers, "bench answers", error);
-        if (!m_Bridge)
+        if (!StartBridge(kAnswers, error))
             return false;
-        Skyhaul::Nimbrel_Helper::SetInstance(m_Bridge.get());
-        m_Bridge->Start();
         // Its measuring frames would change the blur halfway through the figures.
         Skyhaul::SavesHelper::SetQualityProbeDone(true);
         m_State = std::make_unique<FlightState>(nullptr, nullptr, m_GameContext.get());
@@ -194,7 +121,7 @@ struct Stage
         return BuildFlight(error) && StartLevel(error) && BindStub(error);
     }
 
-    ~Stage()
+    ~Stage() override
     {
         if (m_Entered) {
             m_State->Leave();
@@ -210,21 +137,6 @@ struct Stage
             }
         }
         CViewCamera::SetCurrent(nullptr);
-        Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
-        m_Bridge.reset();
-        Skyhaul::ResourceHelper::SetResourceManager(nullptr);
-        m_GameContext.reset();
-        m_Render.reset();
-        m_Saves.Shutdown();
-        m_Scripts.reset();
-        m_Assets.Shutdown();
-        Plinth::VirtualFileSystem::Unmount(&m_Game);
-        Plinth::VirtualFileSystem::Unmount(&m_System);
-        Skyhaul::UserDefaults::Shutdown();
-        Plinth::Platform::SetPlatform(nullptr);
-        std::error_code ignored;
-        if (!m_Folder.empty())
-            std::filesystem::remove_all(m_Folder, ignored);
     }
 
     // As the application switches from the map: Prepare, the flight's script environment, the groups
@@ -251,12 +163,7 @@ struct Stage
     // containers' hand-overs of the frame are waited for first.
     void Frame()
     {
-        for (;;) {
-            m_Resources->Update(kStep);
-            if (m_Resources->IsLoadingComplete())
-                break;
-            Plinth::WaitUntil([this] { return m_Resources->GetAsyncLoader()->HasWorkForMainThread(); });
-        }
+        UpdateResources(kStep);
         const Skyhaul::PlaneRenderManager* planeRender = m_State->GetPlaneRenderManager();
         if (planeRender && planeRender->GetLoadingState() == Skyhaul::PlaneRenderManager::kLoading)
             Plinth::WaitUntil([planeRender] { return planeRender->GetContainerLoader().IsIdle(); });
@@ -355,19 +262,6 @@ struct Stage
         return Skyhaul::GameplayManager::IsLevelRunning() && OpenRequests() == kRequests;
     }
 
-    std::string m_Folder = MakeFolder();
-    SaveFolderPlatform m_Platform{m_Folder};
-    CVolumePkf_Ios m_System{SKYHAUL_BENCH_VFS_DIR "/SystemData"};
-    CVolumePkf_Ios m_Game{SKYHAUL_BENCH_VFS_DIR "/Data-iOS"};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
-    Orvane::CResourceManager* m_Resources = nullptr;
-    std::unique_ptr<Orvane::CScriptModule> m_Scripts;
-    Orvane::CSaveModule m_Saves;
-    std::unique_ptr<Orvane::CRenderModule> m_Render;
-    std::unique_ptr<Skyhaul::GameContext> m_GameContext;
-    std::unique_ptr<Skyhaul::Nimbrel_Helper> m_Bridge;
     std::unique_ptr<FlightState> m_State;
     bool m_Entered = false;
     // The engine's camera, which the flight's camera manager starts over.

@@ -4,56 +4,30 @@
 // (a scene without GL, the bridge's stand-in reporting the player data of a returning player ready),
 // builds it, then runs 10,000 map frames at a fixed step; the figure is the Lua heap after them against
 // the heap right after the build in the same run, with the growth per frame in bytes.
+#include "GameStage.h"
 #include "RatioReporter.h"
 
-#include "Framework/Core/Application/ovAppContext.h"
-#include "Framework/Core/Application/ovEventDispatcher.h"
-#include "Framework/Core/Assets/ovAssetModule.h"
 #include "Framework/Core/Render/ovSceneManager.h"
-#include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
-#include "Framework/Core/Script/ovScriptModule.h"
-#include "Framework/Core/ovEngineModules.h"
-#include "Framework/Resources/Xml/ovXmlDocument.h"
-#include "Framework/Resources/ovAsyncLoader.h"
-#include "Framework/Resources/ovResourceManager.h"
-#include "Framework/UI/ovUI_Manager.h"
-#include "Plinth/PlinthPlatform.h"
-#include "Plinth/PxVFS/PxVFS.h"
-#include "Plinth/PxVFS/Volume_FopenPkf.h"
-#include "Plinth/Thread.h"
 #include "Src/Map/sh_MapState.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/Platform/sh_PlatformUtils.h"
-#include "Src/Saves/sh_DataIniter.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
-#include "Src/UI/Units/sh_DialogManager.h"
-#include "Src/sh_GameContext.h"
-#include "Src/sh_StateChanger.h"
-#include "support/SaveRecordWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <lua5.3/lua.hpp>
-#include <stdlib.h>
-#include <tinyxml2.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace
 {
 using Skyhaul::MapState;
-using Skyhaul::StateChanger;
 
 constexpr const char* kBenchmark = "MapFrames/lua_heap";
 constexpr int kFrames = 10000;
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int32_t kManagementStateId = 1;
-constexpr int32_t kMapStateId = 2;
-constexpr int32_t kFlightStateId = 3;
 constexpr const char* kSceneGroup = "MapStateBench";
 // The map's first tutorial, done as for a returning player, whose level 2 is unlocked.
 constexpr int32_t kMapTutorial = 1;
@@ -62,79 +36,24 @@ constexpr const char* kAnswers = R"({"session": {"open": true},
     "gameConfig": {"locations": {"1": {"levels": {"1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}},
     "termsAccepted": true})";
 
-class SaveFolderPlatform : public Plinth::Platform::CNullPlatform
-{
-public:
-    explicit SaveFolderPlatform(std::string dir) : m_Dir(std::move(dir)) {}
-    const char* GetSavePath() override { return m_Dir.c_str(); }
-
-private:
-    std::string m_Dir;
-};
-
-std::string MakeFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "map_state_bench_XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern + "/" : std::string();
-}
-
 double LuaHeapBytes()
 {
     lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
     return 1024.0 * lua_gc(l, LUA_GCCOUNT, 0) + lua_gc(l, LUA_GCCOUNTB, 0);
 }
 
-struct Stage
+struct Stage : Bench::GameStage
 {
+    Stage() : GameStage("map_state_bench") {}
+
     bool Start(std::string& error)
     {
-        if (m_Folder.empty()) {
-            error = "no temporary folder";
+        if (!StartEngine(error))
             return false;
-        }
-        Plinth::Platform::SetPlatform(&m_Platform);
-        Skyhaul::UserDefaults::Init(m_Folder + "save/", m_Folder + "caches/");
-        Plinth::VirtualFileSystem::Mount(&m_System, Plinth::VirtualFileSystem::kMountFront);
-        Plinth::VirtualFileSystem::Mount(&m_Game, Plinth::VirtualFileSystem::kMountFront);
-        m_Scripts = std::make_unique<Orvane::CScriptModule>();
-        m_Assets.SetContext(&m_Context, &m_Dispatcher);
-        if (!m_Assets.Init()) {
-            error = "the asset module did not start";
-            return false;
-        }
-        m_Resources = m_Assets.GetResourceManager();
-        // The layouts' shader needs a GL context, which this run has not.
-        m_Resources->AddSkip("Shader:Shaders.Simple");
-        for (const auto& [list, group] : {std::pair{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
-                                          std::pair{"Config/ResourceListDialogs.res", "ResourcesDialogs"}}) {
-            m_Resources->LoadDescriptors(list, group);
-            m_Resources->RequestGroup(group, true, false);
-        }
-        m_Resources->LoadSyncRequested();
         m_Resources->LoadDescriptors("GUI/Map/ResourceList.res", MapState::kMapResourceGroup);
         Skyhaul::ResourceHelper::SetResourceManager(m_Resources);
-
-        m_Saves.Init();
-        m_Saves.RegisterSlot(Skyhaul::DataIniter::kSlotName, TestSupport::SaveOffsets::kRecordSize,
-                             new Skyhaul::DataIniter);
-        m_Render = std::make_unique<Orvane::CRenderModule>();
-        StateChanger::SetManagementStateId(kManagementStateId);
-        StateChanger::SetMapStateId(kMapStateId);
-        StateChanger::SetFlightStateId(kFlightStateId);
-        StateChanger::SetCurrentStateId(kManagementStateId);
-        m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
-        tinyxml2::XMLDocument units;
-        if (Orvane::LoadXmlDocument("Config/UI_Config.xml", units) != tinyxml2::XML_SUCCESS) {
-            error = "no UI configuration";
+        if (!StartGameContext(kManagementStateId, error) || !StartBridge(kAnswers, error))
             return false;
-        }
-        m_GameContext->GetUIManager()->LoadUnits(units, m_Resources);
-        m_GameContext->Init();
-        m_Bridge = Skyhaul::Nimbrel_Helper::FromAnswers(kAnswers, "bench answers", error);
-        if (!m_Bridge)
-            return false;
-        Skyhaul::Nimbrel_Helper::SetInstance(m_Bridge.get());
-        m_Bridge->Start();
         m_Bridge->Update(0.0f);
         Skyhaul::Nimbrel_Helper::SetLoggedIn(MapState::kAccountProvider, true);
         Skyhaul::TutorialManager::GetInstance()->AddCompleted(kMapTutorial);
@@ -142,25 +61,7 @@ struct Stage
         return true;
     }
 
-    ~Stage()
-    {
-        m_State.reset();
-        Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
-        m_Bridge.reset();
-        Skyhaul::ResourceHelper::SetResourceManager(nullptr);
-        m_GameContext.reset();
-        m_Render.reset();
-        m_Saves.Shutdown();
-        m_Scripts.reset();
-        m_Assets.Shutdown();
-        Plinth::VirtualFileSystem::Unmount(&m_Game);
-        Plinth::VirtualFileSystem::Unmount(&m_System);
-        Skyhaul::UserDefaults::Shutdown();
-        Plinth::Platform::SetPlatform(nullptr);
-        std::error_code ignored;
-        if (!m_Folder.empty())
-            std::filesystem::remove_all(m_Folder, ignored);
-    }
+    ~Stage() override { m_State.reset(); }
 
     // As the application switches to the map: Prepare, the groups loaded, the state's scene group, Enter.
     void EnterMap()
@@ -185,12 +86,7 @@ struct Stage
     // One frame as the application runs it, the background loader's hand-overs of the frame done.
     void Frame()
     {
-        for (;;) {
-            m_Resources->Update(kStep);
-            if (m_Resources->IsLoadingComplete())
-                break;
-            Plinth::WaitUntil([this] { return m_Resources->GetAsyncLoader()->HasWorkForMainThread(); });
-        }
+        UpdateResources(kStep);
         m_State->HandleInput(kStep);
         m_State->Update(kStep);
     }
@@ -202,19 +98,6 @@ struct Stage
         return m_State->IsBuilt();
     }
 
-    std::string m_Folder = MakeFolder();
-    SaveFolderPlatform m_Platform{m_Folder};
-    CVolumePkf_Ios m_System{SKYHAUL_BENCH_VFS_DIR "/SystemData"};
-    CVolumePkf_Ios m_Game{SKYHAUL_BENCH_VFS_DIR "/Data-iOS"};
-    Orvane::CEventDispatcher m_Dispatcher;
-    Orvane::CAppContext m_Context;
-    Orvane::CAssetModule m_Assets{""};
-    Orvane::CResourceManager* m_Resources = nullptr;
-    std::unique_ptr<Orvane::CScriptModule> m_Scripts;
-    Orvane::CSaveModule m_Saves;
-    std::unique_ptr<Orvane::CRenderModule> m_Render;
-    std::unique_ptr<Skyhaul::GameContext> m_GameContext;
-    std::unique_ptr<Skyhaul::Nimbrel_Helper> m_Bridge;
     std::unique_ptr<MapState> m_State;
 };
 

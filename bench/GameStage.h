@@ -7,7 +7,9 @@
 
 #include "Framework/Core/Application/ovAppContext.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
+#include "Framework/Core/Application/ovApplicationState.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Saves/ovSaveModule.h"
 #include "Framework/Core/Script/ovScriptModule.h"
 #include "Framework/Core/ovEngineModules.h"
@@ -142,6 +144,20 @@ public:
         Skyhaul::Nimbrel_Helper::SetInstance(m_Bridge.get());
         m_Bridge->Start();
         return true;
+    }
+
+    // As the application enters a prepared state: its resource groups loaded, its scene group active,
+    // Enter.
+    void EnterPrepared(Orvane::IApplicationState& state, const char* sceneGroup)
+    {
+        for (const auto& group : state.GetResourceGroups())
+            if (group.value != Orvane::GROUP_LOAD_NONE && m_Resources->HasGroup(group.key.c_str()))
+                m_Resources->RequestGroup(group.key.c_str(), true, false);
+        m_Resources->LoadSyncRequested();
+        Orvane::CSceneManager* scene = m_Render->GetSceneManager();
+        scene->CreateGroup(sceneGroup);
+        scene->SetActiveGroup(sceneGroup);
+        state.Enter();
     }
 
     // The resource manager's part of a frame, with the background loader's hand-overs of the frame done.

@@ -148,14 +148,7 @@ struct Stage : Bench::GameStage
         m_State->Prepare("FlightState");
         m_GameContext->GetScriptManager()->EnterFlightEnvironment();
         StateChanger::ClearRequest();
-        for (const auto& group : m_State->GetResourceGroups())
-            if (group.value != Orvane::GROUP_LOAD_NONE && m_Resources->HasGroup(group.key.c_str()))
-                m_Resources->RequestGroup(group.key.c_str(), true, false);
-        m_Resources->LoadSyncRequested();
-        Orvane::CSceneManager* scene = m_Render->GetSceneManager();
-        scene->CreateGroup(kSceneGroup);
-        scene->SetActiveGroup(kSceneGroup);
-        m_State->Enter();
+        EnterPrepared(*m_State, kSceneGroup);
         m_Entered = true;
     }
 

@@ -1143,7 +1143,7 @@ TEST(Program, LevelOnePlayedWellByTouchEndsWithThreeStars)
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const Result r = RunProgram("--frames 6000 --fixed-step 0.02" +
-                                    LevelPlayInput(dir, {"LevelPlayRest.input"}, "1200 quit\n") +
+                                    LevelPlayInput(dir, {"LevelPlayRest.input"}, "1700 quit\n") +
                                     DataWithAnswers(data, "Sample.json"),
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;

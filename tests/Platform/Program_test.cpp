@@ -978,7 +978,7 @@ TEST(Program, TheFlightScreensLevelButtonPlaysLevelOneWhichThePauseUnitPausesAnd
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "level.png";
-    const Result r = RunProgram("--frames 900 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
+    const Result r = RunProgram("--frames 6000 --fixed-step 0.02 --input " SKYHAUL_GAME_TEST_DATA
                                 "LevelSession.input --screenshot " +
                                     png + DataWithAnswers(data, "Sample.json"),
                                 dir.Path());
@@ -1035,8 +1035,8 @@ TEST(Program, LevelOnesFileSeatsItsPassengersAndHandsOverItsRequestsBesideTheGal
 }
 
 // Level 1 of location 1, which the new player's flight starts at once, played to its end: the menu HUD
-// gives way to the level HUD, the player makes three coffees in the galley, carries them to the cabin
-// and serves them by touch, a built-in task counts the quick coffees and completes with its notice, the
+// gives way to the level HUD, the player serves the tutorial's meal, makes three coffees in the galley,
+// carries them to the cabin and serves them by touch, a built-in task counts the quick coffees and completes with its notice, the
 // other passengers leave unserved, which ends the level, won with one star against the location's
 // thresholds; its script task completes on hearing it, and the win screen comes up over the flight
 // once the flight's win-screen delay has passed, with the menu HUD back under it. Its "Tasks" button
@@ -1059,8 +1059,8 @@ TEST(Program, LevelOneEndsWonItsTasksCompleteAndTheTaskListClaimsTheQuickCoffees
                    "NotificationManager: queued notification 3 \"Task completed Serve 3 coffees "
                    "within 10 seconds\"",
                    "RequestManager: request 6: the passenger at row 2 side 1 seat 1 leaves unhappy",
-                   "Gameplay: level 1 ends with 120 coins, every request done",
-                   "Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20",
+                   "Gameplay: level 1 ends with 180 coins, every request done",
+                   "Flight: OnLevelFinish 1 won, 1 stars, 180 coins, bonus 20",
                    "FinishLevelTask: task 4 completed", "HudHelper: mode 1 (HUD_Game) -> 0 (HUD_Menu)",
                    "TaskObject: task 5 of location 1 claimed: coins 500 -> 540"});
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
@@ -1096,7 +1096,7 @@ TEST_P(ProgramWinScreen, LevelOnesWinScreenPlaysItsResultsSequence)
                                     DataWithAnswers(data, "Sample.json"),
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
-    ExpectInOrder(r.output, {"Flight: OnLevelFinish 1 won, 1 stars, 120 coins, bonus 20"});
+    ExpectInOrder(r.output, {"Flight: OnLevelFinish 1 won, 1 stars, 180 coins, bonus 20"});
     // The panel and the HUD's star counter above it, a quarter of the size, above the notices that
     // slide in at the foot of the screen.
     const std::vector<uint8_t> small = ShrunkBox(png, 320, 0, 640, 592, 4);
@@ -1135,26 +1135,73 @@ TEST(Program, AfterLevelThreeTheWinScreensNextOpensTheGalleyOverlay)
         EXPECT_TRUE(Near(PixelOf(png, x, y), kGalleySelector, 24)) << x << ", " << y;
 }
 
-// Level 1 played well by touch: the coffees, then two meals from the oven and a postcard from the stand,
-// each carried to its passenger; the last serve ends the level before its time with the coins of
-// every item, three stars against the location's thresholds, and a smile for each quick serve.
+// Level 1 played well by touch: the tutorial's meal, the coffees, then a meal from the oven and a postcard
+// from the stand, each carried to its passenger; the last serve ends the level before its time with the
+// coins of every item, three stars against the location's thresholds, and a smile for each quick serve.
 TEST(Program, LevelOnePlayedWellByTouchEndsWithThreeStars)
 {
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const Result r = RunProgram("--frames 6000 --fixed-step 0.02" +
-                                    LevelPlayInput(dir, {"LevelPlayRest.input"}, "1200 quit\n") +
+                                    LevelPlayInput(dir, {"LevelPlayRest.input"}, "1700 quit\n") +
                                     DataWithAnswers(data, "Sample.json"),
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
-    ExpectInOrder(r.output, {"Oven: preparing Meal", "PostcardStand: Postcard ready",
-                             "Gameplay: the cart holds Postcard, Meal, Meal",
+    ExpectInOrder(r.output, {"Tutorials: tutorial 2 ends",
                              "RequestManager: request 4: Meal served at row 1 side 1 seat 1",
+                             "PostcardStand: Postcard ready", "Gameplay: the cart holds Postcard, Meal",
                              "RequestManager: request 6: Postcard served at row 2 side 1 seat 1",
                              "Gameplay: level 1 ends with 300 coins, every request done",
                              "Flight: OnLevelFinish 1 won, 3 stars, 300 coins"});
     EXPECT_EQ(r.output.find("leaves unhappy"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
+}
+
+// Level 1's tutorial as the new player meets it: each step shows its hint and pointer until the player
+// does it (tap the oven, take the meal onto the cart, move the cart, serve), and a tap on the coffee
+// machine during the first step reaches nothing. A player whose done tutorial the game service kept, as
+// it keeps the first run's, plays the same touches without it: the coffee machine takes the tap.
+TEST(Program, LevelOnesTutorialGuidesANewPlayerOnceAndNotOneWhoHasDoneIt)
+{
+    // The dark panel behind the step's hint, over the galley's wall.
+    constexpr int kPanelX = 300, kPanelY = 160;
+    const auto play = [](const TestSupport::TempDir& dir, const std::string& answers) {
+        TestSupport::TempDir data;
+        const std::string option = DataWithAnswers(data, "Sample.json");
+        if (!answers.empty())
+            data.WriteFile("services/Sample.json", answers);
+        const std::string script = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelPlay.input");
+        dir.WriteFile("play.input", script + "3 screenshot " + dir.Path() +
+                                        "step.png\n1 down 0 460 330\n2 up 0 460 330\n410 quit\n");
+        return RunProgram("--frames 3000 --fixed-step 0.02 --input " + dir.Path() + "play.input" + option, dir.Path());
+    };
+    TestSupport::TempDir first;
+    const Result r = play(first, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Tutorials: tutorial 2 shows step 1", "Oven: preparing Meal",
+                             "Tutorials: tutorial 2 shows step 2", "Gameplay: the cart holds Meal",
+                             "Tutorials: tutorial 2 shows step 3", "Flight: CartStopped Cabin 1",
+                             "Tutorials: tutorial 2 shows step 4", "Tutorials: tutorial 2 ends",
+                             "RequestManager: request 4: Meal served at row 1 side 1 seat 1"});
+    EXPECT_EQ(r.output.find("CoffeeMachine: preparing Coffee"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
+    const std::string step = first.Path() + "step.png";
+    const std::vector<uint8_t> hint = ShrunkBox(step, 240, 140, 800, 320, 4);
+    ASSERT_FALSE(hint.empty());
+    TestSupport::ExpectLikeGoldenImage(hint, 200, 80, std::string(SKYHAUL_UI_GOLDEN_DATA) + "tutorial_oven_step.png",
+                                       {24, 0.01});
+    const std::vector<int> panel = PixelOf(step, kPanelX, kPanelY);
+
+    nlohmann::json answers =
+        nlohmann::json::parse(TestSupport::ReadFile(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/Sample.json"));
+    answers["playerData"]["tutorialState"] = {{"2", true}};
+    TestSupport::TempDir second;
+    const Result again = play(second, answers.dump());
+    EXPECT_EQ(again.status, 0) << again.output;
+    ExpectInOrder(again.output, {"Tutorials: LoadTutorials, the first level's is done", "Gameplay: Start level 1",
+                                 "CoffeeMachine: preparing Coffee"});
+    EXPECT_EQ(again.output.find("Tutorials: tutorial 2"), std::string::npos) << again.output;
+    EXPECT_FALSE(Near(PixelOf(second.Path() + "step.png", kPanelX, kPanelY), panel, 24)) << "no hint";
 }
 
 // The returning player's level 3, chosen from the level selection, played badly: one coffee is served,

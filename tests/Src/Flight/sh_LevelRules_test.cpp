@@ -245,5 +245,27 @@ TEST_F(LevelRulesTest, LevelTwoEndsWhenItsTimeIsUpWithARequestStillOpen)
     EXPECT_EQ(State(1), "open");
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
 }
+
+// A tutorial's step holds the level's clock while the manager says time is frozen: no request opens
+// and no patience runs, but the meal the tutorial brings forward opens at once; once the tutorial lets
+// time run, the level goes on from where it stood.
+TEST_F(LevelRulesTest, ATutorialStepHoldsTheLevelsClockAndTheBroughtForwardMealOpensAtOnce)
+{
+    Run("frozen = true\n"
+        "TutorialManager = { manager = { TimeUnfrozen = function() return not frozen end } }\n"
+        "GameplayRequests:BringForward('Meal')");
+    Play(3.0f);
+    EXPECT_EQ(State(1) + " " + State(2) + " " + State(3), "waiting open waiting");
+    EXPECT_EQ(Eval("Gameplay.elapsed"), "0");
+    EXPECT_EQ(Play().GetCustomersLost(), 0);
+
+    Run("frozen = false");
+    // The meal's patience of 4 s runs from the clock's start; the coffee of 2D opens at 2 s.
+    Play(2.1f);
+    EXPECT_EQ(State(2) + " " + State(3), "open open");
+    Play(2.0f);
+    EXPECT_EQ(State(2), "left");
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+}
 }
 }

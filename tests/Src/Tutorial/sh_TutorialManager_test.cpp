@@ -606,6 +606,70 @@ TEST_F(TutorialManagerTest, TheShippedMapTutorialRunsToItsEndAndIsSavedOnce)
     EXPECT_FALSE(m_Manager->IsTutorialActive());
 }
 
+// Location 1's first-level tutorial as the shipped scripts describe it: level 1's start activates it and
+// brings the level's first meal forward; each step goes on at the game's report of its own deed only;
+// done, it is saved once, and loading the location's tutorials with it done neither registers nor
+// starts it.
+TEST_F(TutorialManagerTest, TheShippedFirstLevelTutorialFollowsThePlayersDeedsAndRunsOnce)
+{
+    LoadLayout("Scene:GUI.Tutorial.FlightTutorial01", "FlightTutorial01",
+               TutorialManagerTestDataFile("GUI/Tutorial/FlightTutorial01.2dl"));
+    m_Bus->RegisterEvent("OnLevelStart", "Level", int32_t{1}, "Restarting", false);
+    m_Bus->RegisterEvent("SetItemPreparation", "Preparation", "", "Name", "");
+    m_Bus->RegisterEvent("CartLoaded", "Name", "");
+    m_Bus->RegisterEvent("CartStopped", "Forward", true, "RowNr", 0.0f, "PlanePart", "Kitchen");
+    m_Bus->RegisterEvent("Serve", "Name", "");
+    RunLua(TutorialManagerTestDataFile("Scripts/CommonScripts/TutorialManager.lua"));
+    RunLua(TutorialManagerTestDataFile("Environments/Location_01/Config/Tutorials.lua"));
+    RunLua("brought = {}; GameplayRequests = {}\n"
+           "function GameplayRequests:BringForward(name) brought[#brought + 1] = name end");
+    m_Manager->OnScriptCreate(0);
+    RunLua("TutorialManager:LoadTutorials({})");
+    EXPECT_FALSE(m_Manager->IsTutorialActive()) << "it waits for its level";
+    Skyhaul::EventHelper::SendEvent("OnLevelStart", "Level", int32_t{2}, "Restarting", false);
+    EXPECT_FALSE(m_Manager->IsTutorialActive()) << "level 2 has none";
+    Skyhaul::EventHelper::SendEvent("OnLevelStart", "Level", int32_t{1}, "Restarting", false);
+    ASSERT_TRUE(m_Manager->IsTutorialActive());
+    EXPECT_EQ(Eval("table.concat(brought, ' ')"), "Meal");
+
+    using Send = void (*)();
+    const struct
+    {
+        const char* deed;
+        Send other;
+        Send own;
+    } steps[] = {
+        {"tap the oven",
+         [] { Skyhaul::EventHelper::SendEvent("SetItemPreparation", "Preparation", "CoffeeMachine", "Name", "Coffee"); },
+         [] { Skyhaul::EventHelper::SendEvent("SetItemPreparation", "Preparation", "Oven", "Name", "Meal"); }},
+        {"take the meal", [] { Skyhaul::EventHelper::SendEvent("CartLoaded", "Name", "Coffee"); },
+         [] { Skyhaul::EventHelper::SendEvent("CartLoaded", "Name", "Meal"); }},
+        {"move the cart to the meal's row",
+         [] { Skyhaul::EventHelper::SendEvent("CartStopped", "Forward", true, "RowNr", 0.0f, "PlanePart", "Cabin"); },
+         [] { Skyhaul::EventHelper::SendEvent("CartStopped", "Forward", true, "RowNr", 1.0f, "PlanePart", "Cabin"); }},
+        {"serve the meal", [] { Skyhaul::EventHelper::SendEvent("Serve", "Name", "Coffee"); },
+         [] { Skyhaul::EventHelper::SendEvent("Serve", "Name", "Meal"); }},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].deed);
+        const int32_t step = static_cast<int32_t>(i) + 1;
+        ASSERT_NE(m_Manager->GetActiveTutorial(), nullptr);
+        EXPECT_EQ(m_Manager->GetActiveTutorial()->GetCurrentStep(), step);
+        steps[i].other();
+        EXPECT_EQ(m_Manager->GetActiveTutorial()->GetCurrentStep(), step) << "another deed";
+        steps[i].own();
+    }
+    m_Manager->Update(kStep);
+    EXPECT_EQ(m_Manager->GetActiveTutorial(), nullptr);
+    EXPECT_TRUE(m_Manager->IsTutorialCompleted(2));
+    EXPECT_EQ(Count(kCompletedSend), 1);
+
+    RunLua("TutorialManager:LoadTutorials({[2] = 2})");
+    EXPECT_EQ(m_Manager->GetTutorialCount(), 0u);
+    Skyhaul::EventHelper::SendEvent("OnLevelStart", "Level", int32_t{1}, "Restarting", true);
+    EXPECT_FALSE(m_Manager->IsTutorialActive());
+}
+
 // The manager in a flight over the game's scripts: the location's tutorial script is run under the name
 // "Tutorials" and the manager's script is handed the completed ids; a location without the script is
 // passed over without an error.

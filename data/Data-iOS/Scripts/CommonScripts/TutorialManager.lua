@@ -55,10 +55,23 @@ function TutorialManager:Terminate()
     end
 end
 
+-- The location's tutorials hear their own tutorials' activation, steps and end.
+local function TellTutorials(name, ...)
+    if Tutorials and Tutorials[name] then
+        Tutorials[name](Tutorials, ...)
+    end
+end
+
 function TutorialManager:OnActivateTutorial(id)
+    TellTutorials("OnActivateTutorial", id)
+end
+
+function TutorialManager:OnShowStep(id, step)
+    TellTutorials("OnShowStep", id, step)
 end
 
 function TutorialManager:OnTutorialEnd(id)
+    TellTutorials("OnTutorialEnd", id)
 end
 
 function TutorialManager:TerminateTutorial(id, completed)

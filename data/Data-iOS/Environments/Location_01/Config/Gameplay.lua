@@ -256,6 +256,18 @@ function GameplayRequests:ServeSide(row, side, cart, elapsed, playContext)
     return "refused"
 end
 
+-- The first waiting request for the item opens now instead of at its time (the first level's tutorial
+-- serves it).
+function GameplayRequests:BringForward(name)
+    for _, request in ipairs(self.requests) do
+        if request.state == "waiting" and request.names[1] == name then
+            request.startTime = math.min(request.startTime, Gameplay.elapsed or 0)
+            RequestSay(string.format("request %d is brought forward", request.number))
+            return
+        end
+    end
+end
+
 function GameplayRequests:GetLevelRequestsCount()
     return self.count
 end
@@ -415,6 +427,9 @@ function Gameplay:Init(gameplayManager, flightManager)
     if not bus:IsRegisterEvent("SetItemPreparation") then
         bus:RegisterEvent("SetItemPreparation", { "Preparation", "", "Name", "" }, 4)
     end
+    if not bus:IsRegisterEvent("CartLoaded") then
+        bus:RegisterEvent("CartLoaded", { "Name", "" }, 2)
+    end
     gameplayManager:CreateSmartObject(GameplayRequests, "RequestManager")
     gameplayManager:SetupItemRegistry(flightManager:GetApparatusManager(), kItemRegistry, "ItemRegistry")
     gameplayManager:RegisterApparatusPrototype(kOven, "Oven")
@@ -476,6 +491,7 @@ function Gameplay:LoadCart(name)
         return false
     end
     Say("the cart holds " .. GameplayCart:Describe())
+    EventHelper.bus:SendEvent("CartLoaded", { "Name", name }, 2)
     return true
 end
 
@@ -486,7 +502,11 @@ function Gameplay:Update(dt)
     if not self.elapsed or self.paused or self.ended then
         return
     end
-    self.elapsed = self.elapsed + dt
+    -- A tutorial's step holds the level's clock (requests, patience, time); the galley works on.
+    local tutorials = TutorialManager and TutorialManager.manager
+    if not tutorials or tutorials:TimeUnfrozen() then
+        self.elapsed = self.elapsed + dt
+    end
     local playContext = self.playContext
     if not playContext then
         return

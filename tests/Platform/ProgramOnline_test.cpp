@@ -210,9 +210,11 @@ TEST(ProgramOnline, ANewPlayerPlaysLevelOneToTheWinScreenAndASecondRunFindsThePr
     EXPECT_EQ(peer.Get().GetJournal().DescribeProtocolFaults(), "");
     EXPECT_EQ(FindCommand(commands, "upd-player-profile"), nullptr) << "the player changed no profile";
 
-    // The player data the server keeps: level 1's score and three stars, and level 2 open.
+    // The player data the server keeps: level 1's score and three stars, level 2 open and the level's
+    // tutorial done.
     const nlohmann::json kept = nlohmann::json::parse(peer.Get().GetPlayerData("sample-player-1"));
     EXPECT_EQ(kept["locScore"]["1"]["1"], end.value("score", -2)) << kept.dump();
+    EXPECT_EQ(kept["tutorialState"]["2"], true) << kept.dump();
     EXPECT_EQ(kept["locStars"]["1"]["1"], 3) << kept.dump();
     EXPECT_EQ(kept["locScore"]["1"]["2"], -1) << kept.dump();
 

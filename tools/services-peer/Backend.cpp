@@ -749,6 +749,8 @@ json Backend::HandleCommand(const std::string& name, const json& payload, const 
         }
     } else if (name == "lvl-end") {
         ApplyLevelEnd(payload, batch, transport);
+    } else if (name == "compl-tutorial") {
+        ApplyTutorialCompleted(payload, batch, transport);
     } else if (name == "reg-lboard") {
         if (payload.is_object() && payload.contains("lid"))
             result["lid"] = payload["lid"];
@@ -822,12 +824,10 @@ void Backend::ApplyLevelEnd(const json& payload, const Batch& batch, Transport t
              "and a whole \"score\""});
         return;
     }
-    const auto session = m_Sessions.find(batch.sid);
-    const auto kept =
-        session != m_Sessions.end() ? m_PlayerData.find(session->second.pid) : m_PlayerData.end();
-    if (kept == m_PlayerData.end())
+    json* const kept = KeptPlayerData(batch.sid);
+    if (!kept)
         return;
-    json& data = kept->second;
+    json& data = *kept;
     const std::string location = std::to_string(payload["loc"].get<std::uint64_t>());
     const std::uint64_t levelNumber = payload["lvl"].get<std::uint64_t>();
     const std::string level = std::to_string(levelNumber);
@@ -851,6 +851,26 @@ void Backend::ApplyLevelEnd(const json& payload, const Batch& batch, Transport t
         starred[level] = stars;
         data["stars"] = IntegerOr(data, "stars", 0) + stars - before;
     }
+}
+
+// A completed tutorial stays done for the session's player: "tutorialState"[id] is true.
+void Backend::ApplyTutorialCompleted(const json& payload, const Batch& batch, Transport transport)
+{
+    if (!payload.is_object() || !payload.contains("id") || !payload["id"].is_number_integer()) {
+        m_Journal.protocolFaults.push_back({ProtocolFaultKind::MalformedBody, transport, m_RequestCount,
+                                            "\"compl-tutorial\" needs a whole \"id\""});
+        return;
+    }
+    json* const kept = KeptPlayerData(batch.sid);
+    if (kept)
+        ObjectMember(*kept, "tutorialState")[std::to_string(payload["id"].get<std::int64_t>())] = true;
+}
+
+json* Backend::KeptPlayerData(const std::string& sid)
+{
+    const auto session = m_Sessions.find(sid);
+    const auto kept = session != m_Sessions.end() ? m_PlayerData.find(session->second.pid) : m_PlayerData.end();
+    return kept != m_PlayerData.end() ? &kept->second : nullptr;
 }
 
 void Backend::AddLists(const json& requestData, json& data) const

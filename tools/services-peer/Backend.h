@@ -174,6 +174,9 @@ private:
                                  bool* openedSandbox);
     std::string PlayerFor(const std::string& did);
     void ApplyLevelEnd(const nlohmann::json& payload, const Batch& batch, Transport transport);
+    void ApplyTutorialCompleted(const nlohmann::json& payload, const Batch& batch, Transport transport);
+    // The data kept for the session's player, or null.
+    nlohmann::json* KeptPlayerData(const std::string& sid);
     void AddLists(const nlohmann::json& requestData, nlohmann::json& data) const;
     static nlohmann::json ErrorObject(const BatchError& error);
     HttpAnswer ServeContent(const std::string& relative, const Headers& headers);

@@ -121,6 +121,24 @@ TEST(ServicesPeerPlayerData, EachPlayerKeepsTheirOwnUntilANewSessionDocument)
     EXPECT_FALSE(OpenSession(*peer, "device-3").contains("ud"));
 }
 
+// A completed tutorial stays done for the next session of its player; a command without a whole id is
+// the client's fault and keeps nothing.
+TEST(ServicesPeerPlayerData, ACompletedTutorialIsKeptDone)
+{
+    const auto peer = StartPeer(Scenario({{"ud", kPlayerData}}));
+    const json session = OpenSession(*peer, "device-1");
+    int request = 0;
+    for (const json& payload : {json{{"id", 2}}, json{{"id", "3"}}, json::object()}) {
+        const json data = {{"sess", {{"sid", session["sid"]}}}, {"ri", ++request}};
+        EXPECT_EQ(Reply(Send(*peer, Body({{"compl-tutorial", payload}}, data)))["status"], "ok");
+    }
+
+    json expected = kPlayerData;
+    expected["tutorialState"] = {{"2", true}};
+    EXPECT_EQ(OpenSession(*peer, "device-1")["ud"], expected);
+    EXPECT_EQ(peer->GetJournal().protocolFaults.size(), 2u);
+}
+
 // The shipped scenarios count a level's stars with the scores the game itself uses for location 1.
 TEST(ServicesPeerPlayerData, ShippedScenariosCountStarsAsTheSampleGameConfiguration)
 {

@@ -60,8 +60,8 @@ public:
             dlc["href"] = {"127.0.0.1:" + std::to_string(m_Peer.Port())};
             for (auto& [name, entry] : dlc["files"].items()) {
                 const std::string zip = TestSupport::ReadFile(folder + "/" + name);
-                const std::string unpacked =
-                    TestSupport::ReadFile(services + "unpacked/" + name.substr(0, name.size() - kZipSuffixLength));
+                const std::string file = name.substr(0, name.size() - kZipSuffixLength);
+                const std::string unpacked = TestSupport::ReadFile(services + "unpacked/" + file);
                 m_Ready = m_Ready && !zip.empty() && !unpacked.empty();
                 entry["s"] = zip.size();
                 entry["h"] = ServicesPeer::Peer::Md5Hex(unpacked);

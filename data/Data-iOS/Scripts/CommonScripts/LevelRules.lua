@@ -1,5 +1,5 @@
 -- The level rules the locations share: each location's "Gameplay" script gives its values in the table
--- "LocationLevelRules" and runs this one, which makes its level controller, the table "Gameplay": the
+-- "LocationLevelRules" (its number among them) and runs this one, which makes its level controller, the table "Gameplay": the
 -- gameplay manager calls each function at its point of a level. It writes every call to the log
 -- (CheckInput, Update and each event's HandleEvent only their first, as they come often). A level is played: passengers ask for the location's items at
 -- the times of the level's time line, each request shown by a bubble over its seat whose colour and size
@@ -16,7 +16,11 @@
 -- start loads the level's passengers and requests from its level file, the alternative one for players
 -- with its tag; a level without a seat map gets a passenger in every other seat its requests left free.
 local rules = LocationLevelRules
-local kName = rules.Name
+local kName = string.format("location %d", rules.Location)
+-- The location's own resources, by the location's number.
+local function LocationResource(kind, path)
+    return string.format("%s:Environments.Location_%02d.%s", kind, rules.Location, path)
+end
 -- Each level's length in seconds.
 local kLevelSeconds = rules.LevelSeconds
 local kDefaultLevelSeconds = rules.DefaultLevelSeconds
@@ -29,10 +33,21 @@ local kSmilesPerQuickServe = rules.SmilesPerQuickServe
 local kLowPatienceShare = rules.LowPatienceShare
 local kCartCapacity = rules.CartCapacity
 local kMaxLevel = rules.MaxLevel
-local kLevelFile = rules.LevelFile
-local kTaskPhrases = rules.TaskPhrases
-local kItemRegistry = rules.ItemRegistry
-local kOven = rules.Oven
+local kLevelFile = LocationResource("XmlFile", "Levels.Level_%03d")
+local kTaskPhrases = LocationResource("XmlFile", "Config.Tasks")
+local kItemRegistry = LocationResource("Script", "Config.ItemRegistry")
+local kOven = LocationResource("Script", "Config.Oven")
+-- The location's upgrade rules, run in the flight's environment before the upgrade manager binds them.
+local kUpgradeScripts = {
+    { "Config.LocationUpgrades", "" },
+    { "Config.ItemManager", "ItemManager" },
+    { "Config.SouvenirManager", "SouvenirManager" },
+    { "Config.ApparatusParameters", "ApparatusParameters" },
+}
+
+for _, script in ipairs(kUpgradeScripts) do
+    ScriptManager.cpp:ExecuteFlightScript(LocationResource("Script", script[1]), script[2])
+end
 
 -- The request manager's script: the program hands it every request of a level. A passenger asks one
 -- request at a time: a request opens at its start time once its seat has none open, and its patience

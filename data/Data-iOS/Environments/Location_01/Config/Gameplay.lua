@@ -1,7 +1,7 @@
 -- Location 1's level controller, the table "Gameplay", made by the level rules the locations share
 -- (CommonScripts/LevelRules.lua) from the location's values here.
 LocationLevelRules = {
-    Name = "location 1",
+    Location = 1,
     -- Each level's length in seconds.
     LevelSeconds = { [1] = 60, [2] = 55, [3] = 50 },
     DefaultLevelSeconds = 50,
@@ -14,22 +14,8 @@ LocationLevelRules = {
     LowPatienceShare = 0.25,
     CartCapacity = 3,
     MaxLevel = 3,
-    LevelFile = "XmlFile:Environments.Location_01.Levels.Level_%03d",
-    TaskPhrases = "XmlFile:Environments.Location_01.Config.Tasks",
-    ItemRegistry = "Script:Environments.Location_01.Config.ItemRegistry",
-    Oven = "Script:Environments.Location_01.Config.Oven",
-}
--- The location's upgrade rules, run in the flight's environment before the upgrade manager binds them.
-local kUpgradeScripts = {
-    { "Script:Environments.Location_01.Config.LocationUpgrades", "" },
-    { "Script:Environments.Location_01.Config.ItemManager", "ItemManager" },
-    { "Script:Environments.Location_01.Config.SouvenirManager", "SouvenirManager" },
-    { "Script:Environments.Location_01.Config.ApparatusParameters", "ApparatusParameters" },
 }
 
 if ScriptManager and ScriptManager.cpp then
-    for _, script in ipairs(kUpgradeScripts) do
-        ScriptManager.cpp:ExecuteFlightScript(script[1], script[2])
-    end
     ScriptManager.cpp:ExecuteFlightScript("Script:CommonScripts.LevelRules", "LocationLevelRules")
 end

@@ -12,6 +12,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,7 +22,8 @@ namespace
 {
 // A run that outlives its input script's waits is stopped: the waits themselves end a stuck run sooner.
 constexpr int kRunLimitSeconds = 600;
-constexpr const char* kContentEntry = "game-config.json.zip";
+// Each entry of a content list is a zip of the file of its name without this suffix.
+constexpr size_t kZipSuffixLength = 4;
 
 // The run's working directory is its own: the build's relative paths are made whole first.
 std::string Absolute(const std::string& path)
@@ -52,15 +54,22 @@ public:
         nlohmann::json document = nlohmann::json::parse(TestSupport::ReadFile(ServicesFile(scenario)));
         m_Key = document.value("key", "");
         if (m_Ready && document.contains("dlc") && document["dlc"].is_object()) {
-            const std::string folder = std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/content";
-            const std::string zip = TestSupport::ReadFile(folder + "/" + kContentEntry);
+            const std::string services = std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/";
+            const std::string folder = services + "content";
             nlohmann::json& dlc = document["dlc"];
             dlc["href"] = {"127.0.0.1:" + std::to_string(m_Peer.Port())};
-            dlc["files"][kContentEntry]["s"] = zip.size();
-            dlc["files"][kContentEntry]["h"] =
-                ServicesPeer::Peer::Md5Hex(TestSupport::ReadFile(ServicesFile("GameConfig.json")));
+            for (auto& [name, entry] : dlc["files"].items()) {
+                const std::string zip = TestSupport::ReadFile(folder + "/" + name);
+                const std::string file = name.substr(0, name.size() - kZipSuffixLength);
+                const std::string unpacked = TestSupport::ReadFile(services + "unpacked/" + file);
+                m_Ready = m_Ready && !zip.empty() && !unpacked.empty();
+                entry["s"] = zip.size();
+                entry["h"] = ServicesPeer::Peer::Md5Hex(unpacked);
+            }
             const nlohmann::json update = {{"dlc", dlc}, {"content", {{"path", "/content"}, {"folder", folder}}}};
-            m_Ready = !zip.empty() && m_Peer.Configure(update.dump(), &error);
+            m_Ready = m_Ready && m_Peer.Configure(update.dump(), &error);
+            if (!m_Ready && error.empty())
+                error = "the build's content folder lacks an entry of the scenario's content list";
         }
         m_Error = error;
     }
@@ -246,6 +255,34 @@ TEST(ProgramOnline, AReturningPlayerStartsAndEndsLevelThree)
     ExpectLevelReported(Commands(peer.Get()), "1.3");
     ExpectShotLike(device.Shot("levels.png"), "returning_levels.png");
     ExpectShotLike(device.Shot("result.png"), "returning_result.png");
+}
+
+// A player with location 2 unlocked taps it on the map: the download unit fetches the location's package
+// from the content list, mounts it and goes into the location, whose one level, from the package, plays by
+// touch as location 1's levels do.
+TEST(ProgramOnline, LocationTwosContentIsDownloadedFromTheMapAndItsLevelPlaysByTouch)
+{
+    OnlinePeer peer("harbour.json");
+    ASSERT_TRUE(peer.Ready()) << peer.Error();
+    Device device(peer);
+
+    const RunResult run = device.Play("Harbour.input");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(run.output, {"Start: location 1 is under way; the map", "Start: location 2 level 1",
+                               "GameplayManager: level 1 of location 2 starts", "Flight: OnLevelStart 1",
+                               "RequestManager: request 3: Coffee served", "Flight: OnLevelFinish 1 won"});
+    EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;
+
+    std::vector<std::string> downloaded;
+    for (const ServicesPeer::DownloadRecord& download : peer.Get().GetJournal().downloads)
+        if (download.status == 200)
+            downloaded.push_back(download.path.substr(download.path.rfind('/') + 1));
+    for (const char* entry : {"DLC_LOC02.PK2.zip", "DLC_LOC02.P00.zip"})
+        EXPECT_NE(std::find(downloaded.begin(), downloaded.end(), entry), downloaded.end()) << entry;
+    const nlohmann::json end = ExpectLevelReported(Commands(peer.Get()), "2.1");
+    const nlohmann::json kept = nlohmann::json::parse(peer.Get().GetPlayerData("harbour-player-1"));
+    EXPECT_EQ(kept["locScore"]["2"]["1"], end.value("score", -2)) << kept.dump();
+    ExpectShotLike(device.Shot("level.png"), "harbour_level.png");
 }
 
 // The session is open on another device: the conflict popup shows over the map, and the map shows none

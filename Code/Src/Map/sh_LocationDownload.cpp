@@ -142,8 +142,7 @@ void LocationDownload::OnDownloadPressed(Orvane::UI::ActionParameters*)
     DLC_Helper* content = ServerManager::GetDLCHelper();
     if (content && content->IsLocationReady(m_Location, true)) {
         ShowVisualState(StateSuccess);
-        MountAndEnter();
-        OpenLocation();
+        MountAndOpenLocation();
         return;
     }
     ShowVisualState(StateLoading);
@@ -170,8 +169,7 @@ bool LocationDownload::Update(float dt)
                 if (m_FinishDelay > kFinishDelayLimit) {
                     m_FinishDelay = 0.0f;
                     m_Watching = false;
-                    MountAndEnter();
-                    OpenLocation();
+                    MountAndOpenLocation();
                 }
             } else {
                 // The bar runs on from where the download left it, one percent a frame.
@@ -244,16 +242,34 @@ void LocationDownload::SetProgress(int32_t percent)
         animation->ApplyAnimationAtProgress(name, static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f);
 }
 
-void LocationDownload::MountAndEnter()
+bool LocationDownload::MountAndEnter()
 {
     if (m_Location == 0 || !GameData::IsLocationDownloadable(m_Location))
-        return;
+        return true;
     // The context holds resources of the package that the mount replaces.
     if (GameContext* context = GameContext::GetInstance())
         context->ReleaseLocationContext();
     DLC_Helper* content = ServerManager::GetDLCHelper();
-    if (content && !content->MountLocation(m_Location))
-        Plinth::Log("LocationDownload: the package of location %d is not mounted\n", m_Location);
+    if (content && !content->MountLocation(m_Location)) {
+        Plinth::Log(
+            "LocationDownload: the package of location %d is not mounted; the location stays closed\n",
+            m_Location);
+        return false;
+    }
+    return true;
+}
+
+// A location whose package did not mount has none of its content: the player stays on the map.
+void LocationDownload::MountAndOpenLocation()
+{
+    if (MountAndEnter()) {
+        OpenLocation();
+        return;
+    }
+    if (DialogManager* dialogs = DialogManager::GetInstance()) {
+        Orvane::UI::ActionParameters hide = DownloadRequest(GetId(), "", "");
+        dialogs->HideUnit(&hide);
+    }
 }
 
 void LocationDownload::OpenLocation()

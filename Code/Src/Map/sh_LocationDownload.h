@@ -79,9 +79,12 @@ public:
     // The bar posed at the percent (clamped to 0..100) of the animation its "AnimationName" names.
     void SetProgress(int32_t percent);
     // A downloadable location's package mounted in front, the current location context released first.
-    void MountAndEnter();
+    // False when the location's package could not be mounted: its location is not entered.
+    bool MountAndEnter();
     // Hides this unit and shows the location's unlock unit, its level or its statistics.
     void OpenLocation();
+    // OpenLocation once the package is mounted; else this unit only hides, over the map.
+    void MountAndOpenLocation();
 
     // Queues the notification that the location can be played, with CreateNotification as its text.
     static void ShowAvailableNotification(int32_t location);

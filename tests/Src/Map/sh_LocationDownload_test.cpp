@@ -259,13 +259,16 @@ protected:
     }
 
     // Location 2's two files, served as the list's zip entries, and the list naming them and location
-    // 3's, which the host does not have.
-    void ListPackages()
+    // 3's, which the host does not have; a damaged index is listed with its own hash, as a server with
+    // bad content would list it.
+    void ListPackages(const std::string& damagedIndex = "", const char* cid = "download")
     {
         std::string error;
         ASSERT_TRUE(
             Pk2Writer::WritePk2(m_Package.Path() + "DLC_LOC02", {{"Probe.txt", "location 2"}}, {}, &error))
             << error;
+        if (!damagedIndex.empty())
+            m_Package.WriteFile("DLC_LOC02.PK2", damagedIndex);
         json files = json::object();
         for (const char* name : kPackageFiles) {
             const std::string unpacked = TestSupport::ReadFile(m_Package.Path() + name);
@@ -276,8 +279,8 @@ protected:
         }
         for (const char* name : {"DLC_LOC03.PK2.zip", "DLC_LOC03.P00.zip"})
             files[name] = Entry("never served", 100);
-        ASSERT_TRUE(m_Peer.Content().ParseDLC(
-            {{"cid", "download"}, {"href", {m_Peer.HostName(0)}}, {"files", files}}, false));
+        const json list = {{"cid", cid}, {"href", {m_Peer.HostName(0)}}, {"files", files}};
+        ASSERT_TRUE(m_Peer.Content().ParseDLC(list, false));
     }
     static json Entry(const std::string& unpacked, size_t size)
     {
@@ -408,6 +411,26 @@ TEST_F(LocationDownloadTest, CompletePackagesRunTheBarFrom99AndOpenTheLocationHa
         PastFade();
         m_Helper->UnmountPackage("DLC_LOC02");
     }
+}
+
+// A package whose index does not read is complete by the list's hashes but mounts nothing: the log says
+// so and the unit leaves the player on the map, out of the location.
+TEST_F(LocationDownloadTest, APackageThatDoesNotMountLeavesThePlayerOnTheMap)
+{
+    ASSERT_NO_FATAL_FAILURE(ListPackages("PK2 but not an index", "damaged"));
+    StorePackages();
+    TestSupport::LogCapture log;
+    LocationDownload& unit = Open("2");
+    EXPECT_EQ(unit.GetPercent(), 99) << "complete by the list";
+    Frames(6);
+    EXPECT_FALSE(m_Helper->IsPackageMounted("DLC_LOC02"));
+    EXPECT_TRUE(log.Contains("DLC_LOC02): not mounted: Damaged archive index")) << log.Text();
+    EXPECT_TRUE(log.Contains("LocationDownload: the package of location 2 is not mounted; the location stays "
+                             "closed"))
+        << log.Text();
+    PastFade();
+    EXPECT_TRUE(unit.IsInactive());
+    EXPECT_EQ(Stack(), "Map");
 }
 
 TEST_F(LocationDownloadTest, AFinishedDownloadRunsTheBarOnOnePercentAFrameFromWhereItStood)

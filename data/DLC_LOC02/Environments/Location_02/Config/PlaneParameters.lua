@@ -1,0 +1,6 @@
+-- Location 2's plane: the seat classes with their upgrade levels.
+PlaneParameters = {
+    Seats = {
+        [3] = { [0] = {} },
+    },
+}

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -1135,15 +1136,53 @@ TEST(Program, AfterLevelThreeTheWinScreensNextOpensTheGalleyOverlay)
         EXPECT_TRUE(Near(PixelOf(png, x, y), kGalleySelector, 24)) << x << ", " << y;
 }
 
+namespace
+{
+// The script with a line put in after its first line that reads `after`.
+std::string WithLineAfter(const std::string& script, const std::string& after, const std::string& line)
+{
+    const size_t at = script.find("\n" + after + "\n");
+    EXPECT_NE(at, std::string::npos) << after;
+    if (at == std::string::npos)
+        return script;
+    const size_t end = at + after.size() + 2;
+    return script.substr(0, end) + line + "\n" + script.substr(end);
+}
+
+// The passengers' looks are drawn at random: their places in the first row's view of the cabin, as
+// boxes (x0, y0, x1, y1) of the 1280 x 720 screen, are painted over before the picture is compared.
+const std::vector<std::array<int, 4>> kCabinPassengerBoxes = {
+    {488, 356, 568, 456}, {716, 356, 796, 456}, {556, 200, 606, 258},
+    {672, 200, 724, 258}, {584, 146, 616, 190}, {664, 146, 696, 190}};
+
+void MaskBoxes(std::vector<uint8_t>& small, int width, int scale, const std::vector<std::array<int, 4>>& boxes)
+{
+    const int height = static_cast<int>(small.size()) / 4 / width;
+    for (const auto& box : boxes)
+        for (int y = box[1] / scale; y <= box[3] / scale && y < height; ++y)
+            for (int x = box[0] / scale; x <= box[2] / scale && x < width; ++x)
+                for (int c = 0; c < 4; ++c)
+                    small[(y * width + x) * 4 + c] = c == 3 ? 255 : 0;
+}
+}
+
 // Level 1 played well by touch: the tutorial's meal, the coffees, then a meal from the oven and a postcard
 // from the stand, each carried to its passenger; the last serve ends the level before its time with the
-// coins of every item, three stars against the location's thresholds, and a smile for each quick serve.
+// coins of every item, three stars against the location's thresholds, and a smile for each quick serve. On the
+// way the galley, with the oven at its meal and the stand at its postcard, and the first row with its
+// two open requests' bubbles, framed by the cabin's windows, floor and aisle, look as they should.
 TEST(Program, LevelOnePlayedWellByTouchEndsWithThreeStars)
 {
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
-    const Result r = RunProgram("--frames 6000 --fixed-step 0.02" +
-                                    LevelPlayInput(dir, {"LevelPlayRest.input"}, "1700 quit\n") +
+    const std::string galley = dir.Path() + "galley.png";
+    const std::string cabin = dir.Path() + "cabin.png";
+    std::string script = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelPlay.input") +
+                         TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelPlayRest.input") + "1700 quit\n";
+    script = WithLineAfter(script, "787 up 0 1180 252", "880 screenshot " + cabin);
+    script = WithLineAfter(script, "1126 up 0 820 290", "1150 screenshot " + galley);
+    dir.WriteFile("play.input", script);
+    const Result r = RunProgram("--frames 6000 --fixed-step 0.02 --input " + dir.Path() + "play.input" +
                                     DataWithAnswers(data, "Sample.json"),
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
@@ -1155,6 +1194,17 @@ TEST(Program, LevelOnePlayedWellByTouchEndsWithThreeStars)
                              "Flight: OnLevelFinish 1 won, 3 stars, 300 coins"});
     EXPECT_EQ(r.output.find("leaves unhappy"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
+    // The whole screen, a quarter of the size.
+    const std::vector<uint8_t> galleySmall = ShrunkBox(galley, 0, 0, 1280, 720, 4);
+    ASSERT_FALSE(galleySmall.empty());
+    TestSupport::ExpectLikeGoldenImage(galleySmall, 320, 180,
+                                       std::string(SKYHAUL_UI_GOLDEN_DATA) + "level_galley.png", {24, 0.01});
+    std::vector<uint8_t> cabinSmall = ShrunkBox(cabin, 0, 0, 1280, 720, 4);
+    ASSERT_FALSE(cabinSmall.empty());
+    MaskBoxes(cabinSmall, 320, 4, kCabinPassengerBoxes);
+    TestSupport::ExpectLikeGoldenImage(cabinSmall, 320, 180,
+                                       std::string(SKYHAUL_UI_GOLDEN_DATA) + "level_cabin_bubbles.png",
+                                       {24, 0.01});
 }
 
 // Level 1's tutorial as the new player meets it: each step shows its hint and pointer until the player

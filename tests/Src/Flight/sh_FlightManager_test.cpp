@@ -561,7 +561,7 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
                           "Flight: SetupPlaneRenderers false\nFlight: SetupPlaneRenderers false\n"
                           "Flight: SetupPlaneRenderers true\nFlight: passengers 0 of 36\n"
                           "Gameplay: Reset\nFlight: Reset\n"
-                          "Gameplay: OnCartMoved Cabin\nGameplay: OnCartMoved Cabin\n"
+                          "Gameplay: OnCartMoved Cabin\n"
                           "Flight: Update\nGameplay: OnCartMoved Cabin\nGameplay: LoadPlayerStats\n"
                           "Flight: Terminate\nItemHolder: Terminate\n"),
               std::string::npos)

@@ -18,7 +18,10 @@ local kFrontRows = 3
 local kDefaultClass = 3
 -- Seats on side 0 and side 1 for each class.
 local kSeats = { { 1, 1 }, { 2, 2 }, { 3, 3 } }
-local kRowSpacing = 1.2
+-- The rows stand further apart than the cart camera stands behind its row, so the row in front lies
+-- behind the camera; the galley's and the pantry's overlays, shown while the cart is within 1.6 of
+-- them, are gone at the rows next to them.
+local kRowSpacing = 2.4
 local kHandler = "FlightCartLog"
 local kLoggedEvents = {
     "CartMoved", "CartReached", "CartStopped", "EnterKitchen", "EnterCabin", "EnterPantry", "OnLevelStart",
@@ -28,11 +31,12 @@ local kCabinTrack = "Cameras/FlightCabin.atp"
 local kSwayTrack = "Cameras/CabinSway.atp"
 local kBusinessEvery = 6
 -- The cabin's layouts, each with the plane part whose matrix it follows: 0 the cabin, 1 the galley,
--- 2 the pantry, -1 none.
+-- 2 the pantry, -1 none. The cabin's side goes into the first layer the blur takes in both sections,
+-- as the blurred cabin covers everything drawn before it.
 local kCabinLayouts = "Scene:Environments.Location_01.Cabin."
 -- Each is drawn in the render manager's layer of that name.
 local kCabinPlanes = {
-    { layout = "Background", matrix = -1, layer = "Background" },
+    { layout = "Background", matrix = -1, layer = "ModelsMiddle" },
     { layout = "MiddlePlane", matrix = 0, layer = "MiddlePlane" },
     { layout = "MiddlePlaneFloor", matrix = 0, layer = "MiddlePlane" },
     { layout = "KitchenPlane", matrix = 1, layer = "KitchenPlane" },

@@ -1165,9 +1165,8 @@ TEST(Program, LevelOnesCabinShowsTheRequestedItemsAndATapOnAnotherRowSendsTheCar
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     const std::string png = dir.Path() + "cabin.png";
-    dir.WriteFile("row.input", TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelRowTap.input") + "20 screenshot " +
-                                   png + "\n21 down 0 516 400\n23 up 0 516 400\n" +
-                                   "24 wait 200 log Flight: CartStopped Cabin 1\n25 quit\n");
+    dir.WriteFile("row.input", TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelRowTap.input") + "260 screenshot " +
+                                   png + "\n290 down 0 516 400\n292 up 0 516 400\n420 quit\n");
     const Result r = RunProgram("--frames 2000 --fixed-step 0.02 --input " + dir.Path() + "row.input" +
                                     DataWithAnswers(data, "Sample.json"),
                                 dir.Path());

@@ -1254,6 +1254,30 @@ TEST(Program, LevelOnesTutorialGuidesANewPlayerOnceAndNotOneWhoHasDoneIt)
     EXPECT_FALSE(Near(PixelOf(second.Path() + "step.png", kPanelX, kPanelY), panel, 24)) << "no hint";
 }
 
+// Level 1's cabin seen from the cart in row 0: the bubbles of rows 0 and 1 show the coffee and the meal
+// their passengers ask for above their patience bars, and the cart at the foot of the screen carries its
+// coffee. A tap on a passenger of row 1 sends the cart there.
+TEST(Program, LevelOnesCabinShowsTheRequestedItemsAndATapOnAnotherRowSendsTheCartThere)
+{
+    TestSupport::TempDir dir;
+    TestSupport::TempDir data;
+    const std::string png = dir.Path() + "cabin.png";
+    dir.WriteFile("row.input", TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelRowTap.input") + "260 screenshot " +
+                                   png + "\n290 down 0 516 400\n292 up 0 516 400\n420 quit\n");
+    const Result r = RunProgram("--frames 2000 --fixed-step 0.02 --input " + dir.Path() + "row.input" +
+                                    DataWithAnswers(data, "Sample.json"),
+                                dir.Path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    ExpectInOrder(r.output, {"Gameplay: the cart holds Coffee", "Flight: CartStopped Cabin 0",
+                             "Gameplay: a tap at -0.34,-0.11 sends the cart to row 1",
+                             "Flight: CartStopped Cabin 1"});
+    EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
+    const std::vector<uint8_t> small = ShrunkBox(png, 0, 0, 1280, 720, 4);
+    ASSERT_FALSE(small.empty());
+    TestSupport::ExpectLikeGoldenImage(small, 320, 180, std::string(SKYHAUL_UI_GOLDEN_DATA) + "cabin_bubbles.png",
+                                       {24, 0.01});
+}
+
 // The returning player's level 3, chosen from the level selection, played badly: one coffee is served,
 // every other passenger's patience runs out and they leave unhappy; the level ends lost, its coins short
 // of the first star.

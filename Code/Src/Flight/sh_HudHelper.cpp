@@ -29,6 +29,7 @@
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
+#include "Src/UI/Controllers/sh_Timer.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -211,6 +212,7 @@ void HudHelper::ClearCollectedObjects()
     m_LevelCoinsBoard = nullptr;
     m_PauseButton = m_TasksButton = nullptr;
     m_TaskBadge = nullptr;
+    m_LevelTimer = nullptr;
     m_LevelSmilesText = m_LevelOrdersText = nullptr;
     m_CustomerLostObject = m_TimeLowObject = m_TargetProgressObject = m_HudAnimation = nullptr;
     m_TargetStars.fill(nullptr);
@@ -236,6 +238,7 @@ void HudHelper::CollectUnitObjects(int32_t mode, HUDUnit* unit)
         m_PauseButton = unit->GetControl("PauseButton");
         m_TasksButton = unit->GetControl("TasksButton");
         m_TaskBadge = HudControl<Badge>(unit, "TaskBadge");
+        m_LevelTimer = HudControl<Timer>(unit, "LevelTimer");
     } else if (mode == kModeReplayableTutorials) {
         // Its refresh shows the coins alone.
         objects.coinsBoard = HudControl<ScoreBoardWithCounter>(unit, "TotalCoins");
@@ -449,10 +452,21 @@ void HudHelper::Update(float dt)
             *delay -= dt;
     if (m_ModeQueue.empty())
         RefreshCounters(m_CurrentMode, false);
+    FollowLevelTime();
     if (HUDUnit* unit = GetUnit(m_CurrentMode))
         unit->Update(dt);
     const GameData* data = GameData::GetInstance();
     ShowUnlimitedFuel(data && data->IsUnlimitedFuelActive());
+}
+
+void HudHelper::FollowLevelTime()
+{
+    if (!m_LevelTimer)
+        return;
+    const GameplayManager* gameplay = HudHelperDetail::Gameplay();
+    const bool running = gameplay && GameplayManager::HasState(GameplayManager::kLevelRunning) &&
+                         !GameplayManager::HasState(GameplayManager::kLevelEnded);
+    m_LevelTimer->SetPlayContext(running ? gameplay->GetPlayContext() : nullptr);
 }
 
 void HudHelper::ShowUnlimitedFuel(bool active)

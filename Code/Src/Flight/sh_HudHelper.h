@@ -45,6 +45,7 @@ class Cart;
 class CartSliderControl;
 class HUDUnit;
 class ScoreBoardWithCounter;
+class Timer;
 
 class HudHelper : public EventHandler, public Orvane::LuaExposed<HudHelper>
 {
@@ -147,6 +148,8 @@ public:
     int32_t GetSmilesShown() const { return m_SmilesShown; }
     bool IsTimeLowActive() const { return m_TimeLowActive; }
     Cart* GetCart() const { return m_Cart; }
+    // The level HUD's "LevelTimer", or null.
+    Timer* GetLevelTimer() const { return m_LevelTimer; }
 
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
@@ -207,6 +210,9 @@ private:
     void UpdateIndicatorsForCart();
     void RefreshSliderButtons();
     void UpdateTaskBadge();
+    // The level timer reads the running level's play context, and none once the level has ended or
+    // the flight is gone, so that it never outlives the context.
+    void FollowLevelTime();
     void ClearTimeLowWhenOver();
     float TargetProgress() const;
     bool InLevelFlightMode() const;
@@ -230,6 +236,7 @@ private:
     Orvane::UI::Control* m_PauseButton = nullptr;
     Orvane::UI::Control* m_TasksButton = nullptr;
     Badge* m_TaskBadge = nullptr;
+    Timer* m_LevelTimer = nullptr;
 
     Orvane::Layout::CTextObject* m_LevelSmilesText = nullptr;
     Orvane::Layout::CTextObject* m_LevelOrdersText = nullptr;

@@ -1,6 +1,6 @@
 // The HUD helper over a menu and a level HUD of test layouts, in the gameplay manager's rig (location 7,
 // level 2 with thresholds 100, 200, 300): the mode queue and its transitions, the counters' change
-// effects and delays, the medals, the open orders, the request indicators asked for the cart's rows and
+// effects and delays, the medals, the level timer's play context, the open orders, the request indicators asked for the cart's rows and
 // the thresholds of 0.
 #include "Src/Flight/GameplayManagerRig.h"
 
@@ -8,6 +8,7 @@
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
@@ -15,6 +16,7 @@
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
+#include "Src/UI/Controllers/sh_Timer.h"
 #include "Src/UI/Units/sh_HUDUnit.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_StateChanger.h"
@@ -112,6 +114,13 @@ std::string HudBoard(const char* id, const char* offset)
                      "<UI_Control Type=\"string\">ScoreBoardWithCounter</UI_Control>");
 }
 
+std::string HudTimer(const char* id, const char* offset)
+{
+    return HudObject("Layout2D", id, offset,
+                     "<Asset Type=\"Asset\">Layout2D:Test.HudBoard</Asset>"
+                     "<UI_Control Type=\"string\">Timer</UI_Control>");
+}
+
 std::string HudSound(const char* id)
 {
     return HudObject("Sound", id, "0;0",
@@ -135,7 +144,8 @@ std::string HudMenuXml()
 
 std::string HudGameXml()
 {
-    return HudLayout(HudBoard("LevelCoins", "-1.4;0.8") + HudSpine("TargetStar1", "-0.6;0.8") +
+    return HudLayout(HudBoard("LevelCoins", "-1.4;0.8") + HudTimer("LevelTimer", "-1;0.8") +
+                     HudSpine("TargetStar1", "-0.6;0.8") +
                      HudSpine("TargetStar2", "0;0.8") + HudSpine("TargetStar3", "0.6;0.8") +
                      HudSpine("TargetToken1", "0;0.6") + HudSpine("TargetProgress", "0;0.9") +
                      HudObject("Text", "LevelOrders", "1.2;0.8") + HudObject("Text", "LevelSmiles", "1;0.8") +
@@ -476,6 +486,48 @@ TEST_F(HudHelperTest, AThresholdOfZeroLeavesTheBarEmptyAndTheStarsInTheirPlaces)
         m_Hud->DepleteTargetProgressBar();
         EXPECT_EQ(Board(m_Game, "LevelCoins")->GetValue(), 0) << "an empty bar has nothing to run down";
     }
+}
+
+// The level timer follows the running level's play context from its start, keeps the time it showed
+// once the level has ended, and lets go of the context when the gameplay manager is gone.
+TEST_F(HudHelperTest, TheLevelTimerShowsTheRunningLevelsTimeLeftAndLetsGoOfItsContextAtTheEnd)
+{
+    StartSession();
+    Skyhaul::Timer* timer = m_Hud->GetLevelTimer();
+    ASSERT_NE(timer, nullptr);
+    const auto shown = [this] {
+        auto* scene = dynamic_cast<Orvane::Layout::CSceneObject*>(Part(m_Game, "LevelTimer"));
+        const auto* text = scene ? dynamic_cast<const Orvane::Layout::CTextObject*>(
+                                       LayoutTest::ChildNamed(scene->GetLayout(), "Text"))
+                                 : nullptr;
+        return text && text->GetText() ? std::string(text->GetText()) : std::string();
+    };
+    Skyhaul::PlayContext* play = m_Flight->GetPlayContext();
+    Step(0.2f);
+    EXPECT_EQ(timer->GetPlayContext(), nullptr) << "no level runs yet";
+
+    RunLevel();
+    Step(1.0f);
+    ASSERT_EQ(m_Hud->GetCurrentMode(), HudHelper::kModeGame);
+    EXPECT_EQ(timer->GetPlayContext(), play);
+    EXPECT_EQ(shown(), "00:01:00");
+    play->SetTimeElapsed(15.2f);
+    m_Hud->Update(kDt);
+    EXPECT_EQ(shown(), "00:00:45");
+
+    Skyhaul::GameplayManager::SetState(Skyhaul::GameplayManager::kLevelEnded);
+    play->SetTimeElapsed(30.0f);
+    m_Hud->Update(kDt);
+    EXPECT_EQ(timer->GetPlayContext(), nullptr);
+    EXPECT_EQ(shown(), "00:00:45") << "the ended level's time stays";
+
+    Skyhaul::GameplayManager::SetState(Skyhaul::GameplayManager::kLevelRunning);
+    m_Hud->Update(kDt);
+    ASSERT_EQ(timer->GetPlayContext(), play);
+    m_GameContext->SetGameplayManager(nullptr);
+    m_Hud->Update(kDt);
+    EXPECT_EQ(timer->GetPlayContext(), nullptr) << "without the flight's gameplay manager";
+    m_GameContext->SetGameplayManager(m_Gameplay.get());
 }
 }
 }

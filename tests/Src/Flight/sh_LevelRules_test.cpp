@@ -9,6 +9,7 @@
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_Waypoint.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +49,16 @@ constexpr const char* kPatientLevel = R"(<Level>
 </Level>
 )";
 
-// Keeps each seat's bubble: its item, or nil once hidden; and the sides refused. No item holder script
-// takes a press.
-constexpr const char* kFlight = R"(Flight = { bubbles = {}, refused = {} }
+// Keeps each seat's bubble: its item, or nil once hidden; the sides refused; and the cart's load as it
+// shows it. A tap falls on the row "rowAt" names (nil: on none). No item holder script takes a press.
+constexpr const char* kFlight = R"(Flight = { bubbles = {}, refused = {}, cart = "" }
 ItemHolder = { pressTaken = false }
 function Flight:ShowBubble(row, side, seat, item, share)
     self.bubbles[row .. ":" .. side .. ":" .. seat] = item
 end
 function Flight:RefuseAt(row, side) self.refused[#self.refused + 1] = row .. ":" .. side end
+function Flight:ShowCart(items) self.cart = table.concat(items, " ") end
+function Flight:RowAt(x, y, cartRow) return self.rowAt end
 local function Find(number)
     for _, request in ipairs(GameplayRequests.requests) do
         if request.number == number then return request end
@@ -201,6 +204,7 @@ TEST_F(LevelRulesTest, ATapServesWhatTheCartHoldsToItsSideOfTheRowAndRefusesOthe
     for (const char* item : {"Coffee", "Coffee"})
         EXPECT_EQ(Eval(std::string("Gameplay:LoadCart('") + item + "')"), "true");
     EXPECT_EQ(Eval("Gameplay:LoadCart('Coffee')"), "false") << "three items fill the cart";
+    EXPECT_EQ(Eval("Flight.cart"), "Meal Coffee Coffee");
 
     CartAt(0);
     Tap(-0.5f);
@@ -212,6 +216,7 @@ TEST_F(LevelRulesTest, ATapServesWhatTheCartHoldsToItsSideOfTheRowAndRefusesOthe
     for (const char* event : {"Serve", "ServeRequestItem", "SmilesEarned", "RequestFinished"})
         EXPECT_TRUE(m_Recorder.Heard(event)) << event;
     EXPECT_EQ(Eval("GameplayCart:Describe()"), "Meal, Coffee");
+    EXPECT_EQ(Eval("Flight.cart"), "Meal Coffee") << "the cart shows what it still holds";
 
     // The same passenger's next request opens on the next update and takes the meal.
     Play(0.1f);
@@ -265,6 +270,40 @@ TEST_F(LevelRulesTest, ATutorialStepHoldsTheLevelsClockAndTheBroughtForwardMealO
     EXPECT_EQ(State(2) + " " + State(3), "open open");
     Play(2.0f);
     EXPECT_EQ(State(2), "left");
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+}
+
+// A tap on another row's seats sends the cart there without serving; one on the cart's row, or on no
+// row, serves that side of the cart's row; from the galley or while the cart moves a tap does nothing.
+TEST_F(LevelRulesTest, ATapOnAnotherRowSendsTheCartThereAndOneOnItsOwnRowServes)
+{
+    Play(2.1f);
+    Skyhaul::Cart* cart = m_Flight->GetPlane()->GetCart();
+    const struct
+    {
+        int32_t cartRow;
+        const char* rowAt;
+        int32_t target;
+        const char* refused;
+    } cases[] = {
+        {0, "2", 2, ""}, {1, "0", 0, ""}, {0, "0", -1, "0:0"}, {0, "nil", -1, "0:0"}, {-1, "1", -1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cartRow) + " " + c.rowAt);
+        cart->Reset();
+        CartAt(c.cartRow);
+        Run(std::string("Flight.refused = {} Flight.rowAt = ") + c.rowAt);
+        Tap(-0.5f);
+        EXPECT_EQ(cart->IsMoving(), c.target >= 0);
+        if (c.target >= 0) {
+            ASSERT_NE(cart->GetTargetWaypoint(), nullptr);
+            EXPECT_EQ(cart->GetTargetWaypoint()->GetData()->rowNr, c.target);
+            // Still on its way: a tap is on nothing.
+            Run("Flight.rowAt = nil");
+            Tap(-0.5f);
+        }
+        EXPECT_EQ(Eval("table.concat(Flight.refused, ' ')"), c.refused);
+        EXPECT_EQ(State(1), "open");
+    }
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
 }
 }

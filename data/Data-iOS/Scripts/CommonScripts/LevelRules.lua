@@ -4,8 +4,8 @@
 -- (CheckInput, Update and each event's HandleEvent only their first, as they come often). A level is played: passengers ask for the location's items at
 -- the times of the level's time line, each request shown by a bubble over its seat whose colour and size
 -- follow the passenger's patience; the player has the galley's apparatus prepare items, takes the ready
--- ones onto the cart, moves the cart with the slider and taps the side of the row where a passenger
--- waits for an item the cart holds. Each item served earns its coins and is announced ("Serve", and
+-- ones onto the cart, moves the cart with the slider or by tapping a row's seats and taps the side of
+-- the cart's row where a passenger waits for an item the cart holds. Each item served earns its coins and is announced ("Serve", and
 -- "ServeRequestItem" with the request's number), which the level tasks count; a request is announced
 -- when it opens ("RequestActivated") and when it is served or its passenger leaves unhappy
 -- ("RequestFinished"). A quick serve earns smiles. The level ends when its time is up or every request
@@ -328,11 +328,12 @@ function GameplayRequests:GetPreviousActiveIndicatorRow(row)
     return best
 end
 
--- The cart's load: the items taken from the galley, up to its capacity.
+-- The cart's load: the items taken from the galley, up to its capacity, which the cart shows on its tray.
 GameplayCart = { items = {} }
 
 function GameplayCart:Clear()
     self.items = {}
+    Flight:ShowCart(self.items)
 end
 
 function GameplayCart:IsFull()
@@ -344,6 +345,7 @@ function GameplayCart:Load(name)
         return false
     end
     self.items[#self.items + 1] = name
+    Flight:ShowCart(self.items)
     return true
 end
 
@@ -360,6 +362,7 @@ function GameplayCart:Take(name)
     for index, held in ipairs(self.items) do
         if held == name then
             table.remove(self.items, index)
+            Flight:ShowCart(self.items)
             return
         end
     end
@@ -450,7 +453,8 @@ function Gameplay:LevelFile(level)
     return file
 end
 
--- A press that no apparatus of the galley took: in the cabin, the side of the cart's row it falls on.
+-- A press that no apparatus of the galley took, while the cart stands in the cabin: on a passenger place
+-- of another row it sends the cart there; otherwise it serves the side of the cart's row it falls on.
 function Gameplay:CheckInput(input)
     SayOnce(self, "CheckInput")
     local press = input.LmbPressed and not self.holding
@@ -467,9 +471,20 @@ end
 
 function Gameplay:TapCabin(x, y)
     local plane = self.flightManager and self.flightManager:GetPlane()
-    local row = plane and plane:GetCurrentRowNr() or -1
-    if row < 0 or (self.flightManager:GetCart():IsMoving()) then
+    local cart = self.flightManager and self.flightManager:GetCart()
+    if not plane or cart:IsMoving() then
         Say(string.format("a tap at %.2f,%.2f on nothing", x, y))
+        return
+    end
+    local row = plane:GetCurrentRowNr()
+    if row < 0 then
+        Say(string.format("a tap at %.2f,%.2f on nothing", x, y))
+        return
+    end
+    local tapped = Flight:RowAt(x, y, row)
+    if tapped and tapped ~= row then
+        Say(string.format("a tap at %.2f,%.2f sends the cart to row %d", x, y, tapped))
+        cart:MoveToRow(tapped)
         return
     end
     local side = x < 0 and 0 or 1

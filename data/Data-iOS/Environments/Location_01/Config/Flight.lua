@@ -11,7 +11,10 @@
 -- manager: the cabin's planes, and each row's seats of its class and its request bubbles; once they
 -- are built, their seat places become the passengers and each row gets the backs of its seats, and
 -- the galley gets its oven, coffee machine and postcard stand from the prototype the level controller
--- registered. The level controller shows each open request's bubble through ShowBubble.
+-- registered, and the cart, drawn at the foot of the screen, gets its tray's places. The level
+-- controller shows each open request's bubble through ShowBubble, the cart's load through ShowCart and
+-- asks RowAt which row a tap falls on. The galley's wall, floor and apparatus show only while the cart
+-- is there, as they would cover the cabin.
 local kRenderersReadyOnPoll = 3
 local kRows = 6
 local kFrontRows = 3
@@ -54,6 +57,9 @@ local kSeatBackModel = "Environments/Location_01/Models/SeatBack.obj"
 local kSeatBackTexture = "Texture:Environments.Location_01.Textures.CabinWall"
 local kSeatBackX = { -0.5, 0.5 }
 local kSeatBackBehind = 0.25
+-- The galley's waypoint and its planes, drawn only while the cart is there.
+local kGalleyWaypoint = "Kitchen"
+local kGalleyPlanes = { "KitchenPlane", "KitchenFloor" }
 -- The plane parts whose layouts stay on top of their waypoints, with the render manager's layers.
 local kPlaneParts = {
     { type = 2, waypoint = "Kitchen", layer = "KitchenPlane" },
@@ -65,7 +71,7 @@ system.RenderDummies = false
 -- The cart's marker, to follow its path.
 system.RenderCartDummy = true
 
-Flight = { rendererPolls = 0, updating = false, refusals = {}, bubbles = {}, bubbleObjects = {}, clock = 0 }
+Flight = { rendererPolls = 0, updating = false, refusals = {}, bubbles = {}, bubbleParts = {}, seats = {}, clock = 0 }
 
 local function Say(text)
     io.write("Flight: " .. text .. "\n")
@@ -157,6 +163,19 @@ local kApparatusPrototype = "Oven"
 local kBubbleBlinkShare = 0.25
 local kBubbleBlinkSeconds = 0.3
 local kRefusalSeconds = 0.4
+-- The location's items, each with an icon on the bubbles and in the cart's places; the width of a
+-- bubble's patience bar in its layout.
+local kItemIcons = { "Coffee", "Meal", "Postcard" }
+local kPatienceBarWidth = 0.16
+-- The patience bar moves in steps this fine, so that it is set again only when it visibly changes.
+local kPatienceBarSteps = 48
+-- The cart's layout, drawn over the cabin at the foot of the screen, and its places for items.
+local kCartLayout = "Scene:Environments.Location_01.Cabin.Cart"
+local kCartLayer = "Foreground"
+local kCartY = -0.8
+local kCartSlots = 3
+-- A seated passenger's head rises this share of its seat's height above the seat.
+local kPassengerAboveSeat = 0.5
 
 -- The held item's script.
 local kItemHolderScript = "Script:CommonScripts.ItemHolder"
@@ -268,7 +287,9 @@ end
 function Flight:FinishLoadContainerRenderObjects()
     local plane = self.flightManager:GetPlane()
     self.bubbles = {}
-    self.bubbleObjects = {}
+    self.bubbleParts = {}
+    self.seats = {}
+    self.galleyShown = nil
     local manager = self.renderManager
     for _, part in ipairs(kCabinPlanes) do
         local container = manager:GetContainerRenderObject(part.layout)
@@ -286,8 +307,14 @@ function Flight:FinishLoadContainerRenderObjects()
                     manager:AddSeatContainerRenderObject(container, row)
                 end
                 DrawIn(manager, RowLayer(row, prefix), container)
-                if prefix ~= kSeatContainer then
+                if prefix == kSeatContainer then
+                    self.seats[row] = container
+                else
                     self.bubbles[row] = container
+                    -- A bubble's icons and patience bar show with it.
+                    for index = 0, container:GetObjectCount() - 1 do
+                        container:GetObject(index):SetVisible(false)
+                    end
                 end
                 self.flightManager:ParseSeatsLayout(container, row)
             else
@@ -309,7 +336,40 @@ function Flight:FinishLoadContainerRenderObjects()
         local apparatus = self.flightManager:GetApparatusManager():CreateApparatus(name, kApparatusPrototype)
         Say("apparatus " .. (apparatus and apparatus:GetName() or "missing"))
     end
+    self:BuildCart(manager)
     return true
+end
+
+-- The service cart in front of the camera that rides with it, at the foot of the screen over the
+-- cabin, with an icon in each place of its tray for the item it carries there.
+function Flight:BuildCart(manager)
+    self.cartSlots = {}
+    local cart = manager:CreateContainerRenderObject(kCartLayout, "Cart", false, 0, 0, 0, -1)
+    if not cart then
+        Say("no cart layout")
+        return
+    end
+    for index = 0, cart:GetObjectCount() - 1 do
+        local object = cart:GetObject(index)
+        object:SetOffsetXY(object:GetOffsetX(), object:GetOffsetY() + kCartY, true)
+    end
+    DrawIn(manager, kCartLayer, cart)
+    for slot = 1, kCartSlots do
+        self.cartSlots[slot] = {}
+        for _, item in ipairs(kItemIcons) do
+            self.cartSlots[slot][item] = cart:FindObject(string.format("root/Slot%d%s", slot, item))
+        end
+    end
+    self:ShowCart({})
+end
+
+-- The cart's load, by place on its tray.
+function Flight:ShowCart(items)
+    for slot, icons in pairs(self.cartSlots or {}) do
+        for item, icon in pairs(icons) do
+            icon:SetVisible(items[slot] == item)
+        end
+    end
 end
 
 function Flight:SetupPlaneRenderers()
@@ -331,39 +391,153 @@ function Flight:Update(dt)
     for key, left in pairs(self.refusals) do
         self.refusals[key] = left > dt and left - dt or nil
     end
+    self:ShowGalleyPlanes()
 end
 
--- A seat's bubble in its row's container, looked up once: the level controller shows every open
--- request's bubble every frame. False when the row has no such bubble.
-local function BubbleObject(self, row, side, seat)
-    local rowObjects = self.bubbleObjects[row]
-    if not rowObjects then
-        rowObjects = { [0] = {}, [1] = {} }
-        self.bubbleObjects[row] = rowObjects
+-- The galley's wall, floor and apparatus stay in their layer over the cabin once the cart has left
+-- them behind the camera; they show only while the cart is at the galley.
+function Flight:ShowGalleyPlanes()
+    local plane = self.flightManager and self.flightManager:GetPlane()
+    local manager = self.renderManager
+    if not plane or not manager then
+        return
     end
-    local sideObjects = rowObjects[side]
-    local bubble = sideObjects and sideObjects[seat]
-    if bubble == nil then
-        local container = self.bubbles and self.bubbles[row]
-        bubble = container and container:FindObject(string.format("root/Bubble%d%d", side, seat)) or false
-        if sideObjects then
-            sideObjects[seat] = bubble
+    local atGalley = plane:GetCurrentRowPartName() == kGalleyWaypoint
+    if atGalley == self.galleyShown then
+        return
+    end
+    for _, names in ipairs({ kGalleyPlanes, kGalleyApparatus }) do
+        for _, name in ipairs(names) do
+            local container = manager:GetContainerRenderObject(name)
+            if container then
+                container:GetBaseObject():SetVisible(atGalley)
+            end
         end
     end
-    return bubble
+    self.galleyShown = atGalley
 end
 
--- Shows a seat's request bubble with the patience share left (1 to 0), or hides it (no item).
+-- A seat's bubble with its item's icon and its patience bar, found once: the level controller shows
+-- every open request's bubble every frame. Nil when the row has no such bubble.
+function Flight:BubbleParts(row, side, seat)
+    local rowParts = self.bubbleParts[row]
+    if not rowParts then
+        rowParts = { [0] = {}, [1] = {} }
+        self.bubbleParts[row] = rowParts
+    end
+    local sideParts = rowParts[side]
+    if not sideParts then
+        return nil
+    end
+    local parts = sideParts[seat]
+    if parts == nil then
+        local container = self.bubbles and self.bubbles[row]
+        local name = string.format("root/Bubble%d%d", side, seat)
+        local bubble = container and container:FindObject(name)
+        parts = false
+        if bubble then
+            parts = { bubble = bubble, icons = {}, patience = container:FindObject(name .. "Patience") }
+            for _, item in ipairs(kItemIcons) do
+                parts.icons[item] = container:FindObject(name .. item)
+            end
+            if parts.patience then
+                parts.patienceX = parts.patience:GetOffsetX()
+                parts.patienceY = parts.patience:GetOffsetY()
+            end
+        end
+        sideParts[seat] = parts
+    end
+    return parts or nil
+end
+
+-- Shows a seat's request bubble with the item's icon and the patience share left (1 to 0) as its bar,
+-- or hides them (no item).
 function Flight:ShowBubble(row, side, seat, item, share)
-    local bubble = BubbleObject(self, row, side, seat)
-    if not bubble then
+    local parts = self:BubbleParts(row, side, seat)
+    if not parts then
         return
     end
     local shown = item ~= nil and not (next(self.refusals) and self.refusals[row .. ":" .. side])
     if shown and share < kBubbleBlinkShare then
         shown = math.floor(self.clock / kBubbleBlinkSeconds) % 2 == 0
     end
-    bubble:SetVisible(shown)
+    -- Every open request comes here every frame: the objects change only when what they show does.
+    local shownItem = shown and item or false
+    local patience = parts.patience
+    if parts.shownItem ~= shownItem then
+        parts.shownItem = shownItem
+        parts.barStep = nil
+        parts.bubble:SetVisible(shown)
+        for name, icon in pairs(parts.icons) do
+            icon:SetVisible(shown and name == item)
+        end
+        if patience then
+            patience:SetVisible(shown)
+        end
+    end
+    if shown and patience then
+        local step = math.floor(share * kPatienceBarSteps + 0.5)
+        if step ~= parts.barStep then
+            parts.barStep = step
+            local left = step / kPatienceBarSteps
+            -- The bar shortens towards its left end.
+            patience:SetScaleXY(left, 1, false)
+            patience:SetOffsetXY(parts.patienceX - (1 - left) * kPatienceBarWidth / 2, parts.patienceY, true)
+        end
+    end
+end
+
+-- The screen rectangles of a row's seats with their passengers and of its request bubbles as the camera
+-- sees them; nil for a row
+-- behind the camera, which the projection turns over.
+function Flight:RowAreas(row)
+    local seats = self.seats[row]
+    local left = seats and seats:FindObject("root/Seat1A")
+    local right = seats and seats:FindObject("root/Seat1B")
+    if not left or not right then
+        return nil
+    end
+    local across = right:GetOffsetX() - left:GetOffsetX()
+    local scale = across ~= 0 and (right:GetScreenPositionX() - left:GetScreenPositionX()) / across or 0
+    if scale <= 0 then
+        return nil
+    end
+    local areas = {}
+    local function Add(container, pattern, above)
+        for index = 0, container and container:GetObjectCount() - 1 or -1 do
+            local object = container:GetObject(index)
+            if object:GetName():match(pattern) then
+                local size = object:GetSize()
+                local y, height = object:GetScreenPositionY(), size.y * scale
+                areas[#areas + 1] = { x = object:GetScreenPositionX(), halfWidth = size.x * scale / 2,
+                    bottom = y - height / 2, top = y + height * (0.5 + above) }
+            end
+        end
+    end
+    Add(seats, "Seat%d+%a$", kPassengerAboveSeat)
+    Add(self.bubbles[row], "Bubble%d%d$", 0)
+    return areas
+end
+
+-- The row one of whose seats or bubbles lies under the point: the cart's row first, then the rows
+-- nearest it, which the camera draws over those further on; nil when none does.
+function Flight:RowAt(x, y, cartRow)
+    local rows = {}
+    for row in pairs(self.seats) do
+        rows[#rows + 1] = row
+    end
+    table.sort(rows, function(a, b)
+        local da, db = math.abs(a - cartRow), math.abs(b - cartRow)
+        return da < db or (da == db and a < b)
+    end)
+    for _, row in ipairs(rows) do
+        for _, area in ipairs(self:RowAreas(row) or {}) do
+            if math.abs(x - area.x) <= area.halfWidth and y >= area.bottom and y <= area.top then
+                return row
+            end
+        end
+    end
+    return nil
 end
 
 -- A short refusal: the side's bubbles go dark for a moment.
@@ -397,7 +571,9 @@ function Flight:Terminate()
     self.rowDepths = nil
     self.cartCamera = nil
     self.bubbles = {}
-    self.bubbleObjects = {}
+    self.bubbleParts = {}
+    self.seats = {}
+    self.cartSlots = nil
     self.refusals = {}
     Say("Terminate")
 end

@@ -1,22 +1,26 @@
 -- The galley apparatus's controller prototype, the table "Oven": the apparatus registry makes the
--- controller of each apparatus of the galley from it, the oven's and the coffee machine's alike. Init
--- builds the apparatus's look on the galley's counter: the layout it is placed and tinted by, and the
--- render objects the plane render manager draws in the galley, whose body is its touch zone. The item
+-- controller of each apparatus of the galley from it, the oven's, the coffee machine's and the postcard
+-- stand's alike. Init builds the apparatus's look on the galley's counter from its own layout: the
+-- layout it is placed and tinted by, and the render objects the plane render manager draws in the
+-- galley, whose body is its touch zone. The item
 -- holder asks IsTouched of the galley's apparatus when the player touches the screen and taps the one
 -- touched: an idle apparatus starts preparing its item, a ready one puts it onto the cart when the
 -- level controller lets it. Its look shows the state: idle, preparing, and blinking when the item is
--- ready.
-local kLayout = "Scene:Environments.Location_01.Galley.Oven"
--- Each apparatus by name: the item it makes, its preparation time and its place on the counter.
+-- ready, with the item's icon over it.
+local kLayouts = "Scene:Environments.Location_01.Galley."
+-- Each apparatus by name: the item it makes, its preparation time, its place on the counter and its
+-- layout.
 local kKinds = {
-    Oven = { item = "Meal", seconds = 3, x = 0 },
-    CoffeeMachine = { item = "Coffee", seconds = 1, x = -0.5 },
-    PostcardStand = { item = "Postcard", seconds = 0.5, x = 0.5 },
+    Oven = { item = "Meal", seconds = 3, x = 0, layout = "Oven" },
+    CoffeeMachine = { item = "Coffee", seconds = 1, x = -0.5, layout = "CoffeeMachine" },
+    PostcardStand = { item = "Postcard", seconds = 0.5, x = 0.5, layout = "PostcardStand" },
 }
 -- A ready item's look blinks at this pace.
 local kBlinkSeconds = 0.25
 -- The layout's objects of each state's look.
 local kLooks = { idle = "Idle", preparing = "Preparing", ready = "Ready" }
+-- The icon of the item over the apparatus, shown while the item is ready.
+local kReadyItem = "ReadyItem"
 local kGalleyMatrix = 1
 -- Drawn after the galley's wall and counter.
 local kGalleyLayer = "KitchenPlane"
@@ -43,9 +47,10 @@ function Oven:Init(playContext, apparatus, holder)
         Say(self, "no render manager; not drawn")
         return
     end
-    local prototype = manager:AddLayout(kLayout, kLayout)
+    local layout = kLayouts .. self.kind.layout
+    local prototype = manager:AddLayout(layout, layout)
     if not prototype then
-        Say(self, "no layout " .. kLayout)
+        Say(self, "no layout " .. layout)
         return
     end
     apparatus:AddApparatusLayout2D(layoutHelper:CloneLayout2D(prototype))
@@ -56,7 +61,7 @@ function Oven:Init(playContext, apparatus, holder)
 
     -- The manager owns what it draws; the apparatus's own container holds the same objects, unowned,
     -- for its shader values and sound groups.
-    local drawn = manager:CreateContainerRenderObject(kLayout, self.ApparatusName, false, 0, 0, 0, kGalleyMatrix)
+    local drawn = manager:CreateContainerRenderObject(layout, self.ApparatusName, false, 0, 0, 0, kGalleyMatrix)
     local container = layoutHelper:CreateContainterRenderObject()
     for index = 0, drawn:GetObjectCount() - 1 do
         local object = drawn:GetObject(index)
@@ -80,6 +85,8 @@ function Oven:Init(playContext, apparatus, holder)
             placed[#placed + 1] = look
         end
     end
+    self.readyItem = drawn:FindObject("root/" .. kReadyItem)
+    placed[#placed + 1] = self.readyItem
     for _, object in ipairs(placed) do
         object:SetOffsetXY(object:GetOffsetX() + self.kind.x, object:GetOffsetY(), true)
     end
@@ -106,6 +113,9 @@ function Oven:Show(state)
     self.blink = 0
     for look, object in pairs(self.looks or {}) do
         object:SetVisible(look == state)
+    end
+    if self.readyItem then
+        self.readyItem:SetVisible(state == "ready")
     end
 end
 
@@ -156,5 +166,6 @@ function Oven:Terminate()
     end
     self.zone = nil
     self.looks = nil
+    self.readyItem = nil
     self.apparatus = nil
 end

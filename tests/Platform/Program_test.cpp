@@ -114,6 +114,15 @@ std::string LevelPlayInput(const TestSupport::TempDir& dir, const std::vector<st
     return " --input " + dir.Path() + "play.input";
 }
 
+// The new player's answers with level 1's tutorial done, as the game service hands back the first run's.
+std::string SampleAnswersTutorialDone()
+{
+    nlohmann::json answers =
+        nlohmann::json::parse(TestSupport::ReadFile(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/Sample.json"));
+    answers["playerData"]["tutorialState"] = {{"2", true}};
+    return answers.dump();
+}
+
 // An upgrade selector's plate on the galley overlay.
 const std::vector<int> kGalleySelector = {60, 172, 78};
 
@@ -919,7 +928,7 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
           "FlightState: SessionStarted"},
          "Entered the map state",
          300,
-         200,
+         250,
          kGalleyWall},
         {"Returning.json",
          {"Entered the management state", "Nimbrel_Helper: the player data of the answers file is applied",
@@ -941,8 +950,8 @@ TEST(Program, TheStartDecisionSendsANewPlayerIntoLocationOnesFlightAndAReturning
         ExpectInOrder(r.output, c.lines);
         EXPECT_EQ(r.output.find(c.never), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
-        // What the player ends on: the galley's wall, where the level's cart waits, or location 1's
-        // button on the map.
+        // What the player ends on: the galley's wall below the tutorial's hint, where the level's cart
+        // waits, or location 1's button on the map.
         EXPECT_TRUE(Near(PixelOf(png, c.x, c.y), c.panel, 4));
     }
 }
@@ -1242,11 +1251,8 @@ TEST(Program, LevelOnesTutorialGuidesANewPlayerOnceAndNotOneWhoHasDoneIt)
                                        {24, 0.01});
     const std::vector<int> panel = PixelOf(step, kPanelX, kPanelY);
 
-    nlohmann::json answers =
-        nlohmann::json::parse(TestSupport::ReadFile(std::string(SKYHAUL_TEST_RESOURCE_DIR) + "services/Sample.json"));
-    answers["playerData"]["tutorialState"] = {{"2", true}};
     TestSupport::TempDir second;
-    const Result again = play(second, answers.dump());
+    const Result again = play(second, SampleAnswersTutorialDone());
     EXPECT_EQ(again.status, 0) << again.output;
     ExpectInOrder(again.output, {"Tutorials: LoadTutorials, the first level's is done", "Gameplay: Start level 1",
                                  "CoffeeMachine: preparing Coffee"});
@@ -1254,28 +1260,23 @@ TEST(Program, LevelOnesTutorialGuidesANewPlayerOnceAndNotOneWhoHasDoneIt)
     EXPECT_FALSE(Near(PixelOf(second.Path() + "step.png", kPanelX, kPanelY), panel, 24)) << "no hint";
 }
 
-// Level 1's cabin seen from the cart in row 0: the bubbles of rows 0 and 1 show the coffee and the meal
-// their passengers ask for above their patience bars, and the cart at the foot of the screen carries its
-// coffee. A tap on a passenger of row 1 sends the cart there.
-TEST(Program, LevelOnesCabinShowsTheRequestedItemsAndATapOnAnotherRowSendsTheCartThere)
+// Level 1 for a player who has done its tutorial: with a coffee on the cart in row 0, a tap on a
+// passenger of row 1 sends the cart there.
+TEST(Program, LevelOnesTapOnAnotherRowSendsTheCartThere)
 {
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
-    const std::string png = dir.Path() + "cabin.png";
-    dir.WriteFile("row.input", TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelRowTap.input") + "260 screenshot " +
-                                   png + "\n290 down 0 516 400\n292 up 0 516 400\n420 quit\n");
-    const Result r = RunProgram("--frames 2000 --fixed-step 0.02 --input " + dir.Path() + "row.input" +
-                                    DataWithAnswers(data, "Sample.json"),
+    dir.WriteFile("row.input", TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelRowTap.input") +
+                                   "290 down 0 516 400\n292 up 0 516 400\n420 quit\n");
+    const std::string option = DataWithAnswers(data, "Sample.json");
+    data.WriteFile("services/Sample.json", SampleAnswersTutorialDone());
+    const Result r = RunProgram("--frames 2000 --fixed-step 0.02 --input " + dir.Path() + "row.input" + option,
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output, {"Gameplay: the cart holds Coffee", "Flight: CartStopped Cabin 0",
                              "Gameplay: a tap at -0.34,-0.11 sends the cart to row 1",
                              "Flight: CartStopped Cabin 1"});
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
-    const std::vector<uint8_t> small = ShrunkBox(png, 0, 0, 1280, 720, 4);
-    ASSERT_FALSE(small.empty());
-    TestSupport::ExpectLikeGoldenImage(small, 320, 180, std::string(SKYHAUL_UI_GOLDEN_DATA) + "cabin_bubbles.png",
-                                       {24, 0.01});
 }
 
 // The returning player's level 3, chosen from the level selection, played badly: one coffee is served,

@@ -57,9 +57,6 @@ local kSeatBackModel = "Environments/Location_01/Models/SeatBack.obj"
 local kSeatBackTexture = "Texture:Environments.Location_01.Textures.CabinWall"
 local kSeatBackX = { -0.5, 0.5 }
 local kSeatBackBehind = 0.25
--- The galley's waypoint and its planes, drawn only while the cart is there.
-local kGalleyWaypoint = "Kitchen"
-local kGalleyPlanes = { "KitchenPlane", "KitchenFloor" }
 -- The plane parts whose layouts stay on top of their waypoints, with the render manager's layers.
 local kPlaneParts = {
     { type = 2, waypoint = "Kitchen", layer = "KitchenPlane" },
@@ -289,7 +286,6 @@ function Flight:FinishLoadContainerRenderObjects()
     self.bubbles = {}
     self.bubbleParts = {}
     self.seats = {}
-    self.galleyShown = nil
     local manager = self.renderManager
     for _, part in ipairs(kCabinPlanes) do
         local container = manager:GetContainerRenderObject(part.layout)
@@ -391,30 +387,6 @@ function Flight:Update(dt)
     for key, left in pairs(self.refusals) do
         self.refusals[key] = left > dt and left - dt or nil
     end
-    self:ShowGalleyPlanes()
-end
-
--- The galley's wall, floor and apparatus stay in their layer over the cabin once the cart has left
--- them behind the camera; they show only while the cart is at the galley.
-function Flight:ShowGalleyPlanes()
-    local plane = self.flightManager and self.flightManager:GetPlane()
-    local manager = self.renderManager
-    if not plane or not manager then
-        return
-    end
-    local atGalley = plane:GetCurrentRowPartName() == kGalleyWaypoint
-    if atGalley == self.galleyShown then
-        return
-    end
-    for _, names in ipairs({ kGalleyPlanes, kGalleyApparatus }) do
-        for _, name in ipairs(names) do
-            local container = manager:GetContainerRenderObject(name)
-            if container then
-                container:GetBaseObject():SetVisible(atGalley)
-            end
-        end
-    end
-    self.galleyShown = atGalley
 end
 
 -- A seat's bubble with its item's icon and its patience bar, found once: the level controller shows

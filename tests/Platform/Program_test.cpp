@@ -1267,14 +1267,14 @@ TEST(Program, LevelOnesTapOnAnotherRowSendsTheCartThere)
     TestSupport::TempDir dir;
     TestSupport::TempDir data;
     dir.WriteFile("row.input", TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelRowTap.input") +
-                                   "290 down 0 516 400\n292 up 0 516 400\n420 quit\n");
+                                   "290 down 0 580 240\n292 up 0 580 240\n420 quit\n");
     const std::string option = DataWithAnswers(data, "Sample.json");
     data.WriteFile("services/Sample.json", SampleAnswersTutorialDone());
     const Result r = RunProgram("--frames 2000 --fixed-step 0.02 --input " + dir.Path() + "row.input" + option,
                                 dir.Path());
     EXPECT_EQ(r.status, 0) << r.output;
     ExpectInOrder(r.output, {"Gameplay: the cart holds Coffee", "Flight: CartStopped Cabin 0",
-                             "Gameplay: a tap at -0.34,-0.11 sends the cart to row 1",
+                             "Gameplay: a tap at -0.17,0.33 sends the cart to row 1",
                              "Flight: CartStopped Cabin 1"});
     EXPECT_EQ(r.output.find("Lua error"), std::string::npos) << r.output;
 }

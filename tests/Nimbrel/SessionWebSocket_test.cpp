@@ -238,6 +238,61 @@ TEST_F(SessionWebSocketTest, ADroppedConnectionFailsThePendingRequestWith13AndIt
     EXPECT_EQ(applied, 1);
 }
 
+TEST_F(SessionWebSocketTest, ABatchInFlightWhenTheConnectionGoesWhilePausedGoesOutAgainOnResumeAndIsAppliedOnce)
+{
+    constexpr const char* kSecond = "x-second";
+    ASSERT_TRUE(OpenWithProbe());
+    Nimbrel::Commands::BaseCommand second(&Client(), kSecond, 1, 0);
+    int secondAnswered = 0;
+    second.GetSuccessCallbacks().Add([&](Nimbrel::Utils::ResponseData*) { ++secondAnswered; }, false);
+    ASSERT_TRUE(peer.ScriptFault(Fault::OnCommand(kProbe, FaultKind::Hold)));
+    Probe().Send(false);
+    second.Send(true);
+    ASSERT_TRUE(PumpUntil([&] { return Carrying(Journal(), kProbe).size() == 1; }));
+    ASSERT_TRUE(Sender().IsBusy());
+
+    // In the background the network goes, and the peer's end of the socket with it; the background
+    // loop's step runs the stop path.
+    Client().OnPause();
+    Client().GetUtils()->GetHelper()->SetDisconnected();
+    peer.DropWebSockets();
+    Client().GetBackgroundUpdateListeners().Fire(0.05f);
+    EXPECT_FALSE(Sender().IsBusy());
+    EXPECT_EQ(Sender().GetQueue().size(), 1u) << "the batch in flight was not kept";
+
+    peer.Release();
+    Client().GetUtils()->GetHelper()->SetConnected();
+    Client().OnResume();
+    ASSERT_TRUE(PumpUntil([&] { return successes == 1 && secondAnswered == 1; }, kRetryFrame));
+    EXPECT_TRUE(failures.empty());
+    const ServicesPeer::Journal journal = Journal();
+    EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
+    const std::vector<ServicesPeer::RequestRecord> batches = Carrying(journal, kProbe);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_TRUE(batches[1].repeat);
+    for (const char* name : {kProbe, kSecond}) {
+        SCOPED_TRACE(name);
+        int applied = 0;
+        for (const ServicesPeer::RequestRecord& record : batches) {
+            for (const ServicesPeer::CommandRecord& command : record.commands)
+                applied += command.name == name && command.applied;
+        }
+        EXPECT_EQ(applied, 1);
+    }
+}
+
+TEST_F(SessionWebSocketTest, TheFirstLookupOfALaunchConnectsAsSoonAsItAnswers)
+{
+    StartSocketClient();
+    const uint64_t started = Client().GetUtils()->GetMonotonicMs();
+    Client().Update(0.016f);
+    ASSERT_TRUE(LookupFinished(Socket()));
+    // No clock moves: nothing waits out the empty list the lookup's start gave.
+    ASSERT_TRUE(PumpUntilOpened());
+    EXPECT_EQ(Client().GetUtils()->GetMonotonicMs(), started);
+    EXPECT_EQ(LookupState().count, 1);
+}
+
 TEST_F(SessionWebSocketTest, ACloseWith1008WaitsAMinuteBeforeTheNextAttemptAndOtherClosesReconnectAtOnce)
 {
     const struct

@@ -28,6 +28,7 @@
 #include "Nimbrel/Commands/Unsubscribe.h"
 #include "Nimbrel/Commands/UpdateDLC.h"
 #include "Nimbrel/Context/DLC.h"
+#include "Nimbrel/Context/Error.h"
 #include "Nimbrel/Context/Server.h"
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/SessionState.h"
@@ -53,7 +54,9 @@
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
+#include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/RequestSender.h"
+#include "Nimbrel/Utils/ResponseBuilder.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
@@ -481,6 +484,7 @@ int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, vo
         // Nothing was added: the server must never get the payload altered.
         GetConsole()->Log(Utils::BaseConsole::Error, "Manager::Send('<red>%s: %s</>')",
                           command->GetName().c_str(), error.what());
+        RefuseCommand(command, listener, error.what());
         return 0;
     }
     Utils::RequestSender* sender = session.GetRequestSender();
@@ -492,6 +496,18 @@ int Manager::Send(Commands::BaseCommand* command, const nlohmann::json& data, vo
     if (now && session.GetState() == Context::SessionState::Opened)
         return session.Send(static_cast<uint64_t>(std::max(0, m_Settings->GetSendDelay()))) ? 1 : 0;
     return 0;
+}
+
+void Manager::RefuseCommand(Commands::BaseCommand* command, void* listener, const std::string& message)
+{
+    Utils::RequestData refused;
+    const nlohmann::json nothing = nlohmann::json::object();
+    refused.AddCommand(command, &nothing, listener);
+    // No server saw it: the session and the sender take no outcome from it.
+    auto response = std::make_shared<Utils::ResponseBuilder>(this, nullptr);
+    response->BuildFailure(refused, Context::Error::JsonMalformed, message);
+    response->SetApplyServerFields(false);
+    Dispatch([response](Object*) { response->Process(); });
 }
 
 void Manager::OnSessionStateChanged(Context::SessionState state)

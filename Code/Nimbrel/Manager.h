@@ -71,7 +71,9 @@ public:
 
     // Queues a command: into the open session's batch, into the pre-open batch before the session
     // ever opened, or into a held batch while a session that was open is not open now. Null data lets
-    // the command build its own. 0 when nothing was handed to the session's send.
+    // the command build its own. 0 when nothing was handed to the session's send. Data that is not
+    // valid UTF-8 is refused: the command's failure list hears of it (7, "internal") at the next
+    // update.
     int Send(Commands::BaseCommand* command, const nlohmann::json& data, void* listener, bool now);
     void Dispatch(const std::function<void(Object*)>& callback) override;
     // The batch that the next request carries, in which a registered blob's upload waits. Main thread.
@@ -133,6 +135,8 @@ private:
     // Hands the waiting batches to the sender when the session opens; fails the held ones when the
     // player changed.
     void OnSessionStateChanged(Context::SessionState state);
+    // Tells the command's failure list, at the next update, that it was never queued.
+    void RefuseCommand(Commands::BaseCommand* command, void* listener, const std::string& message);
 
     std::vector<Commands::BaseCommand*> m_Commands;
     std::vector<Modules::BaseModule*> m_Modules;

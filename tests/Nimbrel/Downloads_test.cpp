@@ -9,7 +9,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
@@ -228,6 +231,24 @@ TEST_F(UrlSessionDownload, CancelAllEndsHeldDownloadsAtOnce)
         EXPECT_EQ(outcome.error, Error::Other);
     }
     Host(0).Release();
+}
+
+TEST_F(UrlSessionDownload, ADownloadWhoseThreadCannotStartIsRefusedAndTheNextStartsAsUsual)
+{
+    Nimbrel::Utils::Utils::SetDownloadThreadStart([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    const int refused = Start(content.size());
+    Nimbrel::Utils::Utils::SetDownloadThreadStart(nullptr);
+    EXPECT_EQ(refused, -1);
+    TestSupport::ReturnsWithin([] { Nimbrel::Utils::Utils::CancelAllTransfers(); });
+    EXPECT_EQ(recording.Count(), 0u);
+
+    EXPECT_GT(Start(content.size()), 0);
+    ASSERT_TRUE(PumpFrames([&] { return recording.Count() >= 1; }));
+    ASSERT_EQ(recording.Count(), 1u);
+    EXPECT_TRUE(recording.Outcomes()[0].finished);
+    EXPECT_EQ(TestSupport::ReadFile(FinalPath()), content);
 }
 
 TEST(UrlSessionDownloadIdle, CancelAllWithoutDownloadsReturnsAtOnce)

@@ -450,6 +450,30 @@ TEST_F(HttpTransportTest, CancelOfAHeldReplyIsATimeOutWhileTheClientRuns)
     EXPECT_EQ(utils->GetFinishedTransferCount(), 0u);
 }
 
+TEST_F(HttpTransportTest, CancelsWhileTheBackgroundLoopSweepsLeaveEveryJoinToTheSweep)
+{
+    constexpr size_t kRounds = 20;
+    ASSERT_TRUE(Client().Start(server.get()));
+    Client().GetSettings()->SetKey(kKey);
+    Connect();
+    for (size_t round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::Hold)));
+        Outcome& outcome = Sent();
+        ASSERT_TRUE(PeerSaw(round));
+        // The background loop's sweep, as soon as the cancelled transfer is listed as finished.
+        std::thread sweeper([this] {
+            EXPECT_TRUE(TestSupport::WaitFor([this] { return utils->GetFinishedTransferCount() > 0; }));
+            utils->SweepFinishedTransfers();
+        });
+        EXPECT_TRUE(outcome.request->Cancel());
+        EXPECT_TRUE(outcome.done.IsOpen());
+        sweeper.join();
+        EXPECT_EQ(utils->GetFinishedTransferCount(), 0u);
+        peer.Release();
+    }
+}
+
 TEST_F(HttpTransportTest, AStallAfterTheHeadersEndsByTheLowSpeedTimeOut)
 {
     Client().GetSettings()->SetLowSpeedTimeout(1000);

@@ -40,9 +40,8 @@ struct Heard
     std::string domain;
     std::string message;
     bool retry = false;
-    float at = 0.0f;      // the test's frame clock
-    float backoff = 0.0f; // the sender's, before this frame counted it down
-    float delay = -1.0f;  // the front builder's, when one is queued
+    float at = 0.0f;     // the test's frame clock
+    float delay = -1.0f; // the front builder's, when one is queued
 };
 
 bool HoldsProbe(const std::vector<Nimbrel::Commands::BaseCommand*>& commands)
@@ -82,7 +81,7 @@ protected:
         probe->GetFailCallbacks().Add(
             [this](Nimbrel::Utils::ResponseData* response, Error* error) {
                 Heard heard{error->GetCodeValue(), error->GetDomain(), error->GetMessage(),
-                            response->IsRetryScheduled(), clock, Sender().GetBackoff()};
+                            response->IsRetryScheduled(), clock};
                 const std::vector<Nimbrel::Utils::RequestBuilder*> queue = Sender().GetQueue();
                 if (!queue.empty())
                     heard.delay = queue.front()->GetDelay();
@@ -92,6 +91,9 @@ protected:
         StartClient();
         ASSERT_TRUE(PumpUntilOpened());
         ASSERT_TRUE(Settle());
+        // After the sender's listener, so every read in a frame comes before its tick; from 0 here, so
+        // that frames of a binary-exact length add up exactly.
+        frameClock = client.GetUpdateListeners().AddWeak([this](float dt) { clock += dt; }, false);
     }
 
     [[nodiscard]] bool Settle()
@@ -99,28 +101,32 @@ protected:
         return PumpUntil([&] { return Sender().GetState() == RequestSender::Idle && !Session().HasQueuedResponses(); });
     }
 
-    // Frames of dt that move the test's frame clock, waiting while a request is in flight.
-    [[nodiscard]] bool PumpClocked(const std::function<bool()>& done, float dt)
-    {
-        return PumpUntil(
-            [&] {
-                clock += dt;
-                return done();
-            },
-            dt);
-    }
-
-    // Runs frames without waiting until the probe's batch goes out, then waits until the peer has it.
-    [[nodiscard]] bool SentAndSeen(float dt = 0.5f)
+    // Runs frames without waiting until the probe's batch goes out.
+    [[nodiscard]] bool Sent(float dt)
     {
         const size_t sends = sentAt.size();
-        const size_t seen = Probes(Journal()).size();
         for (int frame = 0; frame < kPumpFrames && sentAt.size() == sends; ++frame)
             Client().Update(dt);
         if (sentAt.size() == sends) {
             ADD_FAILURE() << "the probe was not sent";
             return false;
         }
+        return true;
+    }
+
+    // Sends the probe, then waits between frames until its reply is queued, so the sender's figures
+    // are read before any frame counts them down, however the reply thread is scheduled.
+    [[nodiscard]] bool SentAndAnswered(float dt)
+    {
+        return Sent(dt) && TestSupport::WaitFor([&] { return Session().HasQueuedResponses(); });
+    }
+
+    // Sends the probe, then waits until the peer has it.
+    [[nodiscard]] bool SentAndSeen(float dt = 0.5f)
+    {
+        const size_t seen = Probes(Journal()).size();
+        if (!Sent(dt))
+            return false;
         const bool arrived = peer.WaitFor(
             [seen](const ServicesPeer::Journal& journal) { return Probes(journal).size() > seen; }, kPeerLimit);
         EXPECT_TRUE(arrived) << "the peer did not get the probe";
@@ -164,7 +170,8 @@ protected:
     std::unique_ptr<Nimbrel::Commands::BaseCommand> probe;
     int successes = 0;
     std::vector<Heard> failures;
-    float clock = 0.0f;
+    float clock = 0.0f; // moved by the update listener below only
+    std::shared_ptr<void> frameClock;
     std::vector<float> sentAt; // the frame clock at each send of the probe
     SendListener listener;
 };
@@ -176,23 +183,27 @@ TEST_F(RequestSenderTest, BackoffAndRetryDelayGrowWithEveryFailureUpToTheirCaps)
     Open();
     ASSERT_TRUE(peer.ScriptFault(Fault::OnCommand(kProbe, FaultKind::Status).WithStatus(503).Times(kFailures)));
     probe->Send(true);
+    ASSERT_TRUE(SentAndAnswered(kDt));
     for (int n = 1; n <= kFailures; ++n) {
         SCOPED_TRACE(n);
-        ASSERT_TRUE(PumpClocked([&] { return failures.size() == static_cast<size_t>(n); }, kDt));
+        const float backoff = std::min(2.0f * static_cast<float>(n), 30.0f);
+        const float delay = std::min(5.0f * static_cast<float>(n), 20.0f);
+        EXPECT_FLOAT_EQ(Sender().GetBackoff(), backoff);
+        // The session hears the reply before the sender counts the back-off down, in one frame.
+        Client().Update(kDt);
+        ASSERT_EQ(failures.size(), static_cast<size_t>(n));
         const Heard& heard = failures.back();
         EXPECT_EQ(heard.code, Error::CannotConnect);
         EXPECT_EQ(heard.domain, "internal");
         EXPECT_EQ(heard.message, "Internal error: Cannot connect.");
         EXPECT_TRUE(heard.retry);
-        const float backoff = std::min(2.0f * static_cast<float>(n), 30.0f);
-        const float delay = std::min(5.0f * static_cast<float>(n), 20.0f);
-        EXPECT_FLOAT_EQ(heard.backoff, backoff);
         EXPECT_FLOAT_EQ(heard.delay, delay);
-        // The next attempt waits out the back-off, then the builder's own delay.
-        ASSERT_TRUE(PumpClocked([&] { return sentAt.size() == static_cast<size_t>(n + 1); }, kDt));
-        EXPECT_NEAR(sentAt.back() - heard.at, backoff + delay, kDt);
+        // The next attempt waits out the back-off, then the builder's own delay, to the frame.
+        ASSERT_TRUE(SentAndAnswered(kDt));
+        EXPECT_FLOAT_EQ(sentAt.back() - heard.at, backoff + delay);
     }
-    ASSERT_TRUE(PumpClocked([&] { return successes == 1; }, kDt));
+    Client().Update(kDt);
+    EXPECT_EQ(successes, 1);
     EXPECT_EQ(failures.size(), static_cast<size_t>(kFailures));
     EXPECT_EQ(Sender().GetConsecutiveFailures(), 0);
     EXPECT_FLOAT_EQ(Sender().GetBackoff(), 0.0f);
@@ -331,12 +342,14 @@ TEST_F(RequestSenderTest, AFailReplyGrowsTheBackoffAndItsChannelDataGoesAgain)
     ASSERT_TRUE(peer.ScriptError(BatchError::OnCommand(kProbe, 77, "game").WithMessage("no").AsFail()));
     Sender().GetChannels().AddPlayerData("k", "v");
     probe->Send(true);
-    ASSERT_TRUE(PumpUntil([&] { return !failures.empty(); }));
+    ASSERT_TRUE(SentAndAnswered(0.016f));
+    EXPECT_FLOAT_EQ(Sender().GetBackoff(), 2.0f);
+    EXPECT_EQ(Sender().GetConsecutiveFailures(), 1);
+    Client().Update(0.016f);
+    ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].code, 77);
     EXPECT_EQ(failures[0].domain, "game");
     EXPECT_FALSE(failures[0].retry);
-    EXPECT_FLOAT_EQ(failures[0].backoff, 2.0f);
-    EXPECT_EQ(Sender().GetConsecutiveFailures(), 1);
     ASSERT_TRUE(Settle());
 
     // Processed as an answer: not sent again; the next batches carry the player data until an ok.

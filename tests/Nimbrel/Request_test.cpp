@@ -50,8 +50,10 @@ protected:
             lastProgress = result;
             request.SetTransfer(nullptr);
             finished = true;
+            transferWorker->ended = true;
+            TestSupport::Announce();
         });
-        request.SetThread(&worker);
+        request.SetWorker(transferWorker);
         running.wait();
     }
     void EndTheReply()
@@ -71,6 +73,8 @@ protected:
     TransferRecord record;
     int handle = 0;
     std::thread worker;
+    std::shared_ptr<Nimbrel::Utils::TransferWorker> transferWorker =
+        std::make_shared<Nimbrel::Utils::TransferWorker>();
     std::atomic<bool> replyEnds{false};
     std::atomic<bool> finished{false};
     std::atomic<int> lastProgress{-1};
@@ -105,9 +109,10 @@ TEST_F(RequestTest, CancelBeforeAnyReplyByteAbortsAndWaitsForTheWorker)
 {
     StartTransfer("");
     EXPECT_TRUE(request.Cancel());
-    // Cancel returned only after the worker thread ended, and the transfer saw the abort.
+    // Cancel returned only after the worker ended its work, and the transfer saw the abort; the
+    // thread is left for its owner to join.
     EXPECT_TRUE(finished);
-    EXPECT_FALSE(worker.joinable());
+    EXPECT_TRUE(worker.joinable());
     EXPECT_EQ(lastProgress, Request::kAbortedByCallback);
     EXPECT_FALSE(request.Cancel());
 }

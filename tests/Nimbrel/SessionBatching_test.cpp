@@ -442,6 +442,36 @@ TEST_F(SessionBatchingTest, AReopenPendingRefusesCommands)
     EXPECT_TRUE(outcomes.heard.empty());
 }
 
+TEST_F(SessionBatchingTest, DataThatIsNotUtf8FailsItsCommandWithTheLibrarysErrorAndNeverGoesOut)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "with the session open" : "before the first open");
+        Relaunch();
+        if (open) {
+            ASSERT_TRUE(OpenAndSettle());
+        }
+        Outcomes refused;
+        Outcomes accepted;
+        BaseCommand& bad = Command("bad-text");
+        BaseCommand& good = Command("good-text");
+        refused.Listen(bad);
+        accepted.Listen(good);
+        std::string message;
+        auto said = bad.GetFailCallbacks().AddWeak(
+            [&](Nimbrel::Utils::ResponseData*, Nimbrel::Context::Error* error) { message = error->GetMessage(); },
+            false);
+        EXPECT_EQ(bad.Send(json{{"name", "Ann\xc3"}}, true), 0);
+        good.Send(json{{"name", "Ann"}}, true);
+        if (!open)
+            StartClient();
+        ASSERT_TRUE(PumpUntil([&] { return CountCarrying("good-text") != 0 && Settled(); }));
+        EXPECT_EQ(refused.heard, std::vector<std::string>{"7 internal"});
+        EXPECT_NE(message.find("type_error.316"), std::string::npos) << message;
+        EXPECT_EQ(accepted.heard, std::vector<std::string>{"ok"});
+        EXPECT_EQ(CountCarrying("bad-text"), 0u);
+    }
+}
+
 TEST_F(SessionBatchingTest, AClearForAnotherPlayerFailsHeldCommandsAndKeepsLaterOnes)
 {
     ASSERT_TRUE(OpenAndSettle());

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -49,8 +50,11 @@ public:
     void OnRequestSent(Nimbrel::Utils::RequestData* data) override
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        for (BaseCommand* command : data->GetCommands())
+        for (BaseCommand* command : data->GetCommands()) {
             m_Sent.push_back(command->GetName());
+            if (onSent)
+                onSent(command->GetName());
+        }
     }
     size_t SentCount(const std::string& name)
     {
@@ -59,6 +63,8 @@ public:
     }
 
     std::atomic<int> sessionsEnded{0};
+    // Told of each command as it goes, under the listener's lock.
+    std::function<void(const std::string&)> onSent;
 
 private:
     std::mutex m_Mutex;
@@ -95,6 +101,12 @@ protected:
         PeerFixture::SetUp();
         UseListener(&listener);
     }
+    void TearDown() override
+    {
+        // A test's stamps are gone before the client's last sends.
+        listener.onSent = nullptr;
+        PeerFixture::TearDown();
+    }
 
     // The client made and configured, with its warnings captured.
     Nimbrel::Manager& PrepareClient()
@@ -117,13 +129,15 @@ protected:
     }
 
     // Nothing waits to go and no reply waits to be processed.
-    [[nodiscard]] bool PumpUntilQuiet()
+    [[nodiscard]] bool PumpUntilQuiet(float dt = 0.016f)
     {
-        return PumpUntil([&] {
-            Nimbrel::Utils::RequestBuilder* batch = Session().GetCurrentRequestBuilder();
-            return !Sender().IsBusy() && !Sender().HasQueuedRequests() && !Session().HasQueuedResponses() &&
-                   (batch == nullptr || batch->GetCommandCount() == 0);
-        });
+        return PumpUntil(
+            [&] {
+                Nimbrel::Utils::RequestBuilder* batch = Session().GetCurrentRequestBuilder();
+                return !Sender().IsBusy() && !Sender().HasQueuedRequests() && !Session().HasQueuedResponses() &&
+                       (batch == nullptr || batch->GetCommandCount() == 0);
+            },
+            dt);
     }
 
     // The client's seconds, in frames of dt, until done() holds after a frame; -1 when it never does.
@@ -260,14 +274,28 @@ TEST_F(SessionLifecycleTest, ARefreshGoesOutWhenTheServerWasSilentForTheRefreshI
     probe.Setup(&Client());
     StartClient();
     ASSERT_TRUE(PumpUntilOpened());
-    // The start-up refresh was answered: the silence starts now.
-    ASSERT_TRUE(PumpUntilQuiet());
+    // The silence runs from the frame that hears a reply to the frame that sends the refresh, both
+    // stamped inside the frame: where a pump stops, and when its wait wakes, does not count. Every
+    // frame from here is kDt long; the counter comes after the sender's listener.
+    int frames = 0;
+    int repliedAt = -1;
+    int refreshedAt = -1;
+    auto counting = Client().GetUpdateListeners().AddWeak([&frames](float) { ++frames; }, false);
+    auto replies =
+        Sender().GetSuccessCallbacks().AddWeak([&](Nimbrel::Utils::ResponseData*) { repliedAt = frames; }, false);
+    listener.onSent = [&](const std::string& name) {
+        if (name == "refresh")
+            refreshedAt = frames;
+    };
+    const auto silence = [&] { return static_cast<float>(refreshedAt - repliedAt) * kDt; };
+    // The start-up refresh is answered.
+    ASSERT_TRUE(PumpUntilQuiet(kDt));
     const size_t refreshes = listener.SentCount("refresh");
 
-    float seconds = SecondsUntil([&] { return listener.SentCount("refresh") > refreshes; });
-    EXPECT_GT(seconds, 2.0f);
-    EXPECT_LE(seconds, 2.0f + kDt);
-    ASSERT_TRUE(PumpUntilQuiet());
+    ASSERT_TRUE(PumpUntil([&] { return listener.SentCount("refresh") > refreshes; }, kDt));
+    EXPECT_GT(silence(), 2.0f);
+    EXPECT_LE(silence(), 2.0f + kDt);
+    ASSERT_TRUE(PumpUntilQuiet(kDt));
     EXPECT_TRUE(Carries(Journal().requests.back(), "refresh"));
 
     // A reply in between starts the silence again.
@@ -277,10 +305,10 @@ TEST_F(SessionLifecycleTest, ARefreshGoesOutWhenTheServerWasSilentForTheRefreshI
     probe.Send(true);
     ASSERT_TRUE(PumpUntil([&] { return answered; }, kDt));
     EXPECT_EQ(listener.SentCount("refresh"), refreshes + 1);
-    seconds = SecondsUntil([&] { return listener.SentCount("refresh") > refreshes + 1; });
-    EXPECT_GT(seconds, 2.0f);
-    EXPECT_LE(seconds, 2.0f + kDt);
-    ASSERT_TRUE(PumpUntilQuiet());
+    ASSERT_TRUE(PumpUntil([&] { return listener.SentCount("refresh") > refreshes + 1; }, kDt));
+    EXPECT_GT(silence(), 2.0f);
+    EXPECT_LE(silence(), 2.0f + kDt);
+    ASSERT_TRUE(PumpUntilQuiet(kDt));
     const ServicesPeer::Journal journal = Journal();
     EXPECT_EQ(CountCarrying(journal, "refresh"), refreshes + 2);
     EXPECT_EQ(journal.requests.back().sid, Sid());

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,6 +61,17 @@ std::vector<ServicesPeer::RequestRecord> Carrying(const ServicesPeer::Journal& j
             found.push_back(record);
     }
     return found;
+}
+
+// How often the records' copies of the command were applied.
+int Applied(const std::vector<ServicesPeer::RequestRecord>& records, const std::string& name)
+{
+    int applied = 0;
+    for (const ServicesPeer::RequestRecord& record : records) {
+        for (const ServicesPeer::CommandRecord& command : record.commands)
+            applied += command.name == name && command.applied;
+    }
+    return applied;
 }
 
 // TCP connections that carried neither a request nor a WebSocket: the connection checks' probes.
@@ -133,6 +145,20 @@ protected:
         EXPECT_EQ(peer.SendWebSocketFrame(frame), 1);
         EXPECT_EQ(peer.SendWebSocketFrame(std::string("push\x04mark{}")), 1);
         return PumpUntil([&] { return m_Marks > marks; });
+    }
+
+    // The background loop's steps while paused, each waiting for the socket, until done() holds.
+    [[nodiscard]] bool StepInTheBackgroundUntil(const std::function<bool()>& done)
+    {
+        for (int step = 0; step < kSocketWaits; ++step) {
+            Client().GetBackgroundUpdateListeners().Fire(0.05f);
+            if (done())
+                return true;
+            if (const SocketImpl::Client::connection_ptr connection = Inside(Socket()).connection)
+                connection->Wait(kSocketWaitMs);
+        }
+        ADD_FAILURE() << "the awaited client state did not come within " << kSocketWaits << " background steps";
+        return false;
     }
 
     int successes = 0;
@@ -230,12 +256,55 @@ TEST_F(SessionWebSocketTest, ADroppedConnectionFailsThePendingRequestWith13AndIt
     EXPECT_FALSE(probes[0].repeat);
     EXPECT_TRUE(probes[1].repeat);
     EXPECT_NE(probes[0].sequence, probes[1].sequence);
-    int applied = 0;
-    for (const ServicesPeer::RequestRecord& record : probes) {
-        for (const ServicesPeer::CommandRecord& command : record.commands)
-            applied += command.name == kProbe && command.applied;
-    }
-    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(Applied(probes, kProbe), 1);
+}
+
+TEST_F(SessionWebSocketTest, ABatchInFlightWhenTheConnectionGoesWhilePausedGoesOutAgainOnResumeAndIsAppliedOnce)
+{
+    constexpr const char* kSecond = "x-second";
+    ASSERT_TRUE(OpenWithProbe());
+    Nimbrel::Commands::BaseCommand second(&Client(), kSecond, 1, 0);
+    int secondAnswered = 0;
+    second.GetSuccessCallbacks().Add([&](Nimbrel::Utils::ResponseData*) { ++secondAnswered; }, false);
+    ASSERT_TRUE(peer.ScriptFault(Fault::OnCommand(kProbe, FaultKind::Hold)));
+    Probe().Send(false);
+    second.Send(true);
+    ASSERT_TRUE(PumpUntil([&] { return Carrying(Journal(), kProbe).size() == 1; }));
+    ASSERT_TRUE(Sender().IsBusy());
+
+    // In the background the network goes, and the peer's end of the socket with it; the background
+    // loop's step runs the stop path.
+    Client().OnPause();
+    Client().GetUtils()->GetHelper()->SetDisconnected();
+    peer.DropWebSockets();
+    ASSERT_TRUE(StepInTheBackgroundUntil([&] { return !Inside(Socket()).connection; }));
+    EXPECT_FALSE(Sender().IsBusy());
+    EXPECT_EQ(Sender().GetQueue().size(), 1u) << "the batch in flight was not kept";
+
+    peer.Release();
+    Client().GetUtils()->GetHelper()->SetConnected();
+    Client().OnResume();
+    ASSERT_TRUE(PumpUntil([&] { return successes == 1 && secondAnswered == 1; }, kRetryFrame));
+    EXPECT_TRUE(failures.empty());
+    const ServicesPeer::Journal journal = Journal();
+    EXPECT_TRUE(journal.protocolFaults.empty()) << journal.DescribeProtocolFaults();
+    const std::vector<ServicesPeer::RequestRecord> batches = Carrying(journal, kProbe);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_TRUE(batches[1].repeat);
+    EXPECT_EQ(Applied(batches, kProbe), 1);
+    EXPECT_EQ(Applied(batches, kSecond), 1);
+}
+
+TEST_F(SessionWebSocketTest, TheFirstLookupOfALaunchConnectsAsSoonAsItAnswers)
+{
+    StartSocketClient();
+    const uint64_t started = Client().GetUtils()->GetMonotonicMs();
+    Client().Update(0.016f);
+    ASSERT_TRUE(LookupFinished(Socket()));
+    // No clock moves: nothing waits out the empty list the lookup's start gave.
+    ASSERT_TRUE(PumpUntilOpened());
+    EXPECT_EQ(Client().GetUtils()->GetMonotonicMs(), started);
+    EXPECT_EQ(LookupState().count, 1);
 }
 
 TEST_F(SessionWebSocketTest, ACloseWith1008WaitsAMinuteBeforeTheNextAttemptAndOtherClosesReconnectAtOnce)

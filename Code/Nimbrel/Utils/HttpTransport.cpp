@@ -121,15 +121,19 @@ void Utils::Send(Request* request)
     m_CurrentRequest = token;
     Transfer* transfer =
         StartTransferLocked([this, request, token](Transfer* self) { RunTransfer(self, request, token); });
-    request->SetThread(&transfer->thread);
+    request->SetWorker(transfer->worker);
 }
 
 Utils::Transfer* Utils::StartTransferLocked(std::function<void(Transfer*)> work)
 {
     m_RunningTransfers.push_back(std::make_unique<Transfer>());
     Transfer* transfer = m_RunningTransfers.back().get();
+    transfer->worker = std::make_shared<TransferWorker>();
     try {
-        transfer->thread = std::thread([transfer, work = std::move(work)] { work(transfer); });
+        transfer->thread = std::thread([transfer, work = std::move(work)] {
+            transfer->worker->thread = std::this_thread::get_id();
+            work(transfer);
+        });
     } catch (...) {
         m_RunningTransfers.pop_back();
         throw;
@@ -337,6 +341,7 @@ void Utils::FinishTransfer(Transfer* transfer)
             [transfer](const std::unique_ptr<Transfer>& running) { return running.get() == transfer; });
         if (entry != m_RunningTransfers.end())
             m_FinishedTransfers.splice(m_FinishedTransfers.end(), m_RunningTransfers, entry);
+        transfer->worker->ended = true;
     }
     Plinth::WakeWaiters();
 }
@@ -347,7 +352,7 @@ void Utils::SweepFinishedTransfers()
     while (!m_FinishedTransfers.empty()) {
         std::thread& thread = m_FinishedTransfers.front()->thread;
         // Its last step listed it here, and it takes no lock of this object after that: the join only
-        // waits for it to return. A cancel may have joined it already.
+        // waits for it to return. Only this sweep joins a transfer's thread.
         if (thread.joinable())
             thread.join();
         m_FinishedTransfers.pop_front();

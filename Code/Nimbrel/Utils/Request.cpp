@@ -58,10 +58,10 @@ void Request::SetTransferRecord(TransferRecord* record)
     m_Record = record;
 }
 
-void Request::SetThread(std::thread* thread)
+void Request::SetWorker(std::shared_ptr<const TransferWorker> worker)
 {
     std::lock_guard<std::mutex> lock(m_TransferMutex);
-    m_Thread = thread;
+    m_Worker = std::move(worker);
 }
 
 int Request::OnTransferProgress(void* request, int64_t, int64_t, int64_t, int64_t)
@@ -79,19 +79,20 @@ int Request::Progress()
 
 bool Request::Cancel()
 {
-    std::thread* thread = nullptr;
+    std::shared_ptr<const TransferWorker> worker;
     {
         std::lock_guard<std::mutex> lock(m_TransferMutex);
         if (m_Transfer == nullptr || m_Received != 0 || m_StopRequested)
             return false;
         m_StopRequested = true;
-        thread = m_Thread;
+        worker = m_Worker;
     }
     // A transfer that waits for something to happen looks at the stop flag again.
     Plinth::WakeWaiters();
+    // Waited for, not joined: the transport joins its threads, and a sweep may do so at any time.
     // The worker must not wait for itself.
-    if (thread != nullptr && thread->joinable() && thread->get_id() != std::this_thread::get_id())
-        thread->join();
+    if (worker != nullptr && worker->thread.load() != std::this_thread::get_id())
+        Plinth::WaitUntil([&worker] { return worker->ended.load(); });
     return true;
 }
 }

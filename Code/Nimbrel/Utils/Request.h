@@ -5,7 +5,7 @@
 //
 // Threads: the body, codec and server are set on the client's update thread before a transport runs.
 // OnTransferProgress runs on the transfer's worker thread; Cancel on the update thread, where it blocks
-// until that thread has ended. The stop flag and the received count are atomic and also guarded by the
+// until that worker has ended its work. The stop flag and the received count are atomic and also guarded by the
 // transfer mutex; the listener lists lock themselves. Transports keep only weak references to the
 // token and call no listener once it is gone.
 #pragma once
@@ -31,6 +31,14 @@ class Server;
 namespace Utils
 {
 class Codec;
+
+// A transfer's worker as its transport lists it. The transport alone joins the thread; others learn
+// from ended that the worker has reported and let go of the request.
+struct TransferWorker
+{
+    std::atomic<std::thread::id> thread{};
+    std::atomic<bool> ended{false};
+};
 
 // What the HTTP transport collects of one transfer.
 struct TransferRecord
@@ -72,14 +80,14 @@ public:
     void SetTransfer(void* handle);
     // Not owned; the transport keeps it alive while the transfer runs.
     void SetTransferRecord(TransferRecord* record);
-    // Not owned; the thread that runs the transfer.
-    void SetThread(std::thread* thread);
+    // The worker that runs the transfer; shared with its transport.
+    void SetWorker(std::shared_ptr<const TransferWorker> worker);
     // The transfer library's progress callback with the request as its user data: 42 (aborted by
     // callback) once a cancel came before any reply byte, else 0.
     static int OnTransferProgress(void* request, int64_t downloadTotal, int64_t downloadNow,
                                   int64_t uploadTotal, int64_t uploadNow);
     // True when it stopped a running transfer whose reply had not begun; then returns only after the
-    // worker thread has ended. False without a transfer, once reply bytes arrived, or when already
+    // worker has reported and ended its work. False without a transfer, once reply bytes arrived, or when already
     // stopped.
     bool Cancel();
 
@@ -89,7 +97,7 @@ private:
     int Progress();
 
     void* m_Transfer = nullptr;
-    std::thread* m_Thread = nullptr;
+    std::shared_ptr<const TransferWorker> m_Worker;
     std::mutex m_TransferMutex;
     std::atomic<bool> m_StopRequested{false};
     std::atomic<int64_t> m_Received{0};

@@ -307,18 +307,22 @@ bool RequestSender::CheckPendingRequests(float dt)
             m_Request.reset();
             CreateRequest();
         }
-        bool dropped = false;
+        bool requeued = false;
         {
             std::lock_guard<std::mutex> lock(m_QueueMutex);
             if (m_CurrentBuilder != nullptr) {
-                RemoveFromQueueLocked(m_CurrentBuilder);
-                delete m_CurrentBuilder;
+                // Its commands go out first once the connection is back, under the same index: a
+                // batch the server applied before the loss is answered as a repeat.
+                if (!IsQueuedLocked(m_CurrentBuilder))
+                    m_Queue.push_front(m_CurrentBuilder);
                 m_CurrentBuilder = nullptr;
-                dropped = true;
+                requeued = true;
             }
         }
-        if (dropped)
+        if (requeued) {
             SaveState();
+            SetStateByQueue();
+        }
         return false;
     }
 

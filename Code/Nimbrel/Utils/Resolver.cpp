@@ -106,6 +106,12 @@ bool Resolver::HasFinishedThread() const
     return m_Looking && !m_Shared->busy.load(std::memory_order_acquire);
 }
 
+bool Resolver::HasAddresses() const
+{
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    return !m_Shared->addresses.empty();
+}
+
 void Resolver::DetachThread()
 {
     if (!m_Looking)

@@ -41,6 +41,8 @@ public:
     std::vector<std::string> GetAddresses();
     // A lookup is held and has published its result.
     bool HasFinishedThread() const;
+    // The current list holds an address.
+    bool HasAddresses() const;
     // Lets go of the lookup held, finished or not; the next one may then start.
     void DetachThread();
     // The WebSocket's Connect lets the next GetAddresses look up again at once.

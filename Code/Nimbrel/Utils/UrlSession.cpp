@@ -5,9 +5,9 @@
 // target size is reached.
 //
 // The thread runs while downloads are in its table and ends when the table is empty; the next
-// download joins the ended thread and starts a new one, and CancelAllTransfers joins it. Its state
-// lives for the rest of the process, so that a download still being let go never meets a destroyed
-// lock.
+// download joins the ended thread and starts a new one, and CancelAllTransfers joins it; a download
+// whose thread cannot start is refused at once. Its state lives for the rest of the process, so that
+// a download still being let go never meets a destroyed lock.
 #include "Nimbrel/Utils/Utils.h"
 
 #include "Nimbrel/Context/DLC.h"
@@ -115,20 +115,37 @@ public:
         return *delegate;
     }
 
-    void Add(std::unique_ptr<DownloadRequest> request)
+    // False when the thread it needs cannot start; the request is then dropped unreported.
+    bool Add(std::unique_ptr<DownloadRequest> request)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         request->taskIdentifier = ++m_LastTask;
-        m_Pending.push_back(std::move(request));
         if (m_Running) {
+            m_Pending.push_back(std::move(request));
             curl_multi_wakeup(m_Multi);
-            return;
+            return true;
         }
         JoinEndedLocked();
         m_Multi = curl_multi_init();
         curl_multi_setopt(m_Multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
+        m_Pending.push_back(std::move(request));
+        // Running only once the thread exists: a cancel waits for the thread to say it has ended.
+        try {
+            m_Thread = StartThread([this] { Run(); });
+        } catch (const std::system_error&) {
+            m_Pending.clear();
+            curl_multi_cleanup(m_Multi);
+            m_Multi = nullptr;
+            return false;
+        }
         m_Running = true;
-        m_Thread = std::thread([this] { Run(); });
+        return true;
+    }
+
+    void SetThreadStart(Utils::ThreadStart start)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_ThreadStart = std::move(start);
     }
 
     void CancelAll()
@@ -143,6 +160,11 @@ public:
     }
 
 private:
+    std::thread StartThread(std::function<void()> run)
+    {
+        return m_ThreadStart ? m_ThreadStart(std::move(run)) : std::thread(std::move(run));
+    }
+
     // Not running any more, the thread takes no lock after its last one: the join waits only for it
     // to return.
     void JoinEndedLocked()
@@ -383,6 +405,7 @@ private:
     bool m_CancelAll = false;
     uint64_t m_LastTask = 0;
     std::thread m_Thread;
+    Utils::ThreadStart m_ThreadStart;
 };
 }
 
@@ -425,25 +448,32 @@ int32_t Utils::DownloadFile(DownloadListenerI* listener, const std::string& url,
     const int32_t id = request->identifier;
     if (request->stream == nullptr || request->handle == nullptr || headers == nullptr) {
         request->startFailed = true;
-        DownloadDelegate::Get().Add(std::move(request));
-        return id;
+    } else {
+        CURL* handle = request->handle;
+        DownloadRequest* raw = request.get();
+        curl_easy_setopt(handle, CURLOPT_URL, request->url.c_str());
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, request->headers);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_PRIVATE, raw);
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &DownloadDelegate::OnHeader);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, raw);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DownloadDelegate::OnData);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, raw);
+        // The session's time-out is one of inactivity, not of the whole transfer.
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, timeout);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeout);
     }
-    CURL* handle = request->handle;
-    DownloadRequest* raw = request.get();
-    curl_easy_setopt(handle, CURLOPT_URL, request->url.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, request->headers);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_PRIVATE, raw);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &DownloadDelegate::OnHeader);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, raw);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DownloadDelegate::OnData);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, raw);
-    // The session's time-out is one of inactivity, not of the whole transfer.
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, timeout);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeout);
-    DownloadDelegate::Get().Add(std::move(request));
+    if (!DownloadDelegate::Get().Add(std::move(request))) {
+        PrintLog("HTTP download not started: no thread for " + url);
+        return -1;
+    }
     return id;
+}
+
+void Utils::SetDownloadThreadStart(ThreadStart start)
+{
+    DownloadDelegate::Get().SetThreadStart(std::move(start));
 }
 
 void Utils::CancelAllTransfers()

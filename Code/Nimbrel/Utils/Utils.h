@@ -42,6 +42,7 @@ class Request;
 class UtilsHelper;
 class WorkQueue;
 struct TransferRecord;
+struct TransferWorker;
 
 class Utils : public RequestTransport, public Object
 {
@@ -128,7 +129,8 @@ public:
     // path asks only for the bytes still missing, and the finished file replaces the final one. All
     // such downloads of the process share one download thread, at most 15 connections per host; the
     // listener is called on that thread, and the progress goes to the current client's content
-    // context. Every failure is reported to the listener; the id is always positive.
+    // context. Every failure is reported to the listener, and the id is positive; only when the
+    // download thread cannot start is the result -1, with nothing reported.
     int32_t DownloadFile(DownloadListenerI* listener, const std::string& url, const std::string& relativePath,
                          uint64_t expectedSize);
     // The download on a worker thread of its own among the transfers (WaitForTransfers ends it),
@@ -139,6 +141,10 @@ public:
     // Cancels every ping and every resumable download of the process and blocks until the download
     // thread has let go of all of them; a cancelled download reports OnFail (Other). Main thread.
     static void CancelAllTransfers();
+    // Starts the resumable downloads' thread; throws std::system_error when it cannot. Tests replace
+    // it; an empty function restores std::thread's.
+    using ThreadStart = std::function<std::thread(std::function<void()>)>;
+    static void SetDownloadThreadStart(ThreadStart start);
 
     // Milliseconds since the device started; 0 when unknown. Any thread.
     uint64_t GetUptime() const;
@@ -330,6 +336,7 @@ private:
     struct Transfer
     {
         std::thread thread;
+        std::shared_ptr<TransferWorker> worker;
     };
     void RunTransfer(Transfer* transfer, Request* request, const std::weak_ptr<Request*>& token);
     void ReportTransfer(Request* request, const std::weak_ptr<Request*>& token, TransferRecord& record);

@@ -229,8 +229,13 @@ void WebSocket::Tick(float)
     if (m_Busy.exchange(true, std::memory_order_acquire))
         return;
     Impl& impl = *m_Impl;
-    if (impl.resolver && impl.resolver->HasFinishedThread())
+    if (impl.resolver && impl.resolver->HasFinishedThread()) {
         impl.resolver->DetachThread();
+        // A lookup that answered while the wait after its empty list runs (the first one of every
+        // launch) connects now instead.
+        if (!impl.connection && m_EmptyResolutions > 0 && impl.resolver->HasAddresses())
+            m_NextAttemptMs = 0;
+    }
     if (impl.connection) {
         // The close and fail handlers release the connection from inside Poll.
         const Impl::Client::connection_ptr connection = impl.connection;

@@ -148,14 +148,15 @@ int32_t GameData::GetAchievementCounter(int32_t index) const
 
 bool GameData::IsUnlimitedFuelActive() const
 {
-    return static_cast<uint64_t>(m_UnlimitedFuelEnd) >=
-           static_cast<uint64_t>(Nimbrel_Helper::GetServerTimeMs());
+    // Before the first server time every end time, 0 among them, would lie ahead.
+    const int64_t now = Nimbrel_Helper::GetServerTimeMs();
+    return now != 0 && static_cast<uint64_t>(m_UnlimitedFuelEnd) >= static_cast<uint64_t>(now);
 }
 
 int64_t GameData::GetUnlimitedFuelRemaining() const
 {
     const int64_t now = Nimbrel_Helper::GetServerTimeMs();
-    return m_UnlimitedFuelEnd > now ? m_UnlimitedFuelEnd - now : 0;
+    return now != 0 && m_UnlimitedFuelEnd > now ? m_UnlimitedFuelEnd - now : 0;
 }
 
 const char* GameData::FormatUnlimitedFuelRemaining()

@@ -10,21 +10,18 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
+#include "Src/Offers/sh_VideoAdOffer.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/sh_GameData.h"
 
 #include <nlohmann/json.hpp>
 
-#include <climits>
 #include <utility>
 
 namespace Skyhaul
 {
 namespace
 {
-constexpr const char* kVideoAdOfferType = "video_ads_offer_rewards";
-constexpr const char* kVideoUpgradesOfferType = "offer_video_upgrades";
-constexpr int32_t kVideoUpgradesOfferId = 919191919;
 // Offers reach players only once they are past the first levels.
 constexpr int32_t kLastLevelWithoutOffers = 2;
 // Attempts 0 to 3 run one after the other; a later failure waits for the communicator's answer.
@@ -49,31 +46,6 @@ bool HasNoContentPackage(const nlohmann::json& data)
     return found->is_boolean() && !found->get<bool>();
 }
 
-// An optional sign and the leading digits; the rest is ignored and no digits read 0. A number beyond
-// the range is held at its end, which keeps what the server meant (a huge limit is still no limit
-// worth counting).
-int32_t ReadOfferInteger(int32_t id, const char* key, const std::string& text)
-{
-    size_t at = 0;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
-    const int64_t limit = negative ? -int64_t(INT32_MIN) : int64_t(INT32_MAX);
-    int64_t magnitude = 0;
-    bool held = false;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        magnitude = magnitude * 10 + (text[at] - '0');
-        if (magnitude > limit) {
-            magnitude = limit;
-            held = true;
-        }
-    }
-    const auto value = static_cast<int32_t>(negative ? -magnitude : magnitude);
-    if (held)
-        Plinth::Log("ServerManager: offer %d \"%s\" \"%s\" is beyond the integer range; %d is used\n", id,
-                    key, text.c_str(), value);
-    return value;
-}
 }
 
 void ServerManager::SetOffer(int32_t id, const Offers::OfferData& data)
@@ -206,39 +178,7 @@ void ServerManager::ActivateNextOffer()
 
 void ServerManager::ApplyVideoAdOfferSettings(int32_t id)
 {
-    OfferManager* offers = OfferManager::GetInstance();
-    GameData* player = GameData::GetInstance();
-    if (!offers || !player)
-        return;
-    const std::string type = offers->GetServerOfferStringProperty(id, "typeName");
-    if (type != kVideoAdOfferType) {
-        if (id == kVideoUpgradesOfferId && type == kVideoUpgradesOfferType)
-            player->SetVideoUpgradesOffer(true);
-        return;
-    }
-
-    player->SetVideoAdOfferId(id);
-    const uint32_t end = offers->GetOfferData(id).endTime;
-    player->SetVideoAdOfferEndTime(end);
-    const uint32_t now = m_NimbrelHelper ? m_NimbrelHelper->GetServerTime() : 0;
-    player->SetVideoAdOfferActive(end == 0 || end >= now);
-
-    const struct
-    {
-        const char* key;
-        void (GameData::*set)(int32_t);
-    } numbers[] = {
-        {"WatchDelayInSeconds", &GameData::SetVideoAdWatchDelay},
-        {"VideoAdEveryNDelay", &GameData::SetVideoAdEveryN},
-        {"DayLimit", &GameData::SetVideoAdDayLimit},
-    };
-    for (const auto& number : numbers) {
-        const std::string text = offers->GetServerOfferStringProperty(id, number.key);
-        if (!text.empty())
-            (player->*number.set)(ReadOfferInteger(id, number.key, text));
-    }
-    player->SetShowClaimSpinner(offers->GetServerOfferBoolProperty(id, "ShowClaimSpinner"));
-    player->SetVideoAdOfferRewards(offers->GetServerOfferObjectProperty(id, "rewards"));
+    VideoAdOffer::ApplyChanged(id, m_NimbrelHelper ? m_NimbrelHelper->GetServerTime() : 0, "ServerManager");
 }
 
 // Numbers and booleans read as their JSON text; null, arrays and objects read as absent.

@@ -5,8 +5,11 @@
 
 #include "support/Wait.h"
 
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -97,6 +100,47 @@ struct SineStream
     }
 };
 
+// The mixer's own clock, in microseconds: the frames the device has mixed. On a loaded machine the
+// wave back end mixes behind the wall clock, and voices timed by the wall clock would then run ahead
+// of what was heard; timed by this clock they pause, resume and end where the output does. It goes on
+// from its last reading across a closed device and the next one, whose count starts again at 0.
+class DeviceClock
+{
+public:
+    // The current context's device; before PxAC::Exit, Detach.
+    static void Attach()
+    {
+        ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+        ASSERT_NE(device, nullptr);
+        auto read =
+            reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+        ASSERT_NE(read, nullptr) << "OpenAL without a device clock";
+        s_Read = read;
+        s_Base = s_Last.load() - Mixed(device);
+        s_Device = device;
+    }
+    static void Detach() { s_Device = nullptr; }
+    static uint64_t Now()
+    {
+        if (ALCdevice* device = s_Device.load())
+            s_Last = s_Base.load() + Mixed(device);
+        return s_Last.load();
+    }
+
+private:
+    static uint64_t Mixed(ALCdevice* device)
+    {
+        ALCint64SOFT nanoseconds = 0;
+        s_Read.load()(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+        return uint64_t(nanoseconds) / 1000;
+    }
+
+    static inline std::atomic<LPALCGETINTEGER64VSOFT> s_Read{nullptr};
+    static inline std::atomic<ALCdevice*> s_Device{nullptr};
+    static inline std::atomic<uint64_t> s_Base{0};
+    static inline std::atomic<uint64_t> s_Last{0};
+};
+
 class AudioOutput : public AudioController
 {
 protected:
@@ -104,12 +148,19 @@ protected:
     void SetUp() override
     {
         AudioController::SetUp();
+        UseDeviceClock();
         m_Ticker.Start();
     }
     void TearDown() override
     {
         m_Ticker.Stop();
+        DeviceClock::Detach();
         AudioController::TearDown();
+    }
+    static void UseDeviceClock()
+    {
+        DeviceClock::Attach();
+        PxAC::Detail::SetClock(&DeviceClock::Now);
     }
 
     // A sine WAV at the output rate, so that no resampling blurs its edges.
@@ -125,6 +176,7 @@ protected:
     StereoPcm Finish()
     {
         m_Ticker.Stop();
+        DeviceClock::Detach();
         PxAC::Exit();
         StereoPcm pcm;
         EXPECT_TRUE(TestSupport::ReadWaveOutput(&pcm));
@@ -134,17 +186,18 @@ protected:
     void Open()
     {
         PxAC::Init();
+        UseDeviceClock();
         m_Ticker.Start();
     }
     [[nodiscard]] static bool WaitForEnd(const PxAC::VoiceHandle& handle)
     {
         return TestSupport::WaitFor([&] { return PxAC::IsStopped(handle); });
     }
-    // Waits for as many more ticks, a few milliseconds apart.
-    [[nodiscard]] bool WaitTicks(uint64_t count)
+    // Waits, woken by the ticks, until the device has mixed that many more seconds.
+    [[nodiscard]] static bool WaitMixed(double seconds)
     {
-        const uint64_t until = m_Ticker.GetTicks() + count;
-        return TestSupport::WaitFor([&] { return m_Ticker.GetTicks() >= until; });
+        const uint64_t until = DeviceClock::Now() + uint64_t(seconds * 1e6);
+        return TestSupport::WaitFor([&] { return DeviceClock::Now() >= until; });
     }
 
     AudioTest::Ticker m_Ticker;
@@ -232,8 +285,7 @@ TEST_F(AudioOutput, PauseAndSuspensionHoldThePositionUntilResumed)
             PxAC::System_Suspend();
         else
             PxAC::Pause(handle);
-        // At least 20 ticks of 5 ms.
-        ASSERT_TRUE(WaitTicks(20));
+        ASSERT_TRUE(WaitMixed(0.1));
         if (suspend)
             PxAC::System_Resume();
         else

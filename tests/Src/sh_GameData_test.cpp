@@ -425,6 +425,18 @@ TEST_F(GameDataTest, UnlimitedFuelRemainingIsFormattedByItsLargestUnitAndIsZeroP
     }
 }
 
+TEST_F(GameDataTest, NoUnlimitedFuelRunsBeforeTheFirstServerTime)
+{
+    Skyhaul::Nimbrel_Helper::SetServerTimeMs(0);
+    for (const int64_t end : {int64_t(0), int64_t(5000), int64_t(1700000000000)}) {
+        SCOPED_TRACE(end);
+        Data().SetUnlimitedFuelEndTime(end);
+        EXPECT_FALSE(Data().IsUnlimitedFuelActive());
+        EXPECT_EQ(Data().GetUnlimitedFuelRemaining(), 0);
+        EXPECT_STREQ(Data().FormatUnlimitedFuelRemaining(), "00");
+    }
+}
+
 TEST_F(GameDataTest, TagsMatchExactlyAndOnlyARevenueTagOtherThanNonPayingMakesAPayingUser)
 {
     EXPECT_FALSE(Data().IsPayingUser());

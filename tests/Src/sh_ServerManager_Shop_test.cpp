@@ -411,6 +411,17 @@ TEST_F(ServerManagerShopTest, AResultWithoutATransactionIdArrayConfirmsNothingAn
     }
 }
 
+TEST_F(ServerManagerShopTest, AFailureWithoutAnErrorEndsThePurchaseSilently)
+{
+    StartValidation();
+    Skyhaul::SetPurchaseWaitIndicator(true);
+    Skyhaul::BuyInAppCommandListener(m_Bridge).OnBuyFailed(nullptr, nullptr);
+    EXPECT_FALSE(m_Manager->IsPurchaseInProgress()) << "validated again when the store hands it over";
+    EXPECT_FALSE(Skyhaul::IsPurchaseIndicatorShown());
+    EXPECT_TRUE(StoreJournal().empty());
+    EXPECT_TRUE(Skyhaul::GetShownAlerts().empty());
+}
+
 TEST_F(ServerManagerShopTest, FailureCodesDecideBetweenFinishingAllAnAlertAndSilence)
 {
     const struct

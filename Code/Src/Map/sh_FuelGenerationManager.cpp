@@ -23,6 +23,12 @@ constexpr const char* kFullFuelText = "- - -";
 uint32_t g_MaxFuelCap = 0;
 uint32_t g_FuelGeneration = 0;
 
+// The server clock reads 0 until its first stamp: before it nothing is counted or asked.
+bool HasServerTime()
+{
+    return Nimbrel_Helper::GetServerTimeMs() != 0;
+}
+
 // A configuration count: a number from 0 to the 32-bit range, its fraction dropped.
 bool ReadFuelConfigCount(const nlohmann::json& config, const char* key, uint32_t& count)
 {
@@ -82,7 +88,7 @@ void FuelGenerationManager::Update(float)
     const uint64_t unlimitedEnd = static_cast<uint64_t>(data->GetUnlimitedFuelEnd());
     if (static_cast<uint64_t>(data->GetFuelSyncTime()) < unlimitedEnd)
         data->SetFuelSyncTime(static_cast<int64_t>(unlimitedEnd));
-    if (!m_IsCounting || data->IsUnlimitedFuelActive())
+    if (!m_IsCounting || !HasServerTime() || data->IsUnlimitedFuelActive())
         return;
     if (static_cast<uint32_t>(data->GetFuel()) >= g_MaxFuelCap)
         return;
@@ -113,7 +119,7 @@ void FuelGenerationManager::AddGeneratedFuel()
 {
     const GameData* data = GameData::GetInstance();
     Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
-    if (!data || !bridge || data->IsUnlimitedFuelActive())
+    if (!data || !bridge || !HasServerTime() || data->IsUnlimitedFuelActive())
         return;
     // The bridge has applied the answer's fuel and sync time before this runs, so the answer's content
     // is not needed here.

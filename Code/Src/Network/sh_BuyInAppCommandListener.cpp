@@ -25,6 +25,9 @@ void BuyInAppCommandListener::OnBuyFailed(Nimbrel::Utils::ResponseData*, Nimbrel
         OnBuyError(*error);
         return;
     }
+    // With nothing to tell, the purchase still ends: the store hands the transaction over again.
+    if (ServerManager* manager = ServerManager::GetInstance())
+        manager->OnPurchaseFailed("", "", 0);
     SetPurchaseWaitIndicator(false);
 }
 

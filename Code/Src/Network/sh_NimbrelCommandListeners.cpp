@@ -170,40 +170,38 @@ GetUnlimitedFuelActivateListener::GetUnlimitedFuelActivateListener(Nimbrel_Helpe
 std::shared_ptr<void> GetUnlimitedFuelActivateListener::Add(Callback onSuccess, Callback onFailure)
 {
     std::shared_ptr<void> token = std::make_shared<char>(0);
-    m_Success.push_back({token, std::move(onSuccess)});
-    m_Failure.push_back({token, std::move(onFailure)});
+    m_Requests.push_back({token, std::move(onSuccess), std::move(onFailure)});
     return token;
 }
 
 bool GetUnlimitedFuelActivateListener::HasCallbacks() const
 {
-    return std::any_of(m_Success.begin(), m_Success.end(),
-                       [](const Entry& entry) { return !entry.owner.expired(); });
+    return std::any_of(m_Requests.begin(), m_Requests.end(),
+                       [](const Request& request) { return !request.owner.expired(); });
 }
 
-std::vector<GetUnlimitedFuelActivateListener::Entry>
-GetUnlimitedFuelActivateListener::TakeCallbacks(bool success)
+GetUnlimitedFuelActivateListener::Callback GetUnlimitedFuelActivateListener::TakeOldest(bool success)
 {
-    std::vector<Entry> taken = std::move(success ? m_Success : m_Failure);
-    m_Success.clear();
-    m_Failure.clear();
-    return taken;
+    if (m_Requests.empty())
+        return Callback();
+    Request oldest = std::move(m_Requests.front());
+    m_Requests.pop_front();
+    if (oldest.owner.expired())
+        return Callback();
+    return std::move(success ? oldest.onSuccess : oldest.onFailure);
 }
 
 void GetUnlimitedFuelActivateListener::OnSuccess(const nlohmann::json& result)
 {
-    // The owner is looked at just before each call: an earlier callback may have ended it.
-    for (const Entry& entry : TakeCallbacks(true))
-        if (!entry.owner.expired() && entry.callback)
-            entry.callback(result);
+    if (const Callback callback = TakeOldest(true))
+        callback(result);
     if (GameData* data = GameData::GetInstance())
         m_Bridge.ApplyPlayerData(*data, result);
 }
 
 void GetUnlimitedFuelActivateListener::OnFail(const nlohmann::json& result, Nimbrel::Context::Error*)
 {
-    for (const Entry& entry : TakeCallbacks(false))
-        if (!entry.owner.expired() && entry.callback)
-            entry.callback(result);
+    if (const Callback callback = TakeOldest(false))
+        callback(result);
 }
 }

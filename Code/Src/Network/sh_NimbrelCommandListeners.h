@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,9 +77,10 @@ public:
     void OnFail(const nlohmann::json& result, Nimbrel::Context::Error* error) const;
 };
 
-// "activate-unlimited-fuel". Every request adds one success and one failure callback; the next answer,
-// either way, calls each callback of its kind once in the order added and then forgets both lists, so a
-// later answer calls none of them. A callback is called only while the token of its request is held.
+// "activate-unlimited-fuel". Every request adds one success and one failure callback; answers come in
+// the order of the requests, so each answer, either way, takes the oldest waiting request's pair and
+// calls the callback of its kind once, leaving the later requests' pairs for their own answers. A
+// callback is called only while the token of its request is held.
 class GetUnlimitedFuelActivateListener
 {
 public:
@@ -98,17 +100,17 @@ public:
     void OnFail(const nlohmann::json& result, Nimbrel::Context::Error* error);
 
 private:
-    struct Entry
+    struct Request
     {
         std::weak_ptr<void> owner;
-        Callback callback;
+        Callback onSuccess;
+        Callback onFailure;
     };
-    // Both lists are taken out before any call: a callback may ask again, and its callbacks then wait for
-    // the next answer.
-    std::vector<Entry> TakeCallbacks(bool success);
+    // The oldest request's callback of the kind, taken out before the call: a callback may ask again,
+    // and its request then waits behind the others. Empty when no request waits or its owner is gone.
+    Callback TakeOldest(bool success);
 
     Nimbrel_Helper& m_Bridge;
-    std::vector<Entry> m_Success;
-    std::vector<Entry> m_Failure;
+    std::deque<Request> m_Requests;
 };
 }

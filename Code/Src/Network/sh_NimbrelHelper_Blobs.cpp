@@ -70,8 +70,9 @@ void Blobs::Chunk::OnReceived(Nimbrel::Context::Blob* blob)
         m_LastHash = 0;
         return;
     }
-    DataIniter::ParseBlob(m_Name, reinterpret_cast<const char*>(blob->GetReceivedData()),
-                          static_cast<size_t>(blob->GetReceivedSize()));
+    if (!DataIniter::ParseBlob(m_Name, reinterpret_cast<const char*>(blob->GetReceivedData()),
+                               static_cast<size_t>(blob->GetReceivedSize())))
+        return;
     // The backend has this copy already: it must not go back up.
     m_LastHash = Hash(DocumentText(m_Name));
 }

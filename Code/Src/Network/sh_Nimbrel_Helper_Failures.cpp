@@ -236,8 +236,9 @@ void Nimbrel_Helper::ReportFailure(Nimbrel::Utils::ResponseData* response,
 
 void Nimbrel_Helper::PauseFlightForPopup()
 {
+    // A tutorial or a popup on top has the level where it wants it.
     DialogManager* dialogs = DialogManager::GetInstance();
-    if (!dialogs || !StateChanger::IsFlightState())
+    if (!dialogs || !StateChanger::IsFlightState() || IsPopupHeld())
         return;
     Orvane::UI::ActionParameters withoutFade;
     dialogs->Pause(&withoutFade);

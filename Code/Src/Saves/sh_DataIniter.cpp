@@ -2,6 +2,7 @@
 #include "Src/Saves/sh_DataIniter.h"
 
 #include "Plinth/Language.h"
+#include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Src/Saves/sh_SavesHelper.h"
 
@@ -117,14 +118,18 @@ bool DataIniter::UpgradeSaveData(SaveData& record)
     return true;
 }
 
-void DataIniter::ParseBlob(const std::string& name, const char* text, size_t length)
+bool DataIniter::ParseBlob(const std::string& name, const char* text, size_t length)
 {
     nlohmann::json value;
     if (text)
         value = nlohmann::json::parse(text, text + length, nullptr, false, true);
-    if (!value.is_object())
-        value = nlohmann::json::object();
+    // A broken copy must not wipe the document it stands for (the events' session number among them).
+    if (!value.is_object()) {
+        Plinth::Log("Blobs: \"%s\" is not a JSON object; the local document is kept\n", name.c_str());
+        return false;
+    }
     Blobs()[name] = std::move(value);
+    return true;
 }
 
 void DataIniter::RemoveBlob(const std::string& name)

@@ -37,9 +37,10 @@ public:
     // was changed.
     static bool UpgradeSaveData(SaveData& record);
 
-    // Stores the text's JSON object under the name; an empty object when the text is null, is not JSON
-    // or is not an object. Comments in the text are ignored.
-    static void ParseBlob(const std::string& name, const char* text, size_t length);
+    // Stores the text's JSON object under the name and returns true. When the text is null, is not
+    // JSON or is not an object, logs the refusal and leaves the stored document as it was. Comments in
+    // the text are ignored.
+    static bool ParseBlob(const std::string& name, const char* text, size_t length);
     static void RemoveBlob(const std::string& name);
     // A copy of the blob; an empty object when the name is absent or its value is null.
     static nlohmann::json GetBlob(const std::string& name);

@@ -222,15 +222,19 @@ TEST_F(GameplayManagerTest, WithTooLittleFuelTheLevelDoesNotStartAndThePopupShow
         int32_t fuel;
         int32_t missing;
         const char* event;
+        int64_t serverMs = 1000;
     } cases[] = {
         // Level 2 takes 3.
         {"RestartLevel", 1, 2, "NotEnoughFuel restarting"},
         // The next level, 3, takes 4.
         {"PlayNextLevel", 3, 1, "NotEnoughFuel restarting"},
+        // No unlimited fuel before the first server time, though the end time 0 is not before it.
+        {"RestartLevel", 1, 2, "NotEnoughFuel restarting", 0},
     };
     Data().UnlockLevelsUpTo(7, 3);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.action);
+        SCOPED_TRACE(testing::Message() << c.action << " at server time " << c.serverMs);
+        Skyhaul::Nimbrel_Helper::SetServerTimeMs(c.serverMs);
         SetLevel(2);
         Data().SetFuel(c.fuel);
         Data().SetMissingFuel(0);
@@ -261,6 +265,7 @@ TEST_F(GameplayManagerTest, WithTooLittleFuelTheLevelDoesNotStartAndThePopupShow
             expected);
     }
     // With the fuel there, the next level is paid for.
+    Skyhaul::Nimbrel_Helper::SetServerTimeMs(1000);
     SetLevel(2);
     Data().SetFuel(4);
     m_Gameplay->PlayNextLevel(nullptr);

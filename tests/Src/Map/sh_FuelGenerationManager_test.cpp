@@ -151,7 +151,8 @@ TEST_F(FuelCountdown, WithTheCapAtZeroBeforeAnyConfigurationTheCountdownNeverRun
     EXPECT_EQ(Requests(), 0);
 }
 
-// The server clock reads 0 until the first stamp, and an end time is never before 0.
+// The server clock reads 0 until the first stamp; no unlimited fuel runs before it, and still nothing
+// counts.
 TEST_F(FuelCountdown, BeforeAnyServerTimeNothingCountsAndNothingIsAsked)
 {
     Prepare();

@@ -6,6 +6,7 @@
 #include "Nimbrel/Context/Blob.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Saves/sh_DataIniter.h"
+#include "support/LogCapture.h"
 #include "support/PeerFixture.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,22 @@ TEST_F(NimbrelHelperBlobsTest, AReceivedDocumentIsNotUploadedBack)
         AnswerWithBlobs({{kEvents, PackedText(c.sent)}, {kOffers, PackedText("{}")}});
         EXPECT_EQ(SaveAndSend(), Uploads()) << "the answer's own request";
         EXPECT_EQ(DataIniter::GetBlob(kEvents), c.stored);
+        EXPECT_EQ(SaveAndSend(), Uploads());
+    }
+}
+
+TEST_F(NimbrelHelperBlobsTest, ACopyThatIsNotAnObjectLeavesTheLocalDocumentAsItWas)
+{
+    SetDocument(kEvents, {{"session", 5}});
+    ASSERT_EQ(SaveAndSend(), (Uploads{{kEvents, R"({"session":5})"}}));
+    for (const char* sent : {"[1, 2]", "{\"session\": ", "7"}) {
+        SCOPED_TRACE(sent);
+        TestSupport::LogCapture log;
+        AnswerWithBlobs({{kEvents, PackedText(sent)}, {kOffers, PackedText("{}")}});
+        EXPECT_EQ(SaveAndSend(), Uploads()) << "the answer's own request";
+        EXPECT_EQ(DataIniter::GetBlob(kEvents), json({{"session", 5}}));
+        EXPECT_TRUE(log.Contains("Blobs: \"Events\" is not a JSON object; the local document is kept\n"))
+            << log.Text();
         EXPECT_EQ(SaveAndSend(), Uploads());
     }
 }

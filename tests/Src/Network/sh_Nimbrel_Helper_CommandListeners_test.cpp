@@ -333,7 +333,9 @@ TEST_F(CommandReplyListeners, EachHandlerTurnsItsResultIntoTheGameStateItOwns)
         << "the current offer stays as it is";
 }
 
-TEST_F(CommandReplyListeners, EachUnlimitedFuelCallbackRunsOnceAndOnlyWhileItsOwnerLives)
+// Answers come in the order of the requests: each runs its own request's callback of its kind, and
+// leaves the later requests' callbacks for their answers.
+TEST_F(CommandReplyListeners, EachUnlimitedFuelAnswerRunsItsOwnRequestsCallbackWhileItsOwnerLives)
 {
     std::vector<std::string> calls;
     const auto callback = [&calls](const std::string& name) {
@@ -344,7 +346,7 @@ TEST_F(CommandReplyListeners, EachUnlimitedFuelCallbackRunsOnceAndOnlyWhileItsOw
     std::shared_ptr<void> first = m_Bridge.ActivateUnlimitedFuel(
         [&](const json& result) {
             callback("first")(result);
-            // Asked again from inside the answer: that request waits for the next answer.
+            // Asked again from inside the answer: that request waits behind the others.
             again = m_Bridge.ActivateUnlimitedFuel(callback("again"), callback("again failed"));
         },
         callback("first failed"));
@@ -358,18 +360,31 @@ TEST_F(CommandReplyListeners, EachUnlimitedFuelCallbackRunsOnceAndOnlyWhileItsOw
               3);
 
     const json answer = {{"counters", {{"UnlimitedFuelEndTime", 1700000360000LL}}}};
-    listener.OnSuccess(answer);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first " + answer.dump(), "second " + answer.dump()}));
+    const struct
+    {
+        bool success;
+        std::vector<std::string> calls;
+        bool waiting;
+    } answers[] = {
+        {true, {"first " + answer.dump()}, true},
+        {false, {}, true}, // the dropped request's
+        {true, {"second " + answer.dump()}, true},
+        {false, {"again failed {}"}, false},
+        {true, {}, false}, // no request waits
+        {false, {}, false},
+    };
+    int index = 0;
+    for (const auto& a : answers) {
+        SCOPED_TRACE(testing::Message() << "answer " << index++);
+        calls.clear();
+        if (a.success)
+            listener.OnSuccess(answer);
+        else
+            listener.OnFail(json::object(), nullptr);
+        EXPECT_EQ(calls, a.calls);
+        EXPECT_EQ(listener.HasCallbacks(), a.waiting);
+    }
     EXPECT_EQ(Data().GetUnlimitedFuelEnd(), 1700000360000LL) << "the result is applied as player data";
-    EXPECT_TRUE(listener.HasCallbacks()) << "the request made during the answer";
-
-    calls.clear();
-    listener.OnFail(json::object(), nullptr);
-    EXPECT_EQ(calls, std::vector<std::string>{"again failed {}"});
-    listener.OnSuccess(answer);
-    listener.OnFail(json::object(), nullptr);
-    EXPECT_EQ(calls, std::vector<std::string>{"again failed {}"}) << "a later answer calls none again";
-    EXPECT_FALSE(listener.HasCallbacks());
 }
 
 // Over the local peer: the scripted results reach the listeners that the bridge put on its commands.

@@ -6,10 +6,13 @@
 
 #include "Nimbrel/Context/Error.h"
 #include "Src/CrashReportJournalRig.h"
+#include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Network/sh_RequestTiming.h"
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 
 #include <cstdio>
@@ -141,6 +144,37 @@ TEST_F(BridgeFailureTest, TheServerErrorPopupShowsTheServersMessageAsText)
     EXPECT_EQ(m_Dialogs->GetErrorQueue().front().code, 4000);
     EXPECT_EQ(m_Dialogs->GetErrorQueue().front().text, "message of 4000");
     EXPECT_EQ(m_Dialogs->GetErrorQueue().front().domain, "game");
+}
+
+// The server's error pauses a running level as the other error popups would, and not while a tutorial
+// runs; its message is queued either way.
+TEST_F(BridgeFailureTest, TheServerErrorPausesTheLevelOnlyWithoutATutorial)
+{
+    MakeBridge();
+    // The game context makes the dialog manager and the player data of its own.
+    m_Dialogs.reset();
+    m_Data.reset();
+    Skyhaul::GameContext context(0, nullptr);
+    Skyhaul::GameplayManager gameplay;
+    context.SetGameplayManager(&gameplay);
+    Skyhaul::StateChanger::SetCurrentStateId(kFlightId);
+    // The context's own.
+    Skyhaul::TutorialManager* tutorials = Skyhaul::TutorialManager::GetInstance();
+    ASSERT_NE(tutorials, nullptr);
+    int32_t code = 4000;
+    for (const bool tutorial : {false, true}) {
+        SCOPED_TRACE(tutorial ? "during a tutorial" : "without a tutorial");
+        tutorials->SetInputHeld(tutorial);
+        Skyhaul::GameplayManager::SetState(Skyhaul::GameplayManager::kLevelRunning);
+        // A code handled once is not handled again.
+        Fail("game", ++code);
+        EXPECT_EQ(Skyhaul::GameplayManager::HasState(Skyhaul::GameplayManager::kPaused), !tutorial);
+        ASSERT_FALSE(Skyhaul::DialogManager::GetInstance()->GetErrorQueue().empty());
+        EXPECT_EQ(Skyhaul::DialogManager::GetInstance()->GetErrorQueue().back().code, code);
+    }
+    tutorials->SetInputHeld(false);
+    Skyhaul::GameplayManager::SetState(0);
+    context.SetGameplayManager(nullptr);
 }
 
 // A code handled once is not handled again until a request succeeds; a silent failure changes

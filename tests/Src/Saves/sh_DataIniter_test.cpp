@@ -5,6 +5,7 @@
 #include "Plinth/Language.h"
 #include "SaveSlotFixture.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -151,9 +152,9 @@ protected:
     }
 };
 
-TEST_F(BlobStore, KeepsObjectsAndMakesEverythingElseAnEmptyObject)
+TEST_F(BlobStore, StoresObjectsAndRefusesEverythingElseKeepingTheStoredDocument)
 {
-    // Whole texts unless a length is given.
+    // Whole texts unless a length is given; expected null: refused.
     constexpr size_t kWhole = SIZE_MAX;
     const struct
     {
@@ -165,22 +166,39 @@ TEST_F(BlobStore, KeepsObjectsAndMakesEverythingElseAnEmptyObject)
         {"object", R"({"a": 1, "b": [2]})", kWhole, R"({"a": 1, "b": [2]})"},
         {"commented", "{\"a\": 1 // the count\n, /* more */ \"b\": 2}", kWhole, R"({"a": 1, "b": 2})"},
         {"cut to its length", R"({"a": 1}, "trailing")", 8, R"({"a": 1})"},
-        {"array", "[1, 2, 3]", kWhole, "{}"},
-        {"number", "42", kWhole, "{}"},
-        {"string", R"("text")", kWhole, "{}"},
-        {"json null", "null", kWhole, "{}"},
-        {"garbage", "{not json", kWhole, "{}"},
-        {"unclosed", R"({"a": )", kWhole, "{}"},
-        {"object cut short", R"({"a": 1})", 7, "{}"},
-        {"empty", "", kWhole, "{}"},
-        {"no text", nullptr, 0, "{}"},
-        {"text with a NUL", "{\"a\"\0: 1}", 9, "{}"},
+        {"empty object", "{}", kWhole, "{}"},
+        {"array", "[1, 2, 3]", kWhole, nullptr},
+        {"number", "42", kWhole, nullptr},
+        {"string", R"("text")", kWhole, nullptr},
+        {"json null", "null", kWhole, nullptr},
+        {"garbage", "{not json", kWhole, nullptr},
+        {"unclosed", R"({"a": )", kWhole, nullptr},
+        {"object cut short", R"({"a": 1})", 7, nullptr},
+        {"empty", "", kWhole, nullptr},
+        {"no text", nullptr, 0, nullptr},
+        {"text with a NUL", "{\"a\"\0: 1}", 9, nullptr},
     };
+    const nlohmann::json local = {{"session", 7}};
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
-        DataIniter::ParseBlob(entry.name, entry.text,
-                              entry.length == kWhole ? std::strlen(entry.text) : entry.length);
-        EXPECT_EQ(DataIniter::GetBlob(entry.name), nlohmann::json::parse(entry.expected));
+        for (const bool stored : {true, false}) {
+            SCOPED_TRACE(stored ? "over a stored document" : "with none stored");
+            if (stored)
+                DataIniter::SetBlobValue("session", entry.name, 7);
+            else
+                DataIniter::RemoveBlob(entry.name);
+            TestSupport::LogCapture log;
+            const bool taken = DataIniter::ParseBlob(
+                entry.name, entry.text, entry.length == kWhole ? std::strlen(entry.text) : entry.length);
+            EXPECT_EQ(taken, entry.expected != nullptr);
+            const nlohmann::json before = stored ? local : nlohmann::json::object();
+            EXPECT_EQ(DataIniter::GetBlob(entry.name),
+                      entry.expected ? nlohmann::json::parse(entry.expected) : before);
+            EXPECT_EQ(log.Text(), entry.expected
+                                      ? ""
+                                      : "Blobs: \"" + std::string(entry.name) +
+                                            "\" is not a JSON object; the local document is kept\n");
+        }
     }
 }
 

@@ -4,11 +4,11 @@
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSceneObject.h"
-#include "Plinth/Log.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Offers/sh_OfferManager.h"
+#include "Src/Offers/sh_VideoAdOffer.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_Container.h"
@@ -17,8 +17,6 @@
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/sh_GameData.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <cerrno>
@@ -195,46 +193,7 @@ void ExpireVideoAdOffer()
 
 void ApplyChangedOffer(int32_t id, const char* logPrefix)
 {
-    const OfferManager* offers = OfferManager::GetInstance();
-    GameData* data = GameData::GetInstance();
-    if (!offers || !data)
-        return;
-    const std::string type = offers->GetServerOfferStringProperty(id, "typeName");
-    if (type != kVideoAdsOfferType) {
-        if (id == kVideoUpgradesOfferId && type == kVideoUpgradesOfferType)
-            data->SetVideoUpgradesOffer(true);
-        return;
-    }
-    data->SetVideoAdOfferId(id);
-    const uint32_t end = offers->GetOfferData(id).endTime;
-    data->SetVideoAdOfferEndTime(end);
-    data->SetVideoAdOfferActive(end == 0 || end >= NavSharedServerTime());
-
-    const struct
-    {
-        const char* key;
-        void (GameData::*set)(int32_t);
-    } numbers[] = {
-        {"WatchDelayInSeconds", &GameData::SetVideoAdWatchDelay},
-        {"VideoAdEveryNDelay", &GameData::SetVideoAdEveryN},
-        {"DayLimit", &GameData::SetVideoAdDayLimit},
-    };
-    for (const auto& number : numbers) {
-        const std::string text = offers->GetServerOfferStringProperty(id, number.key);
-        if (text.empty())
-            continue;
-        int32_t value = 0;
-        if (ParseInt32(text.c_str(), value))
-            (data->*number.set)(value);
-        else
-            Plinth::Log("%s: offer %d \"%s\" \"%s\" is no whole number in the integer range; ignored\n",
-                        logPrefix, id, number.key, text.c_str());
-    }
-    data->SetShowClaimSpinner(offers->GetServerOfferBoolProperty(id, "ShowClaimSpinner"));
-    // The offer manager answers null for a value that is no JSON structure; the old steps then stay.
-    const nlohmann::json rewards = offers->GetServerOfferObjectProperty(id, "rewards");
-    if (rewards.is_object() || rewards.is_array())
-        data->SetVideoAdOfferRewards(rewards);
+    VideoAdOffer::ApplyChanged(id, NavSharedServerTime(), logPrefix);
 }
 
 void ApplyDeletedOffer(int32_t id)

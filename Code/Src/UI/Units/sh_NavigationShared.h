@@ -5,6 +5,8 @@
 // thread only.
 #pragma once
 
+#include "Src/Offers/sh_VideoAdOffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -39,9 +41,9 @@ constexpr uint32_t kVideoOfferEndMargin = 120;
 // The video-ad day starts at 21:00 UTC.
 constexpr uint32_t kVideoAdDayShift = 10800;
 constexpr uint32_t kSecondsPerDay = 86400;
-constexpr const char* kVideoAdsOfferType = "video_ads_offer_rewards";
-constexpr const char* kVideoUpgradesOfferType = "offer_video_upgrades";
-constexpr int32_t kVideoUpgradesOfferId = 919191919;
+constexpr const char* kVideoAdsOfferType = VideoAdOffer::kType;
+constexpr const char* kVideoUpgradesOfferType = VideoAdOffer::kVideoUpgradesType;
+constexpr int32_t kVideoUpgradesOfferId = VideoAdOffer::kVideoUpgradesId;
 
 struct BadgePair
 {
@@ -86,8 +88,7 @@ void UpdateVideoAdsBadge(Badge* badge, SmartButton* button, bool positiveOnly);
 bool TickRefreshTimer(float& timer, float dt, float period);
 // Switches an active offer with an end time off once the server time is within the margin of it.
 void ExpireVideoAdOffer();
-// "OFFER_CHANGED": the video-ads offer's id, end, settings and rewards, or the video-upgrades flag.
-// Settings that are no whole numbers in the integer range are logged under the prefix and left.
+// "OFFER_CHANGED": VideoAdOffer::ApplyChanged at the bridge's server time.
 void ApplyChangedOffer(int32_t id, const char* logPrefix);
 // "OFFER_DELETED": the video-ads offer goes inactive, or the video-upgrades flag is cleared.
 void ApplyDeletedOffer(int32_t id);

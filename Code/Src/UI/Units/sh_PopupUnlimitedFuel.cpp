@@ -14,6 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace Skyhaul
@@ -57,7 +60,9 @@ void PopupUnlimitedFuel::Activate(bool fade)
     if (hours) {
         hours->SetVisible(bought > 1);
         if (auto* text = dynamic_cast<Orvane::Layout::CTextObject*>(hours))
-            TextHelper::UpdateTextWithInt(text, static_cast<int>(bought));
+            // The text takes an int: a larger count shows as the largest, never wrapped.
+            TextHelper::UpdateTextWithInt(
+                text, static_cast<int>(std::min<uint64_t>(bought, std::numeric_limits<int>::max())));
     }
     // Taken: the notice would otherwise open the popup again once it is gone.
     if (notice)

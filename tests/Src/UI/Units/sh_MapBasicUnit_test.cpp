@@ -39,6 +39,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -583,7 +584,9 @@ TEST_F(MapBasicUnitTest, TheMovingObjectsFollowTheRenderersZoomAndPanAndTheFixed
     EXPECT_EQ(map.GetCurrentScale().x, 1.0f);
 }
 
-TEST_F(MapBasicUnitTest, OfferTextsThatAreNoNumbersInTheIntegerRangeAreNotStored)
+// The map reads the offer as the server manager does: a sign and the leading digits (0 without any),
+// held at the integer range's end with a line.
+TEST_F(MapBasicUnitTest, OfferTextsAreReadAsTheServerManagerReadsThem)
 {
     const struct
     {
@@ -591,8 +594,13 @@ TEST_F(MapBasicUnitTest, OfferTextsThatAreNoNumbersInTheIntegerRangeAreNotStored
         int32_t stored;
         bool logged;
     } cases[] = {
-        {"abc", 4, true}, {"99999999999", 4, true}, {"-2147483649", 4, true}, {" 5", 4, true},
-        {"12x", 4, true}, {"7", 7, false},          {"-2", -2, false},
+        {"abc", 0, false},
+        {"99999999999", INT32_MAX, true},
+        {"-2147483649", INT32_MIN, true},
+        {" 5", 0, false},
+        {"12x", 12, false},
+        {"7", 7, false},
+        {"-2", -2, false},
     };
     Show();
     for (const auto& c : cases) {

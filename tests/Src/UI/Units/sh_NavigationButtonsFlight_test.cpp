@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -561,15 +562,16 @@ TEST_F(NavigationButtonsFlightTest, ATutorialHoldsBackTheRefreshAndOfferEventsBu
     EXPECT_EQ(smiles.GetCount(), 5);
 }
 
-TEST_F(NavigationButtonsFlightTest, OfferNumbersThatAreNoWholeIntegersAreIgnoredWithALine)
+// The bar reads the offer as the server manager does: a sign and the leading digits, held at the
+// integer range's end with a line.
+TEST_F(NavigationButtonsFlightTest, OfferNumbersAreReadAsTheServerManagerReadsThem)
 {
     const struct
     {
         const char* dayLimit;
         int32_t stored;
         bool logged;
-    } cases[] = {
-        {"abc", 4, true}, {"99999999999", 4, true}, {"12x", 4, true}, {"7", 7, false}, {"-2", -2, false}};
+    } cases[] = {{"abc", 0, false}, {"99999999999", INT32_MAX, true}, {"12x", 12, false}, {"-2", -2, false}};
     Load();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dayLimit);

@@ -84,6 +84,8 @@ TEST_F(PopupUnlimitedFuelTest, TheBoughtHoursPickTheTextAndTheShowingTakesThem)
         {24, false, "24 hours of unlimited fuel"},
         {0, true, nullptr},
         {2, false, "2 hours of unlimited fuel"},
+        // Beyond the text's int: the largest, not the low 32 bits (5).
+        {(uint64_t(1) << 32) + 5, false, "2147483647 hours of unlimited fuel"},
     };
     PopupUnlimitedFuel* popup = Popup();
     ASSERT_NE(popup, nullptr);

@@ -197,6 +197,19 @@ TEST_F(LinkChainTest, InsertingAndRemovingKeepsTheChainDoublyLinked)
     EXPECT_EQ(Down("D"), "root/A>A");
 }
 
+// The head of a longer chain: the next object becomes the head and the rest of the chain stays.
+TEST_F(LinkChainTest, RemovingTheHeadOfAChainLeavesTheRestLinked)
+{
+    LayoutHelper::InsertDownLink(Get("A"), Get("B"));
+    LayoutHelper::InsertDownLink(Get("B"), Get("C"));
+    LayoutHelper::RemoveFromLinkChain(Get("A"));
+    EXPECT_EQ(Up("B"), ">-");
+    EXPECT_EQ(Down("B"), "root/C>C");
+    EXPECT_EQ(Up("C"), "root/B>B");
+    EXPECT_EQ(Chain("B"), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(Down("A"), "root/B>B") << "the removed object keeps its own links";
+}
+
 TEST_F(LinkChainTest, ADownLinkBackToTheChainEndsItWithALoggedError)
 {
     const struct

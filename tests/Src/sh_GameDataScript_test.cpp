@@ -8,9 +8,11 @@
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Src/Content/ContentHelperRig.h"
+#include "Src/Flight/sh_LocationContext.h"
 #include "Src/Map/sh_LevelRewards.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/Script/GameScriptsRig.h"
+#include "Src/sh_GameContext.h"
 #include "Src/sh_Manager.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,32 @@ TEST_F(GameDataScriptTest, UnclaimedLevelRewardsCountFinishedLevelsOnly)
     m_Data->SetLevelRewardsClaimed(1, 2);
     EXPECT_EQ(Eval("GameData.object:GetUnclaimedLevelRewardsCount(1)"), "0");
     EXPECT_EQ(Eval("GameData.object:GetUnclaimedLevelRewardsCount(5)"), "0") << "nothing unlocked";
+    Skyhaul::LevelRewards::ClearCache();
+    nlohmann::json none;
+    Skyhaul::GameData::SetGameConfig(none);
+}
+
+// With the location's thresholds: a best score equal to the low one has finished the level.
+TEST_F(GameDataScriptTest, ABestScoreAtTheLowThresholdFinishesTheLastUnlockedLevel)
+{
+    TestSupport::ContentHelperRig rig;
+    nlohmann::json config = {{"locations", {{"1", {{"rewards", {{"10", {{"coins", 20}, {"gems", 0}, {"fuel", 0}}}}}}}}}};
+    Skyhaul::GameData::SetGameConfig(config);
+    ASSERT_TRUE(Skyhaul::LevelRewards::HasMoreRewards(1));
+    // The game context brings the player data of its own.
+    m_Data.reset();
+    Skyhaul::GameContext context(0, nullptr);
+    Skyhaul::GameData& data = *Skyhaul::GameData::GetInstance();
+    data.RegisterScriptObject();
+    // Thresholds set as a tournament sets them, without the level tables of the content.
+    Skyhaul::LocationContext* location = context.GetOrCreateLocationContext(1);
+    location->SetClassicTournament(true);
+    location->SetLevelData(10, 300, 400, 500, 0, 0, 0);
+    data.UnlockLevelsUpTo(1, 10);
+    for (const auto& [best, count] : {std::pair{299, "0"}, std::pair{300, "1"}}) {
+        data.SetBestScore(1, 10, best);
+        EXPECT_EQ(Eval("GameData.object:GetUnclaimedLevelRewardsCount(1)"), count) << "best score " << best;
+    }
     Skyhaul::LevelRewards::ClearCache();
     nlohmann::json none;
     Skyhaul::GameData::SetGameConfig(none);

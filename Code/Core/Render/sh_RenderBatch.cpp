@@ -3,6 +3,7 @@
 
 #include "Core/Render/RenderObject/sh_IRenderObject.h"
 #include "Core/Render/Renderer/sh_ObjectRenderer.h"
+#include "Core/Render/sh_RenderDataManager.h"
 #include "Core/Render/sh_RenderInstance.h"
 
 namespace KettleCore
@@ -20,8 +21,14 @@ bool OwnerVisible(const RenderInstance* instance)
 
 RenderBatch::~RenderBatch()
 {
+    SetRenderData(nullptr);
     for (RenderInstance* instance : m_Instances)
         delete instance;
+}
+
+void RenderBatch::SetRenderData(RenderData* data)
+{
+    RenderDataManager::ReplaceHeld(m_RenderData, data, this);
 }
 
 void RenderBatch::Init(IRenderObject* first)
@@ -64,7 +71,7 @@ void RenderBatch::Draw(bool force)
 
 void RenderBatch::Reset()
 {
-    m_RenderData = nullptr;
+    SetRenderData(nullptr);
     m_FirstObject = nullptr;
     m_Renderer = nullptr;
     for (RenderInstance* instance : m_Instances) {

@@ -34,10 +34,10 @@ public:
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
     bool IsEnabled() const { return m_Enabled; }
 
-    // Not owned: the render-data manager keeps it.
-    void SetRenderData(RenderData* data) { m_RenderData = data; }
+    // Not owned: the render-data manager keeps it, and is told the batch holds it.
+    void SetRenderData(RenderData* data);
     RenderData* GetRenderData() const { return m_RenderData; }
-    void ClearRenderData() { m_RenderData = nullptr; }
+    void ClearRenderData() { SetRenderData(nullptr); }
 
     IRenderObject* GetFirstObject() const { return m_FirstObject; }
     // Shared by every batch of the kind; null for kinds without renderer.

@@ -111,6 +111,8 @@ RenderDataManager::~RenderDataManager()
         DeleteEntry(entry.data);
     m_EntriesByResource.clear();
     m_ResourcesByState.clear();
+    m_Holds.clear();
+    m_Deferred.clear();
     // Only the global manager clears it: another one going must not leave the live one unreachable.
     if (g_RenderDataManager == this)
         g_RenderDataManager = nullptr;
@@ -162,10 +164,50 @@ void RenderDataManager::ReleaseStateRenderData(int32_t stateId)
             ++it;
             continue;
         }
+        if (IsRenderDataHeld(it->second.data)) {
+            m_Deferred.insert(it->second.data);
+            ++it;
+            continue;
+        }
         DeleteEntry(it->second.data);
         it = m_EntriesByResource.erase(it);
     }
     m_ResourcesByState.erase(stateId);
+}
+
+void RenderDataManager::HoldRenderData(RenderData* data, const void* holder)
+{
+    m_Holds.emplace(data, holder);
+}
+
+void RenderDataManager::DropRenderData(RenderData* data, const void* holder)
+{
+    if (m_Holds.erase({data, holder}) == 0 || IsRenderDataHeld(data) || m_Deferred.count(data) == 0)
+        return;
+    for (auto it = m_EntriesByResource.begin(); it != m_EntriesByResource.end(); ++it)
+        if (it->second.data == data) {
+            m_EntriesByResource.erase(it);
+            break;
+        }
+    DeleteEntry(data);
+}
+
+void RenderDataManager::ReplaceHeld(RenderData*& slot, RenderData* data, const void* holder)
+{
+    if (data == slot)
+        return;
+    RenderDataManager* manager = GetRenderDataManager();
+    if (manager && slot)
+        manager->DropRenderData(slot, holder);
+    slot = data;
+    if (manager && data)
+        manager->HoldRenderData(data, holder);
+}
+
+bool RenderDataManager::IsRenderDataHeld(const RenderData* data) const
+{
+    const auto found = m_Holds.lower_bound({data, nullptr});
+    return found != m_Holds.end() && found->first == data;
 }
 
 void RenderDataManager::ReleaseRenderData(RenderData* data)
@@ -179,6 +221,9 @@ void RenderDataManager::ReleaseRenderData(RenderData* data)
 
 void RenderDataManager::DeleteEntry(RenderData* data)
 {
+    m_Deferred.erase(data);
+    for (auto it = m_Holds.lower_bound({data, nullptr}); it != m_Holds.end() && it->first == data;)
+        it = m_Holds.erase(it);
     ReleaseRenderData(data);
     delete data;
 }

@@ -1,7 +1,7 @@
 // The render-data manager: the one global cache of render data (the GPU geometry of render
 // batches), shared between objects that show the same resource with the same shader helper and
-// flips. A record dies when its resource unloads, when the game state that created it is released,
-// or with the manager. Every render object adds the global manager as a loading listener of its
+// flips. A record dies when its resource unloads, when the game state that created it is released
+// (once the last batch or Spine object holding it lets go), or with the manager. Every render object adds the global manager as a loading listener of its
 // resource. It also gives objects their shader and builds the render data of sprites and OBJ
 // models. Main thread only.
 #pragma once
@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <utility>
 
 namespace KettleCore
 {
@@ -43,8 +45,17 @@ public:
     // The first record of the resource built for this helper with these flips; null when none.
     RenderData* FindRenderData(Orvane::CResourceBase* resource, ShaderHelperBasic* helper, bool flipX,
                                bool flipY) const;
-    // Releases, deletes and forgets every record created while the state was current.
+    // Releases, deletes and forgets every record created while the state was current; a record still
+    // held goes when its last holder drops it.
     void ReleaseStateRenderData(int32_t stateId);
+    // A batch or Spine object drawing with the record; one hold per holder and record. Dropping a
+    // record the manager already deleted (its resource unloaded) does nothing.
+    void HoldRenderData(RenderData* data, const void* holder);
+    void DropRenderData(RenderData* data, const void* holder);
+    bool IsRenderDataHeld(const RenderData* data) const;
+    // The holder's slot takes the new record, dropping the old and holding the new with the global
+    // manager.
+    static void ReplaceHeld(RenderData*& slot, RenderData* data, const void* holder);
     // Frees the record's GPU buffers and draw object; the record itself stays.
     void ReleaseRenderData(RenderData* data);
 
@@ -79,6 +90,10 @@ private:
 
     std::multimap<Orvane::CResourceBase*, Entry> m_EntriesByResource;
     std::multimap<int32_t, Orvane::CResourceBase*> m_ResourcesByState;
+    // Keyed by holder too, so that a stale drop cannot release a new record at a reused address.
+    std::set<std::pair<const RenderData*, const void*>> m_Holds;
+    // Records of released states that were still held.
+    std::set<const RenderData*> m_Deferred;
 };
 
 // The global manager, or null.

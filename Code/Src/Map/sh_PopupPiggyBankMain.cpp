@@ -18,6 +18,7 @@
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
 #include "Src/Platform/sh_StoreGlue.h"
+#include "Src/Shop/sh_SaleTimer.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
@@ -245,8 +246,9 @@ void PopupPiggyBankMain::StartTimer()
     const auto endTime = offers ? static_cast<int32_t>(offers->GetOfferData(id).endTime) : 0;
     const int32_t step = data ? data->GetOfferStep(id) : 0;
     const int32_t target = endTime != 0 ? (step != 0 && step < endTime ? step : endTime) : step;
-    // TODO: the sale timer control has not landed; once it has, it counts down to the target here. The
-    // control base can only show or hide it.
+    if (target >= 1)
+        if (auto* timer = dynamic_cast<SaleTimer*>(m_Timer))
+            timer->SetEndTime(target);
     m_Timer->SetVisible(target >= 1);
 }
 

@@ -18,6 +18,7 @@
 #include "Src/Network/sh_NetworkConnectionManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInCall.h"
+#include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/sh_GameContext.h"
@@ -167,6 +168,8 @@ Nimbrel_Helper::Nimbrel_Helper()
 Nimbrel_Helper::~Nimbrel_Helper()
 {
     StandInLog::Record("Nimbrel_Helper::~Nimbrel_Helper()");
+    if (ScriptManager* scripts = ScriptManager::GetInstance())
+        scripts->RemoveCallbacks(this);
     if (m_Services)
         DestroyServices();
     if (GetInstance() == this)

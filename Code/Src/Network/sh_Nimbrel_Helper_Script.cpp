@@ -153,9 +153,9 @@ void Nimbrel_Helper::RegisterScript()
         return;
     scripts->ExecuteGlobalScript(kNimbrelScriptResource, kNimbrelScriptTable);
     using Callback = Orvane::FunctionMember<void, Nimbrel_Helper, int32_t>;
-    scripts->AddOnCreateCallback(Callback(this, &Nimbrel_Helper::BindScript));
-    scripts->AddOnResumeCallback(Callback(this, &Nimbrel_Helper::RefreshScriptTable));
-    scripts->AddOnDestroyCallback(Callback(this, &Nimbrel_Helper::OnScriptDestroy));
+    scripts->AddOnCreateCallback(Callback(this, &Nimbrel_Helper::BindScript), this);
+    scripts->AddOnResumeCallback(Callback(this, &Nimbrel_Helper::RefreshScriptTable), this);
+    scripts->AddOnDestroyCallback(Callback(this, &Nimbrel_Helper::OnScriptDestroy), this);
     BindScript(scripts->IsInFlight() ? ScriptManager::kFlightEnvironment : ScriptManager::kGlobalEnvironment);
 }
 

@@ -121,30 +121,41 @@ bool ScriptManager::IsInFlight() const
     return m_Flight.engine != nullptr;
 }
 
-void ScriptManager::AddOnCreateCallback(const EnvironmentCallback& callback)
+void ScriptManager::AddOnCreateCallback(const EnvironmentCallback& callback, const void* owner)
 {
-    m_CreateCallbacks.emplace_back(callback.Clone());
+    m_CreateCallbacks.push_back({owner, std::unique_ptr<EnvironmentCallback>(callback.Clone())});
 }
 
-void ScriptManager::AddOnResumeCallback(const EnvironmentCallback& callback)
+void ScriptManager::AddOnResumeCallback(const EnvironmentCallback& callback, const void* owner)
 {
-    m_ResumeCallbacks.emplace_back(callback.Clone());
+    m_ResumeCallbacks.push_back({owner, std::unique_ptr<EnvironmentCallback>(callback.Clone())});
 }
 
-void ScriptManager::AddOnDestroyCallback(const EnvironmentCallback& callback)
+void ScriptManager::AddOnDestroyCallback(const EnvironmentCallback& callback, const void* owner)
 {
-    m_DestroyCallbacks.emplace_back(callback.Clone());
+    m_DestroyCallbacks.push_back({owner, std::unique_ptr<EnvironmentCallback>(callback.Clone())});
 }
 
-// By index: a callback may add further callbacks while the list runs.
+void ScriptManager::RemoveCallbacks(const void* owner)
+{
+    if (!owner)
+        return;
+    for (Callbacks* callbacks : {&m_CreateCallbacks, &m_ResumeCallbacks, &m_DestroyCallbacks})
+        callbacks->erase(std::remove_if(callbacks->begin(), callbacks->end(),
+                                        [owner](const OwnedCallback& entry) { return entry.owner == owner; }),
+                         callbacks->end());
+}
+
+// By index: a callback may add further callbacks, or take some away, while the list runs.
 void ScriptManager::RunCallbacks(const Callbacks& callbacks, int32_t id, bool reverse)
 {
     if (reverse) {
         for (size_t i = callbacks.size(); i > 0; --i)
-            callbacks[i - 1]->Call(id);
+            if (i <= callbacks.size())
+                callbacks[i - 1].callback->Call(id);
     } else {
         for (size_t i = 0; i < callbacks.size(); ++i)
-            callbacks[i]->Call(id);
+            callbacks[i].callback->Call(id);
     }
 }
 

@@ -44,10 +44,13 @@ public:
     // The Lua state of the current environment.
     Orvane::LuaState* GetLuaState() const;
 
-    // The callbacks are copied.
-    void AddOnCreateCallback(const EnvironmentCallback& callback);
-    void AddOnResumeCallback(const EnvironmentCallback& callback);
-    void AddOnDestroyCallback(const EnvironmentCallback& callback);
+    // The callbacks are copied. An owner given can take its callbacks back with RemoveCallbacks, which
+    // an owner that may go before the script manager must do in its destructor.
+    void AddOnCreateCallback(const EnvironmentCallback& callback, const void* owner = nullptr);
+    void AddOnResumeCallback(const EnvironmentCallback& callback, const void* owner = nullptr);
+    void AddOnDestroyCallback(const EnvironmentCallback& callback, const void* owner = nullptr);
+    // Every create, resume and destroy callback added with this owner; nothing for null.
+    void RemoveCallbacks(const void* owner);
 
     // Without the engine's script module there is no environment: the script steps are skipped.
     void Init(Application* application, GameContext* context);
@@ -100,7 +103,12 @@ private:
         Orvane::CScriptManager* engine = nullptr;
         std::vector<Orvane::CScript*> scripts;
     };
-    using Callbacks = std::vector<std::unique_ptr<EnvironmentCallback>>;
+    struct OwnedCallback
+    {
+        const void* owner;
+        std::unique_ptr<EnvironmentCallback> callback;
+    };
+    using Callbacks = std::vector<OwnedCallback>;
 
     void HoldScriptResource(const char* resource);
     void CacheScriptFunctions();

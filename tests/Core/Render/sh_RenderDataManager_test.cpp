@@ -379,6 +379,37 @@ TEST_F(RenderDataManagerTest, LeavingAStateFreesExactlyTheRenderDataMadeWhileItW
     EXPECT_EQ(m_RenderData->GetRenderDataCount(), 0u);
 }
 
+TEST_F(RenderDataManagerTest, RenderDataStillHeldWhenItsStateIsReleasedGoesWithItsLastHolder)
+{
+    Orvane::CResourceTexture* texture = Texture("Flight");
+    SpriteCase sprite(texture, {1.0f, 1.0f});
+    g_StateId = 1;
+    RenderData* data = Create(sprite.Object());
+    ASSERT_NE(data, nullptr);
+    auto first = std::make_unique<RenderBatch>();
+    RenderBatch second;
+    first->SetRenderData(data);
+    second.SetRenderData(data);
+
+    m_RenderData->ReleaseStateRenderData(1);
+    EXPECT_EQ(m_RenderData->GetRenderDataCount(), 1u);
+    EXPECT_EQ(data->GetIndexCount(), 6);
+    first.reset();
+    EXPECT_EQ(m_RenderData->GetRenderDataCount(), 1u);
+    EXPECT_NE(data->GetDrawObject(), nullptr);
+    second.ClearRenderData();
+    EXPECT_EQ(m_RenderData->GetRenderDataCount(), 0u);
+
+    // A record held only after its state is gone is an ordinary one: the next release takes it.
+    RenderData* again = Create(sprite.Object());
+    RenderBatch holder;
+    holder.SetRenderData(again);
+    holder.ClearRenderData();
+    EXPECT_EQ(m_RenderData->GetRenderDataCount(), 1u);
+    m_RenderData->ReleaseStateRenderData(1);
+    EXPECT_EQ(m_RenderData->GetRenderDataCount(), 0u);
+}
+
 // The objects listen to their texture with the global manager, so an unload reaches both.
 TEST_F(RenderDataManagerTest, UnloadingATextureFreesItsRenderDataAndTheBatchForgetsIt)
 {

@@ -178,6 +178,8 @@ TEST_F(GameplayManagerTest, RestartArgumentsChooseTheLevelAndTheChallenge)
         {"4", false, 4, false, "", ""},
         {"99", false, 5, false, "", ""},
         {"99", true, 99, false, "", ""},
+        // A challenge's level is bounded by nothing but itself, as a tournament's is.
+        {"99_x", false, 99, false, "x", ""},
         {"3_x", false, 3, false, "x", ""},
         {"next", false, 2, true, "",
          "GameplayManager: restart arguments \"next\" name no level; the current level restarts\n"},

@@ -10,6 +10,7 @@
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
+#include "Framework/Layout/ovTextSource.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Nimbrel/Utils/Utils.h"
@@ -19,7 +20,9 @@
 #include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_StoreGlue.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Saves/sh_DataIniter.h"
+#include "Src/Shop/sh_SaleTimer.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/ControlPictureRig.h"
 #include "Src/UI/Controllers/sh_ScoreBoardWithCounter.h"
@@ -711,25 +714,32 @@ TEST_F(PiggyBankTest, AFailedPurchaseTakesTheServicesProgressWhenItIsAWholeNumbe
     }
 }
 
-TEST_F(PiggyBankTest, TheTimerShowsOnlyForAnEndTimeOrAStep)
+// The countdown runs to the end time, or to the step when that comes first or there is no end.
+TEST_F(PiggyBankTest, TheTimerCountsDownToTheEarlierOfTheEndTimeAndTheStep)
 {
     const struct
     {
         uint32_t endTime;
         int32_t step;
-        bool shown;
+        int64_t target;
     } cases[] = {
-        {0, 0, false},
-        {1900000000, 0, true},
-        {0, 1800000000, true},
-        {1900000000, 1800000000, true},
+        {0, 0, 0},
+        {1900000000, 0, 1900000000},
+        {0, 1800000000, 1800000000},
+        {1900000000, 1800000000, 1800000000},
+        {1800000000, 1900000000, 1800000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.endTime) + " " + std::to_string(c.step));
         m_Data->SetOfferStep(kBankOffer, c.step);
         ASSERT_NO_FATAL_FAILURE(SetBank(BankData(), 1, 3, c.endTime));
         PopupPiggyBankMain& popup = Open();
-        EXPECT_EQ(popup.GetControl("Timer")->IsVisible(), c.shown);
+        const auto* timer = dynamic_cast<const Skyhaul::SaleTimer*>(popup.GetControl("Timer"));
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->IsVisible(), c.target != 0);
+        EXPECT_EQ(timer->IsRunning(), c.target != 0);
+        if (c.target != 0)
+            EXPECT_EQ(timer->GetEndTime(), c.target);
         Hide(PopupPiggyBankMain::kUnitId);
         PastFade();
     }
@@ -826,6 +836,9 @@ TEST_F(PiggyBankPicture, TheGamesTimerShowsItsPlateWithoutTheEventCountdownParts
     offer.endTime = 1900000000;
     m_Server->SetOffer(kBankOffer, offer);
     m_Server->CheckOfferDLC(kBankOffer);
+    // The countdown's phrase is the game's.
+    m_Picture.LoadResources(
+        R"(<Directory Path="" ExplicitDir="True"><Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
     auto* unit = m_Picture.BuildUnit<PopupPiggyBankMain>("Layout2D:GUI.Units.Popup_PiggyBankMain",
                                                          PopupPiggyBankMain::kUnitId);
     ASSERT_NE(unit, nullptr);
@@ -841,12 +854,36 @@ TEST_F(PiggyBankPicture, TheGamesTimerShowsItsPlateWithoutTheEventCountdownParts
         const char* id;
         bool shown;
     } parts[] = {
-        {"TimerText", true}, {"StartsIn", false}, {"ParticipateEnds", false}, {"TimerFrameLarge", false}};
+        {"Time_string", true}, {"StartsIn", false}, {"ParticipateEnds", false}, {"TimerFrameLarge", false}};
     for (const auto& part : parts) {
         const Orvane::Layout::IObject* object = Skyhaul::FindLayoutChildById(host->GetLayout(), part.id);
         ASSERT_NE(object, nullptr) << part.id;
         EXPECT_EQ(object->IsVisible(), part.shown) << part.id;
     }
+
+    // Days, hours and whole minutes left on the server's clock, then 0, 0, 0 from the end on.
+    auto* text = static_cast<Orvane::Layout::CTextObject*>(
+        Skyhaul::FindLayoutChildById(host->GetLayout(), "Time_string"));
+    const auto* sale = dynamic_cast<const Skyhaul::SaleTimer*>(timer);
+    ASSERT_NE(sale, nullptr);
+    const struct
+    {
+        int64_t left;
+        const char* shown;
+        bool running;
+    } times[] = {
+        {86400 + 2 * 3600 + 3 * 60 + 59, "1d 2h 3m", true},
+        {59, "0d 0h 0m", true},
+        {0, "0d 0h 0m", false},
+    };
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.left);
+        Skyhaul::Nimbrel_Helper::SetServerTimeMs((offer.endTime - t.left) * 1000);
+        m_Picture.Frames(1, 0.05f);
+        EXPECT_STREQ(text->GetTextSource()->GetText(), t.shown);
+        EXPECT_EQ(sale->IsRunning(), t.running);
+    }
+    Skyhaul::Nimbrel_Helper::SetServerTimeMs(0);
 }
 
 // The silver tier with 3 of its 5 stars: 600 of its 1000 coins, 60 of its 100 gems, its worth on the

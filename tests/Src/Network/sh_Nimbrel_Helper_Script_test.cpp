@@ -397,4 +397,21 @@ TEST_F(BridgeScriptTest, EveryNewEnvironmentHandsTheScriptTheSameBridge)
     EXPECT_GT(flight, start);
     EXPECT_EQ(output.find(kSetCppLine, flight + 1), std::string::npos) << "no call at the resume: " << output;
 }
+// A bridge that goes before the script manager takes its callbacks along: the next environments call
+// nothing of it.
+TEST_F(BridgeScriptTest, ABridgeGoneBeforeTheScriptManagerIsNotCalledByTheNextEnvironment)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_NO_FATAL_FAILURE(StartBridge(false));
+    Nimbrel_Helper::SetInstance(nullptr);
+    bridge.reset();
+    m_Scripts->EnterFlightEnvironment();
+    m_Scripts->ClearFlightObjects();
+    m_Scripts->LeaveFlightEnvironment();
+    m_Scripts->ResumeGlobalEnvironment();
+    const std::string output = testing::internal::GetCapturedStdout();
+    const size_t start = output.find(kSetCppLine);
+    ASSERT_NE(start, std::string::npos) << output;
+    EXPECT_EQ(output.find(kSetCppLine, start + 1), std::string::npos) << output;
+}
 }

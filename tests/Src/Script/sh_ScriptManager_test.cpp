@@ -189,6 +189,25 @@ TEST_F(ScriptManagerTest, AFlightCreatesWithOneDestroysInReverseAndResumesWithZe
     EXPECT_EQ(m_Manager->GetLuaState(), &global->m_State);
 }
 
+TEST_F(ScriptManagerTest, RemovingAnOwnersCallbacksLeavesEveryOtherCallback)
+{
+    Start();
+    Component gone{&m_Journal, "gone", false}, kept{&m_Journal, "kept", false};
+    using Callback = Orvane::FunctionMember<void, Component, int32_t>;
+    for (Component* component : {&gone, &kept}) {
+        m_Manager->AddOnCreateCallback(Callback(component, &Component::Created), component);
+        m_Manager->AddOnResumeCallback(Callback(component, &Component::Resumed), component);
+        m_Manager->AddOnDestroyCallback(Callback(component, &Component::Destroyed), component);
+    }
+    m_Manager->RemoveCallbacks(&gone);
+    // The callbacks added without an owner are nobody's to remove.
+    m_Manager->RemoveCallbacks(nullptr);
+    RunFlight();
+    EXPECT_EQ(m_Journal.Take(), (std::vector<std::string>{"create A 1", "create B 1", "create kept 1",
+                                                          "destroy kept 1", "destroy B 1", "destroy A 1",
+                                                          "resume A 0", "resume B 0", "resume kept 0"}));
+}
+
 TEST_F(ScriptManagerTest, TheCommonScriptsNameTheirEnvironmentInTheLog)
 {
     testing::internal::CaptureStdout();

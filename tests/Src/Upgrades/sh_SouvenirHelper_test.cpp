@@ -163,6 +163,13 @@ TEST_F(SouvenirHelperTest, ARefillIsBoughtOnlyAtTheLastLevelAndThenStoredSentAnd
     const Case cases[] = {
         {"bought", "", true, 60, 8, 5, nullptr, nullptr},
         {"one level below the maximum", "UpgradeHelper.max.Tea = 3", false, 100, 10, 2, nullptr, nullptr},
+        // A next level priced in one currency only is still to be bought.
+        {"a next level priced in gems only",
+         "function UpgradeHelper:GetApparatusUpgradeCostGems(name, level) return 5 end", false, 100, 10, 2,
+         nullptr, nullptr},
+        {"a next level priced in coins only",
+         "function UpgradeHelper:GetApparatusUpgradeCostCoins(name, level) return 5 end", false, 100, 10, 2,
+         nullptr, nullptr},
         {"an apparatus id of 0", "UpgradeHelper.ids.Tea = 0", false, 100, 10, 2, nullptr, nullptr},
         {"a count that is text", "SouvenirManager.counts.Tea = '3'", false, 100, 10, 2, nullptr,
          "SouvenirHelper: \"SouvenirManager.GetRefillCount\" did not answer a whole number\n"},

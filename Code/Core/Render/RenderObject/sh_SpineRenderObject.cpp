@@ -4,6 +4,7 @@
 
 #include "Core/Render/sh_RenderBatch.h"
 #include "Core/Render/sh_RenderData.h"
+#include "Core/Render/sh_RenderDataManager.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
@@ -46,7 +47,15 @@ SpineRenderObject::SpineRenderObject(const SpineRenderObject& source)
         m_Animation = source.m_Animation;
 }
 
-SpineRenderObject::~SpineRenderObject() = default;
+SpineRenderObject::~SpineRenderObject()
+{
+    SetRenderData(nullptr);
+}
+
+void SpineRenderObject::SetRenderData(RenderData* data)
+{
+    RenderDataManager::ReplaceHeld(m_RenderData, data, this);
+}
 
 Orvane::Layout::CSpineAnimObject* SpineRenderObject::GetSpineObject() const
 {
@@ -85,7 +94,7 @@ void SpineRenderObject::OnUnloadStarted(Orvane::CResourceBase* resource)
 void SpineRenderObject::OnUnloadFinished(Orvane::CResourceBase* resource)
 {
     IRenderObject::OnUnloadFinished(resource);
-    m_RenderData = nullptr;
+    SetRenderData(nullptr);
     DropAnimation();
     m_Mesh.Clear();
 }

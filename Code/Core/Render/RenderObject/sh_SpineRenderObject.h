@@ -81,8 +81,8 @@ public:
     bool TakeBlendReport() { return !std::exchange(m_BlendReported, true); }
     const SpineMesh& GetMesh() const { return m_Mesh; }
 
-    // Not owned: the render-data manager keeps it.
-    void SetRenderData(RenderData* data) { m_RenderData = data; }
+    // Not owned: the render-data manager keeps it, and is told the object holds it.
+    void SetRenderData(RenderData* data);
     RenderData* GetRenderData() const { return m_RenderData; }
     Orvane::CSpineAnimation* GetAnimation() const { return m_Animation; }
     bool OwnsAnimation() const { return m_OwnsAnimation; }

@@ -85,7 +85,8 @@ void HorizontalScroller::ScrollToItem(Orvane::UI::Control* item)
     float sum = centring > 0.0f ? centring : 0.0f;
     for (auto it = m_Items.begin(); *it != item; ++it)
         sum -= HorizontalScrollerWidth(*it);
-    MoveThumbBy(m_ThumbMin - (GetThumbCoordinate() - m_ContentOrigin.x));
+    // The thumb and its range are both in world units, so the content origin plays no part here.
+    MoveThumbBy(m_ThumbMin - GetThumbCoordinate());
     const float amount = std::max(sum, -(m_ContentExtent - visible));
     if (amount < 0.0f) {
         ScrollBy(true, amount);

@@ -112,9 +112,6 @@ void ScrollBar::OnLayoutAttached()
     const float track = m_Track ? m_Track->GetSize()->y : kScrollBarDefaultTrack;
     const float thumbTerm = m_Thumb ? m_Thumb->GetSize()->y / 3.0f : kScrollBarDefaultThumbTerm;
     m_MaxOverscroll = kMaxOverscrollShare * ScrollBarItem(m_Items.front()).GetItemHeight();
-    const Vector2 fieldAt = m_ContentField->GetWorldTransform()->position;
-    const Vector2 fieldOffset = m_ContentField->GetOffset();
-    m_ContentOrigin = Vector2{fieldAt.x - fieldOffset.x, fieldAt.y - fieldOffset.y};
     const float centre = m_Track ? Along(m_Track->GetWorldTransform()->position) : 0.0f;
     m_ThumbMax = centre + (track - thumbTerm) / 2.0f;
     m_ThumbMin = centre - (track - thumbTerm) / 2.0f;
@@ -173,7 +170,8 @@ void ScrollBar::ScrollToItem(Orvane::UI::Control* item)
         --it;
         sum += ScrollBarItem(*it).GetItemHeight();
     }
-    MoveThumbBy(m_ThumbMax - GetThumbCoordinate() - m_ContentOrigin.y);
+    // The thumb and its range are both in world units, so the content origin plays no part here.
+    MoveThumbBy(m_ThumbMax - GetThumbCoordinate());
     ScrollBy(true, sum);
 }
 

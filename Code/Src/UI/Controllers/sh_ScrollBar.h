@@ -124,7 +124,6 @@ protected:
     Vector2 m_TouchStart{0.0f, 0.0f};
     Vector2 m_LastTouch{0.0f, 0.0f};
     Vector2 m_VirtualThumb{0.0f, 0.0f};
-    Vector2 m_ContentOrigin{0.0f, 0.0f};
     float m_MaxOverscroll = 0.0f;
     float m_ContentExtent = 0.0f;
     float m_Overscroll = 0.0f;

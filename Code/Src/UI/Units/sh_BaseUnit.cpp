@@ -151,6 +151,7 @@ void BaseUnit::DestroyLayout()
     m_ObjectMovers.clear();
     m_OccasionObjects.clear();
     m_Scroller = nullptr;
+    m_Scrollers.clear();
     m_RightNotchObjects.clear();
     m_LeftNotchObjects.clear();
     DeleteFadePlayers();
@@ -369,8 +370,8 @@ bool BaseUnit::ProcessInput(Orvane::CMappedInput& input)
 {
     if (!m_InputEnabled || m_State != StateActive)
         return false;
-    if (m_Scroller)
-        m_Scroller->HandleInput(input);
+    for (Orvane::UI::Control* scroller : m_Scrollers)
+        scroller->HandleInput(input);
     // One callback serves every control of the pass; it leaves with the pass, so that the input never
     // calls a unit that may be gone by the next frame.
     const Orvane::FunctionMember<void, BaseUnit, const char*> callback(this, &BaseUnit::OnControlActivated);

@@ -60,8 +60,8 @@ public:
     // The engine unit's operations, in its order.
     void Init(const char* name, const char* resourceName, Orvane::CResourceManager* resources,
               Orvane::UI::Registry* registry, Orvane::UI::InputIds* inputIds) override;
-    // False unless input is enabled and the unit is active; the scroller first, then the controls
-    // from the last created.
+    // False unless input is enabled and the unit is active; every scroller first, in creation order,
+    // then the controls from the last created.
     bool ProcessInput(Orvane::CMappedInput& input) override;
     // False while inactive.
     bool Update(float dt) override;
@@ -123,7 +123,9 @@ public:
     std::vector<Orvane::UI::Control*> GetControls() const { return m_ControlList; }
     // By id, the scroller included.
     const ControlMap& GetControlMap() const { return m_Controls; }
+    // The last scroller created; a unit may have several, and all of them take input.
     Orvane::UI::Control* GetScroller() const { return m_Scroller; }
+    const std::vector<Orvane::UI::Control*>& GetScrollers() const { return m_Scrollers; }
 
     void SetArguments(const char* arguments);
     const char* GetArguments() const { return m_Arguments.c_str(); }
@@ -244,6 +246,7 @@ private:
     std::vector<Orvane::UI::Control*> m_ControlList;
     std::vector<std::string> m_TrackedButtons;
     Orvane::UI::Control* m_Scroller = nullptr;
+    std::vector<Orvane::UI::Control*> m_Scrollers;
     Orvane::CResourceLayout2D* m_Scene = nullptr;
     std::unique_ptr<Orvane::Layout::CLayout2D> m_Layout;
     bool m_LayoutDeferred = true;

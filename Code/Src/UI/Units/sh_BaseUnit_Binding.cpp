@@ -141,8 +141,10 @@ void BaseUnit::BindLayoutObject(IObject* object, const char* unitName, Orvane::C
             const auto stored = m_Controls.emplace(id, control).first;
             if (objectId)
                 control->SetName(stored->first.c_str());
-            if (BindIsScroller(className))
+            if (BindIsScroller(className)) {
                 m_Scroller = control;
+                m_Scrollers.push_back(control);
+            }
             else
                 m_ControlList.push_back(control);
         }

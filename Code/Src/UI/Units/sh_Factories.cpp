@@ -30,6 +30,7 @@
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
+#include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
@@ -197,7 +198,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("DailyLeaderSlider", StandInControl, DailyLeaderSlider);
     SKYHAUL_CONTROL_ROW("WaitingAvatar", StandInControl, WaitingAvatar);
     SKYHAUL_CONTROL_ROW("OilRigButton", OilRigButton, OilRigButton);
-    SKYHAUL_CONTROL_ROW("SaleTimer", StandInControl, SaleTimer);
+    SKYHAUL_CONTROL_ROW("SaleTimer", SaleTimer, SaleTimer);
     SKYHAUL_CONTROL_ROW("SaveState", SaveState, SaveState);
     SKYHAUL_CONTROL_ROW("ScoreBoard", ScoreBoard, ScoreBoard);
     SKYHAUL_CONTROL_ROW("ScoreBoardWithCounter", ScoreBoardWithCounter, ScoreBoardWithCounter);

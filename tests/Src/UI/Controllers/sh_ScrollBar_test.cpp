@@ -116,9 +116,15 @@ protected:
                                            "<Size Type=\"Vector2\">0.1;0.1</Size>"
                                            "<UI_ObjectID Type=\"string\">ExtraSideOffset</UI_ObjectID>")));
         std::string board = ScrollBarScene("Bar", "Layout2D:SbBar") +
+                            ScrollBarObject("Layout2D", "ShiftedBar",
+                                            "<Asset Type=\"Asset\">Layout2D:SbBar</Asset>"
+                                            "<Offset Type=\"Vector2\">0;0.3</Offset>") +
                             ScrollBarScene("FlatBar", "Layout2D:SbFlatBar") +
                             ScrollBarScene("BareBar", "Layout2D:SbBareBar") +
                             ScrollBarScene("WideBar", "Layout2D:SbWideBar") +
+                            ScrollBarObject("Layout2D", "ShiftedWideBar",
+                                            "<Asset Type=\"Asset\">Layout2D:SbWideBar</Asset>"
+                                            "<Offset Type=\"Vector2\">0.5;0</Offset>") +
                             ScrollBarScene("ThumbBar", "Layout2D:SbThumbBar");
         for (int i = 0; i < kBoardItems; ++i)
             board += ScrollBarScene(("Item" + std::to_string(i)).c_str(), "Layout2D:SbItem");
@@ -324,15 +330,18 @@ TEST_F(ScrollBarTest, ScrollToItemMovesOnlyForALaterItemOfAListLongerThanTheFiel
         // Five items fit, so the walk back stops after five of the seven before it.
         {"eighth of ten", 10, 7, 2.0f},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_Items.clear();
-        ScrollBar& bar = Make(c.count, 0.4f);
-        const float before = ItemY(c.target);
-        bar.ScrollToItem(m_Items[c.target].get());
-        EXPECT_NEAR(ItemY(c.target) - before, c.moved, 1e-4f);
-        EXPECT_NEAR(ItemY(0) - 0.8f, c.moved, 1e-4f);
-    }
+    // A bar away from the origin moves its content just as far.
+    for (const char* name : {"Bar", "ShiftedBar"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.name);
+            m_Items.clear();
+            ScrollBar& bar = Make(c.count, 0.4f, false, name);
+            const float before = ItemY(c.target);
+            const float firstBefore = ItemY(0);
+            bar.ScrollToItem(m_Items[c.target].get());
+            EXPECT_NEAR(ItemY(c.target) - before, c.moved, 1e-4f);
+            EXPECT_NEAR(ItemY(0) - firstBefore, c.moved, 1e-4f);
+        }
 }
 
 // Content exactly as long as the field under an always-visible bar gives ratio 0; a track no longer
@@ -519,22 +528,29 @@ TEST_F(ScrollBarTest, VerticalScrollToItemNearTheStartFlingsBackTowardsIt)
 }
 
 // The field is 4 wide once narrowed and items are 0.6: the target is centred as far as the end of
-// the content allows, and an item already in view stays.
+// the content allows, and an item already in view stays; a bar away from the origin does the same
+// about its own place.
 TEST_F(ScrollBarTest, HorizontalScrollToItemCentresItWithinTheContent)
 {
+    const struct
+    {
+        const char* bar;
+        float shift;
+    } bars[] = {{"WideBar", 0.0f}, {"ShiftedWideBar", 0.5f}};
     const struct
     {
         size_t target;
         float x;
     } cases[] = {{1, -1.0f}, {5, 0.0f}, {9, 1.6f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        m_Items.clear();
-        HorizontalScroller& scroller = Make<HorizontalScroller>(10, 0.5f, false, "WideBar", {0.6f, 0.5f});
-        scroller.ScrollToItem(m_Items[c.target].get());
-        EXPECT_NEAR(ItemX(c.target), c.x, 1e-4f);
-        EXPECT_FALSE(scroller.IsScrolling());
-    }
+    for (const auto& b : bars)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(b.bar) + " item " + std::to_string(c.target));
+            m_Items.clear();
+            HorizontalScroller& scroller = Make<HorizontalScroller>(10, 0.5f, false, b.bar, {0.6f, 0.5f});
+            scroller.ScrollToItem(m_Items[c.target].get());
+            EXPECT_NEAR(ItemX(c.target), c.x + b.shift, 1e-4f);
+            EXPECT_FALSE(scroller.IsScrolling());
+        }
 }
 }
 }

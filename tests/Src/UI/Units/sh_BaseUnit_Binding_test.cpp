@@ -5,6 +5,7 @@
 // stop the program.
 #include "Src/UI/Units/sh_BaseUnit.h"
 
+#include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/UI/UIFixture.h"
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Action.h"
@@ -270,6 +271,45 @@ TEST_F(BaseUnitBindingTest, TheLastScrollerIsTheUnitsScrollerAndNoScrollerIsInTh
     EXPECT_EQ(m_Unit->GetScroller(), m_Unit->GetControl("List"));
     ASSERT_EQ(m_Unit->GetControls().size(), 1u);
     EXPECT_EQ(m_Unit->GetControls()[0], m_Unit->GetControl("Ok"));
+}
+
+// Counts the input passes it is handed.
+class InputCountingScroller : public Orvane::UI::Control
+{
+public:
+    void HandleInput(Orvane::CMappedInput&) override { ++passes; }
+    void Update(float) override {}
+    const char* GetNamePrefix() const override { return "InputCountingScroller-"; }
+    void OnObjectRegistered(IObject*, Orvane::UI::InputIds*, Orvane::UI::Registry*) override {}
+
+    int passes = 0;
+};
+
+// The unit's scrollers are counting ones here, so that each one's input can be seen.
+class BaseUnitScrollerInputTest : public BaseUnitBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        for (const char* name : {"ScrollBar", "HorizontalScroller"})
+            m_Registry.RegisterControlFactory(
+                name, new Orvane::GenericTypedFactory<Orvane::UI::Control, InputCountingScroller>());
+        LoadLayout("Layout2D:Skin", "Skin", SkinXml("1;0.5"));
+    }
+};
+
+TEST_F(BaseUnitScrollerInputTest, EveryScrollerOfTheUnitTakesEachInputPass)
+{
+    Build(ControlObject("Bar", "Layout2D:Skin", "ScrollBar", "0;0", Id("Bar")) +
+          ControlObject("Row", "Layout2D:Skin", "HorizontalScroller", "0;0", Id("Row")));
+    ASSERT_EQ(m_Unit->GetScrollers().size(), 2u);
+    m_Unit->Activate(false);
+    Orvane::CMappedInput input;
+    ASSERT_TRUE(m_Unit->ProcessInput(input));
+    ASSERT_TRUE(m_Unit->ProcessInput(input));
+    for (const char* id : {"Bar", "Row"})
+        EXPECT_EQ(static_cast<InputCountingScroller*>(m_Unit->GetControl(id))->passes, 2) << id;
 }
 
 // The shift applies from a positive ratio on, on screens at least that wide.

@@ -5,6 +5,7 @@
 #include "Framework/Layout/LayoutFileFixture.h"
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/sh_GameData.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,26 @@ TEST_F(DialogNavigation, TheBackButtonOnEachKindOfScreen)
     EXPECT_FALSE(m_Dialogs->OnBackButton());
     EXPECT_TRUE(m_Dialogs->OnBackButton());
     EXPECT_EQ(calls, 2);
+}
+
+// Without a flight the current location is 0; the level selection goes back from its second level on.
+TEST_F(DialogNavigation, TheLevelSelectionGoesBackOnlyOnceASecondLevelIsUnlocked)
+{
+    Enter("Map");
+    Skyhaul::GameData data;
+    for (const auto& [unlocked, shown] : {std::pair{1, "LevelSelection"}, std::pair{2, ""}}) {
+        SCOPED_TRACE(unlocked);
+        data.UnlockLevelsUpTo(0, unlocked);
+        ASSERT_EQ(data.GetLastUnlockedLevel(0), unlocked);
+        Show("LevelSelection");
+        PastFade();
+        ASSERT_STREQ(m_Dialogs->GetTopUnitId(), "LevelSelection");
+        EXPECT_TRUE(m_Dialogs->OnBackButton());
+        PastFade();
+        EXPECT_EQ(Shown(), shown);
+        m_Dialogs->HideAllUnitsNow();
+        PastFade();
+    }
 }
 
 TEST_F(DialogNavigation, AfterAFlightTheScreensAreRebuiltForTheReturnUnit)

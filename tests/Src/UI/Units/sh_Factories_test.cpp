@@ -34,6 +34,7 @@
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
+#include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
@@ -349,7 +350,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"DailyLeaderSlider", controlFallback},
         {"WaitingAvatar", controlFallback},
         {"OilRigButton", typeid(Skyhaul::OilRigButton)},
-        {"SaleTimer", controlFallback},
+        {"SaleTimer", typeid(Skyhaul::SaleTimer)},
         {"SaveState", typeid(Skyhaul::SaveState)},
         {"ScoreBoard", typeid(ScoreBoard)},
         {"ScoreBoardWithCounter", typeid(ScoreBoardWithCounter)},

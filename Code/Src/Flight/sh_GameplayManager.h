@@ -285,6 +285,9 @@ private:
     DialogManager* Dialogs() const;
     // The units shown over the flight; the HUD is none of them.
     int32_t ActiveUnitCount() const;
+    // The popups waiting for their turn in the dialog manager's queue.
+    int32_t QueuedPopupCount() const;
+    static bool IsTutorialActive();
     // The dialog manager's top unit.
     BaseUnit* TopUnit() const;
     // The dialog manager's HUD helper, or null.

@@ -780,8 +780,11 @@ TEST_F(GameplayEndTest, TheWinScreenFollowsTheDelayAndItsClosingChecksTheLocatio
     };
     for (int frame = 0; frame < 7; ++frame)
         m_Gameplay->Update(0.2f);
-    EXPECT_NE(topUnit(), "WinScreen") << "1.4 s after the end";
+    EXPECT_TRUE(Dialogs().GetQueuedPopups().empty()) << "1.4 s after the end";
     m_Gameplay->Update(0.2f);
+    EXPECT_EQ(Dialogs().GetQueuedPopups(), std::vector<std::string>{"WinScreen"}) << "it takes its turn";
+    EXPECT_NE(topUnit(), "WinScreen");
+    Dialogs().Update(0.0f);
     EXPECT_EQ(topUnit(), "WinScreen");
     // Shown once its fade-in has ended.
     Dialogs().Update(1.0f);

@@ -18,6 +18,7 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_CartCameraController.h"
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Flight/sh_InputTable.h"
@@ -407,6 +408,7 @@ void GameplayManager::UpdateWinScreenTimer(float dt)
     m_WinScreenTimer += dt;
     if (m_WinScreenTimer < m_WinScreenDelay)
         return;
+    StopCameraAnimations();
     DialogManager* dialogs = Dialogs();
     if (!dialogs)
         return;
@@ -420,6 +422,16 @@ void GameplayManager::UpdateWinScreenTimer(float dt)
     }
     const Orvane::UI::ActionParameters show("", unit, true, true, false, nullptr, "", 0);
     dialogs->QueuePopup(&show);
+}
+
+void GameplayManager::StopCameraAnimations()
+{
+    if (!m_CameraManager)
+        return;
+    // Only the cart camera plays animations of its own.
+    if (auto* cart = dynamic_cast<CartCameraController*>(
+            m_CameraManager->GetCameraController(m_CameraManager->GetCurrentCameraID())))
+        cart->StopCameraAnimations();
 }
 
 void GameplayManager::PauseLevel(const Orvane::UI::ActionParameters* parameters)
@@ -717,6 +729,7 @@ void GameplayManager::OnActivatedUnit(const char* name)
     if (unit == "KitchenUpgrade" || unit == "PantryUpgrade") {
         g_GameplayState &= ~kLevelEnded;
         AddStateFlags(kNavigation | kPaused);
+        StopCameraAnimations();
         const std::string part = unit.substr(0, unit.size() - std::strlen("Upgrade"));
         Waypoint* waypoint = m_Plane ? m_Plane->FindWaypointByName(part.c_str()) : nullptr;
         if (m_Cart) {

@@ -309,6 +309,8 @@ private:
     void OnTournamentUpdated();
     void OnDailyRaceFinished(const char* winner);
     void UpdateWinScreenTimer(float dt);
+    // The camera animations playing on the current camera stop where they are.
+    void StopCameraAnimations();
     // Row → {"SeatCount", "EquipedSeatCount" = 0, 1..SeatCount = 0} for every row of the plane.
     Orvane::LuaObject BuildSeatsTable() const;
     void CallGenerateAdditionalPassengers(const Orvane::LuaObject& seats) const;

@@ -34,6 +34,12 @@ configure_tests() {
         -DSKYHAUL_WERROR=ON -DSKYHAUL_TESTS=ON -DSKYHAUL_UNITY=ON
 }
 
+# The Release configuration of ./run and bench/run, one folder for both (build/release), so that CI
+# builds what they run once and neither of them configures the other's build anew.
+configure_release() {
+    configure "$1" -DCMAKE_BUILD_TYPE=Release -DSKYHAUL_TESTS=OFF -DSKYHAUL_BENCH=ON
+}
+
 # The ThreadSanitizer configuration: the threaded suites alone.
 configure_tsan() {
     configure_with gcc "$1" -DCMAKE_BUILD_TYPE=Debug -DSKYHAUL_TSAN=ON -DSKYHAUL_WERROR=ON -DSKYHAUL_TESTS=ON \

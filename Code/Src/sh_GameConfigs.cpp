@@ -5,6 +5,9 @@
 //                           LocationRequirements/Location Nr CostCoins CostGems Stars UnlockCostGems
 //                           CompleteRewardPoor CompleteRewardExpert ComingSoon HideOnMap Name
 //   FuelExchange            Button Nr FuelAmmount CoinsPrice GemsPrice
+//   OilRigs                 OilRig Nr/{Rate,Capacity,WearLimit}/Level Nr Value; every attribute
+//                           required, whole and not negative, each table present, no number repeated:
+//                           a rig that breaks one is refused whole with one line
 //   TagsValues              TAG name value MinX1 MaxX1 MinTierX1 MaxTierX1 MinX2 MaxX2 MinTierX2 MaxTierX2;
 //                           then top-level siblings of the root X1 and X2, each
 //                           <first child>/Session name/RevenueLabel name value tier
@@ -17,11 +20,15 @@
 #include "Framework/Resources/ovResourceManager.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
+#include "Src/Map/sh_OilRigs.h"
 #include "Src/sh_GameData.h"
 
 #include <tinyxml2.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace Skyhaul
@@ -146,6 +153,14 @@ public:
         return value ? value : "";
     }
 
+    // One line for an entry that is left out: where, what and why.
+    void Refuse(const tinyxml2::XMLElement* element, const std::string& entry,
+                const std::string& problem) const
+    {
+        Plinth::Log("GameConfigs: \"%s\" line %d: %s refused: %s\n", m_Name, element->GetLineNum(),
+                    entry.c_str(), problem.c_str());
+    }
+
 private:
     void Report(const tinyxml2::XMLElement* element, const char* attribute, const char* problem) const
     {
@@ -181,6 +196,7 @@ void GameConfigs::Load(GameContext* context)
     const Document environment(kEnvironmentConfigsResource);
     LoadLanguages(environment);
     LoadFuelExchange(Document(kFuelExchangeResource));
+    LoadOilRigs(Document(kOilRigsResource));
     LoadTagValues(Document(kTagsValuesResource));
     LoadLocationRequirements(environment);
 }
@@ -217,6 +233,99 @@ void GameConfigs::LoadFuelExchange(const Document& document)
         m_FuelExchangeButtons[number] = {document.Int(button, "FuelAmmount"),
                                          document.Int(button, "CoinsPrice"),
                                          document.Int(button, "GemsPrice")};
+    }
+}
+
+namespace
+{
+// The tables of a rig's upgrade kinds, by their element names.
+const std::pair<const char*, int32_t> kOilRigTables[] = {
+    {"Rate", kOilRigRate}, {"Capacity", kOilRigCapacity}, {"WearLimit", kOilRigWearLimit}};
+
+// Why an oil-rig entry is refused, and the element at fault; no text when it is fine.
+struct OilRigProblem
+{
+    const tinyxml2::XMLElement* element = nullptr;
+    std::string text;
+};
+
+// A required attribute that is a whole number of 0 or more, all of its text.
+OilRigProblem ReadOilRigCount(const tinyxml2::XMLElement* element, const char* attribute, int32_t& value)
+{
+    const char* text = element->Attribute(attribute);
+    if (!text)
+        return {element, std::string("<") + element->Name() + "> has no " + attribute};
+    const char* end = text + std::strlen(text);
+    int32_t read = 0;
+    const std::from_chars_result result = std::from_chars(text, end, read);
+    const std::string shown = std::string("<") + element->Name() + " " + attribute + "=\"" + text + "\">";
+    if (result.ec != std::errc() || result.ptr != end)
+        return {element, shown + " is not an integer"};
+    if (read < 0)
+        return {element, shown + " is negative"};
+    value = read;
+    return {};
+}
+
+// The levels of one upgrade kind's table.
+OilRigProblem ReadOilRigTable(const tinyxml2::XMLElement* table, std::map<int32_t, int32_t>& levels)
+{
+    for (const tinyxml2::XMLElement* level = table->FirstChildElement("Level"); level;
+         level = level->NextSiblingElement("Level")) {
+        int32_t number = 0;
+        int32_t value = 0;
+        OilRigProblem problem = ReadOilRigCount(level, "Nr", number);
+        if (problem.text.empty())
+            problem = ReadOilRigCount(level, "Value", value);
+        if (!problem.text.empty())
+            return problem;
+        if (!levels.emplace(number, value).second)
+            return {level, "<" + std::string(table->Name()) + "> repeats level " + std::to_string(number)};
+    }
+    if (levels.empty())
+        return {table, "<" + std::string(table->Name()) + "> has no level"};
+    return {};
+}
+
+OilRigProblem ReadOilRig(const tinyxml2::XMLElement* rig, GameConfigs::OilRig& tables)
+{
+    for (const auto& [name, kind] : kOilRigTables) {
+        const tinyxml2::XMLElement* table = rig->FirstChildElement(name);
+        if (!table)
+            return {rig, std::string("no <") + name + ">"};
+        OilRigProblem problem = ReadOilRigTable(table, tables[std::to_string(kind)]);
+        if (!problem.text.empty())
+            return problem;
+    }
+    return {};
+}
+}
+
+void GameConfigs::LoadOilRigs(const Document& document)
+{
+    m_OilRigs.clear();
+    for (const tinyxml2::XMLElement* rig = ConfigChild(document.Root(), "OilRig"); rig;
+         rig = rig->NextSiblingElement("OilRig")) {
+        int32_t number = 0;
+        OilRigProblem problem = ReadOilRigCount(rig, "Nr", number);
+        if (problem.text.empty() && number == 0)
+            problem = {rig, "rig numbers start at 1"};
+        if (!problem.text.empty()) {
+            document.Refuse(problem.element, "rig", problem.text);
+            continue;
+        }
+        const std::string entry = "rig " + std::to_string(number);
+        if (m_OilRigs.count(number)) {
+            document.Refuse(rig, entry, "the number is taken");
+            continue;
+        }
+        OilRig tables;
+        problem = ReadOilRig(rig, tables);
+        if (!problem.text.empty()) {
+            document.Refuse(problem.element, entry, problem.text);
+            continue;
+        }
+        m_OilRigs.emplace(number, std::move(tables));
     }
 }
 

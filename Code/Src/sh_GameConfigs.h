@@ -1,8 +1,9 @@
 // The game's static configuration: tables read from the XML files the resource manager has loaded as
-// "XmlFile:" resources (the languages offered, location requirements, fuel-exchange buttons, tag
-// values and price tags) and a few single values handed to the player data and to the flight cart.
-// The files are outside input: a resource that is missing, not loaded or without a root element, and
-// an attribute that does not parse, each log one "GameConfigs:" line and leave the defaults below.
+// "XmlFile:" resources (the languages offered, location requirements, fuel-exchange buttons, the oil
+// rigs' upgrade tables, tag values and price tags) and a few single values handed to the player data
+// and to the flight cart. The files are outside input: a resource that is missing, not loaded or
+// without a root element, and an attribute that does not parse, each log one "GameConfigs:" line and
+// leave the defaults below; an oil rig with a bad entry is left out with one line.
 // Main thread only.
 #pragma once
 
@@ -93,8 +94,8 @@ public:
     // lives for the whole run.
     static const char* GetLanguageId(int32_t language);
 
-    // Remembers the context (not owned), then reads the languages, the fuel exchange, the tag values
-    // and the location requirements, in this order. Each table is emptied first.
+    // Remembers the context (not owned), then reads the languages, the fuel exchange, the oil rigs, the
+    // tag values and the location requirements, in this order. Each table is emptied first.
     void Load(GameContext* context);
     // Reads the single values of the "Configs" file: the smiles claim and the location-unlock gift go
     // to the player data (skipped while there is none), the row offsets to the process-wide values.
@@ -112,10 +113,10 @@ public:
     const LocationRequirement* FindLocationRequirement(int32_t location) const;
     // Null when the number is not in the table.
     const FuelExchangeButton* GetFuelExchangeButton(int32_t number) const;
-    // Null when the number is not in the table, which nothing in the game fills yet. The kinds are keyed
-    // by their decimal text ("0", "1", "2").
+    // Null when the number is not in the table. The kinds are keyed by their decimal text ("0", "1",
+    // "2"); a rig read from the file has all three.
     const OilRig* GetOilRigConfig(int32_t number) const;
-    // For tests, while no reader of the oil-rig file exists: replaces the rig's table.
+    // For tests of the rigs' users: replaces the rig's table.
     void SetOilRigConfig(int32_t number, const OilRig& table) { m_OilRigs[number] = table; }
     const std::map<std::string, TagValue>& GetTagValues() const { return m_TagValues; }
     // The default PriceTag when the session or its label is absent.
@@ -136,6 +137,7 @@ private:
 
     void LoadLanguages(const Document& document);
     void LoadFuelExchange(const Document& document);
+    void LoadOilRigs(const Document& document);
     void LoadTagValues(const Document& document);
     void LoadLocationRequirements(const Document& document);
     static void LoadPriceTags(const Document& document, const char* tableName, PriceTagTable& table);

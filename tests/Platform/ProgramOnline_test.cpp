@@ -118,11 +118,10 @@ public:
     {
         const std::string log = m_Run.Path() + "log.txt";
         const std::string command =
-            "cd " + m_Run.Path() + " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}" +
-            TestSupport::kProgramSanitizerOptions + "\" XDG_DATA_HOME=" + m_Home.Path() + " timeout " +
-            std::to_string(kRunLimitSeconds) + " " + Absolute(SKYHAUL_PROGRAM) +
-            " --headless --fixed-step " + step + " --data " + m_Data.Path() + " --input " +
-            Absolute(SKYHAUL_GAME_TEST_DATA "online/" + input) + " > " + log + " 2>&1";
+            "cd " + m_Run.Path() + " && " + TestSupport::ProgramSanitizerEnvironment() +
+            "XDG_DATA_HOME=" + m_Home.Path() + " timeout " + std::to_string(kRunLimitSeconds) + " " +
+            Absolute(SKYHAUL_PROGRAM) + " --headless --fixed-step " + step + " --data " + m_Data.Path() +
+            " --input " + Absolute(SKYHAUL_GAME_TEST_DATA "online/" + input) + " > " + log + " 2>&1";
         const int raw = std::system(command.c_str());
         return RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TestSupport::ReadFile(log)};
     }

@@ -45,11 +45,9 @@ Result RunProgram(const std::string& args, const std::string& dataHome = "")
 {
     TestSupport::TempDir dir;
     const std::string log = dir.Path() + "log.txt";
-    const std::string sanitizer =
-        std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}") + kProgramSanitizerOptions + "\" ";
-    const std::string command = sanitizer + "XDG_DATA_HOME=" + (dataHome.empty() ? dir.Path() : dataHome) +
-                                " " + std::string(SKYHAUL_PROGRAM) + " --headless " + args + " > " + log +
-                                " 2>&1";
+    const std::string command = TestSupport::ProgramSanitizerEnvironment() +
+                                "XDG_DATA_HOME=" + (dataHome.empty() ? dir.Path() : dataHome) + " " +
+                                std::string(SKYHAUL_PROGRAM) + " --headless " + args + " > " + log + " 2>&1";
     const int raw = std::system(command.c_str());
     return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TestSupport::ReadFile(log)};
 }
@@ -442,6 +440,33 @@ TEST(Program, AScreenshotThatCannotBeWrittenFailsTheRun)
 
 namespace
 {
+// This process's environment with the program runs' sanitizer options on top of the inherited ones
+// (the address sanitizer's after extraAsan), as execve takes it; made before a fork, since the child
+// may only exec.
+struct ProgramEnvironment
+{
+    explicit ProgramEnvironment(const std::string& extraAsan)
+    {
+        const auto joined = [](const char* name, const std::string& options) {
+            const char* inherited = std::getenv(name);
+            return std::string(name) + "=" + (inherited && *inherited ? std::string(inherited) + ":" : "") +
+                   options;
+        };
+        strings = {joined("ASAN_OPTIONS", extraAsan + kProgramSanitizerOptions),
+                   joined("LSAN_OPTIONS", TestSupport::kProgramLeakOptions)};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && std::strncmp(*e, "LSAN_OPTIONS=", 13) != 0)
+                strings.emplace_back(*e);
+        for (std::string& e : strings)
+            pointers.push_back(e.data());
+        pointers.push_back(nullptr);
+    }
+    char* const* Get() const { return pointers.data(); }
+
+    std::vector<std::string> strings;
+    std::vector<char*> pointers;
+};
+
 // The peak resident memory in KiB of one headless run of the debug menu, from the kernel's
 // accounting of the ended child; -1 when the run fails.
 long PeakMemoryOfRun(int frames)
@@ -451,17 +476,7 @@ long PeakMemoryOfRun(int frames)
     // The address sanitizer holds up to 256 MiB of freed memory back on purpose; that would hide
     // what the program itself keeps, so the child runs without the hold.
     // Made before the fork: the child only calls what is safe between fork and exec.
-    const char* inherited = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> environment = {std::string("ASAN_OPTIONS=") +
-                                            (inherited && *inherited ? std::string(inherited) + ":" : "") +
-                                            "quarantine_size_mb=0:" + kProgramSanitizerOptions};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-            environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const ProgramEnvironment environment("quarantine_size_mb=0:");
     const char* const argv[] = {SKYHAUL_PROGRAM, "--headless", "--frames",     count.c_str(),
                                 "--fixed-step",  "0.016",      script.c_str(), nullptr};
     const pid_t pid = fork();
@@ -473,7 +488,7 @@ long PeakMemoryOfRun(int frames)
         dup2(null, STDERR_FILENO);
         // A run that hangs is ended by the alarm instead of hanging the test.
         alarm(300);
-        execve(SKYHAUL_PROGRAM, const_cast<char* const*>(argv), envp.data());
+        execve(SKYHAUL_PROGRAM, const_cast<char* const*>(argv), environment.Get());
         _exit(127);
     }
     int status = 0;
@@ -499,6 +514,8 @@ TEST(Program, HeadlessMemoryStaysFlatOverALongRun)
 
 TEST(Program, TerminationSignalEndsTheRunCleanly)
 {
+    const ProgramEnvironment environment("");
+    const char* const argv[] = {SKYHAUL_PROGRAM, "--headless", nullptr};
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t pid = fork();
@@ -507,7 +524,7 @@ TEST(Program, TerminationSignalEndsTheRunCleanly)
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
         close(out[0]);
-        execl(SKYHAUL_PROGRAM, SKYHAUL_PROGRAM, "--headless", static_cast<char*>(nullptr));
+        execve(SKYHAUL_PROGRAM, const_cast<char* const*>(argv), environment.Get());
         _exit(127);
     }
     close(out[1]);
@@ -682,8 +699,7 @@ TEST(Program, OnlineTheSessionOpensForThePeersPlayerAndTheBridgesFirstRequestsFo
     };
     data.WriteFile("Settings.json", settings.dump());
     const std::string log = home.Path() + "log.txt";
-    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}" +
-                                std::string(kProgramSanitizerOptions) + "\" exec " +
+    const std::string command = TestSupport::ProgramSanitizerEnvironment() + "exec " +
                                 std::string(SKYHAUL_PROGRAM) + " --headless --fixed-step 0.02 --data " +
                                 data.Path() + " > " + log + " 2>&1";
 

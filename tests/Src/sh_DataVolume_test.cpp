@@ -395,6 +395,12 @@ TEST_F(GameDataVolume, TheGameConfigurationReadsTheGamesOwnFilesFromTheSyncGroup
         EXPECT_GT(button->fuelAmount, 0) << number;
     }
     EXPECT_EQ(configs.GetFuelExchangeButton(4), nullptr);
+    for (int32_t rig = 1; rig <= 3; ++rig) {
+        const Skyhaul::GameConfigs::OilRig* tables = configs.GetOilRigConfig(rig);
+        ASSERT_NE(tables, nullptr) << rig;
+        EXPECT_EQ(tables->size(), 3u) << rig;
+    }
+    EXPECT_EQ(configs.GetOilRigConfig(4), nullptr);
     const Skyhaul::GameConfigs::PriceTag tag = configs.GetPriceTagX1("S2", "R1");
     EXPECT_FLOAT_EQ(tag.value, 4.99f);
     EXPECT_EQ(tag.tier, 3);

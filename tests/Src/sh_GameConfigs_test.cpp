@@ -1,7 +1,7 @@
 // The game configuration over tiny documents registered as XML file resources of the running asset
 // module: which languages, buttons, tags, price tags and location requirements it keeps, what the
-// "Configs" file hands to the player data and the cart's row offsets, and what a file it cannot use or
-// an attribute that does not parse leaves behind.
+// "Configs" file hands to the player data and the cart's row offsets, which oil rigs it keeps and which
+// it refuses, and what a file it cannot use or an attribute that does not parse leaves behind.
 #include "Src/sh_GameConfigs.h"
 
 #include "Framework/Core/Application/ovAppContext.h"
@@ -33,6 +33,7 @@ namespace VFS = Plinth::VirtualFileSystem;
 
 const char* const kEnvironment = GameConfigs::kEnvironmentConfigsResource;
 const char* const kFuelExchange = GameConfigs::kFuelExchangeResource;
+const char* const kOilRigs = GameConfigs::kOilRigsResource;
 const char* const kTagsValues = GameConfigs::kTagsValuesResource;
 const char* const kConfigs = GameConfigs::kConfigsResource;
 
@@ -68,27 +69,6 @@ protected:
         m_Configs.LoadConfigs();
     }
 
-    // Replaces what is registered under the name.
-    void Forget(const char* name)
-    {
-        if (Orvane::CResourceBase* old = m_Resources->GetResource(name))
-            m_Resources->DeleteResource(old);
-    }
-    // The text as the file of an XML file resource of that name, loaded unless told otherwise.
-    void Register(const char* name, const std::string& text, bool load = true)
-    {
-        Forget(name);
-        const std::string file = "doc" + std::to_string(m_Files++) + ".xml";
-        m_Dir.WriteFile(file, text);
-        auto* xml =
-            new Orvane::CResourceXmlFile(file.c_str(), Orvane::CResourceXmlFile::CParams(), m_Resources);
-        m_Resources->AddResource(name, xml);
-        if (load) {
-            TestSupport::LogCapture quiet;
-            xml->Load();
-            xml->FinishLoad();
-        }
-    }
     // For the tests of one file: the others are not registered, which is reported.
     void LoadQuietly()
     {
@@ -102,13 +82,12 @@ protected:
     }
 
     Orvane::CResourceManager* m_Resources = nullptr;
-    int m_Files = 0;
     GameConfigs m_Configs;
 };
 
 TEST_F(GameConfigsTest, LanguagesKeepOnlyExactKnownIdsUnderTheirIndex)
 {
-    Register(kEnvironment, R"(<Configs><Language><Available>
+    RegisterXmlFile(kEnvironment, R"(<Configs><Language><Available>
         <Language ID="FR" Phrase="LANG_FR"/>
         <Language ID="XX" Phrase="LANG_XX"/>
         <Language ID="us" Phrase="LANG_us"/>
@@ -129,7 +108,7 @@ TEST_F(GameConfigsTest, LanguagesKeepOnlyExactKnownIdsUnderTheirIndex)
 
 TEST_F(GameConfigsTest, FuelExchangeSkipsNumbersBelowOneAndARepeatedNumberOverwrites)
 {
-    Register(kFuelExchange, R"(<FuelExchange>
+    RegisterXmlFile(kFuelExchange, R"(<FuelExchange>
         <Button Nr="0" FuelAmmount="1" CoinsPrice="1" GemsPrice="1"/>
         <Button Nr="-3" FuelAmmount="2" CoinsPrice="2" GemsPrice="2"/>
         <Button FuelAmmount="3" CoinsPrice="3" GemsPrice="3"/>
@@ -156,11 +135,90 @@ TEST_F(GameConfigsTest, FuelExchangeSkipsNumbersBelowOneAndARepeatedNumberOverwr
     }
 }
 
+TEST_F(GameConfigsTest, OilRigsKeepEachKindsLevelsUnderTheKindsNumber)
+{
+    RegisterXmlFile(kOilRigs, R"(<OilRigs>
+        <OilRig Nr="2">
+            <WearLimit><Level Nr="0" Value="50"/></WearLimit>
+            <Rate><Level Nr="1" Value="15"/><Level Nr="0" Value="10"/><Other Nr="2" Value="9"/></Rate>
+            <Capacity><Level Nr="0" Value="0"/><Level Nr="4" Value="80"/></Capacity>
+        </OilRig>
+        <OilRig Nr="1"><Rate><Level Nr="0" Value="1"/></Rate><Capacity><Level Nr="0" Value="2"/></Capacity>
+            <WearLimit><Level Nr="0" Value="3"/></WearLimit></OilRig>
+        </OilRigs>)");
+    TestSupport::LogCapture log;
+    m_Configs.Load(nullptr);
+    EXPECT_FALSE(log.Contains(kOilRigs)) << log.Text();
+    const GameConfigs::OilRig two = {{"0", {{0, 10}, {1, 15}}}, {"1", {{0, 0}, {4, 80}}}, {"2", {{0, 50}}}};
+    const GameConfigs::OilRig one = {{"0", {{0, 1}}}, {"1", {{0, 2}}}, {"2", {{0, 3}}}};
+    ASSERT_NE(m_Configs.GetOilRigConfig(2), nullptr);
+    EXPECT_EQ(*m_Configs.GetOilRigConfig(2), two);
+    ASSERT_NE(m_Configs.GetOilRigConfig(1), nullptr);
+    EXPECT_EQ(*m_Configs.GetOilRigConfig(1), one);
+    EXPECT_EQ(m_Configs.GetOilRigConfig(3), nullptr);
+}
+
+// Rig 1 is good; the entry on line 3 is not, and is left out whole with one line saying why, while rig
+// 1 keeps what it read.
+TEST_F(GameConfigsTest, ABadOilRigIsRefusedWholeWithOneLine)
+{
+    const std::string tables = R"(<Rate><Level Nr="0" Value="10"/></Rate>)"
+                               R"(<Capacity><Level Nr="0" Value="20"/></Capacity>)"
+                               R"(<WearLimit><Level Nr="0" Value="3"/></WearLimit>)";
+    const std::string capacityAndWear = R"(<Capacity><Level Nr="0" Value="20"/></Capacity>)"
+                                        R"(<WearLimit><Level Nr="0" Value="3"/></WearLimit>)";
+    const struct
+    {
+        std::string entry;
+        const char* report;
+    } cases[] = {
+        {"<OilRig>" + tables + "</OilRig>", "rig refused: <OilRig> has no Nr"},
+        {R"(<OilRig Nr="0">)" + tables + "</OilRig>", "rig refused: rig numbers start at 1"},
+        {R"(<OilRig Nr="two">)" + tables + "</OilRig>",
+         R"(rig refused: <OilRig Nr="two"> is not an integer)"},
+        {R"(<OilRig Nr="-2">)" + tables + "</OilRig>", R"(rig refused: <OilRig Nr="-2"> is negative)"},
+        {R"(<OilRig Nr="1"><Rate><Level Nr="0" Value="99"/></Rate>)" + capacityAndWear + "</OilRig>",
+         "rig 1 refused: the number is taken"},
+        {R"(<OilRig Nr="2"><Rate><Level Nr="0" Value="10"/></Rate><WearLimit><Level Nr="0" Value="3"/>)"
+         "</WearLimit></OilRig>",
+         "rig 2 refused: no <Capacity>"},
+        {R"(<OilRig Nr="2"><Rate/>)" + capacityAndWear + "</OilRig>", "rig 2 refused: <Rate> has no level"},
+        {R"(<OilRig Nr="2"><Rate><Level Nr="0"/></Rate>)" + capacityAndWear + "</OilRig>",
+         "rig 2 refused: <Level> has no Value"},
+        {R"(<OilRig Nr="2"><Rate><Level Nr="0" Value="2.5"/></Rate>)" + capacityAndWear + "</OilRig>",
+         R"(rig 2 refused: <Level Value="2.5"> is not an integer)"},
+        {R"(<OilRig Nr="2"><Rate><Level Nr="0" Value="-5"/></Rate>)" + capacityAndWear + "</OilRig>",
+         R"(rig 2 refused: <Level Value="-5"> is negative)"},
+        {R"(<OilRig Nr="2"><Rate><Level Nr="first" Value="5"/></Rate>)" + capacityAndWear + "</OilRig>",
+         R"(rig 2 refused: <Level Nr="first"> is not an integer)"},
+        {R"(<OilRig Nr="2"><Rate><Level Nr="0" Value="5"/><Level Nr="0" Value="6"/></Rate>)" +
+             capacityAndWear + "</OilRig>",
+         "rig 2 refused: <Rate> repeats level 0"},
+    };
+    const GameConfigs::OilRig one = {{"0", {{0, 10}}}, {"1", {{0, 20}}}, {"2", {{0, 3}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        RegisterXmlFile(kOilRigs,
+                        "<OilRigs>\n<OilRig Nr=\"1\">" + tables + "</OilRig>\n" + c.entry + "\n</OilRigs>");
+        TestSupport::LogCapture log;
+        m_Configs.Load(nullptr);
+        std::vector<std::string> refusals;
+        for (const std::string& line : Lines(log.Take()))
+            if (line.find(kOilRigs) != std::string::npos)
+                refusals.push_back(line);
+        EXPECT_EQ(refusals, std::vector<std::string>{std::string("GameConfigs: \"") + kOilRigs +
+                                                     "\" line 3: " + c.report});
+        ASSERT_NE(m_Configs.GetOilRigConfig(1), nullptr);
+        EXPECT_EQ(*m_Configs.GetOilRigConfig(1), one);
+        EXPECT_EQ(m_Configs.GetOilRigConfig(2), nullptr);
+    }
+}
+
 TEST_F(GameConfigsTest, PriceTagsComeFromTheSiblingsOfTheRootAndDefaultWhenSessionOrLabelIsAbsent)
 {
     // The second S1 block adds its new label and keeps the first one's R0; a second child of X1 and an
     // X1 inside the root are not price tables.
-    Register(kTagsValues, R"(<TagsValues><X1><Sessions><Session name="S1">
+    RegisterXmlFile(kTagsValues, R"(<TagsValues><X1><Sessions><Session name="S1">
         <RevenueLabel name="R0" value="8.5" tier="8"/></Session></Sessions></X1></TagsValues>
         <X1><Sessions>
             <Session name="S1"><RevenueLabel name="R0" value="1.99" tier="1"/></Session>
@@ -194,7 +252,7 @@ TEST_F(GameConfigsTest, PriceTagsComeFromTheSiblingsOfTheRootAndDefaultWhenSessi
 
 TEST_F(GameConfigsTest, TagValuesTruncateTheirTiersAndKeepTheFirstOfARepeatedName)
 {
-    Register(kTagsValues, R"(<TagsValues>
+    RegisterXmlFile(kTagsValues, R"(<TagsValues>
         <TAG name="A" value="1.5" MinX1="2.5" MaxX1="3.5" MinTierX1="9" MaxTierX1="3.9" MinX2="4.5"
              MaxX2="5.5" MinTierX2="-2.7" MaxTierX2="7"/>
         <TAG value="2"/>
@@ -218,7 +276,7 @@ TEST_F(GameConfigsTest, TagValuesTruncateTheirTiersAndKeepTheFirstOfARepeatedNam
 
 TEST_F(GameConfigsTest, LocationRequirementsKeepDocumentOrderAndEveryAttribute)
 {
-    Register(kEnvironment, R"(<Configs><LocationRequirements>
+    RegisterXmlFile(kEnvironment, R"(<Configs><LocationRequirements>
         <Location Nr="3" Name="Summit" CostCoins="300" CostGems="30" Stars="90" UnlockCostGems="60"
                   CompleteRewardPoor="20" CompleteRewardExpert="50" ComingSoon="True" HideOnMap="true"/>
         <Location Nr="1" Name="Meadow" CostCoins="100"/>
@@ -264,7 +322,7 @@ TEST_F(GameConfigsTest, ConfigsGoToThePlayerDataAndTheRowOffsetsWithMissingOffse
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Register(kConfigs, c.document);
+        RegisterXmlFile(kConfigs, c.document);
         Skyhaul::GameData data;
         m_Configs.LoadConfigs();
         EXPECT_EQ(data.GetSmilesPerGemsClaim(), 10);
@@ -278,7 +336,7 @@ TEST_F(GameConfigsTest, ConfigsGoToThePlayerDataAndTheRowOffsetsWithMissingOffse
 
 TEST_F(GameConfigsTest, WithoutPlayerDataTheConfigsStillSetTheRowOffsets)
 {
-    Register(kConfigs, R"(<Configs><Smiles SmileCount="10" BonusGems="5"/><Sounds><FadeInOut>
+    RegisterXmlFile(kConfigs, R"(<Configs><Smiles SmileCount="10" BonusGems="5"/><Sounds><FadeInOut>
         <AfterKitchen RowOffset="6"/><BeforePantry RowOffset="7"/><AfterPantry RowOffset="8"/>
         </FadeInOut></Sounds></Configs>)");
     ASSERT_EQ(Skyhaul::GameData::GetInstance(), nullptr);
@@ -288,7 +346,7 @@ TEST_F(GameConfigsTest, WithoutPlayerDataTheConfigsStillSetTheRowOffsets)
     EXPECT_EQ(GameConfigs::GetAfterPantryRowOffset(), 8);
 }
 
-// Each way a file can be unusable, applied to all four files after good ones were read: every table
+// Each way a file can be unusable, applied to all five files after good ones were read: every table
 // is empty again, the row offsets are back to 1, 1 and 0, the player data keeps its values, and each
 // file says why in one line.
 TEST_F(GameConfigsTest, AFileThatCannotBeUsedLeavesTheDefaultsAndLogsOneLine)
@@ -312,42 +370,48 @@ TEST_F(GameConfigsTest, AFileThatCannotBeUsedLeavesTheDefaultsAndLogsOneLine)
         {Fault::DoesNotParse, "does not parse"},
         {Fault::NotAnXmlFile, "is not an XML file resource"},
     };
-    const char* const names[] = {kEnvironment, kFuelExchange, kTagsValues, kConfigs};
+    const char* const names[] = {kEnvironment, kFuelExchange, kOilRigs, kTagsValues, kConfigs};
     Skyhaul::GameData data;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        Register(kEnvironment, R"(<Configs><Language><Available><Language ID="DE" Phrase="D"/></Available>
+        RegisterXmlFile(kEnvironment,
+                        R"(<Configs><Language><Available><Language ID="DE" Phrase="D"/></Available>
             </Language><LocationRequirements><Location Nr="1"/></LocationRequirements></Configs>)");
-        Register(kFuelExchange, R"(<FuelExchange><Button Nr="1" FuelAmmount="5"/></FuelExchange>)");
-        Register(kTagsValues, R"(<TagsValues><TAG name="A"/></TagsValues>
+        RegisterXmlFile(kFuelExchange, R"(<FuelExchange><Button Nr="1" FuelAmmount="5"/></FuelExchange>)");
+        RegisterXmlFile(kOilRigs, R"(<OilRigs><OilRig Nr="1"><Rate><Level Nr="0" Value="1"/></Rate>
+            <Capacity><Level Nr="0" Value="2"/></Capacity><WearLimit><Level Nr="0" Value="3"/></WearLimit>
+            </OilRig></OilRigs>)");
+        RegisterXmlFile(kTagsValues, R"(<TagsValues><TAG name="A"/></TagsValues>
             <X1><Sessions><Session name="S"><RevenueLabel name="R" value="1" tier="1"/></Session>
             </Sessions></X1>
             <X2><Sessions><Session name="S"><RevenueLabel name="R" value="2" tier="2"/></Session>
             </Sessions></X2>)");
-        Register(kConfigs, R"(<Configs><Smiles SmileCount="10" BonusGems="5"/><LocationUnlockGift Fuel="20"/>
+        RegisterXmlFile(kConfigs,
+                        R"(<Configs><Smiles SmileCount="10" BonusGems="5"/><LocationUnlockGift Fuel="20"/>
             <Sounds><FadeInOut><AfterKitchen RowOffset="3"/><BeforePantry RowOffset="4"/>
             <AfterPantry RowOffset="5"/></FadeInOut></Sounds></Configs>)");
         LoadAll();
         ASSERT_EQ(m_Configs.GetAvailableLanguages().size(), 1u);
         ASSERT_NE(m_Configs.GetFuelExchangeButton(1), nullptr);
+        ASSERT_NE(m_Configs.GetOilRigConfig(1), nullptr);
         ASSERT_EQ(GameConfigs::GetAfterPantryRowOffset(), 5);
 
         for (const char* name : names) {
             switch (c.fault) {
             case Fault::Unregistered:
-                Forget(name);
+                ForgetResource(name);
                 break;
             case Fault::NotLoaded:
-                Register(name, "<Configs/>", false);
+                RegisterXmlFile(name, "<Configs/>", false);
                 break;
             case Fault::NoRoot:
-                Register(name, "<!-- nothing here -->");
+                RegisterXmlFile(name, "<!-- nothing here -->");
                 break;
             case Fault::DoesNotParse:
-                Register(name, "<Configs><Smiles></Configs>");
+                RegisterXmlFile(name, "<Configs><Smiles></Configs>");
                 break;
             case Fault::NotAnXmlFile:
-                Forget(name);
+                ForgetResource(name);
                 m_Resources->AddResource(
                     name,
                     new Orvane::CResourceBuffer("blob.bin", Orvane::CResourceBuffer::CParams(), m_Resources));
@@ -364,6 +428,7 @@ TEST_F(GameConfigsTest, AFileThatCannotBeUsedLeavesTheDefaultsAndLogsOneLine)
         EXPECT_TRUE(m_Configs.GetAvailableLanguages().empty());
         EXPECT_TRUE(m_Configs.GetLocationRequirements().empty());
         EXPECT_EQ(m_Configs.GetFuelExchangeButton(1), nullptr);
+        EXPECT_EQ(m_Configs.GetOilRigConfig(1), nullptr);
         EXPECT_TRUE(m_Configs.GetTagValues().empty());
         ExpectPriceTag(m_Configs.GetPriceTagX1("S", "R"), 4.99f, 5);
         ExpectPriceTag(m_Configs.GetPriceTagX2("S", "R"), 4.99f, 5);
@@ -377,20 +442,21 @@ TEST_F(GameConfigsTest, AFileThatCannotBeUsedLeavesTheDefaultsAndLogsOneLine)
 
 TEST_F(GameConfigsTest, AnAttributeThatDoesNotParseReadsAsItsDefaultAndIsReported)
 {
-    Register(kEnvironment, R"(<Configs><LocationRequirements>
+    RegisterXmlFile(kEnvironment, R"(<Configs><LocationRequirements>
 <Location Nr="1" Stars="many" ComingSoon="maybe" CostCoins="70"/>
 </LocationRequirements></Configs>)");
-    Register(kFuelExchange, R"(<FuelExchange>
+    RegisterXmlFile(kFuelExchange, R"(<FuelExchange>
 <Button Nr="two" FuelAmmount="5"/>
 <Button Nr="3" FuelAmmount="lots" GemsPrice="4"/>
 </FuelExchange>)");
-    Register(kTagsValues, R"(<TagsValues>
+    RegisterXmlFile(kOilRigs, "<OilRigs/>");
+    RegisterXmlFile(kTagsValues, R"(<TagsValues>
 <TAG name="A" value="x" MaxTierX1="1e20" MaxTierX2="2"/>
 </TagsValues>
 <X1><Sessions><Session name="S">
 <RevenueLabel name="R" value="cheap" tier="3"/>
 </Session></Sessions></X1>)");
-    Register(kConfigs, R"(<Configs>
+    RegisterXmlFile(kConfigs, R"(<Configs>
 <Smiles SmileCount="ten" BonusGems="5"/>
 <LocationUnlockGift Fuel="-5"/>
 </Configs>)");

@@ -3,7 +3,9 @@
 // of the process; they are kept loaded (SDL_Quit would unload them) so that LeakSanitizer still
 // finds those allocations reachable at exit. SDL and the GL dispatch library keep a few allocations
 // of their own until the process ends, and so does fontconfig once it has loaded its configuration
-// (once per process).
+// (once per process). The program's runs skip the scan of thread-local storage (see
+// tests/support/ProgramRun.h); the blocks that only it holds, the dynamic loader's of each library
+// opened at run time and the sound server client's, then come up as leaks and are passed over here.
 #include <dlfcn.h>
 
 #include <initializer_list>
@@ -14,7 +16,10 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libSDL2-2.0.so\n"
            "leak:libEGL_mesa.so\n"
            "leak:swrast_dri.so\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:_dl_map_object_deps\n"
+           "leak:add_to_global_resize\n"
+           "leak:libpulse.so\n";
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include "Framework/Core/Render/ovSceneManager.h"
 #include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
+#include "Framework/Core/Script/ovScript.h"
 #include "Framework/Core/ovEngineModules.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Resources/Layout/ovResourceLayout2D.h"
@@ -205,6 +206,14 @@ void FlightManager::Setup(GameContext* gameContext, PlaneRenderManager* renderMa
     if (scripts && scripts->IsScriptLoaded(gameplay.c_str())) {
         gameplayScript = scripts->ExecuteFlightScript(gameplay.c_str(), "Gameplay");
         scripts->AddLuaFlightObject("ApparatusNames");
+    }
+    // The location context ran the items' scripts in the environment it was made in, which a flight
+    // environment never is; the pause screen's incomes read them here.
+    if (scripts) {
+        for (const std::string& path : LocationContext::GetItemScriptPaths(m_Location))
+            delete scripts->RunScriptFile(path.c_str());
+        scripts->AddLuaFlightObject(LocationContext::kItemTypeTable);
+        scripts->AddLuaFlightObject(LocationContext::kItemParametersTable);
     }
 
     m_PlayContext = std::make_unique<PlayContext>();

@@ -18,6 +18,7 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/sh_Cart.h"
+#include "Src/Flight/sh_CartCameraController.h"
 #include "Src/Flight/sh_FlightManager.h"
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/Flight/sh_InputTable.h"
@@ -33,6 +34,8 @@
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_DailyTourBase.h"
+#include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
@@ -86,6 +89,7 @@ constexpr const char* kSubscribedEvents[] = {
 };
 
 constexpr const char* kNavigationUnit = "NavigationButtonsFlight";
+constexpr const char* kTournamentUnit = "TournamentBase";
 constexpr const char* kDailyTournamentUnit = "DailyTournamentBase";
 constexpr const char* kNotEnoughFuelText = "INSUFICIENT";
 constexpr int32_t kTournamentRunning = 2;
@@ -284,6 +288,8 @@ void GameplayManager::Start(bool)
         hud->SetLevelHudVisible(true);
         hud->SetLevelCoins(0, true);
     }
+    // The win screen's interstitial counts the levels played since the last one.
+    SavesHelper::SetLevelsSinceInterstitial(SavesHelper::GetLevelsSinceInterstitial() + 1);
 }
 
 HudHelper* GameplayManager::Hud() const
@@ -302,6 +308,18 @@ int32_t GameplayManager::ActiveUnitCount() const
 {
     const DialogManager* dialogs = Dialogs();
     return dialogs ? dialogs->GetActiveUnitCount() : 0;
+}
+
+int32_t GameplayManager::QueuedPopupCount() const
+{
+    const DialogManager* dialogs = Dialogs();
+    return dialogs ? dialogs->GetQueuedPopupCount() : 0;
+}
+
+bool GameplayManager::IsTutorialActive()
+{
+    const TutorialManager* tutorials = TutorialManager::GetInstance();
+    return tutorials && tutorials->IsTutorialActive();
 }
 
 BaseUnit* GameplayManager::TopUnit() const
@@ -339,7 +357,7 @@ void GameplayManager::Update(float dt)
     if (HasState(kPlayerDataReplaced))
         return;
     if (m_LevelStartPending) {
-        if (ActiveUnitCount() > 0)
+        if (ActiveUnitCount() > 0 || QueuedPopupCount() > 0)
             return;
         m_LevelStartPending = false;
         if (!HasState(kReplayableTutorial)) {
@@ -390,6 +408,7 @@ void GameplayManager::UpdateWinScreenTimer(float dt)
     m_WinScreenTimer += dt;
     if (m_WinScreenTimer < m_WinScreenDelay)
         return;
+    StopCameraAnimations();
     DialogManager* dialogs = Dialogs();
     if (!dialogs)
         return;
@@ -399,10 +418,20 @@ void GameplayManager::UpdateWinScreenTimer(float dt)
         const int32_t type = GetTournamentType();
         const TournamentManager* tournaments = TournamentManager::GetInstance();
         const int32_t state = tournaments ? tournaments->GetTournamentState(GetCurrentLocation(), type) : 0;
-        unit = state == 0 ? "LevelSelection" : type == 0 ? "TournamentBase" : kDailyTournamentUnit;
+        unit = state == 0 ? "LevelSelection" : type == 0 ? kTournamentUnit : kDailyTournamentUnit;
     }
-    Orvane::UI::ActionParameters show("", unit, true, true, false, nullptr, "", 0);
-    dialogs->ShowUnit(&show);
+    const Orvane::UI::ActionParameters show("", unit, true, true, false, nullptr, "", 0);
+    dialogs->QueuePopup(&show);
+}
+
+void GameplayManager::StopCameraAnimations()
+{
+    if (!m_CameraManager)
+        return;
+    // Only the cart camera plays animations of its own.
+    if (auto* cart = dynamic_cast<CartCameraController*>(
+            m_CameraManager->GetCameraController(m_CameraManager->GetCurrentCameraID())))
+        cart->StopCameraAnimations();
 }
 
 void GameplayManager::PauseLevel(const Orvane::UI::ActionParameters* parameters)
@@ -417,8 +446,9 @@ void GameplayManager::PauseLevel(const Orvane::UI::ActionParameters* parameters)
     if (parameters && !HasState(kReplayableTutorial) && dialogs && ActiveUnitCount() == 0) {
         char unit[32];
         std::snprintf(unit, sizeof unit, "PauseLoc%02i", GetCurrentLocation());
-        Orvane::UI::ActionParameters show("", unit, parameters->GetFade(), false, false, nullptr, "", 0);
-        dialogs->ShowUnit(&show);
+        const Orvane::UI::ActionParameters show("", unit, parameters->GetFade(), false, false, nullptr, "",
+                                                0);
+        dialogs->QueuePopup(&show);
     }
     if (HudHelper* hud = Hud())
         hud->SetLevelHudVisible(false);
@@ -593,6 +623,8 @@ void GameplayManager::RestartLevel(Orvane::UI::ActionParameters* parameters)
             m_Restarting = false;
         }
     }
+    if (TutorialManager* tutorials = TutorialManager::GetInstance())
+        tutorials->StopActiveTutorial();
     if (HasState(kReplayableTutorial)) {
         StartReplayLevel();
         return;
@@ -645,8 +677,8 @@ int32_t GameplayManager::HandleEvent(const Orvane::CEvent& event)
         if ((g_GameplayState & ~kPaused) == kLevelRunning)
             SendLevelReportWithCode(kReportLeft, false);
     } else if (is("PAUSE_APP")) {
-        // Tutorials hold no level yet, so none can be active here.
-        if (IsLevelRunning()) {
+        // A running tutorial keeps the level on screen; its own pause holds it.
+        if (IsLevelRunning() && !IsTutorialActive()) {
             const Orvane::UI::ActionParameters withoutFade;
             PauseLevel(&withoutFade);
         }
@@ -697,6 +729,7 @@ void GameplayManager::OnActivatedUnit(const char* name)
     if (unit == "KitchenUpgrade" || unit == "PantryUpgrade") {
         g_GameplayState &= ~kLevelEnded;
         AddStateFlags(kNavigation | kPaused);
+        StopCameraAnimations();
         const std::string part = unit.substr(0, unit.size() - std::strlen("Upgrade"));
         Waypoint* waypoint = m_Plane ? m_Plane->FindWaypointByName(part.c_str()) : nullptr;
         if (m_Cart) {
@@ -772,9 +805,25 @@ void GameplayManager::OnDailyRaceFinished(const char* winner)
 
 void GameplayManager::ExitTournamentLevel()
 {
+    const BaseUnit* topUnit = TopUnit();
+    const std::string top = topUnit ? topUnit->GetName() : "";
     HideAllUnits();
     PauseLevel(nullptr);
     g_GameplayState &= ~kLevelRunning;
+    DialogManager* dialogs = Dialogs();
+    const TournamentManager* tournaments = TournamentManager::GetInstance();
+    const int32_t type = GetTournamentType();
+    if (dialogs && tournaments && tournaments->GetTournamentState(GetCurrentLocation(), type) != 0) {
+        BaseUnit* screen = dialogs->FindUnit(type == 0 ? kTournamentUnit : kDailyTournamentUnit);
+        if (auto* classic = dynamic_cast<TournamentBase*>(screen))
+            classic->ResetMode();
+        else if (auto* daily = dynamic_cast<DailyTourBase*>(screen))
+            daily->ResetMode();
+    }
+    if (dialogs) {
+        Orvane::UI::ActionParameters navigation(top.c_str(), "", true, false, false, nullptr, "", 0);
+        dialogs->ShowNavigation(&navigation);
+    }
 }
 
 void GameplayManager::ExitFinishedDailyRace()
@@ -785,6 +834,9 @@ void GameplayManager::ExitFinishedDailyRace()
     HideAllUnits();
     PauseLevel(nullptr);
     g_GameplayState &= ~kLevelRunning;
+    if (auto* race =
+            dynamic_cast<DailyTourBase*>(dialogs ? dialogs->FindUnit(kDailyTournamentUnit) : nullptr))
+        race->ResetMode();
     if (dialogs) {
         Orvane::UI::ActionParameters to(top.c_str(), kDailyTournamentUnit, true, false, false, nullptr, "",
                                         0);

@@ -285,6 +285,9 @@ private:
     DialogManager* Dialogs() const;
     // The units shown over the flight; the HUD is none of them.
     int32_t ActiveUnitCount() const;
+    // The popups waiting for their turn in the dialog manager's queue.
+    int32_t QueuedPopupCount() const;
+    static bool IsTutorialActive();
     // The dialog manager's top unit.
     BaseUnit* TopUnit() const;
     // The dialog manager's HUD helper, or null.
@@ -306,6 +309,8 @@ private:
     void OnTournamentUpdated();
     void OnDailyRaceFinished(const char* winner);
     void UpdateWinScreenTimer(float dt);
+    // The camera animations playing on the current camera stop where they are.
+    void StopCameraAnimations();
     // Row → {"SeatCount", "EquipedSeatCount" = 0, 1..SeatCount = 0} for every row of the plane.
     Orvane::LuaObject BuildSeatsTable() const;
     void CallGenerateAdditionalPassengers(const Orvane::LuaObject& seats) const;

@@ -25,6 +25,7 @@
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_LocationCompleted.h"
 #include "Src/UI/Units/sh_WinScreen.h"
@@ -739,7 +740,8 @@ void GameplayManager::OnLevelCoinsChanged(int32_t coins, bool animate)
 
 void GameplayManager::AutopassDailyRaceLevelUponReachingTarget()
 {
-    // Tutorials hold no steps yet, so none can be active to stop here.
+    if (IsTutorialActive())
+        TutorialManager::GetInstance()->StopActiveTutorial();
     ServerManager* server = m_GameContext ? m_GameContext->GetServerManager() : ServerManager::GetInstance();
     if (server) {
         const std::weak_ptr<GameplayManager*> target = Target();

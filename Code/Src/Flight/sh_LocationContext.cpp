@@ -150,13 +150,28 @@ LocationContext::~LocationContext()
         UnloadMapResources();
 }
 
+namespace
+{
+std::string ConfigurationFolder(int32_t location)
+{
+    return LocationResourceName("Environments\\Location_%.2i\\Config\\", location);
+}
+}
+
+std::vector<std::string> LocationContext::GetItemScriptPaths(int32_t location)
+{
+    return {"CommonScripts/Item.lua", ConfigurationFolder(location) + "ItemParameters.lua"};
+}
+
 // The scripts come with downloaded packages, so one may be missing; the others still run.
 void LocationContext::RunConfigurationScripts()
 {
-    const std::string folder = LocationResourceName("Environments\\Location_%.2i\\Config\\", m_Location);
-    const std::string paths[] = {folder + "Upgrades.lua", "CommonScripts/Item.lua",
-                                 folder + "ItemParameters.lua", folder + "ApparatusParameters.lua",
-                                 folder + "PlaneParameters.lua"};
+    const std::string folder = ConfigurationFolder(m_Location);
+    std::vector<std::string> paths = {folder + "Upgrades.lua"};
+    for (std::string& path : GetItemScriptPaths(m_Location))
+        paths.push_back(std::move(path));
+    paths.push_back(folder + "ApparatusParameters.lua");
+    paths.push_back(folder + "PlaneParameters.lua");
     ScriptManager* scripts = ScriptManager::GetInstance();
     for (const std::string& path : paths) {
         std::unique_ptr<Orvane::CScript> script(scripts ? scripts->RunScriptFile(path.c_str()) : nullptr);

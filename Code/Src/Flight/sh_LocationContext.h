@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Orvane
 {
@@ -100,6 +101,12 @@ public:
 
     // The name of the location's entry in the location requirements; null when there is none.
     static const char* GetLocationName(int32_t location);
+    // The files of the item kinds and the location's item parameters, in their order, which the context
+    // runs with its other configuration scripts and each flight again in its own environment.
+    static std::vector<std::string> GetItemScriptPaths(int32_t location);
+    // The global tables they define.
+    static constexpr const char* kItemTypeTable = "ItemType";
+    static constexpr const char* kItemParametersTable = "ItemParameters";
 
     // A "levels" object of the game configuration. A member of the wrong type counts as absent and an
     // entry that is no level is skipped with a logged line; numbers are cut toward zero.

@@ -472,8 +472,8 @@ public:
     void SetAppleId(const std::string& id);
     // Stores the social-network id; the first one that is not empty adds the "connected" notification.
     void SetFacebookId(const std::string& id);
-    // Asks for a sign-in with the platform account. The platform sign-in is not there yet: a
-    // recorded call to its stand-in, and no reply.
+    // Asks the client for a sign-in with the platform account, with the identifier stored and no
+    // e-mail; its answer goes to OnSignInWithAppleReply.
     void LoginWithApple();
     // The sign-in reply: a status other than 0 clears the platform id (sent); otherwise a name made of
     // the two parts becomes the platform account's display name and clears its linked flag.

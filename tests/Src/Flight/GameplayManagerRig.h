@@ -149,6 +149,8 @@ protected:
 
         Skyhaul::Nimbrel_Helper::SetInstance(&m_Bridge);
         Skyhaul::Nimbrel_Helper::SetSessionReady(true);
+        // The server answers: the dialog manager's frames queue no popup of a silent server.
+        Skyhaul::Nimbrel_Helper::SetServerAnswered(true);
         // Past the end of unlimited fuel, which is 0.
         Skyhaul::Nimbrel_Helper::SetServerTimeMs(1000);
         Skyhaul::SavesHelper::SetTermsAccepted(1);

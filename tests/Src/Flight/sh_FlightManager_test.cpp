@@ -570,6 +570,23 @@ TEST_F(FlightManagerTest, LocationOnesScriptsAnswerTheContract)
     EXPECT_EQ(Eval("FlightBase.ShowWinScreenDelay"), "1.5");
 }
 
+// The map makes the location context, which runs the items' parameters in the map's environment; the
+// flight's own environment gets them too, for the pause screen's incomes, and loses them with the flight.
+TEST_F(FlightManagerTest, TheFlightsEnvironmentRunsTheLocationsItemParameters)
+{
+    Skyhaul::ScriptManager* scripts = m_GameContext->GetScriptManager();
+    scripts->ClearFlightObjects();
+    scripts->LeaveFlightEnvironment();
+    scripts->ResumeGlobalEnvironment();
+    m_GameContext->GetOrCreateLocationContext(1);
+    scripts->EnterFlightEnvironment();
+    ASSERT_EQ(Eval("type(ItemParameters)"), "nil") << "a new flight environment";
+    SetUpFlight(1);
+    EXPECT_EQ(Eval("type(ItemParameters)"), "table");
+    EXPECT_EQ(scripts->GetFlightObjectNames().count("ItemParameters"), 1u) << "it goes with the flight";
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+}
+
 TEST_F(FlightManagerTest, LocationOnesOvenHasAnAutoCookerThatTheApparatusScriptSwitches)
 {
     testing::internal::CaptureStdout();

@@ -1,7 +1,8 @@
 // The gameplay manager's level end over the rig's flight of location 7: the stars and what the end
 // screens are told, the next level, the location notices and completion, the progress counters, the
 // reports to the game services, the daily race's shortcut, a challenge closing during its level, and
-// the win screen's delay.
+// the win screen's delay, and the steps that stop the cart camera.
+#include "Core/Camera/sh_CameraManager.h"
 #include "Src/Flight/GameplayManagerRig.h"
 
 #include "Core/Utilities/Text/sh_TextHelper.h"
@@ -11,6 +12,8 @@
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/AnalyticsJournalRig.h"
 #include "Src/ChallengeRig.h"
+#include "Src/Flight/sh_CartCameraController.h"
+#include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
@@ -18,6 +21,7 @@
 #include "Src/UI/Units/sh_WinScreen.h"
 #include "Src/UI/sh_NotificationManager.h"
 #include "Src/sh_ServerManager.h"
+#include "trackwriter/TrackWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -142,8 +146,46 @@ protected:
             "3": {"low": 100, "medium": 200, "high": 300}}})");
     }
 
+    // The cart camera as the current camera, with a ten-second lift (up by 1 a second) playing, for the
+    // steps that stop its animations. A track lasts as long as its field-of-view keys.
+    struct PlayingCartCamera
+    {
+        explicit PlayingCartCamera(GameplayManager& gameplay) : m_Gameplay(gameplay)
+        {
+            Skyhaul::SavesHelper::SetCameraMovementEnabled(true);
+            controller.SetViewCamera(&camera);
+            controller.AddCameraAnimation(kLiftTrack);
+            controller.StartCameraAnimation(0);
+            cameras.SwitchToCamera(cameras.AddCamera(&camera, &controller));
+            m_Gameplay.SetCameraManager(&cameras);
+        }
+        ~PlayingCartCamera() { m_Gameplay.SetCameraManager(nullptr); }
+        // How far the lift has moved the camera half a second on: 0 once it stopped.
+        float LiftAfterHalfASecond()
+        {
+            controller.Update(0.5f);
+            return controller.GetPositionOffset().y;
+        }
+
+        CViewCamera camera{CViewCamera::kAspectModeFixed, 1.0f, 0.25f, 50.0f, 1.5f};
+        Skyhaul::CartCameraController controller;
+        KettleCore::Camera::CameraManager cameras;
+
+    private:
+        GameplayManager& m_Gameplay;
+    };
+    static constexpr const char* kLiftTrack = "Lift.atp";
+
     void WriteFiles() override
     {
+        m_Dir.WriteFile(kLiftTrack,
+                        TrackWriter::TrackPack({
+                            TrackWriter::Track{"fov", TrackWriter::kFloat, {0, 10}, {1, 1}},
+                            TrackWriter::Track{"target_distance", TrackWriter::kFloat, {0}, {1}},
+                            TrackWriter::Track{"clip_distance", TrackWriter::kFloat, {0}, {15}},
+                            TrackWriter::Track{"pos", TrackWriter::kVector, {0, 10}, {0, 0, 0, 0, 10, 0}},
+                            TrackWriter::Track{"rot", TrackWriter::kQuaternion, {0}, {0, 0, 0, 1}},
+                        }));
         const std::string controller = std::string(kController) + kEndController;
         m_Dir.WriteFile("Environments/Location_07/Config/Gameplay.lua", controller);
         m_Dir.WriteFile("Environments/Location_01/Config/Flight.lua", "Flight = {}\n");
@@ -778,10 +820,16 @@ TEST_F(GameplayEndTest, TheWinScreenFollowsTheDelayAndItsClosingChecksTheLocatio
         const char* top = Dialogs().GetTopUnitId();
         return std::string(top ? top : "");
     };
+    PlayingCartCamera cartCamera(*m_Gameplay);
     for (int frame = 0; frame < 7; ++frame)
         m_Gameplay->Update(0.2f);
-    EXPECT_NE(topUnit(), "WinScreen") << "1.4 s after the end";
+    EXPECT_TRUE(Dialogs().GetQueuedPopups().empty()) << "1.4 s after the end";
+    EXPECT_FLOAT_EQ(cartCamera.LiftAfterHalfASecond(), 0.5f) << "the camera still moves";
     m_Gameplay->Update(0.2f);
+    EXPECT_EQ(Dialogs().GetQueuedPopups(), std::vector<std::string>{"WinScreen"}) << "it takes its turn";
+    EXPECT_FLOAT_EQ(cartCamera.LiftAfterHalfASecond(), 0.0f) << "the win screen stops the camera";
+    EXPECT_NE(topUnit(), "WinScreen");
+    Dialogs().Update(0.0f);
     EXPECT_EQ(topUnit(), "WinScreen");
     // Shown once its fade-in has ended.
     Dialogs().Update(1.0f);
@@ -800,6 +848,25 @@ TEST_F(GameplayEndTest, TheWinScreenFollowsTheDelayAndItsClosingChecksTheLocatio
     m_Gameplay->HandleEvent(stopped);
     ASSERT_EQ(EndSent("ClaimLocationReward").size(), 1u) << "checked once";
     EXPECT_EQ(EndSent("ClaimLocationReward")[0].body, (json{{"loc", 7}, {"rid", 1}}));
+}
+
+// The galley's and the pantry's upgrade screens stop the cart camera where it is; other screens leave it
+// moving.
+TEST_F(GameplayEndTest, TheUpgradeScreensStopTheCartCamerasAnimations)
+{
+    const struct
+    {
+        const char* unit;
+        float lift;
+    } cases[] = {{"KitchenUpgrade", 0.0f}, {"PantryUpgrade", 0.0f}, {"SeatsSelection", 0.5f}, {"Shop", 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        PlayingCartCamera cartCamera(*m_Gameplay);
+        Skyhaul::Event& activated = BusEvent("ActivatedUnit");
+        activated.SetArg("Name", c.unit);
+        m_Gameplay->HandleEvent(activated);
+        EXPECT_FLOAT_EQ(cartCamera.LiftAfterHalfASecond(), c.lift);
+    }
 }
 }
 }

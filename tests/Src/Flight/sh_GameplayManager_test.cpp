@@ -29,6 +29,8 @@
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_DailyTourBase.h"
+#include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -125,6 +127,7 @@ TEST_F(GameplayManagerTest, StartLevelWithUnlimitedFuelSpendsNothingAndStillRepo
     Data().SetUnlimitedFuelEndTime(5000);
     ShowUnit("Popup");
     TakeCalls();
+    Skyhaul::SavesHelper::SetLevelsSinceInterstitial(4);
 
     m_Gameplay->StartLevel();
     EXPECT_EQ(Data().GetFuel(), 10);
@@ -132,11 +135,22 @@ TEST_F(GameplayManagerTest, StartLevelWithUnlimitedFuelSpendsNothingAndStillRepo
     DialogFrames();
     EXPECT_EQ(Dialogs().GetActiveUnitCount(), 0) << "the units over the flight are hidden";
     EXPECT_EQ(TakeCalls(), "Reset true");
+    // A popup still waiting in the queue holds the start back as an open one does.
+    m_GameContext->GetUIManager()->CreateUnit("QueuedPopup", "Layout2D:None", "", m_Resources, nullptr);
+    const Orvane::UI::ActionParameters queued("", "QueuedPopup", false, false, false, nullptr, "", 0);
+    Dialogs().QueuePopup(&queued);
+    m_Gameplay->Update(kDt);
+    EXPECT_TRUE(m_Gameplay->IsLevelStartPending()) << "a popup is queued";
+    Dialogs().Update(0.0f);
+    ASSERT_STREQ(Dialogs().GetTopUnitId(), "QueuedPopup");
+    HideUnits();
     m_Gameplay->Update(kDt);
     Skyhaul::EventHelper::GetInstance()->DispatchQueuedEvents();
     EXPECT_TRUE(m_Recorder.Heard("OnLevelStart 2")) << testing::PrintToString(m_Recorder.log);
     EXPECT_EQ(TakeCalls(), "Start false false") << "the flight manager started the level";
     EXPECT_TRUE(GameplayManager::IsLevelRunning());
+    EXPECT_EQ(Skyhaul::SavesHelper::GetLevelsSinceInterstitial(), 5)
+        << "one more level since an interstitial";
 
     const std::vector<nlohmann::json> expected = {{{"call", "Analytics.LogEvent"},
                                                    {"name", "level_start"},
@@ -313,6 +327,8 @@ TEST_F(GameplayManagerTest, PauseAppShowsThePauseScreenWithoutFadeWhileALevelRun
     Send("PAUSE_APP");
     EXPECT_EQ(GameplayManager::GetState(), kRunning | kPaused);
     EXPECT_EQ(TakeCalls(), "Pause");
+    EXPECT_EQ(Dialogs().GetQueuedPopups(), std::vector<std::string>{"PauseLoc07"}) << "it takes its turn";
+    Dialogs().Update(0.0f);
     ASSERT_STREQ(Dialogs().GetTopUnitId(), "PauseLoc07");
     EXPECT_TRUE(Dialogs().GetTopUnit()->IsActive()) << "shown at once, without fade";
 }
@@ -482,9 +498,20 @@ TEST_F(GameplayManagerTest, ATournamentThatEndsOrARaceThatIsWonLeavesTheLevel)
         {"DR_RACE_FINISHED", 1, 2, false, 0, "someone", false},
         {"DR_RACE_FINISHED", 0, 2, true, 0, "someone", false},
     };
+    Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
+    ui->CreateUnit("TournamentBase", "Layout2D:None", "TournamentBase", m_Resources, nullptr);
+    ui->CreateUnit("DailyTournamentBase", "Layout2D:None", "DailyTournamentBase", m_Resources, nullptr);
+    ui->CreateUnit("KitchenUpgrade", "Layout2D:None", "", m_Resources, nullptr);
+    ui->CreateUnit("NavigationButtonsFlight", "Layout2D:None", "", m_Resources, nullptr);
+    auto* classic = dynamic_cast<Skyhaul::TournamentBase*>(Dialogs().FindUnit("TournamentBase"));
+    auto* daily = dynamic_cast<Skyhaul::DailyTourBase*>(Dialogs().FindUnit("DailyTournamentBase"));
+    ASSERT_TRUE(classic && daily);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.event) + " type " + std::to_string(c.type) + " state " +
                      std::to_string(c.state) + " at " + std::to_string(c.nowSeconds));
+        HideUnits();
+        classic->SetMode(Skyhaul::TournamentBase::kModeLevelFinished);
+        daily->SetMode(Skyhaul::DailyTourBase::kModeLevelFinished);
         Skyhaul::TournamentManager::ResetAnswers();
         Location().SetTournament(c.type);
         Skyhaul::TournamentManager::SetTournamentState(7, c.type, c.state);
@@ -500,9 +527,22 @@ TEST_F(GameplayManagerTest, ATournamentThatEndsOrARaceThatIsWonLeavesTheLevel)
         Skyhaul::Event& event = BusEvent(c.event);
         if (std::string(c.event) == "DR_RACE_FINISHED")
             event.SetArg("win", c.winner);
+        ShowUnit("Popup");
         m_Gameplay->HandleEvent(event);
-        EXPECT_EQ(GameplayManager::GetState(), c.leaves ? kPaused : kRunning);
+        // The screen of the tournament left starts over; a race left goes to its screen, a tournament
+        // to the galley's navigation, which clears the level's passengers.
+        const bool race = std::string(c.event) == "DR_RACE_FINISHED";
+        const uint32_t left = race ? kPaused : kPaused | kNavigation | GameplayManager::kPassengersCleared;
+        EXPECT_EQ(GameplayManager::GetState(), c.leaves ? left : kRunning);
+        const bool reset = c.leaves && c.state != 0;
+        EXPECT_EQ(classic->GetMode(), reset && c.type == 0 ? 0 : Skyhaul::TournamentBase::kModeLevelFinished);
+        EXPECT_EQ(daily->GetMode(), reset && c.type == 1 ? 0 : Skyhaul::DailyTourBase::kModeLevelFinished);
+        const char* top = !c.leaves ? "Popup" : race ? "DailyTournamentBase" : "NavigationButtonsFlight";
+        EXPECT_STREQ(Dialogs().GetTopUnitId(), top);
+        if (c.leaves && std::string(top) == "NavigationButtonsFlight")
+            EXPECT_FALSE(Dialogs().FindUnit("KitchenUpgrade")->IsInactive()) << "the galley under it";
     }
+    HideUnits();
     Location().ClearTournament();
 }
 

@@ -1,7 +1,7 @@
 // An oil-rig button of a game unit over small looks of our own, with the dialog fixture's units and two
 // rig screens, the player data and the bridge's server clock: the look of a rig without a record, the
 // switch when the record changes, where each look's tap leads, and a button without a rig. Then the
-// readiness check over the rigs' configuration and records, and last the game's own layout.
+// readiness check over the rigs' file and records, and last the game's own layout.
 #include "Src/Map/sh_OilRigButton.h"
 
 #include "Framework/Layout/ovSceneObject.h"
@@ -14,6 +14,8 @@
 #include "Src/UI/Units/DialogManagerFixture.h"
 #include "Src/sh_GameConfigs.h"
 #include "Src/sh_GameData.h"
+#include "support/LogCapture.h"
+#include "support/TempDirAssets.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -177,10 +179,14 @@ TEST_F(OilRigButtonTest, ARigNumberOfZeroOrLessKeepsTheButtonHidden)
     }
 }
 
-// Rig tables: the rate 5 per hour at level 0 and 10 at level 1, the capacity 20, the wear limit 3.
+// Rig tables as the rigs' file gives them: the rate 5 per hour at level 0 and 10 at level 1, the
+// capacity 20, the wear limit 3.
 constexpr int64_t kNow = 500LL * 3600 * 1000;
 constexpr int64_t kHour = 3600LL * 1000;
 constexpr int32_t kNoRecord = 1000;
+constexpr const char* kRigTables = R"(<Rate><Level Nr="0" Value="5"/><Level Nr="1" Value="10"/></Rate>)"
+                                   R"(<Capacity><Level Nr="0" Value="20"/></Capacity>)"
+                                   R"(<WearLimit><Level Nr="0" Value="3"/></WearLimit>)";
 
 struct RigSetup
 {
@@ -193,7 +199,14 @@ struct RigSetup
     int32_t odometer;
 };
 
-TEST(OilRigReadiness, TheFirstUnlockedRigThatProducedItsCapacityIsReady)
+class OilRigReadiness : public testing::Test, protected TestSupport::TempDirAssets
+{
+protected:
+    void SetUp() override { StartAssets(); }
+    void TearDown() override { StopAssets(); }
+};
+
+TEST_F(OilRigReadiness, TheFirstUnlockedRigThatProducedItsCapacityIsReady)
 {
     const struct
     {
@@ -218,13 +231,14 @@ TEST(OilRigReadiness, TheFirstUnlockedRigThatProducedItsCapacityIsReady)
         {"an empty configuration", {{1, false, -1, 1, 50 * kHour, 0}}, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TestSupport::GameDataRig rig;
         Skyhaul::GameConfigs configs;
         Skyhaul::Nimbrel_Helper::SetServerTimeMs(kNow);
+        std::string file = "<OilRigs>";
         for (const RigSetup& setup : c.rigs) {
             if (setup.configured)
-                configs.SetOilRigConfig(setup.number,
-                                        {{"0", {{0, 5}, {1, 10}}}, {"1", {{0, 20}}}, {"2", {{0, 3}}}});
+                file += "<OilRig Nr=\"" + std::to_string(setup.number) + "\">" + kRigTables + "</OilRig>";
             if (setup.state == kNoRecord)
                 continue;
             rig.Data().SetOilRigState(setup.number, setup.state);
@@ -232,7 +246,14 @@ TEST(OilRigReadiness, TheFirstUnlockedRigThatProducedItsCapacityIsReady)
             rig.Data().SetOilRigCollectTime(setup.number, kNow - setup.collectedAgo);
             rig.Data().SetOilRigOdometer(setup.number, setup.odometer);
         }
-        EXPECT_EQ(Skyhaul::FindReadyOilRig(), c.ready) << c.name;
+        RegisterXmlFile(Skyhaul::GameConfigs::kOilRigsResource, file + "</OilRigs>");
+        {
+            // The other files are not there, which is reported.
+            TestSupport::LogCapture log;
+            configs.Load(nullptr);
+            ASSERT_FALSE(log.Contains(Skyhaul::GameConfigs::kOilRigsResource)) << log.Text();
+        }
+        EXPECT_EQ(Skyhaul::FindReadyOilRig(), c.ready);
     }
 }
 

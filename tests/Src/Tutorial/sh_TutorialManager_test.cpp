@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -864,6 +865,51 @@ TEST_F(TutorialManagerLevelTest, TheFlagsChooseTheLevelKindsATutorialMayStartIn)
     Location().ClearTournament();
     GameplayManager::SetState(0);
     tutorials.TerminateTutorials();
+}
+
+// A running tutorial keeps its level from the pause screen, and a restart or the daily race's autopass
+// stops it, leaving it registered for the next start.
+TEST_F(TutorialManagerLevelTest, ARestartOrTheRacesAutopassStopsTheTutorialAndThePauseAppWaitsForIt)
+{
+    TutorialManager& tutorials = *TutorialManager::GetInstance();
+    lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
+    ASSERT_EQ(
+        luaL_dostring(l, "return {LayoutName = \"Scene:GUI.Tutorial.KindTest\", ZoneEvents = {\"Tap\"}}"),
+        LUA_OK);
+    const Orvane::LuaObject description(l, -1, true);
+    m_GameContext->GetUIManager()->CreateUnit("PauseLoc07", "Layout2D:None", "", m_Resources, nullptr);
+    tutorials.AddTutorial(50, description, false, false);
+    RunLevel();
+    tutorials.ActivateTutorial(50, 1);
+    ASSERT_TRUE(tutorials.IsTutorialActive());
+    Send("PAUSE_APP");
+    EXPECT_FALSE(GameplayManager::HasState(GameplayManager::kPaused));
+    EXPECT_TRUE(Dialogs().GetQueuedPopups().empty()) << "no pause screen over the tutorial";
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"restart",
+         [this] {
+             Orvane::UI::ActionParameters restart;
+             m_Gameplay->RestartLevel(&restart);
+         }},
+        {"autopass", [this] { m_Gameplay->AutopassDailyRaceLevelUponReachingTarget(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunLevel();
+        tutorials.ActivateTutorial(50, 1);
+        ASSERT_TRUE(tutorials.IsTutorialActive());
+        c.act();
+        EXPECT_FALSE(tutorials.IsTutorialActive());
+        EXPECT_EQ(tutorials.GetActiveTutorial(), nullptr);
+        EXPECT_NE(tutorials.FindTutorial(50), nullptr) << "stopped, not killed";
+    }
+    tutorials.TerminateTutorials();
+    GameplayManager::SetState(0);
 }
 
 TEST_F(TutorialManagerLevelTest, AnIdAbove99GivesTheAnimationTextsTheLanguagesEmptyFont)

@@ -486,7 +486,7 @@ void Pause::ShowIncomeTexts(const Surroundings& surroundings)
         return;
     lua_State* l = state->m_Interpreter;
     const int top = lua_gettop(l);
-    if (lua_getglobal(l, "ItemParameters") != LUA_TTABLE) {
+    if (lua_getglobal(l, LocationContext::kItemParametersTable) != LUA_TTABLE) {
         lua_settop(l, top);
         return;
     }

@@ -1,8 +1,9 @@
 // A flight frame of location 1's level 1 as the game plays it, against the same frame with the level
 // controller's update stubbed out, in the same run. The flight state is entered over the packed game
 // volume without a window (a scene without GL, the bridge's stand-in reporting a returning player with
-// fuel), built, and level 1 started through the gameplay manager's restart with the level's argument;
-// the level then runs until every passenger of its seat map asks for an item. A frame is what the
+// fuel who has done level 1's tutorial, which would hold the level's clock), built, and level 1 started
+// through the gameplay manager's restart with the level's argument; the level then runs until every
+// passenger of its seat map asks for an item. A frame is what the
 // application runs for the state: the asset module's update, the state's input with an idle pointer (the
 // galley, the item holder, the level controller's CheckInput, the cart slider), and its update (the
 // game context with the HUD and the dialogs, the plane and its passengers, the gameplay manager with the
@@ -67,7 +68,7 @@ constexpr const char* kStubbedController = "GameplayStubbedUpdate";
 // The share of the frame the level scripts' update may take.
 constexpr double kScriptShareLimit = 0.25;
 constexpr const char* kAnswers = R"({"session": {"open": true},
-    "playerData": {"coins": 40, "fuel": 9, "locScore": {"1": {"1": -1}}},
+    "playerData": {"coins": 40, "fuel": 9, "locScore": {"1": {"1": -1}}, "tutorialState": {"2": true}},
     "gameConfig": {"locations": {"1": {"levels": {"1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}},
     "termsAccepted": true})";
 

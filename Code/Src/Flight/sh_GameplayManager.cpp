@@ -803,24 +803,34 @@ void GameplayManager::OnDailyRaceFinished(const char* winner)
         ExitFinishedDailyRace();
 }
 
-void GameplayManager::ExitTournamentLevel()
+std::string GameplayManager::LeaveLevelForScreen()
 {
     const BaseUnit* topUnit = TopUnit();
-    const std::string top = topUnit ? topUnit->GetName() : "";
+    std::string top = topUnit ? topUnit->GetName() : "";
     HideAllUnits();
     PauseLevel(nullptr);
     g_GameplayState &= ~kLevelRunning;
+    return top;
+}
+
+void GameplayManager::ResetCompetitionScreenMode(const char* unit) const
+{
     DialogManager* dialogs = Dialogs();
+    BaseUnit* screen = dialogs ? dialogs->FindUnit(unit) : nullptr;
+    if (auto* classic = dynamic_cast<TournamentBase*>(screen))
+        classic->ResetMode();
+    else if (auto* daily = dynamic_cast<DailyTourBase*>(screen))
+        daily->ResetMode();
+}
+
+void GameplayManager::ExitTournamentLevel()
+{
+    const std::string top = LeaveLevelForScreen();
     const TournamentManager* tournaments = TournamentManager::GetInstance();
     const int32_t type = GetTournamentType();
-    if (dialogs && tournaments && tournaments->GetTournamentState(GetCurrentLocation(), type) != 0) {
-        BaseUnit* screen = dialogs->FindUnit(type == 0 ? kTournamentUnit : kDailyTournamentUnit);
-        if (auto* classic = dynamic_cast<TournamentBase*>(screen))
-            classic->ResetMode();
-        else if (auto* daily = dynamic_cast<DailyTourBase*>(screen))
-            daily->ResetMode();
-    }
-    if (dialogs) {
+    if (tournaments && tournaments->GetTournamentState(GetCurrentLocation(), type) != 0)
+        ResetCompetitionScreenMode(type == 0 ? kTournamentUnit : kDailyTournamentUnit);
+    if (DialogManager* dialogs = Dialogs()) {
         Orvane::UI::ActionParameters navigation(top.c_str(), "", true, false, false, nullptr, "", 0);
         dialogs->ShowNavigation(&navigation);
     }
@@ -828,16 +838,9 @@ void GameplayManager::ExitTournamentLevel()
 
 void GameplayManager::ExitFinishedDailyRace()
 {
-    DialogManager* dialogs = Dialogs();
-    const BaseUnit* topUnit = TopUnit();
-    const std::string top = topUnit ? topUnit->GetName() : "";
-    HideAllUnits();
-    PauseLevel(nullptr);
-    g_GameplayState &= ~kLevelRunning;
-    if (auto* race =
-            dynamic_cast<DailyTourBase*>(dialogs ? dialogs->FindUnit(kDailyTournamentUnit) : nullptr))
-        race->ResetMode();
-    if (dialogs) {
+    const std::string top = LeaveLevelForScreen();
+    ResetCompetitionScreenMode(kDailyTournamentUnit);
+    if (DialogManager* dialogs = Dialogs()) {
         Orvane::UI::ActionParameters to(top.c_str(), kDailyTournamentUnit, true, false, false, nullptr, "",
                                         0);
         dialogs->SwitchUnit(&to);

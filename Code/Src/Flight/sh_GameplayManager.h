@@ -294,6 +294,11 @@ private:
     HudHelper* Hud() const;
     // Every shown unit, without fade; the HUD stays.
     void HideAllUnits() const;
+    // Every unit hidden and the level paused and no longer running, for a competition's screen to
+    // follow; the name of the unit that was on top.
+    std::string LeaveLevelForScreen();
+    // The tournament's or daily race's screen of that name back at its first mode.
+    void ResetCompetitionScreenMode(const char* unit) const;
     // After a resume: the waypoint events on again.
     void OnResumed();
     // The cart back to its first waypoint over the top unit's fade-out, and every unit hidden.

@@ -1245,10 +1245,9 @@ TEST(Program, LevelOnesTutorialGuidesANewPlayerOnceAndNotOneWhoHasDoneIt)
         const std::string option = DataWithAnswers(data, "Sample.json");
         if (!answers.empty())
             data.WriteFile("services/Sample.json", answers);
-        const std::string script = TestSupport::ReadFile(SKYHAUL_GAME_TEST_DATA "LevelPlay.input");
-        dir.WriteFile("play.input", script + "3 screenshot " + dir.Path() +
-                                        "step.png\n1 down 0 460 330\n2 up 0 460 330\n410 quit\n");
-        return RunProgram("--frames 3000 --fixed-step 0.02 --input " + dir.Path() + "play.input" + option, dir.Path());
+        const std::string lines =
+            "3 screenshot " + dir.Path() + "step.png\n1 down 0 460 330\n2 up 0 460 330\n410 quit\n";
+        return RunProgram("--frames 3000 --fixed-step 0.02" + LevelPlayInput(dir, {}, lines) + option, dir.Path());
     };
     TestSupport::TempDir first;
     const Result r = play(first, "");

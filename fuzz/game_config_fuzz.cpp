@@ -4,9 +4,9 @@
 // installs it with ParseGameConfig. An installed document then goes through the start values, the
 // location package lists, the readiness checks without hashing of locations 0 to 100, their download
 // state, a mount of a few and the player data's location questions. A crash, a leak, an escaping
-// exception, an install that disagrees with a strict JSON parse of the bytes (an object) or is not announced
-// exactly once, package records that are not the document's list of names, a download in progress, or a mount
-// of a downloadable location (no package file exists) is a finding.
+// exception, an install that disagrees with a strict, depth-bounded JSON parse of the bytes (an object) or is
+// not announced exactly once, package records that are not the document's list of names, a download in
+// progress, or a mount of a downloadable location (no package file exists) is a finding.
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "FuzzSupport.h"
@@ -14,6 +14,7 @@
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Log.h"
 #include "Src/Content/GameConfigReader.h"
 #include "Src/Content/sh_DLC_Helper.h"
@@ -143,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(static_cast<bool>(file.flush()));
     }
     DLC_Helper& helper = *rig->helper;
-    const json expected = json::parse(data, data + size, nullptr, false, false);
+    const char* const text = reinterpret_cast<const char*>(data);
+    const json expected = Plinth::ParseJson(text, text + size, "the fuzzer's input");
     const long heard = rig->reader->calls;
     const bool installed = helper.ParseGameConfig();
     Check(installed == expected.is_object());

@@ -7,6 +7,7 @@
 #include "Nimbrel/ManagerListener.h"
 #include "Nimbrel/Utils/RequestChannels.h"
 #include "Nimbrel/Utils/RequestData.h"
+#include "Plinth/JsonInput.h"
 #include "support/MemoryPlatform.h"
 #include "support/NullManagerListener.h"
 
@@ -38,7 +39,7 @@ struct Client
 
 bool ReadsAsArray(const std::string& text)
 {
-    return nlohmann::json::parse(text, nullptr, false).is_array();
+    return Plinth::ParseJson(text, "the fuzzer's input").is_array();
 }
 
 void CheckStored(Client& client, const RequestChannel& channel)

@@ -2,6 +2,7 @@
 #include "Platform/BundleSettings.h"
 
 #include "Plinth/CString.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/PxVFS/FopenUtils.h"
 
 #include <nlohmann/json.hpp>
@@ -253,7 +254,7 @@ bool BundleReadPingUrls(const nlohmann::json& value, std::vector<std::string>& o
 void ParseBundleSettings(const std::string& text, const std::string& name, BundleSettings& settings,
                          std::vector<std::string>& warnings)
 {
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json root = Plinth::ParseJson(text, "the bundle settings");
     if (root.is_discarded() || !root.is_object()) {
         warnings.push_back(name + ": not a JSON object; the defaults are used");
         return;

@@ -9,6 +9,7 @@
 #include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Manager.h"
 #include "Platform/AppDelegate.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
@@ -186,7 +187,7 @@ void ServerManager::ReadGameConfig()
     const std::string path = GameConfigPath(m_NimbrelHelper);
     const std::string text = ReadGameConfigText(path);
     const nlohmann::json config =
-        text.empty() ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
+        text.empty() ? nlohmann::json() : Plinth::ParseJson(text, "the game configuration");
     if (text.empty() || config.is_discarded()) {
         if (!text.empty())
             Plinth::Log("ServerManager: %s is not JSON\n", path.c_str());

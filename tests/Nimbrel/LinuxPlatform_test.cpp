@@ -66,6 +66,37 @@ TEST(LinuxPlatform, AnUnreadableStoreStartsEmptyWithOneLogLine)
     EXPECT_EQ(LinuxPlatform(ConfigIn(dir)).GetStoredString("a"), "1");
 }
 
+// A store that parses but holds what no run writes loses only that, with one line naming the file.
+TEST(LinuxPlatform, WrongTypedOrTooDeepStoresAreResetWithOneLine)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string line;
+        std::string kept;
+    } cases[] = {
+        {"a value that is no text", R"({"a": "1", "b": [5]})",
+         " holds a JSON array under \"b\", not a text; it is dropped", "1"},
+        {"nested too deep", R"({"a": "1", "b": )" + std::string(300, '[') + std::string(300, ']') + "}",
+         " is not a stored-string file ([json.exception.parse_error.101] parse error: the file is nested "
+         "deeper "
+         "than 256 levels); starting empty",
+         ""},
+        {"an array", "[]", " is not a stored-string file; starting empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        dir.WriteFile(std::string("save/") + LinuxPlatform::kStoredFile, c.text);
+        TestSupport::LogCapture log;
+        LinuxPlatform platform(ConfigIn(dir));
+        EXPECT_EQ(platform.GetStoredString("a"), c.kept);
+        EXPECT_EQ(platform.GetStoredString("b"), "");
+        EXPECT_EQ(log.Text(), "LinuxPlatform: " + platform.StoredPath() + c.line + "\n");
+    }
+}
+
 TEST(LinuxPlatform, TextThatIsNotUtf8IsStoredReplacedInsteadOfLost)
 {
     TestSupport::TempDir dir;

@@ -1,10 +1,11 @@
-#include "support/ClientFixture.h"
 #include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestChannel.h"
 #include "Nimbrel/Utils/RequestChannels.h"
 #include "Nimbrel/Utils/RequestData.h"
+#include "support/ClientFixture.h"
+#include "support/LogCapture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -115,6 +116,61 @@ TEST_F(RequestChannelsTest, StoredTextsThatAreNotArraysAreIgnoredAndOverwritten)
         EXPECT_EQ(Stored("Nimbrel::TEST::pending"), pending);
         EXPECT_EQ(Stored("Nimbrel::TEST"), c.loaded);
     }
+}
+
+// Waiting events past what one compressed batch can hold are never sent: the oldest go, once logged.
+TEST_F(RequestChannelsTest, PendingItemsPastTheByteLimitAreTrimmedToTheNewestWithOneLine)
+{
+    json stored = json::array();
+    for (int i = 0; i < 10; ++i)
+        stored.push_back(Item(std::to_string(i), "vvvv"));
+    platform.stored["Nimbrel::TEST::pending"] = stored.dump();
+    TestSupport::LogCapture log;
+    // Each item weighs 5 bytes: six fit.
+    RequestChannel channel(&Client(), "Nimbrel::TEST", 30);
+    json newest(stored.begin() + 4, stored.end());
+    EXPECT_EQ(channel.GetPending(), newest);
+    EXPECT_EQ(
+        log.Take(),
+        "RequestChannel: Nimbrel::TEST::pending held 10 items; the 4 oldest are dropped to keep 30 bytes "
+        "at most\n");
+
+    channel.Add("a", "vvvv");
+    channel.Add("b", "vvvvvvvvv");
+    newest.erase(newest.begin(), newest.begin() + 3);
+    newest.push_back(Item("a", "vvvv"));
+    newest.push_back(Item("b", "vvvvvvvvv"));
+    EXPECT_EQ(channel.GetPending(), newest);
+    EXPECT_EQ(Stored("Nimbrel::TEST::pending"), newest);
+    EXPECT_EQ(log.Take(),
+              "RequestChannel: Nimbrel::TEST::pending is past 30 bytes; its oldest items are dropped\n");
+    // The batch taken frees the room.
+    channel.TakeBatch();
+    channel.Add("c", "vvvvvvvvv");
+    EXPECT_EQ(channel.GetPending(), json::array({Item("c", "vvvvvvvvv")}));
+    EXPECT_EQ(log.Text(), "");
+}
+
+// The events channel's limit is the blobs' work buffer: as many of the newest as fit it stay, stored at
+// once, and go out as one batch.
+TEST_F(RequestChannelsTest, TheEventsChannelKeepsTheNewestThatFitTheBlobBuffer)
+{
+    const std::string value(1000, 'v');
+    const size_t count = Nimbrel::Context::Blob::kWorkBufferSize / 1000 + 10;
+    json stored = json::array();
+    for (size_t i = 0; i < count; ++i)
+        stored.push_back(Item(std::to_string(100000 + i), value));
+    platform.stored["Nimbrel::EVENTS::pending"] = stored.dump();
+    TestSupport::LogCapture log;
+    RequestChannels channels(&Client());
+    const json pending = channels.GetEvents().GetPending();
+    EXPECT_EQ(pending.size(), Nimbrel::Context::Blob::kWorkBufferSize / 1006);
+    EXPECT_EQ(pending.back(), stored.back());
+    EXPECT_EQ(Stored("Nimbrel::EVENTS::pending"), pending);
+    EXPECT_EQ(log.Text(), "RequestChannel: Nimbrel::EVENTS::pending held " + std::to_string(count) +
+                              " items; the " + std::to_string(count - pending.size()) +
+                              " oldest are dropped to keep 1049741 bytes at most\n");
+    EXPECT_TRUE(Attach(channels).contains("evnt"));
 }
 
 TEST_F(RequestChannelsTest, EventsOfBothFormatsAreStoredWithTheirTime)

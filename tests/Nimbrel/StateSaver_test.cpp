@@ -1,12 +1,13 @@
 #include "Nimbrel/Utils/StateSaver.h"
 
-#include "support/ClientFixture.h"
 #include "Nimbrel/Commands/BaseCommand.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/SavedRequest.h"
+#include "support/ClientFixture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -397,6 +398,36 @@ TEST_F(StateSaverTest, DamagedStoredDocumentsRestoreNothingAndAreOverwritten)
     Queued({Command("a", false)});
     Saver().Save();
     EXPECT_EQ(Stored(StateSaver::kStateKey)["cmd"], "a");
+}
+
+// A stored state that is JSON but unusable is still not restored, and says so once, naming its key.
+TEST_F(StateSaverTest, WrongTypedOrTooDeepStoredStateIsNotRestoredWithOneLine)
+{
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"cmd a number", R"({"cmd": 5, "pid": "p", "ccd": [{}]})",
+         "StateSaver: Nimbrel::STATE holds a state of the wrong shape; it is not restored\n"},
+        {"an array", "[1, 2]",
+         "StateSaver: Nimbrel::STATE holds a state of the wrong shape; it is not restored\n"},
+        {"ccd nested too deep", R"({"cmd": "a", "pid": "p", "ccd": [)" + deep + "]}",
+         "JSON: Nimbrel::STATE is nested deeper than 256 levels; refused\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewSaver();
+        platform.stored = {{StateSaver::kStateKey, Nimbrel::Utils::EncodeBase64(c.text)}};
+        TestSupport::LogCapture log;
+        int done = 0;
+        Saver().Restore([&] { ++done; });
+        EXPECT_EQ(done, 1);
+        EXPECT_TRUE(host.restored.empty());
+        EXPECT_EQ(log.Text(), c.line);
+    }
 }
 
 TEST(StateSaverBase64, RoundTripsAndDecodesUpToTheFirstForeignCharacter)

@@ -5,6 +5,7 @@
 #include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,7 +79,7 @@ void GetPrices::UpdatePrices(uint64_t updateTime)
     const std::string query = utils->GetStoredString(kQueryKey);
     const uint64_t cacheTime = ReadDecimal(utils->GetStoredString(kCacheTimeKey));
     if (!stored.empty() && cacheTime >= updateTime && query == GetQueryKey()) {
-        nlohmann::json cached = nlohmann::json::parse(stored, nullptr, false);
+        nlohmann::json cached = Plinth::ParseJson(stored, "the stored prices");
         if (!cached.is_discarded()) {
             ApplyPrices(cached);
             return;

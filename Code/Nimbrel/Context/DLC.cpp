@@ -12,6 +12,7 @@
 #include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/ZipArchive.h"
+#include "Plinth/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,7 +105,7 @@ void DLC::Start()
         kStoreKey + (GetSettings() != nullptr ? GetSettings()->GetGameVersion() : std::string());
     const std::string stored = GetUtils() != nullptr ? GetUtils()->GetStoredString(key) : std::string();
     if (!stored.empty()) {
-        const nlohmann::json list = nlohmann::json::parse(stored, nullptr, false);
+        const nlohmann::json list = Plinth::ParseJson(stored, "the stored content list");
         if (!list.is_discarded() && !list.is_null())
             ParseDLC(list, true);
     }

@@ -18,6 +18,7 @@
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Nimbrel/Utils/WebSocket.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Thread.h"
 
 #include <nlohmann/json.hpp>
@@ -118,7 +119,7 @@ void Session::OnRestored()
     m_RequestSenderListeners.Fire(m_RequestSender.get());
     const std::string stored = GetUtils()->GetStoredString(kSubscriptionsKey);
     if (!stored.empty()) {
-        const nlohmann::json subscriptions = nlohmann::json::parse(stored, nullptr, false);
+        const nlohmann::json subscriptions = Plinth::ParseJson(stored, "the stored subscriptions");
         if (subscriptions.is_object())
             SetPlayerSubscriptions(subscriptions, true);
     }

@@ -15,6 +15,7 @@
 #include "Nimbrel/Utils/RequestChannels.h"
 #include "Nimbrel/Utils/RequestSender.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Plinth.h"
 
 #include <nlohmann/json.hpp>
@@ -153,7 +154,7 @@ void Settings::Load()
             (options.is_object() && options.empty())) {
             std::string text = Stored(kOptionsKey);
             if (!text.empty()) {
-                nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+                nlohmann::json parsed = Plinth::ParseJson(text, "the stored options");
                 if (!parsed.is_discarded())
                     *m_ClientOptions = std::move(parsed);
             }

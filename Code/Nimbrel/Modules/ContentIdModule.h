@@ -14,6 +14,7 @@
 #include "Nimbrel/Utils/JsonText.h"
 #include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +44,7 @@ public:
             return;
         // Parsed here rather than in the task: a content id without its list would keep the service
         // from ever sending the list again.
-        nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json list = Plinth::ParseJson(text, m_ListStoreKey.c_str());
         if (!list.is_array()) {
             if (Utils::BaseConsole* console = this->GetConsole())
                 console->Log(Utils::BaseConsole::Error, "%s skipped the stored '%s', not a list",

@@ -16,6 +16,7 @@
 #include "Nimbrel/Utils/ResponseData.h"
 #include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/StrUtils.h"
 
 #include <algorithm>
@@ -135,11 +136,11 @@ void Interstitial::Init()
     if (data.empty() || apps.empty())
         return;
     // Both texts must parse, or nothing is restored, the installed apps included.
-    const nlohmann::json installed = nlohmann::json::parse(apps, nullptr, false);
+    const nlohmann::json installed = Plinth::ParseJson(apps, "the stored installed apps");
     const bool texts =
         installed.is_array() && std::all_of(installed.begin(), installed.end(),
                                             [](const nlohmann::json& app) { return app.is_string(); });
-    auto list = std::make_shared<nlohmann::json>(nlohmann::json::parse(data, nullptr, false));
+    auto list = std::make_shared<nlohmann::json>(Plinth::ParseJson(data, "the stored interstitials"));
     if (!texts || !list->is_array()) {
         Report("Init", "the stored interstitials or installed apps do not parse, nothing restored");
         return;

@@ -3,11 +3,13 @@
 #include "Nimbrel/Platform/LinuxPlatform.h"
 
 #include "Nimbrel/Utils/TextFunctions.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Log.h"
 #include "Plinth/PlinthPlatform.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -142,19 +144,33 @@ LinuxPlatform::LinuxPlatform(const Config& config) : m_Config(config)
 LinuxPlatform::Store LinuxPlatform::Read(const std::string& path) const
 {
     Store store;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return store;
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    // Read straight into one text: the file can hold megabytes of waiting events.
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    nlohmann::json document;
+    try {
+        document = Plinth::ParseJson(text, "the file", true);
+    } catch (const nlohmann::json::exception& error) {
+        Plinth::Log("LinuxPlatform: %s is not a stored-string file (%s); starting empty", path.c_str(),
+                    error.what());
+        return store;
+    }
+    text = std::string();
     if (!document.is_object()) {
         Plinth::Log("LinuxPlatform: %s is not a stored-string file; starting empty", path.c_str());
         return store;
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
         if (it->is_string())
-            store[it.key()] = it->get<std::string>();
+            store[it.key()] = std::move(it->get_ref<std::string&>());
+        else
+            Plinth::Log("LinuxPlatform: %s holds a JSON %s under \"%s\", not a text; it is dropped",
+                        path.c_str(), it->type_name(), it.key().c_str());
     }
     return store;
 }

@@ -10,6 +10,7 @@
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/ReplyHeaders.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Thread.h"
 
 #include <curl/curl.h>
@@ -106,7 +107,7 @@ void Utils::GetCDNData(const std::string& key, const nlohmann::json& parameters,
     const Context::Settings* settings = GetSettings();
     const std::string base = settings != nullptr ? settings->GetCdnAddress(key) : std::string();
     if (!m_CDNCacheIndex || !m_CDNCacheIndex->is_object()) {
-        json stored = json::parse(GetStoredString(IndexKey(key)), nullptr, false);
+        json stored = Plinth::ParseJson(GetStoredString(IndexKey(key)), "the stored CDN index");
         if (stored.is_discarded() || !stored.is_object())
             stored = json{{"r", json::array()}};
         m_CDNCacheIndex = std::make_shared<json>(std::move(stored));
@@ -123,7 +124,7 @@ void Utils::GetCDNData(const std::string& key, const nlohmann::json& parameters,
             const std::string bodyKey = BodyKey(key, id);
             const std::string body = GetStoredString(bodyKey);
             if (!body.empty()) {
-                const json document = json::parse(body, nullptr, false);
+                const json document = Plinth::ParseJson(body, "a stored CDN body");
                 if (!document.is_discarded() && !document.is_null()) {
                     if (callback)
                         callback(nullptr, document);
@@ -202,7 +203,7 @@ void Utils::HandleCDNResponse(const char* error, const CDNCallback& callback, co
     }
     const uint64_t lifetime = MaxAge(GetHeaderValue(headers, "Cache-Control"));
     Dispatch([this, callback, body, lifetime, key, id](Object*) {
-        const json document = json::parse(body, nullptr, false);
+        const json document = Plinth::ParseJson(body, "a CDN reply");
         if (document.is_discarded() || document.is_null()) {
             if (callback)
                 callback((kCDNInvalidDataText + body).c_str(), json());

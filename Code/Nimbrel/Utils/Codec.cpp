@@ -3,6 +3,7 @@
 
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/Codec_private.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Plinth.h"
 
 #include <nlohmann/json.hpp>
@@ -181,7 +182,7 @@ nlohmann::json JsonCodec::Decode(const char* bytes, uint32_t length, int* status
     if (!Prepare(bytes, length, status, text))
         return nlohmann::json::object();
     try {
-        return nlohmann::json::parse(text, nullptr, false, false);
+        return Plinth::ParseJson(text, "a server reply");
     } catch (const nlohmann::json::exception&) {
         return nlohmann::json(nlohmann::json::value_t::discarded);
     }
@@ -207,9 +208,9 @@ nlohmann::json MessagePackCodec::Decode(const char* bytes, uint32_t length, int*
     std::string raw;
     if (!Prepare(bytes, length, status, raw))
         return nlohmann::json::object();
-    const std::vector<uint8_t> packed(raw.begin(), raw.end());
+    const auto* packed = reinterpret_cast<const uint8_t*>(raw.data());
     try {
-        return nlohmann::json::from_msgpack(packed, false, false);
+        return Plinth::ParseMessagePack(packed, packed + raw.size(), "a server reply", false);
     } catch (const nlohmann::json::exception&) {
         return nlohmann::json(nlohmann::json::value_t::discarded);
     }

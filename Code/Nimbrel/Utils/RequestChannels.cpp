@@ -8,6 +8,7 @@
 #include "Nimbrel/Utils/RequestData.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
+#include "Plinth/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,9 @@ struct AttributionField
     size_t index;
     const char* key;
 };
+// A batch of events is compressed into the blobs' one work buffer: more than that can never be sent.
+constexpr size_t kMaxPendingEventBytes = Context::Blob::kWorkBufferSize;
+
 const AttributionField kAttributionKeys[] = {
     {0, "trackerToken"}, {2, "network"},    {3, "campaign"}, {4, "adgroup"},
     {5, "creative"},     {6, "clickLabel"}, {7, "adid"},
@@ -49,8 +53,8 @@ const AttributionField kAttributionKeys[] = {
 }
 
 RequestChannels::RequestChannels(const Object* owner)
-    : m_Owner(owner), m_Events(owner, kEventsName), m_PlayerData(owner, kPlayerDataName),
-      m_Attribution(owner, kAttributionName),
+    : m_Owner(owner), m_Events(owner, kEventsName, kMaxPendingEventBytes),
+      m_PlayerData(owner, kPlayerDataName), m_Attribution(owner, kAttributionName),
       m_EventsBlob(std::make_unique<Context::Blob>(owner, kEventsBlobName, true, false))
 {}
 
@@ -197,7 +201,7 @@ void RequestChannels::RecordFailure(int32_t code, const std::string& message)
     const std::string text = utils.GetStoredString(kErrorCacheKey);
     if (!text.empty()) {
         try {
-            nlohmann::json parsed = nlohmann::json::parse(text);
+            nlohmann::json parsed = Plinth::ParseJson(text, "the stored error cache", true);
             if (parsed.is_array()) {
                 errors = std::move(parsed);
             } else if (console != nullptr) {
@@ -225,7 +229,7 @@ nlohmann::json RequestChannels::GetReportData(uint64_t averageDurationMs) const
         return report;
     BaseConsole* console = m_Owner->GetConsole();
     try {
-        nlohmann::json parsed = nlohmann::json::parse(text);
+        nlohmann::json parsed = Plinth::ParseJson(text, "the stored error cache", true);
         if (parsed.is_array())
             report["errors"] = std::move(parsed);
         else if (console != nullptr)

@@ -12,6 +12,8 @@
 #include "Nimbrel/Utils/SavedRequest.h"
 #include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Plinth/JsonInput.h"
+#include "Plinth/Log.h"
 
 #include <nettle/base64.h>
 #include <nlohmann/json.hpp>
@@ -401,9 +403,13 @@ bool StateSaver::LoadLocked(const std::string& key)
     std::string decoded;
     if (!DecodeBase64(text, decoded))
         return false;
-    json document = json::parse(decoded, nullptr, false);
-    if (document.is_discarded() || !IsUsableDocument(document))
+    json document = Plinth::ParseJson(decoded, key.c_str());
+    if (document.is_discarded())
         return false;
+    if (!IsUsableDocument(document)) {
+        Plinth::Log("StateSaver: %s holds a state of the wrong shape; it is not restored", key.c_str());
+        return false;
+    }
     *m_State = document;
     // The state keeps the marks, so that a Clear before the restored request is confirmed still
     // carries its restorable commands over; the request goes out without them.

@@ -5,6 +5,7 @@
 #include "Nimbrel/Utils/TextFunctions.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
+#include "Plinth/JsonInput.h"
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -156,7 +157,7 @@ void UserNotificationDelegate::DidReceiveNotificationResponse(IPlatform& center,
                                                               std::function<void()> done)
 {
     const uint64_t received = response.deliveredMs / 1000;
-    nlohmann::json payload = nlohmann::json::parse(response.notification.userInfo, nullptr, false);
+    nlohmann::json payload = Plinth::ParseJson(response.notification.userInfo, "a notification's payload");
     if (!payload.is_object() || !payload.contains("custom") || !payload.contains("message")) {
         done();
         return;

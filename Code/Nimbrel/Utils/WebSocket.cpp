@@ -11,6 +11,7 @@
 #include "Nimbrel/Utils/Request.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Nimbrel/Utils/WebSocket_private.h"
+#include "Plinth/JsonInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -329,7 +330,7 @@ void WebSocket::OnMessage(const char* payload, size_t size)
             "push dropped: its body of " + std::to_string(bodyLength) + " bytes is too large");
         return;
     }
-    const nlohmann::json value = nlohmann::json::parse(body, body + bodyLength, nullptr, false);
+    const nlohmann::json value = Plinth::ParseJson(body, body + bodyLength, "a server push");
     if (value.is_discarded()) {
         Say(*this, BaseConsole::Error, "push dropped: its body is not JSON text");
         return;

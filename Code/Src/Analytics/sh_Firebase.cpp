@@ -1,6 +1,7 @@
 // The game's glue to the cloud kit's analytics, dynamic links and remote configuration.
 #include "Src/Analytics/sh_Firebase.h"
 
+#include "Plinth/JsonInput.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PlinthPlatform.h"
@@ -318,7 +319,7 @@ void ForwardNimbrelTags()
     firebase::remote_config::RemoteConfig* config = TheRemoteConfig();
     nlohmann::json tags = nlohmann::json::object();
     for (const std::string& key : config->GetKeysByPrefix(kTagPrefix)) {
-        nlohmann::json value = nlohmann::json::parse(config->GetString(key), nullptr, false);
+        nlohmann::json value = Plinth::ParseJson(config->GetString(key), "a remote configuration tag");
         if (value.is_discarded()) {
             Plinth::Log("Firebase: the remote value of %s is not JSON; not forwarded\n", key.c_str());
             continue;

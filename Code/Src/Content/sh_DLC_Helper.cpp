@@ -5,6 +5,7 @@
 #include "Nimbrel/Context/DLCFile.h"
 #include "Nimbrel/Context/Server.h"
 #include "Plinth/CString.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Plinth/PxVFS/PxVFS.h"
@@ -159,7 +160,7 @@ bool DLC_Helper::ParseGameConfig()
         std::ifstream file(path, std::ios::binary);
         if (!file)
             throw std::runtime_error("cannot open " + path);
-        nlohmann::json document = nlohmann::json::parse(file, nullptr, true, false);
+        nlohmann::json document = Plinth::ParseJson(file, "the game configuration", true);
         // An installed null would count as no document, and ask for the same file again at once.
         if (!document.is_object())
             throw std::runtime_error("the document is not a JSON object but " +

@@ -11,14 +11,15 @@
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/FopenUtils.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_NetworkConnectionManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
-#include "Src/StandIn/sh_StandInCall.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/sh_GameContext.h"
@@ -149,7 +150,7 @@ bool ReadAnswerGameConfig(const nlohmann::json& root, const std::string& name, c
         error = name + ": the \"gameConfig\" file cannot be read: " + reason;
         return false;
     }
-    config = nlohmann::json::parse(text, nullptr, false);
+    config = Plinth::ParseJson(text, "the answers' game configuration");
     if (config.is_discarded() || !config.is_object()) {
         error = name + ": the \"gameConfig\" file " + path + " is not a JSON object";
         return false;
@@ -188,7 +189,7 @@ std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswersFile(const std::strin
 std::unique_ptr<Nimbrel_Helper> Nimbrel_Helper::FromAnswers(const std::string& text, const std::string& name,
                                                             std::string& error, const std::string& folder)
 {
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json root = Plinth::ParseJson(text, "the answers file");
     if (root.is_discarded() || !root.is_object()) {
         error = name + ": not a JSON object";
         return nullptr;

@@ -25,6 +25,7 @@
 #include "Nimbrel/Utils/Factory.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
 #include "Platform/AppDelegate.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Log.h"
 #include "Src/Offers/sh_OfferData.h"
 #include "Src/Offers/sh_OfferManager.h"
@@ -182,7 +183,7 @@ bool Nimbrel_Helper::ParseOfferData(const Nimbrel::Context::Offer* offer, nlohma
 {
     if (!offer)
         return false;
-    data = nlohmann::json::parse(offer->GetData(), nullptr, false);
+    data = Plinth::ParseJson(offer->GetData(), "an offer's data");
     return data.is_object() && IsOfferDataAcceptable(data);
 }
 

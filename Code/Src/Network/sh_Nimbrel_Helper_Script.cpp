@@ -12,6 +12,7 @@
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Utils/UtilsHelper.h"
+#include "Plinth/JsonInput.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Saves/sh_SavesHelper.h"
@@ -60,7 +61,7 @@ bool NimbrelScriptListsApp(const std::string& code, const std::string& cached)
 {
     if (cached.empty())
         return false;
-    const nlohmann::json parsed = nlohmann::json::parse(cached, nullptr, false);
+    const nlohmann::json parsed = Plinth::ParseJson(cached, "the cached installed apps");
     if (!parsed.is_object())
         return false;
     const auto installed = parsed.find("installed");

@@ -1,6 +1,7 @@
 // The save slot's initialiser, the record's upgrade path and the blob store.
 #include "Src/Saves/sh_DataIniter.h"
 
+#include "Plinth/JsonInput.h"
 #include "Plinth/Language.h"
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
@@ -122,7 +123,7 @@ bool DataIniter::ParseBlob(const std::string& name, const char* text, size_t len
 {
     nlohmann::json value;
     if (text)
-        value = nlohmann::json::parse(text, text + length, nullptr, false, true);
+        value = Plinth::ParseJson(text, text + length, "a blob", false, true);
     // A broken copy must not wipe the document it stands for (the events' session number among them).
     if (!value.is_object()) {
         Plinth::Log("Blobs: \"%s\" is not a JSON object; the local document is kept\n", name.c_str());

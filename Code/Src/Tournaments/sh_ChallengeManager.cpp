@@ -2,6 +2,7 @@
 #include "Src/Tournaments/sh_ChallengeManager.h"
 
 #include "Nimbrel/Context/Leaderboard.h"
+#include "Plinth/JsonInput.h"
 #include "Plinth/Log.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_PlayContext.h"
@@ -84,7 +85,7 @@ ChallengeInfo* ChallengeManager::AddChallenge(std::unique_ptr<Nimbrel::Context::
 {
     if (!leaderboard)
         return nullptr;
-    nlohmann::json data = nlohmann::json::parse(leaderboard->GetData(), nullptr, false);
+    nlohmann::json data = Plinth::ParseJson(leaderboard->GetData(), "a leaderboard's data");
     if (data.is_discarded()) {
         Plinth::Log("Challenge data error: JSON malformed.\n");
         return nullptr;

@@ -165,6 +165,23 @@ TEST_F(GameConfigCycleTest, FailuresAreRetriedSilentlyUntilTwentySecondsAndTheNe
     EXPECT_EQ(Flags(), "----");
 }
 
+// Copying or comparing such a document would recurse once per level, past the end of the stack.
+TEST_F(GameConfigCycleTest, AConfigurationNestedTooDeepIsRefusedLikeMalformedText)
+{
+    const std::string text = R"({"startvalues": {"coins": 1}, "deep": )" + std::string(200000, '[') +
+                             std::string(200000, ']') + "}";
+    List({{kEntry, ServeEntry(kEntry, text)}});
+    Helper().CheckDownloadParseGameConfig();
+    ASSERT_TRUE(AwaitCheckEnd());
+    EXPECT_EQ(Flags(), "--TR");
+    EXPECT_EQ(Heard("GameConfigLoaded"), 0u);
+    EXPECT_TRUE(GameData::GetGameConfig().is_null());
+    const Strings errors = RecordedErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("the game configuration is nested deeper than 256 levels"), std::string::npos)
+        << errors[0];
+}
+
 TEST_F(GameConfigCycleTest, AFileThatIsNotAJsonObjectIsRecordedAndCheckedAgainOnceConnected)
 {
     Posted().clear();

@@ -30,6 +30,8 @@ using ServicesPeer::FaultKind;
 constexpr const char* kName = "f.zip";
 constexpr const char* kPath = "/content/f.zip";
 const std::string kPayload = "the unpacked content of f";
+// As long as the payload, so that only the hash tells them apart.
+const std::string kWrongPayload = "the unpacked content of g";
 
 // A package holding the one file "f".
 std::string Package(const std::string& payload)
@@ -51,7 +53,7 @@ protected:
     {
         for (size_t i = 0; i < right.size(); ++i) {
             AddHost();
-            Serve(i, kName, Package(right[i] ? kPayload : kPayload + " but wrong"));
+            Serve(i, kName, Package(right[i] ? kPayload : kWrongPayload));
             href.push_back(HostName(i));
         }
         StartClient();
@@ -63,7 +65,7 @@ protected:
     }
     static json ListEntry()
     {
-        return {{"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(kPayload)}, {"s", 100}};
+        return {{"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(kPayload)}, {"s", Package(kPayload).size()}};
     }
     void Fail(size_t host, FaultKind kind, int status = 0, int times = 1)
     {
@@ -75,6 +77,15 @@ protected:
     size_t Requests(size_t host) { return Host(host).GetJournal().downloads.size(); }
     DLCFile& Entry() { return *Content().FindFile(kName); }
     std::string Unpacked() { return TestSupport::ReadFile(storage.Path() + "DLC/f"); }
+    // The files left in the content folder, by name.
+    std::vector<std::string> ContentFiles()
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& file : std::filesystem::directory_iterator(storage.Path() + "DLC", error))
+            names.push_back(file.path().filename().string());
+        return names;
+    }
 
     TestSupport::RecordingDownloadListener game;
     std::vector<std::string> href;
@@ -246,6 +257,73 @@ TEST_F(DLCDownloadTest, PackageListedWithoutHashFailsItsCheck)
     ASSERT_TRUE(PumpUntilEnds(game, 1));
     EXPECT_EQ(game.Ends()[0].kind, "fail");
     EXPECT_EQ(game.Ends()[0].status, DLC::Unknown);
+}
+
+TEST_F(DLCDownloadTest, ADamagedPackageIsRefusedWithItsReasonAndLeavesNothing)
+{
+    const std::string large(20000, 'x');
+    const std::string cut = Package(large + kPayload).substr(0, 60);
+    const std::string bomb =
+        TestSupport::WriteZip({TestSupport::ZipEntry::Bomb("f", uint64_t(4) << 20, uint32_t(4) << 20)});
+    struct Case
+    {
+        const char* name;
+        std::string served;
+        json entry;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a wrong hash", Package(kWrongPayload), json::object(), "its hash does not match the list"},
+        {"a zip cut short", cut, {{"s", cut.size()}}, "an entry is damaged or unpacks past its listed size"},
+        {"a list size smaller than the file",
+         Package(kPayload),
+         {{"s", Package(kPayload).size() - 10}},
+         "its " + std::to_string(Package(kPayload).size()) + " bytes pass the listed " +
+             std::to_string(Package(kPayload).size() - 10)},
+        {"a bomb past the listed unpacked size",
+         bomb,
+         {{"s", bomb.size()}, {"su", 1000}},
+         "an entry is damaged or unpacks past its listed size"},
+    };
+    ServeHosts({true});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Serve(0, kName, test.served);
+        json entry = ListEntry();
+        entry.update(test.entry);
+        ASSERT_TRUE(Content().ParseDLC({{"cid", test.name}, {"href", href}, {"files", {{kName, entry}}}}, false));
+        game.calls.clear();
+        ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+        ASSERT_TRUE(PumpUntilEnds(game, 1));
+        const auto ends = game.Ends();
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].kind, "fail");
+        EXPECT_EQ(ends[0].error, Error::Other);
+        EXPECT_EQ(Entry().GetFailureReason(), test.reason);
+        EXPECT_EQ(ContentFiles(), std::vector<std::string>());
+    }
+}
+
+TEST_F(DLCDownloadTest, AResumeTheServerCannotServeStartsFromZeroOnceThenFails)
+{
+    // The list says the file is longer than it is: each download ends short of it.
+    ServeHosts({true}, {{"s", Package(kPayload).size() + 50}});
+    for (size_t attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        game.calls.clear();
+        ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
+        ASSERT_TRUE(PumpUntilEnds(game, 1));
+        ASSERT_EQ(game.Ends().size(), 1u);
+        EXPECT_EQ(game.Ends()[0].kind, "fail");
+    }
+    const auto downloads = Host(0).GetJournal().downloads;
+    ASSERT_EQ(downloads.size(), 3u);
+    EXPECT_EQ(downloads[0].rangeStart, 0);
+    // The bytes kept from the first are refused, and the file is asked for once more from its start.
+    EXPECT_EQ(downloads[1].rangeStart, static_cast<int64_t>(Package(kPayload).size()));
+    EXPECT_EQ(downloads[1].status, 416);
+    EXPECT_EQ(downloads[2].rangeStart, 0);
+    EXPECT_EQ(downloads[2].status, 200);
 }
 
 // One download over two hosts that both serve the package, and what it meets on its way.

@@ -136,14 +136,14 @@ std::vector<ExtractionCase> ExtractionCases()
          WriteZip({ZipEntry::Stored("first.txt", "one"), pastEnd}, false),
          true,
          ZipArchive::CopyFailed,
-         {{"first.txt", "one"}},
+         {},
          false},
         {"an unknown method", WriteZip({unknownMethod}), true, ZipArchive::CopyFailed, {}, false},
         {"a name that climbs out",
          WriteZip({ZipEntry::Stored("first.txt", "one"), ZipEntry::Stored("../x", "evil")}),
          true,
          ZipArchive::CannotCreate,
-         {{"first.txt", "one"}},
+         {},
          false},
         {"a name that climbs out from inside",
          WriteZip({ZipEntry::Deflated("a/../../x", "evil")}),
@@ -192,7 +192,7 @@ std::vector<ExtractionCase> ExtractionCases()
          WriteZip({ZipEntry::Deflated("cut.bin", Pattern(20000))}, false).substr(0, 400),
          true,
          ZipArchive::CopyFailed,
-         {{"cut.bin", std::string()}},
+         {},
          false},
     };
 }
@@ -206,14 +206,8 @@ TEST_F(ZipArchiveTest, ExtractsWhatTheArchiveHoldsAndStopsAtWhatItMustNot)
         const std::optional<ZipArchive::Result> result = ExtractQueued(test.deleteAfter);
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, test.result);
-        Tree files = ReadTree(Storage() + kDestination);
-        // A cut stream leaves what it inflated before the cut; only its name is compared.
-        if (test.result == ZipArchive::CopyFailed && test.files.count("cut.bin") != 0) {
-            ASSERT_EQ(files.count("cut.bin"), 1u);
-            EXPECT_EQ(files["cut.bin"], Pattern(20000).substr(0, files["cut.bin"].size()));
-            files["cut.bin"].clear();
-        }
-        EXPECT_EQ(files, test.files);
+        // A failed walk takes back every file it wrote.
+        EXPECT_EQ(ReadTree(Storage() + kDestination), test.files);
         EXPECT_EQ(!fs::exists(Storage() + kArchive), test.archiveRemoved);
         // Nothing lands beside the destination, whatever the names said.
         Tree all = ReadTree(Storage());
@@ -223,17 +217,35 @@ TEST_F(ZipArchiveTest, ExtractsWhatTheArchiveHoldsAndStopsAtWhatItMustNot)
     }
 }
 
-TEST_F(ZipArchiveTest, ABombEndsAtTheSizeItsHeaderGives)
+TEST_F(ZipArchiveTest, ABombEndsAtTheSizeItsHeaderOrTheAllowedLimitGivesAndLeavesNothing)
 {
-    const uint32_t headerSize = 5000;
-    WriteArchive(WriteZip({ZipEntry::Bomb("bomb.bin", uint64_t(64) << 20, headerSize)}));
-    const std::optional<ZipArchive::Result> result = ExtractQueued(true);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(*result, ZipArchive::CopyFailed);
-    const std::string bomb = Storage() + kDestination + "/bomb.bin";
-    ASSERT_TRUE(fs::exists(bomb));
-    EXPECT_LE(fs::file_size(bomb), headerSize);
-    EXPECT_TRUE(fs::exists(Storage() + kArchive));
+    const uint64_t zeros = uint64_t(8) << 20;
+    ZipEntry open = ZipEntry::Bomb("bomb.bin", zeros, 0);
+    open.flags = 1u << 3;
+    struct Case
+    {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        uint64_t limit;
+    };
+    const Case cases[] = {
+        {"a header that lies", {ZipEntry::Bomb("bomb.bin", zeros, 5000)}, ZipArchive::kNoLimit},
+        {"an honest header past the limit", {ZipEntry::Bomb("bomb.bin", zeros, uint32_t(zeros))}, 5000},
+        {"a stream without a size past the limit", {open}, 5000},
+        {"a second entry past the limit",
+         {ZipEntry::Deflated("first.txt", Pattern(4000)), ZipEntry::Bomb("bomb.bin", zeros, uint32_t(zeros))},
+         5000},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(Storage() + "DLC");
+        WriteArchive(WriteZip(test.entries));
+        EXPECT_EQ(ZipArchive::Extract(Storage(), kArchive, kDestination, true,
+                                      std::numeric_limits<uint64_t>::max(), test.limit),
+                  ZipArchive::CopyFailed);
+        EXPECT_EQ(ReadTree(Storage() + kDestination), Tree());
+        EXPECT_TRUE(fs::exists(Storage() + kArchive));
+    }
 }
 
 TEST_F(ZipArchiveTest, OutputStopsAtTheRoomLeftAsAtAFullDisk)

@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace Nimbrel
 {
@@ -51,6 +53,29 @@ bool IsPackage(const std::string& name)
 {
     const size_t length = std::char_traits<char>::length(kPackageSuffix);
     return name.size() >= length && name.compare(name.size() - length, length, kPackageSuffix) == 0;
+}
+
+// Why an unpack result refuses the download, for the game's log.
+const char* UnpackFailure(int32_t result)
+{
+    switch (result) {
+    case Utils::ZipArchive::CannotOpen:
+        return "the archive cannot be opened";
+    case Utils::ZipArchive::CannotRemove:
+        return "the archive cannot be removed";
+    case Utils::ZipArchive::CopyFailed:
+        return "an entry is damaged or unpacks past its listed size";
+    case Utils::ZipArchive::NothingExtracted:
+        return "the archive holds no file";
+    case Utils::ZipArchive::ReadFailed:
+        return "the archive is cut short";
+    case Utils::ZipArchive::CannotCreate:
+        return "an unpacked file cannot be created";
+    case Utils::ZipArchive::WriteFailed:
+        return "the unpacked files do not fit on the disk";
+    default:
+        return "the archive cannot be unpacked";
+    }
 }
 
 bool IsTextArray(const nlohmann::json& value)
@@ -462,12 +487,28 @@ void DLC::OnTransferFinished(int id)
     m_Downloads.erase(it);
     // No progress reaches the listener after the transfer has ended.
     info->progressToken.reset();
+    const DLCFile& copy = *info->entry;
+    // More bytes than the list gives are not the listed file, however they unpack.
+    if (copy.GetSize() > 0 && GetUtils() != nullptr) {
+        std::error_code error;
+        const uintmax_t received =
+            std::filesystem::file_size(GetUtils()->GetStoragePath() + ContentPath(copy.GetName()), error);
+        if (!error && received > static_cast<uintmax_t>(copy.GetSize())) {
+            OnVerificationFailed(info, "its " + std::to_string(received) + " bytes pass the listed " +
+                                           std::to_string(copy.GetSize()));
+            return;
+        }
+    }
+    const uint64_t limit =
+        copy.GetUnpackedSize() > 0 ? static_cast<uint64_t>(copy.GetUnpackedSize()) : kDefaultUnpackedLimit;
     std::weak_ptr<DLC*> life = m_Life;
-    Utils::AddZipArchiverRequest(*m_ZipArchive, this, ContentPath(info->entry->GetName()), kContentFolder,
-                                 true, [life, info](Utils::ZipArchive::Result result) {
-                                     if (std::shared_ptr<DLC*> self = life.lock())
-                                         (*self)->OnUnpacked(info, static_cast<int32_t>(result));
-                                 });
+    Utils::AddZipArchiverRequest(
+        *m_ZipArchive, this, ContentPath(copy.GetName()), kContentFolder, true,
+        [life, info](Utils::ZipArchive::Result result) {
+            if (std::shared_ptr<DLC*> self = life.lock())
+                (*self)->OnUnpacked(info, static_cast<int32_t>(result));
+        },
+        limit);
 }
 
 void DLC::OnUnpacked(const std::shared_ptr<DownloadInfo>& info, int32_t result)
@@ -480,7 +521,7 @@ void DLC::OnUnpacked(const std::shared_ptr<DownloadInfo>& info, int32_t result)
             if (!self)
                 return;
             if (entry == nullptr || !intact) {
-                (*self)->OnVerificationFailed(info);
+                (*self)->OnVerificationFailed(info, "its hash does not match the list");
                 return;
             }
             entry->SetDownloading(false);
@@ -489,26 +530,36 @@ void DLC::OnUnpacked(const std::shared_ptr<DownloadInfo>& info, int32_t result)
         });
         return;
     }
-    // 7: the unpacked output could not be written in full.
-    if (result == 7) {
+    if (result == Utils::ZipArchive::WriteFailed) {
+        // The archive goes too: it takes the room the device lacks.
+        RemoveDownloaded(name);
         DLCFile* entry = FindFile(name.c_str());
         if (entry != nullptr)
             entry->SetDownloading(false);
         if (info->listener != nullptr) {
             DLCFile* told = entry != nullptr ? entry : info->entry.get();
             told->SetStatus(NotEnoughSpace);
+            told->SetFailureReason(UnpackFailure(result));
             info->listener->OnFail(told, Utils::DownloadListener::FileError);
         }
         return;
     }
-    OnVerificationFailed(info);
+    OnVerificationFailed(info, UnpackFailure(result));
 }
 
-void DLC::OnVerificationFailed(const std::shared_ptr<DownloadInfo>& info)
+void DLC::RemoveDownloaded(const std::string& name)
+{
+    if (GetUtils() == nullptr)
+        return;
+    const std::string storage = GetUtils()->GetStoragePath();
+    Utils::Utils::RemoveFile(storage + ContentPath(name));
+    Utils::Utils::RemoveFile(storage + GetLocalPath(name));
+}
+
+void DLC::OnVerificationFailed(const std::shared_ptr<DownloadInfo>& info, const std::string& reason)
 {
     const std::string name = info->entry->GetName();
-    if (GetUtils() != nullptr)
-        Utils::Utils::RemoveFile(GetUtils()->GetStoragePath() + ContentPath(name));
+    RemoveDownloaded(name);
     DLCFile* entry = FindFile(name.c_str());
     // A new list dropped the entry, and the game's concern with the file went with it.
     if (entry == nullptr)
@@ -521,6 +572,7 @@ void DLC::OnVerificationFailed(const std::shared_ptr<DownloadInfo>& info)
     entry->SetDownloading(false);
     if (info->listener != nullptr) {
         entry->SetStatus(Unknown);
+        entry->SetFailureReason(reason);
         info->listener->OnFail(entry, Utils::DownloadListener::Other);
     }
 }

@@ -56,6 +56,9 @@ public:
     // wait before the first of them; each later wait doubles.
     static constexpr int kPausedRetries = 3;
     static constexpr uint64_t kPausedRetryDelayMs = 1000;
+    // What a package whose entry lists no unpacked size may unpack to: far above any location's
+    // content, far below what fills a device.
+    static constexpr uint64_t kDefaultUnpackedLimit = uint64_t(512) << 20;
 
     explicit DLC(const Object* owner);
     ~DLC() override;
@@ -116,7 +119,10 @@ private:
     void OnTransferFailed(int id, Utils::DownloadListener::Error error);
     void OnTransferFinished(int id);
     void OnUnpacked(const std::shared_ptr<DownloadInfo>& info, int32_t result);
-    void OnVerificationFailed(const std::shared_ptr<DownloadInfo>& info);
+    // Removes what the download wrote, then tries the next server; the listener hears the reason
+    // when none is left.
+    void OnVerificationFailed(const std::shared_ptr<DownloadInfo>& info, const std::string& reason);
+    void RemoveDownloaded(const std::string& name);
     void RetryPaused(const std::shared_ptr<DownloadInfo>& info, Utils::DownloadListener::Error error);
     void ClearDownloading(const std::string& name);
     void EraseProgress(int id);

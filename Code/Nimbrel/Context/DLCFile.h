@@ -33,7 +33,7 @@ public:
     DLCFile(DLC* owner, const std::string& name, const std::string& path);
     DLCFile(DLC* owner, const std::string& name, const char* path) : DLCFile(owner, name, std::string(path))
     {}
-    // Everything but the status, which starts again at kNoStatus.
+    // Everything but the status, which starts again at kNoStatus, and the failure reason.
     DLCFile(const DLCFile& other);
     DLCFile& operator=(const DLCFile&) = delete;
 
@@ -57,6 +57,10 @@ public:
     void SetDownloading(bool downloading) { m_Downloading = downloading ? 1 : 0; }
     int32_t GetStatus() const { return m_Status; }
     void SetStatus(int32_t status) { m_Status = status; }
+    // Why the content context refused the last download, for the listener's OnFail; empty when the
+    // transfer itself failed.
+    const std::string& GetFailureReason() const { return m_FailureReason; }
+    void SetFailureReason(const std::string& reason) { m_FailureReason = reason; }
 
     // Bytes the file needs on the storage volume: the unpacked size, or the size when that is 0.
     int64_t GetNeededSpace() const { return m_UnpackedSize != 0 ? m_UnpackedSize : m_Size; }
@@ -77,6 +81,7 @@ private:
     Server* m_Server = nullptr;
     int32_t m_Downloading = 0;
     int32_t m_Status = kNoStatus;
+    std::string m_FailureReason;
     DLC* m_Owner = nullptr;
 };
 }

@@ -1,6 +1,7 @@
 // Content downloads over libcurl's easy interface, one worker thread each among the HTTP transport's
-// threads: the file is appended to, so a cut download resumes where the file ends, and progress is
-// recorded in twentieths of the transfer.
+// threads: the file is appended to, so a cut download resumes where the file ends (or starts again
+// from byte 0, once, when the server cannot serve the resume), and progress is recorded in twentieths
+// of the transfer.
 #include "Nimbrel/Utils/Utils.h"
 
 #include "Nimbrel/Context/DLC.h"
@@ -35,6 +36,8 @@ struct Utils::CurlDownload
 
 namespace
 {
+constexpr long kRangeNotSatisfiable = 416;
+
 // What the transfer's callbacks share.
 struct DownloadContext
 {
@@ -214,6 +217,17 @@ void Utils::RunCurlDownload(Transfer* transfer, const CurlDownload& download)
                     curl_easy_setopt(handle, CURLOPT_TIMEOUT, download.timeoutSeconds);
                     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
                     result = curl_easy_perform(handle);
+                    // A resume the server cannot serve: the whole file again, once.
+                    long code = 0;
+                    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+                    if ((result == CURLE_HTTP_RETURNED_ERROR || result == CURLE_RANGE_ERROR) && code == kRangeNotSatisfiable &&
+                        context.onDisk != 0 && std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0) {
+                        context.onDisk = 0;
+                        context.step = 0.0;
+                        context.lastStep = 0;
+                        curl_easy_setopt(handle, CURLOPT_RANGE, nullptr);
+                        result = curl_easy_perform(handle);
+                    }
                 }
                 curl_slist_free_all(headers);
                 if (handle != nullptr)

@@ -243,7 +243,7 @@ void RequestSender::SetStateByQueue()
 void RequestSender::GrowBackoffLocked()
 {
     const int32_t failures = ++m_ConsecutiveFailures;
-    m_Backoff = std::min(kBackoffStep * static_cast<float>(failures), kMaxBackoff);
+    m_Backoff = Backoff::Seconds(failures);
 }
 
 void RequestSender::RefreshNetworkState(bool force)

@@ -14,6 +14,7 @@
 
 #include "Nimbrel/Context/Error.h"
 #include "Nimbrel/Object.h"
+#include "Nimbrel/Utils/Backoff.h"
 #include "Nimbrel/Utils/CallbackList.h"
 #include "Nimbrel/Utils/ResponseBuilder.h"
 #include "Nimbrel/Utils/ResponseListener.h"
@@ -126,8 +127,8 @@ public:
     ResponseListener& GetSenderListener() override { return *this; }
     ResponseListener::FailList* FindErrorListeners(const std::string& domain, int32_t code) override;
 
-    static constexpr float kMaxBackoff = 30.0f;
-    static constexpr float kBackoffStep = 2.0f;
+    static constexpr float kMaxBackoff = Backoff::kMax;
+    static constexpr float kBackoffStep = Backoff::kStep;
     static constexpr float kRetryDelayStep = 5.0f;
     static constexpr float kMaxRetryDelay = 20.0f;
     static constexpr float kRestoreRetryDelay = 120.0f;

@@ -2,7 +2,8 @@
 // process over libcurl's multi interface, which stands for the session's serial delegate queue. The
 // response, data and completion steps of every download run on it, one at a time. Each download
 // appends to a ".tmp" file, asks only for the bytes it lacks, and moves the file into place once the
-// target size is reached.
+// target size is reached. A resume the server cannot serve (416) starts the file again from byte 0,
+// once; a second 416 fails the download.
 //
 // The thread runs while downloads are in its table and ends when the table is empty; the next
 // download joins the ended thread and starts a new one, and CancelAllTransfers joins it; a download
@@ -42,6 +43,7 @@ namespace fs = std::filesystem;
 
 constexpr long kMaxConnectionsPerHost = 15;
 constexpr int kPollLimitMs = 1000;
+constexpr long kRangeNotSatisfiable = 416;
 
 // The URL session's error kinds, from libcurl's results as the phone's URL errors would give them:
 // no connection (-1009), timed out (-1001), cannot connect or connection lost (-1004, -1005), host
@@ -102,6 +104,10 @@ struct DownloadRequest
     // Out of the table: later data and the completion find nothing.
     bool ended = false;
     bool startFailed = false;
+    // The server refused the resume: the transfer is to be asked for again from byte 0.
+    bool restartFromZero = false;
+    bool restarted = false;
+    std::string playerHeader;
     int64_t contentLength = -1;
 };
 
@@ -227,6 +233,10 @@ private:
                     continue;
                 DownloadRequest* request = nullptr;
                 curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&request));
+                if (request != nullptr && request->restartFromZero && !request->ended) {
+                    Restart(multi, *request);
+                    continue;
+                }
                 if (request != nullptr && !request->ended)
                     Complete(*request, message->data.result);
                 if (request != nullptr)
@@ -235,6 +245,27 @@ private:
             Sweep(multi);
             curl_multi_poll(multi, nullptr, 0, kPollLimitMs, nullptr);
         }
+    }
+
+    // Out of the transfer's callbacks: the handle goes back to the multi asking for the whole file.
+    static void Restart(CURLM* multi, DownloadRequest& request)
+    {
+        curl_multi_remove_handle(multi, request.handle);
+        request.restartFromZero = false;
+        request.restarted = true;
+        request.contentLength = -1;
+        curl_slist* headers = curl_slist_append(nullptr, "Range: bytes=0-");
+        curl_slist* withPlayer =
+            headers != nullptr ? curl_slist_append(headers, request.playerHeader.c_str()) : nullptr;
+        if (withPlayer == nullptr) {
+            curl_slist_free_all(headers);
+            Complete(request, CURLE_OUT_OF_MEMORY);
+            return;
+        }
+        curl_slist_free_all(request.headers);
+        request.headers = withPlayer;
+        curl_easy_setopt(request.handle, CURLOPT_HTTPHEADER, request.headers);
+        curl_multi_add_handle(multi, request.handle);
     }
 
     // Lets go of the requests out of the table; never from inside a transfer's callback.
@@ -331,6 +362,13 @@ public:
                 request.contentLength + request.currentSize > request.targetSize)
                 request.targetSize = request.contentLength + request.currentSize;
             return true;
+        }
+        if (status == kRangeNotSatisfiable && request.currentSize != 0 && !request.restarted) {
+            if (std::fflush(request.stream) == 0 && ::ftruncate(::fileno(request.stream), 0) == 0) {
+                request.currentSize = 0;
+                request.restartFromZero = true;
+                return false;
+            }
         }
         if (Utils* client = Utils::GetCurrent())
             client->PrintLog("HTTP error occurred for " + request.url +
@@ -431,6 +469,7 @@ int32_t Utils::DownloadFile(DownloadListenerI* listener, const std::string& url,
         "Player: " + (GetSession() != nullptr ? GetSession()->GetPlayerId(true) : std::string());
     request->identifier = ++m_DownloadCounter;
     request->dlcListener = listener;
+    request->playerHeader = player;
     request->path = relativePath;
     request->url = url;
     request->targetSize = static_cast<int64_t>(std::min<uint64_t>(expectedSize, INT64_MAX));

@@ -81,10 +81,18 @@ bool SeekTo(FILE* file, uint64_t offset)
 class Walk
 {
 public:
-    Walk(FILE* archive, uint64_t size, std::string folder, uint64_t room)
-        : m_Archive(archive), m_Size(size), m_Folder(std::move(folder)), m_Room(room), m_In(kChunkSize),
-          m_Out(kChunkSize)
+    Walk(FILE* archive, uint64_t size, std::string folder, uint64_t room, uint64_t limit)
+        : m_Archive(archive), m_Size(size), m_Folder(std::move(folder)), m_Room(room), m_Limit(limit),
+          m_In(kChunkSize), m_Out(kChunkSize)
     {}
+
+    // After a failed walk: a partial package must not pass for a download.
+    void RemoveWritten()
+    {
+        for (const std::string& path : m_Written)
+            std::remove(path.c_str());
+        m_Written.clear();
+    }
 
     ZipArchive::Result Run(uint64_t& extracted)
     {
@@ -147,12 +155,16 @@ private:
         // Only a header with a data descriptor leaves the size open.
         const bool sized = method == kMethodStored || (flags & kFlagDataDescriptor) == 0;
         const uint64_t size = method == kMethodStored ? compressedSize : uncompressedSize;
+        if (sized && size > m_Limit)
+            return ZipArchive::CopyFailed;
         // An entry that says it needs more than the room left would only fill the disk first.
         if (sized && size > m_Room)
             return ZipArchive::WriteFailed;
-        File output(std::fopen(JoinPath(m_Folder, name).c_str(), "wb"));
+        const std::string path = JoinPath(m_Folder, name);
+        File output(std::fopen(path.c_str(), "wb"));
         if (output.file == nullptr)
             return ZipArchive::CannotCreate;
+        m_Written.push_back(path);
         if (!SeekTo(m_Archive, dataStart))
             return ZipArchive::CopyFailed;
         if (method == kMethodStored) {
@@ -184,6 +196,7 @@ private:
             if (std::fwrite(m_In.data(), 1, read, output) != read)
                 return ZipArchive::WriteFailed;
             m_Room -= std::min<uint64_t>(m_Room, read);
+            m_Limit -= std::min<uint64_t>(m_Limit, read);
             size -= read;
         }
         return ZipArchive::Extracted;
@@ -217,9 +230,9 @@ private:
                     break;
                 }
                 const size_t have = m_Out.size() - stream.avail_out;
-                // A stream that inflates past its entry's size or the room left is cut off here,
-                // before its surplus reaches the disk.
-                if (have > sizeBound - produced) {
+                // A stream that inflates past its entry's size, the archive's allowed size or the
+                // room left is cut off here, before its surplus reaches the disk.
+                if (have > sizeBound - produced || have > m_Limit - produced) {
                     result = ZipArchive::CopyFailed;
                     break;
                 }
@@ -237,6 +250,7 @@ private:
         consumed = stream.total_in;
         inflateEnd(&stream);
         m_Room -= std::min(m_Room, produced);
+        m_Limit -= std::min(m_Limit, produced);
         return result;
     }
 
@@ -244,6 +258,8 @@ private:
     uint64_t m_Size;
     std::string m_Folder;
     uint64_t m_Room;
+    uint64_t m_Limit;
+    std::vector<std::string> m_Written;
     std::vector<unsigned char> m_In;
     std::vector<unsigned char> m_Out;
 };
@@ -270,16 +286,17 @@ size_t ZipArchive::GetStartedCount() const
 }
 
 ZipArchive::Result ZipArchive::Extract(const Object* owner, const std::string& archivePath,
-                                       const std::string& destination, bool deleteAfter)
+                                       const std::string& destination, bool deleteAfter, uint64_t limit)
 {
     PLINTH_ASSERT(owner != nullptr && owner->GetUtils() != nullptr);
     const std::string storage = owner->GetUtils()->GetStoragePath();
     return Extract(storage, archivePath, destination, deleteAfter,
-                   Utils::GetFreeDiskSpace(JoinPath(storage, destination)));
+                   Utils::GetFreeDiskSpace(JoinPath(storage, destination)), limit);
 }
 
 ZipArchive::Result ZipArchive::Extract(const std::string& storagePath, const std::string& archivePath,
-                                       const std::string& destination, bool deleteAfter, uint64_t room)
+                                       const std::string& destination, bool deleteAfter, uint64_t room,
+                                       uint64_t limit)
 {
     const std::string path = JoinPath(storagePath, archivePath);
     File archive(std::fopen(path.c_str(), "rb"));
@@ -289,10 +306,12 @@ ZipArchive::Result ZipArchive::Extract(const std::string& storagePath, const std
     if (size < 0)
         return CannotOpen;
     uint64_t extracted = 0;
-    Walk walk(archive.file, static_cast<uint64_t>(size), storagePath + "/" + destination, room);
+    Walk walk(archive.file, static_cast<uint64_t>(size), storagePath + "/" + destination, room, limit);
     const Result result = walk.Run(extracted);
-    if (result != Extracted)
+    if (result != Extracted) {
+        walk.RemoveWritten();
         return result;
+    }
     if (deleteAfter) {
         archive.Close();
         if (std::remove(path.c_str()) != 0)
@@ -317,7 +336,7 @@ void ZipArchiverRequest::Run(const std::string& storagePath, const std::weak_ptr
     try {
         const std::string folder = JoinPath(storagePath, destination);
         result = ZipArchive::Extract(storagePath, archivePath, destination, deleteAfter,
-                                     Utils::GetFreeDiskSpace(folder));
+                                     Utils::GetFreeDiskSpace(folder), unpackedLimit);
     } catch (...) {
         // Nothing may end the process from a worker; an allocation that failed is a failed walk.
     }
@@ -340,13 +359,14 @@ void ZipArchiverRequest::Run(const std::string& storagePath, const std::weak_ptr
 
 void AddZipArchiverRequest(ZipArchive& queue, Object* owner, const std::string& archivePath,
                            const std::string& destination, bool deleteAfter,
-                           std::function<void(ZipArchive::Result)> completion)
+                           std::function<void(ZipArchive::Result)> completion, uint64_t unpackedLimit)
 {
     PLINTH_ASSERT(owner != nullptr && owner->GetUtils() != nullptr);
     auto* request = new ZipArchiverRequest;
     request->archivePath = archivePath;
     request->destination = destination;
     request->deleteAfter = deleteAfter;
+    request->unpackedLimit = unpackedLimit;
     request->owner = owner;
     request->completion = std::move(completion);
     request->queue = &queue;

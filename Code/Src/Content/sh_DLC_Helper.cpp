@@ -4,6 +4,8 @@
 #include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Context/DLCFile.h"
 #include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Utils/Backoff.h"
+#include "Nimbrel/Utils/Utils.h"
 #include "Plinth/CString.h"
 #include "Plinth/JsonInput.h"
 #include "Plinth/Log.h"
@@ -21,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -54,6 +57,18 @@ int32_t ReadStartValue(const nlohmann::json& values, const char* name)
     int32_t value = 0;
     Json::ReadInt32(Json::GetOrNull(values, name), value);
     return value;
+}
+
+// Why a download failed, for the log line: the content context's refusal, else the transfer's error.
+std::string FailureReason(const Nimbrel::Context::DLCFile& file, Nimbrel::Utils::DownloadListener::Error error)
+{
+    if (!file.GetFailureReason().empty())
+        return file.GetFailureReason();
+    static constexpr const char* kErrors[] = {"it cannot be stored on the device", "there is no connection",
+                                              "the request timed out",             "the connection failed",
+                                              "the host is not found",             "the transfer failed"};
+    const int index = static_cast<int>(error);
+    return index >= 0 && index < static_cast<int>(std::size(kErrors)) ? kErrors[index] : "an unknown error";
 }
 
 void ShowDownloadPopup(int id)
@@ -99,26 +114,47 @@ bool DLC_Helper::IsConnected() const
 
 void DLC_Helper::Update(float dt)
 {
-    if (!m_Loaded && m_RetryRequested && IsConnected()) {
+    m_RetryWait = std::max(0.0f, m_RetryWait - dt);
+    if (!m_Loaded && m_RetryRequested && m_RetryWait <= 0.0f && IsConnected()) {
         CheckDownloadParseGameConfig();
         m_RetryRequested = false;
     }
     if (m_RetryTimerRunning)
         m_RetryTime += dt;
-    if (!m_RetryList.empty() && IsConnected())
-        RetryFailedDownloads();
+    if (!m_RetryList.empty())
+        RetryFailedDownloads(dt);
     ApplyPendingProgress();
     DeleteRetiredVolumes();
 }
 
 void DLC_Helper::CheckDownloadParseGameConfig()
 {
+    // Readers without a document call this every frame: a check under way answers them too, and
+    // after a failure the next check waits for the back-off.
+    if (m_Checking)
+        return;
+    if (m_RetryWait > 0.0f) {
+        m_RetryRequested = true;
+        return;
+    }
+    StartGameConfigCheck();
+}
+
+void DLC_Helper::StartGameConfigCheck()
+{
     m_Loaded = false;
     m_Checking = true;
+    const Nimbrel::Context::DLCFile* entry = m_Owner->FindFile(kGameConfigEntry);
+    const std::string hash = entry ? entry->GetHash() : std::string();
     std::weak_ptr<DLC_Helper*> life = m_Life;
-    m_Owner->CheckAsync(kGameConfigEntry, [life](Nimbrel::Context::DLCFile* file, bool ok) {
+    m_Owner->CheckAsync(kGameConfigEntry, [life, hash](Nimbrel::Context::DLCFile* file, bool ok) {
         const std::shared_ptr<DLC_Helper*> helper = life.lock();
-        if (helper && *helper)
+        if (!helper || !*helper)
+            return;
+        // A list that came during the check names another file: check that one.
+        if (file && file->GetHash() != hash)
+            (*helper)->StartGameConfigCheck();
+        else
             (*helper)->OnGameConfigChecked(file, ok);
     });
 }
@@ -150,7 +186,27 @@ bool DLC_Helper::InstallLocalGameConfig()
     m_Loaded = true;
     m_Checking = false;
     m_RetryTimerRunning = false;
-    return ParseGameConfig();
+    if (ParseGameConfig()) {
+        m_ConfigFailures = 0;
+        m_RetryWait = 0.0f;
+        return true;
+    }
+    Nimbrel::Utils::Utils::RemoveFile(m_Owner->GetDLCPath() + kGameConfigFile);
+    if (!GameData::GetGameConfig().is_null()) {
+        // The last good document stays in use; the next content list may bring a better one.
+        m_Loaded = true;
+        m_RetryTimerRunning = false;
+        m_RetryRequested = false;
+        return false;
+    }
+    BackOffGameConfig();
+    return false;
+}
+
+void DLC_Helper::BackOffGameConfig()
+{
+    ++m_ConfigFailures;
+    m_RetryWait = Nimbrel::Utils::Backoff::Seconds(m_ConfigFailures);
 }
 
 bool DLC_Helper::ParseGameConfig()
@@ -242,6 +298,8 @@ void DLC_Helper::OnFinish(Nimbrel::Context::DLCFile* file)
         return;
     record->state = Ready;
     record->received = 0;
+    record->failures = 0;
+    record->retryWait = 0.0f;
     const int32_t location = GetPackageLocation(name);
     const auto mounted = FindMounted(LocalPath(CString::Format("DLC_LOC%02d", location).CStr()));
     if (mounted != m_Mounted.end())
@@ -263,6 +321,9 @@ void DLC_Helper::OnGameConfigFailed(const Nimbrel::Context::DLCFile& file, Error
     m_Checking = false;
     m_RetryTimerRunning = true;
     m_RetryRequested = true;
+    BackOffGameConfig();
+    Plinth::Log("DLC_Helper: %s failed: %s; next attempt in %.0f s\n", file.GetName().c_str(),
+                FailureReason(file, error).c_str(), static_cast<double>(m_RetryWait));
     if (m_RetryTime < kRetryLimit)
         return;
     m_RetryTimerRunning = false;
@@ -272,11 +333,15 @@ void DLC_Helper::OnGameConfigFailed(const Nimbrel::Context::DLCFile& file, Error
 
 void DLC_Helper::OnPackageFailed(const Nimbrel::Context::DLCFile& file, Error error)
 {
+    float wait = 0.0f;
     if (PackageRecord* record = FindRecord(file.GetName())) {
         record->state = Failed;
         record->received = 0;
+        record->retryWait = wait = Nimbrel::Utils::Backoff::Seconds(++record->failures);
         m_RetryList.push_back(file.GetName());
     }
+    Plinth::Log("DLC_Helper: %s failed: %s; next attempt in %.0f s\n", file.GetName().c_str(),
+                FailureReason(file, error).c_str(), static_cast<double>(wait));
     switch (error) {
     case FileError:
         ShowDownloadPopup(kPopupDlcFailedSize);

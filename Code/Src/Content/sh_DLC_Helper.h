@@ -1,7 +1,8 @@
 // The game's side of the game services' downloadable content, owned by the server manager, which
 // makes it only when there is a game-services client. It keeps the game configuration current
 // (checked against the content list, downloaded when missing, parsed, installed, retried for a
-// while) and each downloadable location's package files: their states and progress, downloads,
+// while with the client's back-off) and each downloadable location's package files: their states
+// and progress, downloads (failed ones retried with the same back-off),
 // checks against the list's hashes, and the package mounted in front of the file system. Main
 // thread only: the content context calls the listener operations and the check callback there.
 #pragma once
@@ -43,6 +44,9 @@ public:
         int64_t received = 0;
         int64_t size = 0;
         PackageState state = Unchecked;
+        // Failed downloads in a row, and the seconds left before the next automatic attempt.
+        int32_t failures = 0;
+        float retryWait = 0.0f;
     };
 
     static constexpr const char* kGameConfigFile = "game-config.json";
@@ -74,6 +78,8 @@ public:
     bool IsGameConfigRetryPending() const { return m_RetryTimerRunning; }
     bool IsGameConfigRetryRequested() const { return m_RetryRequested; }
     float GetRetryTime() const { return m_RetryTime; }
+    // Seconds left before the configuration may be checked again after a failure.
+    float GetRetryWait() const { return m_RetryWait; }
     // Installs the local "game-config.json"; false, with the error recorded and a retry requested,
     // when it cannot be read, parsed or installed.
     bool ParseGameConfig();
@@ -122,13 +128,17 @@ private:
         bool replaced = false;
     };
 
-    // The entry's local copy is there: loaded, unless it cannot be installed.
+    // The entry's local copy is there: loaded, unless it cannot be installed; a copy that cannot is
+    // removed, so that it is read once per download, and an installed document stays in use.
     bool InstallLocalGameConfig();
+    void StartGameConfigCheck();
+    // Counts a failure of the configuration and starts the client's back-off before the next check.
+    void BackOffGameConfig();
     void OnGameConfigParseFailed(const char* reason);
     void ReloadConfigReaders();
     void OnGameConfigFailed(const Nimbrel::Context::DLCFile& file, Error error);
     void OnPackageFailed(const Nimbrel::Context::DLCFile& file, Error error);
-    void RetryFailedDownloads();
+    void RetryFailedDownloads(float dt);
     void ApplyPendingProgress();
     void DeleteRetiredVolumes();
     PackageRecord* FindRecord(const std::string& name);
@@ -149,6 +159,8 @@ private:
     bool m_RetryTimerRunning = false;
     bool m_RetryRequested = false;
     float m_RetryTime = 0.0f;
+    int32_t m_ConfigFailures = 0;
+    float m_RetryWait = 0.0f;
     // The check callback runs on the content context's dispatcher: it holds this weakly.
     std::shared_ptr<DLC_Helper*> m_Life;
 };

@@ -6,6 +6,7 @@
 #include "Framework/Resources/ovResourceManager.h"
 #include "Nimbrel/Context/DLC.h"
 #include "Nimbrel/Context/DLCFile.h"
+#include "Nimbrel/Utils/Backoff.h"
 #include "Plinth/CString.h"
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/PxVFS.h"
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -166,8 +168,9 @@ void DLC_Helper::DownloadLocation(int32_t location, bool force)
     }
 }
 
-void DLC_Helper::RetryFailedDownloads()
+void DLC_Helper::RetryFailedDownloads(float dt)
 {
+    const bool connected = IsConnected();
     for (auto name = m_RetryList.begin(); name != m_RetryList.end();) {
         PackageRecord* record = FindRecord(*name);
         if (!record) {
@@ -178,11 +181,18 @@ void DLC_Helper::RetryFailedDownloads()
             ++name;
             continue;
         }
+        record->retryWait = std::max(0.0f, record->retryWait - dt);
+        if (!connected || record->retryWait > 0.0f) {
+            ++name;
+            continue;
+        }
         const Nimbrel::Context::DLC::Result result = m_Owner->Download(this, name->c_str(), false);
         if (result == Nimbrel::Context::DLC::OK || result == Nimbrel::Context::DLC::AlreadyDownloading) {
             record->state = Downloading;
             name = m_RetryList.erase(name);
         } else {
+            // A download that cannot start (no room, no server) waits like one that failed.
+            record->retryWait = Nimbrel::Utils::Backoff::Seconds(++record->failures);
             ++name;
         }
     }

@@ -1,6 +1,7 @@
 // The content helper's location packages on a client opened against the local peer: readiness over
 // the records' states, the download percentage, failures by kind, mounting with its refusals and the
 // volume kept while nothing replaced it, names that leave the content folder, and shared file names.
+#include "Nimbrel/Utils/Backoff.h"
 #include "Src/Content/sh_DLC_Helper.h"
 
 #include "Nimbrel/Context/Server.h"
@@ -212,7 +213,10 @@ TEST_F(LocationPackagesTest, AFailureWhileOfflineIsRetriedWhenTheConnectionRetur
     Helper().Update(0.016f);
     EXPECT_EQ(State("b.zip"), DLC_Helper::Failed);
     Skyhaul::Nimbrel_Helper::SetInternetConnected(true);
-    Helper().Update(0.016f);
+    // The retry waits for the client's back-off, counted in the helper's frames.
+    Helper().Update(Nimbrel::Utils::Backoff::Seconds(1) - 0.1f);
+    EXPECT_EQ(State("b.zip"), DLC_Helper::Failed);
+    Helper().Update(0.1f);
     EXPECT_EQ(State("b.zip"), DLC_Helper::Downloading);
     // Once started, the name leaves the retry list: a later failure queues it again.
     Helper().Update(0.016f);

@@ -4,15 +4,19 @@
 // as "loaded checking retryTimer retryRequested", a letter for a flag that is set.
 #include "Src/Content/sh_DLC_Helper.h"
 
+#include "Nimbrel/Utils/Backoff.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Content/ContentPeerFixture.h"
 #include "Src/Social/sh_FriendsManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,26 @@ protected:
     }
     size_t Downloads() { return Host(0).GetJournal().downloads.size(); }
     size_t Heard(const std::string& line) { return std::count(Posted().begin(), Posted().end(), line); }
+    // The helper's lines of the game's log since the last call.
+    Strings TakeHelperLines()
+    {
+        Strings lines;
+        std::istringstream text(m_Log.Take());
+        for (std::string line; std::getline(text, line);) {
+            if (line.find("DLC_Helper: ") != std::string::npos)
+                lines.push_back(line.substr(line.find("DLC_Helper: ")));
+        }
+        return lines;
+    }
+    bool ConfigOnDisk() { return std::filesystem::exists(storage.Path() + "DLC/" + DLC_Helper::kGameConfigFile); }
+    // Frames of the helper alone, dt each, with a reader asking for the missing document each frame.
+    void ReaderFrames(int frames, float dt)
+    {
+        for (int frame = 0; frame < frames; ++frame) {
+            Helper().CheckDownloadParseGameConfig();
+            Helper().Update(dt);
+        }
+    }
     // The player's balances after a reset, which hands out the start values.
     std::vector<int> StartBalances()
     {
@@ -74,6 +98,7 @@ protected:
 
     Skyhaul::AchievementManager m_Achievements;
     Skyhaul::FriendsManager m_Friends;
+    TestSupport::LogCapture m_Log;
 };
 
 TEST_F(GameConfigCycleTest, AFreshStartDownloadsParsesInstallsAndAnnouncesTheConfiguration)
@@ -182,29 +207,131 @@ TEST_F(GameConfigCycleTest, AConfigurationNestedTooDeepIsRefusedLikeMalformedTex
         << errors[0];
 }
 
-TEST_F(GameConfigCycleTest, AFileThatIsNotAJsonObjectIsRecordedAndCheckedAgainOnceConnected)
+TEST_F(GameConfigCycleTest, AFileThatIsNotAJsonObjectIsRecordedOnceRemovedAndCheckedAgainAfterTheBackOff)
 {
     Posted().clear();
     // A null document would read as none installed, and ask for itself again at once.
-    for (const char* text : {"{\"locations\": ", "null", "[1, 2]", "{} // a comment"}) {
-        SCOPED_TRACE(text);
-        List({{kEntry, ServeEntry(kEntry, text)}});
+    const char* texts[] = {"{\"locations\": ", "null", "[1, 2]", "{} // a comment"};
+    for (int failure = 1; failure <= 4; ++failure) {
+        SCOPED_TRACE(texts[failure - 1]);
+        List({{kEntry, ServeEntry(kEntry, texts[failure - 1])}});
         const size_t before = RecordedErrors().size();
-        Helper().CheckDownloadParseGameConfig();
+        if (failure == 1)
+            Helper().CheckDownloadParseGameConfig();
+        else
+            Helper().Update(Helper().GetRetryWait());
+        EXPECT_EQ(Flags(), "-C" + std::string(failure == 1 ? "-" : "T") + "-");
         ASSERT_TRUE(AwaitCheckEnd());
         EXPECT_EQ(Flags(), "--TR");
         const Strings errors = RecordedErrors();
         ASSERT_EQ(errors.size(), before + 1);
         EXPECT_EQ(errors.back().rfind("Game_config_json_exception: ", 0), 0u) << errors.back();
+        // The refused copy is read once: the next attempt downloads it anew, after the back-off.
+        EXPECT_FALSE(ConfigOnDisk());
+        EXPECT_EQ(Helper().GetRetryWait(), Nimbrel::Utils::Backoff::Seconds(failure));
+        const Strings lines = TakeHelperLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("DLC_Helper: the game configuration is not installed: ", 0), 0u) << lines[0];
+        // Readers asking every frame start nothing before the back-off has passed.
+        ReaderFrames(10 * failure + 9, 0.1f);
+        EXPECT_EQ(Downloads(), static_cast<size_t>(failure));
+        EXPECT_TRUE(TakeHelperLines().empty());
+        EXPECT_EQ(Flags(), "--TR");
     }
     EXPECT_EQ(Heard("GameConfigLoaded"), 0u);
     EXPECT_TRUE(GameData::GetGameConfig().is_null());
 
+    // No retry while the session is down, one as soon as it is back.
     Skyhaul::Nimbrel_Helper::SetSessionAlive(false);
+    Helper().Update(Helper().GetRetryWait());
     Helper().Update(0.016f);
     EXPECT_EQ(Flags(), "--TR");
     Skyhaul::Nimbrel_Helper::SetSessionAlive(true);
     Helper().Update(0.016f);
     EXPECT_EQ(Flags(), "-CT-");
+}
+
+TEST_F(GameConfigCycleTest, ABadDocumentAfterAGoodOneIsRefusedOnceAndTheGoodOneStays)
+{
+    List({{kEntry, ServeEntry(kEntry, kCycleConfig.dump())}});
+    Helper().CheckDownloadParseGameConfig();
+    ASSERT_TRUE(AwaitCheckEnd());
+    ASSERT_EQ(Flags(), "L---");
+    TakeHelperLines();
+    List({{kEntry, ServeEntry(kEntry, "{\"locations\": ")}});
+    Helper().CheckDownloadParseGameConfig();
+    ASSERT_TRUE(AwaitCheckEnd());
+    EXPECT_EQ(Flags(), "L---");
+    EXPECT_EQ(GameData::GetGameConfig(), kCycleConfig);
+    EXPECT_FALSE(ConfigOnDisk());
+    EXPECT_EQ(TakeHelperLines().size(), 1u);
+    for (int frame = 0; frame < 100; ++frame)
+        Helper().Update(0.5f);
+    EXPECT_EQ(Downloads(), 2u);
+    EXPECT_TRUE(TakeHelperLines().empty());
+}
+
+TEST_F(GameConfigCycleTest, ADamagedDownloadLeavesNothingSaysWhyAndIsRetriedThroughTheBackOff)
+{
+    const std::string text = kCycleConfig.dump();
+    const std::string zip = TestSupport::WriteZip({TestSupport::ZipEntry::Deflated(DLC_Helper::kGameConfigFile, text)});
+    const std::string cut = zip.substr(0, zip.size() / 2);
+    struct Case
+    {
+        const char* name;
+        std::string served;
+        json entry;
+        std::string reason;
+    };
+    const json good = {{"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(text)}, {"s", zip.size()}};
+    const Case cases[] = {
+        {"a wrong hash", zip, {{"h", ServicesPeer::Peer::Md5Hex("another")}}, "its hash does not match the list"},
+        {"a zip cut short", cut, {{"s", cut.size()}}, "an entry is damaged or unpacks past its listed size"},
+        {"a list size smaller than the file",
+         zip,
+         {{"s", zip.size() - 1}},
+         "its " + std::to_string(zip.size()) + " bytes pass the listed " + std::to_string(zip.size() - 1)},
+    };
+    int failures = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Serve(0, kEntry, test.served);
+        json entry = good;
+        entry.update(test.entry);
+        List({{kEntry, entry}});
+        Helper().Update(Helper().GetRetryWait());
+        TakeHelperLines();
+        Helper().CheckDownloadParseGameConfig();
+        ASSERT_TRUE(AwaitCheckEnd());
+        ++failures;
+        const float wait = Nimbrel::Utils::Backoff::Seconds(failures);
+        EXPECT_EQ(Helper().GetRetryWait(), wait);
+        std::ostringstream line;
+        line << "DLC_Helper: " << kEntry << " failed: " << test.reason << "; next attempt in " << wait << " s";
+        EXPECT_EQ(TakeHelperLines(), (Strings{line.str()}));
+        EXPECT_FALSE(ConfigOnDisk());
+        EXPECT_FALSE(std::filesystem::exists(storage.Path() + "DLC/" + kEntry));
+        EXPECT_EQ(Flags(), "--TR");
+        // Readers asking every frame start nothing before the back-off has passed.
+        const size_t downloads = Downloads();
+        ReaderFrames(static_cast<int>(wait * 10) - 1, 0.1f);
+        EXPECT_EQ(Downloads(), downloads);
+        EXPECT_EQ(Flags(), "--TR");
+    }
+
+    // The back-off grows to the retry limit, where the retries end and the start screen's error shows:
+    // none of the three flags it reads is set.
+    while (Helper().IsGameConfigRetryPending()) {
+        ASSERT_LT(failures, 10);
+        Helper().Update(Helper().GetRetryWait());
+        ASSERT_EQ(Flags(), "-CT-");
+        ASSERT_TRUE(AwaitCheckEnd());
+        EXPECT_EQ(Helper().GetRetryWait(), Nimbrel::Utils::Backoff::Seconds(++failures));
+    }
+    EXPECT_GE(Helper().GetRetryTime(), DLC_Helper::kRetryLimit);
+    EXPECT_EQ(Flags(), "----");
+    EXPECT_EQ(RecordedErrors(), (Strings{"DLC_Error_5: game-config.json.zip"}));
+    EXPECT_FALSE(ConfigOnDisk());
+    EXPECT_TRUE(GameData::GetGameConfig().is_null());
 }
 }

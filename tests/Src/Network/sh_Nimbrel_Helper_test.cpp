@@ -101,8 +101,6 @@ TEST(Nimbrel_Helper, PlayerDataIsReadyOnlyWithTheGameConfigInstalledAndThePlayer
          true, false},
         {"not installable, a retry pending",
          [&](TestSupport::ContentHelperRig& rig) {
-             nlohmann::json config = document;
-             Skyhaul::GameData::SetGameConfig(config);
              rig.ListGameConfig("{");
              rig.Helper().CheckDownloadParseGameConfig();
              ASSERT_TRUE(rig.PumpUntil([&rig] { return !rig.Helper().IsGameConfigChecking(); }));

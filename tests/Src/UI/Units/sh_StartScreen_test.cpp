@@ -362,6 +362,9 @@ TEST_F(StartScreenTest, TheGameConfigurationLetsTheScreenCloseHoldsItOrShowsErro
          Holds},
         {"failed, retry pending", true,
          [](Rig* rig) {
+             // An installed document would stay in use, with nothing to retry.
+             nlohmann::json none;
+             Skyhaul::GameData::SetGameConfig(none);
              rig->ListGameConfig("not a document");
              rig->Helper().CheckDownloadParseGameConfig();
              ASSERT_TRUE(rig->PumpUntil([rig] { return !rig->Helper().IsGameConfigChecking(); }));

@@ -30,6 +30,8 @@ protected:
     // One frame's wait on the connection's socket; a pump gives up after kSocketWaits that saw nothing.
     static constexpr int kSocketWaitMs = 100;
     static constexpr int kSocketWaits = 300;
+    // Frames in which a due connection attempt starts: the tick after the one that found it due.
+    static constexpr int kFramesPerAttempt = 3;
 
     void SetUp() override
     {
@@ -120,6 +122,18 @@ protected:
             return false;
         AdvanceClock(Nimbrel::Utils::WebSocket::kEmptyResolutionWaitMs);
         return PumpUntil([&] { return watched.IsConnected(); }, 0.016f, &watched);
+    }
+
+    // A few frames at the current time, the socket's clock held: whether one of them started a
+    // connection attempt.
+    [[nodiscard]] bool StartsAttempt(Nimbrel::Utils::WebSocket& socket)
+    {
+        for (int frame = 0; frame < kFramesPerAttempt; ++frame) {
+            Client().Update(0.016f);
+            if (Inside(socket).connection)
+                return true;
+        }
+        return false;
     }
 
     // Starts the client over the socket and opens the session.

@@ -136,6 +136,31 @@ protected:
         return false;
     }
 
+    [[nodiscard]] bool PumpUntilGone(Nimbrel::Utils::WebSocket& socket)
+    {
+        return PumpUntil([&] { return !Inside(socket).connection; }, 0.016f, &socket);
+    }
+
+    // Connects a socket never started: its first lookup answers, its first attempt starts and ends.
+    [[nodiscard]] bool FirstAttemptEnds(Nimbrel::Utils::WebSocket& socket)
+    {
+        socket.Connect();
+        Client().Update(0.016f);
+        return LookupFinished(socket) && StartsAttempt(socket) && PumpUntilGone(socket);
+    }
+
+    // The socket's clock one ms short of the wait starts no attempt; at the wait one starts.
+    [[nodiscard]] bool AttemptsAfter(Nimbrel::Utils::WebSocket& socket, uint64_t waitMs)
+    {
+        platform.AdvanceMonotonic(waitMs - 1);
+        if (StartsAttempt(socket)) {
+            ADD_FAILURE() << "an attempt started " << waitMs - 1 << " ms on";
+            return false;
+        }
+        platform.AdvanceMonotonic(1);
+        return StartsAttempt(socket);
+    }
+
     // Starts the client over the socket and opens the session.
     [[nodiscard]] bool StartAndOpen()
     {

@@ -258,34 +258,18 @@ TEST_F(WebSocketTest, RefusedAttemptsBackOffAndAnOpenConnectionStartsTheWaitsAga
     using ServicesPeer::Fault;
     using ServicesPeer::FaultKind;
     ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::RefuseWebSocket).Times(2)));
-    Own().Connect();
-    Client().Update(0.016f);
-    ASSERT_TRUE(LookupFinished(Own()));
-    const auto gone = [&] { return !Inside(Own()).connection; };
-    ASSERT_TRUE(StartsAttempt(Own()));
-    ASSERT_TRUE(PumpUntil(gone, 0.016f, &Own()));
-    for (int failures = 1; failures <= 2; ++failures) {
-        SCOPED_TRACE(failures);
-        const uint64_t wait = WebSocket::ReconnectWaitMs(failures);
-        EXPECT_EQ(wait, WebSocket::kReconnectStepMs * failures);
-        platform.AdvanceMonotonic(wait - 1);
-        EXPECT_FALSE(StartsAttempt(Own()));
-        platform.AdvanceMonotonic(1);
-        ASSERT_TRUE(StartsAttempt(Own()));
-        if (failures == 1)
-            ASSERT_TRUE(PumpUntil(gone, 0.016f, &Own()));
-    }
+    ASSERT_TRUE(FirstAttemptEnds(Own()));
+    ASSERT_TRUE(AttemptsAfter(Own(), WebSocket::kReconnectStepMs));
+    ASSERT_TRUE(PumpUntilGone(Own()));
+    ASSERT_TRUE(AttemptsAfter(Own(), 2 * WebSocket::kReconnectStepMs));
     ASSERT_TRUE(PumpUntil([&] { return Own().IsConnected(); }, 0.016f, &Own()));
 
     ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::RefuseWebSocket)));
     peer.DropWebSockets();
-    ASSERT_TRUE(PumpUntil(gone, 0.016f, &Own()));
+    ASSERT_TRUE(PumpUntilGone(Own()));
     ASSERT_TRUE(StartsAttempt(Own())) << "a lost connection waited before its first attempt";
-    ASSERT_TRUE(PumpUntil(gone, 0.016f, &Own()));
-    platform.AdvanceMonotonic(WebSocket::kReconnectStepMs - 1);
-    EXPECT_FALSE(StartsAttempt(Own()));
-    platform.AdvanceMonotonic(1);
-    ASSERT_TRUE(StartsAttempt(Own()));
+    ASSERT_TRUE(PumpUntilGone(Own()));
+    ASSERT_TRUE(AttemptsAfter(Own(), WebSocket::kReconnectStepMs));
     ASSERT_TRUE(PumpUntil([&] { return Own().IsConnected(); }, 0.016f, &Own()));
     EXPECT_EQ(LookupState().count, 1) << "the reconnects used the addresses found first";
 }
@@ -318,12 +302,7 @@ private:
 
 TEST_F(WebSocketClosedPortTest, AttemptsWaitTwoSecondsLongerAfterEachFailureUpToThirty)
 {
-    Own().Connect();
-    Client().Update(0.016f);
-    ASSERT_TRUE(LookupFinished(Own()));
-    const auto gone = [&] { return !Inside(Own()).connection; };
-    ASSERT_TRUE(StartsAttempt(Own()));
-    ASSERT_TRUE(PumpUntil(gone, 0.016f, &Own()));
+    ASSERT_TRUE(FirstAttemptEnds(Own()));
     // Two attempts at the cap show it holds. Only the socket's clock moves, so the addresses found
     // first stay fresh and every attempt is a connect.
     const int capped = static_cast<int>(WebSocket::kReconnectCapMs / WebSocket::kReconnectStepMs);
@@ -332,11 +311,8 @@ TEST_F(WebSocketClosedPortTest, AttemptsWaitTwoSecondsLongerAfterEachFailureUpTo
         SCOPED_TRACE(failures);
         const uint64_t wait = std::min<uint64_t>(2000u * failures, 30000u);
         EXPECT_EQ(WebSocket::ReconnectWaitMs(failures), wait);
-        platform.AdvanceMonotonic(wait - 1);
-        EXPECT_FALSE(StartsAttempt(Own()));
-        platform.AdvanceMonotonic(1);
-        ASSERT_TRUE(StartsAttempt(Own()));
-        ASSERT_TRUE(PumpUntil(gone, 0.016f, &Own()));
+        ASSERT_TRUE(AttemptsAfter(Own(), wait));
+        ASSERT_TRUE(PumpUntilGone(Own()));
         waited += wait;
     }
     EXPECT_EQ(waited, 300000u) << "18 attempts in 5 minutes";

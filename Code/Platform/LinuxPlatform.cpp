@@ -746,8 +746,12 @@ const char* LinuxPlatform::GetSavePath()
         const std::string path = base + "/" + kMakerFolder + "/" + kAppName + "/";
         std::string failed = path;
         int reason = ENAMETOOLONG;
-        if (path.size() > kMaxPathLength || !MakeDirs(path, failed, reason))
+        if (path.size() > kMaxPathLength)
             PLINTH_FATAL("Failed to create dir %s: %s", failed.c_str(), std::strerror(reason));
+        // The game still plays: each save fails, and the save module tells the player once.
+        if (!MakeDirs(path, failed, reason))
+            Plinth::Log("Failed to create dir %s: %s; progress cannot be saved\n", failed.c_str(),
+                        std::strerror(reason));
         m_SavePath = path;
         Plinth::Print("Save:%s\n", m_SavePath.c_str());
     }

@@ -817,6 +817,34 @@ void ReadCopyFile(const char* fileName, int copy, CopyImage& out)
         Plinth::DebugPrintf("%s%d load failed: %d\n", fileName, copy, static_cast<int>(out.state));
 }
 
+const char* CopyProblem(CopyState state)
+{
+    switch (state) {
+    case CopyState::Missing:
+        return "missing";
+    case CopyState::Unreadable:
+        return "unreadable";
+    case CopyState::Corrupt:
+        return "damaged";
+    case CopyState::Intact:
+        break;
+    }
+    return "of another length";
+}
+
+void RemoveStaleTemp(const char* fileName, int copy)
+{
+    char path[CPlinthSave::kMaxPathSize];
+    if (!FormatCopyPath(fileName, copy, path))
+        return;
+    const std::string temp = std::string(path) + kTempSuffix;
+    if (unlink(temp.c_str()) == 0)
+        Plinth::Log("Save %s%d: removed %s left by a save that did not finish\n", fileName, copy,
+                    temp.c_str());
+    else if (errno != ENOENT && errno != ENOTDIR)
+        Plinth::Log("Save %s%d: cannot remove %s: %s\n", fileName, copy, temp.c_str(), std::strerror(errno));
+}
+
 // Renames the copy, unchanged, to a name no earlier moved-aside copy holds. False (errno set) when it
 // stays where it is.
 bool MoveAside(const std::string& path, std::string& aside)
@@ -875,6 +903,8 @@ int CPlinthSave::ReadSlot(CSlot* slot, uint8_t** image, uint32_t* payloadLength,
 
     CopyImage copies[kCopyCount];
     for (int c = 0; c < kCopyCount; ++c) {
+        // Under the file lock no save is under way, so a temporary copy is what a killed one left.
+        RemoveStaleTemp(name, c);
         CopyImage& copy = copies[c];
         ReadCopyFile(name, c, copy);
         if (copy.state != CopyState::Intact)
@@ -920,8 +950,12 @@ int CPlinthSave::ReadSlot(CSlot* slot, uint8_t** image, uint32_t* payloadLength,
         std::memcpy(raw.get(), ref.buffer.get(), ref.size);
         Scramble(raw.get(), ref.length);
         const int result = WriteCopy(slot, other, raw.get(), ref.size);
-        if (result != SAVE_WRITTEN)
-            Plinth::DebugPrintf("%s%d restoring failed: %d\n", name, other, result);
+        const char* what = CopyProblem(copies[other].state);
+        if (result == SAVE_WRITTEN)
+            Plinth::Log("Save %s%d: the copy was %s; restored from copy %d\n", name, other, what, reference);
+        else
+            Plinth::Log("Save %s%d: the copy was %s; restoring it from copy %d failed: %d\n", name, other,
+                        what, reference, result);
     }
     *image = copies[reference].buffer.release();
     *payloadLength = copies[reference].length;

@@ -9,8 +9,9 @@
 //     12  n   payload, each byte i XORed with byte (i & 3) of check value 1 and byte (i % 11) of
 //             the scramble key
 // Each copy is written to "<file>.tmp", flushed to disk and renamed over the file, copy 0 before
-// copy 1, so a process killed during a save leaves every copy either old or new, never cut. Each copy
-// is written even when the other fails; of two intact copies a load takes the one written last.
+// copy 1, so a process killed during a save leaves every copy either old or new, never cut; the next
+// load removes the temporary file it left. Each copy is written even when the other fails; of two
+// intact copies a load takes the one written last. Every repair of a copy is logged.
 //
 // One save worker and one load worker are started on first use and wait for work until the
 // process ends. Every step they take (a report handed to the listener, a job or load finished, a

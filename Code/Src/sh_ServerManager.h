@@ -185,6 +185,15 @@ private:
     bool m_PurchaseInProgress = false;
     // Set by the live connection's thread.
     std::atomic<bool> m_ConnectionUp{false};
+    // Main thread: what the log last said of the live connection, so a drop and its return are
+    // reported once each however often the connection tries meanwhile.
+    enum class ReportedConnection
+    {
+        Never,
+        Up,
+        Lost,
+    };
+    ReportedConnection m_ReportedConnection = ReportedConnection::Never;
     std::mutex m_TasksMutex;
 };
 }

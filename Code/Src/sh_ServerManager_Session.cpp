@@ -264,6 +264,9 @@ void ServerManager::OnWebsocketConnected()
 {
     m_ConnectionUp = true;
     QueueMainThreadTask([this] {
+        if (m_ReportedConnection == ReportedConnection::Lost)
+            Plinth::Log("ServerManager: the connection to the game services is back\n");
+        m_ReportedConnection = ReportedConnection::Up;
         if (!m_SubscribedChannels.empty() && m_DailyRaceInstance) {
             const std::string playerId = GetPlayerId();
             for (const auto& [channel, group] : m_SubscribedChannels)
@@ -276,7 +279,13 @@ void ServerManager::OnWebsocketConnected()
 void ServerManager::OnWebsocketDisconnected()
 {
     m_ConnectionUp = false;
-    QueueMainThreadTask([] { EventHelper::SendEvent("WBS_DISCONNECTED"); });
+    QueueMainThreadTask([this] {
+        if (m_ReportedConnection == ReportedConnection::Up) {
+            Plinth::Log("ServerManager: the connection to the game services was lost, retrying\n");
+            m_ReportedConnection = ReportedConnection::Lost;
+        }
+        EventHelper::SendEvent("WBS_DISCONNECTED");
+    });
 }
 
 void ServerManager::Teardown()

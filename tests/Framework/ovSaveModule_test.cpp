@@ -452,27 +452,38 @@ TEST_F(SaveModule, TwoFailedSavesShowOneBoxAndOneRetryOnceTheIntervalHasPassed)
     EXPECT_FALSE(m_Module.IsSaveFailing());
 }
 
+// A save folder whose path a file has taken: the slot loads empty without a word and the game plays
+// on with the defaults; the first save tells the player, the retries do not.
 TEST_F(SaveModule, ASaveThatKeepsFailingIsRetriedAtTheClocksPaceAndShownOnce)
 {
-    m_Platform.SetDir(m_Dir.Path() + "never/");
+    const std::string taken = m_Dir.WriteFile("taken", "a file where the save folder goes");
+    m_Platform.SetDir(taken + "/");
     m_Module.RegisterSlot("failing", sizeof(Record), new RecordIniter);
+    ASSERT_TRUE(m_Module.LoadSlot("failing"));
+    ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
+    EXPECT_TRUE(m_Module.IsSlotLoadFinishedEmpty("failing"));
+    EXPECT_EQ(RecordOf(m_Module, "failing").coins, 250);
+    EXPECT_TRUE(m_Platform.Dialogs().empty());
+    const int asks = m_Platform.WorkerAsks();
+
     m_Module.SaveSlot("failing", nullptr);
     ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
     // Each attempt tries both copies.
-    EXPECT_EQ(m_Platform.WorkerAsks(), 2);
+    EXPECT_EQ(m_Platform.WorkerAsks(), asks + 2);
 
     // However often the module is updated, the clock alone starts a retry.
     for (int i = 0; i < 200; ++i)
         m_Module.Update();
     ASSERT_TRUE(m_Module.WaitUntilIdle(kTimeLimitSeconds));
-    EXPECT_EQ(m_Platform.WorkerAsks(), 2);
+    EXPECT_EQ(m_Platform.WorkerAsks(), asks + 2);
 
     for (int step = 0; step < 10; ++step)
         AdvanceClock(CSaveModule::kRetryInterval / 2);
-    EXPECT_EQ(m_Platform.WorkerAsks(), 2 * (1 + 5));
+    EXPECT_EQ(m_Platform.WorkerAsks(), asks + 2 * (1 + 5));
     EXPECT_EQ(m_Platform.Dialogs(), std::vector<std::string>{"ERROR/SAVE_FAILEDPATH/RETRY"});
     EXPECT_TRUE(m_Module.IsSaveFailing());
     EXPECT_TRUE(m_Module.IsIdle());
+    EXPECT_EQ(ReadFile(taken), "a file where the save folder goes");
 }
 
 TEST_F(SaveModule, SavesOfTwoSlotsAtOnceAreReportedToTheirOwnSlots)

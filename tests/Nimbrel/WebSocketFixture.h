@@ -30,6 +30,8 @@ protected:
     // One frame's wait on the connection's socket; a pump gives up after kSocketWaits that saw nothing.
     static constexpr int kSocketWaitMs = 100;
     static constexpr int kSocketWaits = 300;
+    // Frames in which a due connection attempt starts: the tick after the one that found it due.
+    static constexpr int kFramesPerAttempt = 3;
 
     void SetUp() override
     {
@@ -120,6 +122,43 @@ protected:
             return false;
         AdvanceClock(Nimbrel::Utils::WebSocket::kEmptyResolutionWaitMs);
         return PumpUntil([&] { return watched.IsConnected(); }, 0.016f, &watched);
+    }
+
+    // A few frames at the current time, the socket's clock held: whether one of them started a
+    // connection attempt.
+    [[nodiscard]] bool StartsAttempt(Nimbrel::Utils::WebSocket& socket)
+    {
+        for (int frame = 0; frame < kFramesPerAttempt; ++frame) {
+            Client().Update(0.016f);
+            if (Inside(socket).connection)
+                return true;
+        }
+        return false;
+    }
+
+    [[nodiscard]] bool PumpUntilGone(Nimbrel::Utils::WebSocket& socket)
+    {
+        return PumpUntil([&] { return !Inside(socket).connection; }, 0.016f, &socket);
+    }
+
+    // Connects a socket never started: its first lookup answers, its first attempt starts and ends.
+    [[nodiscard]] bool FirstAttemptEnds(Nimbrel::Utils::WebSocket& socket)
+    {
+        socket.Connect();
+        Client().Update(0.016f);
+        return LookupFinished(socket) && StartsAttempt(socket) && PumpUntilGone(socket);
+    }
+
+    // The socket's clock one ms short of the wait starts no attempt; at the wait one starts.
+    [[nodiscard]] bool AttemptsAfter(Nimbrel::Utils::WebSocket& socket, uint64_t waitMs)
+    {
+        platform.AdvanceMonotonic(waitMs - 1);
+        if (StartsAttempt(socket)) {
+            ADD_FAILURE() << "an attempt started " << waitMs - 1 << " ms on";
+            return false;
+        }
+        platform.AdvanceMonotonic(1);
+        return StartsAttempt(socket);
     }
 
     // Starts the client over the socket and opens the session.

@@ -1,6 +1,8 @@
 // The socket transport on its own: the process's sequence numbers, the push frames as OnMessage reads
 // them, and a socket of the test's beside the session (which runs over HTTP) against the local peer:
-// sending without a connection, and the give-up after four empty address lists.
+// sending without a connection, the give-up after four empty address lists, and the waits between
+// attempts that fail, against the peer and against a closed port.
+#include "LoopbackPorts.h"
 #include "Nimbrel/Context/Error.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Utils/Request.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -246,5 +249,74 @@ TEST_F(WebSocketTest, FourEmptyAddressListsInARowGiveUpUntilConnectIsCalledAgain
     EXPECT_EQ(LookupState().count, 3);
     ASSERT_TRUE(ConnectAfterLookup(&Own()));
     EXPECT_EQ(disconnected, 1);
+}
+
+// Each refused handshake waits longer before the next attempt; an open connection lost reconnects at
+// once, and its next failure waits the first step again.
+TEST_F(WebSocketTest, RefusedAttemptsBackOffAndAnOpenConnectionStartsTheWaitsAgain)
+{
+    using ServicesPeer::Fault;
+    using ServicesPeer::FaultKind;
+    ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::RefuseWebSocket).Times(2)));
+    ASSERT_TRUE(FirstAttemptEnds(Own()));
+    ASSERT_TRUE(AttemptsAfter(Own(), WebSocket::kReconnectStepMs));
+    ASSERT_TRUE(PumpUntilGone(Own()));
+    ASSERT_TRUE(AttemptsAfter(Own(), 2 * WebSocket::kReconnectStepMs));
+    ASSERT_TRUE(PumpUntil([&] { return Own().IsConnected(); }, 0.016f, &Own()));
+
+    ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::RefuseWebSocket)));
+    peer.DropWebSockets();
+    ASSERT_TRUE(PumpUntilGone(Own()));
+    ASSERT_TRUE(StartsAttempt(Own())) << "a lost connection waited before its first attempt";
+    ASSERT_TRUE(PumpUntilGone(Own()));
+    ASSERT_TRUE(AttemptsAfter(Own(), WebSocket::kReconnectStepMs));
+    ASSERT_TRUE(PumpUntil([&] { return Own().IsConnected(); }, 0.016f, &Own()));
+    EXPECT_EQ(LookupState().count, 1) << "the reconnects used the addresses found first";
+}
+
+// A server that is down: the session runs over HTTP against a port that refuses every connection, and
+// a socket of the test's tries the same port.
+class WebSocketClosedPortTest : public TestSupport::WebSocketFixture
+{
+protected:
+    void SetUp() override
+    {
+        WebSocketFixture::SetUp();
+        m_Server = std::make_unique<Nimbrel::Context::Server>("127.0.0.1", TestSupport::ClosedPort(), 3);
+        ASSERT_TRUE(Prepare().Start(m_Server.get()));
+        m_Socket = std::make_unique<WebSocket>(&Client());
+    }
+    void TearDown() override
+    {
+        m_Socket.reset();
+        WebSocketFixture::TearDown();
+        m_Server.reset();
+    }
+
+    WebSocket& Own() { return *m_Socket; }
+
+private:
+    std::unique_ptr<Nimbrel::Context::Server> m_Server;
+    std::unique_ptr<WebSocket> m_Socket;
+};
+
+TEST_F(WebSocketClosedPortTest, AttemptsWaitTwoSecondsLongerAfterEachFailureUpToThirty)
+{
+    ASSERT_TRUE(FirstAttemptEnds(Own()));
+    // Two attempts at the cap show it holds. Only the socket's clock moves, so the addresses found
+    // first stay fresh and every attempt is a connect.
+    const int capped = static_cast<int>(WebSocket::kReconnectCapMs / WebSocket::kReconnectStepMs);
+    uint64_t waited = 0;
+    for (int failures = 1; failures <= capped + 2; ++failures) {
+        SCOPED_TRACE(failures);
+        const uint64_t wait = std::min<uint64_t>(2000u * failures, 30000u);
+        EXPECT_EQ(WebSocket::ReconnectWaitMs(failures), wait);
+        ASSERT_TRUE(AttemptsAfter(Own(), wait));
+        ASSERT_TRUE(PumpUntilGone(Own()));
+        waited += wait;
+    }
+    EXPECT_EQ(waited, 300000u) << "18 attempts in 5 minutes";
+    EXPECT_EQ(LookupState().count, 1);
+    EXPECT_FALSE(Own().IsIdle()) << "a refused connect never gives up";
 }
 }

@@ -21,6 +21,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -252,15 +253,23 @@ TEST_F(HeadlessPlatform, SavePathIsUnderTheDataHome)
     unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(HeadlessPlatform, ASavePathThatCannotBeMadeNamesTheFolderAndTheReason)
+// The game plays on without saves; the save module tells the player when the first save fails.
+TEST_F(HeadlessPlatform, ASavePathThatCannotBeMadeNamesTheFolderAndTheReasonOnceAndIsStillGiven)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A file stands where the data home's folder would go.
     const std::string blocked = m_Dir.WriteFile("blocked", "");
     setenv("XDG_DATA_HOME", blocked.c_str(), 1);
     Start(LaunchSettings());
-    // The child makes its own folders, so only the path's end is known here.
-    EXPECT_DEATH(Plinth::Platform::GetSavePath(), "Failed to create dir /.*/blocked: Not a directory");
+    TestSupport::LogCapture log;
+    const std::string expected = blocked + "/Harbrook/Skyhaul/";
+    EXPECT_EQ(Plinth::Platform::GetSavePath(), expected);
+    EXPECT_EQ(Plinth::Platform::GetSavePath(), expected);
+    const std::string logged = log.Text();
+    const std::string line =
+        "Failed to create dir " + blocked + ": Not a directory; progress cannot be saved\n";
+    EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
+    EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocked));
     unsetenv("XDG_DATA_HOME");
 }
 

@@ -1338,6 +1338,21 @@ TEST(Program, AFirstRunWritesTheSaveSlotAndASecondRunLoadsIt)
     EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
 }
 
+// The save module's retries, which stay silent, are its own tests' matter: this run ends before one.
+TEST(Program, ASaveFolderTakenByAFilePlaysWithoutSavingAndSaysSoOnce)
+{
+    TestSupport::TempDir home;
+    const std::string blocked = home.WriteFile("blocked", "");
+    const Result r = RunProgram("--frames 40 --fixed-step 0.02", blocked);
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string dialog =
+        "Dialog \"Error\": Your progress could not be saved: the save file could not be created.\n";
+    const size_t first = r.output.find(dialog);
+    EXPECT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(first, r.output.rfind(dialog)) << r.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocked));
+}
+
 namespace
 {
 // Where the sample layout's line of text shows on a screenshot of the debug menu: the count and the

@@ -438,11 +438,42 @@ TEST_F(PlinthSave, ADamagedCopyIsRestoredFromTheIntactOne)
             if (damage != Missing)
                 WriteBytes(path, bytes);
 
+            TestSupport::LogCapture log;
             const auto [status, data] = LoadAndWait(slot);
             EXPECT_EQ(status, CPlinthSave::LOAD_OK);
             EXPECT_EQ(data, payload);
             EXPECT_EQ(ReadFile(path), intact);
+            EXPECT_EQ(log.Take(), "Save restore" + std::to_string(copy) + ": the copy was " +
+                                      (damage == Missing ? "missing" : "damaged") + "; restored from copy " +
+                                      std::to_string(1 - copy) + "\n");
+            EXPECT_EQ(LoadAndWait(slot).first, CPlinthSave::LOAD_OK);
+            EXPECT_EQ(log.Take(), "") << "an intact pair was repaired again";
         }
+}
+
+TEST_F(PlinthSave, TemporaryCopiesLeftByAKilledSaveAreRemovedByTheNextLoad)
+{
+    CPlinthSave::CSlot* slot = MakeSlot("stale");
+    ASSERT_EQ(SaveAndWait(slot, "kept progress", Tag(1)), CPlinthSave::SAVE_WRITTEN);
+    const std::string copies[] = {ReadFile(CopyPath("stale", 0)), ReadFile(CopyPath("stale", 1))};
+    // A kill during a save leaves the copy being written beside the old one; either copy may be cut.
+    for (int copy = 0; copy < 2; ++copy)
+        m_Dir.WriteFile("stale" + std::to_string(copy) + ".save.tmp", "half a cop");
+
+    TestSupport::LogCapture log;
+    const auto [status, data] = LoadAndWait(slot);
+    EXPECT_EQ(status, CPlinthSave::LOAD_OK);
+    EXPECT_EQ(data, "kept progress");
+    for (int copy = 0; copy < 2; ++copy) {
+        const std::string temp = CopyPath("stale", copy) + ".tmp";
+        EXPECT_FALSE(std::filesystem::exists(temp)) << temp;
+        EXPECT_EQ(ReadFile(CopyPath("stale", copy)), copies[copy]);
+        EXPECT_TRUE(log.Contains("Save stale" + std::to_string(copy) + ": removed " + temp)) << log.Text();
+    }
+    // Nothing is left for the next load to remove.
+    log.Take();
+    EXPECT_EQ(LoadAndWait(slot).first, CPlinthSave::LOAD_OK);
+    EXPECT_EQ(log.Take(), "");
 }
 
 TEST_F(PlinthSave, MissingFilesGiveNoFileAndTwoCorruptCopiesGiveCorruptUntouched)

@@ -7,6 +7,7 @@
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Utils/WebSocket.h"
 #include "Nimbrel/WebSocketFixture.h"
+#include "support/LogCapture.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,24 @@ using Skyhaul::StandInLog;
 using TestSupport::Latch;
 
 constexpr float kFrame = 0.016f;
+constexpr const char* kConnectionLost =
+    "ServerManager: the connection to the game services was lost, retrying\n";
+constexpr const char* kConnectionBack = "ServerManager: the connection to the game services is back\n";
+
+// The captured lines about the live connection, which are then cleared.
+std::string TakeConnectionLines(TestSupport::LogCapture& log)
+{
+    const std::string text = log.Take();
+    std::string lines;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos;
+         start = end + 1, end = text.find('\n', start)) {
+        const std::string line = text.substr(start, end + 1 - start);
+        if (line.find("the connection to the game services") != std::string::npos)
+            lines += line;
+    }
+    return lines;
+}
 
 TEST(ServerManagerTaskQueueTest, ATaskQueuedByATaskRunsAtTheNextUpdate)
 {
@@ -146,6 +165,34 @@ TEST_F(ServerManagerLiveConnectionTest, ALostConnectionIsPostedAtTheNextUpdate)
     EXPECT_EQ(m_Rig.Heard()[0].name, "WBS_DISCONNECTED");
 }
 
+// Support reads the game's log: a drop and its return say one line each, however often the connection
+// reports meanwhile (a give-up after empty lookups reports the loss again); failures before the first
+// connection say nothing.
+TEST_F(ServerManagerLiveConnectionTest, TheLogSaysOnceWhenTheConnectionDropsAndOnceWhenItReturns)
+{
+    TestSupport::LogCapture log;
+    const struct
+    {
+        bool up;
+        const char* line;
+    } steps[] = {{false, ""},
+                 {true, ""},
+                 {false, kConnectionLost},
+                 {false, ""},
+                 {true, kConnectionBack},
+                 {false, kConnectionLost},
+                 {true, kConnectionBack}};
+    int step = 0;
+    for (const auto& heard : steps) {
+        SCOPED_TRACE(step++);
+        FireOnAnotherThread(heard.up ? Socket().GetConnectedListeners()
+                                     : Socket().GetDisconnectedListeners());
+        EXPECT_EQ(TakeConnectionLines(log), "") << "logged on the connection's thread";
+        m_Manager->Update(kFrame);
+        EXPECT_EQ(TakeConnectionLines(log), heard.line);
+    }
+}
+
 // A listener left on the connection would reach the freed manager (AddressSanitizer reports it).
 TEST_F(ServerManagerLiveConnectionTest, AGoneManagerIsNoLongerCalled)
 {
@@ -189,11 +236,13 @@ TEST_F(ServerManagerLiveConnectionPeerTest, AfterTheServerClosedTheConnectionThe
     m_Manager->SubscribeDailyRace("daily-race-b", 2);
     m_Rig->ClearJournals();
 
+    TestSupport::LogCapture log;
     peer.CloseWebSockets(1000);
     ASSERT_TRUE(PumpUntil([&] { return !Inside(Socket()).connection; }));
     ASSERT_TRUE(PumpUntil([&] { return Socket().IsConnected(); }));
     EXPECT_TRUE(m_Rig->Heard().empty()) << "posted before the manager's update";
     m_Manager->Update(kFrame);
+    EXPECT_EQ(TakeConnectionLines(log), std::string(kConnectionLost) + kConnectionBack);
 
     const int first = StandInLog::IndexOf("DailyTournamentSubscriptionInstance::Subscribe(" + playerId +
                                           ", daily-race-a, 1)");

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -288,6 +289,7 @@ void WebSocket::Tick(float)
     }
     if (ec) {
         Say(*this, BaseConsole::Error, "could not create connection because: " + ec.message());
+        BackOff();
     } else {
         connection->SetResolvedAddresses(addresses);
         // Kept before the start: a connect that fails at once reaches the fail handler from inside.
@@ -351,6 +353,7 @@ void WebSocket::OnMessage(const char* payload, size_t size)
 void WebSocket::OnOpen()
 {
     Say(*this, BaseConsole::Trace, "connected");
+    m_FailedAttempts = 0;
     const bool wasOpen = m_Open;
     m_Open = true;
     if (!wasOpen)
@@ -370,6 +373,9 @@ void WebSocket::OnEnded(bool fail)
     if (!m_Started)
         ReleaseTasks();
     Say(*this, BaseConsole::Trace, fail ? "connection failed" : "connection closed");
+    // A connection that was open reconnects at once; one that never opened waits.
+    if (!m_Open && m_Started)
+        BackOff();
     if (m_Open) {
         m_Open = false;
         m_DisconnectedListeners.Fire();
@@ -389,6 +395,23 @@ void WebSocket::FailPending(int32_t code, bool recordLocation, EUnexpectedCloseL
             m_CloseLocation = location;
         entry.second->GetFailureListeners().Fire("", 0, static_cast<Error::Code>(code));
     }
+}
+
+uint64_t WebSocket::ReconnectWaitMs(int32_t failedAttempts)
+{
+    if (failedAttempts <= 0)
+        return 0;
+    return std::min(kReconnectStepMs * static_cast<uint64_t>(failedAttempts), kReconnectCapMs);
+}
+
+void WebSocket::BackOff()
+{
+    if (m_FailedAttempts < static_cast<int32_t>(kReconnectCapMs / kReconnectStepMs))
+        ++m_FailedAttempts;
+    const uint64_t wait = ReconnectWaitMs(m_FailedAttempts);
+    // A longer wait already set (a close with 1008) stands.
+    m_NextAttemptMs = std::max(m_NextAttemptMs, GetUtils()->GetMonotonicMs() + wait);
+    Say(*this, BaseConsole::Trace, "next attempt in " + std::to_string(wait) + " ms");
 }
 
 void WebSocket::ReleaseTasks()

@@ -2,7 +2,8 @@
 // until the "resp" frame with its sequence number comes back; the server's "push" frames reach the
 // listeners kept under their name. It resolves the server's host, connects to the server URL followed
 // by "/ws", reconnects after a loss (60 s after a close with 1008, 3 s after an empty address list,
-// giving up after the fourth) and fails the pending requests when the connection goes. All socket work
+// giving up after the fourth; attempts that never open back off, see ReconnectWaitMs) and fails the
+// pending requests when the connection goes. All socket work
 // runs in Tick, from the manager's update and background-update lists; the socket has no thread.
 //
 // Threads: Tick runs on the main thread in the foreground and on the background loop while paused;
@@ -83,6 +84,11 @@ public:
     static constexpr uint64_t kEmptyResolutionWaitMs = 3000;
     static constexpr int32_t kEmptyResolutionLimit = 4;
     static constexpr uint64_t kResolverTimeToLive = 60;
+    // Attempts in a row that never opened wait 2 s more each before the next, at most 30 s, as the
+    // request sender backs off; an open connection starts the count again.
+    static constexpr uint64_t kReconnectStepMs = 2000;
+    static constexpr uint64_t kReconnectCapMs = 30000;
+    static uint64_t ReconnectWaitMs(int32_t failedAttempts);
 
 private:
     struct Impl;
@@ -95,6 +101,8 @@ private:
     void OnEnded(bool fail);
     void FailPending(int32_t code, bool recordLocation, EUnexpectedCloseLocation location);
     void ReleaseTasks();
+    // Counts an attempt that never opened and puts the next one off by its wait.
+    void BackOff();
     // Lets go of a connection the library has not ended, closing its socket.
     void ReleaseConnection();
 
@@ -114,6 +122,7 @@ private:
     int32_t m_LastUnderlyingError = 0;
     uint64_t m_NextAttemptMs = 0;
     int32_t m_EmptyResolutions = 0;
+    int32_t m_FailedAttempts = 0;
 };
 }
 }

@@ -259,9 +259,9 @@ TEST_F(WebSocketTest, RefusedAttemptsBackOffAndAnOpenConnectionStartsTheWaitsAga
     using ServicesPeer::FaultKind;
     ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::RefuseWebSocket).Times(2)));
     ASSERT_TRUE(FirstAttemptEnds(Own()));
-    ASSERT_TRUE(AttemptsAfter(Own(), WebSocket::kReconnectStepMs));
+    ASSERT_TRUE(AttemptsAfter(Own(), WebSocket::ReconnectWaitMs(1)));
     ASSERT_TRUE(PumpUntilGone(Own()));
-    ASSERT_TRUE(AttemptsAfter(Own(), 2 * WebSocket::kReconnectStepMs));
+    ASSERT_TRUE(AttemptsAfter(Own(), WebSocket::ReconnectWaitMs(2)));
     ASSERT_TRUE(PumpUntil([&] { return Own().IsConnected(); }, 0.016f, &Own()));
 
     ASSERT_TRUE(peer.ScriptFault(Fault::Next(FaultKind::RefuseWebSocket)));
@@ -269,7 +269,7 @@ TEST_F(WebSocketTest, RefusedAttemptsBackOffAndAnOpenConnectionStartsTheWaitsAga
     ASSERT_TRUE(PumpUntilGone(Own()));
     ASSERT_TRUE(StartsAttempt(Own())) << "a lost connection waited before its first attempt";
     ASSERT_TRUE(PumpUntilGone(Own()));
-    ASSERT_TRUE(AttemptsAfter(Own(), WebSocket::kReconnectStepMs));
+    ASSERT_TRUE(AttemptsAfter(Own(), WebSocket::ReconnectWaitMs(1)));
     ASSERT_TRUE(PumpUntil([&] { return Own().IsConnected(); }, 0.016f, &Own()));
     EXPECT_EQ(LookupState().count, 1) << "the reconnects used the addresses found first";
 }
@@ -305,7 +305,7 @@ TEST_F(WebSocketClosedPortTest, AttemptsWaitTwoSecondsLongerAfterEachFailureUpTo
     ASSERT_TRUE(FirstAttemptEnds(Own()));
     // Two attempts at the cap show it holds. Only the socket's clock moves, so the addresses found
     // first stay fresh and every attempt is a connect.
-    const int capped = static_cast<int>(WebSocket::kReconnectCapMs / WebSocket::kReconnectStepMs);
+    const int capped = static_cast<int>(WebSocket::kReconnectCapMs / WebSocket::ReconnectWaitMs(1));
     uint64_t waited = 0;
     for (int failures = 1; failures <= capped + 2; ++failures) {
         SCOPED_TRACE(failures);

@@ -7,6 +7,7 @@
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/Utils/Backoff.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/Request.h"
 #include "Nimbrel/Utils/Utils.h"
@@ -399,14 +400,12 @@ void WebSocket::FailPending(int32_t code, bool recordLocation, EUnexpectedCloseL
 
 uint64_t WebSocket::ReconnectWaitMs(int32_t failedAttempts)
 {
-    if (failedAttempts <= 0)
-        return 0;
-    return std::min(kReconnectStepMs * static_cast<uint64_t>(failedAttempts), kReconnectCapMs);
+    return static_cast<uint64_t>(Backoff::Seconds(failedAttempts) * 1000.0f);
 }
 
 void WebSocket::BackOff()
 {
-    if (m_FailedAttempts < static_cast<int32_t>(kReconnectCapMs / kReconnectStepMs))
+    if (Backoff::Seconds(m_FailedAttempts) < Backoff::kMax)
         ++m_FailedAttempts;
     const uint64_t wait = ReconnectWaitMs(m_FailedAttempts);
     // A longer wait already set (a close with 1008) stands.

@@ -84,10 +84,8 @@ public:
     static constexpr uint64_t kEmptyResolutionWaitMs = 3000;
     static constexpr int32_t kEmptyResolutionLimit = 4;
     static constexpr uint64_t kResolverTimeToLive = 60;
-    // Attempts in a row that never opened wait 2 s more each before the next, at most 30 s, as the
-    // request sender backs off; an open connection starts the count again.
-    static constexpr uint64_t kReconnectStepMs = 2000;
-    static constexpr uint64_t kReconnectCapMs = 30000;
+    // Attempts in a row that never opened back off as the request sender does; an open connection
+    // starts the count again.
     static uint64_t ReconnectWaitMs(int32_t failedAttempts);
 
 private:

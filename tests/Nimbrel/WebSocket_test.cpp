@@ -305,7 +305,7 @@ TEST_F(WebSocketClosedPortTest, AttemptsWaitTwoSecondsLongerAfterEachFailureUpTo
     ASSERT_TRUE(FirstAttemptEnds(Own()));
     // Two attempts at the cap show it holds. Only the socket's clock moves, so the addresses found
     // first stay fresh and every attempt is a connect.
-    const int capped = static_cast<int>(WebSocket::kReconnectCapMs / WebSocket::ReconnectWaitMs(1));
+    const int capped = 15;
     uint64_t waited = 0;
     for (int failures = 1; failures <= capped + 2; ++failures) {
         SCOPED_TRACE(failures);

@@ -3,10 +3,11 @@
 // on disk) with the game event bus and a "GameConfigLoaded" handler that reads the new document, and
 // installs it with ParseGameConfig. An installed document then goes through the start values, the
 // location package lists, the readiness checks without hashing of locations 0 to 100, their download
-// state, a mount of a few and the player data's location questions. A crash, a leak, an escaping
-// exception, an install that disagrees with a strict, depth-bounded JSON parse of the bytes (an object) or is
-// not announced exactly once, package records that are not the document's list of names, a download in
-// progress, or a mount of a downloadable location (no package file exists) is a finding.
+// state, a mount of a few, the player data's location questions and the checked level reader. A crash, a
+// leak, an escaping exception, an install that disagrees with a strict, depth-bounded JSON parse of the
+// bytes (an object) or is not announced exactly once, package records that are not the document's list of
+// names, a download in progress, a mount of a downloadable location (no package file exists), or a level
+// taken with a negative value, falling thresholds or no fuel price is a finding.
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "FuzzSupport.h"
@@ -18,6 +19,7 @@
 #include "Plinth/Log.h"
 #include "Src/Content/GameConfigReader.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/sh_GameConfigValues.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/sh_GameData.h"
 #include "support/MemoryPlatform.h"
@@ -130,6 +132,24 @@ void CheckPackages(DLC_Helper& helper, const Nimbrel::Context::DLC& content, con
               (!GameData::IsLocationDownloadable(location) || list->empty() || known));
     }
 }
+
+// Every playable level the checked reader takes has a fuel price and counts from 0 whose thresholds
+// do not fall.
+void CheckLevels(int32_t location)
+{
+    const Skyhaul::GameConfigValues::LevelTable& levels = Skyhaul::GameConfigValues::LocationLevels(location);
+    Check(Skyhaul::GameConfigValues::HasPlayableLevels(location) == !levels.empty());
+    for (const auto& [level, values] : levels) {
+        Check(level >= 1 && values.count(Skyhaul::GameConfigValues::kFuel) == 1);
+        int32_t before = 0;
+        for (const auto& [key, value] : values) {
+            Check(value >= 0);
+            Check(key == Skyhaul::GameConfigValues::kFuel || value >= before);
+            if (key != Skyhaul::GameConfigValues::kFuel)
+                before = value;
+        }
+    }
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -173,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rig->data->GetLocationState(location);
         rig->data->GetLocationStarsRequirement(location);
         GameData::IsLocationDownloadable(location);
+        CheckLevels(location);
     }
     return 0;
 }

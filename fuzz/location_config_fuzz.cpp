@@ -1,8 +1,9 @@
 // Reads the fuzzer's input as a location's section of the game configuration: its "levels" and each
 // challenge's levels of "levelsChallenge" through the two level parsers, then the whole section as the
 // location context finds it in the game configuration, with the level questions asked of levels 0 to
-// the level count + 1. A crash, a leak, an escaping JSON type error, or a star without exactly one
-// non-negative reward is a finding.
+// the level count + 1. A crash, a leak, an escaping JSON type error, a star without exactly one
+// non-negative reward, or a level taken with a negative value, falling thresholds or (in "levels") no
+// fuel price is a finding.
 #include "FuzzSupport.h"
 #include "Plinth/Log.h"
 #include "Src/Flight/sh_LocationContext.h"
@@ -20,12 +21,22 @@ using Skyhaul::LocationContext;
 
 void QuietLog(const char*, void*) {}
 
-void CheckParsers(const nlohmann::json& levels)
+void CheckParsers(const nlohmann::json& levels, bool fuelRequired)
 {
-    const LocationContext::LevelDataMap thresholds = LocationContext::ParseLevelThresholds(levels);
-    for (const auto& [level, values] : thresholds)
-        for (const auto& [key, value] : values)
-            Check(key >= LocationContext::kLow && key <= LocationContext::kFuel);
+    const LocationContext::LevelDataMap thresholds =
+        LocationContext::ParseLevelThresholds(levels, "levels", fuelRequired);
+    for (const auto& [level, values] : thresholds) {
+        Check(level >= 1);
+        Check(!fuelRequired || values.count(LocationContext::kFuel) == 1);
+        int32_t before = 0;
+        for (const auto& [key, value] : values) {
+            Check(key >= LocationContext::kLow && key <= LocationContext::kFuel && value >= 0);
+            if (key == LocationContext::kFuel)
+                continue;
+            Check(value >= before);
+            before = value;
+        }
+    }
     const LocationContext::StarRewardMap rewards = LocationContext::ParseLevelStarRewards(levels);
     const size_t count = levels.is_object() ? levels.size() : 0;
     Check(rewards.size() == count);
@@ -47,11 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (section.is_object()) {
         if (const auto levels = section.find("levels"); levels != section.end())
-            CheckParsers(*levels);
+            CheckParsers(*levels, true);
         if (const auto challenges = section.find("levelsChallenge");
             challenges != section.end() && challenges->is_object())
             for (const nlohmann::json& challenge : *challenges)
-                CheckParsers(challenge);
+                CheckParsers(challenge, false);
     }
 
     nlohmann::json config = {{"locations", {{"1", section}}}};

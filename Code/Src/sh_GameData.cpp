@@ -29,6 +29,7 @@ struct StartValues
 };
 
 StartValues g_StartValues;
+uint64_t g_GameConfigInstalls = 0;
 
 nlohmann::json& Config()
 {
@@ -64,6 +65,7 @@ const nlohmann::json& GameData::GetGameConfig()
 void GameData::SetGameConfig(nlohmann::json& config)
 {
     Config().swap(config);
+    ++g_GameConfigInstalls;
     if (g_GameData) {
         g_GameData->m_AccountRewardLevel = 0;
         const nlohmann::json& document = Config();
@@ -78,6 +80,11 @@ void GameData::SetGameConfig(nlohmann::json& config)
         }
     }
     EventHelper::SendEvent("GameConfigLoaded");
+}
+
+uint64_t GameData::GetGameConfigInstallCount()
+{
+    return g_GameConfigInstalls;
 }
 
 void GameData::SetStartValues(int32_t coins, int32_t gems, int32_t fuel, int32_t smiles)

@@ -95,6 +95,8 @@ public:
     static const nlohmann::json& GetGameConfig();
     // Swaps the document in, reads the account reward level from it and posts "GameConfigLoaded".
     static void SetGameConfig(nlohmann::json& config);
+    // Counts SetGameConfig calls, so that what was read from one document is known to be of it.
+    static uint64_t GetGameConfigInstallCount();
     // The values coins, gems, fuel and smiles take at the next Reset.
     static void SetStartValues(int32_t coins, int32_t gems, int32_t fuel, int32_t smiles);
 

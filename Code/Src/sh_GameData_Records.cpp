@@ -7,6 +7,7 @@
 #include "Plinth/Log.h"
 #include "Plinth/Plinth.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/sh_GameConfigValues.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 
 #include <nlohmann/json.hpp>
@@ -181,8 +182,11 @@ int32_t GameData::GetLocationStarsRequirement(int32_t location) const
     for (const auto& [name, entry] : locations->items()) {
         if (!ReadsAsLocation(name, location))
             continue;
-        const nlohmann::json* stars = FindJsonMember(entry, "stars");
-        return stars ? JsonInt32(*stars).value_or(0) : 0;
+        // A damaged requirement keeps the location locked rather than open to any player.
+        int32_t stars = 0;
+        const GameConfigValues::Read read = GameConfigValues::ReadCount(
+            entry, "stars", GameConfigValues::KeyOf("locations", name), "the location stays locked", stars);
+        return read == GameConfigValues::Read::Refused ? kUnknownStarsRequirement : stars;
     }
     return kUnknownStarsRequirement;
 }

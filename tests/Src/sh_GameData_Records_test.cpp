@@ -184,7 +184,7 @@ TEST_F(GameDataRecordsTest, ConfigMembersOfTheWrongTypeCountAsAbsent)
     } cases[] = {
         {R"({"locations": {"7": {"hiden": "true", "comingSoon": 1, "downloadable": "yes", "stars": "5",
             "levels": [1, 2]}}})",
-         -1, 0},
+         -1, GameData::kUnknownStarsRequirement},
         {R"({"locations": {"7": true}})", 2, 0},
         {R"({"locations": [{"7": {"stars": 5, "downloadable": true}}]})", 2,
          GameData::kUnknownStarsRequirement},
@@ -217,8 +217,10 @@ TEST_F(GameDataRecordsTest, StarsRequirementComesFromTheEntryNamedByTheLocation)
         {R"({"locations": {"03": {"stars": 25}}})", 25},
         {R"({"locations": {"3": {}}})", 0},
         {R"({"locations": {"3": {"stars": 12.0}}})", 12},
-        {R"({"locations": {"3": {"stars": 1e30}}})", 0},
-        {R"({"locations": {"3": {"stars": 4294967321}}})", 0},
+        // A damaged requirement keeps the location locked.
+        {R"({"locations": {"3": {"stars": 1e30}}})", GameData::kUnknownStarsRequirement},
+        {R"({"locations": {"3": {"stars": 4294967321}}})", GameData::kUnknownStarsRequirement},
+        {R"({"locations": {"3": {"stars": -4}}})", GameData::kUnknownStarsRequirement},
         {R"({"locations": {"2": {"stars": 10}, "3x": {"stars": 25}}})", GameData::kUnknownStarsRequirement},
         {R"({"hbidRewardST": {"level": 3}})", GameData::kUnknownStarsRequirement},
     };

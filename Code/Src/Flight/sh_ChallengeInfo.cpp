@@ -167,7 +167,10 @@ void ChallengeInfo::LoadLevels()
         Json::GetOrNull(Json::GetOrNull(location, "levelsChallenge"), std::to_string(m_Cid).c_str());
     if (!set.is_object())
         return;
-    const LocationContext::LevelDataMap thresholds = LocationContext::ParseLevelThresholds(set);
+    // Challenge sets leave the fuel price out; an absent one reads 0.
+    const std::string path =
+        "locations[" + std::to_string(m_Location) + "].levelsChallenge[" + std::to_string(m_Cid) + "]";
+    const LocationContext::LevelDataMap thresholds = LocationContext::ParseLevelThresholds(set, path, false);
     const LocationContext::StarRewardMap rewards = LocationContext::ParseLevelStarRewards(set);
     // Not reset per level: a level without its own banner shows the last one before it.
     std::string banner;

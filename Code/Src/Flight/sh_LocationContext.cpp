@@ -10,6 +10,7 @@
 #include "Plinth/Log.h"
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/sh_GameConfigValues.h"
 #include "Src/Flight/sh_ChallengeInfo.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_Level.h"
@@ -36,6 +37,12 @@
 
 namespace Skyhaul
 {
+static_assert(LocationContext::kLow == GameConfigValues::kLow &&
+                  LocationContext::kMedium == GameConfigValues::kMedium &&
+                  LocationContext::kHigh == GameConfigValues::kHigh &&
+                  LocationContext::kFuel == GameConfigValues::kFuel,
+              "the level data keys are the checked reader's");
+
 namespace
 {
 constexpr const char* kAlternativeSuffix = "_Alternative";
@@ -71,13 +78,6 @@ std::optional<int32_t> ToInt(double number)
     if (!(cut >= double(INT32_MIN) && cut <= double(INT32_MAX)))
         return std::nullopt;
     return static_cast<int32_t>(cut);
-}
-
-std::optional<int32_t> IntMember(const nlohmann::json& object, const char* name)
-{
-    const nlohmann::json* member = Member(object, name);
-    const std::optional<double> number = member ? JsonNumber(*member) : std::nullopt;
-    return number ? ToInt(*number) : std::nullopt;
 }
 
 // A level's name is its number in decimal.
@@ -278,29 +278,16 @@ void LocationContext::LoadLevelTables(int32_t location)
     if (const std::optional<double> value = multiplier ? JsonNumber(*multiplier) : std::nullopt)
         m_MoneyToCoinsMultiplier = *value;
     const nlohmann::json* levels = Member(*section, "levels");
-    m_LevelThresholds = levels ? ParseLevelThresholds(*levels) : LevelDataMap();
+    m_LevelThresholds = GameConfigValues::LocationLevels(location);
     m_LevelStarRewards = levels ? ParseLevelStarRewards(*levels) : StarRewardMap();
     Plinth::Log("LocationContext: location %d has %zu levels\n", location, m_LevelThresholds.size());
 }
 
-LocationContext::LevelDataMap LocationContext::ParseLevelThresholds(const nlohmann::json& levels)
+LocationContext::LevelDataMap LocationContext::ParseLevelThresholds(const nlohmann::json& levels,
+                                                                    const std::string& path,
+                                                                    bool fuelRequired)
 {
-    static constexpr const char* kKeys[] = {"low", "medium", "high", "fuel"};
-    LevelDataMap result;
-    if (!levels.is_object())
-        return result;
-    for (auto entry = levels.begin(); entry != levels.end(); ++entry) {
-        const std::optional<int32_t> level = LevelNumber(entry.key());
-        if (!level || !entry->is_object()) {
-            Plinth::Log("LocationContext: level entry \"%s\" is no level; skipped\n", entry.key().c_str());
-            continue;
-        }
-        std::map<int32_t, int32_t>& values = result[*level];
-        for (int32_t key = kLow; key <= kFuel; ++key)
-            if (const std::optional<int32_t> value = IntMember(*entry, kKeys[key]))
-                values[key] = *value;
-    }
-    return result;
+    return GameConfigValues::ReadLevels(levels, path, fuelRequired);
 }
 
 LocationContext::StarRewardMap LocationContext::ParseLevelStarRewards(const nlohmann::json& levels)

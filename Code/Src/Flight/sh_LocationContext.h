@@ -108,9 +108,12 @@ public:
     static constexpr const char* kItemTypeTable = "ItemType";
     static constexpr const char* kItemParametersTable = "ItemParameters";
 
-    // A "levels" object of the game configuration. A member of the wrong type counts as absent and an
-    // entry that is no level is skipped with a logged line; numbers are cut toward zero.
-    static LevelDataMap ParseLevelThresholds(const nlohmann::json& levels);
+    // The playable levels of a "levels" object of the game configuration named by path (for the log):
+    // counts from 0 with fractions cut; a threshold out of range reads as absent, and a level whose
+    // thresholds fall, that is no object, or (fuelRequired) has no fuel price from 0 is refused. Each
+    // dropped value logs one line naming its key.
+    static LevelDataMap ParseLevelThresholds(const nlohmann::json& levels, const std::string& path,
+                                             bool fuelRequired);
     // Levels 1 to the member count of "levels", each star with exactly one currency (coins 0 when the
     // star has no reward).
     static StarRewardMap ParseLevelStarRewards(const nlohmann::json& levels);

@@ -15,6 +15,7 @@
 #include "Framework/UI/ovUI_Utils.h"
 #include "Plinth/Log.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/sh_GameConfigValues.h"
 #include "Src/Flight/sh_ChallengeInfo.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Map/sh_LocationStatistics.h"
@@ -163,6 +164,15 @@ int LocationButton::StateForLocationState(int32_t locationState)
 {
     const int id = kStateLocked - locationState;
     return id < kStateLocked ? kStateLocked : (id > kStateCompletedMax ? kStateCompletedMax : id);
+}
+
+// A location without a playable level is never offered, whatever its state.
+int32_t LocationButton::OfferedLocationState() const
+{
+    GameData* data = GameData::GetInstance();
+    if (!data || !GameConfigValues::HasPlayableLevels(m_Location))
+        return kLocationButtonHidden;
+    return data->GetLocationState(m_Location);
 }
 
 SmartButton* LocationButton::GetStateButton(int state) const
@@ -327,7 +337,7 @@ void LocationButton::Reset()
     if (m_Location < 0)
         return;
     GameData* data = GameData::GetInstance();
-    const int32_t locationState = data ? data->GetLocationState(m_Location) : kLocationButtonHidden;
+    const int32_t locationState = OfferedLocationState();
     if (locationState > 0) {
         SmartButton::SetVisible(false);
         return;
@@ -451,8 +461,7 @@ void LocationButton::OnChallengeChanged()
 void LocationButton::Update(float dt)
 {
     GameData* data = GameData::GetInstance();
-    if (m_Location >= 0 && data &&
-        StateForLocationState(data->GetLocationState(m_Location)) != m_CurrentState)
+    if (m_Location >= 0 && data && StateForLocationState(OfferedLocationState()) != m_CurrentState)
         Reset();
     if (HasActiveTournament()) {
         if (SmartButton* tournament = GetStateButton(kStateTournament))

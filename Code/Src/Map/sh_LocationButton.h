@@ -72,6 +72,8 @@ public:
 
     // 5 (Locked) to 8 (CompletedMax) from a location state; states above 0 give 5.
     static int StateForLocationState(int32_t locationState);
+    // The player data's location state, or hidden (2) for a location without a playable level.
+    int32_t OfferedLocationState() const;
 
     void OnPressed(Orvane::UI::ActionParameters* parameters);
     void OnDirectEnter(Orvane::UI::ActionParameters* parameters);

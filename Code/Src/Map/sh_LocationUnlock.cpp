@@ -15,6 +15,7 @@
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Analytics/sh_Analytics.h"
 #include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Content/sh_GameConfigValues.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Map/sh_LocationPresentScreen.h"
@@ -70,10 +71,19 @@ void ShowUnlockControl(Orvane::UI::Control* control, bool shown)
         control->SetVisible(shown);
 }
 
-int32_t UnlockConfigInt(const nlohmann::json& entry, const char* key)
+// Absent: 0. A damaged price refuses the entry, so the location is never sold at a wrong price; a
+// damaged reward reads 0.
+bool UnlockConfigPrice(const nlohmann::json& entry, const char* key, const std::string& path, int32_t& out)
+{
+    out = 0;
+    return GameConfigValues::ReadCount(entry, key, path, "the location's unlock is refused", out) !=
+           GameConfigValues::Read::Refused;
+}
+
+int32_t UnlockConfigReward(const nlohmann::json& entry, const char* key, const std::string& path)
 {
     int32_t value = 0;
-    Json::ReadInt32(Json::GetOrNull(entry, key), value);
+    GameConfigValues::ReadCount(entry, key, path, "read as 0", value);
     return value;
 }
 
@@ -253,14 +263,16 @@ std::vector<LocationUnlock::Requirement> LocationUnlock::ReadRequirements(const 
             Plinth::Log("LocationUnlock: the location entry \"%s\" is no object\n", key.c_str());
             continue;
         }
+        const std::string path = GameConfigValues::KeyOf("locations", key);
         Requirement requirement;
         requirement.number = std::atoi(key.c_str());
-        requirement.costCoins = UnlockConfigInt(entry, "costCoins");
-        requirement.costGems = UnlockConfigInt(entry, "costGems");
-        requirement.stars = UnlockConfigInt(entry, "stars");
-        requirement.unlockCostGems = UnlockConfigInt(entry, "unlockCostGems");
-        requirement.completeRewardPoor = UnlockConfigInt(entry, "rewPoor");
-        requirement.completeRewardExpert = UnlockConfigInt(entry, "rewExpert");
+        if (!UnlockConfigPrice(entry, "costCoins", path, requirement.costCoins) ||
+            !UnlockConfigPrice(entry, "costGems", path, requirement.costGems) ||
+            !UnlockConfigPrice(entry, "stars", path, requirement.stars) ||
+            !UnlockConfigPrice(entry, "unlockCostGems", path, requirement.unlockCostGems))
+            continue;
+        requirement.completeRewardPoor = UnlockConfigReward(entry, "rewPoor", path);
+        requirement.completeRewardExpert = UnlockConfigReward(entry, "rewExpert", path);
         requirements.push_back(requirement);
     }
     return requirements;

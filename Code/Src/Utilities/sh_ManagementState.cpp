@@ -31,6 +31,7 @@
 #include "Plinth/Plinth.h"
 #include "Plinth/TextView/ReplacementCache.h"
 #include "Plinth/TextView/TextSystem.h"
+#include "Src/Content/sh_GameConfigValues.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
@@ -394,7 +395,8 @@ bool ManagementState::EnterStartLocation(int32_t location)
     g_StartLevel = 0;
     GameData* data = GameData::GetInstance();
     GameContext* context = GameContext::GetInstance();
-    if (data && data->GetLastUnlockedLevel(location) < 2) {
+    const bool playable = GameConfigValues::IsLevelPlayable(location, 1);
+    if (playable && data && data->GetLastUnlockedLevel(location) < 2) {
         EventHelper::SendEvent(kLocationDataEvent, "LocationNumber", location);
         g_StartLocation = location;
         g_StartLevel = 1;
@@ -412,7 +414,9 @@ bool ManagementState::EnterStartLocation(int32_t location)
         g_StartLocation = 0;
         g_StartLevel = 0;
     } else {
-        Plinth::Log("Start: location %d is under way; the map\n", location);
+        Plinth::Log(playable ? "Start: location %d is under way; the map\n"
+                             : "Start: location %d has no playable level 1; the map\n",
+                    location);
     }
     if (!StateChanger::IsMapState())
         StateChanger::EnterMapState(nullptr);

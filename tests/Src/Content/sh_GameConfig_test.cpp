@@ -98,7 +98,7 @@ TEST(GameConfigReaders, ReadWhatTheDocumentGivesAndTreatTheRestAsAbsent)
           {"locations", {{"1", {{"stars", "5"}, {"downloadable", "yes"}, {"hiden", 1}}}}},
           {"DLC", {{"location", {{"1", "a.zip"}, {"2", {"b.zip", 2}}}}}}},
          [](GameData& data, DLC_Helper& helper) {
-             EXPECT_EQ(data.GetLocationStarsRequirement(1), 0);
+             EXPECT_EQ(data.GetLocationStarsRequirement(1), kUnknownStars);
              EXPECT_FALSE(GameData::IsLocationDownloadable(1));
              EXPECT_NE(data.GetLocationState(1), 2);
              EXPECT_EQ(data.GetAccountRewardLevel(), 0);

@@ -128,17 +128,17 @@ protected:
     GameplayEndTest()
     {
         m_ExtraResources = kEndResources;
-        // Level 1 pays 10 and 20 coins and 3 gems for its stars; level 2's "low" is 0.
+        // Level 1 pays 10 and 20 coins and 3 gems for its stars; level 2's "low" is 0. Levels are free.
         m_Config = json::parse(R"({"locations": {
             "7": {"levels": {
-                "1": {"low": 100, "medium": 200, "high": 300,
+                "1": {"low": 100, "medium": 200, "high": 300, "fuel": 0,
                       "levelStarReward": {"1": {"coins": 10}, "2": {"coins": 20}, "3": {"gems": 3}}},
-                "2": {"low": 0, "medium": 200, "high": 300},
-                "3": {"low": 100, "medium": 200, "high": 300},
-                "4": {"low": 100, "medium": 200, "high": 300},
-                "5": {"low": 100, "medium": 200, "high": 300}}},
-            "1": {"levels": {"9": {"low": 100, "medium": 200, "high": 300},
-                             "10": {"low": 100, "medium": 200, "high": 300}}},
+                "2": {"low": 0, "medium": 200, "high": 300, "fuel": 0},
+                "3": {"low": 100, "medium": 200, "high": 300, "fuel": 0},
+                "4": {"low": 100, "medium": 200, "high": 300, "fuel": 0},
+                "5": {"low": 100, "medium": 200, "high": 300, "fuel": 0}}},
+            "1": {"levels": {"9": {"low": 100, "medium": 200, "high": 300, "fuel": 0},
+                             "10": {"low": 100, "medium": 200, "high": 300, "fuel": 0}}},
             "2": {}, "3": {}}})");
         // Challenge 3 of location 7 has three levels.
         m_Config["locations"]["7"]["levelsChallenge"] = json::parse(R"({"3": {

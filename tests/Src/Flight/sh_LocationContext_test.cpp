@@ -61,7 +61,7 @@ nlohmann::json Configuration()
                 "levels": {
                     "1": {"low": 100, "medium": 200, "high": 300, "fuel": 1,
                           "levelStarReward": {"1": {"coins": 20}, "2": {"fuel": 1}, "3": {"gems": 1}}},
-                    "2": {"low": 150.9, "medium": 300, "high": 450, "fuel": true},
+                    "2": {"low": 150.9, "medium": 300, "high": 450, "fuel": 1.5},
                     "5": {"low": 500, "high": 900, "fuel": 3}
                 },
                 "alternativeLevels": {"2": {"tag": "alt"}}
@@ -174,7 +174,7 @@ TEST_F(LocationContextTest, LevelAnswersAreZeroUntilTheConfigurationArrivesAndLo
     // Level 5 has no "medium"; asking for it changes nothing of the level.
     EXPECT_EQ(location.GetLevelData(5, LocationContext::kMedium), 0);
     EXPECT_EQ(location.GetLevelData(5, LocationContext::kHigh), 900);
-    // Numbers are cut toward zero and booleans read 0 or 1.
+    // Numbers are cut toward zero.
     EXPECT_EQ(location.GetLevelData(2, LocationContext::kLow), 150);
     EXPECT_EQ(location.GetLevelFuel(2), 1);
     EXPECT_EQ(location.GetLevelData(9, LocationContext::kLow), 0);
@@ -218,7 +218,8 @@ TEST(LocationContextParsers, ThresholdsFollowTheLevelNamesAndStarRewardsTheLevel
         "2": {"low": 2},
         "4": {"low": 4, "levelStarReward": {"1": {"coins": 9}}}
     })");
-    const LocationContext::LevelDataMap thresholds = LocationContext::ParseLevelThresholds(levels);
+    const LocationContext::LevelDataMap thresholds =
+        LocationContext::ParseLevelThresholds(levels, "levels", false);
     ASSERT_EQ(thresholds.size(), 3u);
     EXPECT_EQ(thresholds.at(4).at(LocationContext::kLow), 4);
     EXPECT_EQ(thresholds.count(3), 0u);
@@ -461,7 +462,8 @@ TEST_F(LocationContextTest, MembersOfTheWrongTypeCountAsAbsent)
         {"/locations/1/levels/1", "5", {0, 0, 0, 150, 0.5, {{LocationContext::kCoins, 0}}, "_Alternative"}},
         {"/locations/1/levels/1/low", "\"100\"", {0, 200, 1, 150, 0.5, twenty, "_Alternative"}},
         {"/locations/1/levels/1/medium", "null", {100, 0, 1, 150, 0.5, twenty, "_Alternative"}},
-        {"/locations/1/levels/1/fuel", "{}", {100, 200, 0, 150, 0.5, twenty, "_Alternative"}},
+        // Without a fuel price level 1 is refused; its star rewards are never asked for.
+        {"/locations/1/levels/1/fuel", "{}", {0, 0, 0, 150, 0.5, twenty, "_Alternative"}},
         {"/locations/1/levels/1/levelStarReward",
          "[20]",
          {100, 200, 1, 150, 0.5, {{LocationContext::kCoins, 0}}, "_Alternative"}},

@@ -154,8 +154,11 @@ protected:
         m_Button->SetLocation(kLocation);
         m_Button->Reset();
     }
-    static void SetLocationConfig(const nlohmann::json& entry)
+    // A location is offered only with a playable level: one is added unless the entry brings its own.
+    static void SetLocationConfig(nlohmann::json entry)
     {
+        if (!entry.contains("levels"))
+            entry["levels"] = {{"1", {{"fuel", 1}}}};
         nlohmann::json config = {{"locations", {{std::to_string(kLocation), entry}}}};
         Skyhaul::GameData::SetGameConfig(config);
     }
@@ -237,6 +240,34 @@ TEST_F(LocationButtonTest, EachStoredStateShowsItsLookAndAnnouncedLocationsHideT
     SetLocationConfig({{"comingSoon", true}});
     m_Button->Reset();
     EXPECT_FALSE(m_Button->GetHostObject()->IsVisible());
+}
+
+TEST_F(LocationButtonTest, ALocationWithoutAPlayableLevelIsNotOffered)
+{
+    const struct
+    {
+        const char* name;
+        nlohmann::json levels;
+        bool offered;
+    } cases[] = {
+        {"no list", nullptr, false},
+        {"a list of the wrong type", nlohmann::json::array({1, 2}), false},
+        {"an empty list", nlohmann::json::object(), false},
+        {"only refused levels", {{"1", {{"fuel", -4}}}, {"2", {{"fuel", "one"}}}}, false},
+        {"one playable level", {{"1", {{"fuel", 1e18}}}, {"2", {{"fuel", 2}}}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json entry = {{"stars", kStarsRequired}};
+        entry["levels"] = c.levels;
+        SetLocationConfig(entry);
+        m_Data->SetLocationState(kLocation, -1);
+        m_Button->Reset();
+        EXPECT_EQ(m_Button->GetHostObject()->IsVisible(), c.offered);
+        // The frame update, which resets a button whose state changed, keeps it so.
+        m_Button->Update(0.0f);
+        EXPECT_EQ(m_Button->GetHostObject()->IsVisible(), c.offered);
+    }
 }
 
 TEST_F(LocationButtonTest, ALockedLocationGlowsOnceThePlayersStarsPayItsPrice)

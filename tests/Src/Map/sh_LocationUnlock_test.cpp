@@ -306,13 +306,15 @@ protected:
     int32_t m_FirstLocationLevel = 19;
 };
 
-TEST(LocationUnlockTable, ReadsZeroForWhatIsNoNumberAndSkipsEntriesThatAreNoObjects)
+TEST(LocationUnlockTable, DamagedRewardsReadZeroAndDamagedPricesOrEntriesAreRefused)
 {
     TestSupport::LogCapture log;
+    nlohmann::json none;
+    Skyhaul::GameData::SetGameConfig(none);
     const auto table = LocationUnlock::ReadRequirements(nlohmann::json::parse(R"({"locations": {
-        "7": {"costCoins": "lots", "costGems": 2.9, "stars": null, "unlockCostGems": 9, "rewPoor": 3,
-              "rewExpert": true},
-        "8": 5}})"));
+        "7": {"costGems": 2.9, "stars": null, "unlockCostGems": 9, "rewPoor": 3, "rewExpert": true},
+        "8": 5,
+        "9": {"costCoins": "lots"}, "10": {"costGems": -4}, "11": {"stars": 1e18}, "12": {"unlockCostGems": [1]}}})"));
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0].number, 7);
     EXPECT_EQ(table[0].costCoins, 0);
@@ -321,7 +323,13 @@ TEST(LocationUnlockTable, ReadsZeroForWhatIsNoNumberAndSkipsEntriesThatAreNoObje
     EXPECT_EQ(table[0].unlockCostGems, 9);
     EXPECT_EQ(table[0].completeRewardPoor, 3);
     EXPECT_EQ(table[0].completeRewardExpert, 0);
-    EXPECT_TRUE(log.Contains("\"8\" is no object")) << log.Text();
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("\"8\" is no object"), std::string::npos) << text;
+    for (const char* line :
+         {"\"locations[7].rewExpert\" is true, no whole number from 0 to 2147483647; read as 0",
+          "\"locations[9].costCoins\" is \"lots\"", "\"locations[10].costGems\" is -4",
+          "\"locations[11].stars\" is 1e+18", "\"locations[12].unlockCostGems\" is [1]"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_TRUE(LocationUnlock::ReadRequirements(nlohmann::json::parse(R"({"locations": []})")).empty());
     EXPECT_TRUE(log.Contains("no object \"locations\"")) << log.Text();
 }

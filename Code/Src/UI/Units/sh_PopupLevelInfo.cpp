@@ -9,6 +9,7 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Control.h"
 #include "Plinth/Log.h"
+#include "Src/Content/sh_GameConfigValues.h"
 #include "Src/Flight/sh_ChallengeInfo.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationContext.h"
@@ -188,6 +189,13 @@ bool PopupLevelInfo::IsLevelOfLocation(int32_t level) const
     if (level < 1 || level > count) {
         Plinth::Log("PopupLevelInfo: %s: arguments \"%s\" name no level of 1 to %d; no level opens\n",
                     GetId(), GetArguments(), count);
+        return false;
+    }
+    // Tournaments and challenges bring their own levels.
+    const ChallengeManager* challenges = ChallengeManager::GetInstance();
+    const bool ownLevels = gameplay->IsTournament() || (challenges && challenges->GetCurrentChallenge());
+    if (!ownLevels && !GameConfigValues::IsLevelPlayable(gameplay->GetCurrentLocation(), level)) {
+        Plinth::Log("PopupLevelInfo: %s: level %d is not playable; no level opens\n", GetId(), level);
         return false;
     }
     return true;

@@ -748,6 +748,17 @@ bool WrittenAfter(const CopyImage& a, const CopyImage& b)
                                                   : a.modified.tv_nsec > b.modified.tv_nsec;
 }
 
+// Reads run under the file lock, when no save is under way: a temporary copy is what a killed one left.
+void RemoveStaleTemp(const char* fileName, int copy, const char* path)
+{
+    const std::string temp = std::string(path) + kTempSuffix;
+    if (unlink(temp.c_str()) == 0)
+        Plinth::Log("Save %s%d: removed %s left by a save that did not finish\n", fileName, copy,
+                    temp.c_str());
+    else if (errno != ENOENT && errno != ENOTDIR)
+        Plinth::Log("Save %s%d: cannot remove %s: %s\n", fileName, copy, temp.c_str(), std::strerror(errno));
+}
+
 // Only a file that is not there counts as missing: one that exists but cannot be read is a failure,
 // so that the caller never takes it for a first start and replaces it.
 void ReadCopyFile(const char* fileName, int copy, CopyImage& out)
@@ -755,8 +766,10 @@ void ReadCopyFile(const char* fileName, int copy, CopyImage& out)
     char path[CPlinthSave::kMaxPathSize];
     // A path too long for the buffer names no file that could exist.
     const bool named = FormatCopyPath(fileName, copy, path);
-    if (named)
+    if (named) {
         out.path = path;
+        RemoveStaleTemp(fileName, copy, path);
+    }
     const int fd = named ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     if (fd < 0) {
         if (!named || errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) {
@@ -832,18 +845,6 @@ const char* CopyProblem(CopyState state)
     return "of another length";
 }
 
-void RemoveStaleTemp(const char* fileName, int copy)
-{
-    char path[CPlinthSave::kMaxPathSize];
-    if (!FormatCopyPath(fileName, copy, path))
-        return;
-    const std::string temp = std::string(path) + kTempSuffix;
-    if (unlink(temp.c_str()) == 0)
-        Plinth::Log("Save %s%d: removed %s left by a save that did not finish\n", fileName, copy,
-                    temp.c_str());
-    else if (errno != ENOENT && errno != ENOTDIR)
-        Plinth::Log("Save %s%d: cannot remove %s: %s\n", fileName, copy, temp.c_str(), std::strerror(errno));
-}
 
 // Renames the copy, unchanged, to a name no earlier moved-aside copy holds. False (errno set) when it
 // stays where it is.
@@ -903,8 +904,6 @@ int CPlinthSave::ReadSlot(CSlot* slot, uint8_t** image, uint32_t* payloadLength,
 
     CopyImage copies[kCopyCount];
     for (int c = 0; c < kCopyCount; ++c) {
-        // Under the file lock no save is under way, so a temporary copy is what a killed one left.
-        RemoveStaleTemp(name, c);
         CopyImage& copy = copies[c];
         ReadCopyFile(name, c, copy);
         if (copy.state != CopyState::Intact)

@@ -3,7 +3,10 @@
 // Lua stays until the next flight. Each run enters the map over the packed game volume without a window
 // (a scene without GL, the bridge's stand-in reporting the player data of a returning player ready),
 // builds it, then runs 10,000 map frames at a fixed step; the figure is the Lua heap after them against
-// the heap right after the build in the same run, with the growth per frame in bytes.
+// the heap right after the build in the same run, with the growth per frame in bytes. A second figure
+// is the process heap in use (every arena's, C and C++ alike) over a long stay: after the first minute
+// of map frames against after four more, with the growth per minute; a long stay on the map must not
+// keep what its frames allocate.
 #include "GameStage.h"
 #include "RatioReporter.h"
 
@@ -16,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 #include <lua5.3/lua.hpp>
+#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -26,8 +30,11 @@ namespace
 using Skyhaul::MapState;
 
 constexpr const char* kBenchmark = "MapFrames/lua_heap";
+constexpr const char* kLongStay = "MapFrames/process_heap";
 constexpr int kFrames = 10000;
 constexpr float kStep = 1.0f / 60.0f;
+constexpr int kFramesPerMinute = 3600;
+constexpr int kLongStayMinutes = 4;
 constexpr const char* kSceneGroup = "MapStateBench";
 // The map's first tutorial, done as for a returning player, whose level 2 is unlocked.
 constexpr int32_t kMapTutorial = 1;
@@ -40,6 +47,12 @@ double LuaHeapBytes()
 {
     lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
     return 1024.0 * lua_gc(l, LUA_GCCOUNT, 0) + lua_gc(l, LUA_GCCOUNTB, 0);
+}
+
+double ProcessHeapBytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd);
 }
 
 struct Stage : Bench::GameStage
@@ -91,36 +104,67 @@ struct Stage : Bench::GameStage
         return m_State->IsBuilt();
     }
 
+    void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            Frame();
+    }
+
     std::unique_ptr<MapState> m_State;
 };
 
 Stage* g_Stage = nullptr;
+
+// The map entered and built; when it is not, the repetition is skipped and the map left.
+bool EnterBuiltMap(benchmark::State& state, Stage& stage)
+{
+    stage.EnterMap();
+    if (stage.BuildMap())
+        return true;
+    state.SkipWithError("the map was not built");
+    stage.LeaveMap();
+    return false;
+}
 
 // One map stay a repetition: the heap is read right after the build and again after the frames.
 void BM_MapFramesLuaHeap(benchmark::State& state)
 {
     Stage& stage = *g_Stage;
     for (auto _ : state) {
-        stage.EnterMap();
-        if (!stage.BuildMap()) {
-            state.SkipWithError("the map was not built");
-            stage.LeaveMap();
+        if (!EnterBuiltMap(state, stage))
             return;
-        }
         if (lua_gc(Orvane::LuaState::GetCurrent()->m_Interpreter, LUA_GCISRUNNING, 0) != 0) {
             state.SkipWithError("the build left the Lua collector running");
             stage.LeaveMap();
             return;
         }
         const double built = LuaHeapBytes();
-        for (int frame = 0; frame < kFrames; ++frame)
-            stage.Frame();
+        stage.Frames(kFrames);
         const double after = LuaHeapBytes();
         stage.LeaveMap();
         state.counters[Bench::kRatioCounter] = after / built;
         state.counters["growth_per_frame_bytes"] = (after - built) / kFrames;
         state.counters["heap_after_build_kib"] = built / 1024.0;
         state.counters["heap_after_frames_kib"] = after / 1024.0;
+    }
+}
+
+// One long map stay a repetition: the process heap after the first minute's frames and after
+// kLongStayMinutes more.
+void BM_MapLongStayProcessHeap(benchmark::State& state)
+{
+    Stage& stage = *g_Stage;
+    for (auto _ : state) {
+        if (!EnterBuiltMap(state, stage))
+            return;
+        stage.Frames(kFramesPerMinute);
+        const double firstMinute = ProcessHeapBytes();
+        stage.Frames(kLongStayMinutes * kFramesPerMinute);
+        const double after = ProcessHeapBytes();
+        stage.LeaveMap();
+        state.counters[Bench::kRatioCounter] = after / firstMinute;
+        state.counters["growth_per_minute_kib"] = (after - firstMinute) / 1024.0 / kLongStayMinutes;
+        state.counters["heap_after_first_minute_kib"] = firstMinute / 1024.0;
     }
 }
 
@@ -136,6 +180,7 @@ int Run(int argc, char** argv)
     }
     g_Stage = &stage;
     benchmark::RegisterBenchmark(kBenchmark, BM_MapFramesLuaHeap)->Iterations(1);
+    benchmark::RegisterBenchmark(kLongStay, BM_MapLongStayProcessHeap)->Iterations(1);
     Bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf(
@@ -148,6 +193,15 @@ int Run(int argc, char** argv)
                                 reporter.CounterMedian(kBenchmark, "growth_per_frame_bytes"));
     Bench::RatioReporter::Print("heap after BuildMap, KiB",
                                 reporter.CounterMedian(kBenchmark, "heap_after_build_kib"));
+    std::printf("The process heap in use after %d more minutes of map frames against after the first minute "
+                "(1.00: a long stay keeps nothing):\n",
+                kLongStayMinutes);
+    Bench::RatioReporter::Print("heap after the long stay / after the first minute",
+                                reporter.CounterMedian(kLongStay, Bench::kRatioCounter));
+    Bench::RatioReporter::Print("growth per minute, KiB",
+                                reporter.CounterMedian(kLongStay, "growth_per_minute_kib"));
+    Bench::RatioReporter::Print("heap after the first minute, KiB",
+                                reporter.CounterMedian(kLongStay, "heap_after_first_minute_kib"));
     g_Stage = nullptr;
     benchmark::Shutdown();
     return 0;

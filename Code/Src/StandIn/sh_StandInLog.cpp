@@ -13,11 +13,23 @@ std::vector<std::string>& StandInCalls()
     static std::vector<std::string> calls;
     return calls;
 }
+
+bool& Recording()
+{
+    static bool recording = false;
+    return recording;
+}
+}
+
+void StandInLog::SetRecording(bool recording)
+{
+    Recording() = recording;
 }
 
 void StandInLog::Record(std::string call)
 {
-    StandInCalls().push_back(std::move(call));
+    if (Recording())
+        StandInCalls().push_back(std::move(call));
 }
 
 const std::vector<std::string>& StandInLog::GetCalls()

@@ -5,7 +5,6 @@
 // open time.
 #include "Nimbrel/Context/Leaderboard.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 
 #include "FuzzSupport.h"
@@ -58,7 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Skyhaul::Nimbrel_Helper::SetServerTimeMs(kNow * 1000);
     CheckChallenge(std::string(reinterpret_cast<const char*>(data), size));
-    // The manager's construction is recorded; a log that kept growing would read as a leak.
-    Skyhaul::StandInLog::Clear();
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "Src/GameDataRig.h"
 #include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 
 #include "FuzzSupport.h"
@@ -50,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Skyhaul::DialogManager dialogs;
     static Skyhaul::Nimbrel_Helper bridge;
     rig.ClearJournals();
-    Skyhaul::StandInLog::Clear();
     const bool success = (data[0] & 1) == 0;
     const Nimbrel::Context::Error error(nullptr, "game", (data[0] & 4) ? 1016 : 2008, "fuzz", "");
     const Nimbrel::Context::Error* given = (data[0] & 2) ? &error : nullptr;

@@ -1,8 +1,11 @@
-// The frames-per-second counter over a clock the test moves: the mean rate over each interval, the
-// first value before any interval ended, and a clock that goes back.
+// The frames-per-second counter over clocks the test moves: the mean rate and CPU time over each
+// interval, the first values before any interval ended, a clock that goes back, and the line drawn.
 #include "Framework/Core/Debug/ovFpsCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 using namespace Orvane;
 
@@ -12,6 +15,12 @@ float g_Now = 0.0f;
 float Now()
 {
     return g_Now;
+}
+
+double g_Cpu = 0.0;
+double Cpu()
+{
+    return g_Cpu;
 }
 
 // Renders frames of the given length and returns the rate after each.
@@ -93,5 +102,57 @@ TEST(FpsCounter, ShowingAndHidingChangeOnlyTheVisibleFlag)
     counter.SetVisible(true);
     EXPECT_TRUE(counter.IsVisible());
     EXPECT_EQ(counter.GetFlags(), flags | 2u);
+}
+
+TEST(FpsCounter, TheLineShowsTheRateAndTheMeanCpuMillisecondsOfTheIntervalsFrames)
+{
+    const struct
+    {
+        std::vector<double> cpuPerFrame;
+        float cpuMilliseconds;
+        const char* text;
+    } cases[] = {
+        {std::vector<double>(7, 0.004), 4.0f, "FPS: 60  CPU: 4.0 ms"},
+        // The mean of the interval's frames, not the last frame's.
+        {{0.001, 0.002, 0.003, 0.004, 0.005, 0.006, 0.0075}, 4.07f, "FPS: 60  CPU: 4.1 ms"},
+        // A frame dearer than its share of the wall clock still shows its own cost.
+        {std::vector<double>(7, 0.0305), 30.5f, "FPS: 60  CPU: 30.5 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        g_Now = 0.0f;
+        g_Cpu = 100.0;
+        FpsCounter counter("FpsCounter", nullptr, &Now, &Cpu);
+        EXPECT_STREQ(counter.GetText(), "FPS: 60  CPU: 0.0 ms");
+        for (size_t i = 0; i < c.cpuPerFrame.size(); ++i) {
+            g_Now = float(i + 1) / 60.0f;
+            g_Cpu += c.cpuPerFrame[i];
+            counter.Render();
+            if (i + 1 < c.cpuPerFrame.size())
+                EXPECT_STREQ(counter.GetText(), "FPS: 60  CPU: 0.0 ms") << "before the interval ended";
+        }
+        EXPECT_NEAR(counter.GetCpuMilliseconds(), c.cpuMilliseconds, 0.01f);
+        EXPECT_STREQ(counter.GetText(), c.text);
+    }
+}
+
+TEST(FpsCounter, EachIntervalCountsOnlyItsOwnCpuTime)
+{
+    g_Now = 0.0f;
+    g_Cpu = 3.0;
+    FpsCounter counter("FpsCounter", nullptr, &Now, &Cpu);
+    counter.SetUpdateInterval(0.12f);
+    // Frames of 50 ms: three of 10 ms CPU end the first interval, three of 2 ms the second.
+    const double cpuPerFrame[] = {0.010, 0.010, 0.010, 0.002, 0.002, 0.002};
+    for (size_t i = 0; i < std::size(cpuPerFrame); ++i) {
+        g_Now = 0.05f * float(i + 1);
+        g_Cpu += cpuPerFrame[i];
+        counter.Render();
+        if (i == 2)
+            EXPECT_STREQ(counter.GetText(), "FPS: 20  CPU: 10.0 ms");
+    }
+    EXPECT_NEAR(counter.GetFps(), 20.0f, 0.01f);
+    EXPECT_NEAR(counter.GetCpuMilliseconds(), 2.0f, 0.01f);
+    EXPECT_STREQ(counter.GetText(), "FPS: 20  CPU: 2.0 ms");
 }
 }

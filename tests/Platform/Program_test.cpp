@@ -1410,9 +1410,10 @@ TEST(Program, TheSampleLayoutsScriptMovesItsText)
     EXPECT_GT(before.column - after.column, 60.0) << before.column << " then " << after.column;
 }
 
-// With SKYHAUL_DEBUG_OVERLAY=1 the debug node prints "FPS: 50\n" at a fixed step of 0.02 s over the
-// studio logo's background: white text whose last (empty) line stands on normalised (-1, -0.9), so
-// the digits lie about 280 pixels in from the left and 55 up from the bottom of the screenshot.
+// With SKYHAUL_DEBUG_OVERLAY=1 the debug node prints "FPS: 50  CPU: m.m ms\n" at a fixed step of
+// 0.02 s over the studio logo's background: white text whose last (empty) line stands on normalised
+// (-1, -0.9), so the rate's digits lie about 280 pixels in from the left and 55 up from the bottom of
+// the screenshot.
 TEST(Program, TheDebugOverlayShowsTheFrameRateAtTheBottomLeft)
 {
     TestSupport::TempDir dir;

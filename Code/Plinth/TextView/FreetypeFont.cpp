@@ -153,12 +153,56 @@ void ScaleStrike(const FT_BitmapGlyph glyph, float r, GlyphImage& out)
 }
 }
 
+// What the face answered for character codes and for glyph pairs at a size, so that laying the same
+// text out again asks FreeType's character map and kerning table only for what it has not seen. Each
+// table is direct-mapped: a new answer takes the place of whatever shared its slot.
+struct LookupMemo
+{
+    static constexpr size_t kGlyphSlots = 512;
+    static constexpr size_t kKerningSlots = 1024;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+
+    struct Glyph
+    {
+        uint32_t codePoint = kEmpty;
+        int32_t glyph = -1;
+    };
+    struct Kerning
+    {
+        int32_t left = -1;
+        int32_t right = -1;
+        uint32_t pixelSize = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+
+    static size_t GlyphSlot(uint32_t codePoint) { return codePoint % kGlyphSlots; }
+    static size_t KerningSlot(int32_t left, int32_t right)
+    {
+        const uint32_t mixed =
+            static_cast<uint32_t>(left) * 0x9E3779B1u ^ static_cast<uint32_t>(right) * 0x85EBCA77u;
+        return (mixed >> 16) % kKerningSlots;
+    }
+
+    Glyph glyphs[kGlyphSlots];
+    Kerning kerning[kKerningSlots];
+};
+
 struct Font::State
 {
     FT_Face face = nullptr;
     FT_StreamRec stream{};
     FT_Glyph outline = nullptr;
     FT_Stroker stroker = nullptr;
+    // Made on the first lookup: most fonts that load are never laid out with.
+    std::unique_ptr<LookupMemo> memo;
+
+    LookupMemo& Memo()
+    {
+        if (!memo)
+            memo = std::make_unique<LookupMemo>();
+        return *memo;
+    }
 };
 
 Font::Font(const char* path, uint32_t flags)
@@ -238,9 +282,12 @@ float Font::GetGlyphScale() const
 
 int32_t Font::GetGlyphIndex(uint32_t codePoint) const
 {
-    if (m_State->face == nullptr)
+    if (m_State->face == nullptr || codePoint == LookupMemo::kEmpty)
         return -1;
-    return static_cast<int32_t>(FT_Get_Char_Index(m_State->face, codePoint)) - 1;
+    LookupMemo::Glyph& slot = m_State->Memo().glyphs[LookupMemo::GlyphSlot(codePoint)];
+    if (slot.codePoint != codePoint)
+        slot = {codePoint, static_cast<int32_t>(FT_Get_Char_Index(m_State->face, codePoint)) - 1};
+    return slot.glyph;
 }
 
 bool Font::RenderGlyph(int32_t glyphIndex, GlyphImage& out)
@@ -347,11 +394,19 @@ std::pair<int32_t, int32_t> Font::GetKerning(int32_t leftGlyph, int32_t rightGly
     FT_Face face = m_State->face;
     if (face == nullptr || leftGlyph < 0 || rightGlyph < 0)
         return {0, 0};
-    FT_Vector kerning{};
-    if (FT_Get_Kerning(face, static_cast<FT_UInt>(leftGlyph) + 1, static_cast<FT_UInt>(rightGlyph) + 1,
-                       FT_KERNING_DEFAULT, &kerning) != 0)
+    if (!FT_HAS_KERNING(face))
         return {0, 0};
-    return {static_cast<int32_t>(kerning.x / 64), static_cast<int32_t>(kerning.y / 64)};
+    // The answer is scaled to the face's size, so the size is part of the key.
+    LookupMemo::Kerning& slot = m_State->Memo().kerning[LookupMemo::KerningSlot(leftGlyph, rightGlyph)];
+    if (slot.left != leftGlyph || slot.right != rightGlyph || slot.pixelSize != m_RequestedSize) {
+        FT_Vector kerning{};
+        if (FT_Get_Kerning(face, static_cast<FT_UInt>(leftGlyph) + 1, static_cast<FT_UInt>(rightGlyph) + 1,
+                           FT_KERNING_DEFAULT, &kerning) != 0)
+            kerning = FT_Vector{};
+        slot = {leftGlyph, rightGlyph, m_RequestedSize, static_cast<int32_t>(kerning.x / 64),
+                static_cast<int32_t>(kerning.y / 64)};
+    }
+    return {slot.x, slot.y};
 }
 
 std::vector<uint32_t> Font::GetCharacterCodes() const

@@ -41,6 +41,7 @@ GlyphCache::GlyphCache(uint32_t width, uint32_t height, int32_t margin)
     : m_AlphaPacker(std::make_unique<SkylineBottomLeft>(width, height, margin)),
       m_ColourPacker(std::make_unique<SkylineBottomLeft>(width, height, margin))
 {
+    ForgetMemo();
     m_AlphaAtlas = VideoMemory::AcquireTexture(kAtlasGroup, kAlphaAtlasName,
                                                new VideoMemory::CDataAlpha(width, height), true);
     m_ColourAtlas = VideoMemory::AcquireTexture(kAtlasGroup, kColourAtlasName,
@@ -53,10 +54,33 @@ GlyphCache::~GlyphCache()
     VideoMemory::ReleaseTexture(kAtlasGroup, m_ColourAtlas);
 }
 
+size_t GlyphCache::MemoSlotOf(const GlyphKey& key)
+{
+    const uint32_t mixed = key.glyphIndex * 0x9E3779B1u ^ key.fontIndex * 0x85EBCA77u ^
+                           key.pixelSize * 0xC2B2AE35u ^ key.outlineWidth * 0x27D4EB2Fu;
+    return (mixed >> 16) % kMemoSlots;
+}
+
+void GlyphCache::ForgetMemo()
+{
+    m_Memo.assign(kMemoSlots, MemoSlot{});
+}
+
 uint32_t GlyphCache::Find(const GlyphKey& key) const
 {
+    MemoSlot* slot = nullptr;
+    if (key.blurRadii.empty()) {
+        slot = &m_Memo[MemoSlotOf(key)];
+        if (slot->entry != kNone && slot->glyphIndex == key.glyphIndex && slot->fontIndex == key.fontIndex &&
+            slot->pixelSize == key.pixelSize && slot->outlineWidth == key.outlineWidth)
+            return slot->entry;
+    }
     const auto it = m_Index.find(key);
-    return it != m_Index.end() ? it->second : kNone;
+    if (it == m_Index.end())
+        return kNone;
+    if (slot != nullptr)
+        *slot = MemoSlot{key.fontIndex, key.pixelSize, key.glyphIndex, key.outlineWidth, it->second};
+    return it->second;
 }
 
 uint32_t GlyphCache::Add(const GlyphKey& key, const GlyphImage& image)
@@ -95,6 +119,7 @@ uint32_t GlyphCache::Add(const GlyphKey& key, const GlyphImage& image)
 
 void GlyphCache::Resize(uint32_t width, uint32_t height)
 {
+    ForgetMemo();
     m_Index.clear();
     m_Entries.clear();
     m_AlphaPacker->Reset(width, height);
@@ -106,6 +131,7 @@ void GlyphCache::Resize(uint32_t width, uint32_t height)
 
 void GlyphCache::Clear()
 {
+    ForgetMemo();
     m_Index.clear();
     m_Entries.clear();
     m_AlphaPacker->Clear();

@@ -92,7 +92,22 @@ public:
     float GetOccupancy(bool colour) const;
 
 private:
+    // The entries of unblurred keys found last, direct-mapped, in front of the index: a text laid
+    // out again finds its glyphs without walking the index's keys. Emptied with the cache.
+    struct MemoSlot
+    {
+        uint32_t fontIndex = 0;
+        uint32_t pixelSize = 0;
+        uint32_t glyphIndex = 0;
+        uint32_t outlineWidth = 0;
+        uint32_t entry = kNone;
+    };
+    static constexpr size_t kMemoSlots = 1024;
+    static size_t MemoSlotOf(const GlyphKey& key);
+    void ForgetMemo();
+
     uint32_t m_Generation = 1;
+    mutable std::vector<MemoSlot> m_Memo;
     VideoMemory::CTextureBase* m_AlphaAtlas = nullptr;
     VideoMemory::CTextureBase* m_ColourAtlas = nullptr;
     std::map<GlyphKey, uint32_t> m_Index;

@@ -59,6 +59,7 @@ LayoutStatus LayoutBuilder::Run(const AttributedText& text, void* context)
     // About one item and one cluster per byte.
     m_Items.reserve(m_Items.size() + text.GetText().size());
     m_Clusters.reserve(m_Clusters.size() + text.GetText().size() + 1);
+    m_LastVisibleUpTo.reserve(m_Clusters.capacity());
     LayoutGenerator generator(*this, text, context, false);
     while (generator.Step()) {
     }
@@ -238,7 +239,11 @@ int64_t LayoutBuilder::LastVisibleCluster(uint32_t first, uint32_t end) const
 void LayoutBuilder::UpdateLastVisible()
 {
     const uint32_t count = GetClusterCount();
-    m_LastVisibleUpTo.resize(count);
+    // Mostly one cluster more than last time.
+    if (m_LastVisibleUpTo.size() + 1 == count)
+        m_LastVisibleUpTo.push_back(-1);
+    else
+        m_LastVisibleUpTo.resize(count);
     if (count == 0)
         return;
     const uint32_t last = count - 1;

@@ -132,21 +132,14 @@ int32_t LayoutGenerator::GlyphIndexOf(uint32_t codePoint) const
     return glyph >= 0 ? glyph : m_BasicFont->GetGlyphIndex(Unicode::kReplacementCharacter);
 }
 
-LayoutGenerator::FoundGlyph LayoutGenerator::FindGlyph()
+LayoutGenerator::FoundGlyph LayoutGenerator::FindGlyph() const
 {
-    if (!m_Key.blurRadii.empty())
-        return Found(m_GlyphCache->Find(m_Key));
-    const Remembered& slot = m_Remembered[Slot()];
-    if (slot.found.entry != Font::GlyphCache::kNone && slot.glyph == m_Key.glyphIndex &&
-        slot.font == m_Key.fontIndex && slot.pixels == m_Key.pixelSize && slot.outline == m_Key.outlineWidth)
-        return slot.found;
-    return Remember(Found(m_GlyphCache->Find(m_Key)));
+    return Found(m_GlyphCache->Find(m_Key));
 }
 
 LayoutGenerator::FoundGlyph LayoutGenerator::AddGlyph(const Font::GlyphImage& image)
 {
-    const FoundGlyph found = Found(m_GlyphCache->Add(m_Key, image));
-    return m_Key.blurRadii.empty() ? Remember(found) : found;
+    return Found(m_GlyphCache->Add(m_Key, image));
 }
 
 LayoutGenerator::FoundGlyph LayoutGenerator::Found(uint32_t entry) const
@@ -157,23 +150,10 @@ LayoutGenerator::FoundGlyph LayoutGenerator::Found(uint32_t entry) const
     return FoundGlyph{entry, cached.advance, cached.isColour};
 }
 
-LayoutGenerator::FoundGlyph LayoutGenerator::Remember(const FoundGlyph& found)
-{
-    if (found.entry != Font::GlyphCache::kNone)
-        m_Remembered[Slot()] =
-            Remembered{m_Key.fontIndex, m_Key.pixelSize, m_Key.glyphIndex, m_Key.outlineWidth, found};
-    return found;
-}
-
-size_t LayoutGenerator::Slot() const
-{
-    return (m_Key.glyphIndex * 7 + m_Key.outlineWidth) % kRememberedSlots;
-}
-
 int32_t LayoutGenerator::KerningOf(int32_t left, int32_t right)
 {
     RememberedKerning& slot =
-        m_Kerning[(static_cast<uint32_t>(left) * 31 + static_cast<uint32_t>(right)) % kRememberedSlots];
+        m_Kerning[(static_cast<uint32_t>(left) * 31 + static_cast<uint32_t>(right)) % kKerningSlots];
     if (slot.left != left || slot.right != right)
         slot = RememberedKerning{left, right, m_BasicFont->GetKerning(left, right).first};
     return slot.kerning;
@@ -222,7 +202,6 @@ bool LayoutGenerator::LayOutWithBasicFont(uint32_t codePoint, size_t begin, size
         return ReportGlyph(kNoGlyph, codePoint, begin, end);
 
     m_Key.glyphIndex = static_cast<uint32_t>(glyph);
-    m_Key.blurRadii.clear();
     m_Key.outlineWidth = 0;
     FoundGlyph fill = FindGlyph();
     if (fill.entry == Font::GlyphCache::kNone) {
@@ -292,11 +271,19 @@ bool LayoutGenerator::AddShadow(size_t n, uint32_t codePoint, int32_t glyph, uin
                                 float scale, size_t begin, size_t end)
 {
     const ShadowSettings& shadow = m_Builder.GetSettings().shadows[n];
-    m_Key.blurRadii.clear();
-    for (const int32_t radius : shadow.blurRadii)
-        m_Key.blurRadii.insert(static_cast<uint32_t>(std::clamp(radius, 0, kMaxBlurRadius)));
-    m_Key.outlineWidth = 0;
-    uint32_t entry = m_GlyphCache->Find(m_Key);
+    // The set of radii is built again only when the shadow's radii change, not for every glyph.
+    if (!m_ShadowKeyBuilt || m_ShadowRadii != shadow.blurRadii) {
+        m_ShadowKey.blurRadii.clear();
+        for (const int32_t radius : shadow.blurRadii)
+            m_ShadowKey.blurRadii.insert(static_cast<uint32_t>(std::clamp(radius, 0, kMaxBlurRadius)));
+        m_ShadowRadii = shadow.blurRadii;
+        m_ShadowKeyBuilt = true;
+    }
+    m_ShadowKey.fontIndex = m_Key.fontIndex;
+    m_ShadowKey.pixelSize = m_Key.pixelSize;
+    m_ShadowKey.glyphIndex = m_Key.glyphIndex;
+    m_ShadowKey.outlineWidth = 0;
+    uint32_t entry = m_GlyphCache->Find(m_ShadowKey);
     if (entry == Font::GlyphCache::kNone) {
         Font::GlyphImage plain;
         if (!m_BasicFont->RenderGlyph(glyph, plain))
@@ -304,13 +291,13 @@ bool LayoutGenerator::AddShadow(size_t n, uint32_t codePoint, int32_t glyph, uin
         // Each radius blurs the previous one's image further; the images are merged.
         Font::GlyphImage merged;
         uint32_t previous = 0;
-        for (const uint32_t radius : m_Key.blurRadii) {
+        for (const uint32_t radius : m_ShadowKey.blurRadii) {
             if (radius != previous)
                 plain = Font::BlurGlyphImage(plain, radius - previous);
             previous = radius;
             Font::MergeGlyphImages(merged, plain);
         }
-        entry = m_GlyphCache->Add(m_Key, merged);
+        entry = m_GlyphCache->Add(m_ShadowKey, merged);
         if (entry == Font::GlyphCache::kNone) {
             m_Status = LayoutStatus::CacheFull;
             return false;
@@ -337,7 +324,6 @@ bool LayoutGenerator::LayOutWithSpriteFont(uint32_t codePoint, size_t begin, siz
     if (glyph < 0)
         return ReportGlyph(kNoGlyph, codePoint, begin, end);
     m_Key.glyphIndex = static_cast<uint32_t>(glyph);
-    m_Key.blurRadii.clear();
     m_Key.outlineWidth = 0;
     uint32_t entry = m_LookupCache->Find(m_Key);
     if (entry == GlyphLookupCache::kNone) {

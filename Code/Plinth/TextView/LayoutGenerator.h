@@ -70,12 +70,10 @@ private:
         int32_t advance = 0;
         bool colour = false;
     };
-    // The glyph cache's entry of m_Key; unblurred keys are remembered for the run.
-    FoundGlyph FindGlyph();
+    // The glyph cache's entry of m_Key, which never has blur radii (shadows use m_ShadowKey).
+    FoundGlyph FindGlyph() const;
     FoundGlyph AddGlyph(const Plinth::Font::GlyphImage& image);
     FoundGlyph Found(uint32_t entry) const;
-    FoundGlyph Remember(const FoundGlyph& found);
-    size_t Slot() const;
     int32_t KerningOf(int32_t left, int32_t right);
     int32_t GlyphIndexOf(uint32_t codePoint) const;
     void ApplyMarks();
@@ -102,22 +100,14 @@ private:
     Plinth::Font::IBasicFont* m_BasicFont = nullptr;
     Plinth::Font::ISpriteFont* m_SpriteFont = nullptr;
     Plinth::Font::GlyphKey m_Key;
+    // The key of shadow images and the radii its set was built from.
+    Plinth::Font::GlyphKey m_ShadowKey;
+    std::vector<int32_t> m_ShadowRadii;
+    bool m_ShadowKeyBuilt = false;
     // The font and size last set; the font keeps them until the next SetPixelSize.
     Plinth::Font::IBasicFont* m_SizedFont = nullptr;
     uint32_t m_SizedPixels = 0;
     float m_GlyphScale = 1.0f;
-    // Glyph-cache entries found in this run, by glyph: a text repeats its letters, and the cache's
-    // entries stay where they are while it is laid out.
-    static constexpr size_t kRememberedSlots = 256;
-    struct Remembered
-    {
-        uint32_t font = 0;
-        uint32_t pixels = 0;
-        uint32_t glyph = 0;
-        uint32_t outline = 0;
-        FoundGlyph found;
-    };
-    std::array<Remembered, kRememberedSlots> m_Remembered{};
     // Kerning found in this run, by glyph pair; the font answers the same for the same pair.
     struct RememberedKerning
     {
@@ -125,7 +115,8 @@ private:
         int32_t right = -1;
         int32_t kerning = 0;
     };
-    std::array<RememberedKerning, kRememberedSlots> m_Kerning{};
+    static constexpr size_t kKerningSlots = 256;
+    std::array<RememberedKerning, kKerningSlots> m_Kerning{};
     // The glyph of the character after the last one, found for kerning.
     uint32_t m_NextCodePoint = 0;
     int32_t m_NextGlyph = -1;

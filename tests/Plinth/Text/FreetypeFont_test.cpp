@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -137,6 +138,44 @@ TEST_F(FreetypeFont, KerningInWholePixels)
         EXPECT_EQ(kerning.second, 0);
     }
     EXPECT_EQ(font->GetKerning(-1, font->GetGlyphIndex('o')), std::make_pair(0, 0));
+}
+
+// Answers asked again, after other sizes and characters that share their places in the font's
+// lookup memo, are what a font that never saw those others answers.
+TEST_F(FreetypeFont, RepeatedLookupsAnswerLikeAFreshFont)
+{
+    auto font = Open(TextTest::DejaVuSans(), 16);
+    const std::pair<int32_t, int32_t> small =
+        font->GetKerning(font->GetGlyphIndex('T'), font->GetGlyphIndex('o'));
+    ASSERT_EQ(font->SetPixelSize(48), 0);
+    const auto large = Open(TextTest::DejaVuSans(), 48);
+    const int32_t t = large->GetGlyphIndex('T');
+    const int32_t o = large->GetGlyphIndex('o');
+    ASSERT_NE(large->GetKerning(t, o), small) << "the sizes must kern apart for the check to mean anything";
+    EXPECT_EQ(font->GetKerning(font->GetGlyphIndex('T'), font->GetGlyphIndex('o')), large->GetKerning(t, o));
+    ASSERT_EQ(font->SetPixelSize(16), 0);
+    EXPECT_EQ(font->GetKerning(font->GetGlyphIndex('T'), font->GetGlyphIndex('o')), small);
+
+    // Character codes 512 apart, both in the font with different glyphs, asked in turn.
+    const std::vector<uint32_t> codes = font->GetCharacterCodes();
+    const std::set<uint32_t> present(codes.begin(), codes.end());
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (uint32_t code : codes) {
+        if (present.count(code + 512) && pairs.size() < 8)
+            pairs.emplace_back(code, code + 512);
+    }
+    ASSERT_FALSE(pairs.empty());
+    const auto fresh = Open(TextTest::DejaVuSans(), 16);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [a, b] : pairs) {
+            SCOPED_TRACE(testing::Message() << a << " and " << b);
+            EXPECT_EQ(font->GetGlyphIndex(a), fresh->GetGlyphIndex(a));
+            EXPECT_EQ(font->GetGlyphIndex(b), fresh->GetGlyphIndex(b));
+            EXPECT_NE(font->GetGlyphIndex(a), font->GetGlyphIndex(b));
+        }
+    }
+    EXPECT_EQ(font->GetGlyphIndex(kMissingCodePoint), -1);
+    EXPECT_EQ(font->GetGlyphIndex(kMissingCodePoint), -1);
 }
 
 // The emoji font's one strike is 109 px: asked for 40 px (a ratio of 0.367) its 136 x 128 BGRA

@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -135,6 +136,50 @@ TEST_F(GlyphCacheGL, ResizeGrowsBothAtlasesUnderANewGeneration)
     EXPECT_EQ(cache.Add(Key(1), Solid(40, 20)), 0u);
     cache.Clear();
     EXPECT_EQ(cache.GetGeneration(), 3u);
+}
+
+// Keys found before a Clear or Resize are not found after it, and many keys (more than the cache
+// remembers in front of its index) each find their own entry, again and again.
+TEST_F(GlyphCacheGL, KeysFoundBeforeTheCacheWasEmptiedAreNotFoundAfterIt)
+{
+    GlyphCache cache(64, 64, 1);
+    for (const bool resize : {false, true}) {
+        SCOPED_TRACE(resize ? "Resize" : "Clear");
+        const uint32_t first = cache.Add(Key(3), Solid(4, 4));
+        ASSERT_NE(first, GlyphCache::kNone);
+        EXPECT_EQ(cache.Find(Key(3)), first);
+        GlyphKey outline = Key(3);
+        outline.outlineWidth = 2;
+        EXPECT_EQ(cache.Find(outline), GlyphCache::kNone);
+        if (resize)
+            cache.Resize(64, 64);
+        else
+            cache.Clear();
+        EXPECT_EQ(cache.Find(Key(3)), GlyphCache::kNone);
+        EXPECT_EQ(cache.Add(Key(9), Solid(4, 4)), 0u);
+        EXPECT_EQ(cache.Add(Key(3), Solid(4, 4)), 1u);
+        EXPECT_EQ(cache.Find(Key(3)), 1u);
+        cache.Clear();
+    }
+
+    GlyphCache large(2048, 2048, 0);
+    std::vector<GlyphKey> keys;
+    for (uint32_t glyph = 0; glyph < 1500; ++glyph) {
+        keys.push_back(Key(glyph));
+        GlyphKey other = Key(glyph);
+        other.fontIndex = 1;
+        other.outlineWidth = glyph % 3;
+        keys.push_back(other);
+        GlyphKey blurred = Key(glyph);
+        blurred.blurRadii = {2};
+        keys.push_back(blurred);
+    }
+    for (size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(large.Add(keys[i], Solid(1, 1)), uint32_t(i));
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_EQ(large.Find(keys[i]), uint32_t(i)) << i;
+    }
 }
 
 // A text drawn frame after frame renders each of its glyphs once: the second frame finds every key

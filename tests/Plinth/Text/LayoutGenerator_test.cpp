@@ -116,6 +116,20 @@ protected:
             return Plinth::MakeRef<Attribute, SettingsAttribute>(
                 [](LayoutSettings& s) { s.underline = true; }, nullptr);
         });
+        m_Parser.RegisterFactory("blur1", [](const char*, ErrorAttributeFactory&) {
+            return Plinth::MakeRef<Attribute, SettingsAttribute>(
+                [](LayoutSettings& s) {
+                    s.shadows = {ShadowSettings{1, 1, {1}}};
+                },
+                nullptr);
+        });
+        m_Parser.RegisterFactory("blur3", [](const char*, ErrorAttributeFactory&) {
+            return Plinth::MakeRef<Attribute, SettingsAttribute>(
+                [](LayoutSettings& s) {
+                    s.shadows = {ShadowSettings{1, 1, {3}}};
+                },
+                nullptr);
+        });
         m_Parser.RegisterFactory("nofont", [](const char*, ErrorAttributeFactory&) {
             return Plinth::MakeRef<Attribute, SettingsAttribute>(nullptr, "No font with name 'Nope'");
         });
@@ -352,6 +366,33 @@ TEST_F(LayoutGeneratorGL, OutlinesAndShadowsAddItemsBehindTheFill)
     ASSERT_EQ(emoji.result.items.size(), 1u);
     EXPECT_EQ(emoji.result.items[0].layer, kLayerFill);
     EXPECT_TRUE(Cache().GetEntry(emoji.result.items[0].index).isColour);
+}
+
+// Each shadow's radii name its image, whether the shadows follow each other on one glyph or change
+// from one segment to the next.
+TEST_F(LayoutGeneratorGL, EachShadowTakesTheImageOfItsOwnRadii)
+{
+    LayoutSettings settings = Settings(m_SansIndex);
+    settings.shadows.push_back(ShadowSettings{1, 1, {1}});
+    settings.shadows.push_back(ShadowSettings{1, 1, {3}});
+    UnlimitedHeightContainer column(1000);
+    const Laid both = Lay("aa", settings, column);
+    ASSERT_EQ(both.status, LayoutStatus::Complete);
+    const std::vector<LayoutItem>& items = both.result.items;
+    // Per a: shadow 0, shadow 1, fill.
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_NE(items[0].index, items[1].index);
+    EXPECT_NE(items[1].index, items[2].index);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(items[i].index, items[3 + i].index) << i;
+    EXPECT_GT(Cache().GetEntry(items[1].index).width, Cache().GetEntry(items[0].index).width);
+
+    UnlimitedHeightContainer markupColumn(1000);
+    const Laid changing = Lay("{blur3:}a{:}{blur1:}a{:}", Settings(m_SansIndex), markupColumn);
+    ASSERT_EQ(changing.status, LayoutStatus::Complete);
+    ASSERT_EQ(changing.result.items.size(), 4u);
+    EXPECT_EQ(changing.result.items[0].index, items[1].index);
+    EXPECT_EQ(changing.result.items[2].index, items[0].index);
 }
 
 TEST_F(LayoutGeneratorGL, StrokesAndBlursBeyondTheAtlasAreNotMadeAtThatSize)

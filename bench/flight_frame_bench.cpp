@@ -16,6 +16,11 @@
 // in CPU time of the process. Prints the full frame's time against the stubbed one's and the share of
 // the frame the level scripts' update takes, which should stay below a quarter. Without a window the
 // frame draws nothing, so the share is larger than on a device, where drawing adds to both sides.
+// Then the flight's whole frame as the program runs it on Mesa, level 1 of location 1 played by touch as
+// a new player plays it (the coffee machine, the oven, the postcard stand, the cart's slider and both
+// sides of the rows), its frames taken after the tutorial, against the reference scene of the
+// whole-frame benchmark in the same run (see GameFrames.h).
+#include "GameFrames.h"
 #include "GameStage.h"
 #include "RatioReporter.h"
 
@@ -71,6 +76,11 @@ constexpr const char* kAnswers = R"({"session": {"open": true},
     "playerData": {"coins": 40, "fuel": 9, "locScore": {"1": {"1": -1}}, "tutorialState": {"2": true}},
     "gameConfig": {"locations": {"1": {"levels": {"1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}},
     "termsAccepted": true})";
+
+// Frames 500-900 after the level's HUD came: three coffees made and taken onto the cart, the cart
+// driven to row 1, both its sides served and on to row 2.
+const Bench::GameFrames::Scene kFlightFrames{"flight", "Sample.json", {"LevelPlay.input", "LevelPlayRest.input"},
+                                             "", "HudHelper: mode 0 (HUD_Menu) -> 1 (HUD_Game)", 500, 400, 4000};
 
 double CpuSeconds()
 {
@@ -332,5 +342,11 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return Run(argc, argv);
+    int status = 0;
+    if (Bench::GameFrames::IsChild(argc, argv, kFlightFrames, status))
+        return status;
+    status = Run(argc, argv);
+    if (status == 0 && !Bench::GameFrames::MeasureAndPrint(kFlightFrames))
+        status = 1;
+    return status;
 }

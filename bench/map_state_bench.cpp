@@ -4,6 +4,10 @@
 // (a scene without GL, the bridge's stand-in reporting the player data of a returning player ready),
 // builds it, then runs 10,000 map frames at a fixed step; the figure is the Lua heap after them against
 // the heap right after the build in the same run, with the growth per frame in bytes.
+// Then the map's whole frame as the program runs it on Mesa, the returning player's map with its
+// buttons, badges and plane markers left alone after it opened, against the reference scene of the
+// whole-frame benchmark in the same run (see GameFrames.h).
+#include "GameFrames.h"
 #include "GameStage.h"
 #include "RatioReporter.h"
 
@@ -35,6 +39,10 @@ constexpr const char* kAnswers = R"({"session": {"open": true},
     "playerData": {"coins": 40, "fuel": 9, "locScore": {"1": {"1": -1, "2": -1}}},
     "gameConfig": {"locations": {"1": {"levels": {"1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}},
     "termsAccepted": true})";
+
+// The studio logo skipped with a tap; the start decision opens the returning player's map.
+const Bench::GameFrames::Scene kMapFrames{"map", "Returning.json", {}, "10 down 0 1 1\n12 up 0 1 1\n",
+                                          "StartScreen: ready for 0.5 s, closes", 100, 300, 2000};
 
 double LuaHeapBytes()
 {
@@ -156,5 +164,11 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return Run(argc, argv);
+    int status = 0;
+    if (Bench::GameFrames::IsChild(argc, argv, kMapFrames, status))
+        return status;
+    status = Run(argc, argv);
+    if (status == 0 && !Bench::GameFrames::MeasureAndPrint(kMapFrames))
+        status = 1;
+    return status;
 }

@@ -257,27 +257,25 @@ inline FrameScene::Figures Measure(const Scene& scene)
     return figures;
 }
 
-// For a benchmark's main: the child's run when argv asks for it (true, with its status in status).
-inline bool IsChild(int argc, char** argv, const Scene& scene, int& status)
+// A benchmark's main: the child's run when argv asks for it; otherwise the benchmark's own figures
+// (run), then the scene measured and printed against the reference scene.
+inline int Main(int argc, char** argv, const Scene& scene, int (*run)(int, char**))
 {
-    if (argc < 4 || std::strcmp(argv[1], kChildOption) != 0)
-        return false;
-    if (std::strcmp(argv[2], scene.name) != 0) {
+    if (argc >= 4 && std::strcmp(argv[1], kChildOption) == 0) {
+        if (std::strcmp(argv[2], scene.name) == 0)
+            return RunChild(scene, argv[3]);
         std::fprintf(stderr, "game frames: no scene %s\n", argv[2]);
-        status = 1;
-        return true;
+        return 1;
     }
-    status = RunChild(scene, argv[3]);
-    return true;
-}
-
-// For a benchmark's main: the scene measured and printed against the reference scene.
-inline bool MeasureAndPrint(const Scene& scene)
-{
+    const int status = run(argc, argv);
+    if (status != 0)
+        return status;
     const FrameScene::Figures figures = Measure(scene);
     if (!figures.valid)
-        return false;
+        return 1;
     return FrameScene::PrintAgainstReference((std::string(scene.name) + " frame").c_str(), figures,
-                                             SKYHAUL_FRAME_REFERENCE_DIR);
+                                             SKYHAUL_FRAME_REFERENCE_DIR)
+               ? 0
+               : 1;
 }
 }

@@ -342,11 +342,5 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    int status = 0;
-    if (Bench::GameFrames::IsChild(argc, argv, kFlightFrames, status))
-        return status;
-    status = Run(argc, argv);
-    if (status == 0 && !Bench::GameFrames::MeasureAndPrint(kFlightFrames))
-        status = 1;
-    return status;
+    return Bench::GameFrames::Main(argc, argv, kFlightFrames, &Run);
 }

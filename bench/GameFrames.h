@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -51,6 +52,13 @@ struct Scene
     int frames;
     // The run's bound in frames, should the scene never get there.
     int frameBound;
+    // Run on the main thread at every event pump before the program's own: the game's settings the
+    // scene fixes. Null for none.
+    void (*settings)() = nullptr;
+    // Whether the game is in the scene's state when the figures are taken; null for always.
+    bool (*holds)() = nullptr;
+    // The figures' name in the print; null for the name and " frame".
+    const char* title = nullptr;
 };
 
 inline std::string ReadFile(const std::string& path)
@@ -75,18 +83,24 @@ public:
     {
         if (m_Done)
             return false;
+        if (m_Scene.settings)
+            m_Scene.settings();
         const long pumps = ++m_Pumps;
         const long marked = m_MarkedAt.load();
         if (marked >= 0 && pumps == marked + m_Scene.warmUpFrames)
             m_StartCpu = FrameScene::CpuSeconds();
         if (marked >= 0 && pumps == marked + m_Scene.warmUpFrames + m_Scene.frames) {
+            m_Done = true;
+            if (m_Scene.holds && !m_Scene.holds()) {
+                std::fprintf(stderr, "game frames: the game left the %s scene's state\n", m_Scene.name);
+                return false;
+            }
             FrameScene::Figures figures;
             figures.frames = m_Scene.frames;
             figures.msPerFrame = (FrameScene::CpuSeconds() - m_StartCpu) * 1000.0 / m_Scene.frames;
             figures.peakKiB = FrameScene::PeakResidentKiB();
             // The application's teardown ends the process itself.
             std::ofstream(m_ResultPath) << FrameScene::FiguresLine(kResultTag, figures) << "\n";
-            m_Done = true;
             return false;
         }
         return m_Real.PumpEvents();
@@ -258,24 +272,25 @@ inline FrameScene::Figures Measure(const Scene& scene)
 }
 
 // A benchmark's main: the child's run when argv asks for it; otherwise the benchmark's own figures
-// (run), then the scene measured and printed against the reference scene.
-inline int Main(int argc, char** argv, const Scene& scene, int (*run)(int, char**))
+// (run), then each scene measured and printed against the reference scene.
+inline int Main(int argc, char** argv, std::initializer_list<const Scene*> scenes, int (*run)(int, char**))
 {
     if (argc >= 4 && std::strcmp(argv[1], kChildOption) == 0) {
-        if (std::strcmp(argv[2], scene.name) == 0)
-            return RunChild(scene, argv[3]);
+        for (const Scene* scene : scenes)
+            if (std::strcmp(argv[2], scene->name) == 0)
+                return RunChild(*scene, argv[3]);
         std::fprintf(stderr, "game frames: no scene %s\n", argv[2]);
         return 1;
     }
     const int status = run(argc, argv);
     if (status != 0)
         return status;
-    const FrameScene::Figures figures = Measure(scene);
-    if (!figures.valid)
-        return 1;
-    return FrameScene::PrintAgainstReference((std::string(scene.name) + " frame").c_str(), figures,
-                                             SKYHAUL_FRAME_REFERENCE_DIR)
-               ? 0
-               : 1;
+    for (const Scene* scene : scenes) {
+        const FrameScene::Figures figures = Measure(*scene);
+        const std::string title = scene->title ? scene->title : std::string(scene->name) + " frame";
+        if (!figures.valid || !FrameScene::PrintAgainstReference(title.c_str(), figures, SKYHAUL_FRAME_REFERENCE_DIR))
+            return 1;
+    }
+    return 0;
 }
 }

@@ -164,5 +164,5 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return Bench::GameFrames::Main(argc, argv, kMapFrames, &Run);
+    return Bench::GameFrames::Main(argc, argv, {&kMapFrames}, &Run);
 }

@@ -16,6 +16,11 @@
 // in CPU time of the process. Prints the full frame's time against the stubbed one's and the share of
 // the frame the level scripts' update takes, which should stay below a quarter. Without a window the
 // frame draws nothing, so the share is larger than on a device, where drawing adds to both sides.
+// Then the flight's whole frame as the program runs it on Mesa, level 1 of location 1 played by touch as
+// a new player plays it (the coffee machine, the oven, the postcard stand, the cart's slider and both
+// sides of the rows), its frames taken after the tutorial, with the cabin's blur and without it, each
+// against the reference scene of the whole-frame benchmark in the same run (see GameFrames.h).
+#include "GameFrames.h"
 #include "GameStage.h"
 #include "RatioReporter.h"
 
@@ -71,6 +76,46 @@ constexpr const char* kAnswers = R"({"session": {"open": true},
     "playerData": {"coins": 40, "fuel": 9, "locScore": {"1": {"1": -1}}, "tutorialState": {"2": true}},
     "gameConfig": {"locations": {"1": {"levels": {"1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}},
     "termsAccepted": true})";
+
+bool BlurOn()
+{
+    return Skyhaul::PlaneRenderManager::IsBlurEnabled();
+}
+
+bool BlurOff()
+{
+    return !Skyhaul::PlaneRenderManager::IsBlurEnabled();
+}
+
+// The settings the graphics-quality probe leaves on a device under its frame rate, which the plane
+// render manager reads when the flight makes it: high quality not allowed, the probe done. Set again
+// whenever the save record does not hold them (before it is read, or read over).
+void QualityDecidedLow()
+{
+    if (Skyhaul::SavesHelper::IsQualityProbeDone())
+        return;
+    Skyhaul::SavesHelper::SetHighQualityAllowed(false);
+    Skyhaul::SavesHelper::SetQualityProbeDone(true);
+}
+
+// Frames 500-900 after the level's HUD came: three coffees made and taken onto the cart, the cart
+// driven to row 1, both its sides served and on to row 2. With the blur, as on a device of at least the
+// probe's frame rate, and without it, as the probe leaves slower devices (this machine's software
+// rasteriser among them, in wall time; the fixed step makes the probe decide for the blur here).
+const Bench::GameFrames::Scene kFlightFrames{
+    "flight", "Sample.json", {"LevelPlay.input", "LevelPlayRest.input"}, "",
+    "HudHelper: mode 0 (HUD_Menu) -> 1 (HUD_Game)", 500, 400, 4000, nullptr, &BlurOn};
+const Bench::GameFrames::Scene kFlightFramesBlurOff{"flight-blur-off",
+                                                    kFlightFrames.answers,
+                                                    kFlightFrames.inputs,
+                                                    kFlightFrames.lines,
+                                                    kFlightFrames.marker,
+                                                    kFlightFrames.warmUpFrames,
+                                                    kFlightFrames.frames,
+                                                    kFlightFrames.frameBound,
+                                                    &QualityDecidedLow,
+                                                    &BlurOff,
+                                                    "flight frame, blur off"};
 
 double CpuSeconds()
 {
@@ -332,5 +377,5 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return Run(argc, argv);
+    return Bench::GameFrames::Main(argc, argv, {&kFlightFrames, &kFlightFramesBlurOff}, &Run);
 }

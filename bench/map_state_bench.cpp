@@ -7,6 +7,10 @@
 // is the process heap in use (every arena's, C and C++ alike) over a long stay: after the first minute
 // of map frames against after four more, with the growth per minute; a long stay on the map must not
 // keep what its frames allocate.
+// Then the map's whole frame as the program runs it on Mesa, the returning player's map with its
+// buttons, badges and plane markers left alone after it opened, against the reference scene of the
+// whole-frame benchmark in the same run (see GameFrames.h).
+#include "GameFrames.h"
 #include "GameStage.h"
 #include "RatioReporter.h"
 
@@ -42,6 +46,10 @@ constexpr const char* kAnswers = R"({"session": {"open": true},
     "playerData": {"coins": 40, "fuel": 9, "locScore": {"1": {"1": -1, "2": -1}}},
     "gameConfig": {"locations": {"1": {"levels": {"1": {"low": 10, "medium": 20, "high": 30, "fuel": 4}}}}},
     "termsAccepted": true})";
+
+// The studio logo skipped with a tap; the start decision opens the returning player's map.
+const Bench::GameFrames::Scene kMapFrames{"map", "Returning.json", {}, "10 down 0 1 1\n12 up 0 1 1\n",
+                                          "StartScreen: ready for 0.5 s, closes", 100, 300, 2000};
 
 double LuaHeapBytes()
 {
@@ -210,5 +218,5 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return Run(argc, argv);
+    return Bench::GameFrames::Main(argc, argv, {&kMapFrames}, &Run);
 }

@@ -17,6 +17,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -36,6 +37,8 @@ constexpr const char* kSystemRenderTargetName = "$SYSTEM_RTT";
 constexpr const char* kSplashTextureName = "APP_SPLASHSCREEN";
 constexpr size_t kRepackStaticSize = 4096;
 constexpr uint32_t kRowAlignment = 4;
+// The most a cleared image uploads at once.
+constexpr size_t kClearBandBytes = 256 * 1024;
 
 // Virtual-screen corners of the visible window (simple geometry's screen matrix).
 constexpr float kScreenMin = 1792.0f;
@@ -473,14 +476,22 @@ void CTexture::Resize(uint32_t width, uint32_t height)
 
 void CTexture::ClearImage()
 {
+    // Uploaded in bands of rows, so that clearing a large atlas needs no zero image of its full size.
     const bool alpha = (m_Flags & kTextureAlphaOnly) != 0;
-    const std::vector<uint8_t> zeros(static_cast<size_t>(m_Width) * m_Height * (alpha ? 1 : 4), 0);
+    const size_t rowBytes = static_cast<size_t>(m_Width) * (alpha ? 1 : 4);
+    if (rowBytes == 0 || m_Height == 0)
+        return;
+    const uint32_t bandRows =
+        std::clamp<uint32_t>(static_cast<uint32_t>(kClearBandBytes / rowBytes), 1u, m_Height);
+    const std::vector<uint8_t> zeros(rowBytes * bandRows, 0);
     CContextScope context;
     CTextureBindingScope binding;
     CUnpackAlignmentScope alignment(1);
     glBindTexture(GL_TEXTURE_2D, m_GLTexture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Size(m_Width), Size(m_Height), alpha ? GL_ALPHA : GL_RGBA,
-                    GL_UNSIGNED_BYTE, zeros.data());
+    for (uint32_t y = 0; y < m_Height; y += bandRows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(y), Size(m_Width),
+                        Size(std::min(bandRows, m_Height - y)), alpha ? GL_ALPHA : GL_RGBA, GL_UNSIGNED_BYTE,
+                        zeros.data());
 }
 
 void CTexture::CopyFromScreen(float uMin, float vMin, float uMax, float vMax)

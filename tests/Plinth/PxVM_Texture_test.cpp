@@ -288,6 +288,48 @@ TEST_F(Textures, AlphaRegionsArePaddedToFourByteRowsAndOtherEditsTakeRGBA)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Textures, ClearingAnImageOfManyRowBandsZeroesEveryRowToTheLast)
+{
+    // 2,048 bytes a row, uploaded in bands of some rows: 300 rows end in a part band.
+    struct Case
+    {
+        const char* name;
+        uint32_t format;
+        uint32_t width;
+        uint32_t bytesPerPixel;
+        uint32_t filled;
+    };
+    const Case cases[] = {{"RGBA", Plinth::VideoMemory::FormatRGBA8888Mutable, 512, 4, kWhite},
+                          {"alpha", Plinth::VideoMemory::FormatAlpha8, 2048, 1, Rgba(0, 0, 0, 255)}};
+    constexpr uint32_t kHeight = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* image = static_cast<CTexture*>(VM::AcquireTexture(
+            m_Group, "image",
+            new TestData(c.format, c.width, kHeight,
+                         std::vector<uint8_t>(size_t{c.width} * kHeight * c.bytesPerPixel, 0xFF)),
+            true));
+        VM::CTextureBase* target = VM::AcquireRenderTarget(m_Group, "target", c.width, kHeight, false, false);
+        VM::SetRenderTarget(target);
+        DrawTexture(image);
+        EXPECT_EQ(Pixel(0, static_cast<int>(kHeight - 1)), c.filled);
+
+        image->ClearImage();
+        VM::SetRenderTarget(target);
+        DrawTexture(image);
+        std::vector<uint32_t> pixels(size_t{c.width} * kHeight, 1);
+        glReadPixels(0, 0, static_cast<GLsizei>(c.width), static_cast<GLsizei>(kHeight), GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+        size_t lit = 0;
+        for (const uint32_t pixel : pixels)
+            lit += pixel != 0;
+        EXPECT_EQ(lit, 0u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        VM::ReleaseTexture(m_Group, image);
+        VM::ReleaseTexture(m_Group, target);
+    }
+}
+
 TEST_F(Textures, EachRenderSurfaceKindMakesItsImage)
 {
     struct Case

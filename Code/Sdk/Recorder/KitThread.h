@@ -99,10 +99,14 @@ private:
             if (m_Stopping)
                 return;
             if (m_Held || m_Jobs.empty()) {
-                if (m_Timed.empty())
+                if (m_Timed.empty()) {
                     m_Wake.wait(lock);
-                else
-                    m_Wake.wait_until(lock, m_Timed.begin()->first);
+                } else {
+                    // A copy: the wait reads its deadline again after waking, when DropQueued may have
+                    // freed the job's entry.
+                    const Clock::time_point next = m_Timed.begin()->first;
+                    m_Wake.wait_until(lock, next);
+                }
                 continue;
             }
             std::function<void()> job = std::move(m_Jobs.front());

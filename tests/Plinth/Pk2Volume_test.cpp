@@ -400,8 +400,10 @@ std::vector<Pk2File> SmallFiles(unsigned seed)
 
 TEST_P(Pk2VolumeDataFiles, FilesReadInStoredOrderGiveTheirBytesOnEveryThread)
 {
-    // Small files read one after another come from each thread's read-ahead block; the last one ends
-    // the last data file, so the block there is shorter. Reading backwards reads no block.
+    // Small files read one after another come from the volume's read-ahead blocks, which the threads
+    // share: all threads reading every file, then each thread every fourth, as a loader's workers
+    // share files out. The last file ends the last data file, so the block there is shorter.
+    // Reading backwards reads no block.
     const std::vector<Pk2File> files = SmallFiles(13);
     for (const uint64_t maxDataFileSize : {Pk2Writer::kPk2DataFileSpan, uint64_t(20000)}) {
         SCOPED_TRACE(maxDataFileSize);
@@ -415,8 +417,10 @@ TEST_P(Pk2VolumeDataFiles, FilesReadInStoredOrderGiveTheirBytesOnEveryThread)
         std::vector<std::thread> threads;
         for (size_t t = 0; t < mismatches.size(); ++t) {
             threads.emplace_back([&, t] {
-                for (int round = 0; round < 3; ++round) {
+                for (int round = 0; round < 4; ++round) {
                     for (size_t i = 0; i < files.size(); ++i) {
+                        if (round == 3 && i % mismatches.size() != t)
+                            continue;
                         const Pk2File& f = round == 1 ? files[files.size() - 1 - i] : files[i];
                         mismatches[t] += ReadPath(f.path.c_str()) != f.bytes;
                     }

@@ -383,13 +383,14 @@ TEST_P(Pk2VolumeDataFiles, SmallReadsAndSeeksOnTwoHandlesOfOneFile)
     VFS::Close(files[1]);
 }
 
-// Seeded small files, stored in this order one after another: together several read-ahead blocks.
-std::vector<Pk2File> SmallFiles(unsigned seed)
+// Seeded small files, stored in this order one after another: together more read-ahead blocks than
+// a volume keeps, so that blocks take each other's places.
+std::vector<Pk2File> SmallFiles(unsigned seed, int count = 80)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<size_t> sizeOf(1, 3000);
     std::vector<Pk2File> files;
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string bytes(sizeOf(random), '\0');
         for (char& b : bytes)
             b = static_cast<char>(random());
@@ -404,7 +405,7 @@ TEST_P(Pk2VolumeDataFiles, FilesReadInStoredOrderGiveTheirBytesOnEveryThread)
     // share: all threads reading every file, then each thread every fourth, as a loader's workers
     // share files out. The last file ends the last data file, so the block there is shorter.
     // Reading backwards reads no block.
-    const std::vector<Pk2File> files = SmallFiles(13);
+    const std::vector<Pk2File> files = SmallFiles(13, 400);
     for (const uint64_t maxDataFileSize : {Pk2Writer::kPk2DataFileSpan, uint64_t(20000)}) {
         SCOPED_TRACE(maxDataFileSize);
         Pk2Options options;

@@ -383,13 +383,14 @@ TEST_P(Pk2VolumeDataFiles, SmallReadsAndSeeksOnTwoHandlesOfOneFile)
     VFS::Close(files[1]);
 }
 
-// Seeded small files, stored in this order one after another: together several read-ahead blocks.
-std::vector<Pk2File> SmallFiles(unsigned seed)
+// Seeded small files, stored in this order one after another: together more read-ahead blocks than
+// a volume keeps, so that blocks take each other's places.
+std::vector<Pk2File> SmallFiles(unsigned seed, int count = 80)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<size_t> sizeOf(1, 3000);
     std::vector<Pk2File> files;
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string bytes(sizeOf(random), '\0');
         for (char& b : bytes)
             b = static_cast<char>(random());
@@ -400,9 +401,11 @@ std::vector<Pk2File> SmallFiles(unsigned seed)
 
 TEST_P(Pk2VolumeDataFiles, FilesReadInStoredOrderGiveTheirBytesOnEveryThread)
 {
-    // Small files read one after another come from each thread's read-ahead block; the last one ends
-    // the last data file, so the block there is shorter. Reading backwards reads no block.
-    const std::vector<Pk2File> files = SmallFiles(13);
+    // Small files read one after another come from the volume's read-ahead blocks, which the threads
+    // share: all threads reading every file, then each thread every fourth, as a loader's workers
+    // share files out. The last file ends the last data file, so the block there is shorter.
+    // Reading backwards reads no block.
+    const std::vector<Pk2File> files = SmallFiles(13, 400);
     for (const uint64_t maxDataFileSize : {Pk2Writer::kPk2DataFileSpan, uint64_t(20000)}) {
         SCOPED_TRACE(maxDataFileSize);
         Pk2Options options;
@@ -415,8 +418,10 @@ TEST_P(Pk2VolumeDataFiles, FilesReadInStoredOrderGiveTheirBytesOnEveryThread)
         std::vector<std::thread> threads;
         for (size_t t = 0; t < mismatches.size(); ++t) {
             threads.emplace_back([&, t] {
-                for (int round = 0; round < 3; ++round) {
+                for (int round = 0; round < 4; ++round) {
                     for (size_t i = 0; i < files.size(); ++i) {
+                        if (round == 3 && i % mismatches.size() != t)
+                            continue;
                         const Pk2File& f = round == 1 ? files[files.size() - 1 - i] : files[i];
                         mismatches[t] += ReadPath(f.path.c_str()) != f.bytes;
                     }

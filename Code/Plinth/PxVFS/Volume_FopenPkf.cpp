@@ -3,7 +3,7 @@
 //
 // State of an open file: the index side's PkfState, then a read-ahead window of the data space
 // (start, length) and its bytes, all inside the file state. Each thread also keeps where its last
-// read of a data file ended and, once it has read on from there, a block of that data file.
+// read of a data file ended; the volume keeps a few read-ahead blocks that all threads share.
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 
 #include "Plinth/Log.h"
@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 namespace Plinth::VirtualFileSystem::Volume
 {
@@ -46,34 +47,60 @@ void SetWindow(FileState& state, const Window& window)
     std::memcpy(state.Data() + kWindowAt, &window, sizeof(window));
 }
 
-// A thread's read-ahead block: kReadAheadSize bytes of one data file, filled when a small read
-// starts where the thread's previous read of that data file ended. Pieces of kDirectPieceSize and
-// more are read straight into the caller's buffer.
+// Read-ahead blocks of the volume, shared by every thread: kReadAheadSize bytes of a data file at a
+// multiple of kReadAheadSize, filled when a small read starts a little after the reading thread's
+// previous read of that data file. Threads that share out files stored one after another thus read
+// each block once between them, as a single reader would. Pieces of kDirectPieceSize and more are
+// read straight into the caller's buffer.
 constexpr uint32_t kReadAheadSize = 32 * 1024;
 constexpr uint32_t kDirectPieceSize = kReadAheadSize / 4;
+constexpr unsigned kSharedBlocks = 8;
+// A reader up to kLagBlocks blocks behind the block a slot holds is taken for one that fell behind
+// the readers at the front: it reads on its own rather than take the slot from them, for at most
+// kLagReads reads in a row (after those it is taken for a reader that starts over from the front).
+constexpr unsigned kLagBlocks = 64;
+constexpr unsigned kLagReads = 64;
 
-struct ReadAheadBlock
-{
-    uint64_t m_Start = 0;
-    uint32_t m_Length = 0;
-    uint8_t m_Bytes[kReadAheadSize];
-};
-
-// What one thread last read. Only its own thread touches it, so no read takes a lock; a volume's
-// id is never reused, so nothing of a destroyed volume is taken for another's.
+// What one thread last read. Only its own thread touches it; a volume's id is never reused, so
+// nothing of a destroyed volume is taken for another's.
 struct ThreadReads
 {
     uint64_t m_Volume = 0;
     unsigned m_DataFile = 0;
     uint64_t m_LastEnd = 0;
-    // Made on the thread's first read that follows on from its last; its length is 0 while it holds
-    // nothing of m_Volume's data file m_DataFile.
-    std::unique_ptr<ReadAheadBlock> m_Block;
+    // The start of the block this thread last read ahead, while its reads follow on.
+    uint64_t m_ReadAhead = UINT64_MAX;
+    // Reads in a row it left to pread because a slot held a block a little ahead.
+    unsigned m_Behind = 0;
 };
 
 thread_local ThreadReads t_Reads;
 std::atomic<uint64_t> g_NextVolumeId{1};
+}
 
+struct alignas(64) CFopenPkf::SharedBlock
+{
+    bool Holds(unsigned dataFile, uint64_t start, uint32_t end) const
+    {
+        return m_Length >= end && m_Start == start && m_DataFile == dataFile;
+    }
+    // Whether the block lies a little after the one at start of the same data file.
+    bool IsAheadOf(unsigned dataFile, uint64_t start) const
+    {
+        return m_Length > 0 && m_DataFile == dataFile && m_Start > start &&
+               m_Start - start <= kLagBlocks * uint64_t(kReadAheadSize);
+    }
+
+    std::shared_mutex m_Mutex;
+    // Guarded by m_Mutex; m_Length is 0 while the block holds nothing.
+    unsigned m_DataFile = 0;
+    uint64_t m_Start = 0;
+    uint32_t m_Length = 0;
+    uint8_t m_Bytes[kReadAheadSize];
+};
+
+namespace
+{
 // pread until the piece is complete; false at the end of the file or on an error.
 bool PreadAll(int descriptor, uint8_t* out, size_t size, uint64_t offset)
 {
@@ -98,6 +125,7 @@ CFopenPkf::~CFopenPkf()
     for (unsigned i = 0; i < m_OpenDataFiles; ++i)
         close(m_Descriptors[i]);
     delete[] m_Descriptors;
+    delete[] m_Blocks.load(std::memory_order_relaxed);
 }
 
 bool CFopenPkf::OpenDataFiles(const char* indexPath, CString* error)
@@ -195,40 +223,111 @@ bool CFopenPkf::ReadSpace(uint64_t position, uint32_t count, uint8_t* out) const
 
 bool CFopenPkf::ReadPiece(const Piece& piece, uint8_t* out) const
 {
+    const int descriptor = m_Descriptors[piece.m_DataFile];
     ThreadReads& reads = t_Reads;
-    const uint64_t end = piece.m_Offset + piece.m_Size;
-    const bool same = reads.m_Volume == m_Id && reads.m_DataFile == piece.m_DataFile;
-    const bool follows = same && reads.m_LastEnd == piece.m_Offset;
-    if (!same) {
-        reads.m_Volume = m_Id;
-        reads.m_DataFile = piece.m_DataFile;
-        if (reads.m_Block)
-            reads.m_Block->m_Length = 0;
-    }
-    reads.m_LastEnd = end;
-    if (piece.m_Size >= kDirectPieceSize)
-        return PreadAll(m_Descriptors[piece.m_DataFile], out, piece.m_Size, piece.m_Offset);
-    ReadAheadBlock* block = reads.m_Block.get();
-    if (block && piece.m_Offset >= block->m_Start && end <= block->m_Start + block->m_Length) {
-        std::memcpy(out, block->m_Bytes + (piece.m_Offset - block->m_Start), piece.m_Size);
-        return true;
-    }
+    const bool follows = reads.m_Volume == m_Id && reads.m_DataFile == piece.m_DataFile &&
+                         piece.m_Offset >= reads.m_LastEnd && piece.m_Offset - reads.m_LastEnd < kReadAheadSize;
     if (!follows)
-        return PreadAll(m_Descriptors[piece.m_DataFile], out, piece.m_Size, piece.m_Offset);
-    if (!block) {
-        reads.m_Block.reset(new ReadAheadBlock);
-        block = reads.m_Block.get();
+        reads.m_ReadAhead = UINT64_MAX;
+    reads.m_Volume = m_Id;
+    reads.m_DataFile = piece.m_DataFile;
+    reads.m_LastEnd = piece.m_Offset + piece.m_Size;
+    if (piece.m_Size >= kDirectPieceSize)
+        return PreadAll(descriptor, out, piece.m_Size, piece.m_Offset);
+    SharedBlock* blocks = m_Blocks.load(std::memory_order_acquire);
+    if (!blocks) {
+        if (!follows)
+            return PreadAll(descriptor, out, piece.m_Size, piece.m_Offset);
+        blocks = MakeBlocks();
     }
-    // Never past the data file's end, which pread would take for a short read.
-    const uint64_t left = GetDataFileSize(piece.m_DataFile) - piece.m_Offset;
-    block->m_Start = piece.m_Offset;
-    block->m_Length = left < kReadAheadSize ? static_cast<uint32_t>(left) : kReadAheadSize;
-    if (block->m_Length < piece.m_Size ||
-        !PreadAll(m_Descriptors[piece.m_DataFile], block->m_Bytes, block->m_Length, piece.m_Offset)) {
-        block->m_Length = 0;
+    // A piece may run on into the next block.
+    uint64_t at = piece.m_Offset;
+    uint32_t left = piece.m_Size;
+    while (left > 0) {
+        const uint64_t start = at - at % kReadAheadSize;
+        const uint32_t within = static_cast<uint32_t>(at - start);
+        const uint32_t part = kReadAheadSize - within < left ? kReadAheadSize - within : left;
+        SharedBlock& block = blocks[(start / kReadAheadSize + piece.m_DataFile) % kSharedBlocks];
+        const bool yields = reads.m_Behind < kLagReads;
+        bool behind = false;
+        if (!CopyFromBlock(block, piece.m_DataFile, start, within, part, follows, yields, &behind, out) &&
+            !PreadAll(descriptor, out, part, at))
+            return false;
+        reads.m_Behind = behind ? reads.m_Behind + 1 : 0;
+        // Past the middle of a block, the next one is read in while the threads that read along
+        // are still busy with this one, so that they do not all arrive at an empty block.
+        const uint64_t next = start + kReadAheadSize;
+        if (follows && within + part > kReadAheadSize / 2 && reads.m_ReadAhead != next &&
+            next < GetDataFileSize(piece.m_DataFile)) {
+            reads.m_ReadAhead = next;
+            SharedBlock& ahead = blocks[(next / kReadAheadSize + piece.m_DataFile) % kSharedBlocks];
+            std::unique_lock<std::shared_mutex> lock(ahead.m_Mutex, std::try_to_lock);
+            if (lock.owns_lock() && !ahead.Holds(piece.m_DataFile, next, 1) &&
+                !(yields && ahead.IsAheadOf(piece.m_DataFile, next)))
+                FillBlock(ahead, piece.m_DataFile, next);
+        }
+        at += part;
+        left -= part;
+        out += part;
+    }
+    return true;
+}
+
+CFopenPkf::SharedBlock* CFopenPkf::MakeBlocks() const
+{
+    SharedBlock* made = new SharedBlock[kSharedBlocks];
+    SharedBlock* expected = nullptr;
+    if (m_Blocks.compare_exchange_strong(expected, made, std::memory_order_acq_rel))
+        return made;
+    delete[] made;
+    return expected;
+}
+
+bool CFopenPkf::CopyFromBlock(SharedBlock& block, unsigned dataFile, uint64_t start, uint32_t within,
+                              uint32_t size, bool fill, bool yields, bool* behind, uint8_t* out) const
+{
+    // No thread waits for another here: a block another thread is filling or reading from just
+    // leaves the piece to its own pread.
+    {
+        std::shared_lock<std::shared_mutex> lock(block.m_Mutex, std::try_to_lock);
+        if (!lock.owns_lock())
+            return false;
+        if (block.Holds(dataFile, start, within + size)) {
+            std::memcpy(out, block.m_Bytes + within, size);
+            return true;
+        }
+        if (yields && block.IsAheadOf(dataFile, start)) {
+            *behind = true;
+            return false;
+        }
+    }
+    if (!fill)
+        return false;
+    std::unique_lock<std::shared_mutex> lock(block.m_Mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    if (yields && block.IsAheadOf(dataFile, start)) {
+        *behind = true;
         return false;
     }
-    std::memcpy(out, block->m_Bytes, piece.m_Size);
+    if (!block.Holds(dataFile, start, within + size) &&
+        (!FillBlock(block, dataFile, start) || block.m_Length < within + size))
+        return false;
+    std::memcpy(out, block.m_Bytes + within, size);
+    return true;
+}
+
+bool CFopenPkf::FillBlock(SharedBlock& block, unsigned dataFile, uint64_t start) const
+{
+    // Never past the data file's end, which pread would take for a short read.
+    const uint64_t left = GetDataFileSize(dataFile) - start;
+    block.m_DataFile = dataFile;
+    block.m_Start = start;
+    block.m_Length = left < kReadAheadSize ? static_cast<uint32_t>(left) : kReadAheadSize;
+    if (!PreadAll(m_Descriptors[dataFile], block.m_Bytes, block.m_Length, start)) {
+        block.m_Length = 0;
+        return false;
+    }
     return true;
 }
 }

@@ -5,15 +5,18 @@
 #include "Plinth/PxVFS/FopenUtils.h"
 #include "Plinth/PxVFS/Volume_Pkf.h"
 
+#include <atomic>
+
 namespace Plinth::VirtualFileSystem::Volume
 {
 // Keeps every data file open for the volume's lifetime and reads it with pread, which takes no lock
 // and moves no shared file position, so any number of threads may read files of the archive at
 // once. Each open file buffers a little of what follows its position inside its own state, so that
 // a loader's field-by-field reads cost no system call each; larger reads, and reads that take the
-// rest of the file, go straight into the caller's buffer. A thread whose small reads follow each
-// other through a data file (files stored one after another, read in that order) reads ahead into
-// a block of its own, so that they share one system call.
+// rest of the file, go straight into the caller's buffer. Small reads that move forward through a
+// data file (files stored one after another, read in that order, also when several threads share
+// them out) read ahead into blocks the volume keeps for all threads, so that they share one system
+// call; a thread never waits for another's read.
 class CFopenPkf : public CPkf
 {
 public:
@@ -38,11 +41,22 @@ private:
     // Reads count bytes of the data space at position; false when a data file yields fewer.
     bool ReadSpace(uint64_t position, uint32_t count, uint8_t* out) const;
     bool ReadPiece(const Piece& piece, uint8_t* out) const;
+    struct SharedBlock;
+    // The read-ahead blocks, made on the first read that follows on from another.
+    SharedBlock* MakeBlocks() const;
+    // Copies size bytes at within of the block that starts at start from the block when it holds
+    // them, or, with fill, after reading it in; false (nothing copied) when it does neither. With
+    // yields, a block a little ahead is left to its readers and *behind set.
+    bool CopyFromBlock(SharedBlock& block, unsigned dataFile, uint64_t start, uint32_t within, uint32_t size,
+                       bool fill, bool yields, bool* behind, uint8_t* out) const;
+    // Reads the block at start of the data file in; the caller holds its lock exclusively.
+    bool FillBlock(SharedBlock& block, unsigned dataFile, uint64_t start) const;
 
-    // Names the volume in the threads' read-ahead blocks; never given to another volume.
+    // Names the volume in what each thread keeps of its last read; never given to another volume.
     const uint64_t m_Id;
     int* m_Descriptors = nullptr;
     unsigned m_OpenDataFiles = 0;
+    mutable std::atomic<SharedBlock*> m_Blocks{nullptr};
 };
 }
 

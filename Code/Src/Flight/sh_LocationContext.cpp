@@ -37,12 +37,6 @@
 
 namespace Skyhaul
 {
-static_assert(LocationContext::kLow == GameConfigValues::kLow &&
-                  LocationContext::kMedium == GameConfigValues::kMedium &&
-                  LocationContext::kHigh == GameConfigValues::kHigh &&
-                  LocationContext::kFuel == GameConfigValues::kFuel,
-              "the level data keys are the checked reader's");
-
 namespace
 {
 constexpr const char* kAlternativeSuffix = "_Alternative";

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Framework/Core/Script/Lua/ovLuaExposed.h"
+#include "Src/Content/sh_GameConfigValues.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -31,11 +32,11 @@ class LocationContext : public Orvane::LuaExposed<LocationContext>
 public:
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
-    // Level-data keys.
-    static constexpr int32_t kLow = 0;
-    static constexpr int32_t kMedium = 1;
-    static constexpr int32_t kHigh = 2;
-    static constexpr int32_t kFuel = 3;
+    // Level-data keys: the checked configuration reader's.
+    static constexpr int32_t kLow = GameConfigValues::kLow;
+    static constexpr int32_t kMedium = GameConfigValues::kMedium;
+    static constexpr int32_t kHigh = GameConfigValues::kHigh;
+    static constexpr int32_t kFuel = GameConfigValues::kFuel;
     // Currencies of a reward map.
     static constexpr int32_t kCoins = 0;
     static constexpr int32_t kGems = 1;
@@ -44,7 +45,7 @@ public:
     // Currency -> amount.
     using RewardMap = std::map<int32_t, int32_t>;
     // Level -> key -> value.
-    using LevelDataMap = std::map<int32_t, std::map<int32_t, int32_t>>;
+    using LevelDataMap = GameConfigValues::LevelTable;
     // Level -> star index (0 to 2) -> reward.
     using StarRewardMap = std::map<int32_t, std::map<int32_t, RewardMap>>;
 

@@ -36,8 +36,6 @@ struct Utils::CurlDownload
 
 namespace
 {
-constexpr long kRangeNotSatisfiable = 416;
-
 // What the transfer's callbacks share.
 struct DownloadContext
 {
@@ -220,8 +218,9 @@ void Utils::RunCurlDownload(Transfer* transfer, const CurlDownload& download)
                     // A resume the server cannot serve: the whole file again, once.
                     long code = 0;
                     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
-                    if ((result == CURLE_HTTP_RETURNED_ERROR || result == CURLE_RANGE_ERROR) && code == kRangeNotSatisfiable &&
-                        context.onDisk != 0 && std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0) {
+                    if ((result == CURLE_HTTP_RETURNED_ERROR || result == CURLE_RANGE_ERROR) &&
+                        code == Utils::kRangeNotSatisfiable && context.onDisk != 0 &&
+                        std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0) {
                         context.onDisk = 0;
                         context.step = 0.0;
                         context.lastStep = 0;

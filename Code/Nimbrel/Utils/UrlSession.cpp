@@ -43,7 +43,6 @@ namespace fs = std::filesystem;
 
 constexpr long kMaxConnectionsPerHost = 15;
 constexpr int kPollLimitMs = 1000;
-constexpr long kRangeNotSatisfiable = 416;
 
 // The URL session's error kinds, from libcurl's results as the phone's URL errors would give them:
 // no connection (-1009), timed out (-1001), cannot connect or connection lost (-1004, -1005), host
@@ -363,7 +362,7 @@ public:
                 request.targetSize = request.contentLength + request.currentSize;
             return true;
         }
-        if (status == kRangeNotSatisfiable && request.currentSize != 0 && !request.restarted) {
+        if (status == Utils::kRangeNotSatisfiable && request.currentSize != 0 && !request.restarted) {
             if (std::fflush(request.stream) == 0 && ::ftruncate(::fileno(request.stream), 0) == 0) {
                 request.currentSize = 0;
                 request.restartFromZero = true;

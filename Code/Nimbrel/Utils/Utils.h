@@ -309,6 +309,8 @@ public:
     static constexpr const char* kCDNInvalidDataText = "Received invalid data: ";
     // A CDN that does not answer a connection within this many seconds fails the fetch.
     static constexpr long kCDNConnectTimeoutSeconds = 15;
+    // The reply of a server that cannot serve a resumed download's range.
+    static constexpr long kRangeNotSatisfiable = 416;
 
     static constexpr const char* kDeviceIdItem = "VADI";
     static constexpr const char* kContentFolder = "DLC";

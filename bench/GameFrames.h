@@ -76,8 +76,7 @@ class MeasuringPlatform : public Plinth::Platform::IPlatform
 public:
     MeasuringPlatform(Plinth::Platform::IPlatform& real, const Scene& scene, std::string resultPath)
         : m_Real(real), m_Scene(scene), m_ResultPath(std::move(resultPath))
-    {
-    }
+    {}
 
     bool PumpEvents() override
     {
@@ -150,11 +149,15 @@ public:
         return m_Real.CloudStoreGetData(key, bytes, length);
     }
     void CloudStoreSynchronize() override { m_Real.CloudStoreSynchronize(); }
-    int ShowMessageDialog(const char* title, const char* message, const char** buttons, unsigned count) override
+    int ShowMessageDialog(const char* title, const char* message, const char** buttons,
+                          unsigned count) override
     {
         return m_Real.ShowMessageDialog(title, message, buttons, count);
     }
-    void ShowActivityIndicator(int style, float x, float y) override { m_Real.ShowActivityIndicator(style, x, y); }
+    void ShowActivityIndicator(int style, float x, float y) override
+    {
+        m_Real.ShowActivityIndicator(style, x, y);
+    }
     void HideActivityIndicator() override { m_Real.HideActivityIndicator(); }
     void OpenLink(const char* url) override { m_Real.OpenLink(url); }
     void SetKeepSplash(bool keep) override { m_Real.SetKeepSplash(keep); }
@@ -231,8 +234,8 @@ inline int RunChild(const Scene& scene, const std::string& folder)
     const std::string bound = std::to_string(scene.frameBound);
     const std::string data = folder;
     const std::string input = folder + "play.input";
-    std::vector<std::string> args = {"skyhaul", "--headless", "--fixed-step", kFixedStep, "--frames", bound,
-                                     "--data", data, "--input", input};
+    std::vector<std::string> args = {"skyhaul", "--headless", "--fixed-step", kFixedStep, "--frames",
+                                     bound,     "--data",     data,           "--input",  input};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -255,13 +258,13 @@ inline FrameScene::Figures Measure(const Scene& scene)
     self[length] = '\0';
     const std::string folder = pattern + "/";
     const std::string log = folder + "log.txt";
-    const std::string command = std::string("'") + self + "' " + kChildOption + " " + scene.name + " '" + folder +
-                                "' > '" + log + "' 2>&1";
+    const std::string command = std::string("'") + self + "' " + kChildOption + " " + scene.name + " '" +
+                                folder + "' > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream result(folder + "result.txt");
     std::string line;
-    if (status != 0 || !std::getline(result, line) || !FrameScene::ParseFiguresLine(kResultTag, line.c_str(), figures) ||
-        !figures.valid) {
+    if (status != 0 || !std::getline(result, line) ||
+        !FrameScene::ParseFiguresLine(kResultTag, line.c_str(), figures) || !figures.valid) {
         figures.valid = false;
         std::fprintf(stderr, "game frames: the %s scene's run failed (status %d):\n%s\n", scene.name, status,
                      ReadFile(log).c_str());
@@ -288,7 +291,8 @@ inline int Main(int argc, char** argv, std::initializer_list<const Scene*> scene
     for (const Scene* scene : scenes) {
         const FrameScene::Figures figures = Measure(*scene);
         const std::string title = scene->title ? scene->title : std::string(scene->name) + " frame";
-        if (!figures.valid || !FrameScene::PrintAgainstReference(title.c_str(), figures, SKYHAUL_FRAME_REFERENCE_DIR))
+        if (!figures.valid ||
+            !FrameScene::PrintAgainstReference(title.c_str(), figures, SKYHAUL_FRAME_REFERENCE_DIR))
             return 1;
     }
     return 0;

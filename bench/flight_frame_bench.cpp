@@ -102,19 +102,21 @@ void QualityDecidedLow()
 // driven to row 1, both its sides served and on to row 2. With the blur, as on a device of at least the
 // probe's frame rate, and without it, as the probe leaves slower devices (this machine's software
 // rasteriser among them, in wall time; the fixed step makes the probe decide for the blur here).
-const Bench::GameFrames::Scene kFlightFrames{
-    "flight", "Sample.json", {"LevelPlay.input", "LevelPlayRest.input"}, "",
-    "HudHelper: mode 0 (HUD_Menu) -> 1 (HUD_Game)", 500, 400, 4000, nullptr, &BlurOn};
-const Bench::GameFrames::Scene kFlightFramesBlurOff{"flight-blur-off",
-                                                    kFlightFrames.answers,
-                                                    kFlightFrames.inputs,
-                                                    kFlightFrames.lines,
-                                                    kFlightFrames.marker,
-                                                    kFlightFrames.warmUpFrames,
-                                                    kFlightFrames.frames,
-                                                    kFlightFrames.frameBound,
-                                                    &QualityDecidedLow,
-                                                    &BlurOff,
+const Bench::GameFrames::Scene kFlightFrames{"flight",
+                                             "Sample.json",
+                                             {"LevelPlay.input", "LevelPlayRest.input"},
+                                             "",
+                                             "HudHelper: mode 0 (HUD_Menu) -> 1 (HUD_Game)",
+                                             500,
+                                             400,
+                                             4000,
+                                             nullptr,
+                                             &BlurOn};
+const Bench::GameFrames::Scene kFlightFramesBlurOff{"flight-blur-off",       kFlightFrames.answers,
+                                                    kFlightFrames.inputs,    kFlightFrames.lines,
+                                                    kFlightFrames.marker,    kFlightFrames.warmUpFrames,
+                                                    kFlightFrames.frames,    kFlightFrames.frameBound,
+                                                    &QualityDecidedLow,      &BlurOff,
                                                     "flight frame, blur off"};
 
 double CpuSeconds()

@@ -48,8 +48,14 @@ constexpr const char* kAnswers = R"({"session": {"open": true},
     "termsAccepted": true})";
 
 // The studio logo skipped with a tap; the start decision opens the returning player's map.
-const Bench::GameFrames::Scene kMapFrames{"map", "Returning.json", {}, "10 down 0 1 1\n12 up 0 1 1\n",
-                                          "StartScreen: ready for 0.5 s, closes", 100, 300, 2000};
+const Bench::GameFrames::Scene kMapFrames{"map",
+                                          "Returning.json",
+                                          {},
+                                          "10 down 0 1 1\n12 up 0 1 1\n",
+                                          "StartScreen: ready for 0.5 s, closes",
+                                          100,
+                                          300,
+                                          2000};
 
 double LuaHeapBytes()
 {

@@ -845,7 +845,6 @@ const char* CopyProblem(CopyState state)
     return "of another length";
 }
 
-
 // Renames the copy, unchanged, to a name no earlier moved-aside copy holds. False (errno set) when it
 // stays where it is.
 bool MoveAside(const std::string& path, std::string& aside)

@@ -48,8 +48,9 @@ inline long PeakResidentKiB()
 inline std::string FiguresLine(const char* tag, const Figures& figures)
 {
     char line[200];
-    std::snprintf(line, sizeof line, "%s %d frames, mean CPU time per frame %.3f ms, peak resident memory %ld KiB",
-                  tag, figures.frames, figures.msPerFrame, figures.peakKiB);
+    std::snprintf(line, sizeof line,
+                  "%s %d frames, mean CPU time per frame %.3f ms, peak resident memory %ld KiB", tag,
+                  figures.frames, figures.msPerFrame, figures.peakKiB);
     return line;
 }
 
@@ -58,9 +59,10 @@ inline bool ParseFiguresLine(const char* tag, const char* line, Figures& figures
     const size_t length = std::strlen(tag);
     if (std::strncmp(line, tag, length) != 0)
         return false;
-    figures.valid = std::sscanf(line + length, " %d frames, mean CPU time per frame %lf ms, peak resident memory %ld KiB",
-                                &figures.frames, &figures.msPerFrame, &figures.peakKiB) == 3 &&
-                    figures.frames > 0 && figures.peakKiB > 0;
+    figures.valid =
+        std::sscanf(line + length, " %d frames, mean CPU time per frame %lf ms, peak resident memory %ld KiB",
+                    &figures.frames, &figures.msPerFrame, &figures.peakKiB) == 3 &&
+        figures.frames > 0 && figures.peakKiB > 0;
     return true;
 }
 
@@ -117,7 +119,8 @@ inline bool PrintAgainstReference(const char* name, const Figures& measured, con
     }
     Print("reference:", reference);
     std::printf("%s / reference: CPU time per frame %.2f, peak resident memory %.2f\n", name,
-                measured.msPerFrame / reference.msPerFrame, double(measured.peakKiB) / double(reference.peakKiB));
+                measured.msPerFrame / reference.msPerFrame,
+                double(measured.peakKiB) / double(reference.peakKiB));
     return true;
 }
 }

@@ -65,7 +65,8 @@ protected:
     }
     static json ListEntry()
     {
-        return {{"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(kPayload)}, {"s", Package(kPayload).size()}};
+        return {
+            {"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(kPayload)}, {"s", Package(kPayload).size()}};
     }
     void Fail(size_t host, FaultKind kind, int status = 0, int times = 1)
     {
@@ -291,7 +292,8 @@ TEST_F(DLCDownloadTest, ADamagedPackageIsRefusedWithItsReasonAndLeavesNothing)
         Serve(0, kName, test.served);
         json entry = ListEntry();
         entry.update(test.entry);
-        ASSERT_TRUE(Content().ParseDLC({{"cid", test.name}, {"href", href}, {"files", {{kName, entry}}}}, false));
+        ASSERT_TRUE(
+            Content().ParseDLC({{"cid", test.name}, {"href", href}, {"files", {{kName, entry}}}}, false));
         game.calls.clear();
         ASSERT_EQ(Content().Download(&game, kName, false), DLC::OK);
         ASSERT_TRUE(PumpUntilEnds(game, 1));

@@ -318,8 +318,8 @@ TEST_F(Textures, ClearingAnImageOfManyRowBandsZeroesEveryRowToTheLast)
         VM::SetRenderTarget(target);
         DrawTexture(image);
         std::vector<uint32_t> pixels(size_t{c.width} * kHeight, 1);
-        glReadPixels(0, 0, static_cast<GLsizei>(c.width), static_cast<GLsizei>(kHeight), GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
+        glReadPixels(0, 0, static_cast<GLsizei>(c.width), static_cast<GLsizei>(kHeight), GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
         size_t lit = 0;
         for (const uint32_t pixel : pixels)
             lit += pixel != 0;

@@ -226,7 +226,8 @@ bool CFopenPkf::ReadPiece(const Piece& piece, uint8_t* out) const
     const int descriptor = m_Descriptors[piece.m_DataFile];
     ThreadReads& reads = t_Reads;
     const bool follows = reads.m_Volume == m_Id && reads.m_DataFile == piece.m_DataFile &&
-                         piece.m_Offset >= reads.m_LastEnd && piece.m_Offset - reads.m_LastEnd < kReadAheadSize;
+                         piece.m_Offset >= reads.m_LastEnd &&
+                         piece.m_Offset - reads.m_LastEnd < kReadAheadSize;
     if (!follows)
         reads.m_ReadAhead = UINT64_MAX;
     reads.m_Volume = m_Id;

@@ -60,13 +60,17 @@ int32_t ReadStartValue(const nlohmann::json& values, const char* name)
 }
 
 // Why a download failed, for the log line: the content context's refusal, else the transfer's error.
-std::string FailureReason(const Nimbrel::Context::DLCFile& file, Nimbrel::Utils::DownloadListener::Error error)
+std::string FailureReason(const Nimbrel::Context::DLCFile& file,
+                          Nimbrel::Utils::DownloadListener::Error error)
 {
     if (!file.GetFailureReason().empty())
         return file.GetFailureReason();
-    static constexpr const char* kErrors[] = {"it cannot be stored on the device", "there is no connection",
-                                              "the request timed out",             "the connection failed",
-                                              "the host is not found",             "the transfer failed"};
+    static constexpr const char* kErrors[] = {"it cannot be stored on the device",
+                                              "there is no connection",
+                                              "the request timed out",
+                                              "the connection failed",
+                                              "the host is not found",
+                                              "the transfer failed"};
     const int index = static_cast<int>(error);
     return index >= 0 && index < static_cast<int>(std::size(kErrors)) ? kErrors[index] : "an unknown error";
 }

@@ -80,7 +80,10 @@ protected:
         }
         return lines;
     }
-    bool ConfigOnDisk() { return std::filesystem::exists(storage.Path() + "DLC/" + DLC_Helper::kGameConfigFile); }
+    bool ConfigOnDisk()
+    {
+        return std::filesystem::exists(storage.Path() + "DLC/" + DLC_Helper::kGameConfigFile);
+    }
     // Frames of the helper alone, dt each, with a reader asking for the missing document each frame.
     void ReaderFrames(int frames, float dt)
     {
@@ -274,7 +277,8 @@ TEST_F(GameConfigCycleTest, ABadDocumentAfterAGoodOneIsRefusedOnceAndTheGoodOneS
 TEST_F(GameConfigCycleTest, ADamagedDownloadLeavesNothingSaysWhyAndIsRetriedThroughTheBackOff)
 {
     const std::string text = kCycleConfig.dump();
-    const std::string zip = TestSupport::WriteZip({TestSupport::ZipEntry::Deflated(DLC_Helper::kGameConfigFile, text)});
+    const std::string zip =
+        TestSupport::WriteZip({TestSupport::ZipEntry::Deflated(DLC_Helper::kGameConfigFile, text)});
     const std::string cut = zip.substr(0, zip.size() / 2);
     struct Case
     {
@@ -285,7 +289,10 @@ TEST_F(GameConfigCycleTest, ADamagedDownloadLeavesNothingSaysWhyAndIsRetriedThro
     };
     const json good = {{"p", "content"}, {"h", ServicesPeer::Peer::Md5Hex(text)}, {"s", zip.size()}};
     const Case cases[] = {
-        {"a wrong hash", zip, {{"h", ServicesPeer::Peer::Md5Hex("another")}}, "its hash does not match the list"},
+        {"a wrong hash",
+         zip,
+         {{"h", ServicesPeer::Peer::Md5Hex("another")}},
+         "its hash does not match the list"},
         {"a zip cut short", cut, {{"s", cut.size()}}, "an entry is damaged or unpacks past its listed size"},
         {"a list size smaller than the file",
          zip,
@@ -307,7 +314,8 @@ TEST_F(GameConfigCycleTest, ADamagedDownloadLeavesNothingSaysWhyAndIsRetriedThro
         const float wait = Nimbrel::Utils::Backoff::Seconds(failures);
         EXPECT_EQ(Helper().GetRetryWait(), wait);
         std::ostringstream line;
-        line << "DLC_Helper: " << kEntry << " failed: " << test.reason << "; next attempt in " << wait << " s";
+        line << "DLC_Helper: " << kEntry << " failed: " << test.reason << "; next attempt in " << wait
+             << " s";
         EXPECT_EQ(TakeHelperLines(), (Strings{line.str()}));
         EXPECT_FALSE(ConfigOnDisk());
         EXPECT_FALSE(std::filesystem::exists(storage.Path() + "DLC/" + kEntry));

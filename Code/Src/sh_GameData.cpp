@@ -147,7 +147,7 @@ void GameData::WriteAchievementData(nlohmann::json& payload) const
         return;
     nlohmann::json achievements = nlohmann::json::object();
     for (const auto& [index, value] : m_AchievementCounters)
-        achievements[AchievementManager::GetAchievementName(index)] = value;
+        achievements[AchievementManager::GetCounterName(index)] = value;
     payload["achiev-data"] = std::move(achievements);
 }
 

@@ -88,7 +88,6 @@ public:
         m_Lua.reset();
         Orvane::LuaState::SetCurrent(nullptr);
         Skyhaul::Nimbrel_Helper::ResetAnswers();
-        Skyhaul::AchievementManager::ResetAnswers();
         Skyhaul::FuelGenerationManager::ForgetGameConfig();
         Skyhaul::GameData::SetStartValues(0, 0, 0, 0);
         Skyhaul::StandInLog::Clear();

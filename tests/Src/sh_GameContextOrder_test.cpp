@@ -8,6 +8,7 @@
 #include "Core/Render/sh_RenderStateHooks.h"
 #include "Src/Flight/sh_FlightState.h"
 
+#include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/ChallengeRig.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Profile/sh_ProfileManager.h"
@@ -60,7 +61,10 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 {
     auto context = std::make_unique<Skyhaul::GameContext>(0, nullptr);
     EXPECT_EQ(Skyhaul::GameContext::GetInstance(), context.get());
-    ExpectInOrder({"AchievementManager::AchievementManager()", "FriendsManager::FriendsManager()",
+    Skyhaul::AchievementManager* achievements = Skyhaul::AchievementManager::GetInstance();
+    ASSERT_NE(achievements, nullptr) << "published by the constructor";
+    EXPECT_FALSE(achievements->IsRegisteredAsEventHandler()) << "until Init";
+    ExpectInOrder({"FriendsManager::FriendsManager()",
                    "OfferManager::OfferManager()", "TournamentManager::TournamentManager()",
                    "ChallengeManager::ChallengeManager()", "DailyQuestManager::DailyQuestManager()",
                    "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()",
@@ -80,7 +84,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_TRUE(Skyhaul::GameContext::IsInitialised());
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetCoins(), 0) << "the player data is reset";
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetLocationCount(), 1);
-    ExpectInOrder({"AchievementManager::Init()", "OfferManager::Init()", "TournamentManager::Init()",
+    EXPECT_TRUE(achievements->IsRegisteredAsEventHandler());
+    ExpectInOrder({"OfferManager::Init()", "TournamentManager::Init()",
                    "ChallengeManager::Init()", "DailyQuestManager::Init()", "FriendsManager::Init()",
                    "RefundManager::Init()", "PrivacyAdmob::Init()", "NimbrelEventManager::Init()",
                    "NimbrelRewardManager::Init()"});
@@ -104,8 +109,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameConfigs::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::ProfileManager::GetInstance(), nullptr);
     ExpectInOrder({"NimbrelEventManager::Deinit()", "NimbrelEventManager::~NimbrelEventManager()",
-                   "NimbrelRewardManager::Deinit()", "OfferManager::Detach()",
-                   "AchievementManager::~AchievementManager()", "PrivacyAdmob::~PrivacyAdmob()"});
+                   "NimbrelRewardManager::Deinit()", "OfferManager::Detach()", "PrivacyAdmob::~PrivacyAdmob()"});
+    EXPECT_EQ(Skyhaul::AchievementManager::GetInstance(), nullptr);
 }
 
 TEST_F(GameContextOrderTest, LocationContextIsKeptPerLocation)

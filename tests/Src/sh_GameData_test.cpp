@@ -4,7 +4,9 @@
 #include "Src/sh_GameData.h"
 
 #include "AdSystem/Privacy.h"
+#include "Src/Achievements/AchievementsConfig.h"
 #include "GameDataRig.h"
+#include "Src/UI/sh_NotificationManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 
 #include <gtest/gtest.h>
@@ -116,14 +118,12 @@ TEST_F(GameDataTest, AchievementObjectNamesEveryCounterAndIsAbsentWithoutCounter
     Data().WriteAchievementData(report);
     EXPECT_EQ(report, json({{"level", 3}}));
 
-    Skyhaul::AchievementManager::SetAchievementName(0, "Get3StarsInXLevels");
-    Skyhaul::AchievementManager::SetAchievementName(16, "EarnXCoins");
     Data().SetAchievementCounter(16, 120);
-    Data().AddAchievementCounter(0, 2);
+    Data().AddAchievementCounter(11, 2);
     report["achiev-data"] = "stale";
     Data().WriteAchievementData(report);
     EXPECT_EQ(report,
-              json({{"level", 3}, {"achiev-data", {{"Get3StarsInXLevels", 2}, {"EarnXCoins", 120}}}}));
+              json({{"level", 3}, {"achiev-data", {{"NegativeCoinAmount", 2}, {"EarnXCoins", 120}}}}));
 }
 
 // Each document follows one with level 33: a member that is absent or of the wrong type sets it back
@@ -321,17 +321,18 @@ TEST_F(GameDataTest, EarnedCoinsAdvanceTheCoinsAchievementWithNotification)
 {
     Skyhaul::AchievementManager achievements;
     Skyhaul::AchievementManager::SetInstance(&achievements);
+    Skyhaul::NotificationManager notifications;
+    Skyhaul::NotificationManager::SetInstance(&notifications);
+    // A tier that the first income passes, with its banner, and one that follows the counter.
+    const TestSupport::AchievementsConfig config(
+        achievements, {{"1", TestSupport::Achievement(16, 20)}, {"2", TestSupport::Achievement(16, 500)}});
     Data().AddCoins(25, "quest");
+    EXPECT_EQ(achievements.GetProgress(1), Skyhaul::AchievementManager::kUnlocked);
+    EXPECT_EQ(notifications.GetQueue().size(), 1u);
     Data().AddCoins(-5, "shop");
     Data().AddCoins(10, "quest");
     EXPECT_EQ(Data().GetAchievementCounter(16), 35);
-    const Strings expected = {"AchievementManager::SetProgress(16, 25, true)",
-                              "AchievementManager::SetProgress(16, 35, true)"};
-    Strings progress;
-    for (const std::string& call : Skyhaul::StandInLog::GetCalls())
-        if (call.rfind("AchievementManager::SetProgress", 0) == 0)
-            progress.push_back(call);
-    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(achievements.GetProgress(2), 35);
 }
 
 TEST_F(GameDataTest, SpendingFuelRestartsRegenerationOnlyWhenItDropsUnderTheCap)

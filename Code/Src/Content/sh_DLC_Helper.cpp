@@ -249,7 +249,7 @@ void DLC_Helper::OnGameConfigParseFailed(const char* reason)
 void DLC_Helper::ReloadConfigReaders()
 {
     if (AchievementManager* achievements = AchievementManager::GetInstance())
-        achievements->LoadFromConfig();
+        achievements->LoadConfig();
     if (FriendsManager* friends = FriendsManager::GetInstance())
         friends->LoadReferralRewards();
 }

@@ -315,7 +315,7 @@ void GameplayManager::RecordNormalLevel(int32_t level, int32_t coins) const
         if (m_GameData->GetStoredLevelStars(location, each) > 2)
             ++threeStarLevels;
     if (AchievementManager* achievements = AchievementManager::GetInstance())
-        achievements->SetLocationThreeStarCount(location, threeStarLevels);
+        achievements->SetLocationStarsProgress(location, threeStarLevels);
     if (coins > m_GameData->GetBestScore(location, level))
         m_GameData->SetBestScore(location, level, coins);
 }

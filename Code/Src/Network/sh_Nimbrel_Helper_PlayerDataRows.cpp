@@ -219,9 +219,8 @@ void ApplyCounterRule(PlayerDataRowContext& context, const char* key, const Play
             data.SetLevelsWonInRow(number);
             progress = 6;
         } else {
-            constexpr int kAchievementCounters = 34;
-            for (int index = 0; index < kAchievementCounters && progress < 0; ++index) {
-                const char* counter = AchievementManager::GetAchievementName(index);
+            for (int index = 0; index < AchievementManager::kKindCount && progress < 0; ++index) {
+                const char* counter = AchievementManager::GetCounterName(index);
                 if (counter && *counter && name == counter)
                     progress = index;
             }

@@ -9,6 +9,7 @@
 #include "Framework/Resources/Dictionary/ovDictionary.h"
 #include "Framework/Resources/Dictionary/ovPhrase.h"
 #include "Framework/Resources/Dictionary/ovResourceDictionary.h"
+#include "Src/Achievements/AchievementsConfig.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/AnalyticsJournalRig.h"
 #include "Src/ChallengeRig.h"
@@ -199,13 +200,15 @@ protected:
         m_Dispatcher.AddHandler(&m_Finishes, true);
         Skyhaul::NotificationManager::SetInstance(&m_Notifications);
         MakeUnits();
+        m_Achievements = std::make_unique<TestSupport::AchievementsConfig>(
+            *Skyhaul::AchievementManager::GetInstance(), TestSupport::EveryKind(7));
     }
 
     void TearDown() override
     {
         m_Dispatcher.RemoveHandler(&m_Finishes);
         Skyhaul::NotificationManager::SetInstance(nullptr);
-        Skyhaul::AchievementManager::ResetAnswers();
+        m_Achievements.reset();
         GameplayManagerTest::TearDown();
     }
 
@@ -259,8 +262,15 @@ protected:
         return m_Finishes.finishes.empty() ? EndLevelFinish() : m_Finishes.finishes.back();
     }
 
+    // The game context's achievement of a kind (one per kind, at location 7, none reaches its goal).
+    static int32_t AchievementProgress(int32_t kind)
+    {
+        return Skyhaul::AchievementManager::GetInstance()->GetProgress(kind);
+    }
+
     EndFinishRecorder m_Finishes;
     Skyhaul::NotificationManager m_Notifications;
+    std::unique_ptr<TestSupport::AchievementsConfig> m_Achievements;
 };
 
 TEST_F(GameplayEndTest, StarsFollowTheThresholdsAndOnlyNewStarsAreStoredAndRewarded)
@@ -332,8 +342,8 @@ TEST_F(GameplayEndTest, StarsFollowTheThresholdsAndOnlyNewStarsAreStoredAndRewar
         for (const auto& [star, reward] : screen.GetStarRewards())
             rewarded.push_back(star);
         EXPECT_EQ(rewarded, c.rewarded);
-        EXPECT_TRUE(StandInLog::Contains("AchievementManager::SetLocationThreeStarCount(7, " +
-                                         std::to_string(c.storedAfter == 3 ? 1 : 0) + ")"));
+        EXPECT_EQ(AchievementProgress(Skyhaul::AchievementManager::kGet3StarsInAllLocXLevels),
+                  c.storedAfter == 3 ? 1 : 0);
     }
     Location().ClearTournament();
 
@@ -481,10 +491,9 @@ TEST_F(GameplayEndTest, ThreeStarsCountOnceAndTheWinStreakEndsWithALevelWithoutS
         m_Gameplay->End();
         EXPECT_EQ(Data().GetThreeStarLevels(), play.threeStarLevels);
         EXPECT_EQ(Data().GetLevelsWonInRow(), play.streak);
-        EXPECT_TRUE(StandInLog::Contains("AchievementManager::SetProgress(6, " + std::to_string(play.streak) +
-                                         ", true)"));
+        EXPECT_EQ(AchievementProgress(6), play.streak);
     }
-    EXPECT_TRUE(StandInLog::Contains("AchievementManager::SetLocationThreeStarCount(7, 2)"));
+    EXPECT_EQ(AchievementProgress(Skyhaul::AchievementManager::kGet3StarsInAllLocXLevels), 2);
 }
 
 TEST_F(GameplayEndTest, TheTenthLevelOfLocationOneIsAMilestoneOnlyTheFirstTimeItIsWon)
@@ -510,8 +519,6 @@ TEST_F(GameplayEndTest, TheTenthLevelOfLocationOneIsAMilestoneOnlyTheFirstTimeIt
 // 2 with its smiles and coins; each with the share of the level played.
 TEST_F(GameplayEndTest, TheLevelReportsCarryTheirCodeAndTheShareOfTheLevelPlayed)
 {
-    Skyhaul::AchievementManager::SetAchievementName(5, "chef");
-    Skyhaul::AchievementManager::SetAchievementName(GameplayManager::kGiveUpAchievement, "quitter");
     const struct
     {
         const char* action;
@@ -529,6 +536,8 @@ TEST_F(GameplayEndTest, TheLevelReportsCarryTheirCodeAndTheShareOfTheLevelPlayed
         const std::string action = c.action;
         SCOPED_TRACE(action + " of a level lasting " + std::to_string(c.duration));
         Data().Reset();
+        // Less than a minute of play in each case.
+        Skyhaul::AchievementManager::GetInstance()->ResetProgress();
         Data().SetAchievementCounter(5, 7);
         PlayLevel(2, 250, 4);
         m_Flight->GetPlayContext()->SetLevelDuration(c.duration);
@@ -549,9 +558,9 @@ TEST_F(GameplayEndTest, TheLevelReportsCarryTheirCodeAndTheShareOfTheLevelPlayed
                          {"key", "7.2"},
                          {"code", c.code},
                          {"lvl_Pass", c.played},
-                         {"achiev-data", {{"chef", 7}}}};
+                         {"achiev-data", {{"SpendXGems", 7}}}};
         if (action == "GiveUp")
-            expected["achiev-data"]["quitter"] = 1;
+            expected["achiev-data"]["GiveUpXTimes"] = 1;
         if (c.code == GameplayManager::kReportFinished) {
             expected["smiles"] = 4;
             expected["score"] = 250;

@@ -13,6 +13,7 @@
 #include "Plinth/ViewCamera.h"
 #include "Sdk/Firebase/Firebase.h"
 #include "Src/Analytics/sh_Firebase.h"
+#include "Src/Achievements/AchievementsConfig.h"
 #include "Src/ChallengeRig.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
@@ -458,12 +459,14 @@ TEST_F(GameplayManagerTest, GivingUpEndsTheLevelAndCountsTowardsItsAchievement)
                   TestSupport::ChallengeBoard("x", {{"cid", 3}, {"locations", {7}}}, 0, 2000000000000)),
               nullptr);
     challenges->SelectChallenge("x");
+    const TestSupport::AchievementsConfig achievements(*Skyhaul::AchievementManager::GetInstance(),
+                                                       TestSupport::EveryKind());
     RunLevel();
     m_Gameplay->GiveUp(nullptr);
     EXPECT_EQ(GameplayManager::GetState(), 0u);
     EXPECT_TRUE(m_Recorder.Heard("OnGiveUp"));
     EXPECT_EQ(Data().GetAchievementCounter(GameplayManager::kGiveUpAchievement), 1);
-    EXPECT_TRUE(StandInLog::Contains("AchievementManager::SetProgress(29, 1, true)"));
+    EXPECT_EQ(Skyhaul::AchievementManager::GetInstance()->GetProgress(GameplayManager::kGiveUpAchievement), 1);
     EXPECT_EQ(challenges->GetCurrentChallenge(), nullptr);
 
     // A tutorial replay's level just ends.

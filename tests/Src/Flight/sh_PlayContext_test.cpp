@@ -3,6 +3,7 @@
 #include "Src/Flight/sh_PlayContext.h"
 
 #include "Framework/LuaScriptFixture.h"
+#include "Src/Achievements/AchievementsConfig.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_GameData.h"
@@ -32,6 +33,8 @@ protected:
         StandInLog::Clear();
         Skyhaul::AchievementManager::SetInstance(&m_Achievements);
         m_Data = std::make_unique<Skyhaul::GameData>();
+        m_Config = std::make_unique<TestSupport::AchievementsConfig>(
+            m_Achievements, nlohmann::json{{"11", TestSupport::Achievement(11, 1)}});
         m_Context = std::make_unique<PlayContext>();
         m_Context->SetCoinsChangedCallback(
             [this](int32_t coins, bool animate) { m_Calls.emplace_back(coins, animate); });
@@ -41,22 +44,21 @@ protected:
     void TearDown() override
     {
         m_Context.reset();
+        m_Config.reset();
         m_Data.reset();
         Skyhaul::AchievementManager::SetInstance(nullptr);
         StandInLog::Clear();
         LuaScriptFixture::TearDown();
     }
 
-    static std::vector<std::string> AchievementCalls()
+    // The achievement of a negative coin balance, unlocked by the first report of one.
+    bool NegativeBalanceReported() const
     {
-        std::vector<std::string> calls;
-        for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("AchievementManager::SetProgress", 0) == 0)
-                calls.push_back(call);
-        return calls;
+        return m_Achievements.GetProgress(11) == Skyhaul::AchievementManager::kUnlocked;
     }
 
     Skyhaul::AchievementManager m_Achievements;
+    std::unique_ptr<TestSupport::AchievementsConfig> m_Config;
     std::unique_ptr<Skyhaul::GameData> m_Data;
     std::unique_ptr<PlayContext> m_Context;
     std::vector<std::pair<int32_t, bool>> m_Calls;
@@ -82,17 +84,14 @@ TEST_F(PlayContextTest, CoinsStayAtZeroOrMoreAndEveryChangeReachesTheCallback)
         SCOPED_TRACE(c.name);
         m_Context->SetLevelCoins(c.start);
         m_Calls.clear();
-        StandInLog::Clear();
+        m_Achievements.ResetProgress();
         if (c.add)
             m_Context->AddLevelCoins(c.value);
         else
             m_Context->SetLevelCoins(c.value);
         EXPECT_EQ(m_Context->GetLevelCoins(), c.coins);
         EXPECT_EQ(m_Calls, (std::vector<std::pair<int32_t, bool>>{{c.coins, false}}));
-        EXPECT_EQ(AchievementCalls(), c.achievement
-                                          ? std::vector<std::string>{"AchievementManager::SetProgress(11, "
-                                                                     "1, true)"}
-                                          : std::vector<std::string>{});
+        EXPECT_EQ(NegativeBalanceReported(), c.achievement);
     }
 }
 
@@ -163,7 +162,7 @@ TEST_F(PlayContextTest, ScriptsWriteAndReadTheValues)
     EXPECT_EQ(m_Context->GetCustomersServed(), 1);
     EXPECT_EQ(m_Context->GetLevelSmiles(), 6);
     EXPECT_EQ(m_Data->GetClientsServed(), 1);
-    EXPECT_EQ(AchievementCalls(), std::vector<std::string>{"AchievementManager::SetProgress(11, 1, true)"});
+    EXPECT_TRUE(NegativeBalanceReported());
 
     lua_getfield(L(), LUA_REGISTRYINDEX, "LuaExposed.Skyhaul::PlayContext");
     lua_getfield(L(), -1, "__type");

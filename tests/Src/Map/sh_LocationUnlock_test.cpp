@@ -13,6 +13,7 @@
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/SoundFixture.h"
 #include "Framework/UI/ovObjectFactory.h"
+#include "Src/Achievements/AchievementsConfig.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/GameDataRig.h"
 #include "Src/ReportsRig.h"
@@ -169,6 +170,8 @@ protected:
         Skyhaul::GameData::SetGameConfig(config);
         m_Data->SetLocationUnlockGiftFuel(7);
         Skyhaul::AchievementManager::SetInstance(&m_Achievements);
+        m_AchievementsConfig =
+            std::make_unique<TestSupport::AchievementsConfig>(m_Achievements, TestSupport::EveryKind());
         m_Dispatcher.AddHandler(&m_Events, true);
         ASSERT_NO_FATAL_FAILURE(PassStartScreen());
         Show("Map");
@@ -183,6 +186,7 @@ protected:
         m_Sound.StopGroup(-1);
         m_Sound.Shutdown();
         m_Dispatcher.RemoveHandler(&m_Events);
+        m_AchievementsConfig.reset();
         Skyhaul::AchievementManager::SetInstance(nullptr);
         nlohmann::json none;
         Skyhaul::GameData::SetGameConfig(none);
@@ -289,17 +293,19 @@ protected:
     {
         Strings calls;
         for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("Nimbrel_Helper::BuyLocation", 0) == 0 ||
-                call.rfind("AchievementManager::SetProgress", 0) == 0)
+            if (call.rfind("Nimbrel_Helper::BuyLocation", 0) == 0)
                 calls.push_back(call);
         return calls;
     }
+    // The locations bought so far, as the achievement of their kind counts them.
+    int32_t LocationsCounted() const { return m_Achievements.GetProgress(12); }
 
     SoundTest::AudioSession m_Audio;
     Orvane::CEventDispatcher m_SoundEvents;
     Orvane::CSoundModule m_Sound;
     TestSupport::ReportsRig m_Reports;
     Skyhaul::AchievementManager m_Achievements;
+    std::unique_ptr<TestSupport::AchievementsConfig> m_AchievementsConfig;
     UnlockEventRecorder m_Events;
     std::unique_ptr<Skyhaul::GameData> m_Data;
     // The last unlocked level of location 1 Open sets; 19 lifts the intro lock.
@@ -409,6 +415,7 @@ TEST_F(LocationUnlockTest, AShortPurseOpensThePopupOfTheFirstCurrencyShortGemsBe
         EXPECT_EQ(m_Data->GetGems(), c.gems);
         EXPECT_EQ(m_Data->GetLocationState(3), 0);
         EXPECT_TRUE(BridgeCalls().empty());
+        EXPECT_EQ(LocationsCounted(), 0);
         Frames(1);
         PastFade();
         Hide(m_Dialogs->GetTopUnitId());
@@ -443,8 +450,8 @@ TEST_F(LocationUnlockTest, ShortOfStarsSubmitNeverLooksAtTheCoinsWhileBuyForGems
     EXPECT_TRUE(m_Data->IsLocationOwned(2));
     EXPECT_EQ(m_Reports.Telemetry("LOCATION"),
               Strings{R"(["LOCATION","LOC02","REGULAR","GEMS","UNLOCK",-25])"});
-    EXPECT_EQ(BridgeCalls(), (Strings{"AchievementManager::SetProgress(12, 1, true)",
-                                      R"(Nimbrel_Helper::BuyLocation(buy-loc, {"gems":true,"loc":2}))"}));
+    EXPECT_EQ(BridgeCalls(), (Strings{R"(Nimbrel_Helper::BuyLocation(buy-loc, {"gems":true,"loc":2}))"}));
+    EXPECT_EQ(LocationsCounted(), 1);
     EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("location_unlock"),
               Strings{"Events::SendEvent(1, location_unlock, {location=LOC02, offer=regular, "
                       "virtual_currency_name=gems}, {value=25})"});
@@ -518,9 +525,11 @@ TEST_F(LocationUnlockTest, APurchaseTakesThePriceReportsItQueuesTheFuelPresentAn
 
         StandInLog::Clear();
         m_Events.log.clear();
+        const int32_t counted = LocationsCounted();
         Submit(unit);
         EXPECT_EQ(m_Data->GetCoins(), 6000 - c.coins) << "the second submit";
         EXPECT_TRUE(BridgeCalls().empty());
+        EXPECT_EQ(LocationsCounted(), counted);
         EXPECT_TRUE(m_Events.log.empty());
 
         Frames(1);

@@ -46,8 +46,12 @@ public:
         Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
         Skyhaul::TutorialManager::SetInstance(&m_Tutorials);
         Skyhaul::FriendsManager::SetInstance(&m_Friends);
-        json config = {{"locations", {{"1", json::object()}, {"2", json::object()}}}};
+        // Two achievements that no row feeds.
+        json config = {{"locations", {{"1", json::object()}, {"2", json::object()}}},
+                       {"achievements", {{"3", {{"id", "GetLevelScore"}, {"count", 100}}},
+                                         {"4", {{"id", "GetLevelScore"}, {"count", 100}}}}}};
         GameData::SetGameConfig(config);
+        m_Achievements.LoadConfig();
         MakeBridge();
     }
 
@@ -107,6 +111,7 @@ public:
         Skyhaul::SavesHelper::RemoveCache("MCP");
         Skyhaul::SavesHelper::RemoveCache("SENDMCP");
         Skyhaul::RequestTiming::Reset();
+        m_Achievements.ResetProgress();
         StandInLog::Clear();
     }
 
@@ -140,8 +145,8 @@ std::vector<Row> PlayerDataRows()
         {"achievState",
          {{"3", 2}},
          {{"3", "2"}},
-         [](PlayerDataTest&) { return Recorded("AchievementManager::SetState(3, 2)"); },
-         "recorded"},
+         READ(t.m_Achievements.GetProgress(3)),
+         "2"},
         {"achievVal",
          {{"clientsServed", 7}},
          {{"clientsServed", 7.5e9}},
@@ -484,18 +489,20 @@ TEST_F(PlayerDataTest, TheUpdateResetsInOrderThenAppliesAndCountsTheSession)
 {
     Skyhaul::DataIniter::SetBlobValue("session_id", "Events", 41);
     m_Tutorials.AddCompleted(8);
+    m_Achievements.SetState(3, Skyhaul::AchievementManager::kClaimed);
     StandInLog::Clear();
-    bridge->OnDataUpdate(nullptr, {{"tutorialState", {{"2", 1}}}}, true);
+    bridge->OnDataUpdate(nullptr, {{"tutorialState", {{"2", 1}}}, {"achievState", {{"4", 5}}}}, true);
+    // The achievements were reset before the update's states applied.
+    EXPECT_EQ(m_Achievements.GetProgress(3), 0);
+    EXPECT_EQ(m_Achievements.GetProgress(4), 5);
     EXPECT_FALSE(m_Tutorials.IsTutorialCompleted(8));
     EXPECT_TRUE(m_Tutorials.IsTutorialCompleted(2));
     EXPECT_EQ(Skyhaul::SavesHelper::GetSessionID(), 42u);
     std::vector<std::string> order;
     for (const std::string& call : StandInLog::GetCalls())
-        if (call == "AchievementManager::ResetProgress()" || call == "TournamentManager::ResetPlayerData()" ||
-            call == "TournamentManager::ScheduleAssignedLidRequest()")
+        if (call == "TournamentManager::ResetPlayerData()" || call == "TournamentManager::ScheduleAssignedLidRequest()")
             order.push_back(call);
-    EXPECT_EQ(order, (std::vector<std::string>{"AchievementManager::ResetProgress()",
-                                               "TournamentManager::ResetPlayerData()",
+    EXPECT_EQ(order, (std::vector<std::string>{"TournamentManager::ResetPlayerData()",
                                                "TournamentManager::ScheduleAssignedLidRequest()"}));
     bridge->OnDataUpdate(nullptr, json::object(), true);
     EXPECT_EQ(Skyhaul::SavesHelper::GetSessionID(), 43u);

@@ -14,6 +14,7 @@
 #include "Plinth/PxVFS/PxVFS.h"
 #include "Plinth/PxVFS/Volume_FopenPkf.h"
 #include "Sdk/Notifications/Notifications.h"
+#include "Src/Achievements/AchievementsConfig.h"
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Map/sh_FuelGenerationManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
@@ -129,7 +130,6 @@ protected:
         Plinth::VirtualFileSystem::Unmount(&m_Game);
         Plinth::Platform::SetPlatform(nullptr);
         Skyhaul::Nimbrel_Helper::ResetAnswers();
-        Skyhaul::AchievementManager::ResetAnswers();
         Skyhaul::DailyQuestManager::SetCompletedQuestCount(0);
         Skyhaul::NimbrelRewardManager::SetDailyRewardCount(0);
         Skyhaul::FuelGenerationManager::ForgetGameConfig();
@@ -377,9 +377,14 @@ TEST_F(LocalNotificationTest, AchievementsReminderYieldsToAnEarlyDailyRewardRemi
         {"a daily-reward title in an hour", 1, 0, true, 3600, true},
         {"a daily-reward title in an hour less a second", 1, 0, false, 3599, false},
     };
+    Skyhaul::AchievementManager& achievements = *Skyhaul::AchievementManager::GetInstance();
+    const TestSupport::AchievementsConfig config(achievements, {{"1", TestSupport::Achievement(33, 1)},
+                                                                {"2", TestSupport::Achievement(33, 1)}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Skyhaul::AchievementManager::SetCompletedCount(c.completedAchievements);
+        for (int32_t id = 1; id <= 2; ++id)
+            achievements.SetState(id, id <= c.completedAchievements ? Skyhaul::AchievementManager::kUnlocked : 0);
+        ASSERT_EQ(achievements.GetCompletedCount(), c.completedAchievements);
         Skyhaul::DailyQuestManager::SetCompletedQuestCount(c.completedQuests);
         m_Data->SetLevelStars(1, 2, c.dailyRewards ? 1 : 0);
         Skyhaul::NimbrelRewardManager::SetDailyRewardCount(1);

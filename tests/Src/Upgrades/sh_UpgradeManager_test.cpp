@@ -7,6 +7,7 @@
 
 #include "AdSystem/StandInCalls.h"
 #include "Framework/Core/Script/ovScript.h"
+#include "Src/Achievements/AchievementsConfig.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
 #include "Src/Flight/GameplayManagerRig.h"
 #include "Src/ReportsRig.h"
@@ -120,6 +121,8 @@ protected:
         m_Manager->BindFlightScripts();
         Data().SetCoins(100, true);
         Data().SetGems(10, true);
+        m_Achievements = std::make_unique<TestSupport::AchievementsConfig>(
+            *Skyhaul::AchievementManager::GetInstance(), TestSupport::EveryKind(7));
         ClearJournals();
     }
 
@@ -127,6 +130,7 @@ protected:
     {
         m_Dispatcher.RemoveHandler(&m_Events);
         m_Reports.Stop();
+        m_Achievements.reset();
         GameplayManagerTest::TearDown();
     }
 
@@ -136,6 +140,9 @@ protected:
         m_Events.lines.clear();
         StandInLog::Clear();
         m_Reports.Clear();
+        // Every achievement at a mark that no report here gives, so that each report shows.
+        for (int32_t kind = 0; kind < Skyhaul::AchievementManager::kKindCount; ++kind)
+            Achievements().SetState(kind, kUnreported);
     }
 
     Strings TakeUpgradeCalls()
@@ -154,14 +161,21 @@ protected:
     Strings Telemetry() const { return m_Reports.Telemetry("LOCATION"); }
     static Strings Analytics() { return TestSupport::ReportsRig::AdEventCalls("game_item_upgrade"); }
 
-    // The stand-in records of the bridge's upgrade commands and of the achievement manager.
+    static constexpr int32_t kUnreported = TestSupport::kGoalOutOfReach - 1;
+    static Skyhaul::AchievementManager& Achievements() { return *Skyhaul::AchievementManager::GetInstance(); }
+
+    // The stand-in records of the bridge's upgrade commands, then "achievement <kind> at <progress>" for
+    // each kind reported to since ClearJournals (one achievement per kind, at location 7).
     static Strings Neighbours()
     {
         Strings calls;
         for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("Nimbrel_Helper::Send", 0) == 0 || call.rfind("Nimbrel_Helper::Buy", 0) == 0 ||
-                call.rfind("AchievementManager::Set", 0) == 0)
+            if (call.rfind("Nimbrel_Helper::Send", 0) == 0 || call.rfind("Nimbrel_Helper::Buy", 0) == 0)
                 calls.push_back(call);
+        for (const auto& [kind, achievement] : Achievements().GetAchievements())
+            if (achievement.progress != kUnreported)
+                calls.push_back("achievement " + std::to_string(kind) + " at " +
+                                std::to_string(achievement.progress));
         return calls;
     }
 
@@ -189,6 +203,7 @@ protected:
     Skyhaul::Plane& ThePlane() const { return *m_Flight->GetPlane(); }
 
     TestSupport::ReportsRig m_Reports;
+    std::unique_ptr<TestSupport::AchievementsConfig> m_Achievements;
     UpgradeEvents m_Events;
     UpgradeManager* m_Manager = nullptr;
     // Location 1's own upgrade scripts instead of the recording ones.
@@ -206,8 +221,7 @@ TEST_F(UpgradeManagerTest, AFirstUnlockRaisesTheLevelTheScriptReportsAfterUnlock
     EXPECT_EQ(m_Events.lines, Strings{"Upgrade Oven 2 0"});
     EXPECT_EQ(Data().GetCoins(), 90);
     EXPECT_EQ(Data().GetAchievementCounter(UpgradeManager::kCoinsSpentAchievement), 10);
-    EXPECT_EQ(Neighbours(), (Strings{"AchievementManager::SetProgress(13, 10, true)",
-                                     "AchievementManager::SetLocationUpgradeProgress(7, 25)"}))
+    EXPECT_EQ(Neighbours(), (Strings{"achievement 0 at 25", "achievement 13 at 10"}))
         << "a first unlock in the flight sends no command";
     EXPECT_EQ(Telemetry(), (Strings{R"(["LOCATION","LOC07","","COINS","USE",-10])",
                                     R"(["LOCATION","LOC07","REGULAR","07A03","UPGRADE",2])"}));
@@ -240,7 +254,7 @@ TEST_F(UpgradeManagerTest, PricesArePaidOrRefusedBeforeAnyScriptOrReportMoves)
          UpgradeManager::kUpgraded,
          {"Upgrade Cup 2 true false", "GetApparatusId UpgradeHelper Cup"},
          {R"(Nimbrel_Helper::BuyUpgrade(buy-upgrd, {"ccoins":100,"cgems":10,"id":6,"loc":7}, false))",
-          "AchievementManager::SetLocationUpgradeProgress(7, 50)"},
+          "achievement 0 at 50"},
          {R"(["LOCATION","LOC07","REGULAR","07A06","UPGRADE",2])"},
          0,
          0,
@@ -385,8 +399,7 @@ TEST_F(UpgradeManagerTest, AFirstSpawnerUnlockNamesTheAdditionalItemAndStocksIts
         EXPECT_EQ(Telemetry(), Strings{c.telemetry});
         EXPECT_EQ(Data().GetSouvenirCount(7, 7), c.souvenirAfter);
         if (c.events.size() > 1)
-            EXPECT_TRUE(StandInLog::Contains("AchievementManager::SetProgress(17, " +
-                                             std::to_string(++additionalItems) + ", true)"));
+            EXPECT_EQ(Achievements().GetProgress(17), ++additionalItems);
     }
     EXPECT_EQ(Data().GetAchievementCounter(UpgradeManager::kAdditionalItemsAchievement), 2);
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
@@ -402,7 +415,7 @@ TEST_F(UpgradeManagerTest, AWatchedVideoUpgradesWithoutPaymentAndReportsTheAdsSo
     EXPECT_EQ(
         Neighbours(),
         (Strings{R"(Nimbrel_Helper::BuyUpgrade(buy-upgrd, {"ccoins":0,"cgems":0,"id":6,"loc":7}, false))",
-                 "AchievementManager::SetLocationUpgradeProgress(7, 50)"}));
+                 "achievement 0 at 50"}));
     EXPECT_EQ(Telemetry(), Strings{R"(["LOCATION","LOC07","ADS","07A06","UPGRADE",1])"});
     EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
 }
@@ -426,14 +439,14 @@ TEST_F(UpgradeManagerTest, TheMapBuysTheNextStoredLevelAtTheConfigurationPrice)
          UpgradeManager::kUpgraded,
          0,
          {R"(Nimbrel_Helper::SendUnlockUpgrade(unlock-upgrd, {"ad":false,"ccoins":100,"cgems":10,"id":12,"loc":7,"offerid":44}, true))",
-          "AchievementManager::SetProgress(13, 30, true)"},
+          "achievement 13 at 30"},
          {"Upgrade  0 0"}},
         {"level 2",
          2,
          UpgradeManager::kUpgraded,
          3,
          {R"(Nimbrel_Helper::BuyUpgrade(buy-upgrd, {"ccoins":100,"cgems":10,"id":12,"loc":7}, true))",
-          "AchievementManager::SetProgress(13, 70, true)"},
+          "achievement 13 at 70"},
          {"Upgrade  3 0"}},
         {"level 3, the last priced", 3, UpgradeManager::kNoPrice, 3, {}, {}},
     };
@@ -502,8 +515,7 @@ TEST_F(UpgradeManagerTest, ABoughtClassTurnsTheRowsItMayReachAndTheLastOneComple
         Neighbours(),
         (Strings{
             R"(Nimbrel_Helper::BuySeat(buy-seat, {"ccoins":100,"cgems":10,"loc":7,"sid":"p1_2","utl":0}))",
-            "AchievementManager::SetProgress(13, 20, true)",
-            "AchievementManager::SetLocationUpgradeProgress(7, 50)"}))
+            "achievement 0 at 50", "achievement 13 at 20"}))
         << "class 1 is not bought yet: no achievement 14";
     EXPECT_EQ(Telemetry(), (Strings{R"(["LOCATION","LOC07","","COINS","USE",-20])",
                                     R"(["LOCATION","LOC07","REGULAR","07C02","UPGRADE",0])"}));
@@ -512,7 +524,7 @@ TEST_F(UpgradeManagerTest, ABoughtClassTurnsTheRowsItMayReachAndTheLastOneComple
     EXPECT_FALSE(m_Manager->UpgradeSeats(7, 1, 0));
     EXPECT_EQ((std::vector<int32_t>{plane.GetRowClass(0), plane.GetRowClass(1), plane.GetRowClass(2)}),
               (std::vector<int32_t>{1, 1, 2}));
-    EXPECT_TRUE(StandInLog::Contains("AchievementManager::SetProgress(14, 1, true)"));
+    EXPECT_EQ(Achievements().GetProgress(14), 1);
     EXPECT_TRUE(m_Manager->AreClassUpgradesComplete());
     EXPECT_FALSE(m_Manager->CanAffordNextClassUpgrade());
 
@@ -531,9 +543,9 @@ TEST_F(UpgradeManagerTest, TheLocationProgressIsTruncatedToAWholePercent)
         const char* logged;
     };
     const Case cases[] = {
-        {"0.999", "AchievementManager::SetLocationUpgradeProgress(7, 99)", nullptr},
-        {"1", "AchievementManager::SetLocationUpgradeProgress(7, 100)", nullptr},
-        {"0", "AchievementManager::SetLocationUpgradeProgress(7, 0)", nullptr},
+        {"0.999", "achievement 0 at 99", nullptr},
+        {"1", "achievement 0 at 100", nullptr},
+        {"0", "achievement 0 at 0", nullptr},
         {"'half'", nullptr, "\"GetLocationUpgradeProgress\" did not answer a number"},
         {"0/0", nullptr, "outside 0 to 1"},
     };
@@ -651,7 +663,7 @@ TEST_F(ShippedUpgradeScriptsTest, LocationOnesScriptsSellItsApparatusItemsSouven
     EXPECT_EQ(Eval("SouvenirManager.counts.PostcardSpawner"), "3");
     // Owned: 3 levels of CoffeeMachine, 1 of Juicer, 1 of Postcard and 1 of class 3, of 17 levels in all
     // (with the oven's auto-cooker).
-    EXPECT_EQ(Neighbours().back(), "AchievementManager::SetLocationUpgradeProgress(7, 35)");
+    EXPECT_EQ(Achievements().GetProgress(0), 35);
 
     SetConfig(R"({"locations": {"1": {"upgrades": {"2": {"1": {"coins": 90, "gems": 0}},
                                                   "p1_2": {"0": {"coins": 10, "gems": 0}}}}}})");

@@ -236,9 +236,10 @@ void AchievementManager::LoadConfig()
         return;
     }
     const nlohmann::json& achievements = Json::GetOrNull(config, "achievements");
-    if (achievements.is_object())
+    if (achievements.is_object()) {
         ReadAchievements(achievements);
-    else if (!achievements.is_null())
+        Plinth::Log("AchievementManager: %zu achievements configured\n", m_Achievements.size());
+    } else if (!achievements.is_null())
         Plinth::Log("AchievementManager: \"achievements\" of the game configuration is no object: %s\n",
                     achievements.type_name());
 

@@ -38,9 +38,9 @@ struct World
         bus.Init(Skyhaul::EventHelper::kFirstGameId, &dispatcher);
         nlohmann::json achievements = nlohmann::json::object();
         for (int id = 1; id <= kAchievements; ++id)
-            achievements[std::to_string(id)] = {
-                {"id", Skyhaul::AchievementManager::GetCounterName(id % Skyhaul::AchievementManager::kKindCount)},
-                {"count", kGoalOutOfReach}};
+            achievements[std::to_string(id)] = {{"id", Skyhaul::AchievementManager::GetCounterName(
+                                                           id % Skyhaul::AchievementManager::kKindCount)},
+                                                {"count", kGoalOutOfReach}};
         nlohmann::json config = {{"achievements", std::move(achievements)}};
         Skyhaul::GameData::SetGameConfig(config);
     }

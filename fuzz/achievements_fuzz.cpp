@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t kind = -1; kind <= AchievementManager::kKindCount; ++kind)
         manager.SetProgress(kind, kind * 37, kind % 2 == 0);
     for (const auto& [id, entry] : manager.GetAchievements())
-        FuzzSupport::Check(entry.progress >= AchievementManager::kUnlocked && (entry.kind >= 0 || entry.progress == 0));
+        FuzzSupport::Check(entry.progress >= AchievementManager::kUnlocked &&
+                           (entry.kind >= 0 || entry.progress == 0));
     return 0;
 }

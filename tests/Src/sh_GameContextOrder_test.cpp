@@ -64,11 +64,10 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     Skyhaul::AchievementManager* achievements = Skyhaul::AchievementManager::GetInstance();
     ASSERT_NE(achievements, nullptr) << "published by the constructor";
     EXPECT_FALSE(achievements->IsRegisteredAsEventHandler()) << "until Init";
-    ExpectInOrder({"FriendsManager::FriendsManager()",
-                   "OfferManager::OfferManager()", "TournamentManager::TournamentManager()",
-                   "ChallengeManager::ChallengeManager()", "DailyQuestManager::DailyQuestManager()",
-                   "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()",
-                   "NimbrelEventManager::NimbrelEventManager()",
+    ExpectInOrder({"FriendsManager::FriendsManager()", "OfferManager::OfferManager()",
+                   "TournamentManager::TournamentManager()", "ChallengeManager::ChallengeManager()",
+                   "DailyQuestManager::DailyQuestManager()", "RefundManager::RefundManager()",
+                   "PrivacyAdmob::PrivacyAdmob()", "NimbrelEventManager::NimbrelEventManager()",
                    "NimbrelRewardManager::NimbrelRewardManager()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     ASSERT_NE(Skyhaul::GameData::GetInstance(), nullptr);
@@ -85,10 +84,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetCoins(), 0) << "the player data is reset";
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetLocationCount(), 1);
     EXPECT_TRUE(achievements->IsRegisteredAsEventHandler());
-    ExpectInOrder({"OfferManager::Init()", "TournamentManager::Init()",
-                   "ChallengeManager::Init()", "DailyQuestManager::Init()", "FriendsManager::Init()",
-                   "RefundManager::Init()", "PrivacyAdmob::Init()", "NimbrelEventManager::Init()",
-                   "NimbrelRewardManager::Init()"});
+    ExpectInOrder({"OfferManager::Init()", "TournamentManager::Init()", "ChallengeManager::Init()",
+                   "DailyQuestManager::Init()", "FriendsManager::Init()", "RefundManager::Init()",
+                   "PrivacyAdmob::Init()", "NimbrelEventManager::Init()", "NimbrelRewardManager::Init()"});
     EXPECT_EQ(context->GetTouchActionIds().held, 49);
     EXPECT_EQ(context->GetTouchActionIds().pressed, 43);
     EXPECT_EQ(context->GetTouchActionIds().released, 44);
@@ -109,7 +107,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameConfigs::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::ProfileManager::GetInstance(), nullptr);
     ExpectInOrder({"NimbrelEventManager::Deinit()", "NimbrelEventManager::~NimbrelEventManager()",
-                   "NimbrelRewardManager::Deinit()", "OfferManager::Detach()", "PrivacyAdmob::~PrivacyAdmob()"});
+                   "NimbrelRewardManager::Deinit()", "OfferManager::Detach()",
+                   "PrivacyAdmob::~PrivacyAdmob()"});
     EXPECT_EQ(Skyhaul::AchievementManager::GetInstance(), nullptr);
 }
 

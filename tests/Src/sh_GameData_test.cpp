@@ -4,10 +4,10 @@
 #include "Src/sh_GameData.h"
 
 #include "AdSystem/Privacy.h"
-#include "Src/Achievements/AchievementsConfig.h"
 #include "GameDataRig.h"
-#include "Src/UI/sh_NotificationManager.h"
+#include "Src/Achievements/AchievementsConfig.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/UI/sh_NotificationManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

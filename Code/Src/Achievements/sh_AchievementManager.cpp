@@ -99,9 +99,9 @@ constexpr float kBannerDuration = 3.0f;
 constexpr int32_t kSecondsPerMinute = 60;
 
 constexpr const char* kSubscribedEvents[] = {
-    "SmilesIncreased", "SpendXGems", "SetItemPreparation",  "Serve",      "TakeBack",
-    "RequestFinished", "CartFullyFilled", "OnLevelStart",   "OnLevelFinish", "Use",
-    "ItemPlacedForReturn", "RESET_GAME", "PLAYER_DATA_UPDATED",
+    "SmilesIncreased",     "SpendXGems",      "SetItemPreparation",  "Serve",         "TakeBack",
+    "RequestFinished",     "CartFullyFilled", "OnLevelStart",        "OnLevelFinish", "Use",
+    "ItemPlacedForReturn", "RESET_GAME",      "PLAYER_DATA_UPDATED",
 };
 
 const Event& AsGameEvent(const Orvane::CEvent& event)

@@ -122,7 +122,8 @@ TEST_F(AchievementTest, AMemberIsReadAsWrittenAndOneOfTheWrongTypeIsSkippedWithO
     EXPECT_EQ(map.at(17).kind, 11);
     const std::string text = log.Text();
     for (const char* skipped : {"\"20\"", "\"21\"", "\"22\"", "\"23\"", "\"24\""})
-        EXPECT_NE(text.find(std::string("achievement ") + skipped + " skipped"), std::string::npos) << skipped;
+        EXPECT_NE(text.find(std::string("achievement ") + skipped + " skipped"), std::string::npos)
+            << skipped;
     size_t lines = 0;
     for (size_t at = text.find("skipped"); at != std::string::npos; at = text.find("skipped", at + 1))
         ++lines;
@@ -272,7 +273,8 @@ TEST_F(AchievementTest, EventsRaiseTheirCountersAndReportThem)
         {"other serve", [] { EventHelper::SendEvent("Serve", "Type", 5.0f); }, 9, 1},
         {"burned", [] { EventHelper::SendEvent("SetItemPreparation", "Preparation", "Burned"); }, 7, 1},
         {"cooked", [] { EventHelper::SendEvent("SetItemPreparation", "Preparation", "Cooked"); }, 8, 1},
-        {"other preparation", [] { EventHelper::SendEvent("SetItemPreparation", "Preparation", "Oven"); }, 8, 1},
+        {"other preparation", [] { EventHelper::SendEvent("SetItemPreparation", "Preparation", "Oven"); }, 8,
+         1},
         {"take back", [] { EventHelper::SendEvent("TakeBack"); }, 10, 1},
         {"smiles", [] { EventHelper::SendEvent("SmilesIncreased", "Amount", 3); }, 2, 3},
         {"gems spent", [] { EventHelper::SendEvent("SpendXGems", "Count", 7); }, 5, 7},
@@ -484,15 +486,17 @@ TEST_F(AchievementPeerTest, AnUnlockShowsTheBannerReportsItAndTellsTheService)
     for (const std::string& event : m_Data->Analytics())
         if (event.find("unlock_achievement") != std::string::npos)
             unlocks.push_back(event);
-    EXPECT_EQ(unlocks,
-              Strings{"Events::SendEvent(1, unlock_achievement, {achievement_id=007, type=achievement}, {})"});
+    EXPECT_EQ(
+        unlocks,
+        Strings{"Events::SendEvent(1, unlock_achievement, {achievement_id=007, type=achievement}, {})"});
 
     // Stars below the goal go to the service as progress.
     m_Manager->SetLocationStarsProgress(2, 3);
     EXPECT_EQ(m_Manager->GetProgress(8), 3);
     // The completion lets the progress go at once; the next batch carries the rest.
     Session().Send(0);
-    ASSERT_TRUE(PumpUntil([&] { return !Payloads("complete-achv").empty() && !Payloads("upd-achv").empty(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !Payloads("complete-achv").empty() && !Payloads("upd-achv").empty(); }));
     EXPECT_EQ(Payloads("complete-achv"), (std::vector<json>{{{"id", 7}}}));
     EXPECT_EQ(Payloads("upd-achv"), (std::vector<json>{{{"id", 8}, {"pr", 3}}}));
     phrases.Stop();

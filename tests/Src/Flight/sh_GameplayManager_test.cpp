@@ -12,8 +12,8 @@
 #include "Framework/UI/ovUI_Unit.h"
 #include "Plinth/ViewCamera.h"
 #include "Sdk/Firebase/Firebase.h"
-#include "Src/Analytics/sh_Firebase.h"
 #include "Src/Achievements/AchievementsConfig.h"
+#include "Src/Analytics/sh_Firebase.h"
 #include "Src/ChallengeRig.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/Aircraft/sh_Plane.h"
@@ -466,7 +466,8 @@ TEST_F(GameplayManagerTest, GivingUpEndsTheLevelAndCountsTowardsItsAchievement)
     EXPECT_EQ(GameplayManager::GetState(), 0u);
     EXPECT_TRUE(m_Recorder.Heard("OnGiveUp"));
     EXPECT_EQ(Data().GetAchievementCounter(GameplayManager::kGiveUpAchievement), 1);
-    EXPECT_EQ(Skyhaul::AchievementManager::GetInstance()->GetProgress(GameplayManager::kGiveUpAchievement), 1);
+    EXPECT_EQ(Skyhaul::AchievementManager::GetInstance()->GetProgress(GameplayManager::kGiveUpAchievement),
+              1);
     EXPECT_EQ(challenges->GetCurrentChallenge(), nullptr);
 
     // A tutorial replay's level just ends.

@@ -48,8 +48,9 @@ public:
         Skyhaul::FriendsManager::SetInstance(&m_Friends);
         // Two achievements that no row feeds.
         json config = {{"locations", {{"1", json::object()}, {"2", json::object()}}},
-                       {"achievements", {{"3", {{"id", "GetLevelScore"}, {"count", 100}}},
-                                         {"4", {{"id", "GetLevelScore"}, {"count", 100}}}}}};
+                       {"achievements",
+                        {{"3", {{"id", "GetLevelScore"}, {"count", 100}}},
+                         {"4", {{"id", "GetLevelScore"}, {"count", 100}}}}}};
         GameData::SetGameConfig(config);
         m_Achievements.LoadConfig();
         MakeBridge();
@@ -142,11 +143,7 @@ struct Row
 std::vector<Row> PlayerDataRows()
 {
     return {
-        {"achievState",
-         {{"3", 2}},
-         {{"3", "2"}},
-         READ(t.m_Achievements.GetProgress(3)),
-         "2"},
+        {"achievState", {{"3", 2}}, {{"3", "2"}}, READ(t.m_Achievements.GetProgress(3)), "2"},
         {"achievVal",
          {{"clientsServed", 7}},
          {{"clientsServed", 7.5e9}},
@@ -500,7 +497,8 @@ TEST_F(PlayerDataTest, TheUpdateResetsInOrderThenAppliesAndCountsTheSession)
     EXPECT_EQ(Skyhaul::SavesHelper::GetSessionID(), 42u);
     std::vector<std::string> order;
     for (const std::string& call : StandInLog::GetCalls())
-        if (call == "TournamentManager::ResetPlayerData()" || call == "TournamentManager::ScheduleAssignedLidRequest()")
+        if (call == "TournamentManager::ResetPlayerData()" ||
+            call == "TournamentManager::ScheduleAssignedLidRequest()")
             order.push_back(call);
     EXPECT_EQ(order, (std::vector<std::string>{"TournamentManager::ResetPlayerData()",
                                                "TournamentManager::ScheduleAssignedLidRequest()"}));

@@ -378,12 +378,13 @@ TEST_F(LocalNotificationTest, AchievementsReminderYieldsToAnEarlyDailyRewardRemi
         {"a daily-reward title in an hour less a second", 1, 0, false, 3599, false},
     };
     Skyhaul::AchievementManager& achievements = *Skyhaul::AchievementManager::GetInstance();
-    const TestSupport::AchievementsConfig config(achievements, {{"1", TestSupport::Achievement(33, 1)},
-                                                                {"2", TestSupport::Achievement(33, 1)}});
+    const TestSupport::AchievementsConfig config(
+        achievements, {{"1", TestSupport::Achievement(33, 1)}, {"2", TestSupport::Achievement(33, 1)}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int32_t id = 1; id <= 2; ++id)
-            achievements.SetState(id, id <= c.completedAchievements ? Skyhaul::AchievementManager::kUnlocked : 0);
+            achievements.SetState(id,
+                                  id <= c.completedAchievements ? Skyhaul::AchievementManager::kUnlocked : 0);
         ASSERT_EQ(achievements.GetCompletedCount(), c.completedAchievements);
         Skyhaul::DailyQuestManager::SetCompletedQuestCount(c.completedQuests);
         m_Data->SetLevelStars(1, 2, c.dailyRewards ? 1 : 0);

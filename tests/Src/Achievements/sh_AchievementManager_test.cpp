@@ -12,7 +12,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/UI/sh_NotificationManager.h"
 #include "support/LogCapture.h"
-#include "support/TempDirAssets.h"
+#include "support/MainDictionaryRig.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -384,42 +384,6 @@ TEST_F(AchievementTest, AClaimMarksTheEntryAndReportsEachReward)
                        "virtual_currency_name=fuel}, {value=3})"}));
 }
 
-// The title's phrase and the completion phrase in the main dictionary.
-class AchievementPhrases : public TestSupport::TempDirAssets
-{
-public:
-    void Start()
-    {
-        StartAssets();
-        m_Dir.WriteFile("Texts/Dictionary.dix",
-                        "<Dictionary Format=\"Dictionary-Tables\" Version=\"2.0\"><Group>"
-                        "<Phrase ID=\"ACHIEVEMENT_COMPLETED\"/><Phrase ID=\"ACHIEVEMENT_7_TITLE\"/></Group>"
-                        "<FileTable><File Language=\"uk\">Dictionary_en.xml</File></FileTable></Dictionary>");
-        m_Dir.WriteFile("Texts/Dictionary_en.xml",
-                        "<Dictionary Format=\"Dictionary-Texts\" Version=\"2.0\"><Group>"
-                        "<Phrase ID=\"ACHIEVEMENT_COMPLETED\">Achievement completed!</Phrase>"
-                        "<Phrase ID=\"ACHIEVEMENT_7_TITLE\">{b}Big %s Earner{:}</Phrase>"
-                        "</Group></Dictionary>");
-        m_Dir.WriteFile("Texts/Texts.res",
-                        "<Resources><Directory Path=\"Texts\\\" ExplicitDir=\"True\">"
-                        "<Dictionary Name=\"Dictionary:Dictionary\" FileName=\"Dictionary\"/>"
-                        "</Directory></Resources>");
-        Orvane::CResourceManager* resources = m_Assets.GetResourceManager();
-        resources->CreateGroup("AchievementTexts");
-        resources->LoadDescriptors("Texts/Texts.res", "AchievementTexts");
-        Orvane::CResourceBase* dictionary = resources->GetResource("Dictionary:Dictionary");
-        ASSERT_NE(dictionary, nullptr);
-        resources->RequestResource(dictionary, false, false);
-        resources->LoadSyncRequested();
-        ASSERT_TRUE(dictionary->IsLoaded());
-    }
-    void Stop()
-    {
-        m_Assets.GetResourceManager()->ReleaseGroup("AchievementTexts", true, false);
-        StopAssets();
-    }
-};
-
 // The unlock sequence with the bridge's session open on the local peer.
 class AchievementPeerTest : public TestSupport::BridgeFixture
 {
@@ -458,8 +422,10 @@ protected:
 
 TEST_F(AchievementPeerTest, AnUnlockShowsTheBannerReportsItAndTellsTheService)
 {
-    AchievementPhrases phrases;
-    ASSERT_NO_FATAL_FAILURE(phrases.Start());
+    TestSupport::MainDictionaryRig phrases;
+    const TestSupport::MainDictionaryRig::Phrases texts = {
+        {"ACHIEVEMENT_COMPLETED", "Achievement completed!"}, {"ACHIEVEMENT_7_TITLE", "{b}Big %s Earner{:}"}};
+    ASSERT_NO_FATAL_FAILURE(phrases.Start("AchievementTexts", texts));
     StartPeer();
     StartBridge();
     ASSERT_TRUE(PumpUntilOpened());

@@ -32,8 +32,8 @@
 #include "support/DownloadFixture.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
+#include "support/MainDictionaryRig.h"
 #include "support/TempDir.h"
-#include "support/TempDirAssets.h"
 #include "support/ZipWriter.h"
 
 #include <gtest/gtest.h>
@@ -139,50 +139,6 @@ public:
     using PeerFixture::StartClient;
     using TestSupport::ClientFixture::Client;
     using TestSupport::ClientFixture::ResetClient;
-};
-
-// The main dictionary with location 2's name and the notification's phrase, in an asset module of its
-// own, where the text helper looks.
-class DownloadPhrases : public TestSupport::TempDirAssets
-{
-public:
-    void Start()
-    {
-        StartAssets();
-        m_Dir.WriteFile("Texts/Dictionary.dix",
-                        "<Dictionary Format=\"Dictionary-Tables\" Version=\"2.0\"><Group>"
-                        "<Phrase ID=\"LOCATION_02\"/><Phrase ID=\"LOCATION_AVAILABLE_NOTIFICATION\"/></Group>"
-                        "<FileTable><File Language=\"uk\">Dictionary_en.xml</File></FileTable></Dictionary>");
-        m_Dir.WriteFile("Texts/Dictionary_en.xml",
-                        "<Dictionary Format=\"Dictionary-Texts\" Version=\"2.0\"><Group>"
-                        "<Phrase ID=\"LOCATION_02\">{b}Harbour{:}</Phrase>"
-                        "<Phrase ID=\"LOCATION_AVAILABLE_NOTIFICATION\">%s is open for flights!</Phrase>"
-                        "</Group></Dictionary>");
-        m_Dir.WriteFile("Texts/Texts.res",
-                        "<Resources><Directory Path=\"Texts\\\" ExplicitDir=\"True\">"
-                        "<Dictionary Name=\"Dictionary:Dictionary\" FileName=\"Dictionary\"/>"
-                        "</Directory></Resources>");
-        Orvane::CResourceManager* resources = m_Assets.GetResourceManager();
-        resources->CreateGroup("DownloadTexts");
-        resources->LoadDescriptors("Texts/Texts.res", "DownloadTexts");
-        Orvane::CResourceBase* dictionary = resources->GetResource("Dictionary:Dictionary");
-        ASSERT_NE(dictionary, nullptr);
-        resources->RequestResource(dictionary, false, false);
-        resources->LoadSyncRequested();
-        ASSERT_TRUE(dictionary->IsLoaded());
-        m_Started = true;
-    }
-    void Stop()
-    {
-        if (!m_Started)
-            return;
-        m_Assets.GetResourceManager()->ReleaseGroup("DownloadTexts", true, false);
-        StopAssets();
-        m_Started = false;
-    }
-
-private:
-    bool m_Started = false;
 };
 
 class LocationDownloadTest : public DialogTest::DialogManagerTest
@@ -360,7 +316,7 @@ protected:
     std::map<std::string, std::string> m_Unpacked;
     std::unique_ptr<DLC_Helper> m_Helper;
     std::unique_ptr<Skyhaul::GameData> m_Data;
-    DownloadPhrases m_Phrases;
+    TestSupport::MainDictionaryRig m_Phrases;
 };
 
 TEST_F(LocationDownloadTest, CompletePackagesRunTheBarFrom99AndOpenTheLocationHalfASecondAfterItIsFull)
@@ -473,7 +429,9 @@ TEST_F(LocationDownloadTest, AFinishedDownloadRunsTheBarOnOnePercentAFrameFromWh
 
 TEST_F(LocationDownloadTest, ClosingDuringTheDownloadAnnouncesTheLocationOnceWithItsName)
 {
-    ASSERT_NO_FATAL_FAILURE(m_Phrases.Start());
+    const TestSupport::MainDictionaryRig::Phrases texts = {
+        {"LOCATION_02", "{b}Harbour{:}"}, {"LOCATION_AVAILABLE_NOTIFICATION", "%s is open for flights!"}};
+    ASSERT_NO_FATAL_FAILURE(m_Phrases.Start("DownloadTexts", texts));
     LocationDownload& unit = Open("2");
     ASSERT_TRUE(m_Helper->IsLocationDownloading(2));
     Hide(LocationDownload::kUnitId);

@@ -23,7 +23,7 @@
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "support/LogCapture.h"
-#include "support/TempDirAssets.h"
+#include "support/MainDictionaryRig.h"
 
 #include <gtest/gtest.h>
 
@@ -117,52 +117,6 @@ std::string CyclicSkin()
                                             SkinObject("Container", "B", Link("A")));
 }
 
-// The main dictionary with the button's phrases, in an asset module of its own, where the text helper
-// looks.
-class ClaimPhrases : public TestSupport::TempDirAssets
-{
-public:
-    void Start()
-    {
-        StartAssets();
-        m_Dir.WriteFile("Texts/Dictionary.dix",
-                        "<Dictionary Format=\"Dictionary-Tables\" Version=\"2.0\"><Group>"
-                        "<Phrase ID=\"SMILES_MULTIPLIER\"/><Phrase ID=\"SMILES_PROGRESS\"/>"
-                        "<Phrase ID=\"SMILES_LABEL\"/></Group>"
-                        "<FileTable><File Language=\"uk\">Dictionary_en.xml</File></FileTable></Dictionary>");
-        m_Dir.WriteFile("Texts/Dictionary_en.xml",
-                        "<Dictionary Format=\"Dictionary-Texts\" Version=\"2.0\"><Group>"
-                        "<Phrase ID=\"SMILES_MULTIPLIER\">x%d</Phrase>"
-                        "<Phrase ID=\"SMILES_PROGRESS\">%s</Phrase>"
-                        "<Phrase ID=\"SMILES_LABEL\">Claim</Phrase>"
-                        "</Group></Dictionary>");
-        m_Dir.WriteFile("Texts/Texts.res",
-                        "<Resources><Directory Path=\"Texts\\\" ExplicitDir=\"True\">"
-                        "<Dictionary Name=\"Dictionary:Dictionary\" FileName=\"Dictionary\"/>"
-                        "</Directory></Resources>");
-        Orvane::CResourceManager* resources = m_Assets.GetResourceManager();
-        resources->CreateGroup("ClaimTexts");
-        resources->LoadDescriptors("Texts/Texts.res", "ClaimTexts");
-        Orvane::CResourceBase* dictionary = resources->GetResource("Dictionary:Dictionary");
-        ASSERT_NE(dictionary, nullptr);
-        resources->RequestResource(dictionary, false, false);
-        resources->LoadSyncRequested();
-        ASSERT_TRUE(dictionary->IsLoaded());
-        m_Started = true;
-    }
-    void Stop()
-    {
-        if (!m_Started)
-            return;
-        m_Assets.GetResourceManager()->ReleaseGroup("ClaimTexts", true, false);
-        StopAssets();
-        m_Started = false;
-    }
-
-private:
-    bool m_Started = false;
-};
-
 // The names of the events the handler heard, in order.
 struct Heard
 {
@@ -187,7 +141,9 @@ protected:
         UIFixture::SetUp();
         Plinth::Input::SetTouchClock(&SmilesClaimTouchClock);
         m_Rig = std::make_unique<TestSupport::GameDataRig>();
-        ASSERT_NO_FATAL_FAILURE(m_Phrases.Start());
+        const TestSupport::MainDictionaryRig::Phrases texts = {
+            {"SMILES_MULTIPLIER", "x%d"}, {"SMILES_PROGRESS", "%s"}, {"SMILES_LABEL", "Claim"}};
+        ASSERT_NO_FATAL_FAILURE(m_Phrases.Start("ClaimTexts", texts));
 
         Orvane::InstallSpineRuntimeHooks();
         auto* skeletons = new Orvane::CResourceSpineAnim::CLoader(0);
@@ -268,7 +224,7 @@ protected:
     }
 
     std::unique_ptr<TestSupport::GameDataRig> m_Rig;
-    ClaimPhrases m_Phrases;
+    TestSupport::MainDictionaryRig m_Phrases;
     Orvane::UI::Registry m_Registry;
     Calls m_Calls;
     std::unique_ptr<Skyhaul::BaseUnit> m_Unit;

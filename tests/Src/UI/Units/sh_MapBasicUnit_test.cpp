@@ -1,9 +1,9 @@
 // The world map's unit over the game's sample map layout in the gameplay manager's rig, with the
 // recording stand-ins, a zoom renderer over the sample map's configuration and a fixed step: the layout
-// sorted into the moving "MapButtons" and the fixed buttons, the piggy and video-ads badges with the
-// 21:00 UTC day and the offer's early end, the smiles claim button closed by a tap anywhere, the refresh
-// held back by a tutorial, the offer texts from the server, the zoom and pan the moving objects follow,
-// and the script method table with its argument checks.
+// sorted into the moving "MapButtons" and the fixed buttons, the achievements badge, the piggy and
+// video-ads badges with the 21:00 UTC day and the offer's early end, the smiles claim button closed by
+// a tap anywhere, the refresh held back by a tutorial, the offer texts from the server, the zoom and
+// pan the moving objects follow, and the script method table with its argument checks.
 #include "Src/Flight/GameplayManagerRig.h"
 
 #include "Framework/Core/Input/ovMappedInput.h"
@@ -14,6 +14,7 @@
 #include "Framework/Layout/ovSoundObject.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Nimbrel/Utils/Utils.h"
+#include "Src/Achievements/AchievementsConfig.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
 #include "Src/Map/sh_LocationButton.h"
 #include "Src/Map/sh_LocationComingSoon.h"
@@ -446,6 +447,32 @@ TEST_F(MapBasicUnitTest, AVideoOfferEndingWithinTwoMinutesIsGoneFromTheMapOnTheN
         map.RefreshAll();
         EXPECT_EQ(Data().IsVideoAdOfferActive(), c.active);
         EXPECT_EQ(Shown(map, "VideoAdsButton"), c.active);
+    }
+}
+
+// The achievements badge counts the achievements unlocked and not claimed yet.
+TEST_F(MapBasicUnitTest, TheAchievementsBadgeCountsUnlockedAchievementsUntilTheyAreClaimed)
+{
+    Skyhaul::AchievementManager& achievements = *Skyhaul::AchievementManager::GetInstance();
+    const TestSupport::AchievementsConfig config(achievements, {{"1", TestSupport::Achievement(16, 10)},
+                                                                {"2", TestSupport::Achievement(16, 20)},
+                                                                {"3", TestSupport::Achievement(16, 1000)}});
+    MapBasicUnit& map = Show();
+    EXPECT_EQ(BadgeOf(map, "AchievementUpdates").GetCount(), 0);
+    const struct
+    {
+        int32_t coins;
+        bool claimFirst;
+        int count;
+    } steps[] = {{15, false, 1}, {10, false, 2}, {0, true, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.coins) + " coins");
+        if (step.coins > 0)
+            Data().AddCoins(step.coins, "test");
+        if (step.claimFirst)
+            achievements.ClaimAchievement(achievements.GetAchievements().at(1));
+        map.RefreshAll();
+        EXPECT_EQ(BadgeOf(map, "AchievementUpdates").GetCount(), step.count);
     }
 }
 

@@ -279,7 +279,7 @@ std::vector<Row> PlayerDataRows()
         {"referralDynamicLink", "https://link.example/x", 5,
          [](PlayerDataTest& t) { return t.Data().GetReferralLink(); }, "https://link.example/x"},
         {"availableToInviteFriendCount", 4, "4",
-         [](PlayerDataTest&) { return Recorded("FriendsManager::SetAvailableToInviteCount(4)"); },
+         [](PlayerDataTest&) { return Recorded("FriendsManager::SetAvailableInvitations(4)"); },
          "recorded"},
         {"predictions", {"whale"}, "whale", READ(t.Data().FindPlayerTag("whale")), "1"},
         {"videoAd",

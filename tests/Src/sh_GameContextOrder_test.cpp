@@ -10,8 +10,8 @@
 
 #include "Src/ChallengeRig.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
-#include "Src/Quests/EventManagerRig.h"
 #include "Src/Profile/sh_ProfileManager.h"
+#include "Src/Quests/EventManagerRig.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/ScopedUserDefaults.h"
@@ -116,9 +116,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"NimbrelRewardManager::Update(0.5)",
-                   "RefundManager::Update(0.5)", "TournamentManager::Update(0.5)",
-                   "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
+    ExpectInOrder({"NimbrelRewardManager::Update(0.5)", "RefundManager::Update(0.5)",
+                   "TournamentManager::Update(0.5)", "ChallengeManager::Update(0.5)",
+                   "OfferManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();

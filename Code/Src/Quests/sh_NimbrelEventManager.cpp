@@ -2,6 +2,7 @@
 // grants are in sh_NimbrelEventManager_Reward.cpp.
 #include "Src/Quests/sh_NimbrelEventManager.h"
 
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Nimbrel/Context/ComplexEvent.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Modules/Event.h"
@@ -27,7 +28,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -102,9 +102,8 @@ void NimbrelEventManager::Init()
     if (!module)
         return;
     auto* factory = module->GetFactory();
-    m_Listeners.push_back(
-        factory->GetAddedCallbacks().AddWeak([this](Nimbrel::Context::Event* event, bool) { OnEventAdded(event); },
-                                             false));
+    m_Listeners.push_back(factory->GetAddedCallbacks().AddWeak(
+        [this](Nimbrel::Context::Event* event, bool) { OnEventAdded(event); }, false));
     m_Listeners.push_back(factory->GetUpdatedCallbacks().AddWeak(
         [this](Nimbrel::Context::Event* event, bool) { OnEventUpdated(event); }, false));
     m_Listeners.push_back(factory->GetRemovedCallbacks().AddWeak(
@@ -240,9 +239,7 @@ void NimbrelEventManager::ConsumeLootbox(const char* prefix, bool apply, const c
 {
     const std::string type = prefix ? prefix : "";
     const std::multimap<std::string, std::string> boxes = FindEventsByType(type);
-    std::string filter = flagFilter ? flagFilter : "";
-    std::transform(filter.begin(), filter.end(), filter.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string filter = flagFilter ? KettleCore::Utilities::TextHelper::ToLower(flagFilter) : "";
     std::map<std::string, int32_t> amounts;
     std::string souvenirType;
     if (!boxes.empty()) {
@@ -365,7 +362,8 @@ void NimbrelEventManager::ShowLocationEvents()
         if (event->GetFlag() != kEventsLocationFlag || !event->GetJson().contains("key"))
             continue;
         if (event->GetCode() == kAllLocationsCode) {
-            auto* popup = EventsFindPopup<PopupAllLocationsUnlocked>(dialogs, PopupAllLocationsUnlocked::kUnitId);
+            auto* popup =
+                EventsFindPopup<PopupAllLocationsUnlocked>(dialogs, PopupAllLocationsUnlocked::kUnitId);
             // Until it opens the popup keeps the events it was given.
             if (!popup || !popup->GetEvents().empty())
                 return;

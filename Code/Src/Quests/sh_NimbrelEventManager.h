@@ -85,8 +85,8 @@ public:
     static bool ParseSouvenirKey(const Nimbrel::Context::ComplexEvent& event, int32_t& location,
                                  int32_t& souvenir);
     static void ReportShopPurchase(const std::string& typeName, const char* resource, int32_t amount);
-    static void ReportConsumablePurchase(const std::string& typeName, int32_t location, const std::string& item,
-                                         int32_t amount);
+    static void ReportConsumablePurchase(const std::string& typeName, int32_t location,
+                                         const std::string& item, int32_t amount);
     static void ReportAccountReward(const char* resource, int32_t amount);
 
 private:

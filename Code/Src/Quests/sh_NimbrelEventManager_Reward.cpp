@@ -2,6 +2,7 @@
 // code, the income's reports, and the completion.
 #include "Src/Quests/sh_NimbrelEventManager.h"
 
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Nimbrel/Context/ComplexEvent.h"
 #include "Plinth/Log.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
@@ -15,8 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +24,7 @@ namespace Skyhaul
 {
 namespace
 {
+using KettleCore::Utilities::TextHelper;
 using Nimbrel::Context::ComplexEvent;
 
 constexpr const char* kRewardServerSource = "sent_from_server";
@@ -33,32 +33,20 @@ constexpr const char* kRewardAccountSource = "harbrook_id_connect_reward";
 constexpr const char* kRewardAccountShopSource = "harbrook_shop_reward";
 constexpr const char* kRewardVideoAdTypeName = "VIDEOADREWARD";
 
-template <typename... Values> std::string RewardFormat(const char* format, Values... values)
-{
-    const int size = std::snprintf(nullptr, 0, format, values...);
-    std::string text(size > 0 ? static_cast<size_t>(size) : 0u, '\0');
-    std::snprintf(text.data(), text.size() + 1, format, values...);
-    return text;
-}
-
 std::string RewardFlagCode(const ComplexEvent& event)
 {
-    return RewardFormat("flag_%s_code_%d", event.GetFlag().c_str(), event.GetCode());
+    return TextHelper::FormatString("flag_%s_code_%d", event.GetFlag().c_str(), event.GetCode());
 }
 
-std::string RewardWithoutUnderscores(std::string text)
+std::string RewardWithoutUnderscores(const char* text)
 {
-    text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
-    return text;
+    return TextHelper::RemoveAllCopy(text, "_", 1);
 }
 
 // The type name without "_", in upper case.
 std::string RewardShopCategory(const std::string& typeName)
 {
-    std::string category = RewardWithoutUnderscores(typeName);
-    std::transform(category.begin(), category.end(), category.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return category;
+    return TextHelper::ToUpper(RewardWithoutUnderscores(typeName.c_str()).c_str());
 }
 
 bool RewardCodeIn(int32_t code, const std::vector<int32_t>& codes)
@@ -97,7 +85,7 @@ public:
             m_Read = true;
             RewardSouvenir souvenir;
             if (NimbrelEventManager::ParseSouvenirKey(m_Event, souvenir.location, souvenir.id)) {
-                souvenir.name = RewardFormat("%02dS%02d", souvenir.location, souvenir.id);
+                souvenir.name = TextHelper::FormatString("%02dS%02d", souvenir.location, souvenir.id);
                 m_Souvenir = souvenir;
             }
         }
@@ -117,8 +105,8 @@ void RewardReportSouvenir(const ComplexEvent& event, RewardSouvenirKey& key, int
         return;
     const std::string typeName = NimbrelEventManager::GetEventTypeName(event);
     if (typeName != kRewardVideoAdTypeName) {
-        EventHelper::SendExternalEvent("SHOP", RewardShopCategory(typeName).c_str(), "", souvenir->name.c_str(), "BUY",
-                                       amount);
+        EventHelper::SendExternalEvent("SHOP", RewardShopCategory(typeName).c_str(), "",
+                                       souvenir->name.c_str(), "BUY", amount);
         NimbrelEventManager::ReportConsumablePurchase(typeName, souvenir->location, souvenir->name, amount);
         return;
     }
@@ -127,8 +115,8 @@ void RewardReportSouvenir(const ComplexEvent& event, RewardSouvenirKey& key, int
     const VideoAdsManager* ads = VideoAdsManager::GetInstance();
     const char* placement = ads ? ads->GetCurrentPlacement() : nullptr;
     EventHelper::SendExternalEvent("ADS", RewardWithoutUnderscores(top ? top : "undefined").c_str(),
-                                   RewardWithoutUnderscores(placement ? placement : "").c_str(), souvenir->name.c_str(),
-                                   "REWARD", amount);
+                                   RewardWithoutUnderscores(placement ? placement : "").c_str(),
+                                   souvenir->name.c_str(), "REWARD", amount);
 }
 
 // The code's row: the source name, and its report before the grant.
@@ -138,8 +126,8 @@ std::string RewardReportIncome(const ComplexEvent& event, RewardSouvenirKey& sou
     if (RewardCodeIn(code, {0, 170, 171, 172}))
         return RewardFlagCode(event);
     static const RewardCodeRow gifts[] = {
-        {{5, 104, 105}, "GEMS"},   {{8, 108, 109}, "COINS"},     {{115, 116}, "SMILES"},
-        {{151, 152}, "STARS"},     {{162, 163, 165}, "FUEL"},
+        {{5, 104, 105}, "GEMS"}, {{8, 108, 109}, "COINS"},  {{115, 116}, "SMILES"},
+        {{151, 152}, "STARS"},   {{162, 163, 165}, "FUEL"},
     };
     for (const auto& [codes, resource] : gifts)
         if (RewardCodeIn(code, codes)) {
@@ -178,7 +166,8 @@ std::string RewardReportIncome(const ComplexEvent& event, RewardSouvenirKey& sou
     return source;
 }
 
-void RewardGrant(const ComplexEvent& event, RewardSouvenirKey& souvenir, int32_t amount, const std::string& source)
+void RewardGrant(const ComplexEvent& event, RewardSouvenirKey& souvenir, int32_t amount,
+                 const std::string& source)
 {
     GameData* data = GameData::GetInstance();
     if (!data)
@@ -219,24 +208,26 @@ bool NimbrelEventManager::ParseSouvenirKey(const ComplexEvent& event, int32_t& l
     if (!entry.is_object() || key == entry.end() || !key->is_string())
         return false;
     const std::string text = key->get<std::string>();
-    const size_t dot = text.find('.');
+    std::vector<std::string> fields;
+    TextHelper::SplitString(text, '.', fields, false);
     int32_t first = 0;
     int32_t second = 0;
-    if (dot != std::string::npos && text.find('.', dot + 1) == std::string::npos &&
-        EventValues::ParseDecimal(text.substr(0, dot), first) &&
-        EventValues::ParseDecimal(text.substr(dot + 1), second) && first >= 1 && first <= kMaxSouvenirKeyPart &&
+    if (fields.size() == 2 && EventValues::ParseDecimal(fields[0], first) &&
+        EventValues::ParseDecimal(fields[1], second) && first >= 1 && first <= kMaxSouvenirKeyPart &&
         second >= 0 && second <= kMaxSouvenirKeyPart) {
         location = first;
         souvenir = second;
         return true;
     }
     CrashReport::RecordError(
-        RewardFormat("flag_%s_code_%d_key_%s", event.GetFlag().c_str(), event.GetCode(), text.c_str()).c_str(),
+        TextHelper::FormatString("flag_%s_code_%d_key_%s", event.GetFlag().c_str(), event.GetCode(), text.c_str())
+            .c_str(),
         "Souvenir Bought key is not formatted correctly");
     return false;
 }
 
-void NimbrelEventManager::ReportShopPurchase(const std::string& typeName, const char* resource, int32_t amount)
+void NimbrelEventManager::ReportShopPurchase(const std::string& typeName, const char* resource,
+                                             int32_t amount)
 {
     EventHelper::SendExternalEvent("SHOP", RewardShopCategory(typeName).c_str(), "", resource, "BUY", amount);
 }

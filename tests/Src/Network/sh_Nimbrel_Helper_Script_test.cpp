@@ -180,11 +180,12 @@ TEST_F(BridgeScriptTest, TheMethodsForwardToTheBridgeAndAnswer)
     // Two loot boxes from the bridge's client: box 4 of coins and gems, box 9 of coins.
     Skyhaul::Manager::Get<Skyhaul::NimbrelEventManager>()->Init();
     const auto box = [](const char* id, const char* type, const char* flag, int value) {
-        return nlohmann::json{{"eid", id}, {"code", 0},    {"action", 1},
+        return nlohmann::json{{"eid", id},        {"code", 0},    {"action", 1},
                               {"typeName", type}, {"flag", flag}, {"value", value}};
     };
     Nimbrel_Helper::GetManager()->GetModule<Nimbrel::Modules::Event>()->AddOrUpdate(
-        {box("b1", "LOOTBOX-4", "coins", 100), box("b2", "LOOTBOX-4", "gems", 5), box("b3", "LOOTBOX-9", "coins", 7)});
+        {box("b1", "LOOTBOX-4", "coins", 100), box("b2", "LOOTBOX-4", "gems", 5),
+         box("b3", "LOOTBOX-9", "coins", 7)});
     const int32_t coins = m_Data->GetCoins();
     StandInLog::Clear();
     ExpectCases({

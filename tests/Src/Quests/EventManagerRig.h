@@ -49,7 +49,10 @@ public:
     EventManagerRig& operator=(const EventManagerRig&) = delete;
 
     // Null once a test has emptied the managers list.
-    Skyhaul::NimbrelEventManager* Events() const { return Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>(); }
+    Skyhaul::NimbrelEventManager* Events() const
+    {
+        return Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>();
+    }
     Nimbrel::Modules::Event& Module() { return *m_Client.GetModule<Nimbrel::Modules::Event>(); }
 
     // A service entry under the id: code 0 unless given; with "value" a complex one (action 1).
@@ -78,7 +81,8 @@ public:
     std::vector<std::string> Handled()
     {
         std::vector<std::string> ids;
-        for (Nimbrel::Utils::RequestBuilder* builder : m_Client.GetRequestBuildersHolder().GetBuilders(true)) {
+        for (Nimbrel::Utils::RequestBuilder* builder :
+             m_Client.GetRequestBuildersHolder().GetBuilders(true)) {
             Nimbrel::Utils::RequestData& data = builder->GetRequestData();
             for (size_t i = 0; i < data.GetCommands().size(); ++i)
                 if (data.GetCommands()[i]->GetName() == "handle-event")

@@ -127,8 +127,9 @@ protected:
         tinyxml2::XMLDocument units;
         ASSERT_EQ(units.Parse(kPopupUnits), tinyxml2::XML_SUCCESS);
         m_Manager.LoadUnits(units, &manager);
-        for (const char* popup : {"Popup_ResourcesAdded", "Popup_LocationUnlocked", "Popup_AllLocationsUnlocked",
-                                  "Popup_PiggyBankMain", "Popup_PiggyBreakOpen"})
+        for (const char* popup :
+             {"Popup_ResourcesAdded", "Popup_LocationUnlocked", "Popup_AllLocationsUnlocked",
+              "Popup_PiggyBankMain", "Popup_PiggyBreakOpen"})
             ASSERT_NE(Unit(popup), nullptr) << popup;
         ASSERT_NO_FATAL_FAILURE(PassStartScreen());
         Show("Map");
@@ -275,8 +276,9 @@ TEST_F(EventManagerTest, ALocationKeyOpensTheLocationPopupOnlyForALocation)
         json key;
         int32_t location;
     } cases[] = {
-        {"zero", 0, 0},      {"missing", nullptr, 0}, {"no number", "3x", 0},
-        {"too big", "99999999999", 0}, {"a boolean", true, 0}, {"decimal text", "3", 3},
+        {"zero", 0, 0},         {"missing", nullptr, 0},
+        {"no number", "3x", 0}, {"too big", "99999999999", 0},
+        {"a boolean", true, 0}, {"decimal text", "3", 3},
     };
     auto& popup = Find<Skyhaul::PopupLocationUnlocked>("Popup_LocationUnlocked");
     for (const auto& c : cases) {

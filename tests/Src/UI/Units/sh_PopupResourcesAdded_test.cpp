@@ -1,8 +1,8 @@
 // The resources-added popup over the game's own layout (five currency segments, fourteen markers, the
 // purchase and gift titles, the appear sound), filled from complex events the event manager holds from
-// the client's event module: the sums by kind on their markers, the souvenir key, the purchase and gift looks, the credit
-// on close with the paying tag and the permission offer. Then the invite-friends text, and a picture
-// of a purchase batch.
+// the client's event module: the sums by kind on their markers, the souvenir key, the purchase and gift
+// looks, the credit on close with the paying tag and the permission offer. Then the invite-friends text, and
+// a picture of a purchase batch.
 #include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
 #include "Src/UI/Units/sh_PopupResourcesAdded.h"
 
@@ -178,7 +178,8 @@ protected:
     std::vector<std::string> Credits()
     {
         const std::vector<std::string> handled = m_Events->Handled();
-        return std::vector<std::string>(handled.begin() + static_cast<std::ptrdiff_t>(m_CreditMark), handled.end());
+        return std::vector<std::string>(handled.begin() + static_cast<std::ptrdiff_t>(m_CreditMark),
+                                        handled.end());
     }
     void MarkCredits() { m_CreditMark = m_Events->Handled().size(); }
 
@@ -256,7 +257,8 @@ TEST_F(PopupResourcesAddedTest, OneSouvenirIsSummedAndShownAndAnotherWaitsForThe
         EXPECT_EQ(souvenir.object->IsVisible(), souvenir.souvenirId == 7) << souvenir.name;
     EXPECT_EQ(Popup().GetQueuedEventIds(), (std::deque<std::string>{"v2"})) << "queued again";
     Close();
-    EXPECT_EQ(Credits(), (std::vector<std::string>{"v1", "v2", "v3"})) << "the other souvenir is credited too";
+    EXPECT_EQ(Credits(), (std::vector<std::string>{"v1", "v2", "v3"}))
+        << "the other souvenir is credited too";
 
     MarkCredits();
     Open({}, false);

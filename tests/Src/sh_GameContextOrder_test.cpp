@@ -12,6 +12,9 @@
 #include "Src/ChallengeRig.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Profile/sh_ProfileManager.h"
+#include "Src/Quests/EventManagerRig.h"
+#include "Src/Quests/sh_NimbrelEventManager.h"
+#include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
@@ -41,6 +44,16 @@ void ExpectInOrder(const std::vector<std::string>& expected)
                                      << (next < expected.size() ? expected[next] : std::string());
 }
 
+// The managers list's position of the class's member; Init, Update and teardown follow the list.
+template <typename T> size_t ListIndex()
+{
+    const auto& list = Skyhaul::Manager::GetList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (dynamic_cast<T*>(list[i].get()))
+            return i;
+    return list.size();
+}
+
 class GameContextOrderTest : public testing::Test
 {
 protected:
@@ -59,6 +72,15 @@ protected:
 
 TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 {
+    // The bridge's client, whose event module the event manager listens to once initialised.
+    TestSupport::MemoryPlatform platform;
+    TestSupport::NullManagerListener listener;
+    Nimbrel::Manager client(&listener, platform);
+    Skyhaul::Nimbrel_Helper::SetManager(&client);
+    const auto addEvent = [&client](const char* id) {
+        client.GetModule<Nimbrel::Modules::Event>()->AddOrUpdate(
+            {{{"eid", id}, {"code", 5}, {"action", 1}, {"flag", "coins"}, {"value", 1}}});
+    };
     auto context = std::make_unique<Skyhaul::GameContext>(0, nullptr);
     EXPECT_EQ(Skyhaul::GameContext::GetInstance(), context.get());
     Skyhaul::AchievementManager* achievements = Skyhaul::AchievementManager::GetInstance();
@@ -67,9 +89,13 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     ExpectInOrder({"FriendsManager::FriendsManager()", "OfferManager::OfferManager()",
                    "TournamentManager::TournamentManager()", "ChallengeManager::ChallengeManager()",
                    "DailyQuestManager::DailyQuestManager()", "RefundManager::RefundManager()",
-                   "PrivacyAdmob::PrivacyAdmob()", "NimbrelEventManager::NimbrelEventManager()",
+                   "PrivacyAdmob::PrivacyAdmob()",
                    "NimbrelRewardManager::NimbrelRewardManager()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
+    EXPECT_LT(ListIndex<Skyhaul::NimbrelEventManager>(), ListIndex<Skyhaul::NimbrelRewardManager>());
+    addEvent("before");
+    EXPECT_EQ(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("before"), nullptr)
+        << "not listening before Init";
     ASSERT_NE(Skyhaul::GameData::GetInstance(), nullptr);
     EXPECT_NE(Skyhaul::GameManager::GetInstance(), nullptr);
     EXPECT_NE(Skyhaul::GameConfigs::GetInstance(), nullptr);
@@ -86,16 +112,18 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_TRUE(achievements->IsRegisteredAsEventHandler());
     ExpectInOrder({"OfferManager::Init()", "TournamentManager::Init()", "ChallengeManager::Init()",
                    "DailyQuestManager::Init()", "FriendsManager::Init()", "RefundManager::Init()",
-                   "PrivacyAdmob::Init()", "NimbrelEventManager::Init()", "NimbrelRewardManager::Init()"});
+                   "PrivacyAdmob::Init()", "NimbrelRewardManager::Init()"});
+    addEvent("after");
+    EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
     EXPECT_EQ(context->GetTouchActionIds().held, 49);
     EXPECT_EQ(context->GetTouchActionIds().pressed, 43);
     EXPECT_EQ(context->GetTouchActionIds().released, 44);
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"NimbrelEventManager::Update(0.5)", "NimbrelRewardManager::Update(0.5)",
-                   "RefundManager::Update(0.5)", "TournamentManager::Update(0.5)",
-                   "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
+    ExpectInOrder({"NimbrelRewardManager::Update(0.5)", "RefundManager::Update(0.5)",
+                   "TournamentManager::Update(0.5)", "ChallengeManager::Update(0.5)",
+                   "OfferManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();
@@ -106,8 +134,10 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameManager::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::GameConfigs::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::ProfileManager::GetInstance(), nullptr);
-    ExpectInOrder({"NimbrelEventManager::Deinit()", "NimbrelEventManager::~NimbrelEventManager()",
-                   "NimbrelRewardManager::Deinit()", "OfferManager::Detach()",
+    // The module's lists held the event manager's listeners weakly: they went with it.
+    addEvent("gone");
+    Skyhaul::Nimbrel_Helper::SetManager(nullptr);
+    ExpectInOrder({"NimbrelRewardManager::Deinit()", "OfferManager::Detach()",
                    "PrivacyAdmob::~PrivacyAdmob()"});
     EXPECT_EQ(Skyhaul::AchievementManager::GetInstance(), nullptr);
 }

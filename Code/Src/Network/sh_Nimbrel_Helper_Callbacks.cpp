@@ -95,7 +95,7 @@ void Nimbrel_Helper::OnOpenSessionSuccess(Nimbrel::Utils::ResponseData* response
         if (data->GetFirstSessionTime() == 0)
             data->SetFirstSessionTime(static_cast<int64_t>(state.sessionOpenTime));
     if (NimbrelEventManager* events = Manager::Find<NimbrelEventManager>())
-        events->ClearEvents();
+        events->Clear();
     state.playerDataReady = false;
     if (!m_Services)
         return;

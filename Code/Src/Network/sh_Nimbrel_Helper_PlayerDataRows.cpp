@@ -709,7 +709,7 @@ void ApplyLaterPlayerDataRows(PlayerDataRowContext& context, const PlayerDataJso
     if (ReadPlayerDataRow(playerData, "availableToInviteFriendCount", "a 32-bit number", ReadPlayerDataInt32,
                           count))
         if (FriendsManager* friends = FriendsManager::GetInstance())
-            friends->SetAvailableToInviteCount(count);
+            friends->SetAvailableInvitations(count);
 }
 
 void ApplyPredictionsAndVideoAds(PlayerDataRowContext& context, const PlayerDataJson& playerData)

@@ -503,7 +503,7 @@ void Nimbrel_Helper::RestartSession()
                        {"platform", std::to_string(settings->GetPlatform())}},
                       numbers);
     if (NimbrelEventManager* events = Manager::Find<NimbrelEventManager>())
-        events->ClearEvents();
+        events->Clear();
     m_Services->deferredCommands.clear();
     NimbrelHelperState::Get().playerDataReady = false;
     if (Nimbrel::Context::Session* current = BridgeSession(m_Services->manager))

@@ -24,6 +24,7 @@
 #include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Network/sh_NimbrelHelper_Blobs.h"
 #include "Src/Network/sh_TaskUpdateCommand.h"
+#include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -322,6 +323,9 @@ void Nimbrel_Helper::DestroyServices()
     services.shuttingDown = true;
     if (NimbrelRewardManager* rewards = Manager::Find<NimbrelRewardManager>())
         rewards->ReleaseRewardMaps();
+    // The held events are the client's contexts, which go with it.
+    if (NimbrelEventManager* events = Manager::Find<NimbrelEventManager>())
+        events->Clear();
     services.hooks.reset();
     services.accountView.reset();
     services.accountPlugin.reset();

@@ -2,6 +2,11 @@
 // Main thread only.
 #pragma once
 
+namespace Nimbrel::Context
+{
+class ComplexEvent;
+}
+
 namespace Skyhaul
 {
 class RefundManager
@@ -12,5 +17,9 @@ public:
 
     void Init();
     void Update(float dt);
+    // Told about every complex service event; recorded with the event id.
+    void OnEventAdded(const Nimbrel::Context::ComplexEvent* event);
+    void OnEventUpdated(const Nimbrel::Context::ComplexEvent* event);
+    void OnEventRemoved(const Nimbrel::Context::ComplexEvent* event);
 };
 }

@@ -12,6 +12,7 @@ FriendsManager* g_FriendsManagerInstance = nullptr;
 int g_FriendsRefereeRewardLevel = 0;
 int g_FriendsUnclaimedRewards = 0;
 bool g_FriendsInviteOfferActive = false;
+int g_FriendsAvailableInvitations = 0;
 }
 
 FriendsManager::FriendsManager()
@@ -41,9 +42,15 @@ void FriendsManager::Init()
     StandInLog::Record("FriendsManager::Init()");
 }
 
-void FriendsManager::SetAvailableToInviteCount(int count)
+int FriendsManager::GetAvailableInvitations() const
 {
-    StandInLog::Record(StandInCall("FriendsManager::SetAvailableToInviteCount", count));
+    return g_FriendsAvailableInvitations;
+}
+
+void FriendsManager::SetAvailableInvitations(int count)
+{
+    StandInLog::Record(StandInCall("FriendsManager::SetAvailableInvitations", count));
+    g_FriendsAvailableInvitations = count;
 }
 
 void FriendsManager::LoadReferralRewards()
@@ -87,5 +94,6 @@ void FriendsManager::ResetAnswers()
     g_FriendsRefereeRewardLevel = 0;
     g_FriendsUnclaimedRewards = 0;
     g_FriendsInviteOfferActive = false;
+    g_FriendsAvailableInvitations = 0;
 }
 }

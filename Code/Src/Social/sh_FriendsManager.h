@@ -17,8 +17,10 @@ public:
     void Init();
     // Reads the referral rewards of the game configuration again.
     void LoadReferralRewards();
-    // The friends the player may still invite, from the server's player data; recorded.
-    void SetAvailableToInviteCount(int count);
+    // The invitations that can still bring a reward, from the server's player data and lowered by the
+    // friends' events; the set is recorded. 0 until set.
+    int GetAvailableInvitations() const;
+    void SetAvailableInvitations(int count);
 
     // The level an invited friend must reach for the invitation reward; 0 until set.
     int GetRefereeRewardLevel() const;

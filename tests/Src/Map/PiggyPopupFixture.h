@@ -1,8 +1,8 @@
 // The piggy bank's smaller popups over the dialog manager: small layouts of our own with a bank skeleton
 // ("PopIn" 0.4 s, "Idle" 1 s, "Break_1" to "Break_4" 0.2 s, "Break_Open" 1 s moving the slots
 // "Text_Coins" and "Text_Gems" into sight, the three tier skins) or one without "Break_Open", every
-// sound object playing one short sound, the bank's offer in the server manager, and the recording
-// event manager in the managers list.
+// sound object playing one short sound, the bank's offer in the server manager, and the event manager
+// in the managers list over the client's event module.
 #pragma once
 
 #include "Framework/Core/Sound/ovSoundModule.h"
@@ -13,6 +13,7 @@
 #include "Framework/SoundFixture.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Offers/sh_OfferManager.h"
+#include "Src/Quests/EventManagerRig.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/DialogManagerFixture.h"
@@ -111,8 +112,7 @@ protected:
         Skyhaul::OfferManager::SetInstance(&m_Offers);
         m_Server = std::make_unique<Skyhaul::ServerManager>();
         m_Data = std::make_unique<Skyhaul::GameData>();
-        Skyhaul::NimbrelEventManager::ResetAnswers();
-        Skyhaul::Manager::GetList().emplace_back(new Skyhaul::NimbrelEventManager);
+        m_Events = std::make_unique<TestSupport::EventManagerRig>();
         ASSERT_NO_FATAL_FAILURE(AddSkeleton("PiggyBankTest", PiggySkeletonJson(true)));
         ASSERT_NO_FATAL_FAILURE(AddSkeleton("PiggyNoOpenTest", PiggySkeletonJson(false)));
     }
@@ -122,7 +122,7 @@ protected:
         m_Manager.DestroyAllUnits();
         m_Module.StopGroup(-1);
         Skyhaul::Manager::DestroyAll();
-        Skyhaul::NimbrelEventManager::ResetAnswers();
+        m_Events.reset();
         m_Data.reset();
         m_Server.reset();
         Skyhaul::OfferManager::SetInstance(nullptr);
@@ -198,5 +198,6 @@ protected:
     Skyhaul::OfferManager m_Offers;
     std::unique_ptr<Skyhaul::ServerManager> m_Server;
     std::unique_ptr<Skyhaul::GameData> m_Data;
+    std::unique_ptr<TestSupport::EventManagerRig> m_Events;
 };
 }

@@ -1,4 +1,4 @@
-// The piggy bank's break-open popup over a layout of our own and the recording event manager: the
+// The piggy bank's break-open popup over a layout of our own and the event manager's events: the
 // events' rewards and tier, the wait for calm gameplay, the five taps with their animations and sounds,
 // the texts riding their slots, the rewards credited when the opening ends, and a bank without an
 // opening, or with one of no length, crediting at the fifth tap.
@@ -13,7 +13,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Map/PiggyPopupFixture.h"
-#include "Src/StandIn/sh_StandInCall.h"
+#include "Src/Quests/EventManagerRig.h"
 #include "Src/UI/ControlPictureRig.h"
 #include "Src/UI/DialogDataRig.h"
 #include "Src/UI/Units/sh_Factories.h"
@@ -28,7 +28,6 @@ namespace
 using PiggyPopupTests::PiggyPopupSound;
 using PiggyPopupTests::PiggyPopupSpine;
 using PiggyPopupTests::PiggyPopupText;
-using Skyhaul::NimbrelEventManager;
 using Skyhaul::PopUpPiggyBreakOpen;
 using Skyhaul::StandInLog;
 
@@ -53,11 +52,6 @@ std::string BreakLayout(const char* skeleton)
 nlohmann::json Grant(const char* type, const char* flag, const nlohmann::json& value)
 {
     return {{"action", 1}, {"typeName", type}, {"flag", flag}, {"value", value}};
-}
-
-std::string Reward(const char* id)
-{
-    return Skyhaul::StandInCall("NimbrelEventManager::ApplyEventReward", std::string(id), true);
 }
 
 class PiggyBreakOpenTest : public PiggyPopupTests::PiggyPopupTest
@@ -104,14 +98,8 @@ protected:
             if (Orvane::Layout::CSoundObject* sound = SoundOf(popup, id))
                 sound->Stop();
     }
-    std::vector<std::string> Credited() const
-    {
-        std::vector<std::string> credited;
-        for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("NimbrelEventManager::ApplyEventReward(", 0) == 0)
-                credited.push_back(call);
-        return credited;
-    }
+    // A credit marks its event handled on the service.
+    std::vector<std::string> Credited() { return m_Events->Handled(); }
 };
 
 TEST_F(PiggyBreakOpenTest, TheEventsGiveTheRewardsAndTheTier)
@@ -145,9 +133,10 @@ TEST_F(PiggyBreakOpenTest, TheEventsGiveTheRewardsAndTheTier)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NimbrelEventManager::ResetAnswers();
+        m_Events.reset();
+        m_Events = std::make_unique<TestSupport::EventManagerRig>();
         for (const auto& [id, entry] : c.events)
-            NimbrelEventManager::AddEvent(id, entry);
+            m_Events->Add(id, entry);
         TestSupport::LogCapture log;
         PopUpPiggyBreakOpen& popup = Open();
         if (c.logged)
@@ -175,10 +164,10 @@ TEST_F(PiggyBreakOpenTest, NothingShowsWithoutPiggyEventsOrWhileAFlightIsBusy)
     ASSERT_NO_FATAL_FAILURE(Load());
     PopUpPiggyBreakOpen* popup = Popup();
     ASSERT_NE(popup, nullptr);
-    NimbrelEventManager::AddEvent("other", Grant("SOMETHING-1", "coins", 10));
+    m_Events->Add("other", Grant("SOMETHING-1", "coins", 10));
     popup->TryShow();
     EXPECT_EQ(m_Dialogs->GetQueuedPopupCount(), 0) << "no piggy-bank event";
-    NimbrelEventManager::AddEvent("e1", Grant("PIGGYBANK-1", "coins", 10));
+    m_Events->Add("e1", Grant("PIGGYBANK-1", "coins", 10));
     // A flight whose gameplay this rig does not run counts as busy, as a moving cart does.
     Skyhaul::StateChanger::SetCurrentStateId(3);
     popup->TryShow();
@@ -192,9 +181,9 @@ TEST_F(PiggyBreakOpenTest, NothingShowsWithoutPiggyEventsOrWhileAFlightIsBusy)
 TEST_F(PiggyBreakOpenTest, FiveTapsBreakTheBankOpenAndTheRewardsAreCreditedWhenItEnds)
 {
     ASSERT_NO_FATAL_FAILURE(Load());
-    NimbrelEventManager::AddEvent("e1", Grant("PIGGYBANK-1", "coins", 5000));
-    NimbrelEventManager::AddEvent("e2", Grant("PIGGYBANK-1", "gems", 50));
-    NimbrelEventManager::AddEvent("later", Grant("PIGGYBANK-2", "gems", 9));
+    m_Events->Add("e1", Grant("PIGGYBANK-1", "coins", 5000));
+    m_Events->Add("e2", Grant("PIGGYBANK-1", "gems", 50));
+    m_Events->Add("later", Grant("PIGGYBANK-2", "gems", 9));
     PopUpPiggyBreakOpen& popup = Open();
     const char* animations[] = {"Break_1", "Break_2", "Break_3", "Break_4", "Break_Open"};
     for (int tap = 1; tap <= 5; ++tap) {
@@ -220,8 +209,10 @@ TEST_F(PiggyBreakOpenTest, FiveTapsBreakTheBankOpenAndTheRewardsAreCreditedWhenI
     EXPECT_TRUE(Visible(popup, "TextGems"));
     EXPECT_TRUE(Credited().empty()) << "not before the opening ends";
     m_Dialogs->Update(0.5f);
-    EXPECT_EQ(Credited(), (std::vector<std::string>{Reward("e1"), Reward("e2")}));
-    EXPECT_NE(NimbrelEventManager().FindEvent("later"), nullptr) << "another tier's bank stays";
+    EXPECT_EQ(Credited(), (std::vector<std::string>{"e1", "e2"}));
+    EXPECT_EQ(m_Data->GetCoins(), 5000);
+    EXPECT_EQ(m_Data->GetGems(), 50);
+    EXPECT_NE(m_Events->Events()->FindEvent("later"), nullptr) << "another tier's bank stays";
     PastFade();
     EXPECT_FALSE(popup.IsActive());
     EXPECT_EQ(popup.GetBreakTapsLeft(), 0);
@@ -230,7 +221,7 @@ TEST_F(PiggyBreakOpenTest, FiveTapsBreakTheBankOpenAndTheRewardsAreCreditedWhenI
 TEST_F(PiggyBreakOpenTest, ABankWithoutAnOpeningCreditsAtTheFifthTapAndFadesOut)
 {
     ASSERT_NO_FATAL_FAILURE(Load("SpineAnim:PiggyNoOpenTest"));
-    NimbrelEventManager::AddEvent("e1", Grant("PIGGYBANK-1", "coins", 5000));
+    m_Events->Add("e1", Grant("PIGGYBANK-1", "coins", 5000));
     PopUpPiggyBreakOpen& popup = Open();
     for (int tap = 1; tap <= 4; ++tap)
         Tap(popup);
@@ -238,7 +229,7 @@ TEST_F(PiggyBreakOpenTest, ABankWithoutAnOpeningCreditsAtTheFifthTapAndFadesOut)
     TestSupport::LogCapture log;
     Tap(popup);
     EXPECT_NE(log.Take().find("no \"Break_Open\""), std::string::npos);
-    EXPECT_EQ(Credited(), std::vector<std::string>{Reward("e1")});
+    EXPECT_EQ(Credited(), std::vector<std::string>{"e1"});
     PastFade();
     EXPECT_FALSE(popup.IsActive());
 }
@@ -252,12 +243,12 @@ TEST_F(PiggyBreakOpenTest, AnOpeningOfNoLengthCreditsAtTheFifthTapAndFadesOut)
   "Break_Open": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}]}}})");
     ASSERT_NO_FATAL_FAILURE(AddSkeleton("PiggyInstantOpenTest", skeleton));
     ASSERT_NO_FATAL_FAILURE(Load("SpineAnim:PiggyInstantOpenTest"));
-    NimbrelEventManager::AddEvent("e1", Grant("PIGGYBANK-1", "coins", 5000));
+    m_Events->Add("e1", Grant("PIGGYBANK-1", "coins", 5000));
     PopUpPiggyBreakOpen& popup = Open();
     for (int tap = 1; tap <= 5; ++tap)
         Tap(popup);
     EXPECT_EQ(Animation(popup), "Break_Open");
-    EXPECT_EQ(Credited(), std::vector<std::string>{Reward("e1")});
+    EXPECT_EQ(Credited(), std::vector<std::string>{"e1"});
     PastFade();
     EXPECT_FALSE(popup.IsActive());
 }
@@ -270,25 +261,25 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(m_Picture.SetUpPicture(320, 240));
         Skyhaul::RegisterControlFactories(m_Picture.GetRegistry());
-        NimbrelEventManager::ResetAnswers();
-        Skyhaul::Manager::GetList().emplace_back(new NimbrelEventManager);
+        m_Events = std::make_unique<TestSupport::EventManagerRig>();
     }
     void TearDown() override
     {
         m_Picture.TearDownPicture();
         Skyhaul::Manager::DestroyAll();
-        NimbrelEventManager::ResetAnswers();
+        m_Events.reset();
         StandInLog::Clear();
     }
 
     TestSupport::ControlPictureRig m_Picture;
+    std::unique_ptr<TestSupport::EventManagerRig> m_Events;
 };
 
 // A second-tier bank of 5000 coins and 50 gems, tapped open: the bank mid-opening with both rewards out.
 TEST_F(PiggyBreakOpenPicture, TheOpenedSecondTierBankShowsItsRewardsLikeItsGoldenImage)
 {
-    NimbrelEventManager::AddEvent("e1", Grant("PIGGYBANK-2", "coins", 5000));
-    NimbrelEventManager::AddEvent("e2", Grant("PIGGYBANK-2", "gems", 50));
+    m_Events->Add("e1", Grant("PIGGYBANK-2", "coins", 5000));
+    m_Events->Add("e2", Grant("PIGGYBANK-2", "gems", 50));
     auto* unit = m_Picture.BuildUnit<PopUpPiggyBreakOpen>("Layout2D:GUI.Units.Popup_PiggyBreakOpen",
                                                           PopUpPiggyBreakOpen::kUnitId);
     ASSERT_NE(unit, nullptr);
@@ -386,8 +377,8 @@ TEST_F(PiggyBreakOpenFlightTest, AnEventWhileTheCartMovesShowsNothingUntilTheCar
     auto* popup = dynamic_cast<PopUpPiggyBreakOpen*>(ui->CreateUnit(
         PopUpPiggyBreakOpen::kUnitId, "Layout2D:None", "PiggyBreakOpenUnderTest", m_Resources, nullptr));
     ASSERT_NE(popup, nullptr);
-    NimbrelEventManager::ResetAnswers();
-    NimbrelEventManager::AddEvent("e1", Grant("PIGGYBANK-1", "coins", 10));
+    TestSupport::EventManagerRig events;
+    events.Add("e1", Grant("PIGGYBANK-1", "coins", 10));
 
     ASSERT_TRUE(cart->MoveToWaypoint(plane->FindWaypointByRowNr(0), false));
     ASSERT_TRUE(cart->IsMoving());
@@ -402,7 +393,6 @@ TEST_F(PiggyBreakOpenFlightTest, AnEventWhileTheCartMovesShowsNothingUntilTheCar
     popup->TryShow();
     EXPECT_EQ(popup->GetBreakTapsLeft(), 5);
     EXPECT_EQ(Dialogs().GetQueuedPopups(), std::vector<std::string>{PopUpPiggyBreakOpen::kUnitId});
-    NimbrelEventManager::ResetAnswers();
     ui->DestroyUnit(PopUpPiggyBreakOpen::kUnitId);
 }
 }

@@ -1,5 +1,6 @@
 // The free-unlock popups as the dialog manager shows them by popup id over the map, on a layout with two
-// "Text" objects, with the event manager's stand-in among the game's managers, the player data over a
+// "Text" objects, with the event manager among the game's managers and its events from the client's
+// event module, the player data over a
 // configuration that lists locations 2 to 7 (2 and 4 unlocked, the others locked), the recording bridge
 // and the ad system's event module: what each reports, completes, names and restarts. Then the game's
 // own popup layouts over the packed data.
@@ -9,6 +10,7 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Nimbrel/Context/Event.h"
 #include "Src/GameDataRig.h"
+#include "Src/Quests/EventManagerRig.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/ReportsRig.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -84,7 +86,8 @@ protected:
         Skyhaul::GameData::SetGameConfig(config);
         m_Data->SetLocationState(2, -1);
         m_Data->SetLocationState(4, -1);
-        m_EventManager = Skyhaul::Manager::Get<Skyhaul::NimbrelEventManager>();
+        m_Events = std::make_unique<TestSupport::EventManagerRig>();
+        m_EventManager = m_Events->Events();
         ASSERT_NO_FATAL_FAILURE(PassStartScreen());
         Show("Map");
         PastFade();
@@ -95,6 +98,7 @@ protected:
         m_Dialogs.reset();
         m_Manager.DestroyAllUnits();
         RemoveEventManager();
+        m_Events.reset();
         json empty = json::object();
         Skyhaul::GameData::SetGameConfig(empty);
         m_Data.reset();
@@ -117,13 +121,23 @@ protected:
     {
         m_Reports.Clear();
         StandInLog::Clear();
+        m_CompletedMark = m_Events->Handled().size();
     }
-    // A server event of that type whose data's "key" is the given value.
+    // The service's event of that type whose data's "key" is the given value, as the module holds it.
+    Nimbrel::Context::Event& Event(const char* eid, const json& entry)
+    {
+        m_Events->Add(eid, entry);
+        return *m_Events->Module().GetFactory()->Find(eid);
+    }
     Nimbrel::Context::Event& Event(const char* eid, const char* type, const json& key)
     {
-        const json entry = {{"eid", eid}, {"code", 0}, {"typeName", type}, {"data", {{"key", key}}}};
-        m_Events.push_back(std::make_unique<Nimbrel::Context::Event>(nullptr, entry, 0));
-        return *m_Events.back();
+        return Event(eid, {{"typeName", type}, {"data", {{"key", key}}}});
+    }
+    // The events completed since the last Clear: each completion marks its event handled on the service.
+    Strings Completed()
+    {
+        const Strings handled = m_Events->Handled();
+        return Strings(handled.begin() + static_cast<std::ptrdiff_t>(m_CompletedMark), handled.end());
     }
     template <class Popup> Popup& Find(const char* name)
     {
@@ -143,14 +157,6 @@ protected:
         Hide(name);
         PastFade();
     }
-    static Strings Calls(const char* operation)
-    {
-        Strings calls;
-        for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind(operation, 0) == 0)
-                calls.push_back(call);
-        return calls;
-    }
     static std::string TextOf(Skyhaul::BaseUnit& popup, const char* name)
     {
         const char* text =
@@ -161,8 +167,9 @@ protected:
 
     TestSupport::ReportsRig m_Reports;
     std::unique_ptr<Skyhaul::GameData> m_Data;
+    std::unique_ptr<TestSupport::EventManagerRig> m_Events;
     Skyhaul::NimbrelEventManager* m_EventManager = nullptr;
-    std::vector<std::unique_ptr<Nimbrel::Context::Event>> m_Events;
+    size_t m_CompletedMark = 0;
 };
 
 TEST_F(PopupLocationUnlockedTest, OneLocationIsReportedNamedCompletedAndRestartsTheSessionWhileStillLocked)
@@ -192,8 +199,7 @@ TEST_F(PopupLocationUnlockedTest, OneLocationIsReportedNamedCompletedAndRestarts
         const std::string name = "Location " + std::to_string(c.location);
         EXPECT_EQ(TextOf(popup, "Title"), name) << "no dictionary holds the name phrase";
         EXPECT_EQ(TextOf(popup, "Body"), name);
-        EXPECT_EQ(Calls("NimbrelEventManager::CompleteEvent"),
-                  Strings{"NimbrelEventManager::CompleteEvent(" + std::string(c.report) + ", true)"});
+        EXPECT_EQ(Completed(), Strings{c.report});
         EXPECT_EQ(popup.GetPendingEvent(), nullptr);
         EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("location_unlock").size(), 1u);
 
@@ -215,10 +221,7 @@ TEST_F(PopupLocationUnlockedTest,
     ASSERT_TRUE(popup.IsActive());
     EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("location_unlock"),
               (Strings{UnlockReport("LOC02"), UnlockReport("LOC03")}));
-    EXPECT_EQ(Calls("NimbrelEventManager::CompleteEvent"),
-              (Strings{"NimbrelEventManager::CompleteEvent(e1, false)",
-                       "NimbrelEventManager::CompleteEvent(e2, false)",
-                       "NimbrelEventManager::CompleteEvent(e3, true)"}));
+    EXPECT_EQ(Completed(), (Strings{"e1", "e2", "e3"}));
     EXPECT_TRUE(popup.GetEvents().empty());
     EXPECT_FALSE(StandInLog::Contains("Nimbrel_Helper::RestartSession()"));
 
@@ -235,17 +238,11 @@ TEST_F(PopupLocationUnlockedTest, ABatchCompletesEventsOfOtherTypesAndBadKeysWit
     popup.AddEvent(&Event("kind", "locState", json::array({5})));
     popup.AddEvent(&Event("zero", "locState", 0));
     popup.AddEvent(&Event("good", "locState", "2"));
-    const json keyless = {{"eid", "keyless"}, {"code", 0}, {"typeName", "locState"}, {"data", {{"loc", 5}}}};
-    m_Events.push_back(std::make_unique<Nimbrel::Context::Event>(nullptr, keyless, 0));
-    popup.AddEvent(m_Events.back().get());
+    popup.AddEvent(&Event("keyless", {{"typeName", "locState"}, {"data", {{"loc", 5}}}}));
     TestSupport::LogCapture log;
     Open(PopupAllLocationsUnlocked::kPopupId);
     EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("location_unlock"), Strings{UnlockReport("LOC02")});
-    Strings completed;
-    for (const char* eid : {"other", "text", "kind", "zero", "good"})
-        completed.push_back("NimbrelEventManager::CompleteEvent(" + std::string(eid) + ", false)");
-    completed.push_back("NimbrelEventManager::CompleteEvent(keyless, true)");
-    EXPECT_EQ(Calls("NimbrelEventManager::CompleteEvent"), completed);
+    EXPECT_EQ(Completed(), (Strings{"other", "text", "kind", "zero", "good", "keyless"}));
     for (const char* line : {"event text names no location: \"5x\"", "event kind names no location: [5]",
                              "event zero names no location: 0", "event keyless has no location key"})
         EXPECT_TRUE(log.Contains(line)) << line;
@@ -261,7 +258,7 @@ TEST_F(PopupLocationUnlockedTest, WithoutAnEventManagerTheEventsAreDroppedUncomp
     popup.AddEvent(&Event("e1", "locState", 2));
     Open(PopupAllLocationsUnlocked::kPopupId);
     EXPECT_TRUE(popup.GetEvents().empty());
-    EXPECT_TRUE(Calls("NimbrelEventManager::CompleteEvent").empty());
+    EXPECT_TRUE(Completed().empty());
     EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("location_unlock"), Strings{UnlockReport("LOC02")});
 }
 

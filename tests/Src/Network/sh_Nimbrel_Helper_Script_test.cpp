@@ -12,6 +12,7 @@
 #include "Nimbrel/Context/Session.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/Modules/Event.h"
 #include "Nimbrel/Utils/BaseConsole.h"
 #include "Nimbrel/Utils/RequestBuilder.h"
 #include "Nimbrel/Utils/RequestBuildersHolder.h"
@@ -91,7 +92,6 @@ protected:
         Nimbrel_Helper::SetInstance(nullptr);
         bridge.reset();
         Skyhaul::Manager::DestroyAll();
-        Skyhaul::NimbrelEventManager::ResetAnswers();
         m_Souvenirs.reset();
         m_Data.reset();
         TearDownScripts();
@@ -177,22 +177,26 @@ TEST_F(BridgeScriptTest, TheMethodsForwardToTheBridgeAndAnswer)
     // As the client's start takes it from the platform.
     Nimbrel_Helper::GetManager()->GetSettings()->Load();
     bridge->GetUtilsHelper()->SetServerTimestamp(kServerTime);
-    Skyhaul::Manager::Get<Skyhaul::NimbrelEventManager>();
-    Skyhaul::NimbrelEventManager::SetLootboxCount(4);
+    // Two loot boxes from the bridge's client: box 4 of coins and gems, box 9 of coins.
+    Skyhaul::Manager::Get<Skyhaul::NimbrelEventManager>()->Init();
+    const auto box = [](const char* id, const char* type, const char* flag, int value) {
+        return nlohmann::json{{"eid", id},        {"code", 0},    {"action", 1},
+                              {"typeName", type}, {"flag", flag}, {"value", value}};
+    };
+    Nimbrel_Helper::GetManager()->GetModule<Nimbrel::Modules::Event>()->AddOrUpdate(
+        {box("b1", "LOOTBOX-4", "coins", 100), box("b2", "LOOTBOX-4", "gems", 5),
+         box("b3", "LOOTBOX-9", "coins", 7)});
+    const int32_t coins = m_Data->GetCoins();
     StandInLog::Clear();
     ExpectCases({
         {"b:GetServerTimestamp()", "1700000000123", {}, {}},
         {"math.type(b:GetServerTimestamp())", "integer", {}, {}},
         {"b:GetDeviceRegion()", "NZ", {}, {}},
         {"b:IsAppInstalled('QZT')", "false", {}, {}},
-        {"b:GetLootboxCount('LOOTBOX-', true)",
-         "4",
-         {"NimbrelEventManager::GetLootboxCount(LOOTBOX-, true)"},
-         {}},
-        {"select('#', b:LootboxConsume('LOOTBOXBONUS-', false, 'gold'))",
-         "0",
-         {"NimbrelEventManager::ConsumeLootbox(LOOTBOXBONUS-, false, gold)"},
-         {}},
+        {"b:GetLootboxCount('LOOTBOX-', true)", "4", {}, {}},
+        {"b:GetLootboxCount('LOOTBOX-', false)", "2", {}, {}},
+        {"select('#', b:LootboxConsume('LOOTBOX-', true, 'COINS'))", "0", {}, {}},
+        {"b:GetLootboxCount('LOOTBOX-', true)", "4", {}, {}},
         {"select('#', b:CompleteOffer(8))",
          "0",
          {R"(Nimbrel_Helper::SendOfferComplete(offer-complete, {"id":8}))"},
@@ -207,6 +211,8 @@ TEST_F(BridgeScriptTest, TheMethodsForwardToTheBridgeAndAnswer)
         {"select('#', b.CompleteOffer(ScriptManager.cpp, 8))", "0", {}, {}},
         {"select('#', b.SouvenirConsume(ScriptManager.cpp, 2, 7, true))", "0", {}, {}},
     });
+    EXPECT_EQ(m_Data->GetCoins(), coins + 100) << "the box's coins, its gems kept for another filter";
+    EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("b2"), nullptr);
 }
 
 TEST_F(BridgeScriptTest, ArgumentsOfTheWrongTypeRaiseTheBindingErrors)
@@ -340,13 +346,12 @@ TEST_F(BridgeScriptTest, SendingWhileTheSessionIsNotOpenSendsNothing)
     console.SetLogLevel(verbosity);
 }
 
-// Without a client the methods that send do nothing and the queries answer nothing; the loot boxes are
-// the event manager's, which needs none.
+// Without a client the methods that send do nothing and the queries answer nothing; the event manager
+// then holds no loot boxes.
 TEST_F(BridgeScriptTest, WithoutAClientNothingIsSent)
 {
     ASSERT_NO_FATAL_FAILURE(StartBridge(false));
-    Skyhaul::Manager::Get<Skyhaul::NimbrelEventManager>();
-    Skyhaul::NimbrelEventManager::SetLootboxCount(2);
+    Skyhaul::Manager::Get<Skyhaul::NimbrelEventManager>()->Init();
     StandInLog::Clear();
     ExpectCases({
         {"select('#', b:UnlockApparatus(3, 7, false, true, -1))", "0", {}, {}},
@@ -356,10 +361,7 @@ TEST_F(BridgeScriptTest, WithoutAClientNothingIsSent)
         {"b:GetServerTimestamp()", "0", {}, {}},
         {"b:GetDeviceRegion()", "", {}, {}},
         {"b:IsAppInstalled('QZT')", "false", {}, {}},
-        {"b:GetLootboxCount('LOOTBOX-', false)",
-         "2",
-         {"NimbrelEventManager::GetLootboxCount(LOOTBOX-, false)"},
-         {}},
+        {"b:GetLootboxCount('LOOTBOX-', false)", "0", {}, {}},
     });
     EXPECT_EQ(m_Data->GetKitchenNotifications(3), 0);
 }

@@ -1,8 +1,8 @@
 // The resources-added popup over the game's own layout (five currency segments, fourteen markers, the
-// purchase and gift titles, the appear sound), filled from complex events the recording event manager
-// holds: the sums by kind on their markers, the souvenir key, the purchase and gift looks, the credit
-// on close with the paying tag and the permission offer. Then the invite-friends text, and a picture
-// of a purchase batch.
+// purchase and gift titles, the appear sound), filled from complex events the event manager holds from
+// the client's event module: the sums by kind on their markers, the souvenir key, the purchase and gift
+// looks, the credit on close with the paying tag and the permission offer. Then the invite-friends text, and
+// a picture of a purchase batch.
 #include "Src/UI/Units/sh_InviteFriendsInfoPopup.h"
 #include "Src/UI/Units/sh_PopupResourcesAdded.h"
 
@@ -14,7 +14,7 @@
 #include "Src/GameDataRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_NotificationGlue.h"
-#include "Src/Quests/sh_NimbrelEventManager.h"
+#include "Src/Quests/EventManagerRig.h"
 #include "Src/Social/sh_FriendsManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/ControlPictureRig.h"
@@ -39,7 +39,6 @@ namespace ResourcesAddedTests
 {
 namespace
 {
-using Skyhaul::NimbrelEventManager;
 using Skyhaul::PopupResourcesAdded;
 using Skyhaul::StandInLog;
 
@@ -103,15 +102,14 @@ protected:
         Notifications::Reset();
         Skyhaul::ResetNotificationGlue();
         Skyhaul::NotificationManager::SetInstance(&m_Notifications);
-        NimbrelEventManager::ResetAnswers();
-        Skyhaul::Manager::GetList().emplace_back(new NimbrelEventManager);
+        m_Events = std::make_unique<TestSupport::EventManagerRig>();
         StandInLog::Clear();
     }
     void TearDown() override
     {
         m_Picture.TearDownPicture();
         Skyhaul::Manager::DestroyAll();
-        NimbrelEventManager::ResetAnswers();
+        m_Events.reset();
         Skyhaul::NotificationManager::SetInstance(nullptr);
         Notifications::Reset();
         Skyhaul::ResetNotificationGlue();
@@ -132,7 +130,7 @@ protected:
     {
         PopupResourcesAdded& popup = Popup();
         for (const auto& [id, entry] : events) {
-            NimbrelEventManager::AddEvent(id, entry);
+            m_Events->Add(id, entry);
             popup.AddEventId(id);
         }
         popup.SetPurchase(purchase);
@@ -176,14 +174,14 @@ protected:
         }
         return text;
     }
-    static std::vector<std::string> Credits()
+    // The events credited since the last mark: each credit marks its event handled on the service.
+    std::vector<std::string> Credits()
     {
-        std::vector<std::string> credits;
-        for (const std::string& call : StandInLog::GetCalls())
-            if (call.rfind("NimbrelEventManager::ApplyEventReward(", 0) == 0)
-                credits.push_back(call);
-        return credits;
+        const std::vector<std::string> handled = m_Events->Handled();
+        return std::vector<std::string>(handled.begin() + static_cast<std::ptrdiff_t>(m_CreditMark),
+                                        handled.end());
     }
+    void MarkCredits() { m_CreditMark = m_Events->Handled().size(); }
 
     TestSupport::ControlPictureRig m_Picture;
     std::unique_ptr<TestSupport::GameDataRig> m_Rig;
@@ -191,6 +189,8 @@ protected:
     Skyhaul::Nimbrel_Helper m_Bridge;
     Skyhaul::NotificationManager m_Notifications;
     PopupResourcesAdded* m_Popup = nullptr;
+    std::unique_ptr<TestSupport::EventManagerRig> m_Events;
+    size_t m_CreditMark = 0;
 };
 
 TEST_F(PopupResourcesAddedTest, GrantsAreSummedByKindOnTheMarkersOfTheirCountAndCreditedOnClose)
@@ -230,16 +230,18 @@ TEST_F(PopupResourcesAddedTest, GrantsAreSummedByKindOnTheMarkersOfTheirCountAnd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StandInLog::Clear();
+        // A handled id is never held again: every case has its own service events.
+        m_Events.reset();
+        m_Events = std::make_unique<TestSupport::EventManagerRig>();
+        MarkCredits();
         Open(c.events, false);
         EXPECT_EQ(Segments(), c.segments);
         EXPECT_TRUE(Popup().GetQueuedEventIds().empty());
         Close();
         std::vector<std::string> expected;
-        for (size_t i = 0; i < c.events.size(); ++i)
-            expected.push_back("NimbrelEventManager::ApplyEventReward(" + c.events[i].first + ", " +
-                               (i + 1 == c.events.size() ? "true" : "false") + ")");
-        EXPECT_EQ(Credits(), expected) << "every found event, the last one now";
+        for (const auto& [id, entry] : c.events)
+            expected.push_back(id);
+        EXPECT_EQ(Credits(), expected) << "every found event";
         EXPECT_TRUE(Popup().GetShownEventIds().empty());
     }
 }
@@ -255,12 +257,10 @@ TEST_F(PopupResourcesAddedTest, OneSouvenirIsSummedAndShownAndAnotherWaitsForThe
         EXPECT_EQ(souvenir.object->IsVisible(), souvenir.souvenirId == 7) << souvenir.name;
     EXPECT_EQ(Popup().GetQueuedEventIds(), (std::deque<std::string>{"v2"})) << "queued again";
     Close();
-    EXPECT_EQ(Credits(), (std::vector<std::string>{"NimbrelEventManager::ApplyEventReward(v1, false)",
-                                                   "NimbrelEventManager::ApplyEventReward(v2, false)",
-                                                   "NimbrelEventManager::ApplyEventReward(v3, true)"}))
+    EXPECT_EQ(Credits(), (std::vector<std::string>{"v1", "v2", "v3"}))
         << "the other souvenir is credited too";
 
-    StandInLog::Clear();
+    MarkCredits();
     Open({}, false);
     EXPECT_EQ(Segments(), "") << "credited, so the queued id finds no event";
     EXPECT_TRUE(Popup().GetQueuedEventIds().empty());
@@ -280,15 +280,16 @@ TEST_F(PopupResourcesAddedTest, ASouvenirWithoutAUsableKeyIsLoggedAndNotShownBut
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StandInLog::Clear();
+        m_Events.reset();
+        m_Events = std::make_unique<TestSupport::EventManagerRig>();
+        MarkCredits();
         TestSupport::LogCapture log;
         Open({{"v1", Souvenir(c.key, 2)}, {"c1", Grant("coins", 10)}}, false);
         EXPECT_EQ(Segments(), "0:10@2");
         EXPECT_NE(log.Text().find("souvenir event v1"), std::string::npos) << log.Text();
         EXPECT_TRUE(Popup().GetQueuedEventIds().empty());
         Close();
-        EXPECT_EQ(Credits(), (std::vector<std::string>{"NimbrelEventManager::ApplyEventReward(v1, false)",
-                                                       "NimbrelEventManager::ApplyEventReward(c1, true)"}));
+        EXPECT_EQ(Credits(), (std::vector<std::string>{"v1", "c1"}));
     }
 }
 
@@ -339,7 +340,7 @@ TEST_F(PopupResourcesAddedTest, AGiftAfterAPurchaseShowsTheGiftLookAndAsksNothin
 
 TEST_F(PopupResourcesAddedTest, ClosingAgainWithoutNewEventsCreditsNothingAndQueuedIdsAreKeptOnce)
 {
-    NimbrelEventManager::AddEvent("c1", Grant("coins", 100));
+    m_Events->Add("c1", Grant("coins", 100));
     Popup().AddEventId("c1");
     Popup().AddEventId("c1");
     Popup().AddEventId("gone");
@@ -347,9 +348,10 @@ TEST_F(PopupResourcesAddedTest, ClosingAgainWithoutNewEventsCreditsNothingAndQue
     Popup().Activate(false);
     EXPECT_EQ(Popup().GetShownEventIds(), (std::deque<std::string>{"c1"})) << "a missing event is dropped";
     Close();
-    EXPECT_EQ(Credits(), (std::vector<std::string>{"NimbrelEventManager::ApplyEventReward(c1, true)"}));
+    EXPECT_EQ(Credits(), (std::vector<std::string>{"c1"}));
+    EXPECT_EQ(m_Rig->Data().GetCoins(), 100) << "credited";
 
-    StandInLog::Clear();
+    MarkCredits();
     Popup().Activate(false);
     EXPECT_EQ(Segments(), "");
     Close();
@@ -358,7 +360,7 @@ TEST_F(PopupResourcesAddedTest, ClosingAgainWithoutNewEventsCreditsNothingAndQue
 
 TEST_F(PopupResourcesAddedTest, WithoutAnEventManagerNothingIsShownOrCredited)
 {
-    NimbrelEventManager::AddEvent("c1", Grant("coins", 100));
+    m_Events->Add("c1", Grant("coins", 100));
     Popup().AddEventId("c1");
     Skyhaul::Manager::DestroyAll();
     Popup().Activate(false);

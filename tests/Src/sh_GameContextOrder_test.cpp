@@ -11,6 +11,8 @@
 #include "Src/ChallengeRig.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Profile/sh_ProfileManager.h"
+#include "Src/Quests/sh_NimbrelEventManager.h"
+#include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
@@ -23,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,9 +68,16 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
                    "OfferManager::OfferManager()", "TournamentManager::TournamentManager()",
                    "ChallengeManager::ChallengeManager()", "DailyQuestManager::DailyQuestManager()",
                    "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()",
-                   "NimbrelEventManager::NimbrelEventManager()",
-                   "NimbrelRewardManager::NimbrelRewardManager()"});
+                   "NimbrelEventManager::NimbrelEventManager()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
+    // Made right after the event manager: the list's Init, Update and Deinit reach it next.
+    const auto& managers = Skyhaul::Manager::GetList();
+    const auto rewards = std::find_if(managers.begin(), managers.end(), [](const auto& manager) {
+        return dynamic_cast<Skyhaul::NimbrelRewardManager*>(manager.get()) != nullptr;
+    });
+    ASSERT_NE(rewards, managers.begin());
+    ASSERT_NE(rewards, managers.end());
+    EXPECT_NE(dynamic_cast<Skyhaul::NimbrelEventManager*>(std::prev(rewards)->get()), nullptr);
     ASSERT_NE(Skyhaul::GameData::GetInstance(), nullptr);
     EXPECT_NE(Skyhaul::GameManager::GetInstance(), nullptr);
     EXPECT_NE(Skyhaul::GameConfigs::GetInstance(), nullptr);
@@ -82,16 +93,14 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetLocationCount(), 1);
     ExpectInOrder({"AchievementManager::Init()", "OfferManager::Init()", "TournamentManager::Init()",
                    "ChallengeManager::Init()", "DailyQuestManager::Init()", "FriendsManager::Init()",
-                   "RefundManager::Init()", "PrivacyAdmob::Init()", "NimbrelEventManager::Init()",
-                   "NimbrelRewardManager::Init()"});
+                   "RefundManager::Init()", "PrivacyAdmob::Init()", "NimbrelEventManager::Init()"});
     EXPECT_EQ(context->GetTouchActionIds().held, 49);
     EXPECT_EQ(context->GetTouchActionIds().pressed, 43);
     EXPECT_EQ(context->GetTouchActionIds().released, 44);
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"NimbrelEventManager::Update(0.5)", "NimbrelRewardManager::Update(0.5)",
-                   "RefundManager::Update(0.5)", "TournamentManager::Update(0.5)",
+    ExpectInOrder({"NimbrelEventManager::Update(0.5)", "RefundManager::Update(0.5)", "TournamentManager::Update(0.5)",
                    "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
@@ -104,7 +113,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameConfigs::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::ProfileManager::GetInstance(), nullptr);
     ExpectInOrder({"NimbrelEventManager::Deinit()", "NimbrelEventManager::~NimbrelEventManager()",
-                   "NimbrelRewardManager::Deinit()", "OfferManager::Detach()",
+                   "OfferManager::Detach()",
                    "AchievementManager::~AchievementManager()", "PrivacyAdmob::~PrivacyAdmob()"});
 }
 

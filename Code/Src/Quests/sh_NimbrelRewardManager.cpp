@@ -390,7 +390,8 @@ void NimbrelRewardManager::Update(float)
 }
 
 // The first reward in id order whose popup can show waits for the screen; one whose popup has no unit
-// yet is passed over, so the rewards behind it are not held back.
+// (none loaded and no description to make it from) is passed over, so the rewards behind it are not
+// held back.
 void NimbrelRewardManager::ShowNextRewardPopup()
 {
     const DialogManager* dialogs = DialogManager::GetInstance();
@@ -422,7 +423,7 @@ NimbrelRewardManager::Showing NimbrelRewardManager::ShowRewardPopup(const Reward
             return Showing::Waits;
         }
         const int slot = reward.GetCode() == kDailyFinalRankCode ? kDailyFinalRankPopup : kDailyTourEndedPopup;
-        if (!dialogs->FindUnit(PopupUnitName(slot).c_str()))
+        if (!dialogs->FindOrCreateUnit(PopupUnitName(slot).c_str()))
             return Showing::NoUnit;
         if (slot == kDailyFinalRankPopup) {
             dialogs->ShowPopup(slot);
@@ -435,7 +436,7 @@ NimbrelRewardManager::Showing NimbrelRewardManager::ShowRewardPopup(const Reward
     case kFinalRankCode: {
         if (topId == kShopUnit || topIsPopup)
             return Showing::Waits;
-        auto* popup = dynamic_cast<PopupFinalRank*>(dialogs->FindUnit(PopupUnitName(kFinalRankPopup).c_str()));
+        auto* popup = dynamic_cast<PopupFinalRank*>(dialogs->FindOrCreateUnit(PopupUnitName(kFinalRankPopup).c_str()));
         if (!popup)
             return Showing::NoUnit;
         popup->SetRewardId(id);
@@ -449,7 +450,7 @@ NimbrelRewardManager::Showing NimbrelRewardManager::ShowRewardPopup(const Reward
             return Showing::Waits;
         if (topId == kTournamentPopup || topId == kDailyTournamentPopup || !Nimbrel_Helper::GetUtils())
             return Showing::Waits;
-        if (!dialogs->FindUnit(PopupUnitName(kChallengeWinPopup).c_str()))
+        if (!dialogs->FindOrCreateUnit(PopupUnitName(kChallengeWinPopup).c_str()))
             return Showing::NoUnit;
         const std::string lid = data.contains("lid") && data["lid"].is_string() ? data["lid"].get<std::string>() : "";
         const int32_t loc = ReadNumberOr(data, "loc", 1);

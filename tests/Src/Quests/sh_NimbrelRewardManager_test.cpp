@@ -4,6 +4,7 @@
 #include "Src/Quests/RewardRig.h"
 
 #include "Nimbrel/Context/DailyReward.h"
+#include "Src/Network/BridgeFixture.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/UI/Units/DialogManagerFixture.h"
 #include "Src/sh_GameData.h"
@@ -357,5 +358,51 @@ TEST_F(RewardManagerTest, ARewardWaitingForTheScreenStaysFirstInLine)
     m_Dialogs->FlushPendingUnits();
     Rewards().ClaimReward("a");
     EXPECT_NE(Rewards().FindReward("b"), nullptr) << "the second waits its turn";
+}
+
+// At the local peer: a daily reward that expired goes with the next batch, a result's claim at once.
+class RewardPeerTest : public TestSupport::BridgeFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_Server.reset();
+        Skyhaul::Manager::DestroyAll();
+        BridgeFixture::TearDown();
+    }
+    std::unique_ptr<Skyhaul::ServerManager> m_Server;
+};
+
+TEST_F(RewardPeerTest, AnExpiredDailyRewardWaitsForTheNextBatchAndAResultsClaimGoesAtOnce)
+{
+    // No month is 13: the calendar closes the reward whatever the peer's clock says.
+    StartPeer({{"rewards",
+                {{{"rid", "old"}, {"code", 1}, {"tot", 3}, {"data", {{{"m", 13}}}}},
+                 {{"rid", "t"}, {"code", 10}, {"data", {{"loc", 3}}}}}}});
+    StartBridge();
+    m_Server = std::make_unique<Skyhaul::ServerManager>();
+    Skyhaul::NimbrelRewardManager& rewards = *Skyhaul::Manager::Get<Skyhaul::NimbrelRewardManager>();
+    rewards.Init();
+    ASSERT_TRUE(PumpUntil([&] {
+        m_Server->RunTasks();
+        return rewards.FindReward("t") != nullptr && !Session().GetRequestSender()->IsBusy() &&
+               !Session().HasQueuedResponses();
+    }));
+    EXPECT_EQ(rewards.GetDailyRewardCount(), 0u);
+    for (int frame = 0; frame < 5; ++frame)
+        bridge->Update(0.016f);
+    EXPECT_TRUE(Payloads("claim-reward").empty()) << "the expired reward waits for the next batch";
+
+    rewards.ClaimReward("t");
+    ASSERT_TRUE(PumpUntil([&] { return Payloads("claim-reward").size() == 2; }));
+    EXPECT_EQ(Payloads("claim-reward"),
+              (std::vector<json>{{{"rewards", {{{"id", "old"}, {"data", {{"fk", true}}}}}}},
+                                 {{"rewards", {{{"id", "t"}}}}}}));
+    const std::vector<ServicesPeer::RequestRecord>& requests = peer.GetJournal().requests;
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(std::count_if(requests.back().commands.begin(), requests.back().commands.end(),
+                            [](const auto& command) { return command.name == "claim-reward"; }),
+              2)
+        << "both in the batch the result's claim sent";
 }
 }

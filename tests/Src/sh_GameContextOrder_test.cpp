@@ -100,8 +100,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"NimbrelEventManager::Update(0.5)", "RefundManager::Update(0.5)", "TournamentManager::Update(0.5)",
-                   "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
+    ExpectInOrder({"NimbrelEventManager::Update(0.5)", "RefundManager::Update(0.5)",
+                   "TournamentManager::Update(0.5)", "ChallengeManager::Update(0.5)",
+                   "OfferManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();
@@ -113,8 +114,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameConfigs::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::ProfileManager::GetInstance(), nullptr);
     ExpectInOrder({"NimbrelEventManager::Deinit()", "NimbrelEventManager::~NimbrelEventManager()",
-                   "OfferManager::Detach()",
-                   "AchievementManager::~AchievementManager()", "PrivacyAdmob::~PrivacyAdmob()"});
+                   "OfferManager::Detach()", "AchievementManager::~AchievementManager()",
+                   "PrivacyAdmob::~PrivacyAdmob()"});
 }
 
 TEST_F(GameContextOrderTest, LocationContextIsKeptPerLocation)

@@ -52,7 +52,8 @@ constexpr struct
 
 bool IsPendingCode(int32_t code)
 {
-    return code == NimbrelRewardManager::kFinalRankCode || code == NimbrelRewardManager::kDailyFinalRankCode ||
+    return code == NimbrelRewardManager::kFinalRankCode ||
+           code == NimbrelRewardManager::kDailyFinalRankCode ||
            code == NimbrelRewardManager::kDailyTourEndedCode || code == NimbrelRewardManager::kChallengeCode;
 }
 
@@ -220,8 +221,8 @@ void NimbrelRewardManager::StorePending(std::unique_ptr<Reward> copy)
 {
     const std::string id = copy->GetRewardId();
     if (const char* reason = UnshowableReason(*copy)) {
-        Plinth::Log("NimbrelRewardManager: reward \"%s\" of code %d dropped: %s\n", id.c_str(), copy->GetCode(),
-                    reason);
+        Plinth::Log("NimbrelRewardManager: reward \"%s\" of code %d dropped: %s\n", id.c_str(),
+                    copy->GetCode(), reason);
         m_PendingRewards.erase(id);
         return;
     }
@@ -422,13 +423,15 @@ NimbrelRewardManager::Showing NimbrelRewardManager::ShowRewardPopup(const Reward
         } else if (topIsPopup) {
             return Showing::Waits;
         }
-        const int slot = reward.GetCode() == kDailyFinalRankCode ? kDailyFinalRankPopup : kDailyTourEndedPopup;
+        const int slot =
+            reward.GetCode() == kDailyFinalRankCode ? kDailyFinalRankPopup : kDailyTourEndedPopup;
         if (!dialogs->FindOrCreateUnit(PopupUnitName(slot).c_str()))
             return Showing::NoUnit;
         if (slot == kDailyFinalRankPopup) {
             dialogs->ShowPopup(slot);
         } else {
-            const std::string arguments = nlohmann::json{{"loc", ReadNumberOr(data, "loc", 0)}, {"rid", id}}.dump();
+            const std::string arguments =
+                nlohmann::json{{"loc", ReadNumberOr(data, "loc", 0)}, {"rid", id}}.dump();
             dialogs->ShowPopup(slot, arguments.c_str());
         }
         return Showing::Shown;
@@ -436,7 +439,8 @@ NimbrelRewardManager::Showing NimbrelRewardManager::ShowRewardPopup(const Reward
     case kFinalRankCode: {
         if (topId == kShopUnit || topIsPopup)
             return Showing::Waits;
-        auto* popup = dynamic_cast<PopupFinalRank*>(dialogs->FindOrCreateUnit(PopupUnitName(kFinalRankPopup).c_str()));
+        auto* popup =
+            dynamic_cast<PopupFinalRank*>(dialogs->FindOrCreateUnit(PopupUnitName(kFinalRankPopup).c_str()));
         if (!popup)
             return Showing::NoUnit;
         popup->SetRewardId(id);
@@ -452,7 +456,8 @@ NimbrelRewardManager::Showing NimbrelRewardManager::ShowRewardPopup(const Reward
             return Showing::Waits;
         if (!dialogs->FindOrCreateUnit(PopupUnitName(kChallengeWinPopup).c_str()))
             return Showing::NoUnit;
-        const std::string lid = data.contains("lid") && data["lid"].is_string() ? data["lid"].get<std::string>() : "";
+        const std::string lid =
+            data.contains("lid") && data["lid"].is_string() ? data["lid"].get<std::string>() : "";
         const int32_t loc = ReadNumberOr(data, "loc", 1);
         nlohmann::json amounts = nlohmann::json::object();
         for (const auto& amount : kChallengeAmounts) {

@@ -5,13 +5,13 @@
 
 #include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Modules/Reward.h"
 #include "Src/Network/sh_AchievementUpdateCommand.h"
 #include "Src/Network/sh_BaseCommand.h"
-#include "Nimbrel/Modules/Reward.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
-#include "Src/sh_ServerManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_Manager.h"
+#include "Src/sh_ServerManager.h"
 #include "support/LogCapture.h"
 
 #include <cstdlib>
@@ -232,12 +232,11 @@ TEST_F(BridgeSetupTest, GoesRewardMapsFirstThenTheClientThenTheInstance)
     Client().GetUtils()->GetHelper()->SetServerTimestamp(1781524800000ull);
     Nimbrel::Utils::ResponseBuilder builder(nullptr, nullptr);
     Nimbrel::Utils::RequestData request;
-    Nimbrel::Utils::ResponseData reply(
-        &builder, "ok",
-        {{"rewards",
-          {{{"rid", "t"}, {"code", 10}, {"data", nlohmann::json::object()}},
-           {{"rid", "d"}, {"code", 1}, {"tot", 2}, {"data", {{{"m", 6}}}}}}}},
-        request);
+    Nimbrel::Utils::ResponseData reply(&builder, "ok",
+                                       {{"rewards",
+                                         {{{"rid", "t"}, {"code", 10}, {"data", nlohmann::json::object()}},
+                                          {{"rid", "d"}, {"code", 1}, {"tot", 2}, {"data", {{{"m", 6}}}}}}}},
+                                       request);
     Client().GetModule<Nimbrel::Modules::Reward>()->OnResponse(&reply);
     server.RunTasks();
     ASSERT_NE(rewards.FindReward("t"), nullptr);

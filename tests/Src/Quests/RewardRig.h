@@ -111,7 +111,8 @@ public:
     std::vector<nlohmann::json> Claims() const
     {
         std::vector<nlohmann::json> items;
-        for (Nimbrel::Utils::RequestBuilder* builder : Client().GetRequestBuildersHolder().GetBuilders(true)) {
+        for (Nimbrel::Utils::RequestBuilder* builder :
+             Client().GetRequestBuildersHolder().GetBuilders(true)) {
             Nimbrel::Utils::RequestData& data = builder->GetRequestData();
             for (size_t i = 0; i < data.GetCommands().size(); ++i)
                 if (data.GetCommands()[i]->GetName() == Nimbrel::Commands::ClaimReward::kName)

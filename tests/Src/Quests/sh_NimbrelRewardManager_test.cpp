@@ -67,6 +67,14 @@ protected:
     }
 
     Skyhaul::NimbrelRewardManager& Rewards() { return *m_Rig->rewards; }
+    // A new manager, nothing claimed, and the module empty; the claims sent so far.
+    size_t FreshStart()
+    {
+        m_Rig->Remove();
+        m_Rig->Add();
+        m_Rig->Reply(json::array());
+        return m_Rig->Claims().size();
+    }
     static json Daily(const char* id, int32_t total, json data)
     {
         json entry = {{"rid", id}, {"code", 1}, {"tot", total}};
@@ -175,10 +183,7 @@ TEST_F(RewardManagerTest, ADailyRewardOfAnotherMonthOrNoneIsClosedAsExpired)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        m_Rig->Remove();
-        m_Rig->Add();
-        m_Rig->Reply(json::array());
-        const size_t claimed = m_Rig->Claims().size();
+        const size_t claimed = FreshStart();
         m_Data->SetPlayingDaysThisMonth(7);
         m_Data->SetDailyRewardMonth(kJuneMonth);
         m_Rig->Reply({Daily("x", 4, c.data)});
@@ -305,26 +310,25 @@ TEST_F(RewardManagerTest, ARewardThatCannotShowHoldsBackNoRewardBehindIt)
         bool kept;
         bool dropLine;
     } cases[] = {
-        {"a challenge of another rtype", Pending("a", 30, {{"rtype", 2}, {"loc", 1}, {"reward", json::object()}}),
-         false, true},
-        {"a challenge without its rtype", Pending("a", 30, {{"loc", 1}, {"reward", json::object()}}), false, true},
-        {"a challenge without a reward", Pending("a", 30, {{"rtype", 3}, {"loc", 1}}), false, true},
-        {"a challenge of a text location", Pending("a", 30, {{"rtype", 3}, {"loc", "1"}, {"reward", 5}}), false,
+        {"a challenge of another rtype",
+         Pending("a", 30, {{"rtype", 2}, {"loc", 1}, {"reward", json::object()}}), false, true},
+        {"a challenge without its rtype", Pending("a", 30, {{"loc", 1}, {"reward", json::object()}}), false,
          true},
+        {"a challenge without a reward", Pending("a", 30, {{"rtype", 3}, {"loc", 1}}), false, true},
+        {"a challenge of a text location", Pending("a", 30, {{"rtype", 3}, {"loc", "1"}, {"reward", 5}}),
+         false, true},
         {"data that is no object", Pending("a", 21, {1, 2}), false, true},
         {"no data", json{{"rid", "a"}, {"code", 10}}, false, true},
         {"a final-rank unit that is no final-rank popup", Pending("a", 10, {{"loc", 3}}), true, false},
         {"no daily final-rank unit", Pending("a", 20, {{"loc", 3}}), true, false},
         {"no challenge unit",
-         Pending("a", 30, {{"rtype", 3}, {"loc", nullptr}, {"lid", 7}, {"reward", {{"gems", "2"}, {"coins", 5}}}}),
+         Pending("a", 30,
+                 {{"rtype", 3}, {"loc", nullptr}, {"lid", 7}, {"reward", {{"gems", "2"}, {"coins", 5}}}}),
          true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        m_Rig->Remove();
-        m_Rig->Add();
-        m_Rig->Reply(json::array());
-        const size_t claimed = m_Rig->Claims().size();
+        const size_t claimed = FreshStart();
         TestSupport::LogCapture log;
         m_Rig->Reply({c.first, TourEnded("b")});
         EXPECT_EQ(Rewards().FindReward("a") != nullptr, c.kept);

@@ -221,9 +221,9 @@ protected:
     size_t ClaimsOf(const std::string& id) const
     {
         const std::vector<nlohmann::json> claims = m_Rewards->Claims();
-        return static_cast<size_t>(std::count_if(claims.begin() + static_cast<std::ptrdiff_t>(m_ClaimsBefore),
-                                                 claims.end(),
-                                                 [&id](const nlohmann::json& item) { return item["id"] == id; }));
+        return static_cast<size_t>(
+            std::count_if(claims.begin() + static_cast<std::ptrdiff_t>(m_ClaimsBefore), claims.end(),
+                          [&id](const nlohmann::json& item) { return item["id"] == id; }));
     }
 
     // The pending reward set, the popup pointed at it, shown over the map and active; the books are clean.

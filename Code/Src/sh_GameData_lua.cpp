@@ -126,6 +126,6 @@ int32_t GameData::GetUnclaimedLevelRewardsCount(int32_t location) const
 int32_t GameData::GetUnclaimedDailyRewardsCount()
 {
     const NimbrelRewardManager* rewards = Manager::Find<NimbrelRewardManager>();
-    return rewards ? rewards->GetUnclaimedDailyRewardsCount() : 0;
+    return rewards ? static_cast<int32_t>(rewards->GetDailyRewardCount()) : 0;
 }
 }

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,10 +91,11 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     ExpectInOrder({"FriendsManager::FriendsManager()", "OfferManager::OfferManager()",
                    "TournamentManager::TournamentManager()", "ChallengeManager::ChallengeManager()",
                    "DailyQuestManager::DailyQuestManager()", "RefundManager::RefundManager()",
-                   "PrivacyAdmob::PrivacyAdmob()",
-                   "NimbrelRewardManager::NimbrelRewardManager()"});
+                   "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
-    EXPECT_LT(ListIndex<Skyhaul::NimbrelEventManager>(), ListIndex<Skyhaul::NimbrelRewardManager>());
+    // The reward manager is made right after the event manager: the list's Init, Update and Deinit
+    // reach it next.
+    EXPECT_EQ(ListIndex<Skyhaul::NimbrelEventManager>() + 1, ListIndex<Skyhaul::NimbrelRewardManager>());
     addEvent("before");
     EXPECT_EQ(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("before"), nullptr)
         << "not listening before Init";
@@ -112,7 +115,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_TRUE(achievements->IsRegisteredAsEventHandler());
     ExpectInOrder({"OfferManager::Init()", "TournamentManager::Init()", "ChallengeManager::Init()",
                    "DailyQuestManager::Init()", "FriendsManager::Init()", "RefundManager::Init()",
-                   "PrivacyAdmob::Init()", "NimbrelRewardManager::Init()"});
+                   "PrivacyAdmob::Init()"});
     addEvent("after");
     EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
     EXPECT_EQ(context->GetTouchActionIds().held, 49);
@@ -121,7 +124,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"NimbrelRewardManager::Update(0.5)", "RefundManager::Update(0.5)",
+    ExpectInOrder({"RefundManager::Update(0.5)",
                    "TournamentManager::Update(0.5)", "ChallengeManager::Update(0.5)",
                    "OfferManager::Update(0.5)"});
 
@@ -137,8 +140,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     // The module's lists held the event manager's listeners weakly: they went with it.
     addEvent("gone");
     Skyhaul::Nimbrel_Helper::SetManager(nullptr);
-    ExpectInOrder({"NimbrelRewardManager::Deinit()", "OfferManager::Detach()",
-                   "PrivacyAdmob::~PrivacyAdmob()"});
+    ExpectInOrder({"OfferManager::Detach()", "PrivacyAdmob::~PrivacyAdmob()"});
     EXPECT_EQ(Skyhaul::AchievementManager::GetInstance(), nullptr);
 }
 

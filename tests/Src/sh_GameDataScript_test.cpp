@@ -10,7 +10,7 @@
 #include "Src/Content/ContentHelperRig.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Map/sh_LevelRewards.h"
-#include "Src/Quests/sh_NimbrelRewardManager.h"
+#include "Src/Quests/RewardRig.h"
 #include "Src/Script/GameScriptsRig.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_Manager.h"
@@ -40,8 +40,8 @@ protected:
 
     void TearDown() override
     {
+        m_Rewards.reset();
         Skyhaul::Manager::DestroyAll();
-        Skyhaul::NimbrelRewardManager::SetUnclaimedDailyRewardsCount(0);
         m_Data.reset();
         m_Events.reset();
         TearDownScripts();
@@ -50,6 +50,7 @@ protected:
     Plinth::Platform::CNullPlatform m_Platform;
     std::unique_ptr<TestSupport::PostedEvents> m_Events;
     std::unique_ptr<Skyhaul::GameData> m_Data;
+    std::unique_ptr<TestSupport::RewardRig> m_Rewards;
 };
 
 TEST_F(GameDataScriptTest, ScriptsReadTheRecordThroughItsMethods)
@@ -68,8 +69,8 @@ TEST_F(GameDataScriptTest, ScriptsReadTheRecordThroughItsMethods)
     data.SetBestScore(1, 4, 900);
     for (int32_t level = 1; level <= 4; ++level)
         data.SetLevelStars(1, level, level == 4 ? 2 : 3);
-    Skyhaul::Manager::Get<Skyhaul::NimbrelRewardManager>();
-    Skyhaul::NimbrelRewardManager::SetUnclaimedDailyRewardsCount(3);
+    m_Rewards = std::make_unique<TestSupport::RewardRig>();
+    m_Rewards->Reply(TestSupport::RewardRig::FirstDays(3));
     const int32_t locations = data.GetLocationCount();
 
     struct Case

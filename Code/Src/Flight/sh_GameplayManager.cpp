@@ -281,6 +281,7 @@ void GameplayManager::Start(bool)
         m_Plane->RandomizePassengerAnimations();
     }
     m_WinScreenTimer = 0.0f;
+    m_ShowingResults = false;
     DialogManager* dialogs = Dialogs();
     if (auto* winScreen = dynamic_cast<WinScreen*>(dialogs ? dialogs->FindUnit("WinScreen") : nullptr))
         winScreen->StoreSmilesAtLevelStart();
@@ -422,6 +423,7 @@ void GameplayManager::UpdateWinScreenTimer(float dt)
     }
     const Orvane::UI::ActionParameters show("", unit, true, true, false, nullptr, "", 0);
     dialogs->QueuePopup(&show);
+    m_ShowingResults = true;
 }
 
 void GameplayManager::StopCameraAnimations()

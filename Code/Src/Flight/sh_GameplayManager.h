@@ -252,6 +252,9 @@ public:
     void SetDebugText(const char* text) { m_DebugText = text ? text : ""; }
     // The win screen sets it when it closes: the location's completion is checked at the galley.
     void SetLocationCheckPending(bool pending) { m_LocationCheckPending = pending; }
+    // From the opening of the level's results until the next level starts; challenge and reward
+    // popups wait meanwhile.
+    bool IsShowingResults() const { return m_ShowingResults; }
     // Seconds the running level has lasted.
     float GetElapsed() const { return m_Elapsed; }
     bool IsLevelStartPending() const { return m_LevelStartPending; }
@@ -405,5 +408,6 @@ private:
     bool m_LevelStartPending = false;
     bool m_FastLandingEnabled = false;
     bool m_LocationCheckPending = false;
+    bool m_ShowingResults = false;
 };
 }

@@ -307,6 +307,8 @@ public:
     // Null unless installed; not owned.
     static Nimbrel_Helper* GetInstance();
     static void SetInstance(Nimbrel_Helper* instance);
+    // Set first thing while the bridge's services go; listeners of the client then ignore it.
+    bool IsShuttingDown() const;
 
     void Init();
     // The script side (sh_Nimbrel_Helper_Script.cpp): every new script environment's "Nimbrel_Helper"

@@ -315,14 +315,21 @@ void Nimbrel_Helper::InitPlayerIdentifiers()
     }
 }
 
+bool Nimbrel_Helper::IsShuttingDown() const
+{
+    return m_Services && m_Services->shuttingDown;
+}
+
 // The order matters: the reward maps while the client stands, the client before the blobs and the
 // commands, whose names its unsent batches still read as it goes.
 void Nimbrel_Helper::DestroyServices()
 {
     Services& services = *m_Services;
     services.shuttingDown = true;
-    if (NimbrelRewardManager* rewards = Manager::Find<NimbrelRewardManager>())
-        rewards->ReleaseRewardMaps();
+    if (NimbrelRewardManager* rewards = Manager::Find<NimbrelRewardManager>()) {
+        rewards->ClearRewards();
+        rewards->ClearDailyRewards();
+    }
     // The held events are the client's contexts, which go with it.
     if (NimbrelEventManager* events = Manager::Find<NimbrelEventManager>())
         events->Clear();

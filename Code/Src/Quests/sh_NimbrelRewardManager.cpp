@@ -1,142 +1,475 @@
-// The game-services reward manager's stand-in.
+// The game-services reward manager.
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 
 #include "Nimbrel/Context/DailyReward.h"
-#include "Src/StandIn/sh_StandInCall.h"
-#include "Src/StandIn/sh_StandInLog.h"
+#include "Nimbrel/Context/EntryReaders.h"
+#include "Nimbrel/Manager.h"
+#include "Nimbrel/Modules/Reward.h"
+#include "Nimbrel/Utils/Utils.h"
+#include "Nimbrel/Utils/UtilsHelper.h"
+#include "Plinth/Log.h"
+#include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Flight/sh_GameplayManager.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Tournaments/sh_DailyTourBase.h"
+#include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/UI/Units/sh_PopupFinalRank.h"
+#include "Src/sh_Application.h"
+#include "Src/sh_GameContext.h"
+#include "Src/sh_GameData.h"
+#include "Src/sh_ServerManager.h"
 
 #include <nlohmann/json.hpp>
 
-#include <map>
-#include <memory>
-#include <string>
+#include <algorithm>
+#include <ctime>
 
 namespace Skyhaul
 {
 namespace
 {
-int32_t g_UnclaimedDailyRewards = 0;
-int32_t g_DailyRewardEntries = 0;
-std::vector<std::unique_ptr<Nimbrel::Context::DailyReward>> g_DailyRewards;
-std::map<std::string, nlohmann::json> g_PendingRewards;
+using Nimbrel::Context::DailyReward;
+using Nimbrel::Context::Reward;
+
+constexpr const char* kTotalDaysPlayCounter = "totalDaysPlay";
+constexpr const char* kRewardsUpdatedEvent = "DAILYREWARDS_UPDATED";
+constexpr const char* kDailyClaimedEvent = "CLAIM_DAILY_REWARD";
+constexpr const char* kShopUnit = "Shop";
+constexpr const char* kDailyTournamentUnit = "DailyTournamentBase";
+constexpr const char* kTournamentPopup = "TournamentPopup";
+constexpr const char* kDailyTournamentPopup = "DailyTournamentPopup";
+// Level ended or paused; running or ended.
+constexpr uint32_t kLevelEndedOrPaused = 6;
+constexpr uint32_t kLevelRunningOrEnded = 3;
+// Resource kinds of the challenge popup's amounts.
+constexpr struct
+{
+    const char* name;
+    int32_t kind;
+} kChallengeAmounts[] = {{"gems", 1}, {"coins", 0}, {"fuel", 2}};
+
+bool IsPendingCode(int32_t code)
+{
+    return code == NimbrelRewardManager::kFinalRankCode ||
+           code == NimbrelRewardManager::kDailyFinalRankCode ||
+           code == NimbrelRewardManager::kDailyTourEndedCode || code == NimbrelRewardManager::kChallengeCode;
 }
 
-NimbrelRewardManager::NimbrelRewardManager()
+// The member as a 32-bit number; false when the object lacks it or it is no number that fits.
+bool ReadNumber(const nlohmann::json& object, const char* key, int32_t& value)
 {
-    StandInLog::Record("NimbrelRewardManager::NimbrelRewardManager()");
+    if (!object.is_object())
+        return false;
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number())
+        return false;
+    try {
+        value = Nimbrel::Context::ReadInt32(*found);
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+    return true;
 }
 
-NimbrelRewardManager::~NimbrelRewardManager()
+int32_t ReadNumberOr(const nlohmann::json& object, const char* key, int32_t fallback)
 {
-    StandInLog::Record("NimbrelRewardManager::~NimbrelRewardManager()");
+    int32_t value = fallback;
+    return ReadNumber(object, key, value) ? value : fallback;
 }
+
+// Why no popup can ever show the pending reward; null when one can.
+const char* UnshowableReason(const Reward& reward)
+{
+    const nlohmann::json& data = reward.GetRewardData();
+    if (!data.is_object())
+        return "its data is not an object";
+    if (reward.GetCode() != NimbrelRewardManager::kChallengeCode)
+        return nullptr;
+    if (ReadNumberOr(data, "rtype", 0) != NimbrelRewardManager::kChallengeWinType)
+        return "a challenge reward of another \"rtype\"";
+    const auto loc = data.find("loc");
+    if (loc == data.end() || !(loc->is_null() || loc->is_number()) || !data.contains("reward"))
+        return "a challenge reward without a numeric \"loc\" and a \"reward\"";
+    return nullptr;
+}
+
+bool Contains(const std::vector<std::string>& ids, const std::string& id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The bridge's client, when the bridge and the client exist.
+Nimbrel::Manager* BridgeClient()
+{
+    return Nimbrel_Helper::GetInstance() ? Nimbrel_Helper::GetManager() : nullptr;
+}
+
+// The local-time month (1-12) of the service's clock.
+int32_t CurrentMonth(const Nimbrel::Utils::UtilsHelper& helper)
+{
+    const time_t seconds = static_cast<time_t>(helper.GetServerTimestamp() / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    return local.tm_mon + 1;
+}
+
+std::string PopupUnitName(int slot)
+{
+    return std::string(DialogManager::GetPopupName(slot));
+}
+}
+
+NimbrelRewardManager::NimbrelRewardManager() : m_Self(std::make_shared<NimbrelRewardManager*>(this)) {}
+
+NimbrelRewardManager::~NimbrelRewardManager() = default;
 
 void NimbrelRewardManager::Init()
 {
-    StandInLog::Record("NimbrelRewardManager::Init()");
+    Nimbrel::Manager* client = BridgeClient();
+    auto* module = client ? client->GetModule<Nimbrel::Modules::Reward>() : nullptr;
+    if (!module)
+        return;
+    m_Listeners.clear();
+    Nimbrel::Utils::Factory<Reward>* factory = module->GetFactory();
+    m_Listeners.push_back(factory->GetAddedCallbacks().AddWeak(
+        [this](Reward* reward, bool restored) { OnReward(reward, restored); }, false));
+    m_Listeners.push_back(factory->GetUpdatedCallbacks().AddWeak(
+        [this](Reward* reward, bool restored) { OnRewardUpdated(reward, restored); }, false));
+    m_Listeners.push_back(factory->GetRemovedCallbacks().AddWeak(
+        [this](Reward* reward, bool restored) { OnRewardDeleted(reward, restored); }, false));
 }
 
-void NimbrelRewardManager::ReleaseRewardMaps()
+void NimbrelRewardManager::Deinit() {}
+
+void NimbrelRewardManager::LoadPlayerData(const nlohmann::json&) {}
+
+void NimbrelRewardManager::OnStateEnter(int) {}
+
+void NimbrelRewardManager::OnStateLeave(int) {}
+
+void NimbrelRewardManager::OnReward(Reward* reward, bool)
 {
-    StandInLog::Record("NimbrelRewardManager::ReleaseRewardMaps()");
+    Receive(Change::Created, reward);
 }
 
-void NimbrelRewardManager::Reset()
+void NimbrelRewardManager::OnRewardUpdated(Reward* reward, bool)
 {
-    StandInLog::Record("NimbrelRewardManager::Reset()");
+    Receive(Change::Updated, reward);
 }
 
-void NimbrelRewardManager::Deinit()
+void NimbrelRewardManager::OnRewardDeleted(Reward* reward, bool)
 {
-    StandInLog::Record("NimbrelRewardManager::Deinit()");
+    Receive(Change::Deleted, reward);
 }
 
-void NimbrelRewardManager::Update(float dt)
+// The module keeps its context only until the next reply: the task takes a copy.
+void NimbrelRewardManager::Receive(Change change, Reward* reward)
 {
-    StandInLog::Record(StandInCall("NimbrelRewardManager::Update", dt));
-}
-
-void NimbrelRewardManager::LoadPlayerData(const nlohmann::json& playerData)
-{
-    StandInLog::Record(StandInCall("NimbrelRewardManager::LoadPlayerData", playerData.dump()));
-}
-
-void NimbrelRewardManager::OnStateEnter(int state)
-{
-    StandInLog::Record(StandInCall("NimbrelRewardManager::OnStateEnter", state));
-}
-
-void NimbrelRewardManager::OnStateLeave(int state)
-{
-    StandInLog::Record(StandInCall("NimbrelRewardManager::OnStateLeave", state));
-}
-
-int32_t NimbrelRewardManager::GetUnclaimedDailyRewardsCount() const
-{
-    return g_UnclaimedDailyRewards;
-}
-
-void NimbrelRewardManager::SetUnclaimedDailyRewardsCount(int32_t count)
-{
-    g_UnclaimedDailyRewards = count;
-}
-
-int32_t NimbrelRewardManager::GetDailyRewardCount() const
-{
-    StandInLog::Record("NimbrelRewardManager::GetDailyRewardCount()");
-    return g_DailyRewardEntries;
-}
-
-void NimbrelRewardManager::SetDailyRewardCount(int32_t count)
-{
-    g_DailyRewardEntries = count;
-}
-
-const Nimbrel::Context::DailyReward* NimbrelRewardManager::GetDailyReward(uint32_t index) const
-{
-    StandInLog::Record(StandInCall("NimbrelRewardManager::GetDailyReward", static_cast<int>(index)));
-    return index < g_DailyRewards.size() ? g_DailyRewards[index].get() : nullptr;
-}
-
-void NimbrelRewardManager::SetDailyRewards(const std::vector<int32_t>& totals)
-{
-    g_DailyRewards.clear();
-    for (const int32_t total : totals) {
-        const nlohmann::json entry = {{"rid", "day-" + std::to_string(total)},
-                                      {"code", Nimbrel::Context::Reward::kDailyCode},
-                                      {"tot", total}};
-        g_DailyRewards.push_back(std::make_unique<Nimbrel::Context::DailyReward>(nullptr, entry));
+    const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
+    ServerManager* server = ServerManager::GetInstance();
+    if (!bridge || !reward || bridge->IsShuttingDown() || !server)
+        return;
+    auto copy = std::make_shared<std::unique_ptr<Reward>>();
+    try {
+        if (reward->GetCode() == Reward::kDailyCode)
+            *copy = std::make_unique<DailyReward>(reward, reward->GetJson());
+        else if (IsPendingCode(reward->GetCode()))
+            *copy = std::make_unique<Reward>(reward, reward->GetJson(), reward->GetKind());
+        else
+            return;
+    } catch (const nlohmann::json::exception& error) {
+        Plinth::Log("NimbrelRewardManager: reward \"%s\" not copied: %s\n", reward->GetRewardId().c_str(),
+                    error.what());
+        return;
     }
-    g_DailyRewardEntries = static_cast<int32_t>(totals.size());
+    std::weak_ptr<NimbrelRewardManager*> self = m_Self;
+    server->QueueMainThreadTask([self, change, copy] {
+        if (const std::shared_ptr<NimbrelRewardManager*> manager = self.lock())
+            (*manager)->Apply(change, std::move(*copy));
+    });
+}
+
+void NimbrelRewardManager::Apply(Change change, std::unique_ptr<Reward> copy)
+{
+    // A copy made under a client that has gone would claim through it.
+    if (copy->GetManager() != BridgeClient())
+        return;
+    const std::string id = copy->GetRewardId();
+    if (copy->GetCode() != Reward::kDailyCode) {
+        if (change == Change::Deleted)
+            m_PendingRewards.erase(id);
+        else
+            StorePending(std::move(copy));
+        return;
+    }
+    if (change == Change::Deleted) {
+        const auto found = m_DailyRewards.find(id);
+        if (found == m_DailyRewards.end())
+            return;
+        OnDailyRewardChanged(*found->second);
+        RemoveDailyReward(id);
+        return;
+    }
+    if (change == Change::Updated && Contains(m_ClaimedDailyRewardIds, id))
+        return;
+    StoreDaily(std::unique_ptr<DailyReward>(static_cast<DailyReward*>(copy.release())));
+}
+
+void NimbrelRewardManager::StorePending(std::unique_ptr<Reward> copy)
+{
+    const std::string id = copy->GetRewardId();
+    if (const char* reason = UnshowableReason(*copy)) {
+        Plinth::Log("NimbrelRewardManager: reward \"%s\" of code %d dropped: %s\n", id.c_str(),
+                    copy->GetCode(), reason);
+        m_PendingRewards.erase(id);
+        return;
+    }
+    if (Contains(m_ClaimedRewardIds, id))
+        return;
+    m_PendingRewards[id] = std::move(copy);
+}
+
+void NimbrelRewardManager::StoreDaily(std::unique_ptr<DailyReward> copy)
+{
+    std::unique_ptr<DailyReward>& stored = m_DailyRewards[copy->GetRewardId()];
+    stored = std::move(copy);
+    OnDailyRewardChanged(*stored);
+}
+
+void NimbrelRewardManager::OnDailyRewardChanged(const DailyReward& reward)
+{
+    // Read first: the calendar may close this reward as expired.
+    const int32_t total = reward.GetTotal();
+    UpdateDailyCalendar();
+    GameData* data = GameData::GetInstance();
+    if (data && data->GetAchievementCounter(kDaysPlayedAchievement) < total) {
+        data->SetAchievementCounter(kDaysPlayedAchievement, total);
+        if (AchievementManager* achievements = AchievementManager::GetInstance())
+            achievements->SetProgress(kDaysPlayedAchievement, total, true);
+    }
+    EventHelper::SendEvent(kRewardsUpdatedEvent);
+}
+
+void NimbrelRewardManager::UpdateDailyCalendar()
+{
+    Nimbrel::Manager* client = BridgeClient();
+    const Nimbrel::Utils::UtilsHelper* helper =
+        client && client->GetUtils() ? client->GetUtils()->GetHelper() : nullptr;
+    GameData* data = GameData::GetInstance();
+    if (!helper || !data)
+        return;
+    const int32_t month = CurrentMonth(*helper);
+    int32_t maxDaysPlayed = 0;
+    std::vector<std::string> expired;
+    for (const auto& [id, reward] : m_DailyRewards) {
+        int32_t rewardMonth = -1;
+        const nlohmann::json& entries = reward->GetRewardData();
+        if (entries.is_array())
+            for (const nlohmann::json& entry : entries) {
+                ReadNumber(entry, "m", rewardMonth);
+                maxDaysPlayed = std::max(maxDaysPlayed, ReadNumberOr(entry, "tdp", 0));
+            }
+        if (rewardMonth != month) {
+            expired.push_back(id);
+            continue;
+        }
+        if (data->GetDailyRewardMonth() != month) {
+            data->SetPlayingDaysThisMonth(1);
+            data->SetDailyRewardMonth(month);
+        }
+        if (data->GetPlayingDaysThisMonth() < reward->GetTotal())
+            data->SetPlayingDaysThisMonth(reward->GetTotal());
+    }
+    int32_t daysPlayed = 0;
+    data->GetCounter(kTotalDaysPlayCounter, daysPlayed);
+    if (maxDaysPlayed > 0 && daysPlayed < maxDaysPlayed)
+        data->SetCounter(kTotalDaysPlayCounter, maxDaysPlayed);
+    if (expired.empty())
+        return;
+    for (const std::string& id : expired)
+        ClaimExpiredDailyReward(id);
+    data->SetPlayingDaysThisMonth(1);
+    data->SetDailyRewardMonth(month);
+}
+
+void NimbrelRewardManager::ClaimExpiredDailyReward(const std::string& id)
+{
+    if (!BridgeClient())
+        return;
+    const auto found = m_DailyRewards.find(id);
+    if (found != m_DailyRewards.end()) {
+        found->second->Claim({{"fk", true}}, false);
+        RemoveDailyReward(id);
+        EventHelper::SendEvent(kDailyClaimedEvent);
+    }
+    m_ClaimedDailyRewardIds.push_back(id);
+}
+
+void NimbrelRewardManager::RemoveDailyReward(const std::string& id)
+{
+    m_DailyRewards.erase(id);
 }
 
 void NimbrelRewardManager::ClaimDailyReward(int32_t day, int32_t item)
 {
-    StandInLog::Record(StandInCall("NimbrelRewardManager::ClaimDailyReward", day, item));
+    if (!BridgeClient())
+        return;
+    const auto found = std::find_if(m_DailyRewards.begin(), m_DailyRewards.end(),
+                                    [day](const auto& entry) { return entry.second->GetTotal() == day; });
+    if (found == m_DailyRewards.end())
+        return;
+    const std::string id = found->first;
+    found->second->Claim({{"item", item}, {"day", day}}, true);
+    m_ClaimedDailyRewardIds.push_back(id);
+    RemoveDailyReward(id);
+    EventHelper::SendEvent(kDailyClaimedEvent);
 }
 
-const nlohmann::json* NimbrelRewardManager::FindReward(const std::string& id) const
+Reward* NimbrelRewardManager::FindReward(const std::string& id) const
 {
-    const auto found = g_PendingRewards.find(id);
-    return found != g_PendingRewards.end() ? &found->second : nullptr;
+    const auto found = m_PendingRewards.find(id);
+    return found != m_PendingRewards.end() ? found->second.get() : nullptr;
 }
 
 void NimbrelRewardManager::ClaimReward(const std::string& id)
 {
-    StandInLog::Record(StandInCall("NimbrelRewardManager::ClaimReward", id));
-    g_PendingRewards.erase(id);
+    if (Contains(m_ClaimedRewardIds, id))
+        return;
+    const auto found = m_PendingRewards.find(id);
+    if (found != m_PendingRewards.end()) {
+        found->second->Claim(true);
+        m_PendingRewards.erase(found);
+    }
+    m_ClaimedRewardIds.push_back(id);
 }
 
-void NimbrelRewardManager::SetReward(const std::string& id, const nlohmann::json& data)
+uint32_t NimbrelRewardManager::GetDailyRewardCount() const
 {
-    g_PendingRewards[id] = data;
+    return static_cast<uint32_t>(m_DailyRewards.size());
 }
 
-void NimbrelRewardManager::ResetAnswers()
+DailyReward* NimbrelRewardManager::GetDailyReward(uint32_t index) const
 {
-    g_UnclaimedDailyRewards = 0;
-    g_DailyRewardEntries = 0;
-    g_DailyRewards.clear();
-    g_PendingRewards.clear();
+    if (index >= m_DailyRewards.size())
+        return nullptr;
+    return std::next(m_DailyRewards.begin(), static_cast<std::ptrdiff_t>(index))->second.get();
+}
+
+void NimbrelRewardManager::Reset()
+{
+    ClearRewards();
+    ClearDailyRewards();
+    m_ClaimedDailyRewardIds.clear();
+}
+
+void NimbrelRewardManager::ClearRewards()
+{
+    m_PendingRewards.clear();
+}
+
+void NimbrelRewardManager::ClearDailyRewards()
+{
+    m_DailyRewards.clear();
+}
+
+void NimbrelRewardManager::Update(float)
+{
+    if (m_PendingRewards.empty())
+        return;
+    const GameContext* context = GameContext::GetInstance();
+    const DialogManager* dialogs = DialogManager::GetInstance();
+    if (context && context->GetGameplayManager() &&
+        (!GameplayManager::HasState(kLevelEndedOrPaused) || !dialogs || !dialogs->IsAnyUnitShown()))
+        return;
+    const TutorialManager* tutorials = TutorialManager::GetInstance();
+    if ((tutorials && tutorials->IsTutorialActive()) || (dialogs && dialogs->IsHostBusy()) ||
+        Application::IsPaused())
+        return;
+    ShowNextRewardPopup();
+}
+
+// The first reward in id order whose popup can show waits for the screen; one whose popup has no unit
+// (none loaded and no description to make it from) is passed over, so the rewards behind it are not
+// held back.
+void NimbrelRewardManager::ShowNextRewardPopup()
+{
+    const DialogManager* dialogs = DialogManager::GetInstance();
+    if (!dialogs || !dialogs->CanShowPopup())
+        return;
+    for (const auto& entry : m_PendingRewards)
+        if (ShowRewardPopup(*entry.second) != Showing::NoUnit)
+            return;
+}
+
+NimbrelRewardManager::Showing NimbrelRewardManager::ShowRewardPopup(const Reward& reward)
+{
+    DialogManager* dialogs = DialogManager::GetInstance();
+    const BaseUnit* top = dialogs->GetTopUnit();
+    const std::string topId = top ? top->GetId() : "";
+    const bool topIsPopup = top && top->IsPopup();
+    const nlohmann::json& data = reward.GetRewardData();
+    const std::string& id = reward.GetRewardId();
+    switch (reward.GetCode()) {
+    case kDailyFinalRankCode:
+    case kDailyTourEndedCode: {
+        if (topId == kShopUnit)
+            return Showing::Waits;
+        if (topId == kDailyTournamentUnit) {
+            const auto* tour = dynamic_cast<const DailyTourBase*>(top);
+            if (!tour || !tour->IsReadyForPopup())
+                return Showing::Waits;
+        } else if (topIsPopup) {
+            return Showing::Waits;
+        }
+        const int slot =
+            reward.GetCode() == kDailyFinalRankCode ? kDailyFinalRankPopup : kDailyTourEndedPopup;
+        if (!dialogs->FindOrCreateUnit(PopupUnitName(slot).c_str()))
+            return Showing::NoUnit;
+        if (slot == kDailyFinalRankPopup) {
+            dialogs->ShowPopup(slot);
+        } else {
+            const std::string arguments =
+                nlohmann::json{{"loc", ReadNumberOr(data, "loc", 0)}, {"rid", id}}.dump();
+            dialogs->ShowPopup(slot, arguments.c_str());
+        }
+        return Showing::Shown;
+    }
+    case kFinalRankCode: {
+        if (topId == kShopUnit || topIsPopup)
+            return Showing::Waits;
+        auto* popup =
+            dynamic_cast<PopupFinalRank*>(dialogs->FindOrCreateUnit(PopupUnitName(kFinalRankPopup).c_str()));
+        if (!popup)
+            return Showing::NoUnit;
+        popup->SetRewardId(id);
+        dialogs->ShowPopup(kFinalRankPopup);
+        return Showing::Shown;
+    }
+    case kChallengeCode: {
+        const GameContext* context = GameContext::GetInstance();
+        const GameplayManager* gameplay = context ? context->GetGameplayManager() : nullptr;
+        if (gameplay && (gameplay->IsShowingResults() || GameplayManager::HasState(kLevelRunningOrEnded)))
+            return Showing::Waits;
+        if (topId == kTournamentPopup || topId == kDailyTournamentPopup || !Nimbrel_Helper::GetUtils())
+            return Showing::Waits;
+        if (!dialogs->FindOrCreateUnit(PopupUnitName(kChallengeWinPopup).c_str()))
+            return Showing::NoUnit;
+        const std::string lid =
+            data.contains("lid") && data["lid"].is_string() ? data["lid"].get<std::string>() : "";
+        const int32_t loc = ReadNumberOr(data, "loc", 1);
+        nlohmann::json amounts = nlohmann::json::object();
+        for (const auto& amount : kChallengeAmounts) {
+            int32_t value = 0;
+            if (ReadNumber(data.at("reward"), amount.name, value))
+                amounts[std::to_string(amount.kind)] = value;
+        }
+        dialogs->ShowChallengeWinPopup(lid, loc, amounts, id);
+        return Showing::Shown;
+    }
+    default:
+        return Showing::Waits;
+    }
 }
 }

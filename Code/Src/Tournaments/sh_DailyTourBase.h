@@ -28,6 +28,8 @@ public:
     void SetMode(int32_t mode) { m_Mode = mode; }
     // Back to mode 0, the level no longer finished.
     void ResetMode();
+    // Whether a result popup may open over the screen; always, until the screen counts its coins.
+    bool IsReadyForPopup() const { return true; }
     // The finished level's report, as sent to the game services.
     void TakeLevelReport(const nlohmann::json& report);
 

@@ -833,9 +833,11 @@ TEST_F(GameplayEndTest, TheWinScreenFollowsTheDelayAndItsClosingChecksTheLocatio
     for (int frame = 0; frame < 7; ++frame)
         m_Gameplay->Update(0.2f);
     EXPECT_TRUE(Dialogs().GetQueuedPopups().empty()) << "1.4 s after the end";
+    EXPECT_FALSE(m_Gameplay->IsShowingResults());
     EXPECT_FLOAT_EQ(cartCamera.LiftAfterHalfASecond(), 0.5f) << "the camera still moves";
     m_Gameplay->Update(0.2f);
     EXPECT_EQ(Dialogs().GetQueuedPopups(), std::vector<std::string>{"WinScreen"}) << "it takes its turn";
+    EXPECT_TRUE(m_Gameplay->IsShowingResults()) << "challenge and reward popups wait from now";
     EXPECT_FLOAT_EQ(cartCamera.LiftAfterHalfASecond(), 0.0f) << "the win screen stops the camera";
     EXPECT_NE(topUnit(), "WinScreen");
     Dialogs().Update(0.0f);
@@ -857,6 +859,9 @@ TEST_F(GameplayEndTest, TheWinScreenFollowsTheDelayAndItsClosingChecksTheLocatio
     m_Gameplay->HandleEvent(stopped);
     ASSERT_EQ(EndSent("ClaimLocationReward").size(), 1u) << "checked once";
     EXPECT_EQ(EndSent("ClaimLocationReward")[0].body, (json{{"loc", 7}, {"rid", 1}}));
+    EXPECT_TRUE(m_Gameplay->IsShowingResults()) << "closing the win screen leaves the results on";
+    PlayLevel(1, 0);
+    EXPECT_FALSE(m_Gameplay->IsShowingResults()) << "until the next level starts";
 }
 
 // The galley's and the pantry's upgrade screens stop the cart camera where it is; other screens leave it

@@ -5,11 +5,13 @@
 
 #include "Nimbrel/Context/Blob.h"
 #include "Nimbrel/Context/Server.h"
+#include "Nimbrel/Modules/Reward.h"
 #include "Src/Network/sh_AchievementUpdateCommand.h"
 #include "Src/Network/sh_BaseCommand.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/sh_Manager.h"
+#include "Src/sh_ServerManager.h"
 #include "support/LogCapture.h"
 
 #include <cstdlib>
@@ -217,17 +219,31 @@ TEST_F(BridgeSetupTest, BeforeAnyStampTheServerTimeIsZeroAndTheLocalTimeTheOffse
     tzset();
 }
 
-// The reward maps go while the client still stands; then the client, then the instance.
+// The reward maps go while the client still stands: a copy's claim would reach through it. Then the
+// client, then the instance.
 TEST_F(BridgeSetupTest, GoesRewardMapsFirstThenTheClientThenTheInstance)
 {
-    Skyhaul::Manager::Get<Skyhaul::NimbrelRewardManager>();
+    Skyhaul::ServerManager server;
+    Skyhaul::NimbrelRewardManager& rewards = *Skyhaul::Manager::Get<Skyhaul::NimbrelRewardManager>();
     MakeBridge();
     ASSERT_NE(Nimbrel_Helper::GetManager(), nullptr);
-    Skyhaul::StandInLog::Clear();
+    EXPECT_FALSE(bridge->IsShuttingDown());
+    rewards.Init();
+    Client().GetUtils()->GetHelper()->SetServerTimestamp(1781524800000ull);
+    Nimbrel::Utils::ResponseBuilder builder(nullptr, nullptr);
+    Nimbrel::Utils::RequestData request;
+    Nimbrel::Utils::ResponseData reply(&builder, "ok",
+                                       {{"rewards",
+                                         {{{"rid", "t"}, {"code", 10}, {"data", nlohmann::json::object()}},
+                                          {{"rid", "d"}, {"code", 1}, {"tot", 2}, {"data", {{{"m", 6}}}}}}}},
+                                       request);
+    Client().GetModule<Nimbrel::Modules::Reward>()->OnResponse(&reply);
+    server.RunTasks();
+    ASSERT_NE(rewards.FindReward("t"), nullptr);
+    ASSERT_EQ(rewards.GetDailyRewardCount(), 1u);
     bridge.reset();
-    const std::vector<std::string>& calls = Skyhaul::StandInLog::GetCalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "NimbrelRewardManager::ReleaseRewardMaps()"),
-              calls.end());
+    EXPECT_EQ(rewards.FindReward("t"), nullptr);
+    EXPECT_EQ(rewards.GetDailyRewardCount(), 0u);
     EXPECT_EQ(Nimbrel_Helper::GetManager(), nullptr);
     EXPECT_EQ(Nimbrel_Helper::GetInstance(), nullptr);
     Skyhaul::Manager::DestroyAll();

@@ -20,8 +20,8 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
 #include "Src/Platform/sh_NotificationGlue.h"
+#include "Src/Quests/RewardRig.h"
 #include "Src/Quests/sh_DailyQuestManager.h"
-#include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/Script/GameScriptsRig.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -111,6 +111,7 @@ protected:
         resources->LoadSyncRequested();
 
         m_GameContext = std::make_unique<Skyhaul::GameContext>(0, nullptr);
+        m_Rewards = std::make_unique<TestSupport::RewardRig>();
         m_Manager = LocalNotificationManager::GetInstance();
         ASSERT_NE(m_Manager, nullptr);
         m_Data = Skyhaul::GameData::GetInstance();
@@ -123,6 +124,7 @@ protected:
 
     void TearDown() override
     {
+        m_Rewards.reset();
         m_GameContext.reset();
         EXPECT_EQ(LocalNotificationManager::GetInstance(), nullptr) << "the context's manager went with it";
         m_Assets.Shutdown();
@@ -131,7 +133,6 @@ protected:
         Plinth::Platform::SetPlatform(nullptr);
         Skyhaul::Nimbrel_Helper::ResetAnswers();
         Skyhaul::DailyQuestManager::SetCompletedQuestCount(0);
-        Skyhaul::NimbrelRewardManager::SetDailyRewardCount(0);
         Skyhaul::FuelGenerationManager::ForgetGameConfig();
     }
 
@@ -172,6 +173,7 @@ protected:
     Orvane::CAssetModule m_Assets{""};
     TestSupport::ScopedUserDefaults m_UserDefaults;
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
+    std::unique_ptr<TestSupport::RewardRig> m_Rewards;
     LocalNotificationManager* m_Manager = nullptr;
     Skyhaul::GameData* m_Data = nullptr;
 };
@@ -343,7 +345,7 @@ TEST_F(LocalNotificationTest, DailyRewardRemindersNeedAStarOnLevelTwoAndACalenda
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_Data->SetLevelStars(1, 2, c.stars);
-        Skyhaul::NimbrelRewardManager::SetDailyRewardCount(c.calendar);
+        m_Rewards->Reply(TestSupport::RewardRig::FirstDays(c.calendar));
         m_Manager->BuildStandardNotifications();
         const std::vector<LocalNotification> rewards = Built("daily_reward");
         ASSERT_EQ(rewards.size(), c.reminders);
@@ -388,7 +390,7 @@ TEST_F(LocalNotificationTest, AchievementsReminderYieldsToAnEarlyDailyRewardRemi
         ASSERT_EQ(achievements.GetCompletedCount(), c.completedAchievements);
         Skyhaul::DailyQuestManager::SetCompletedQuestCount(c.completedQuests);
         m_Data->SetLevelStars(1, 2, c.dailyRewards ? 1 : 0);
-        Skyhaul::NimbrelRewardManager::SetDailyRewardCount(1);
+        m_Rewards->Reply(TestSupport::RewardRig::Calendar({1}));
         if (c.earlierReminder)
             m_Manager->GetBuilder()
                 .Create()

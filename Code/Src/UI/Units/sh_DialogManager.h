@@ -244,6 +244,13 @@ public:
     // Null without a top unit.
     const char* GetTopUnitId() const;
     bool IsTopUnitPopup() const;
+    // A popup waits in the queue or a unit is still hiding.
+    bool IsHostBusy() const
+    {
+        return !m_PopupQueue.empty() || !m_NewHides.empty() || !m_HidesInProgress.empty();
+    }
+    // Force-show set, or else the host idle and popups not refused.
+    bool CanShowPopup() const { return m_ForceShow || (!IsHostBusy() && !RefusesPopups()); }
     // The stack's entries.
     int GetActiveUnitCount() const { return static_cast<int>(m_UnitStack.size()); }
     // Force-show set, or the start screen inactive and units not blocked.

@@ -46,7 +46,7 @@ void MapBasicUnit::UpdateDailyRewardsBadge()
     if (!m_DailyRewardsBadge)
         return;
     const NimbrelRewardManager* rewards = Manager::Find<NimbrelRewardManager>();
-    m_DailyRewardsBadge->SetCount(rewards ? rewards->GetDailyRewardCount() : 0);
+    m_DailyRewardsBadge->SetCount(rewards ? static_cast<int32_t>(rewards->GetDailyRewardCount()) : 0);
 }
 
 void MapBasicUnit::UpdateSmilesBadge()

@@ -11,6 +11,7 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Utils.h"
+#include "Nimbrel/Context/Reward.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
@@ -230,13 +231,14 @@ void PopupFinalRank::Refresh()
     NimbrelRewardManager* rewards = FinalRankRewardManager();
     if (!rewards)
         return;
-    const nlohmann::json* data = rewards->FindReward(m_RewardId);
-    if (!data) {
+    const Nimbrel::Context::Reward* reward = rewards->FindReward(m_RewardId);
+    if (!reward) {
         Plinth::Log("PopupFinalRank %s: no pending reward \"%s\"; the layout is shown as it is\n", GetId(),
                     m_RewardId.c_str());
         m_NeedsRefresh = false;
         return;
     }
+    const nlohmann::json* data = &reward->GetRewardData();
     m_Location = FinalRankInt(*data, "loc");
     if (m_Location > 0)
         ShowLocationName();
@@ -418,10 +420,10 @@ void PopupFinalRank::Deactivate(bool fade)
 void PopupFinalRank::Credit(const std::string& telemetryClass, std::string& claimed) const
 {
     NimbrelRewardManager* rewards = FinalRankRewardManager();
-    const nlohmann::json* data = rewards ? rewards->FindReward(m_RewardId) : nullptr;
-    if (!data)
+    const Nimbrel::Context::Reward* reward = rewards ? rewards->FindReward(m_RewardId) : nullptr;
+    if (!reward)
         return;
-    const std::map<std::string, int32_t> amounts = FinalRankRewards(*data);
+    const std::map<std::string, int32_t> amounts = FinalRankRewards(reward->GetRewardData());
     GameData* player = GameData::GetInstance();
     for (const auto& credit : kFinalRankCredits) {
         const auto found = amounts.find(credit.name);

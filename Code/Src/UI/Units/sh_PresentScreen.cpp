@@ -69,9 +69,9 @@ NimbrelRewardManager* PresentScreenRewardManager()
 
 bool PresentScreenDayInCalendar(const NimbrelRewardManager* rewards, int32_t day)
 {
-    const int32_t count = rewards ? rewards->GetDailyRewardCount() : 0;
-    for (int32_t index = 0; index < count; ++index) {
-        const Nimbrel::Context::DailyReward* entry = rewards->GetDailyReward(static_cast<uint32_t>(index));
+    const uint32_t count = rewards ? rewards->GetDailyRewardCount() : 0;
+    for (uint32_t index = 0; index < count; ++index) {
+        const Nimbrel::Context::DailyReward* entry = rewards->GetDailyReward(index);
         if (entry && entry->GetTotal() == day)
             return true;
     }

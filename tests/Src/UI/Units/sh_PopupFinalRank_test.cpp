@@ -2,7 +2,7 @@
 // location-name, count, OK and claim texts, the "reward" and "no_reward" groups, the box on a skeleton
 // of known lengths ("Falling" 0.2 s, "Idle" 1 s looping, each "Open_..." 0.4 s lifting the slot
 // "Numbers" half a layout unit, "Open_Coins" doubling its scale too), and the appear, idle and reward
-// sounds on OpenAL's null back end; a recording reward manager holding the pending rewards and a
+// sounds on OpenAL's null back end; the reward manager fed by a game-services client's reward module and a
 // recording tournament manager. The unit has no fade, so it is active one frame after it is shown.
 // Then the game's own layout, box and phrases.
 #include "Src/UI/Units/sh_PopupFinalRank.h"
@@ -15,7 +15,7 @@
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/SoundFixture.h"
-#include "Src/Quests/sh_NimbrelRewardManager.h"
+#include "Src/Quests/RewardRig.h"
 #include "Src/ReportsRig.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -139,6 +139,8 @@ protected:
         DialogManagerTest::SetUp();
         if (HasFatalFailure())
             return;
+        // Before the reports' client: telemetry goes to the client made last.
+        m_Rewards = std::make_unique<TestSupport::RewardRig>();
         ASSERT_TRUE(m_Reports.Start());
         m_Module.SetContext(nullptr, &m_SoundEvents);
         m_Module.Init();
@@ -178,9 +180,6 @@ protected:
         m_Manager.LoadUnits(units, &manager);
 
         m_Data = std::make_unique<Skyhaul::GameData>();
-        Skyhaul::NimbrelRewardManager::ResetAnswers();
-        Skyhaul::Manager::GetList().push_back(std::make_unique<Skyhaul::NimbrelRewardManager>());
-        m_RewardManager = Skyhaul::Manager::GetList().back().get();
         Skyhaul::TournamentManager::ResetAnswers();
         Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
         Skyhaul::TournamentData tournament;
@@ -198,8 +197,7 @@ protected:
         m_Manager.DestroyAllUnits();
         Skyhaul::ClearUnitAnimations();
         m_Dispatcher.RemoveHandler(&m_Updates);
-        RemoveRewardManager();
-        Skyhaul::NimbrelRewardManager::ResetAnswers();
+        m_Rewards.reset();
         Skyhaul::TournamentManager::SetInstance(nullptr);
         Skyhaul::TournamentManager::ResetAnswers();
         Skyhaul::GameContext::SetOccasion("");
@@ -209,19 +207,29 @@ protected:
         DialogManagerTest::TearDown();
     }
 
-    void RemoveRewardManager()
+    // The service grants the final-rank reward of that data to a fresh manager (no id claimed yet).
+    void Grant(const nlohmann::json& data)
     {
-        auto& list = Skyhaul::Manager::GetList();
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [this](const auto& manager) { return manager.get() == m_RewardManager; }),
-                   list.end());
-        m_RewardManager = nullptr;
+        if (m_Rewards->rewards) {
+            m_Rewards->Remove();
+            m_Rewards->Add();
+        }
+        m_Rewards->Reply({{{"rid", kRewardId}, {"code", 10}, {"data", data}}});
+        m_ClaimsBefore = m_Rewards->Claims().size();
+    }
+    // The claims of that id sent since the grant.
+    size_t ClaimsOf(const std::string& id) const
+    {
+        const std::vector<nlohmann::json> claims = m_Rewards->Claims();
+        return static_cast<size_t>(
+            std::count_if(claims.begin() + static_cast<std::ptrdiff_t>(m_ClaimsBefore), claims.end(),
+                          [&id](const nlohmann::json& item) { return item["id"] == id; }));
     }
 
     // The pending reward set, the popup pointed at it, shown over the map and active; the books are clean.
     PopupFinalRank& Open(const nlohmann::json& data)
     {
-        Skyhaul::NimbrelRewardManager::SetReward(kRewardId, data);
+        Grant(data);
         auto* popup = dynamic_cast<PopupFinalRank*>(Unit(kUnit));
         EXPECT_NE(popup, nullptr);
         popup->SetRewardId(kRewardId);
@@ -284,7 +292,8 @@ protected:
     Orvane::CSoundModule m_Module;
     TestSupport::ReportsRig m_Reports;
     std::unique_ptr<Skyhaul::GameData> m_Data;
-    Skyhaul::Manager* m_RewardManager = nullptr;
+    std::unique_ptr<TestSupport::RewardRig> m_Rewards;
+    size_t m_ClaimsBefore = 0;
     Skyhaul::TournamentManager m_Tournaments;
     TournamentUpdates m_Updates;
     int32_t m_Fuel = 0;
@@ -346,7 +355,8 @@ TEST_F(PopupFinalRankTest, AGemsRewardFallsOpensWithItsSoundRidesTheSlotClosesAn
     EXPECT_EQ(Telemetry(), (std::vector<std::string>{
                                R"(["EVENT","tour-loc3|LOC03","","GEMS","REWARD",50])",
                                R"(["EVENT","tour-loc3|LOC03","g7|1","static-rewards|1","FINISH",2])"}));
-    EXPECT_TRUE(StandInLog::Contains(std::string("NimbrelRewardManager::ClaimReward(") + kRewardId + ")"));
+    EXPECT_EQ(ClaimsOf(kRewardId), 1u);
+    EXPECT_EQ(m_Rewards->rewards->FindReward(kRewardId), nullptr);
     EXPECT_TRUE(popup.GetRewardId().empty());
 
     // The claim removed the reward: showing the popup again credits nothing.
@@ -453,8 +463,7 @@ TEST_F(PopupFinalRankTest, WithoutARewardTheOkTextShowsNoBoxAndSubmitClosesRepor
         EXPECT_EQ(Skyhaul::CountUnitAnimations(), 0u);
         EXPECT_EQ(Telemetry(),
                   (std::vector<std::string>{R"(["EVENT","|LOC03","g2|0","static-rewards|0","FINISH",12])"}));
-        EXPECT_TRUE(
-            StandInLog::Contains(std::string("NimbrelRewardManager::ClaimReward(") + kRewardId + ")"));
+        EXPECT_EQ(ClaimsOf(kRewardId), 1u);
     }
 }
 
@@ -539,23 +548,25 @@ TEST_F(PopupFinalRankTest, APopupWithoutAPendingRewardShowsItsLayoutAndStillRepo
     EXPECT_TRUE(popup->IsInactive());
     EXPECT_EQ(Telemetry(),
               (std::vector<std::string>{R"(["EVENT","|LOC00","|0","static-rewards|0","FINISH",0])"}));
-    EXPECT_TRUE(StandInLog::Contains("NimbrelRewardManager::ClaimReward(unknown-reward)"));
+    EXPECT_EQ(ClaimsOf("unknown-reward"), 0u) << "nothing pending to claim";
+    m_Rewards->Reply({{{"rid", "unknown-reward"}, {"code", 10}, {"data", {{"loc", 3}}}}});
+    EXPECT_EQ(m_Rewards->rewards->FindReward("unknown-reward"), nullptr) << "the id was claimed";
 }
 
 TEST_F(PopupFinalRankTest, WithoutARewardManagerNothingIsReadCreditedOrClaimed)
 {
-    RemoveRewardManager();
+    m_Rewards->Remove();
     auto* popup = dynamic_cast<PopupFinalRank*>(Unit(kUnit));
     ASSERT_NE(popup, nullptr);
     popup->SetRewardId(kRewardId);
-    Skyhaul::NimbrelRewardManager::SetReward(kRewardId, {{"loc", 3}, {"reward", {{"gems", 5}}}});
+    Grant({{"loc", 3}, {"reward", {{"gems", 5}}}});
     Show(kUnit);
     m_Dialogs->Update(0.0f);
     EXPECT_FALSE(popup->HasReward());
     Close();
     EXPECT_EQ(m_Data->GetGems(), 0);
     EXPECT_TRUE(Telemetry().empty());
-    EXPECT_FALSE(StandInLog::Contains(std::string("NimbrelRewardManager::ClaimReward(") + kRewardId + ")"));
+    EXPECT_EQ(ClaimsOf(kRewardId), 0u);
 }
 
 // The register holds the box by address: a close during the opening must not leave it there for the
@@ -603,18 +614,17 @@ protected:
         m_Picture.LoadResources(
             R"(<Directory Path="" ExplicitDir="True">)"
             R"(<Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
-        Skyhaul::NimbrelRewardManager::ResetAnswers();
-        Skyhaul::Manager::GetList().push_back(std::make_unique<Skyhaul::NimbrelRewardManager>());
+        m_Rewards = std::make_unique<TestSupport::RewardRig>();
     }
     void TearDown() override
     {
+        m_Rewards.reset();
         m_Picture.TearDownPicture();
-        Skyhaul::Manager::GetList().clear();
-        Skyhaul::NimbrelRewardManager::ResetAnswers();
         StandInLog::Clear();
     }
 
     TestSupport::ControlPictureRig m_Picture;
+    std::unique_ptr<TestSupport::RewardRig> m_Rewards;
 };
 
 TEST_F(PopupFinalRankData, TheGamesPopupTitlesRanksAndCountsFromItsPhrasesAndHasItsGroupsSoundsSubmitAndBox)
@@ -622,8 +632,9 @@ TEST_F(PopupFinalRankData, TheGamesPopupTitlesRanksAndCountsFromItsPhrasesAndHas
     auto* popup =
         m_Picture.BuildUnit<PopupFinalRank>("Layout2D:GUI.Units.Popup_FinalRank", PopupFinalRank::kUnitId);
     ASSERT_NE(popup, nullptr);
-    Skyhaul::NimbrelRewardManager::SetReward(kRewardId,
-                                             {{"loc", 1}, {"rank", 2}, {"reward", {{"coins", 1500}}}});
+    m_Rewards->Reply({{{"rid", kRewardId},
+                       {"code", 10},
+                       {"data", {{"loc", 1}, {"rank", 2}, {"reward", {{"coins", 1500}}}}}}});
     popup->SetRewardId(kRewardId);
     popup->Activate(false);
     const Orvane::Layout::CLayout2D* layout = popup->GetLayout();

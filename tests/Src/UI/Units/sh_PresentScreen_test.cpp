@@ -11,7 +11,7 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
-#include "Src/Quests/sh_NimbrelRewardManager.h"
+#include "Src/Quests/RewardRig.h"
 #include "Src/ReportsRig.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/DialogDataRig.h"
@@ -39,7 +39,6 @@ using Skyhaul::StandInLog;
 constexpr float kFrame = 0.05f;
 constexpr int32_t kCalendarDay = 3;
 constexpr const char* kUnderTest = "PresentScreenUnderTest";
-constexpr const char* kClaimRecord = "NimbrelRewardManager::ClaimDailyReward";
 
 // Skeleton units: one layout unit is 480 of them, so 240 lifts the slot half a unit.
 constexpr const char* kBoxJson = R"({
@@ -110,6 +109,8 @@ protected:
         DialogManagerTest::SetUp();
         if (HasFatalFailure())
             return;
+        // Before the reports' client: telemetry goes to the client made last.
+        m_Rewards = std::make_unique<TestSupport::RewardRig>();
         ASSERT_TRUE(m_Reports.Start());
         auto* loader = static_cast<Orvane::CResourceSpineAnim::CLoader*>(
             manager.FindLoader(Orvane::CResourceSpineAnim::kKindName));
@@ -133,9 +134,7 @@ protected:
         ASSERT_EQ(units.Parse(kPresentUnits), tinyxml2::XML_SUCCESS);
         m_Manager.LoadUnits(units, &manager);
         m_Data = std::make_unique<Skyhaul::GameData>();
-        Skyhaul::Manager::GetList().push_back(std::make_unique<Skyhaul::NimbrelRewardManager>());
-        m_RewardManager = Skyhaul::Manager::GetList().back().get();
-        Skyhaul::NimbrelRewardManager::SetDailyRewards({2, kCalendarDay});
+        SetCalendar({2, kCalendarDay});
         m_Dispatcher.AddHandler(&m_Updates, true);
         ASSERT_NO_FATAL_FAILURE(PassStartScreen());
         Show("Map");
@@ -146,21 +145,19 @@ protected:
         m_Dialogs.reset();
         m_Manager.DestroyAllUnits();
         m_Dispatcher.RemoveHandler(&m_Updates);
-        RemoveRewardManager();
-        Skyhaul::NimbrelRewardManager::SetDailyRewards({});
+        m_Rewards.reset();
         StandInLog::Clear();
         m_Data.reset();
         m_Reports.Stop();
         DialogManagerTest::TearDown();
     }
 
-    void RemoveRewardManager()
+    // The service's calendar holds only these days, none of them claimed.
+    void SetCalendar(const std::vector<int32_t>& days)
     {
-        auto& list = Skyhaul::Manager::GetList();
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [this](const auto& manager) { return manager.get() == m_RewardManager; }),
-                   list.end());
-        m_RewardManager = nullptr;
+        m_Rewards->rewards->Reset();
+        m_Rewards->Reply(nlohmann::json::array());
+        m_Rewards->Reply(TestSupport::RewardRig::Calendar(days));
     }
 
     // Shown over the map with the arguments and faded in; the box has fallen, and the books are clean.
@@ -181,6 +178,7 @@ protected:
         m_Updates.count = 0;
         m_Reports.Clear();
         StandInLog::Clear();
+        m_ClaimsBefore = m_Rewards->Claims().size();
         return *present;
     }
     Orvane::Layout::CLayout2D* Boxes(PresentScreen& present) const
@@ -207,15 +205,13 @@ protected:
         for (int i = 0; i < count; ++i)
             m_Dialogs->Update(kFrame);
     }
-    static bool Claimed()
-    {
-        return std::any_of(StandInLog::GetCalls().begin(), StandInLog::GetCalls().end(),
-                           [](const std::string& call) { return call.rfind(kClaimRecord, 0) == 0; });
-    }
+    // A claim went to the service since the present opened.
+    bool Claimed() const { return m_Rewards->Claims().size() > m_ClaimsBefore; }
 
     TestSupport::ReportsRig m_Reports;
     std::unique_ptr<Skyhaul::GameData> m_Data;
-    Skyhaul::Manager* m_RewardManager = nullptr;
+    std::unique_ptr<TestSupport::RewardRig> m_Rewards;
+    size_t m_ClaimsBefore = 0;
     PresentUpdates m_Updates;
 };
 
@@ -279,6 +275,7 @@ TEST_F(PresentScreenTest, TheClaimOpensTheLowestTypeAndPaysOnlyItThroughTheCalen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
+        SetCalendar({2, kCalendarDay});
         PresentScreen& present = Open(c.arguments);
         const int32_t fuel = m_Data->GetFuel();
         Frames(2);
@@ -301,7 +298,10 @@ TEST_F(PresentScreenTest, TheClaimOpensTheLowestTypeAndPaysOnlyItThroughTheCalen
         EXPECT_EQ(m_Data->GetCoins(), 0);
 
         Frames(4);
-        EXPECT_TRUE(StandInLog::Contains("NimbrelRewardManager::ClaimDailyReward(3, 0)"));
+        ASSERT_TRUE(Claimed());
+        EXPECT_EQ(m_Rewards->Claims().back(),
+                  (nlohmann::json{{"id", "day-3"}, {"data", {{"item", 0}, {"day", 3}}}}));
+        EXPECT_EQ(m_Rewards->rewards->GetDailyRewardCount(), 1u) << "the claimed day left the calendar";
         EXPECT_EQ(m_Data->GetCoins(), c.coins);
         EXPECT_EQ(m_Data->GetGems(), c.gems);
         EXPECT_EQ(m_Data->GetFuel(), fuel + c.fuel);
@@ -346,14 +346,16 @@ TEST_F(PresentScreenTest, ADayOutsideTheCalendarClosesWithoutPaying)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.withManager)
-            RemoveRewardManager();
+            m_Rewards->Remove();
         PresentScreen& present = Open(c.arguments);
         Frames(2);
         ASSERT_TRUE(Claim(present).IsEnabled());
         present.OnOpenPresent(nullptr);
         if (c.leavesWhileOpening) {
             EXPECT_STREQ(BoxAnimation(present).GetCurrentAnimationName(0), "Open_Coins");
-            Skyhaul::NimbrelRewardManager::SetDailyRewards({2});
+            SetCalendar({2});
+            // The manager's own news of the calendar; the present reports nothing.
+            m_Updates.count = 0;
         }
         Frames(12);
         PastFade();
@@ -362,11 +364,9 @@ TEST_F(PresentScreenTest, ADayOutsideTheCalendarClosesWithoutPaying)
         EXPECT_FALSE(Claimed());
         EXPECT_EQ(m_Updates.count, 0);
         EXPECT_TRUE(m_Reports.Telemetry("PLAYER").empty());
-        if (!c.withManager) {
-            Skyhaul::Manager::GetList().push_back(std::make_unique<Skyhaul::NimbrelRewardManager>());
-            m_RewardManager = Skyhaul::Manager::GetList().back().get();
-        }
-        Skyhaul::NimbrelRewardManager::SetDailyRewards({2, kCalendarDay});
+        if (!c.withManager)
+            m_Rewards->Add();
+        SetCalendar({2, kCalendarDay});
     }
 }
 
@@ -395,7 +395,7 @@ TEST_F(PresentScreenTest, APresentWithoutARewardClosesOnItsClaimUnclaimedAndPays
           R"({"day": 3, "reward": {"Coins": 5}})", "[]", "not json"}) {
         SCOPED_TRACE(arguments);
         // The arguments without a day claim day 1.
-        Skyhaul::NimbrelRewardManager::SetDailyRewards({1, kCalendarDay});
+        SetCalendar({1, kCalendarDay});
         PresentScreen& present = Open(arguments);
         EXPECT_TRUE(present.GetRewards().empty());
         Frames(2);

@@ -8,7 +8,6 @@
 #include "Nimbrel/Modules/Event.h"
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
-#include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Map/sh_PopUpPiggyBreakOpen.h"
 #include "Src/Map/sh_PopupAllLocationsUnlocked.h"
 #include "Src/Map/sh_PopupLocationUnlocked.h"
@@ -16,12 +15,11 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/Quests/sh_NimbrelEventValues.h"
+#include "Src/Quests/sh_ServiceResultGate.h"
 #include "Src/Shop/sh_RefundManager.h"
 #include "Src/Social/sh_FriendsManager.h"
-#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_PopupResourcesAdded.h"
-#include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 
@@ -48,7 +46,6 @@ constexpr const char* kEventsFlightButtonsId = "NavigationButtonsFlight";
 // The "Type"s of the opened boxes the scripts hear about.
 constexpr const char* kEventsLootboxPrefix = "LOOTBOX-";
 constexpr const char* kEventsLootboxBonusPrefix = "LOOTBOXBONUS-";
-constexpr uint32_t kEventsLevelEndedOrPaused = GameplayManager::kLevelEnded | GameplayManager::kPaused;
 
 bool EventsIsResourceFlag(const std::string& flag)
 {
@@ -65,17 +62,6 @@ int EventsPurchaseClass(int32_t code)
 bool EventsContain(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
-}
-
-// The dialog manager's host is in a change of units while a hide is accepted or fading out.
-bool EventsHostBusy(const DialogManager& dialogs)
-{
-    return !dialogs.GetNewHides().empty() || !dialogs.GetHidesInProgress().empty();
-}
-
-bool EventsCanShowPopup(const DialogManager& dialogs)
-{
-    return dialogs.CanShowUnits() && !EventsHostBusy(dialogs);
 }
 
 template <typename Popup> Popup* EventsFindPopup(DialogManager& dialogs, const char* name)
@@ -280,22 +266,14 @@ void NimbrelEventManager::Update(float)
 {
     if (m_ComplexEvents.empty())
         return;
-    DialogManager* dialogs = DialogManager::GetInstance();
-    const GameContext* context = GameContext::GetInstance();
-    if (context && context->GetGameplayManager() &&
-        (!GameplayManager::HasState(kEventsLevelEndedOrPaused) || !dialogs || !dialogs->IsAnyUnitShown()))
-        return;
-    const TutorialManager* tutorials = TutorialManager::GetInstance();
-    if ((tutorials && tutorials->IsTutorialActive()) || (dialogs && EventsHostBusy(*dialogs)) ||
-        Application::IsPaused())
-        return;
-    ShowNextEvent();
+    if (ServiceResultsMayShow())
+        ShowNextEvent();
 }
 
 void NimbrelEventManager::ShowNextEvent()
 {
     DialogManager* dialogs = DialogManager::GetInstance();
-    if (!dialogs || !EventsCanShowPopup(*dialogs))
+    if (!dialogs || !dialogs->CanShowPopup())
         return;
     bool popupFound = false;
     ShowResourceEvents(popupFound);

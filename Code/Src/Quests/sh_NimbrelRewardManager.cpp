@@ -12,11 +12,10 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Quests/sh_ServiceResultGate.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
-#include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_PopupFinalRank.h"
-#include "Src/sh_Application.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
@@ -41,7 +40,6 @@ constexpr const char* kDailyTournamentUnit = "DailyTournamentBase";
 constexpr const char* kTournamentPopup = "TournamentPopup";
 constexpr const char* kDailyTournamentPopup = "DailyTournamentPopup";
 // Level ended or paused; running or ended.
-constexpr uint32_t kLevelEndedOrPaused = 6;
 constexpr uint32_t kLevelRunningOrEnded = 3;
 // Resource kinds of the challenge popup's amounts.
 constexpr struct
@@ -378,16 +376,8 @@ void NimbrelRewardManager::Update(float)
 {
     if (m_PendingRewards.empty())
         return;
-    const GameContext* context = GameContext::GetInstance();
-    const DialogManager* dialogs = DialogManager::GetInstance();
-    if (context && context->GetGameplayManager() &&
-        (!GameplayManager::HasState(kLevelEndedOrPaused) || !dialogs || !dialogs->IsAnyUnitShown()))
-        return;
-    const TutorialManager* tutorials = TutorialManager::GetInstance();
-    if ((tutorials && tutorials->IsTutorialActive()) || (dialogs && dialogs->IsHostBusy()) ||
-        Application::IsPaused())
-        return;
-    ShowNextRewardPopup();
+    if (ServiceResultsMayShow())
+        ShowNextRewardPopup();
 }
 
 // The first reward in id order whose popup can show waits for the screen; one whose popup has no unit

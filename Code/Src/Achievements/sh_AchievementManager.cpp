@@ -223,6 +223,13 @@ int32_t AchievementManager::GetKindByName(const std::string& name)
 void AchievementManager::Init()
 {
     RegisterAsEventHandler();
+    SubscribeToEvents();
+}
+
+// A level's script registers some of these names only when the flight loads, after Init: each level
+// start subscribes again to pick them up.
+void AchievementManager::SubscribeToEvents()
+{
     for (const char* name : kSubscribedEvents)
         SubscribeToEvent(name);
 }
@@ -487,6 +494,7 @@ int32_t AchievementManager::HandleEvent(const Orvane::CEvent& event)
     } else if (name == "CartFullyFilled") {
         SetProgress(kCartFullyFilled, 1, true);
     } else if (name == "OnLevelStart") {
+        SubscribeToEvents();
         if (game.GetArg<bool>("Restarting"))
             CountAndReport(kRestartLevelXTimes, 1);
         m_Level = LevelTallies();

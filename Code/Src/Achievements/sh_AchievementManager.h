@@ -116,6 +116,7 @@ private:
         int32_t itemsPlacedForReturn = 0;
     };
 
+    void SubscribeToEvents();
     void ReadAchievements(const nlohmann::json& achievements);
     void Unlock(int32_t id, AchievementData& achievement, bool notify);
     // Raises a player-data counter by one and reports it.

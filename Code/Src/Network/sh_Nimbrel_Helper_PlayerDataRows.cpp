@@ -195,7 +195,7 @@ void ApplyCounterRule(PlayerDataRowContext& context, const char* key, const Play
 {
     AchievementManager* achievements = AchievementManager::GetInstance();
     GameData& data = context.data;
-    const bool notify = !context.silent;
+    // The service's own counters: an achievement they complete was reached before, so no banner.
     ForEachPlayerDataObjectMember(key, value, [&](const std::string& name, const PlayerDataJson& member) {
         int32_t number = 0;
         if (!ReadPlayerDataInt32(member, number)) {
@@ -229,7 +229,7 @@ void ApplyCounterRule(PlayerDataRowContext& context, const char* key, const Play
             data.SetAchievementCounter(progress, number);
         }
         if (achievements)
-            achievements->SetProgress(progress, number, notify);
+            achievements->SetProgress(progress, number, false);
     });
 }
 

@@ -297,6 +297,20 @@ TEST_F(AchievementTest, EventsRaiseTheirCountersAndReportThem)
     EXPECT_EQ(Progress(9), 1);
 }
 
+// The game context initialises the manager before any level script has registered its events: the
+// level's start picks them up, so burned and cooked items count from the first level on.
+TEST(AchievementLevelEventsTest, EventsALevelRegistersAfterInitCountFromItsStart)
+{
+    TestSupport::GameDataRig rig;
+    AchievementManager manager;
+    manager.Init();
+    TestSupport::AchievementsConfig config(manager, TestSupport::EveryKind());
+    EventHelper::GetInstance()->RegisterEvent("SetItemPreparation", "Preparation", "", "Name", "");
+    EventHelper::SendEvent("OnLevelStart", "Restarting", false);
+    EventHelper::SendEvent("SetItemPreparation", "Preparation", "Burned");
+    EXPECT_EQ(manager.GetProgress(7), 1);
+}
+
 // Kind 19 at a won level: every finished request and take-back brought a smile, and every take-back
 // had its item placed for return; kind 24 when the kitchen was not used (pantries do not count).
 TEST_F(AchievementTest, AWonLevelReportsFromTheLevelsTallies)

@@ -7,6 +7,7 @@
 #include "Nimbrel/Utils/RequestChannels.h"
 #include "Sdk/Notifications/Notifications.h"
 #include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/UI/sh_NotificationManager.h"
 #include "Src/CrashReportJournalRig.h"
 #include "Src/Network/sh_Nimbrel_Helper_Services.h"
 #include "Src/Network/sh_RequestTiming.h"
@@ -479,6 +480,24 @@ TEST_F(PlayerDataTest, AnUpdateIsSkippedOnlyAfterRecoverableErrorsThatLostNothin
             expected = {"OnDataUpdate_AfterError: Player data updated after errors"};
         EXPECT_EQ(records, expected);
     }
+}
+
+// The service's counters complete achievements quietly: the player reached them before.
+TEST_F(PlayerDataTest, CountersThatCompleteAnAchievementShowNoBanner)
+{
+    Skyhaul::NotificationManager notifications;
+    Skyhaul::NotificationManager::SetInstance(&notifications);
+    json previous = GameData::GetGameConfig();
+    json config = {{"achievements",
+                    {{"7", {{"id", "ServeXCustomers"}, {"count", 5}}}, {"8", {{"id", "GetXSmiles"}, {"count", 5}}}}}};
+    GameData::SetGameConfig(config);
+    m_Achievements.LoadConfig();
+    bridge->ApplyPlayerData(Data(), {{"achievVal", {{"clientsServed", 7}, {"GetXSmiles", 9}}}});
+    EXPECT_EQ(m_Achievements.GetProgress(7), Skyhaul::AchievementManager::kUnlocked);
+    EXPECT_EQ(m_Achievements.GetProgress(8), Skyhaul::AchievementManager::kUnlocked);
+    EXPECT_TRUE(notifications.GetQueue().empty());
+    GameData::SetGameConfig(previous);
+    Skyhaul::NotificationManager::SetInstance(nullptr);
 }
 
 TEST_F(PlayerDataTest, TheUpdateResetsInOrderThenAppliesAndCountsTheSession)

@@ -64,9 +64,10 @@ bool EventsContain(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
+// Units are made on their first show: a popup that has not shown yet is made from its description.
 template <typename Popup> Popup* EventsFindPopup(DialogManager& dialogs, const char* name)
 {
-    return dynamic_cast<Popup*>(dialogs.FindUnit(name));
+    return dynamic_cast<Popup*>(dialogs.FindOrCreateUnit(name));
 }
 
 RefundManager* EventsRefundManager()

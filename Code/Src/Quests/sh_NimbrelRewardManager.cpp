@@ -339,6 +339,7 @@ void NimbrelRewardManager::ClaimReward(const std::string& id)
     if (found != m_PendingRewards.end()) {
         found->second->Claim(true);
         m_PendingRewards.erase(found);
+        Plinth::Log("NimbrelRewardManager: reward \"%s\" claimed\n", id.c_str());
     }
     m_ClaimedRewardIds.push_back(id);
 }

@@ -148,7 +148,11 @@ CTextObject* FinalRankPreparedText(IObject* object)
 }
 }
 
-PopupFinalRank::PopupFinalRank() = default;
+// Before the layout is loaded: its button takes the action by name when its control is made.
+PopupFinalRank::PopupFinalRank()
+{
+    AddAction(kSubmitAction, this, &PopupFinalRank::OnSubmit);
+}
 
 // The register holds the box by address only; it must not outlive the layout that owns it.
 PopupFinalRank::~PopupFinalRank()
@@ -166,7 +170,6 @@ void PopupFinalRank::SetRewardId(const std::string& id)
 
 void PopupFinalRank::Activate(bool fade)
 {
-    AddAction(kSubmitAction, this, &PopupFinalRank::OnSubmit);
     BaseUnit::Activate(fade);
     CollectObjects();
     if (m_NeedsRefresh)

@@ -677,5 +677,23 @@ TEST_F(PopupFinalRankData, TheGamesPopupTitlesRanksAndCountsFromItsPhrasesAndHas
         EXPECT_TRUE(box->GetAnimation()->DoesAnimationExist(animation)) << animation;
     EXPECT_NE(box->GetAnimation()->FindSlot(PopupFinalRank::kNumbersSlot), nullptr);
 }
+
+// The layout's button runs the popup's "Submit": once the box has landed, it opens.
+TEST_F(PopupFinalRankData, TheLayoutsButtonOpensTheLandedBox)
+{
+    auto* popup =
+        m_Picture.BuildUnit<PopupFinalRank>("Layout2D:GUI.Units.Popup_FinalRank", PopupFinalRank::kUnitId);
+    ASSERT_NE(popup, nullptr);
+    m_Rewards->Reply({{{"rid", kRewardId}, {"code", 10}, {"data", {{"loc", 1}, {"reward", {{"gems", 5}}}}}}});
+    popup->SetRewardId(kRewardId);
+    popup->Activate(false);
+    constexpr int kFramesToLand = 300;
+    for (int frame = 0; frame < kFramesToLand; ++frame)
+        popup->Update(1.0f / 60.0f);
+    Orvane::UI::Control* submit = popup->GetControl("SubmitButton");
+    ASSERT_NE(submit, nullptr);
+    submit->ExecuteAction();
+    EXPECT_TRUE(popup->IsBoxOpened());
+}
 }
 }

@@ -300,3 +300,33 @@ TEST(ProgramOnline, ASessionConflictShowsTheConflictPopup)
     // The popup over the map, whose counters show this player's 1,250 coins and 35 gems.
     ExpectShotLike(device.Shot("conflict.png"), "conflict_popup.png");
 }
+
+// The game services' rewards on the map: the gift of 500 coins opens the resources popup, its button
+// takes them and the coins' achievement unlocks with its banner; the tournament's final rank follows and
+// its "Claim" pays the gems. The server hears the gift handled, the achievement and the claim.
+TEST(ProgramOnline, AGiftAndAFinalRankFromTheServicesArePaidOnTheMap)
+{
+    OnlinePeer peer("rewards.json");
+    ASSERT_TRUE(peer.Ready()) << peer.Error();
+    Device device(peer);
+
+    const RunResult run = device.Play("../Rewards.input");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(run.output, {"Start: location 1 is under way; the map",
+                               "NotificationManager: queued notification 1 \"Achievement completed! Coin Earner\"",
+                               "NimbrelRewardManager: reward \"final-rank-1\" claimed"});
+
+    const CommandList commands = Commands(peer.Get());
+    std::vector<std::string> acknowledged;
+    for (const auto& [name, payload] : commands)
+        if (name == "handle-event" || name == "complete-achv" || name == "claim-reward")
+            acknowledged.push_back(name + " " + payload.dump());
+    for (const char* expected : {R"(handle-event {"events":["gift-coins-1"]})", R"(complete-achv {"id":4})",
+                                 R"(claim-reward {"rewards":[{"id":"final-rank-1"}]})"})
+        EXPECT_EQ(std::count(acknowledged.begin(), acknowledged.end(), expected), 1) << expected;
+    EXPECT_EQ(peer.Get().GetJournal().DescribeProtocolFaults(), "");
+
+    ExpectShotLike(device.Shot("gift.png"), "rewards_gift.png");
+    ExpectShotLike(device.Shot("banner.png"), "rewards_banner.png");
+    ExpectShotLike(device.Shot("claimed.png"), "rewards_claimed.png");
+}

@@ -312,9 +312,10 @@ TEST(ProgramOnline, AGiftAndAFinalRankFromTheServicesArePaidOnTheMap)
 
     const RunResult run = device.Play("../Rewards.input");
     ASSERT_EQ(run.status, 0) << run.output;
-    ExpectInOrder(run.output, {"Start: location 1 is under way; the map",
-                               "NotificationManager: queued notification 1 \"Achievement completed! Coin Earner\"",
-                               "NimbrelRewardManager: reward \"final-rank-1\" claimed"});
+    ExpectInOrder(run.output,
+                  {"Start: location 1 is under way; the map",
+                   "NotificationManager: queued notification 1 \"Achievement completed! Coin Earner\"",
+                   "NimbrelRewardManager: reward \"final-rank-1\" claimed"});
 
     const CommandList commands = Commands(peer.Get());
     std::vector<std::string> acknowledged;

@@ -124,9 +124,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"RefundManager::Update(0.5)",
-                   "TournamentManager::Update(0.5)", "ChallengeManager::Update(0.5)",
-                   "OfferManager::Update(0.5)"});
+    ExpectInOrder({"RefundManager::Update(0.5)", "TournamentManager::Update(0.5)",
+                   "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();

@@ -219,10 +219,10 @@ bool NimbrelEventManager::ParseSouvenirKey(const ComplexEvent& event, int32_t& l
         souvenir = second;
         return true;
     }
-    CrashReport::RecordError(
-        TextHelper::FormatString("flag_%s_code_%d_key_%s", event.GetFlag().c_str(), event.GetCode(), text.c_str())
-            .c_str(),
-        "Souvenir Bought key is not formatted correctly");
+    CrashReport::RecordError(TextHelper::FormatString("flag_%s_code_%d_key_%s", event.GetFlag().c_str(),
+                                                      event.GetCode(), text.c_str())
+                                 .c_str(),
+                             "Souvenir Bought key is not formatted correctly");
     return false;
 }
 

@@ -7,7 +7,6 @@
 #include "Nimbrel/Utils/RequestChannels.h"
 #include "Sdk/Notifications/Notifications.h"
 #include "Src/Achievements/sh_AchievementManager.h"
-#include "Src/UI/sh_NotificationManager.h"
 #include "Src/CrashReportJournalRig.h"
 #include "Src/Network/sh_Nimbrel_Helper_Services.h"
 #include "Src/Network/sh_RequestTiming.h"
@@ -18,6 +17,7 @@
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tournaments/sh_TournamentPlayerData.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
+#include "Src/UI/sh_NotificationManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -488,8 +488,9 @@ TEST_F(PlayerDataTest, CountersThatCompleteAnAchievementShowNoBanner)
     Skyhaul::NotificationManager notifications;
     Skyhaul::NotificationManager::SetInstance(&notifications);
     json previous = GameData::GetGameConfig();
-    json config = {{"achievements",
-                    {{"7", {{"id", "ServeXCustomers"}, {"count", 5}}}, {"8", {{"id", "GetXSmiles"}, {"count", 5}}}}}};
+    json config = {
+        {"achievements",
+         {{"7", {{"id", "ServeXCustomers"}, {"count", 5}}}, {"8", {{"id", "GetXSmiles"}, {"count", 5}}}}}};
     GameData::SetGameConfig(config);
     m_Achievements.LoadConfig();
     bridge->ApplyPlayerData(Data(), {{"achievVal", {{"clientsServed", 7}, {"GetXSmiles", 9}}}});

@@ -320,34 +320,29 @@ void AchievementManager::SetProgress(int32_t kind, int32_t value, bool notify)
 
 void AchievementManager::SetLocationStarsProgress(int32_t location, int32_t count)
 {
-    for (auto& [id, achievement] : m_Achievements) {
-        if (achievement.kind != kGet3StarsInAllLocXLevels || achievement.progress < 0 ||
-            achievement.location != location)
-            continue;
-        if (count < achievement.goal) {
-            achievement.progress = count;
-            if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-                bridge->UpdateAchievement(id, count);
-        } else {
-            Unlock(id, achievement, true);
-        }
-    }
+    ReportLocationProgress(kGet3StarsInAllLocXLevels, location, count, false);
 }
 
 void AchievementManager::SetLocationUpgradeProgress(int32_t location, int32_t percent)
 {
+    ReportLocationProgress(kFullyUpgradeXLocation, location, percent, true);
+}
+
+// Below the goal the service hears the progress; at it the achievement unlocks, always announced.
+void AchievementManager::ReportLocationProgress(int32_t kind, int32_t location, int32_t value, bool firstOnly)
+{
     for (auto& [id, achievement] : m_Achievements) {
-        if (achievement.kind != kFullyUpgradeXLocation || achievement.progress < 0 ||
-            achievement.location != location)
+        if (achievement.kind != kind || achievement.progress < 0 || achievement.location != location)
             continue;
-        if (percent < achievement.goal) {
-            achievement.progress = percent;
+        if (value < achievement.goal) {
+            achievement.progress = value;
             if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-                bridge->UpdateAchievement(id, percent);
+                bridge->UpdateAchievement(id, value);
         } else {
             Unlock(id, achievement, true);
         }
-        return;
+        if (firstOnly)
+            return;
     }
 }
 

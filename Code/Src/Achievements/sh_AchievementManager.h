@@ -117,6 +117,8 @@ private:
     };
 
     void SubscribeToEvents();
+    // The location kinds: with firstOnly, only the first matching achievement takes the report.
+    void ReportLocationProgress(int32_t kind, int32_t location, int32_t value, bool firstOnly);
     void ReadAchievements(const nlohmann::json& achievements);
     void Unlock(int32_t id, AchievementData& achievement, bool notify);
     // Raises a player-data counter by one and reports it.

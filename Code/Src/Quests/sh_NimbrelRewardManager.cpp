@@ -39,8 +39,7 @@ constexpr const char* kShopUnit = "Shop";
 constexpr const char* kDailyTournamentUnit = "DailyTournamentBase";
 constexpr const char* kTournamentPopup = "TournamentPopup";
 constexpr const char* kDailyTournamentPopup = "DailyTournamentPopup";
-// Level ended or paused; running or ended.
-constexpr uint32_t kLevelRunningOrEnded = 3;
+constexpr uint32_t kLevelRunningOrEnded = GameplayManager::kLevelRunning | GameplayManager::kLevelEnded;
 // Resource kinds of the challenge popup's amounts.
 constexpr struct
 {

@@ -3,8 +3,11 @@
 // the pending rewards that can never show or have no popup unit yet.
 #include "Src/Quests/RewardRig.h"
 
+#include "Nimbrel/Commands/Refresh.h"
 #include "Nimbrel/Context/DailyReward.h"
+#include "Nimbrel/Utils/ConnectionProber.h"
 #include "Src/Network/BridgeFixture.h"
+#include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/UI/Units/DialogManagerFixture.h"
 #include "Src/sh_GameData.h"
@@ -374,6 +377,34 @@ protected:
         Skyhaul::Manager::DestroyAll();
         BridgeFixture::TearDown();
     }
+    // Frames until done() holds, each one judging spacing of the wall clock after the last. A failed
+    // transfer's outcome waits for a probe cycle, which the prober judges at most once per spacing of
+    // that clock, so between frames a busy sender's wait ends once its transfer and the prober's
+    // workers have finished.
+    [[nodiscard]] bool ProbedPumpUntil(const std::function<bool()>& done)
+    {
+        Nimbrel::Utils::Utils& utils = *Client().GetUtils();
+        for (int frame = 0; frame < kPumpFrames; ++frame) {
+            platform.wallClockMs += Nimbrel::Utils::ConnectionProber::kTickSpacing;
+            bridge->Update(0.016f);
+            if (done())
+                return true;
+            Nimbrel::Utils::RequestSender& sender = *Session().GetRequestSender();
+            if (!sender.IsBusy())
+                continue;
+            const Nimbrel::Utils::ConnectionProber* prober = utils.GetHelper()->GetProber();
+            if (!TestSupport::WaitFor([&] {
+                    return !sender.IsBusy() || Session().HasQueuedResponses() ||
+                           (utils.GetRunningTransferCount() == 0 &&
+                            (prober == nullptr ||
+                             prober->GetFinishedWorkerCount() == prober->GetWorkerCount()));
+                }))
+                return false;
+        }
+        ADD_FAILURE() << "the awaited bridge state did not come within " << kPumpFrames << " frames";
+        return false;
+    }
+
     std::unique_ptr<Skyhaul::ServerManager> m_Server;
 };
 
@@ -408,5 +439,76 @@ TEST_F(RewardPeerTest, AnExpiredDailyRewardWaitsForTheNextBatchAndAResultsClaimG
                             [](const auto& command) { return command.name == "claim-reward"; }),
               2)
         << "both in the batch the result's claim sent";
+}
+
+// The payloads of that command in the requests the peer took: not refused by a scripted fault and not
+// a resend it had answered already.
+std::vector<json> TakenPayloads(const ServicesPeer::Journal& journal, const std::string& name)
+{
+    std::vector<json> payloads;
+    for (const ServicesPeer::RequestRecord& request : journal.requests)
+        if (request.fault.empty() && !request.repeat)
+            for (const ServicesPeer::CommandRecord& command : request.commands)
+                if (command.name == name)
+                    payloads.push_back(json::parse(command.payload));
+    return payloads;
+}
+
+// The peer refuses a batch until the client gives it up, and then the session's reopenings: a result's
+// claim and a gift's handling made while the last reopening is on its way wait in the client and reach
+// the peer once, after the session is open again.
+TEST_F(RewardPeerTest, AClaimAndAHandledEventMadeWhileTheSessionReopensAfterRefusalsReachThePeerOnce)
+{
+    using Nimbrel::Context::SessionState;
+    using ServicesPeer::Fault;
+    using ServicesPeer::FaultKind;
+    StartPeer(
+        {{"rewards", {{{"rid", "t"}, {"code", 10}, {"data", {{"loc", 3}}}}}},
+         {"events", {{{"eid", "gift"}, {"code", 5}, {"action", 1}, {"flag", "coins"}, {"value", 10}}}}});
+    StartBridge();
+    m_Server = std::make_unique<Skyhaul::ServerManager>();
+    auto& rewards = *Skyhaul::Manager::Get<Skyhaul::NimbrelRewardManager>();
+    auto& events = *Skyhaul::Manager::Get<Skyhaul::NimbrelEventManager>();
+    rewards.Init();
+    events.Init();
+    ASSERT_TRUE(PumpUntil([&] {
+        m_Server->RunTasks();
+        return rewards.FindReward("t") != nullptr && events.FindEvent("gift") != nullptr &&
+               !Session().GetRequestSender()->IsBusy() && !Session().HasQueuedResponses();
+    }));
+
+    // A refused batch is retried up to the game's count before the client gives it up; a refused
+    // opening is not retried, the session reopens.
+    const int refusedBatches = Client().GetSettings()->GetRetryCount() + 1;
+    constexpr size_t kRefusedOpens = 2;
+    ASSERT_TRUE(peer.ScriptFault(
+        Fault::OnCommand("refresh", FaultKind::Status).WithStatus(503).Times(refusedBatches)));
+    ASSERT_TRUE(peer.ScriptFault(
+        Fault::OnCommand("open-session", FaultKind::Status).WithStatus(503).Times(kRefusedOpens)));
+    Client().GetCommand<Nimbrel::Commands::Refresh>()->Send(true);
+    // Made after the last refused opening: the client takes no command while a reopen is pending, and
+    // drops what it held for a refused opening.
+    ASSERT_TRUE(ProbedPumpUntil([&] {
+        return m_Events->Count("FAILED_SESSION") == kRefusedOpens &&
+               Session().GetState() == SessionState::Connecting && !Session().IsReopenPending();
+    }));
+    rewards.ClaimReward("t");
+    events.CompleteEvent("gift", true);
+
+    ASSERT_TRUE(ProbedPumpUntil([&] {
+        const ServicesPeer::Journal journal = peer.GetJournal();
+        return Session().GetState() == SessionState::Opened && !Session().GetRequestSender()->IsBusy() &&
+               TakenPayloads(journal, "claim-reward").size() +
+                       TakenPayloads(journal, "handle-event").size() >=
+                   2;
+    }));
+    const ServicesPeer::Journal journal = peer.GetJournal();
+    const std::vector<json> claims = {{{"rewards", {{{"id", "t"}}}}}};
+    const std::vector<json> handled = {{{"events", {"gift"}}}};
+    EXPECT_EQ(TakenPayloads(journal, "claim-reward"), claims);
+    EXPECT_EQ(TakenPayloads(journal, "handle-event"), handled);
+    EXPECT_EQ(std::count_if(journal.requests.begin(), journal.requests.end(),
+                            [](const ServicesPeer::RequestRecord& request) { return request.status == 503; }),
+              refusedBatches + kRefusedOpens);
 }
 }

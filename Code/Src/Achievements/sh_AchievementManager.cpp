@@ -12,6 +12,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/UI/sh_NotificationManager.h"
+#include "Src/Utilities/sh_Decimal.h"
 #include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -20,7 +21,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -114,7 +114,7 @@ std::string AchievementNumber(const AchievementManager::AchievementData& achieve
 {
     const std::string& title = achievement.titleKey;
     const size_t first = title.find('_');
-    const int number = first == std::string::npos ? 0 : std::atoi(title.c_str() + first + 1);
+    const int32_t number = first == std::string::npos ? 0 : ReadLeadingInt32(title.substr(first + 1));
     char text[16];
     std::snprintf(text, sizeof text, "%03d", number);
     return text;
@@ -266,7 +266,7 @@ void AchievementManager::ReadAchievements(const nlohmann::json& achievements)
     for (const auto& [key, entry] : achievements.items()) {
         if (!entry.is_object())
             continue;
-        const int32_t id = std::atoi(key.c_str());
+        const int32_t id = ReadLeadingInt32(key);
         if (m_Achievements.count(id) != 0)
             continue;
         AchievementData achievement;

@@ -2,48 +2,27 @@
 #include "Src/Quests/sh_NimbrelEventValues.h"
 
 #include "Nimbrel/Context/ComplexEvent.h"
+#include "Src/Utilities/sh_Decimal.h"
+#include "Src/Utilities/sh_Json.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
-#include <limits>
+#include <string_view>
 
 namespace Skyhaul::EventValues
 {
 namespace
 {
-const nlohmann::json* Member(const Nimbrel::Context::Event& event, const char* key)
+// A whole number only: unlike a count of the game configuration, an amount with a fraction is refused.
+bool WholeNumber(const nlohmann::json& value, int32_t& out)
 {
-    const nlohmann::json& entry = event.GetJson();
-    if (!entry.is_object())
-        return nullptr;
-    const auto found = entry.find(key);
-    return found != entry.end() ? &*found : nullptr;
+    return !value.is_number_float() && Json::ReadInt32(value, out);
 }
 
 std::string Text(const Nimbrel::Context::Event& event, const char* key)
 {
-    const nlohmann::json* value = Member(event, key);
-    return value && value->is_string() ? value->get<std::string>() : std::string();
-}
-
-bool WholeNumber(const nlohmann::json& value, int32_t& out)
-{
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    if (value.is_number_unsigned()) {
-        if (value.get<uint64_t>() > static_cast<uint64_t>(kMax))
-            return false;
-        out = static_cast<int32_t>(value.get<uint64_t>());
-        return true;
-    }
-    if (!value.is_number_integer())
-        return false;
-    const int64_t number = value.get<int64_t>();
-    if (number < kMin || number > kMax)
-        return false;
-    out = static_cast<int32_t>(number);
-    return true;
+    const std::string* text = Json::FindString(event.GetJson(), key);
+    return text ? *text : std::string();
 }
 }
 
@@ -59,29 +38,19 @@ std::string KeyText(const Nimbrel::Context::Event& event)
 
 bool HasTypeName(const Nimbrel::Context::Event& event)
 {
-    const nlohmann::json* value = Member(event, "typeName");
-    return value && value->is_string();
+    return Json::FindString(event.GetJson(), "typeName") != nullptr;
 }
 
 bool ParseDecimal(const std::string& text, int32_t& value)
 {
-    size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
-    if (at == text.size())
-        return false;
-    int64_t number = 0;
-    for (; at < text.size(); ++at) {
-        if (!std::isdigit(static_cast<unsigned char>(text[at])))
-            return false;
-        number = number * 10 + (text[at] - '0');
-        if (number > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1)
+    std::string_view digits = text;
+    // The shared reader takes no "+"; a sign after it is none.
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (!digits.empty() && digits.front() == '-')
             return false;
     }
-    if (text[0] == '-')
-        number = -number;
-    if (number > std::numeric_limits<int32_t>::max() || number < std::numeric_limits<int32_t>::min())
-        return false;
-    value = static_cast<int32_t>(number);
-    return true;
+    return ReadWholeDecimal(digits, value);
 }
 
 bool Amount(const Nimbrel::Context::ComplexEvent& event, int32_t& amount)
@@ -91,12 +60,10 @@ bool Amount(const Nimbrel::Context::ComplexEvent& event, int32_t& amount)
 
 int32_t LocationKey(const Nimbrel::Context::Event& event)
 {
-    const nlohmann::json* key = Member(event, "key");
+    const nlohmann::json& key = Json::GetOrNull(event.GetJson(), "key");
     int32_t location = 0;
-    if (!key)
-        return 0;
-    if (key->is_string())
-        return ParseDecimal(key->get<std::string>(), location) ? location : 0;
-    return WholeNumber(*key, location) ? location : 0;
+    if (key.is_string())
+        return ParseDecimal(key.get<std::string>(), location) ? location : 0;
+    return WholeNumber(key, location) ? location : 0;
 }
 }

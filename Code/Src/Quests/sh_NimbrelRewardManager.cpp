@@ -2,7 +2,6 @@
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 
 #include "Nimbrel/Context/DailyReward.h"
-#include "Nimbrel/Context/EntryReaders.h"
 #include "Nimbrel/Manager.h"
 #include "Nimbrel/Modules/Reward.h"
 #include "Nimbrel/Utils/Utils.h"
@@ -16,6 +15,7 @@
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_PopupFinalRank.h"
+#include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
 #include "Src/sh_ServerManager.h"
@@ -54,20 +54,11 @@ bool IsPendingCode(int32_t code)
            code == NimbrelRewardManager::kDailyTourEndedCode || code == NimbrelRewardManager::kChallengeCode;
 }
 
-// The member as a 32-bit number; false when the object lacks it or it is no number that fits.
+// The member as a 32-bit number, any fraction dropped; false when the object lacks it or it is no
+// number that fits.
 bool ReadNumber(const nlohmann::json& object, const char* key, int32_t& value)
 {
-    if (!object.is_object())
-        return false;
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number())
-        return false;
-    try {
-        value = Nimbrel::Context::ReadInt32(*found);
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-    return true;
+    return Json::ReadInt32(Json::GetOrNull(object, key), value);
 }
 
 int32_t ReadNumberOr(const nlohmann::json& object, const char* key, int32_t fallback)

@@ -29,6 +29,8 @@
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
+#include "Src/Quests/sh_DailyQuestBaseControl.h"
+#include "Src/Quests/sh_DailyQuestUnit.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
@@ -164,7 +166,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupPiggyWinscreen", PopupPiggyWinScreen, PopupPiggyWinScreen);
     SKYHAUL_UNIT_ROW("PopupPiggyBreakOpen", PopUpPiggyBreakOpen, PopUpPiggyBreakOpen);
     SKYHAUL_UNIT_ROW("InviteFriends", BaseUnit, InviteFriends);
-    SKYHAUL_UNIT_ROW("DailyQuests", BaseUnit, DailyQuestUnit);
+    SKYHAUL_UNIT_ROW("DailyQuests", DailyQuestUnit, DailyQuestUnit);
     SKYHAUL_UNIT_ROW("PopupRefund", BaseUnit, RefundUnit);
     SKYHAUL_UNIT_ROW("UnlimitedFuelPopup", PopupUnlimitedFuel, PopupUnlimitedFuel);
     SKYHAUL_UNIT_ROW("PopupInviteFriendsInfo", InviteFriendsInfoPopup, InviteFriendsInfoPopup);
@@ -215,9 +217,9 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("WatchVideoSlider", StandInControl, WatchVideoSlider);
     SKYHAUL_CONTROL_ROW("OfferSlider", StandInControl, OfferSlider);
     SKYHAUL_CONTROL_ROW("VideoAdSlider", StandInControl, VideoAdObject);
-    SKYHAUL_CONTROL_ROW("DailyQuestSlider", StandInControl, DailyQuestControl);
-    SKYHAUL_CONTROL_ROW("DailyQuestDailySlider", StandInControl, BonusDailyQuestControl);
-    SKYHAUL_CONTROL_ROW("DailyQuestWeeklySlider", StandInControl, BonusWeeklyQuestControl);
+    SKYHAUL_CONTROL_ROW("DailyQuestSlider", DailyQuestControl, DailyQuestControl);
+    SKYHAUL_CONTROL_ROW("DailyQuestDailySlider", BonusDailyQuestControl, BonusDailyQuestControl);
+    SKYHAUL_CONTROL_ROW("DailyQuestWeeklySlider", BonusWeeklyQuestControl, BonusWeeklyQuestControl);
     SKYHAUL_CONTROL_ROW("OfferSliderLoading", StandInControl, OfferSliderLoading);
     SKYHAUL_CONTROL_ROW("HBIDSlider", StandInControl, HBIDSlider);
     SKYHAUL_CONTROL_ROW("HBIDProfile", StandInControl, HBIDProfile);

@@ -32,6 +32,8 @@
 #include "Src/Map/sh_PopupPiggyInfo.h"
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
+#include "Src/Quests/sh_DailyQuestBaseControl.h"
+#include "Src/Quests/sh_DailyQuestUnit.h"
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
@@ -317,7 +319,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupPiggyWinscreen", typeid(PopupPiggyWinScreen)},
         {"PopupPiggyBreakOpen", typeid(PopUpPiggyBreakOpen)},
         {"InviteFriends", unitFallback},
-        {"DailyQuests", unitFallback},
+        {"DailyQuests", typeid(Skyhaul::DailyQuestUnit)},
         {"PopupRefund", unitFallback},
         {"UnlimitedFuelPopup", typeid(Skyhaul::PopupUnlimitedFuel)},
         {"PopupInviteFriendsInfo", typeid(InviteFriendsInfoPopup)},
@@ -367,9 +369,9 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"WatchVideoSlider", controlFallback},
         {"OfferSlider", controlFallback},
         {"VideoAdSlider", controlFallback},
-        {"DailyQuestSlider", controlFallback},
-        {"DailyQuestDailySlider", controlFallback},
-        {"DailyQuestWeeklySlider", controlFallback},
+        {"DailyQuestSlider", typeid(Skyhaul::DailyQuestControl)},
+        {"DailyQuestDailySlider", typeid(Skyhaul::BonusDailyQuestControl)},
+        {"DailyQuestWeeklySlider", typeid(Skyhaul::BonusWeeklyQuestControl)},
         {"OfferSliderLoading", controlFallback},
         {"HBIDSlider", controlFallback},
         {"HBIDProfile", controlFallback},

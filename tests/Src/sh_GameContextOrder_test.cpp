@@ -13,6 +13,7 @@
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/Quests/EventManagerRig.h"
+#include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/ScopedUserDefaults.h"
@@ -88,10 +89,11 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     Skyhaul::AchievementManager* achievements = Skyhaul::AchievementManager::GetInstance();
     ASSERT_NE(achievements, nullptr) << "published by the constructor";
     EXPECT_FALSE(achievements->IsRegisteredAsEventHandler()) << "until Init";
+    ASSERT_NE(context->GetDailyQuestManager(), nullptr);
+    EXPECT_FALSE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler()) << "until Init";
     ExpectInOrder({"FriendsManager::FriendsManager()", "OfferManager::OfferManager()",
                    "TournamentManager::TournamentManager()", "ChallengeManager::ChallengeManager()",
-                   "DailyQuestManager::DailyQuestManager()", "RefundManager::RefundManager()",
-                   "PrivacyAdmob::PrivacyAdmob()"});
+                   "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     // The reward manager is made right after the event manager: the list's Init, Update and Deinit
     // reach it next.
@@ -113,9 +115,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetCoins(), 0) << "the player data is reset";
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetLocationCount(), 1);
     EXPECT_TRUE(achievements->IsRegisteredAsEventHandler());
+    EXPECT_TRUE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler());
     ExpectInOrder({"OfferManager::Init()", "TournamentManager::Init()", "ChallengeManager::Init()",
-                   "DailyQuestManager::Init()", "FriendsManager::Init()", "RefundManager::Init()",
-                   "PrivacyAdmob::Init()"});
+                   "FriendsManager::Init()", "RefundManager::Init()", "PrivacyAdmob::Init()"});
     addEvent("after");
     EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
     EXPECT_EQ(context->GetTouchActionIds().held, 49);

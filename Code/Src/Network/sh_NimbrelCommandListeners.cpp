@@ -126,7 +126,7 @@ void GetDailyQuestData::OnSuccess(const nlohmann::json& result) const
 {
     const GameContext* game = GameContext::GetInstance();
     if (DailyQuestManager* quests = game ? game->GetDailyQuestManager() : nullptr)
-        quests->ApplyServerData(result);
+        quests->ApplyQuestData(result);
 }
 
 void UpdatePlayerTagsListener::OnSuccess(const nlohmann::json& result) const

@@ -748,7 +748,7 @@ void Nimbrel_Helper::ApplyPlayerData(GameData& data, const nlohmann::json& playe
     const GameContext* game = GameContext::GetInstance();
     if (const auto quests = playerData.find("dailyQuests"); quests != playerData.end())
         if (DailyQuestManager* manager = game ? game->GetDailyQuestManager() : nullptr)
-            manager->LoadServerQuests(*quests);
+            manager->ApplyQuestData(*quests);
     if (BoughtUnlimitedFuelNotice* notice = game ? game->GetBoughtUnlimitedFuelNotice() : nullptr)
         notice->LoadFromPlayerData(playerData);
     for (const PlayerDataRow& row : PlayerDataRowsFrom6To44())

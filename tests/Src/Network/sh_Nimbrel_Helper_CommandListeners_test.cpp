@@ -10,6 +10,8 @@
 #include "Src/Network/sh_NimbrelCommandListeners.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Profile/sh_ProfileManager.h"
+#include "Src/Quests/sh_DailyQuestData.h"
+#include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
@@ -110,6 +112,7 @@ protected:
         PendingOffers,
         Records,
         Tags,
+        DailyQuests,
     };
     std::string Observe(Look look)
     {
@@ -142,6 +145,14 @@ protected:
             for (const std::string& call : StandInLog::GetCalls())
                 add(call);
             break;
+        case Look::DailyQuests: {
+            const Skyhaul::DailyQuestManager& quests = *m_Context->GetDailyQuestManager();
+            for (const auto& [name, quest] : quests.GetTodayQuests())
+                add("today " + name);
+            if (const auto daily = quests.GetDailyBonusQuest())
+                add("daily " + daily->name);
+            break;
+        }
         case Look::Tags:
             for (const std::string& tag : Data().GetPlayerTags())
                 add(tag);
@@ -280,9 +291,9 @@ TEST_F(CommandReplyListeners, EachHandlerTurnsItsResultIntoTheGameStateItOwns)
 
         {"daily quests",
          [&](const json& r) { dailyQuests.OnSuccess(r); },
-         {{"daily", {{"tier", 2}}}},
-         Look::Records,
-         "DailyQuestManager::ApplyServerData({\"daily\":{\"tier\":2}})"},
+         {{"daily", {{"tier", 2}}}, {"today", {{"serve", {{"tier", 1}}}}}},
+         Look::DailyQuests,
+         "today serve; daily tier_2"},
 
         {"player tags",
          [&](const json& r) { tags.OnSuccess(r); },

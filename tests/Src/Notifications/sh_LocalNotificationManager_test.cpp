@@ -132,8 +132,20 @@ protected:
         Plinth::VirtualFileSystem::Unmount(&m_Game);
         Plinth::Platform::SetPlatform(nullptr);
         Skyhaul::Nimbrel_Helper::ResetAnswers();
-        Skyhaul::DailyQuestManager::SetCompletedQuestCount(0);
         Skyhaul::FuelGenerationManager::ForgetGameConfig();
+    }
+
+    // Today's quests from the service, the first count of them completed.
+    void CompleteQuests(int32_t count)
+    {
+        json today = json::object();
+        for (int32_t quest = 0; quest < 2; ++quest)
+            today["q" + std::to_string(quest)] = {
+                {"tier", quest},
+                {"goal", 1},
+                {"progress", {{"event", "Serve"}, {"value", quest < count ? 1 : 0}}}};
+        m_GameContext->GetDailyQuestManager()->ApplyQuestData({{"today", today}});
+        ASSERT_EQ(m_GameContext->GetDailyQuestManager()->GetCompletedQuestCount(), count);
     }
 
     // Empties the list without scheduling.
@@ -388,7 +400,7 @@ TEST_F(LocalNotificationTest, AchievementsReminderYieldsToAnEarlyDailyRewardRemi
             achievements.SetState(id,
                                   id <= c.completedAchievements ? Skyhaul::AchievementManager::kUnlocked : 0);
         ASSERT_EQ(achievements.GetCompletedCount(), c.completedAchievements);
-        Skyhaul::DailyQuestManager::SetCompletedQuestCount(c.completedQuests);
+        CompleteQuests(c.completedQuests);
         m_Data->SetLevelStars(1, 2, c.dailyRewards ? 1 : 0);
         m_Rewards->Reply(TestSupport::RewardRig::Calendar({1}));
         if (c.earlierReminder)
@@ -412,7 +424,7 @@ TEST_F(LocalNotificationTest, AchievementsReminderYieldsToAnEarlyDailyRewardRemi
 
 TEST_F(LocalNotificationTest, FindNotificationsSelectsOnAnyMatchingCriterionInListOrder)
 {
-    Skyhaul::DailyQuestManager::SetCompletedQuestCount(1);
+    CompleteQuests(1);
     m_Manager->BuildStandardNotifications();
     m_Manager->GetBuilder()
         .Create()

@@ -26,21 +26,16 @@ using KettleCore::Utilities::TextHelper;
 
 constexpr const char* kCardPropObjectId = "UI_ObjectID";
 constexpr const char* kCardPropState = "UI_ControlState";
-constexpr const char* kRewardKeys[] = {"coins", "gems", "fuel"};
-constexpr const char* kLocationPhrase = "LOCATION_%02d";
+constexpr const char* kCardRewardKeys[] = {"coins", "gems", "fuel"};
+constexpr const char* kCardLocationPhrase = "LOCATION_%02d";
 
-int JsonInt(const nlohmann::json& object, const char* key, bool& found)
+int CardJsonInt(const nlohmann::json& object, const char* key, bool& found)
 {
     const auto it = object.is_object() ? object.find(key) : object.end();
     found = it != object.end() && it->is_number();
     return found ? it->get<int>() : 0;
 }
 
-void ShowObject(Orvane::Layout::IObject* object, bool visible)
-{
-    if (object)
-        object->SetVisible(visible);
-}
 }
 
 DailyQuestBaseControl::DailyQuestBaseControl()
@@ -159,9 +154,9 @@ void DailyQuestBaseControl::ShowQuestObjects(int stateId)
 {
     for (const auto& [id, object] : GetStateObjects(stateId)) {
         object->SetVisible(id == m_Quest->type);
-        for (const char* key : kRewardKeys) {
+        for (const char* key : kCardRewardKeys) {
             bool found = false;
-            const int amount = id == key ? JsonInt(m_Quest->reward, key, found) : 0;
+            const int amount = id == key ? CardJsonInt(m_Quest->reward, key, found) : 0;
             if (!found)
                 continue;
             if (Orvane::Layout::CTextObject* text = StateText(stateId, key))
@@ -205,9 +200,9 @@ std::string DailyQuestBaseControl::QuestText(const DailyQuestData& quest)
 {
     const std::string phrase = TextHelper::GetPhraseText(quest.phrase.c_str(), 0).CStr();
     bool hasLocation = false;
-    const int location = JsonInt(quest.progress, "location", hasLocation);
+    const int location = CardJsonInt(quest.progress, "location", hasLocation);
     bool hasPerTime = false;
-    const int perTime = JsonInt(quest.progress, "perTime", hasPerTime);
+    const int perTime = CardJsonInt(quest.progress, "perTime", hasPerTime);
     bool goalDone = false;
     // The values go in literally: the phrase is downloaded, so it is never used as a format.
     std::string text;
@@ -222,7 +217,7 @@ std::string DailyQuestBaseControl::QuestText(const DailyQuestData& quest)
             hasPerTime = false;
         } else if (kind == 's' && hasLocation) {
             char name[32];
-            std::snprintf(name, sizeof name, kLocationPhrase, location);
+            std::snprintf(name, sizeof name, kCardLocationPhrase, location);
             text += TextHelper::GetPhraseText(name, 0).CStr();
             hasLocation = false;
         } else {
@@ -278,11 +273,11 @@ void DailyQuestBaseControl::Collect()
     ShowDescription(StateCollected);
     if (GameData* data = GameData::GetInstance()) {
         bool found = false;
-        if (const int coins = JsonInt(quest->reward, "coins", found); found)
+        if (const int coins = CardJsonInt(quest->reward, "coins", found); found)
             data->AddCoins(coins, kCoinsSource);
-        if (const int gems = JsonInt(quest->reward, "gems", found); found)
+        if (const int gems = CardJsonInt(quest->reward, "gems", found); found)
             data->AddGems(gems, kGemsSource);
-        if (const int fuel = JsonInt(quest->reward, "fuel", found); found)
+        if (const int fuel = CardJsonInt(quest->reward, "fuel", found); found)
             data->AddFuel(fuel, kFuelSource);
     }
     if (m_EffectObject) {

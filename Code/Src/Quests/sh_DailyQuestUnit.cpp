@@ -24,16 +24,16 @@ namespace Skyhaul
 {
 namespace
 {
-constexpr const char* kSubscribedEvents[] = {"OFFER_CHANGED", "OFFER_DELETED", "OFFER_UNLOAD",
+constexpr const char* kQuestScreenEvents[] = {"OFFER_CHANGED", "OFFER_DELETED", "OFFER_UNLOAD",
                                              "VIDEO_ADS_OFFER_VIDEO_AD_STARTED", DailyQuestUnit::kUpdateEvent};
 
-void RequestQuests(bool generate)
+void QuestScreenRequest(bool generate)
 {
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
         bridge->SendDailyQuestDay(true, true, generate, false);
 }
 
-void ShowObject(Orvane::Layout::IObject* object)
+void QuestScreenShow(Orvane::Layout::IObject* object)
 {
     if (object)
         object->SetVisible(true);
@@ -43,7 +43,7 @@ void ShowObject(Orvane::Layout::IObject* object)
 DailyQuestUnit::DailyQuestUnit() : EventHandler(kHandlerName)
 {
     RegisterAsEventHandler();
-    for (const char* name : kSubscribedEvents)
+    for (const char* name : kQuestScreenEvents)
         SubscribeToEvent(name);
 }
 
@@ -100,7 +100,7 @@ void DailyQuestUnit::OnLayoutCreated()
 
 void DailyQuestUnit::Activate(bool fade)
 {
-    RequestQuests(false);
+    QuestScreenRequest(false);
     BaseUnit::Activate(fade);
 }
 
@@ -197,7 +197,7 @@ void DailyQuestUnit::RequestNewQuests()
 {
     if (m_RequestPending)
         return;
-    RequestQuests(true);
+    QuestScreenRequest(true);
     m_RequestPending = true;
 }
 
@@ -209,7 +209,7 @@ void DailyQuestUnit::UpdateTimer()
         if (!m_TimeText->IsVisible())
             for (Orvane::Layout::IObject* object :
                  {static_cast<Orvane::Layout::IObject*>(m_TimeText), m_EndsIn, m_TimerBackground, m_TimerAnimation})
-                ShowObject(object);
+                QuestScreenShow(object);
         KettleCore::Utilities::TextHelper::FormatText(m_TimeText, left.hour, left.minute);
     }
     if (left.hour == 0 && left.minute == 0 && left.second < kRolloverSeconds) {

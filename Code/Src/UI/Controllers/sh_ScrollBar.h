@@ -58,6 +58,7 @@ public:
     size_t GetItemCount() const { return m_Items.size(); }
     const std::list<Orvane::UI::Control*>& GetItems() const { return m_Items; }
     void SetInitialItem(Orvane::UI::Control* item) { m_InitialItem = item; }
+    Orvane::UI::Control* GetInitialItem() const { return m_InitialItem; }
     // Turning it on while hidden shows the bar again.
     void SetAlwaysVisible(bool alwaysVisible);
     bool IsAlwaysVisible() const { return m_AlwaysVisible; }

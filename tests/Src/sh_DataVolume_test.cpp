@@ -246,6 +246,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"WinScreen", "WinScreen", true},
         {"TaskList", "TaskList", true},
         {"TaskHelp", "Base", true},
+        {"DailyQuests", "DailyQuests", true},
         {"TutorialReplayableNext", "TutorialReplayableNextUnit", true},
         // Bound at each showing, in the flight whose apparatus and pictures it shows.
         {"ApparatusUpgrade", "ApparatusUpgradeDialog", true, true},

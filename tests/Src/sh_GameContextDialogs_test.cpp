@@ -74,12 +74,12 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         {"Scene:GUI.HUD.PoorInternetConnection", 1},
         // Below the management screen's layout, each of the five HUD layouts, the options screen's, the
         // sample popup's, the four popups of the dialog manager, the sample unit's and its frame's, the
-        // control sample's, the win screen's, the task list's and its help's, the location present's,
-        // download's and coming-soon teaser's, the two free-unlock popups', the daily present's, the
-        // tournament final-rank popup's, the tournament popup's, the two level info popups', the
-        // unlimited-fuel popup's, the location completed screen's, the terms popup's and the name
+        // control sample's, the win screen's, the task list's and its help's, the daily quest screen's, the
+        // location present's, download's and coming-soon teaser's, the two free-unlock popups', the daily
+        // present's, the tournament final-rank popup's, the tournament popup's, the two level info popups',
+        // the unlimited-fuel popup's, the location completed screen's, the terms popup's and the name
         // entry's.
-        {"Layout2D:GUI.Skins.Button", 32},
+        {"Layout2D:GUI.Skins.Button", 33},
         // Below each of the five HUD layouts, the piggy bank popup's, its win-screen popup's, the win
         // screen's and its reward panel's.
         {"Layout2D:GUI.HUD.Counter", 9},

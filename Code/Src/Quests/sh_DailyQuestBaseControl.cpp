@@ -57,8 +57,8 @@ void DailyQuestBaseControl::OnSubmit(Orvane::UI::ActionParameters*)
     Collect();
 }
 
-void DailyQuestBaseControl::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::InputIds* inputIds,
-                                               Orvane::UI::Registry* registry)
+void DailyQuestBaseControl::OnObjectRegistered(Orvane::Layout::IObject* object,
+                                               Orvane::UI::InputIds* inputIds, Orvane::UI::Registry* registry)
 {
     SliderObject::OnObjectRegistered(object, inputIds, registry);
     m_Registered.push_back(object);
@@ -68,8 +68,8 @@ void DailyQuestBaseControl::OnObjectRegistered(Orvane::Layout::IObject* object, 
         if (const Orvane::UI::ControlState* state = FindState(stateName)) {
             m_StateObjects[state->id][id] = object;
             if (object->GetTypeID() == Orvane::Layout::IObject::TypeText)
-                m_StateTexts[state->id][id] = static_cast<Orvane::Layout::CTextObject*>(
-                    TextHelper::CastTextObjectAndPrepare(object));
+                m_StateTexts[state->id][id] =
+                    static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
         }
     if (Orvane::UI::TextIs(id, kEffectId))
         m_EffectObject = object;
@@ -174,10 +174,12 @@ void DailyQuestBaseControl::ShowProgress(int stateId)
     const int goal = m_Quest->goal;
     Orvane::Layout::IObject* bar = StateObject(stateId, kProgressAnimationId);
     if (bar && bar->GetTypeID() == Orvane::Layout::IObject::TypeSpineAnim) {
-        Orvane::CSpineAnimation* animation = static_cast<Orvane::Layout::CSpineAnimObject*>(bar)->GetAnimation();
+        Orvane::CSpineAnimation* animation =
+            static_cast<Orvane::Layout::CSpineAnimObject*>(bar)->GetAnimation();
         // The pose takes a share of the animation: the count's share of the goal.
         if (animation && animation->FindAnimation(kFillAnimation) && goal > 0)
-            animation->ApplyAnimationAtProgress(kFillAnimation, static_cast<float>(value) / static_cast<float>(goal));
+            animation->ApplyAnimationAtProgress(kFillAnimation,
+                                                static_cast<float>(value) / static_cast<float>(goal));
         bar->SetVisible(true);
     }
     if (Orvane::Layout::CTextObject* text = StateText(stateId, kProgressTextId)) {
@@ -264,7 +266,8 @@ void DailyQuestBaseControl::Collect()
     const std::shared_ptr<DailyQuestData> quest = m_Quest;
     BeforeCollect();
     if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
-        bridge->SendDailyQuestCollect(quest->name, m_CollectEventId, static_cast<uint64_t>(quest->dayStamp), true);
+        bridge->SendDailyQuestCollect(quest->name, m_CollectEventId, static_cast<uint64_t>(quest->dayStamp),
+                                      true);
     quest->progress["value"] = DailyQuestData::kCollectedValue;
     HideRegistered();
     SetState(StateCollected, false);

@@ -25,7 +25,8 @@ namespace Skyhaul
 namespace
 {
 constexpr const char* kQuestScreenEvents[] = {"OFFER_CHANGED", "OFFER_DELETED", "OFFER_UNLOAD",
-                                             "VIDEO_ADS_OFFER_VIDEO_AD_STARTED", DailyQuestUnit::kUpdateEvent};
+                                              "VIDEO_ADS_OFFER_VIDEO_AD_STARTED",
+                                              DailyQuestUnit::kUpdateEvent};
 
 void QuestScreenRequest(bool generate)
 {
@@ -207,8 +208,8 @@ void DailyQuestUnit::UpdateTimer()
     const GameClock::Date left = now.GetTimeToDayEnd();
     if (m_TimeText) {
         if (!m_TimeText->IsVisible())
-            for (Orvane::Layout::IObject* object :
-                 {static_cast<Orvane::Layout::IObject*>(m_TimeText), m_EndsIn, m_TimerBackground, m_TimerAnimation})
+            for (Orvane::Layout::IObject* object : {static_cast<Orvane::Layout::IObject*>(m_TimeText),
+                                                    m_EndsIn, m_TimerBackground, m_TimerAnimation})
                 QuestScreenShow(object);
         KettleCore::Utilities::TextHelper::FormatText(m_TimeText, left.hour, left.minute);
     }

@@ -8,12 +8,12 @@
 #include "Src/UI/Units/GameDialogsFixture.h"
 
 #include "AdSystem/StandInCalls.h"
+#include "Core/Event/sh_Event.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovTextObject.h"
-#include "Core/Event/sh_Event.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Quests/sh_DailyQuestBaseControl.h"
 #include "Src/Quests/sh_DailyQuestData.h"
@@ -70,8 +70,13 @@ std::string WithPhrase(std::string dictionary, const std::string& phrase)
 json Quest(int tier, const char* type, int value, int goal, json reward = {{"coins", 50}},
            const char* event = "Serve")
 {
-    return {{"tier", tier},       {"id", tier},      {"type", type},      {"goal", goal},
-            {"phrase", "DQ_SERVE_ITEMS"}, {"dayStamp", 20522}, {"reward", reward},
+    return {{"tier", tier},
+            {"id", tier},
+            {"type", type},
+            {"goal", goal},
+            {"phrase", "DQ_SERVE_ITEMS"},
+            {"dayStamp", 20522},
+            {"reward", reward},
             {"progress", {{"event", event}, {"value", value}}}};
 }
 
@@ -86,7 +91,8 @@ public:
             return 1;
         const std::string name = game->GetName();
         if (name == DailyQuestBaseControl::kCompleteEvent)
-            log.push_back(name + " " + std::to_string(game->GetArg<int32_t>(DailyQuestBaseControl::kIsDailyArg)));
+            log.push_back(name + " " +
+                          std::to_string(game->GetArg<int32_t>(DailyQuestBaseControl::kIsDailyArg)));
         else if (name == "CoinsIncreased")
             log.push_back(name);
         return 1;
@@ -163,7 +169,8 @@ protected:
         const std::string flag = std::string("\"generate\":") + (generate ? "true" : "false");
         const std::vector<std::string>& calls = StandInLog::GetCalls();
         return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&flag](const std::string& call) {
-            return call.rfind("Nimbrel_Helper::SendDailyQuestDay(", 0) == 0 && call.find(flag) != std::string::npos;
+            return call.rfind("Nimbrel_Helper::SendDailyQuestDay(", 0) == 0 &&
+                   call.find(flag) != std::string::npos;
         }));
     }
 
@@ -240,7 +247,8 @@ TEST_F(DailyQuestUnitTest, EachCardShowsItsQuestsStateIconAndRewardAndEnablesCol
         {DailyQuestUnit::kWeeklyCard, 6, 5, DailyQuestBaseControl::StateWeeklyBonusComplete, true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.card) + " " + std::to_string(row.value) + "/" + std::to_string(row.goal));
+        SCOPED_TRACE(std::string(row.card) + " " + std::to_string(row.value) + "/" +
+                     std::to_string(row.goal));
         const json quest = Quest(3, "ServedCustomer", row.value, row.goal, {{"gems", 4}});
         Manager().ApplyQuestData({{"today", {{"q", quest}}}, {"daily", quest}, {"weekly", quest}});
         Open();
@@ -265,7 +273,8 @@ TEST_F(DailyQuestUnitTest, EachCardShowsItsQuestsStateIconAndRewardAndEnablesCol
         if (objects.count("gems"))
             EXPECT_STREQ(static_cast<Orvane::Layout::CTextObject*>(objects.at("gems"))->GetText(), "+4 gems");
         if (objects.count("progressText") && row.value >= 0 && row.value < row.goal)
-            EXPECT_STREQ(static_cast<Orvane::Layout::CTextObject*>(objects.at("progressText"))->GetText(), "2/5");
+            EXPECT_STREQ(static_cast<Orvane::Layout::CTextObject*>(objects.at("progressText"))->GetText(),
+                         "2/5");
     }
 }
 
@@ -304,10 +313,11 @@ TEST_F(DailyQuestUnitTest, ACollectSendsCompleteQuestAsTheCardsKindDoesBeforePay
         card->Collect();
         EXPECT_EQ(m_Events.log, row.events);
         const bool paid = !row.events.empty();
-        EXPECT_EQ(StandInLog::IndexOf("Nimbrel_Helper::SendDailyQuestCollect(daily-quest, "
-                                      "{\"collectEventID\":\"\",\"collectedTier\":\"tier_4\",\"dayStamp\":20522,"
-                                      "\"generate\":false,\"oldDayStamp\":20522,\"todays\":true,\"tomorrow\":false}, "
-                                      "true)") >= 0,
+        EXPECT_EQ(StandInLog::IndexOf(
+                      "Nimbrel_Helper::SendDailyQuestCollect(daily-quest, "
+                      "{\"collectEventID\":\"\",\"collectedTier\":\"tier_4\",\"dayStamp\":20522,"
+                      "\"generate\":false,\"oldDayStamp\":20522,\"todays\":true,\"tomorrow\":false}, "
+                      "true)") >= 0,
                   paid);
         EXPECT_EQ(quest->GetProgressValue(), paid ? -1 : row.value);
     }
@@ -333,9 +343,9 @@ TEST_F(DailyQuestUnitTest, ARewardOfCoinsAndGemsPaysBothWithTheirSourcesAndTheIn
     for (const char* expected :
          {"{type=Added coins from daily quest, virtual_currency_name=coins}, {value=50}",
           "{type=Added gens from daily quest, virtual_currency_name=gems}, {value=2}"})
-        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                                [expected](const std::string& call) { return call.find(expected) != std::string::npos; }))
-            << expected;
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [expected](const std::string& call) {
+            return call.find(expected) != std::string::npos;
+        })) << expected;
     EXPECT_EQ(Manager().GetTodayQuests().at("b")->GetProgressValue(), 50);
 }
 
@@ -361,7 +371,8 @@ TEST_F(DailyQuestUnitTest, TheQuestTextPutsTheGoalTheLocationsNameAndThePerTimeI
         quest.phrase = row.phrase;
         quest.goal = row.goal;
         quest.progress = row.progress;
-        EXPECT_EQ(DailyQuestBaseControl::QuestText(quest), row.text) << row.phrase << " " << row.progress.dump();
+        EXPECT_EQ(DailyQuestBaseControl::QuestText(quest), row.text)
+            << row.phrase << " " << row.progress.dump();
     }
 }
 

@@ -293,6 +293,12 @@ void ParseBundleSettings(const std::string& text, const std::string& name, Bundl
         } else if (key == "StorePageURL") {
             if (!ReadHttpsUrl(value, settings.storePageUrl, problem))
                 fallback = Quoted(defaults.storePageUrl);
+        } else if (key == "ReviewPageURL") {
+            if (!ReadHttpsUrl(value, settings.reviewPageUrl, problem))
+                fallback = Quoted(defaults.reviewPageUrl);
+        } else if (key == "SocialPageURL") {
+            if (!ReadHttpsUrl(value, settings.socialPageUrl, problem))
+                fallback = Quoted(defaults.socialPageUrl);
         } else if (key == "ServicesAnswersFile") {
             if (!ReadPlainFileName(value, settings.servicesAnswersFile, problem))
                 fallback = "no answers file";

@@ -6,6 +6,7 @@
 //    "TermsAndConditionsURL": "https://...",
 //    "DynamicLinksDomain": "https://...", "InviteImageURL": "https://...",
 //    "ServicesAnswersFile": "Sample.json", "playerErrorUrl": "https://...", "StorePageURL": "https://...",
+//    "ReviewPageURL": "https://...", "SocialPageURL": "https://...",
 //    "SystemFontFolders": ["/usr/share/fonts/...", ...], "SystemFontFile": "DejaVuSans.ttf",
 //    "ColorEmojiFontFile": "NotoColorEmoji.ttf", "ColorEmojiFontName": "Noto Color Emoji",
 //    "ServicesMainHost": "services.example", "ServicesMainPort": 8080, "ServicesMainSecure": true,
@@ -40,6 +41,10 @@ struct BundleSettings
     std::string playerErrorUrl = "https://www.harbrook.example/skyhaul/error";
     // The game's page in the store, which its update prompt opens.
     std::string storePageUrl = "https://www.harbrook.example/skyhaul/store";
+    // The store's page where the player writes a review of the game, which the rate prompt opens, and
+    // the game's page on the social network.
+    std::string reviewPageUrl = "https://www.harbrook.example/skyhaul/review";
+    std::string socialPageUrl = "https://www.harbrook.example/skyhaul/social";
     // A file in the data folder's services/ whose answers stand in for the game services; none when
     // empty. A plain file name, so that it cannot reach outside that folder.
     std::string servicesAnswersFile;

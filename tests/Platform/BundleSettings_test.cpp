@@ -59,6 +59,8 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
         "ServicesAnswersFile": "Kite answers.json",
         "playerErrorUrl": "https://kite.example/error",
         "StorePageURL": "https://kite.example/store",
+        "ReviewPageURL": "https://kite.example/review",
+        "SocialPageURL": "https://kite.example/social",
         "SystemFontFolders": ["/opt/fonts", "/srv/more fonts"],
         "SystemFontFile": "Kite.ttf",
         "ColorEmojiFontFile": "KiteEmoji.ttc",
@@ -90,6 +92,8 @@ TEST(BundleSettings, ReadsEveryValueOfAGoodFile)
     EXPECT_EQ(s.servicesAnswersFile, "Kite answers.json");
     EXPECT_EQ(s.playerErrorUrl, "https://kite.example/error");
     EXPECT_EQ(s.storePageUrl, "https://kite.example/store");
+    EXPECT_EQ(s.reviewPageUrl, "https://kite.example/review");
+    EXPECT_EQ(s.socialPageUrl, "https://kite.example/social");
     EXPECT_EQ(s.systemFontFolders, (std::vector<std::string>{"/opt/fonts", "/srv/more fonts"}));
     EXPECT_EQ(s.systemFontFile, "Kite.ttf");
     EXPECT_EQ(s.colorEmojiFontFile, "KiteEmoji.ttc");
@@ -179,6 +183,11 @@ TEST(BundleSettings, EachBadValueGivesOneMessageAndItsDefault)
         {R"({"playerErrorUrl": "ftp://error.example"})",
          "S.json: playerErrorUrl must be an https:// address, not \"ftp://error.example\"; "
          "\"https://www.harbrook.example/skyhaul/error\" is used"},
+        {R"({"ReviewPageURL": "http://review.example"})",
+         "S.json: ReviewPageURL must be an https:// address, not \"http://review.example\"; "
+         "\"https://www.harbrook.example/skyhaul/review\" is used"},
+        {R"({"SocialPageURL": null})", "S.json: SocialPageURL must be an https:// address, not null; "
+                                       "\"https://www.harbrook.example/skyhaul/social\" is used"},
         {R"({"ServicesAnswersFile": 3})",
          "S.json: ServicesAnswersFile must be a file name that is not empty, not 3; no answers file is used"},
         {R"({"ServicesAnswersFile": ""})",

@@ -25,6 +25,7 @@ int g_SafeAreaInsetPixels = 0;
 int g_StatusBarOrientation = 0;
 std::string g_DeviceModel;
 std::vector<ShownAlert> g_ShownAlerts;
+std::vector<std::string> g_SharedTexts;
 std::unique_ptr<Nimbrel::Platform::LinuxPlatform> g_UserDefaultsPlatform;
 
 // The client's notification centre over the notification stand-in.
@@ -150,6 +151,12 @@ std::string EscapeUrl(const char* utf8)
     return escaped;
 }
 
+bool OpenRateAppPage()
+{
+    OpenURL(::Platform::GetLaunchSettings().bundle.reviewPageUrl.c_str());
+    return true;
+}
+
 bool IsPhone()
 {
     return true;
@@ -265,6 +272,22 @@ const std::vector<ShownAlert>& GetShownAlerts()
 void ClearShownAlerts()
 {
     g_ShownAlerts.clear();
+}
+
+void ShareText(const char* utf8)
+{
+    g_SharedTexts.emplace_back(utf8 ? utf8 : "");
+    Plinth::Log("Share: %s\n", g_SharedTexts.back().c_str());
+}
+
+const std::vector<std::string>& GetSharedTexts()
+{
+    return g_SharedTexts;
+}
+
+void ClearSharedTexts()
+{
+    g_SharedTexts.clear();
 }
 
 void UserDefaults::Init()

@@ -1,5 +1,6 @@
-// The game's glue over the device: opening addresses and percent-escaping them, the bundle's facts
-// and resources, the safe area, the pasteboard, alerts and the saved user defaults. Main thread only.
+// The game's glue over the device: opening addresses and percent-escaping them, the review page, the
+// bundle's facts and resources, the safe area, the pasteboard, alerts, shared texts and the saved user
+// defaults. Main thread only.
 #pragma once
 
 #include "Plinth/CString.h"
@@ -20,6 +21,8 @@ void OpenURL(const char* utf8);
 // and reserved characters of RFC 3986, and '%' unless it already starts an escape. A whole address
 // keeps its structure and an escaped one is not escaped twice. Null gives "".
 std::string EscapeUrl(const char* utf8);
+// Opens the store's review page of the game (a setting) through OpenURL; true, as the phone answers.
+bool OpenRateAppPage();
 // The platform cannot tell a phone from a tablet; the game is laid out for phones.
 bool IsPhone();
 // Whether "<name>.<type>" (the name alone for an empty type) is a file in the data folder. A name
@@ -65,6 +68,12 @@ void PressAlertButton();
 // Every alert shown since the last clear, oldest first.
 const std::vector<ShownAlert>& GetShownAlerts();
 void ClearShownAlerts();
+
+// There is no share sheet off the phone: the text is logged and recorded. Null is "".
+void ShareText(const char* utf8);
+// Every text shared since the last clear, oldest first.
+const std::vector<std::string>& GetSharedTexts();
+void ClearSharedTexts();
 
 // The saved settings, over the stored strings of the one game-services platform of the process, so
 // that no second object rewrites their file.

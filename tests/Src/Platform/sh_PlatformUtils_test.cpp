@@ -1,7 +1,7 @@
-// The game's device glue: escaping addresses, opening them and finding bundle resources through the
-// engine platform, user defaults that outlive their platform object, alerts that wait for nobody and
-// the pasteboard under SDL's offscreen driver, and the client's notification delegate over the
-// notification stand-in.
+// The game's device glue: escaping addresses, opening them and the review page and finding bundle
+// resources through the engine platform, shared texts, user defaults that outlive their platform object,
+// alerts that wait for nobody and the pasteboard under SDL's offscreen driver, and the client's notification
+// delegate over the notification stand-in.
 #include "Src/Platform/sh_PlatformUtils.h"
 
 #include "Nimbrel/Platform/LinuxPlatform.h"
@@ -228,6 +228,54 @@ TEST_F(DeviceGlue, ShowAlertRecordsAndLogsItWithoutADialog)
     EXPECT_TRUE(log.Contains("Alert \"No connection\": Try again later. [OK]")) << log.Text();
     Skyhaul::ClearShownAlerts();
     EXPECT_TRUE(Skyhaul::GetShownAlerts().empty());
+}
+
+// Off the phone the review page opens as an address and a shared text only leaves a record and a log
+// line; neither shows a dialog.
+TEST_F(DeviceGlue, TheReviewPageOpensItsAddressAndASharedTextIsRecordedAndLogged)
+{
+    Platform::LaunchSettings launch;
+    launch.bundle.reviewPageUrl = "https://kite.example/review";
+    Platform::SetLaunchSettings(launch);
+    const struct
+    {
+        const char* name;
+        bool (*act)();
+        std::vector<std::string> links;
+        std::vector<std::string> shared;
+        const char* logged;
+    } cases[] = {
+        {"rate the game", [] { return Skyhaul::OpenRateAppPage(); }, {"https://kite.example/review"}, {}, ""},
+        {"share a text",
+         [] {
+             Skyhaul::ShareText("I served 40 passengers · Grüße");
+             return true;
+         },
+         {},
+         {"I served 40 passengers · Grüße"},
+         "Share: I served 40 passengers · Grüße"},
+        {"share nothing",
+         [] {
+             Skyhaul::ShareText(nullptr);
+             return true;
+         },
+         {},
+         {""},
+         "Share: \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Platform.links.clear();
+        Skyhaul::ClearSharedTexts();
+        TestSupport::LogCapture log;
+        EXPECT_TRUE(c.act());
+        EXPECT_EQ(m_Platform.links, c.links);
+        EXPECT_EQ(Skyhaul::GetSharedTexts(), c.shared);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_EQ(m_Platform.dialogs, 0);
+    }
+    Skyhaul::ClearSharedTexts();
+    Platform::SetLaunchSettings(Platform::LaunchSettings());
 }
 
 namespace

@@ -31,6 +31,7 @@
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Quests/sh_DailyQuestBaseControl.h"
 #include "Src/Quests/sh_DailyQuestUnit.h"
+#include "Src/Quests/sh_DailyRewardScroller.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
@@ -187,7 +188,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("CartSliderControl", CartSliderControl, CartSliderControl);
     SKYHAUL_CONTROL_ROW("Container", Container, Container);
     SKYHAUL_CONTROL_ROW("DailyReward", StandInControl, DailyReward);
-    SKYHAUL_CONTROL_ROW("DailyRewardScroller", VerticalScroller, DailyRewardScroller);
+    SKYHAUL_CONTROL_ROW("DailyRewardScroller", DailyRewardScroller, DailyRewardScroller);
     SKYHAUL_CONTROL_ROW("FacebookButton", StandInControl, FBButton);
     SKYHAUL_CONTROL_ROW("HorizontalScroller", HorizontalScroller, HorizontalScroller);
     SKYHAUL_CONTROL_ROW("VerticalScroller", VerticalScroller, VerticalScroller);

@@ -11,10 +11,10 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Manager.h"
-#include "Plinth/Log.h"
 #include "Src/Flight/sh_ChallengeInfo.h"
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Map/sh_LevelRewardsButton.h"
+#include "Src/Quests/sh_DailyRewardScroller.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
@@ -67,14 +67,12 @@ int LevelSelectionTournamentState(int32_t location, int type)
     return tournaments ? tournaments->GetTournamentState(location, type) : 0;
 }
 
-// Logged once: the list scrolls without the margin until the daily reward scroller lands.
-void LevelSelectionScrollMarginMissing()
+// A level entry is scrolled to a margin below the list's top, so that the ones before it show too.
+void LevelSelectionScrollWithMargin(ScrollBar& scroller, Orvane::UI::Control* entry)
 {
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        Plinth::Log("LevelSelection: the list's scroller has no scroll-to margin; scrolling without it\n");
-    }
+    if (auto* rows = dynamic_cast<DailyRewardScroller*>(&scroller))
+        rows->GetTopMargin();
+    scroller.ScrollToItem(entry);
 }
 }
 
@@ -192,10 +190,8 @@ void LevelSelectionUnit::ScrollToCurrentEntry()
     target = std::min(target, latest->GetLevelCount());
     target = std::max(target, 1);
     const auto entry = section->second.levelEntries.find(target);
-    if (entry != section->second.levelEntries.end()) {
-        LevelSelectionScrollMarginMissing();
-        scroller->ScrollToItem(entry->second);
-    }
+    if (entry != section->second.levelEntries.end())
+        LevelSelectionScrollWithMargin(*scroller, entry->second);
 }
 
 void LevelSelectionUnit::ScrollToLevel()
@@ -222,8 +218,7 @@ void LevelSelectionUnit::ScrollToLevel()
     const auto entry = m_LevelEntries.find(target);
     if (entry == m_LevelEntries.end() || !scroller)
         return;
-    LevelSelectionScrollMarginMissing();
-    scroller->ScrollToItem(entry->second);
+    LevelSelectionScrollWithMargin(*scroller, entry->second);
 }
 
 bool LevelSelectionUnit::Update(float dt)

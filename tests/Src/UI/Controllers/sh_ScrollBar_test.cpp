@@ -2,8 +2,9 @@
 // -0.4 to 0.4, filled with slider object items of one size; touches are scripted at a fixed step on a
 // 200 x 100 screen (aspect 2). The ratio and the drag, the threshold, the fling, the rubber band and
 // its spring-back, content that fits, ScrollToItem, the steps that would divide by nothing, a layout
-// without a content field; the vertical scroller's item moves and the horizontal scroller's layout in
-// a field wider than the screen.
+// without a content field; the vertical scroller's item moves, the horizontal scroller's layout in
+// a field wider than the screen, and the daily reward scroller's rows of tiles and its margin.
+#include "Src/Quests/sh_DailyRewardScroller.h"
 #include "Src/UI/Controllers/sh_HorizontalScroller.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
 #include "Src/UI/Controllers/sh_VerticalScroller.h"
@@ -31,6 +32,7 @@ namespace ScrollBarTests
 {
 namespace
 {
+using Skyhaul::DailyRewardScroller;
 using Skyhaul::HorizontalScroller;
 using Skyhaul::ScrollBar;
 using Skyhaul::SliderObject;
@@ -551,6 +553,74 @@ TEST_F(ScrollBarTest, HorizontalScrollToItemCentresItWithinTheContent)
             EXPECT_NEAR(ItemX(c.target), c.x + b.shift, 1e-4f);
             EXPECT_FALSE(scroller.IsScrolling());
         }
+}
+
+// Tiles fill rows across the 1.6 wide field, centred by half of the width that no further tile fits
+// in; eight tiles of 0.2 make a row exactly, however their widths round when added up.
+TEST_F(ScrollBarTest, DailyRewardTilesFillRowsCentredInTheField)
+{
+    const struct
+    {
+        const char* bar;
+        float width;
+        int perRow;
+        float firstX;
+        float topY;
+    } cases[] = {
+        {"Bar", 0.5f, 3, -0.5f, 0.75f},
+        {"Bar", 0.2f, 8, -0.7f, 0.75f},
+        {"ShiftedBar", 0.5f, 3, -0.5f, 1.05f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bar) + " " + std::to_string(c.width));
+        m_Items.clear();
+        DailyRewardScroller& scroller =
+            Make<DailyRewardScroller>(kBoardItems, 0.5f, false, c.bar, {c.width, 0.5f});
+        for (int i = 0; i < kBoardItems; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(ItemX(i), c.firstX + c.width * static_cast<float>(i % c.perRow), 1e-4f);
+            EXPECT_NEAR(ItemY(i), c.topY - 0.5f * static_cast<float>(i / c.perRow), 1e-4f);
+        }
+        const int rows = (kBoardItems + c.perRow - 1) / c.perRow;
+        EXPECT_NEAR(scroller.GetContentExtent(), 0.5f * static_cast<float>(rows), 1e-4f);
+        EXPECT_EQ(m_Items.back()->GetHostObject()->GetCustomRenderer(), scroller.GetClipRenderer());
+    }
+}
+
+// Thirty tiles of 0.5 make ten rows of three, 5.0 high in a field 2.0 high: the content scrolls at
+// most 3.0. The margin is two thirds of the field, taken off once, and only for a row above the last.
+TEST_F(ScrollBarTest, DailyRewardScrollToItemBringsItsRowToTheTopLessTheMarginOnce)
+{
+    constexpr float kMargin = 4.0f / 3.0f;
+    const struct
+    {
+        size_t target;
+        bool margin;
+        float moved;
+        bool marginLeft;
+    } cases[] = {
+        {0, false, 0.0f, false},  {2, false, 0.0f, false},  {3, false, 0.5f, false},
+        {16, false, 2.5f, false}, {27, false, 3.0f, false}, {16, true, 2.5f - kMargin, false},
+        {27, true, 3.0f, true},   {1, true, 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.target) + (c.margin ? " with the margin" : ""));
+        m_Items.clear();
+        DailyRewardScroller& scroller =
+            Make<DailyRewardScroller>(kBoardItems, 0.5f, false, "Bar", {0.5f, 0.5f});
+        if (c.margin)
+            EXPECT_NEAR(scroller.GetTopMargin(), kMargin, 1e-5f);
+        const float before = ItemY(c.target);
+        const float firstBefore = ItemY(0);
+        scroller.ScrollToItem(m_Items[c.target].get());
+        EXPECT_NEAR(ItemY(c.target) - before, c.moved, 1e-4f);
+        EXPECT_NEAR(ItemY(0) - firstBefore, c.moved, 1e-4f);
+        EXPECT_EQ(scroller.HasTopMargin(), c.marginLeft);
+        EXPECT_FALSE(scroller.IsOverscrolled());
+        // Another scroll starts again from the top: a margin still set is taken off now.
+        scroller.ScrollToItem(m_Items[16].get());
+        EXPECT_NEAR(ItemY(0) - firstBefore, c.marginLeft ? 2.5f - kMargin : 2.5f, 1e-4f);
+    }
 }
 }
 }

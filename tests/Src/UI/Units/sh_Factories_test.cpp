@@ -35,6 +35,7 @@
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Quests/sh_DailyQuestBaseControl.h"
 #include "Src/Quests/sh_DailyQuestUnit.h"
+#include "Src/Quests/sh_DailyRewardScroller.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
@@ -339,7 +340,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"CartSliderControl", typeid(CartSliderControl)},
         {"Container", typeid(Skyhaul::Container)},
         {"DailyReward", controlFallback},
-        {"DailyRewardScroller", typeid(Skyhaul::VerticalScroller)},
+        {"DailyRewardScroller", typeid(Skyhaul::DailyRewardScroller)},
         {"FacebookButton", controlFallback},
         {"HorizontalScroller", typeid(Skyhaul::HorizontalScroller)},
         {"VerticalScroller", typeid(Skyhaul::VerticalScroller)},

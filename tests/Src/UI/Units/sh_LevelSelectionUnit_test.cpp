@@ -8,6 +8,7 @@
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovTransform2D.h"
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
@@ -21,8 +22,8 @@
 #include "Src/UI/Controllers/sh_ChallengeBanner.h"
 #include "Src/UI/Controllers/sh_LevelSelector.h"
 #include "Src/UI/Controllers/sh_LevelSelectorChallenge.h"
+#include "Src/UI/Controllers/sh_ScrollBar.h"
 #include "Src/UI/Controllers/sh_SliderObject.h"
-#include "Src/UI/Controllers/sh_VerticalScroller.h"
 #include "Src/UI/Units/sh_LevelSelectionUnit.h"
 #include "Src/UI/sh_ChallengeTimer.h"
 #include "support/LogCapture.h"
@@ -198,24 +199,37 @@ protected:
     }
     static Skyhaul::ChallengeManager& Challenges() { return *Skyhaul::ChallengeManager::GetInstance(); }
 
-    // The control name of the list item at the top of the list: the one nearest the first item's home.
-    static std::string ScrolledTo(const LevelSelectionUnit& unit)
+    // The list item whose top edge lies nearest the list's top, and how far below the top it lies.
+    struct Scrolled
     {
-        const auto* scroller = dynamic_cast<const Skyhaul::VerticalScroller*>(unit.GetScroller());
-        if (!scroller || scroller->GetItems().empty())
-            return "<no list>";
-        float top = 0.0f;
-        EXPECT_TRUE(scroller->GetHomePosition(scroller->GetItems().front(), top));
-        const Orvane::UI::Control* nearest = nullptr;
-        float distance = 0.0f;
+        std::string name;
+        float below;
+    };
+    static Scrolled ScrolledTo(const LevelSelectionUnit& unit)
+    {
+        const auto* scroller = dynamic_cast<const Skyhaul::ScrollBar*>(unit.GetScroller());
+        if (!scroller || scroller->GetItems().empty() || !scroller->GetContentField())
+            return {"<no list>", 0.0f};
+        const Orvane::Layout::IObject* field = scroller->GetContentField();
+        const float top = field->GetWorldTransform()->position.y +
+                          field->GetSize()->y * scroller->GetHostObject()->GetEffectiveScale().y / 2.0f;
+        Scrolled nearest{"<none>", 0.0f};
         for (const Orvane::UI::Control* item : scroller->GetItems()) {
-            const float d = std::fabs(item->GetHostObject()->GetOffset().y - top);
-            if (!nearest || d < distance) {
-                nearest = item;
-                distance = d;
-            }
+            const Orvane::Layout::IObject* host = item->GetHostObject();
+            const float edge =
+                host->GetOffset().y + static_cast<const Skyhaul::SliderObject*>(item)->GetItemHeight() *
+                                          host->GetEffectiveScale().y / 2.0f;
+            if (nearest.name == "<none>" || std::fabs(top - edge) < std::fabs(nearest.below))
+                nearest = {item->GetName(), top - edge};
         }
-        return nearest->GetName();
+        return nearest;
+    }
+    // Two thirds of the list's field: how far below the top a level entry is scrolled to.
+    static float EntryMargin(const LevelSelectionUnit& unit)
+    {
+        const auto* scroller = static_cast<const Skyhaul::ScrollBar*>(unit.GetScroller());
+        return 2.0f / 3.0f * scroller->GetContentField()->GetSize()->y *
+               scroller->GetHostObject()->GetEffectiveScale().y;
     }
     static std::vector<std::string> ListNames(const LevelSelectionUnit& unit)
     {
@@ -299,19 +313,23 @@ TEST_F(LevelSelectionUnitTest, ChallengeArgumentsScrollToTheBannerOrElseToTheCur
     SetMaxLevel(12);
     AddChallenge("K", 4, 6);
     Data().UnlockLevelsUpTo(kLocation, 6);
+    // A level entry stops the margin below the top, a banner at the top.
     const struct
     {
         const char* arguments;
         const char* target;
+        bool margin;
     } cases[] = {
-        {"ChallengeBase_K", "SliderObject-13_K"},
-        {"ChallengeBase_K_extra", "LevelSelector-5_"},
-        {"ChallengeBase_Unknown", "LevelSelector-5_"},
+        {"ChallengeBase_K", "SliderObject-13_K", false},
+        {"ChallengeBase_K_extra", "LevelSelector-5_", true},
+        {"ChallengeBase_Unknown", "LevelSelector-5_", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const LevelSelectionUnit& unit = Show(c.arguments);
-        EXPECT_EQ(ScrolledTo(unit), c.target);
+        const Scrolled scrolled = ScrolledTo(unit);
+        EXPECT_EQ(scrolled.name, c.target);
+        EXPECT_NEAR(scrolled.below, c.margin ? EntryMargin(unit) : 0.0f, 1e-4f);
         // The banner's countdown follows its section's challenge.
         const auto section = unit.GetChallengeSections().find("K");
         ASSERT_NE(section, unit.GetChallengeSections().end());
@@ -333,15 +351,19 @@ TEST_F(LevelSelectionUnitTest, TheLatestChallengesProgressPicksTheBannerOrItsNex
     {
         int32_t progress;
         const char* target;
+        bool margin;
     } cases[] = {
-        {4, "SliderObject-13_K"},
-        {5, "LevelSelectorChallenge-19_K"},
-        {9, "LevelSelectorChallenge-19_K"},
+        {4, "SliderObject-13_K", false},
+        {5, "LevelSelectorChallenge-19_K", true},
+        {9, "LevelSelectorChallenge-19_K", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.progress);
         Data().SetChallengeProgress(kLocation, 4, c.progress);
-        EXPECT_EQ(ScrolledTo(Show()), c.target);
+        const LevelSelectionUnit& unit = Show();
+        const Scrolled scrolled = ScrolledTo(unit);
+        EXPECT_EQ(scrolled.name, c.target);
+        EXPECT_NEAR(scrolled.below, c.margin ? EntryMargin(unit) : 0.0f, 1e-4f);
         m_GameContext->GetUIManager()->DestroyUnit("LevelSelection");
     }
 }

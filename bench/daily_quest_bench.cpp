@@ -111,7 +111,8 @@ int main(int argc, char** argv)
         Bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf("Ratio of time per \"Serve\" event to a handler that does nothing:\n");
-        reporter.PrintRatio("10 daily quests, 3 timed / nothing", "BM_ServeToDailyQuests", "BM_ServeToNothing");
+        reporter.PrintRatio("10 daily quests, 3 timed / nothing", "BM_ServeToDailyQuests",
+                            "BM_ServeToNothing");
         std::printf("Timed records kept after %d events: %zu\n", kEvents, world.timedRecords);
         g_World = nullptr;
     }

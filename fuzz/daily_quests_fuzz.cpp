@@ -31,7 +31,8 @@ void CheckLists(DailyQuestManager& quests)
     for (const DailyQuestManager::QuestMap& list : {quests.GetTodayQuests(), quests.GetUnclaimedQuests()})
         for (const auto& [name, quest] : list)
             completed += quest->IsCompleted() ? 1 : 0;
-    for (const DailyQuestManager::QuestPtr& quest : {quests.GetDailyBonusQuest(), quests.GetWeeklyBonusQuest()})
+    for (const DailyQuestManager::QuestPtr& quest :
+         {quests.GetDailyBonusQuest(), quests.GetWeeklyBonusQuest()})
         completed += quest && quest->IsCompleted() ? 1 : 0;
     FuzzSupport::Check(quests.GetCompletedQuestCount() >= completed);
 }

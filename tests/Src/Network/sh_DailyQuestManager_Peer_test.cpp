@@ -42,8 +42,9 @@ TEST_F(DailyQuestPeerTest, TheLevelsEndSendsTheMergedBatchToTheService)
     ASSERT_TRUE(PumpUntil([&] { return !Payloads("daily-quest").empty(); }));
     const std::vector<json> sent = Payloads("daily-quest");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].at("events"), json::array({Entry(2, "Serve", "Categories", 1), Entry(2, "Serve", "ItemID", 5),
-                                                 Entry(1, "OnLevelFinish", "Win", 0)}));
+    EXPECT_EQ(sent[0].at("events"),
+              json::array({Entry(2, "Serve", "Categories", 1), Entry(2, "Serve", "ItemID", 5),
+                           Entry(1, "OnLevelFinish", "Win", 0)}));
     EXPECT_EQ(sent[0].at("todays"), false);
     EXPECT_EQ(sent[0].at("action"), 0);
     EXPECT_EQ(quests.GetTodayQuests().at("serve")->progress.at("value"), 2);

@@ -51,7 +51,8 @@ TEST_F(GameplayManagerTest, TheLevelsEndCountsNoClientsLostOnlyWithoutALostCusto
         {"none lost",
          0,
          1,
-         {Entry("OnLevelFinish", "Win", 1), Entry("NoClientsLost", "", 1), Entry("SpendedTimeOnLevel", "", 2.5)}},
+         {Entry("OnLevelFinish", "Win", 1), Entry("NoClientsLost", "", 1),
+          Entry("SpendedTimeOnLevel", "", 2.5)}},
         {"two lost", 2, 0, {Entry("OnLevelFinish", "Win", 1), Entry("SpendedTimeOnLevel", "", 2.5)}},
     };
     for (const auto& c : cases) {

@@ -59,7 +59,10 @@ protected:
         Skyhaul::GameplayManager::SetState(0);
     }
 
-    static void SetTime(int64_t seconds) { Skyhaul::Nimbrel_Helper::SetServerTimeMs(kNowMs + seconds * 1000); }
+    static void SetTime(int64_t seconds)
+    {
+        Skyhaul::Nimbrel_Helper::SetServerTimeMs(kNowMs + seconds * 1000);
+    }
 
     // One quest of today under "q".
     void ApplyToday(const json& progress, int32_t goal)
@@ -200,7 +203,8 @@ TEST_F(DailyQuestManagerTest, EventsCountIntoTheirQuestsAndFillTheBatch)
          },
          1,
          1,
-         {Entry(1, "ItemDiscarded", "IsFullGarbageBag", 0), Entry(1, "ItemDiscarded", "IsFullGarbageBag", 1)}},
+         {Entry(1, "ItemDiscarded", "IsFullGarbageBag", 0),
+          Entry(1, "ItemDiscarded", "IsFullGarbageBag", 1)}},
         {"an upgrade is sent at once and counts its 0",
          {{"event", "Upgrade"}, {"value", 1}},
          5,
@@ -244,7 +248,8 @@ TEST_F(DailyQuestManagerTest, TheLevelsEndSendsTheBatchOnce)
     EventHelper::SendEvent("OnGiveUp");
     const std::vector<json> sent = Sent("SendDailyQuestEvents");
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].at("events"), json::array({Entry(2, "ServedCustomer", "", 1), Entry(1, "OnLevelFinish", "Win", 1)}));
+    EXPECT_EQ(sent[0].at("events"),
+              json::array({Entry(2, "ServedCustomer", "", 1), Entry(1, "OnLevelFinish", "Win", 1)}));
     EXPECT_EQ(sent[0].at("todays"), false);
     EXPECT_EQ(sent[1].at("events"), json::array({Entry(1, "SpendedTimeOnLevel", "", 0.0)}));
     EXPECT_TRUE(m_Quests.GetReportBatch().empty());
@@ -268,10 +273,18 @@ TEST_F(DailyQuestManagerTest, AMissingOrMistypedArgumentSkipsItsRowOnly)
          {{"event", "Serve"}, {"ItemID", 5}, {"countEvent", true}, {"value", 0}},
          1,
          json::array({Entry(1, "Serve", "ItemID", 5)})},
-        {"an amount as a text", "CoinsIncreased", [](Skyhaul::Event& e) { e.AddArg("Amount", "5"); },
-         {{"event", "CoinsIncreased"}, {"value", 0}}, 0, json::array()},
-        {"a level's end without its win", "OnLevelFinish", [](Skyhaul::Event&) {},
-         {{"event", "OnLevelFinish"}, {"Win", 1}, {"value", 0}}, 0, json::array()},
+        {"an amount as a text",
+         "CoinsIncreased",
+         [](Skyhaul::Event& e) { e.AddArg("Amount", "5"); },
+         {{"event", "CoinsIncreased"}, {"value", 0}},
+         0,
+         json::array()},
+        {"a level's end without its win",
+         "OnLevelFinish",
+         [](Skyhaul::Event&) {},
+         {{"event", "OnLevelFinish"}, {"Win", 1}, {"value", 0}},
+         0,
+         json::array()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,16 +353,22 @@ TEST_F(DailyQuestManagerTest, QuestDataReplacesTheListsItHolds)
         std::string seen;
     } cases[] = {
         {"today's, the bonus quests and the unclaimed ones",
-         {{"today", today}, {"daily", daily}, {"weekly", weekly}, {"unclaimed", {{"c", collected}, {"d", daily}}}},
+         {{"today", today},
+          {"daily", daily},
+          {"weekly", weekly},
+          {"unclaimed", {{"c", collected}, {"d", daily}}}},
          "a b tier_3 tier_4 unclaimed:d 3"},
-        {"no daily keeps the daily bonus quest", {{"weekly", Quest({{"event", "X"}, {"value", 0}}, 1, 5)}},
+        {"no daily keeps the daily bonus quest",
+         {{"weekly", Quest({{"event", "X"}, {"value", 0}}, 1, 5)}},
          "a b tier_3 tier_5 unclaimed:d 3"},
-        {"an empty today leaves the bonus quests", {{"today", json::object()}, {"unclaimed", 3}},
+        {"an empty today leaves the bonus quests",
+         {{"today", json::object()}, {"unclaimed", 3}},
          "tier_3 tier_5 unclaimed:d 2"},
         {"two quests without a tier: the last stays",
          {{"today", {{"x", {{"id", 1}}}, {"y", {{"id", 2}, {"tier", "1"}}}}}},
          "unknow tier_3 tier_5 unclaimed:d 2"},
-        {"data that is no object changes no list", json::array({today}), "unknow tier_3 tier_5 unclaimed:d 2"},
+        {"data that is no object changes no list", json::array({today}),
+         "unknow tier_3 tier_5 unclaimed:d 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -401,9 +420,17 @@ TEST_F(DailyQuestManagerTest, TimedQuestsCompleteWhenTheirEventsFallWithinTheSpa
         json batch;
     } cases[] = {
         {"three within 60 s", {0, 30, 60}, false, 3, json::array({Entry(1, "Serve_perTime", "ItemID", 8)})},
-        {"three within 60 s, counting events", {0, 30, 60}, true, 3, json::array({Entry(3, "Serve_perTime", "ItemID", 5)})},
+        {"three within 60 s, counting events",
+         {0, 30, 60},
+         true,
+         3,
+         json::array({Entry(3, "Serve_perTime", "ItemID", 5)})},
         {"three over 61 s", {0, 30, 61}, false, 0, json::array()},
-        {"the last three of four", {0, 50, 70, 100}, false, 3, json::array({Entry(1, "Serve_perTime", "ItemID", 8)})},
+        {"the last three of four",
+         {0, 50, 70, 100},
+         false,
+         3,
+         json::array({Entry(1, "Serve_perTime", "ItemID", 8)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -263,41 +263,28 @@ int32_t DailyQuestManager::HandleEvent(const Orvane::CEvent& event)
     switch (row->row) {
     case Row::LevelFinish: {
         bool win = false;
-        if (ReadArg(game, row->argument, win)) {
-            AddProgress(name, row->key, win ? 1 : 0, location);
-            AppendReport(name, row->key, win ? 1 : 0, location);
-        }
+        if (ReadArg(game, row->argument, win))
+            CountAndAppend(name, row->key, win ? 1 : 0, win ? 1 : 0, location);
         if (level) {
             const PlayContext* play = level->GetPlayContext();
             // A level that lost customers has not kept them all.
-            if (play && play->GetCustomersLost() == 0) {
-                AddProgress(kNoClientsLostName, "", 1, location);
-                AppendReport(kNoClientsLostName, "", 1, location);
-            }
-            const float minutes = ElapsedMinutes(level);
-            AddProgress(kSpentTimeName, "", Truncate(minutes), location);
-            AppendReport(kSpentTimeName, "", minutes, location);
+            if (play && play->GetCustomersLost() == 0)
+                CountAndAppend(kNoClientsLostName, "", 1, 1, location);
+            CountSpentTime(level, location);
         }
         SendReportBatch();
         break;
     }
-    case Row::GiveUp: {
-        const float minutes = ElapsedMinutes(level);
-        AddProgress(kSpentTimeName, "", Truncate(minutes), location);
-        AppendReport(kSpentTimeName, "", minutes, location);
+    case Row::GiveUp:
+        CountSpentTime(level, location);
         SendReportBatch();
         break;
-    }
     case Row::Serve: {
         float value = 0.0f;
-        if (ReadArg(game, "Categories", value)) {
-            AddProgress(name, "Categories", Truncate(value), location);
-            MergeReport(name, "Categories", Truncate(value), location);
-        }
-        if (ReadArg(game, "ItemID", value) && value > -1.0f) {
-            AddProgress(name, "ItemID", Truncate(value), location);
-            MergeReport(name, "ItemID", Truncate(value), location);
-        }
+        if (ReadArg(game, "Categories", value))
+            CountAndMerge(name, "Categories", Truncate(value), location);
+        if (ReadArg(game, "ItemID", value) && value > -1.0f)
+            CountAndMerge(name, "ItemID", Truncate(value), location);
         break;
     }
     case Row::Upgrade:
@@ -306,15 +293,12 @@ int32_t DailyQuestManager::HandleEvent(const Orvane::CEvent& event)
         AddProgress(name, "", 0, location);
         break;
     case Row::MergedOne:
-        AddProgress(name, row->key, row->value, location);
-        MergeReport(name, row->key, row->value, location);
+        CountAndMerge(name, row->key, row->value, location);
         break;
     case Row::MergedBool: {
         bool flag = false;
-        if (ReadArg(game, row->argument, flag)) {
-            AddProgress(name, row->key, flag ? 1 : 0, location);
-            MergeReport(name, row->key, flag ? 1 : 0, location);
-        }
+        if (ReadArg(game, row->argument, flag))
+            CountAndMerge(name, row->key, flag ? 1 : 0, location);
         break;
     }
     case Row::Int: {
@@ -453,14 +437,23 @@ void DailyQuestManager::SendReportBatch()
     m_ReportBatch = nlohmann::json::array();
 }
 
-void DailyQuestManager::AppendReport(const char* name, const char* key, const nlohmann::json& value,
-                                     int32_t location)
+void DailyQuestManager::CountAndAppend(const char* name, const char* key, int32_t counted,
+                                       const nlohmann::json& reported, int32_t location)
 {
-    m_ReportBatch.push_back(ReportEntry(1, name, key, value, location));
+    AddProgress(name, key, counted, location);
+    m_ReportBatch.push_back(ReportEntry(1, name, key, reported, location));
 }
 
-void DailyQuestManager::MergeReport(const char* name, const char* key, int32_t value, int32_t location)
+// Minutes as reported, whole minutes as counted.
+void DailyQuestManager::CountSpentTime(const GameplayManager* level, int32_t location)
 {
+    const float minutes = ElapsedMinutes(level);
+    CountAndAppend(kSpentTimeName, "", Truncate(minutes), minutes, location);
+}
+
+void DailyQuestManager::CountAndMerge(const char* name, const char* key, int32_t value, int32_t location)
+{
+    AddProgress(name, key, value, location);
     const nlohmann::json entry = ReportEntry(1, name, key, value, location);
     for (nlohmann::json& earlier : m_ReportBatch) {
         if (earlier["name"] == entry["name"] && earlier["key"] == entry["key"] &&

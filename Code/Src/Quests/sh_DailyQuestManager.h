@@ -30,6 +30,7 @@ namespace Skyhaul
 {
 class DailyQuestData;
 class EventHelper;
+class GameplayManager;
 
 class DailyQuestManager : public EventHandler
 {
@@ -88,8 +89,11 @@ private:
     void EvaluateTimedQuests();
     void DropOldTimedRecords(int32_t longest);
     void SendReportBatch();
-    void AppendReport(const char* name, const char* key, const nlohmann::json& value, int32_t location);
-    void MergeReport(const char* name, const char* key, int32_t value, int32_t location);
+    // Counts the progress, then appends its own report entry, or merges it into an equal one.
+    void CountAndAppend(const char* name, const char* key, int32_t counted, const nlohmann::json& reported,
+                        int32_t location);
+    void CountAndMerge(const char* name, const char* key, int32_t value, int32_t location);
+    void CountSpentTime(const GameplayManager* level, int32_t location);
     void RebuildActiveQuests();
     void SendUpdateUi() const;
 

@@ -344,6 +344,13 @@ TEST_F(CommandReplyListeners, EachHandlerTurnsItsResultIntoTheGameStateItOwns)
         << "the current offer stays as it is";
 }
 
+// The player data's "dailyQuests" go to the daily quest manager like a "daily-quest" reply.
+TEST_F(CommandReplyListeners, PlayerDataHandsItsDailyQuestsToTheManager)
+{
+    m_Bridge.ApplyPlayerData(Data(), {{"dailyQuests", {{"today", {{"serve", {{"tier", 1}, {"goal", 2}}}}}}}});
+    EXPECT_EQ(Observe(Look::DailyQuests), "today serve");
+}
+
 // Answers come in the order of the requests: each runs its own request's callback of its kind, and
 // leaves the later requests' callbacks for their answers.
 TEST_F(CommandReplyListeners, EachUnlimitedFuelAnswerRunsItsOwnRequestsCallbackWhileItsOwnerLives)

@@ -33,6 +33,8 @@
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
+#include "Src/Quests/sh_DailyReward.h"
+#include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
@@ -303,7 +305,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"TournamentPopup", typeid(PopupTournament)},
         {"DailyTourEnded", unitFallback},
         {"RewardsIncreasedPopup", unitFallback},
-        {"DailyRewardUnit", unitFallback},
+        {"DailyRewardUnit", typeid(Skyhaul::DailyRewardUnit)},
         {"WinScreen", typeid(WinScreen)},
         {"PopupLevelInfo", typeid(PopupLevelInfo)},
         {"PopupLevelInfoChallenge", typeid(PopupLevelInfo)},
@@ -336,7 +338,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"CartSliderButton", typeid(CartSliderButton)},
         {"CartSliderControl", typeid(CartSliderControl)},
         {"Container", typeid(Skyhaul::Container)},
-        {"DailyReward", controlFallback},
+        {"DailyReward", typeid(Skyhaul::DailyReward)},
         {"DailyRewardScroller", typeid(Skyhaul::VerticalScroller)},
         {"FacebookButton", controlFallback},
         {"HorizontalScroller", typeid(Skyhaul::HorizontalScroller)},

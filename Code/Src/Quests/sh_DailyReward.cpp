@@ -53,6 +53,11 @@ Orvane::CSpineAnimation* TileAnimation(Orvane::Layout::CSpineAnimObject* object)
     return object ? object->GetAnimation() : nullptr;
 }
 
+bool HasText(const char* text)
+{
+    return text && *text;
+}
+
 bool TileAnimationDone(Orvane::Layout::CSpineAnimObject* object)
 {
     const Orvane::CSpineAnimation* animation = TileAnimation(object);
@@ -143,8 +148,7 @@ void DailyReward::Setup(int32_t amount, int32_t kind, int32_t day, const char* b
     m_Reward = {kind, amount, box ? box : ""};
     if (const Nimbrel::Context::DailyReward* held = HeldReward())
         Calendar::ApplyServiceData(held->GetRewardData(), m_Reward);
-    // The end is the next midnight: its second before lies in the month the countdown ran in.
-    if (m_CountdownEnd != 0 && Calendar::GetToday().month != Calendar::GetMonthOf(m_CountdownEnd - 1)) {
+    if (m_CountdownEnd != 0 && Calendar::GetToday().month != Calendar::GetMonthOf(m_CountdownEnd)) {
         m_CountdownEnd = 0;
         StopCountdown();
     }
@@ -215,7 +219,7 @@ void DailyReward::SetAvailability(bool unlocked, bool tomorrow)
     if (m_Reward.kind == Calendar::KindBox) {
         Orvane::Layout::CSpineAnimObject* box = ShowBox(GetState());
         Orvane::CSpineAnimation* animation = TileAnimation(box);
-        if (animation && box->GetAnimationName())
+        if (animation && HasText(box->GetAnimationName()))
             animation->ApplyAnimationAtProgress(box->GetAnimationName(), 0.0f);
         return;
     }
@@ -283,7 +287,7 @@ void DailyReward::CollectReward()
     }
     Orvane::Layout::CSpineAnimObject* box = ShowBox(StateUnlocked);
     Orvane::CSpineAnimation* animation = TileAnimation(box);
-    if (!animation || !box->GetAnimationName()) {
+    if (!animation || !HasText(box->GetAnimationName())) {
         // Without its opening the box hands over at once.
         OpenPresentScreen();
         return;
@@ -370,7 +374,8 @@ void DailyReward::OpenPresentScreen()
         return;
     }
     const nlohmann::json arguments = {{"day", m_Day}, {"reward", held->GetRewardData()}, {"box", m_Reward.box}};
-    const Orvane::UI::ActionParameters show(kUnitId, kPresentScreen, true, true, false, nullptr,
+    // The calendar stays active under the present, so that a new month can close it.
+    const Orvane::UI::ActionParameters show(kUnitId, kPresentScreen, true, false, false, nullptr,
                                             arguments.dump().c_str(), 0);
     dialogs->QueuePopup(&show);
 }

@@ -287,6 +287,16 @@ void DailyRewardUnit::Deactivate(bool fade)
     BaseUnit::Deactivate(fade);
 }
 
+bool DailyRewardUnit::Update(float dt)
+{
+    if (!BaseUnit::Update(dt))
+        return false;
+    for (const std::unique_ptr<DailyReward>& tile : m_Clones)
+        if (tile->IsVisible())
+            tile->Update(dt);
+    return true;
+}
+
 bool DailyRewardUnit::HasAvailableFuelReward()
 {
     BuildCalendar();

@@ -40,6 +40,8 @@ public:
     // Builds the calendar of the day clock's month.
     void OnActivate() override;
     void Deactivate(bool fade) override;
+    // The clones run with the unit's own controls.
+    bool Update(float dt) override;
     // Nothing while a tile's claim animation runs.
     bool ProcessInput(Orvane::CMappedInput& input) override;
     void ReleaseResources(bool flush, bool destroyLayout) override;

@@ -14,6 +14,8 @@
 #include "Src/Ads/sh_VideoAdsManager.h"
 #include "Src/GameDataRig.h"
 #include "Src/Map/sh_FuelButton.h"
+#include "Src/Content/sh_DLC_Helper.h"
+#include "Src/Quests/RewardRig.h"
 #include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Shop/sh_ShopProduct.h"
@@ -58,7 +60,7 @@ constexpr TestSupport::SGoldenTolerance kFuelTolerance{24, 0.003};
 constexpr const char* kFuelUnits = R"(<UI><Units>
   <Unit ID="FuelPopupUnderTest" ResourceID="Layout2D:FuelPopup" Class="PopupNotEnoughFuelUnderTest" Popup="true"/>
   <Unit ID="Achievements" ResourceID="Layout2D:Plain3" Class="AchievementsUnderTest"/>
-  <Unit ID="DailyRewardUnit" ResourceID="Layout2D:Plain2" Class="DailyRewardUnderTest"/>
+  <Unit ID="DailyRewardUnit" ResourceID="Layout2D:FuelCalendar" Class="DailyRewardUnderTest"/>
 </Units></UI>)";
 
 // Package 1 gives 5 fuel, 2 gives 10, 3 gives 25.
@@ -198,6 +200,25 @@ protected:
         registry.RegisterAction(
             "Hide", Orvane::FunctionMember<void, Skyhaul::DialogManager, Orvane::UI::ActionParameters*>(
                         m_Dialogs.get(), &Skyhaul::DialogManager::HideUnit));
+        // The calendar: June's day 1 is a box, the one tile with no art of its own.
+        m_Rewards = std::make_unique<TestSupport::RewardRig>();
+        m_Content = std::make_unique<Skyhaul::DLC_Helper>(m_Rewards->Client().GetDLC());
+        Skyhaul::DLC_Helper::SetInstance(m_Content.get());
+        Skyhaul::Nimbrel_Helper::SetServerTimeMs(static_cast<int64_t>(TestSupport::RewardRig::kJuneMs));
+        nlohmann::json calendar = {{"dailyRewards", {{"6", {{"1", {{"count", 0}, {"type", "Present"}}}}}}}};
+        Skyhaul::GameData::SetGameConfig(calendar);
+        manager.RequestResource(
+            LoadLayout("Layout2D:FuelCalendarTile", "FuelCalendarTile",
+                       LayoutTest::LayoutXml("1.8", "<Object Type=\"Dummy\" Name=\"Slot\"><Properties>" +
+                                                        UITest::StringProperty("UI_ObjectID", "ItemSize") +
+                                                        "</Properties></Object>")),
+            false, false);
+        manager.RequestResource(
+            LoadLayout("Layout2D:FuelCalendar", "FuelCalendar",
+                       LayoutTest::LayoutXml("1.8", UITest::ControlObject("DailyReward", "Layout2D:FuelCalendarTile",
+                                                                          "DailyReward", "0;0",
+                                                                          UITest::StringProperty("UI_ObjectID", "DailyReward")))),
+            false, false);
         // Declared only: each showing loads the layout and makes the popup's copy again.
         Declare("Layout2D:FuelPopup", "FuelPopup");
         WriteLayout(kFuelCandidates);
@@ -213,6 +234,11 @@ protected:
     {
         m_Dialogs.reset();
         m_Manager.DestroyAllUnits();
+        Skyhaul::DLC_Helper::SetInstance(nullptr);
+        m_Content.reset();
+        m_Rewards.reset();
+        nlohmann::json none;
+        Skyhaul::GameData::SetGameConfig(none);
         m_Ads.reset();
         m_Configs.reset();
         m_Data.reset();
@@ -280,6 +306,8 @@ protected:
 
     std::unique_ptr<Skyhaul::ServerManager> m_Server;
     std::unique_ptr<Skyhaul::GameData> m_Data;
+    std::unique_ptr<TestSupport::RewardRig> m_Rewards;
+    std::unique_ptr<Skyhaul::DLC_Helper> m_Content;
     std::unique_ptr<Skyhaul::GameConfigs> m_Configs;
     std::unique_ptr<Skyhaul::VideoAdsManager> m_Ads;
 };
@@ -419,10 +447,11 @@ TEST_F(PopupNotEnoughFuelTest, PlayersWhoNeverPaidSeeClaimsVideosAndTheStorePack
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Player(false, c.gems, 5);
-        // TODO: a held daily reward with "Fuel" on a calendar layout makes the real unit ready; until
-        // that rig exists the ready rows do not run.
+        m_Data->SetPlayingDaysThisMonth(1);
+        m_Rewards->rewards->Reset();
+        m_Rewards->Reply(nlohmann::json::array());
         if (c.dailyReady)
-            continue;
+            m_Rewards->Reply({{{"rid", "day-1"}, {"code", 1}, {"tot", 1}, {"data", {{{"Fuel", 2}, {"m", 6}}}}}});
         Skyhaul::AchievementsUnit::SetClaimableFuel(c.achievementReady);
         Skyhaul::VideoAdsManager::SetReady(kFuelPlacement, c.video);
         Skyhaul::VideoAdsManager::SetVideoOfferId(PopupNotEnoughFuel::kVideoOfferType, c.offerId);

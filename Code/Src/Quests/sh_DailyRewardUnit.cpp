@@ -145,8 +145,9 @@ void DailyRewardUnit::BuildCalendar()
             scroller->AddItem(tile);
         ++index;
     }
+    // Lays the tiles out and puts the thumb at the start.
     if (scroller)
-        scroller->Update(0.0f);
+        scroller->OnLayoutAttached();
     for (size_t rest = index; rest < m_Tiles.size(); ++rest)
         if (m_Tiles[rest])
             m_Tiles[rest]->SetVisible(false);

@@ -5,6 +5,11 @@
 // clock in a time zone the test sets.
 #include "Src/UI/Units/GameDialogsFixture.h"
 
+#include "Src/UI/ControlPictureRig.h"
+#include "Src/UI/Units/sh_Factories.h"
+#include "support/GoldenImage.h"
+#include "support/LogCapture.h"
+
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/UI/ovUI_Action.h"
@@ -71,6 +76,24 @@ json Held(int32_t day, json data = json::array({json::object()}))
     return {{"rid", "day-" + std::to_string(day)}, {"code", 1}, {"tot", day}, {"data", data}};
 }
 
+// Each tile's state as one letter: L locked, T locked with tomorrow's countdown, U collectable, C
+// collected.
+std::string States(const DailyRewardUnit& unit)
+{
+    std::string states;
+    for (int32_t day = 1; day <= unit.GetDayCount(); ++day) {
+        const DailyReward* tile = unit.GetTile(day);
+        if (!tile)
+            return states + "?";
+        const int state = tile->GetState();
+        states += state == DailyReward::StateUnlocked    ? 'U'
+                  : state == DailyReward::StateCompleted ? 'C'
+                  : tile->IsCounting()                   ? 'T'
+                                                         : 'L';
+    }
+    return states;
+}
+
 class DailyRewardUnitTest : public TestSupport::GameDialogsFixture
 {
 protected:
@@ -130,24 +153,6 @@ protected:
             text = object->GetText();
         return text;
     }
-    // Each tile's state as one letter: L locked, T locked with tomorrow's countdown, U collectable, C
-    // collected.
-    static std::string States(const DailyRewardUnit& unit)
-    {
-        std::string states;
-        for (int32_t day = 1; day <= unit.GetDayCount(); ++day) {
-            const DailyReward* tile = unit.GetTile(day);
-            if (!tile)
-                return states + "?";
-            const int state = tile->GetState();
-            states += state == DailyReward::StateUnlocked    ? 'U'
-                      : state == DailyReward::StateCompleted ? 'C'
-                      : tile->IsCounting()                   ? 'T'
-                                                             : 'L';
-        }
-        return states;
-    }
-
     std::unique_ptr<TestSupport::RewardRig> m_Rewards;
     std::unique_ptr<Skyhaul::DLC_Helper> m_Content;
 };
@@ -337,6 +342,48 @@ TEST_F(DailyRewardUnitTest, ACountdownOfThePreviousMonthIsDroppedAtTheNextSetup)
     EXPECT_FALSE(tile.IsCounting());
     tile.StartCountdown();
     EXPECT_GT(tile.GetCountdownEnd(), juneEnd);
+}
+}
+}
+
+namespace DailyRewardUnitTests
+{
+namespace
+{
+// The screen as the game's data declares it, on 15 June with days 1 to 3 played and day 3 to collect.
+TEST(DailyRewardUnitPicture, TheCalendarDrawsLikeItsGoldenImage)
+{
+    constexpr const char* kGolden = SKYHAUL_TEST_DATA "ui/daily_reward_unit.png";
+    TestSupport::ControlPictureRig picture;
+    ASSERT_NO_FATAL_FAILURE(picture.SetUpPicture(320, 240));
+    Skyhaul::RegisterControlFactories(picture.GetRegistry());
+    picture.LoadResources(R"(<Directory Path="" ExplicitDir="True">)"
+                          R"(<Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
+    TestSupport::RewardRig rewards;
+    Skyhaul::DLC_Helper content(rewards.Client().GetDLC());
+    Skyhaul::DLC_Helper::SetInstance(&content);
+    Skyhaul::GameData data;
+    json config = Config();
+    Skyhaul::GameData::SetGameConfig(config);
+    Skyhaul::Nimbrel_Helper::SetServerTimeMs(kJune15);
+    rewards.Reply(json::array({Held(3)}));
+    data.SetPlayingDaysThisMonth(3);
+    auto* unit = picture.BuildUnit<DailyRewardUnit>("Layout2D:GUI.Units.DailyRewardUnit", DailyRewardUnit::kUnitId);
+    ASSERT_NE(unit, nullptr);
+    {
+        // The rig loads no fade skeleton, which the unit reports.
+        TestSupport::LogCapture quiet;
+        unit->Activate(false);
+    }
+    picture.Frames(2, 0.05f);
+    EXPECT_EQ(States(*unit), "CCUT" + std::string(kJuneDays - 4, 'L'));
+    picture.ExpectLikeGolden(kGolden, TestSupport::SGoldenTolerance{24, 0.003});
+    picture.TearDownPicture();
+    json none;
+    Skyhaul::GameData::SetGameConfig(none);
+    Skyhaul::DLC_Helper::SetInstance(nullptr);
+    if (TestSupport::IsUpdatingGoldenImages())
+        GTEST_SKIP() << "wrote " << kGolden;
 }
 }
 }

@@ -21,8 +21,8 @@ namespace Calendar = Skyhaul::DailyRewardCalendar;
 void CheckMonth(const nlohmann::json& config, int32_t month)
 {
     const Calendar::Month days = Calendar::ReadMonth(config, month);
-    const nlohmann::json& entries =
-        Skyhaul::Json::GetOrNull(Skyhaul::Json::GetOrNull(config, "dailyRewards"), std::to_string(month).c_str());
+    const nlohmann::json& entries = Skyhaul::Json::GetOrNull(Skyhaul::Json::GetOrNull(config, "dailyRewards"),
+                                                             std::to_string(month).c_str());
     const nlohmann::json& data = Skyhaul::Json::GetOrNull(config, "data");
     for (const auto& [number, day] : days) {
         Check(number >= 1 && static_cast<size_t>(number) <= entries.size());

@@ -43,11 +43,6 @@ constexpr const char* kTileButton = "JustAButton";
 constexpr const char* kTileSubmit = "Submit";
 constexpr const char* kTileNoTime = "00:00:00";
 
-Orvane::Layout::CTextObject* TileText(IObject* object)
-{
-    return static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
-}
-
 Orvane::CSpineAnimation* TileAnimation(Orvane::Layout::CSpineAnimObject* object)
 {
     return object ? object->GetAnimation() : nullptr;
@@ -63,6 +58,11 @@ bool TileAnimationDone(Orvane::Layout::CSpineAnimObject* object)
     const Orvane::CSpineAnimation* animation = TileAnimation(object);
     return !animation || !animation->IsPlaying(0);
 }
+}
+
+Orvane::Layout::CTextObject* DailyReward::PrepareText(IObject* object)
+{
+    return static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
 }
 
 DailyReward::DailyReward()
@@ -103,10 +103,10 @@ void DailyReward::OnObjectRegistered(IObject* object, Orvane::UI::InputIds* inpu
         m_RewardObjects[state->id][GetObjectIntProperty(object, kTileKindProperty, Calendar::KindNone)] =
             object;
     } else if (TextIs(id, "Amount")) {
-        if (Orvane::Layout::CTextObject* text = TileText(object))
+        if (Orvane::Layout::CTextObject* text = PrepareText(object))
             m_AmountTexts.push_back(text);
     } else if (TextIs(id, "DayNumber")) {
-        if (Orvane::Layout::CTextObject* text = TileText(object))
+        if (Orvane::Layout::CTextObject* text = PrepareText(object))
             m_DayTexts.push_back(text);
     } else if (TextIs(id, "Tick")) {
         m_Tick = dynamic_cast<Orvane::Layout::CEffectObject*>(object);
@@ -117,7 +117,7 @@ void DailyReward::OnObjectRegistered(IObject* object, Orvane::UI::InputIds* inpu
     } else if (TextIs(id, "UnlockedPressed")) {
         m_UnlockedPressed = object;
     } else if (TextIs(id, "Time_string")) {
-        m_TimeText = TileText(object);
+        m_TimeText = PrepareText(object);
         if (m_TimeText)
             TextHelper::UpdateTextWithString(m_TimeText, "");
     }
@@ -167,7 +167,8 @@ void DailyReward::RefreshView()
         m_Reward.kind = Calendar::KindBox;
     else
         for (Orvane::Layout::CTextObject* text : m_AmountTexts)
-            TextHelper::UpdateTextWithString(text, TextHelper::GetNumberPlacementText(m_Reward.amount).c_str());
+            TextHelper::UpdateTextWithString(text,
+                                             TextHelper::GetNumberPlacementText(m_Reward.amount).c_str());
     for (Orvane::Layout::CTextObject* text : m_DayTexts)
         TextHelper::UpdateTextWithInt(text, m_Day);
     ShowAmounts();
@@ -244,7 +245,8 @@ Orvane::Layout::CSpineAnimObject* DailyReward::ShowBox(int state)
         return nullptr;
     }
     box->SetVisible(true);
-    if (!box->ResourcesAvailable() && std::find(m_LoadedArt.begin(), m_LoadedArt.end(), box) == m_LoadedArt.end()) {
+    if (!box->ResourcesAvailable() &&
+        std::find(m_LoadedArt.begin(), m_LoadedArt.end(), box) == m_LoadedArt.end()) {
         box->RequestResources();
         m_LoadedArt.push_back(box);
     }
@@ -253,7 +255,8 @@ Orvane::Layout::CSpineAnimObject* DailyReward::ShowBox(int state)
 
 void DailyReward::ChooseAmountAnimation()
 {
-    auto* reward = dynamic_cast<Orvane::Layout::CSpineAnimObject*>(GetRewardObject(GetState(), m_Reward.kind));
+    auto* reward =
+        dynamic_cast<Orvane::Layout::CSpineAnimObject*>(GetRewardObject(GetState(), m_Reward.kind));
     Orvane::CSpineAnimation* animation = TileAnimation(reward);
     if (!animation)
         return;
@@ -320,7 +323,8 @@ void DailyReward::Pay(int32_t kind)
     }
     EventHelper::SendEvent(kUpdatedEvent);
     if (!coins || m_Reward.amount >= 1)
-        EventHelper::SendExternalEvent("PLAYER", "DAILY", "", coins ? "COINS" : "GEMS", "REWARD", m_Reward.amount);
+        EventHelper::SendExternalEvent("PLAYER", "DAILY", "", coins ? "COINS" : "GEMS", "REWARD",
+                                       m_Reward.amount);
 }
 
 bool DailyReward::HasClaimableFuel() const
@@ -373,7 +377,8 @@ void DailyReward::OpenPresentScreen()
         Plinth::Log("DailyReward: day %d has no held reward; no present to open\n", m_Day);
         return;
     }
-    const nlohmann::json arguments = {{"day", m_Day}, {"reward", held->GetRewardData()}, {"box", m_Reward.box}};
+    const nlohmann::json arguments = {
+        {"day", m_Day}, {"reward", held->GetRewardData()}, {"box", m_Reward.box}};
     // The calendar stays active under the present, so that a new month can close it.
     const Orvane::UI::ActionParameters show(kUnitId, kPresentScreen, true, false, false, nullptr,
                                             arguments.dump().c_str(), 0);
@@ -391,7 +396,8 @@ void DailyReward::StartCountdown()
 {
     if (m_CountdownEnd != 0)
         return;
-    m_CountdownEnd = Calendar::GetServerSeconds() + Calendar::GetClockOffset() + Calendar::GetSecondsToNextDay();
+    m_CountdownEnd =
+        Calendar::GetServerSeconds() + Calendar::GetClockOffset() + Calendar::GetSecondsToNextDay();
     m_Counting = true;
     TickCountdown();
 }

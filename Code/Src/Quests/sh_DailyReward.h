@@ -47,6 +47,9 @@ public:
     DailyReward();
     ~DailyReward() override;
 
+    // The object as a text object whose dictionary phrase became substitutable; null for another kind.
+    static Orvane::Layout::CTextObject* PrepareText(Orvane::Layout::IObject* object);
+
     // Nothing: the unit sets every tile up.
     void Reset() override {}
     // Passed on only while collectable.

@@ -19,8 +19,9 @@ namespace DailyRewardCalendar
 namespace
 {
 constexpr const char* kConfigKey = "dailyRewards";
-constexpr const char* kMonthPhrases[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                                         "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+constexpr const char* kMonthPhrases[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                         "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                         "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 constexpr int32_t kMonths = 12;
 constexpr int64_t kSecondsPerMinute = 60;
 
@@ -158,27 +159,32 @@ int64_t GetServerSeconds()
     return static_cast<int64_t>(GameClock().GetSeconds());
 }
 
-Date GetToday()
+namespace
 {
-    const time_t shifted = static_cast<time_t>(GetServerSeconds() + GetClockOffset());
+// The calendar fields of a second taken as UTC; all 0 when it cannot be broken down.
+Date CalendarBreakDown(int64_t seconds)
+{
+    const time_t time = static_cast<time_t>(seconds);
     struct tm parts
     {
     };
     Date date;
-    if (::gmtime_r(&shifted, &parts) == nullptr)
+    if (::gmtime_r(&time, &parts) == nullptr)
         return date;
     date.day = parts.tm_mday;
     date.month = parts.tm_mon + 1;
     return date;
 }
+}
+
+Date GetToday()
+{
+    return CalendarBreakDown(GetServerSeconds() + GetClockOffset());
+}
 
 int32_t GetMonthOf(int64_t clockSeconds)
 {
-    const time_t time = static_cast<time_t>(clockSeconds);
-    struct tm parts
-    {
-    };
-    return ::gmtime_r(&time, &parts) ? parts.tm_mon + 1 : 0;
+    return CalendarBreakDown(clockSeconds).month;
 }
 
 int64_t GetSecondsToNextDay()

@@ -1,6 +1,7 @@
 // The daily-reward screen: the calendar's build, its view, input and closing.
 #include "Src/Quests/sh_DailyRewardUnit.h"
 
+#include "Core/Event/sh_Event.h"
 #include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Core/Utilities/Text/sh_PhraseText.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
@@ -9,7 +10,6 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Nimbrel/Context/DailyReward.h"
 #include "Src/Content/sh_DLC_Helper.h"
-#include "Core/Event/sh_Event.h"
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/Quests/sh_DailyReward.h"
 #include "Src/Quests/sh_DailyRewardCalendar.h"
@@ -38,11 +38,6 @@ namespace Calendar = DailyRewardCalendar;
 
 // The first tile is the control whose name begins so.
 constexpr const char* kDailyRewardTileName = "DailyReward";
-
-Orvane::Layout::CTextObject* DailyRewardText(Orvane::Layout::IObject* object)
-{
-    return static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
-}
 
 // The month's calendar; without a configuration its download starts and the month is empty.
 Calendar::Month DailyRewardLoadMonth(DLC_Helper& content, int32_t month)
@@ -99,9 +94,9 @@ void DailyRewardUnit::OnLayoutCreated()
             }
     ForEachIdentifiedObject([this](Orvane::Layout::IObject* object, const char* id) {
         if (std::strcmp(id, "MonthText") == 0) {
-            m_MonthText = DailyRewardText(object);
+            m_MonthText = DailyReward::PrepareText(object);
         } else if (std::strcmp(id, "LoggedIn") == 0 || std::strcmp(id, "ResetIn") == 0) {
-            Orvane::Layout::CTextObject* text = DailyRewardText(object);
+            Orvane::Layout::CTextObject* text = DailyReward::PrepareText(object);
             if (text)
                 TextHelper::UpdateTextWithInt(text, 1);
             (*id == 'L' ? m_LoggedIn : m_ResetIn) = text;
@@ -263,8 +258,7 @@ bool DailyRewardUnit::ProcessInput(Orvane::CMappedInput& input)
         return false;
     ScrollBar* scroller = GetTileScroller();
     for (Orvane::UI::Control* control : GetControls())
-        if (control != scroller &&
-            std::find(m_Tiles.begin(), m_Tiles.end(), control) == m_Tiles.end())
+        if (control != scroller && std::find(m_Tiles.begin(), m_Tiles.end(), control) == m_Tiles.end())
             control->HandleInput(input);
     if (!scroller)
         return false;
@@ -282,9 +276,11 @@ void DailyRewardUnit::Deactivate(bool fade)
     for (DailyReward* tile : m_Tiles)
         if (tile)
             tile->ReleaseLoadedArt();
-    if (CanAskForNotificationPermission() && GameData::CanAskNotificationPermission() && !IsAnyTileCollectable())
+    if (CanAskForNotificationPermission() && GameData::CanAskNotificationPermission() &&
+        !IsAnyTileCollectable())
         if (NotificationManager* notifications = NotificationManager::GetInstance())
-            notifications->OfferNotificationPermission(kPermissionNotification, kPermissionNotificationDuration);
+            notifications->OfferNotificationPermission(kPermissionNotification,
+                                                       kPermissionNotificationDuration);
     BaseUnit::Deactivate(fade);
 }
 

@@ -10,11 +10,11 @@
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 
+#include "Core/Event/sh_Event.h"
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Src/Content/sh_DLC_Helper.h"
-#include "Core/Event/sh_Event.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Quests/RewardRig.h"
 #include "Src/Quests/sh_DailyReward.h"
@@ -39,9 +39,9 @@ namespace DailyRewardUnitTests
 {
 namespace
 {
+using nlohmann::json;
 using Skyhaul::DailyReward;
 using Skyhaul::DailyRewardUnit;
-using nlohmann::json;
 
 constexpr int64_t kHourMs = 3600 * 1000;
 // 15 June 2026 noon UTC, 15:00 of the game day.
@@ -131,7 +131,8 @@ protected:
     DailyRewardUnit& Open(int32_t playingDays)
     {
         Data().SetPlayingDaysThisMonth(playingDays);
-        Orvane::UI::ActionParameters request("", DailyRewardUnit::kUnitId, false, false, false, nullptr, "", 0);
+        Orvane::UI::ActionParameters request("", DailyRewardUnit::kUnitId, false, false, false, nullptr, "",
+                                             0);
         Dialogs().ShowUnit(&request);
         Frames(10);
         auto* unit = dynamic_cast<DailyRewardUnit*>(Dialogs().FindUnit(DailyRewardUnit::kUnitId));
@@ -140,7 +141,8 @@ protected:
     }
     void Close()
     {
-        Orvane::UI::ActionParameters request(DailyRewardUnit::kUnitId, "", false, false, false, nullptr, "", 0);
+        Orvane::UI::ActionParameters request(DailyRewardUnit::kUnitId, "", false, false, false, nullptr, "",
+                                             0);
         Dialogs().HideUnit(&request);
         Frames(10);
     }
@@ -256,7 +258,8 @@ TEST_F(DailyRewardUnitTest, TheAmountAnimationAndTheServiceOverrideFollowTheDays
         {"699 coins", 7, json::array({json::object()}), 0, 699, "", 1},
         {"4 gems", 8, json::array({json::object()}), 1, 4, "", 2},
         {"3 gems", 2, json::array({json::object()}), 1, 3, "", 1},
-        {"a box type turns coins into a box", 6, json::parse(R"([{"boxType": "GoldBox"}])"), 2, 0, "GoldBox", -1},
+        {"a box type turns coins into a box", 6, json::parse(R"([{"boxType": "GoldBox"}])"), 2, 0, "GoldBox",
+         -1},
         {"the service's coins", 7, json::parse(R"([{"Coins": 900}])"), 0, 900, "", 2},
     };
     for (const auto& c : cases) {
@@ -271,7 +274,8 @@ TEST_F(DailyRewardUnitTest, TheAmountAnimationAndTheServiceOverrideFollowTheDays
         if (c.animation >= 0)
             EXPECT_EQ(tile.GetAmountAnimationIndex(), c.animation);
         for (int32_t kind = 0; kind <= 2; ++kind)
-            EXPECT_EQ(tile.GetRewardObject(DailyReward::StateUnlocked, kind)->IsVisible(), kind == c.kind) << kind;
+            EXPECT_EQ(tile.GetRewardObject(DailyReward::StateUnlocked, kind)->IsVisible(), kind == c.kind)
+                << kind;
         EXPECT_EQ(unit.HasAvailableFuelReward(), c.data[0].contains("Fuel"));
         Close();
     }
@@ -319,7 +323,8 @@ TEST_F(DailyRewardUnitTest, ABoxOpensThePresentScreenWhichTheNewMonthCloses)
     EXPECT_TRUE(unit.IsActive()) << "the calendar stays active under the present";
     SetTime(kJuneLast + 1000);
     // This rig's bus has no application dispatcher: the unit hears the event directly.
-    const Skyhaul::Event* updated = Skyhaul::EventHelper::GetInstance()->GetEvent(DailyRewardUnit::kUpdatedEvent);
+    const Skyhaul::Event* updated =
+        Skyhaul::EventHelper::GetInstance()->GetEvent(DailyRewardUnit::kUpdatedEvent);
     ASSERT_NE(updated, nullptr);
     unit.HandleEvent(*updated);
     Frames(10);
@@ -327,6 +332,27 @@ TEST_F(DailyRewardUnitTest, ABoxOpensThePresentScreenWhichTheNewMonthCloses)
     EXPECT_EQ(unit.GetDayCount(), kJulyDays);
     EXPECT_EQ(Top(), DailyRewardUnit::kUnitId);
     EXPECT_STREQ(Skyhaul::GameConfigs::GetInstance()->GetDailyRewardMonth(), "JULY");
+}
+
+TEST_F(DailyRewardUnitTest, ClosingWithNothingToCollectOffersTheNotificationPermission)
+{
+    const struct
+    {
+        const char* name;
+        bool collectable;
+        bool asked;
+    } cases[] = {
+        // In this order: an offer is recorded, and the player is asked at most once a day.
+        {"a day to collect", true, false},
+        {"nothing to collect", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hold(c.collectable ? json::array({Held(3)}) : json::array());
+        Open(3);
+        Close();
+        EXPECT_EQ(Skyhaul::GameData::CanAskNotificationPermission(), !c.asked);
+    }
 }
 
 TEST_F(DailyRewardUnitTest, ACountdownOfThePreviousMonthIsDroppedAtTheNextSetup)
@@ -368,7 +394,8 @@ TEST(DailyRewardUnitPicture, TheCalendarDrawsLikeItsGoldenImage)
     Skyhaul::Nimbrel_Helper::SetServerTimeMs(kJune15);
     rewards.Reply(json::array({Held(3)}));
     data.SetPlayingDaysThisMonth(3);
-    auto* unit = picture.BuildUnit<DailyRewardUnit>("Layout2D:GUI.Units.DailyRewardUnit", DailyRewardUnit::kUnitId);
+    auto* unit =
+        picture.BuildUnit<DailyRewardUnit>("Layout2D:GUI.Units.DailyRewardUnit", DailyRewardUnit::kUnitId);
     ASSERT_NE(unit, nullptr);
     {
         // The rig loads no fade skeleton, which the unit reports.

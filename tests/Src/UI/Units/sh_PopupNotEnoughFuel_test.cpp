@@ -12,9 +12,9 @@
 #include "Framework/UI/ovUI_Control.h"
 #include "Src/Achievements/sh_AchievementsUnit.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
+#include "Src/Content/sh_DLC_Helper.h"
 #include "Src/GameDataRig.h"
 #include "Src/Map/sh_FuelButton.h"
-#include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Quests/RewardRig.h"
 #include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_ShopMenu.h"
@@ -215,9 +215,10 @@ protected:
             false, false);
         manager.RequestResource(
             LoadLayout("Layout2D:FuelCalendar", "FuelCalendar",
-                       LayoutTest::LayoutXml("1.8", UITest::ControlObject("DailyReward", "Layout2D:FuelCalendarTile",
-                                                                          "DailyReward", "0;0",
-                                                                          UITest::StringProperty("UI_ObjectID", "DailyReward")))),
+                       LayoutTest::LayoutXml(
+                           "1.8", UITest::ControlObject(
+                                      "DailyReward", "Layout2D:FuelCalendarTile", "DailyReward", "0;0",
+                                      UITest::StringProperty("UI_ObjectID", "DailyReward")))),
             false, false);
         // Declared only: each showing loads the layout and makes the popup's copy again.
         Declare("Layout2D:FuelPopup", "FuelPopup");
@@ -451,7 +452,8 @@ TEST_F(PopupNotEnoughFuelTest, PlayersWhoNeverPaidSeeClaimsVideosAndTheStorePack
         m_Rewards->rewards->Reset();
         m_Rewards->Reply(nlohmann::json::array());
         if (c.dailyReady)
-            m_Rewards->Reply({{{"rid", "day-1"}, {"code", 1}, {"tot", 1}, {"data", {{{"Fuel", 2}, {"m", 6}}}}}});
+            m_Rewards->Reply(
+                {{{"rid", "day-1"}, {"code", 1}, {"tot", 1}, {"data", {{{"Fuel", 2}, {"m", 6}}}}}});
         Skyhaul::AchievementsUnit::SetClaimableFuel(c.achievementReady);
         Skyhaul::VideoAdsManager::SetReady(kFuelPlacement, c.video);
         Skyhaul::VideoAdsManager::SetVideoOfferId(PopupNotEnoughFuel::kVideoOfferType, c.offerId);

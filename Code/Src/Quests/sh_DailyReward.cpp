@@ -260,9 +260,8 @@ void DailyReward::ChooseAmountAnimation()
     Orvane::CSpineAnimation* animation = TileAnimation(reward);
     if (!animation)
         return;
-    const int count = animation->GetAnimationCount();
-    const int32_t threshold = m_Reward.kind == Calendar::KindCoins ? kCoinsThreshold : kGemsThreshold;
-    m_AmountAnimationIndex = m_Reward.amount > threshold ? count - 1 : std::max(count, 2) - 2;
+    m_AmountAnimationIndex =
+        Calendar::GetAmountAnimationIndex(animation->GetAnimationCount(), m_Reward.kind, m_Reward.amount);
     if (const char* name = animation->GetAnimationName(m_AmountAnimationIndex))
         animation->ApplyAnimationAtProgress(name, 0.0f);
 }

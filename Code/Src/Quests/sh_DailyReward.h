@@ -39,9 +39,6 @@ public:
     static constexpr const char* kUpdatedEvent = "DAILYREWARDS_UPDATED";
     static constexpr const char* kRewardSource = "daily_reward";
     static constexpr const char* kDefaultBox = "Box";
-    // Above these the last amount animation plays, else the one before.
-    static constexpr int32_t kCoinsThreshold = 699;
-    static constexpr int32_t kGemsThreshold = 3;
     static constexpr float kTickHeldProgress = 0.99f;
 
     DailyReward();

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -24,6 +25,8 @@ constexpr const char* kMonthPhrases[] = {"JANUARY",   "FEBRUARY", "MARCH",    "A
                                          "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 constexpr int32_t kMonths = 12;
 constexpr int64_t kSecondsPerMinute = 60;
+constexpr int32_t kCoinsThreshold = 699;
+constexpr int32_t kGemsThreshold = 3;
 
 // The number of days a month value holds: an array's elements, an object's members, one for any other
 // value but null.
@@ -135,6 +138,12 @@ bool ApplyServiceData(const nlohmann::json& data, Reward& reward)
         return true;
     }
     return false;
+}
+
+int32_t GetAmountAnimationIndex(int32_t animationCount, int32_t kind, int32_t amount)
+{
+    const int32_t threshold = kind == KindCoins ? kCoinsThreshold : kGemsThreshold;
+    return amount > threshold ? animationCount - 1 : std::max(animationCount, 2) - 2;
 }
 
 bool HasFuel(const nlohmann::json& data)

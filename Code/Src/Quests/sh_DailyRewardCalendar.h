@@ -54,6 +54,9 @@ const char* GetMonthPhraseId(int32_t month);
 Month ReadMonth(const nlohmann::json& config, int32_t month);
 // The service's data array of a held daily reward over the reward; false when it changes nothing.
 bool ApplyServiceData(const nlohmann::json& data, Reward& reward);
+// Of a coin or gem reward's amount animations: above 699 coins or 3 gems the last, else the one
+// before, the first with two or fewer.
+int32_t GetAmountAnimationIndex(int32_t animationCount, int32_t kind, int32_t amount);
 // An element of the data array with a numeric "Fuel".
 bool HasFuel(const nlohmann::json& data);
 

@@ -57,6 +57,23 @@ TEST(DailyRewardCalendar, KindsAndMonthPhrases)
         EXPECT_EQ(Calendar::GetMonthPhraseId(c.month), c.phrase) << c.month;
 }
 
+TEST(DailyRewardCalendar, TheAmountAnimationIsTheLastAboveTheThresholdAndTheOneBeforeOtherwise)
+{
+    const struct
+    {
+        int32_t count;
+        int32_t kind;
+        int32_t amount;
+        int32_t index;
+    } cases[] = {
+        {3, 0, 700, 2}, {3, 0, 699, 1}, {3, 1, 4, 2}, {3, 1, 3, 1},
+        {2, 0, 700, 1}, {2, 0, 699, 0}, {1, 1, 3, 0}, {1, 1, 4, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Calendar::GetAmountAnimationIndex(c.count, c.kind, c.amount), c.index)
+            << c.count << " animations, kind " << c.kind << ", amount " << c.amount;
+}
+
 TEST(DailyRewardCalendar, TheServiceDataOfTheFirstElementOverridesTheConfiguredDay)
 {
     const struct

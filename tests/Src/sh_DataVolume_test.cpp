@@ -255,6 +255,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"SeatsSelection", "SeatsSelection", true, true},
         {"LocationPresentScreen", "LocationPresentScreen", true},
         {"PresentScreen", "PresentScreen", true},
+        {"DailyRewardUnit", "DailyRewardUnit", true},
         {"LocationDownload", "LocationDownload", true},
         {"LocationComingSoon", "LocationComingSoonUnit", true},
         {"Popup_LocationUnlocked", "PopupLocationUnlocked", true},

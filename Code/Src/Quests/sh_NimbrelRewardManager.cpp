@@ -29,7 +29,8 @@ namespace Skyhaul
 {
 namespace
 {
-using Nimbrel::Context::DailyReward;
+// The game has a daily-reward tile of the same name.
+using DailyRewardContext = Nimbrel::Context::DailyReward;
 using Nimbrel::Context::Reward;
 
 constexpr const char* kTotalDaysPlayCounter = "totalDaysPlay";
@@ -162,7 +163,7 @@ void NimbrelRewardManager::Receive(Change change, Reward* reward)
     auto copy = std::make_shared<std::unique_ptr<Reward>>();
     try {
         if (reward->GetCode() == Reward::kDailyCode)
-            *copy = std::make_unique<DailyReward>(reward, reward->GetJson());
+            *copy = std::make_unique<DailyRewardContext>(reward, reward->GetJson());
         else if (IsPendingCode(reward->GetCode()))
             *copy = std::make_unique<Reward>(reward, reward->GetJson(), reward->GetKind());
         else
@@ -202,7 +203,7 @@ void NimbrelRewardManager::Apply(Change change, std::unique_ptr<Reward> copy)
     }
     if (change == Change::Updated && Contains(m_ClaimedDailyRewardIds, id))
         return;
-    StoreDaily(std::unique_ptr<DailyReward>(static_cast<DailyReward*>(copy.release())));
+    StoreDaily(std::unique_ptr<DailyRewardContext>(static_cast<DailyRewardContext*>(copy.release())));
 }
 
 void NimbrelRewardManager::StorePending(std::unique_ptr<Reward> copy)
@@ -219,14 +220,14 @@ void NimbrelRewardManager::StorePending(std::unique_ptr<Reward> copy)
     m_PendingRewards[id] = std::move(copy);
 }
 
-void NimbrelRewardManager::StoreDaily(std::unique_ptr<DailyReward> copy)
+void NimbrelRewardManager::StoreDaily(std::unique_ptr<DailyRewardContext> copy)
 {
-    std::unique_ptr<DailyReward>& stored = m_DailyRewards[copy->GetRewardId()];
+    std::unique_ptr<DailyRewardContext>& stored = m_DailyRewards[copy->GetRewardId()];
     stored = std::move(copy);
     OnDailyRewardChanged(*stored);
 }
 
-void NimbrelRewardManager::OnDailyRewardChanged(const DailyReward& reward)
+void NimbrelRewardManager::OnDailyRewardChanged(const DailyRewardContext& reward)
 {
     // Read first: the calendar may close this reward as expired.
     const int32_t total = reward.GetTotal();
@@ -339,7 +340,7 @@ uint32_t NimbrelRewardManager::GetDailyRewardCount() const
     return static_cast<uint32_t>(m_DailyRewards.size());
 }
 
-DailyReward* NimbrelRewardManager::GetDailyReward(uint32_t index) const
+DailyRewardContext* NimbrelRewardManager::GetDailyReward(uint32_t index) const
 {
     if (index >= m_DailyRewards.size())
         return nullptr;

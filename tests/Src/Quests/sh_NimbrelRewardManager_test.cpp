@@ -7,6 +7,7 @@
 #include "Nimbrel/Context/DailyReward.h"
 #include "Nimbrel/Utils/ConnectionProber.h"
 #include "Src/Network/BridgeFixture.h"
+#include "Src/Quests/sh_DailyReward.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/UI/Units/DialogManagerFixture.h"
@@ -439,6 +440,32 @@ TEST_F(RewardPeerTest, AnExpiredDailyRewardWaitsForTheNextBatchAndAResultsClaimG
                             [](const auto& command) { return command.name == "claim-reward"; }),
               2)
         << "both in the batch the result's claim sent";
+}
+
+// A collected coin day of the calendar is paid, and its claim leaves at once with the tile's item and day.
+TEST_F(RewardPeerTest, ACoinTileOfTheCalendarSendsItsClaimAtOnce)
+{
+    StartPeer({{"clock", TestSupport::RewardRig::kJuneMs},
+               {"rewards", {{{"rid", "day-3"}, {"code", 1}, {"tot", 3}, {"data", {{{"m", 6}}}}}}}});
+    StartBridge();
+    m_Server = std::make_unique<Skyhaul::ServerManager>();
+    Skyhaul::NimbrelRewardManager& rewards = *Skyhaul::Manager::Get<Skyhaul::NimbrelRewardManager>();
+    rewards.Init();
+    ASSERT_TRUE(PumpUntil([&] {
+        m_Server->RunTasks();
+        return rewards.GetDailyRewardCount() == 1 && !Session().GetRequestSender()->IsBusy() &&
+               !Session().HasQueuedResponses();
+    }));
+    Skyhaul::GameData& data = *Skyhaul::GameData::GetInstance();
+    data.SetCoins(0, true);
+    Skyhaul::DailyReward tile;
+    tile.Setup(80, 0, 3, nullptr);
+    tile.OnSubmit(nullptr);
+    EXPECT_EQ(data.GetCoins(), 80);
+    EXPECT_EQ(rewards.GetDailyRewardCount(), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return !Payloads("claim-reward").empty(); }));
+    EXPECT_EQ(Payloads("claim-reward"),
+              (std::vector<json>{{{"rewards", {{{"id", "day-3"}, {"data", {{"item", 0}, {"day", 3}}}}}}}}));
 }
 
 // The payloads of that command in the requests the peer took: not refused by a scripted fault and not

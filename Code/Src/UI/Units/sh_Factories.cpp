@@ -31,7 +31,9 @@
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Quests/sh_DailyQuestBaseControl.h"
 #include "Src/Quests/sh_DailyQuestUnit.h"
+#include "Src/Quests/sh_DailyReward.h"
 #include "Src/Quests/sh_DailyRewardScroller.h"
+#include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
@@ -153,7 +155,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("TournamentPopup", PopupTournament, PopupTournament);
     SKYHAUL_UNIT_ROW("DailyTourEnded", BaseUnit, DailyTourEnded);
     SKYHAUL_UNIT_ROW("RewardsIncreasedPopup", BaseUnit, PopupRewardsIncreased);
-    SKYHAUL_UNIT_ROW("DailyRewardUnit", BaseUnit, DailyRewardUnit);
+    SKYHAUL_UNIT_ROW("DailyRewardUnit", DailyRewardUnit, DailyRewardUnit);
     SKYHAUL_UNIT_ROW("WinScreen", WinScreen, WinScreen);
     SKYHAUL_UNIT_ROW("PopupLevelInfo", PopupLevelInfo, PopupLevelInfo);
     SKYHAUL_UNIT_ROW("PopupLevelInfoChallenge", PopupLevelInfo, PopupLevelInfo);
@@ -187,7 +189,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("CartSliderButton", CartSliderButton, CartSliderButton);
     SKYHAUL_CONTROL_ROW("CartSliderControl", CartSliderControl, CartSliderControl);
     SKYHAUL_CONTROL_ROW("Container", Container, Container);
-    SKYHAUL_CONTROL_ROW("DailyReward", StandInControl, DailyReward);
+    SKYHAUL_CONTROL_ROW("DailyReward", DailyReward, DailyReward);
     SKYHAUL_CONTROL_ROW("DailyRewardScroller", DailyRewardScroller, DailyRewardScroller);
     SKYHAUL_CONTROL_ROW("FacebookButton", StandInControl, FBButton);
     SKYHAUL_CONTROL_ROW("HorizontalScroller", HorizontalScroller, HorizontalScroller);

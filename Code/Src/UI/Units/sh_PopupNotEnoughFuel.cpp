@@ -118,8 +118,8 @@ bool FuelPopupAchievementClaimable()
 
 bool FuelPopupDailyRewardReady()
 {
-    const DailyRewardUnit* daily = FuelPopupFindUnit<DailyRewardUnit>("DailyRewardUnit");
-    return daily && daily->HasFuelRewardReady();
+    DailyRewardUnit* daily = FuelPopupFindUnit<DailyRewardUnit>(DailyRewardUnit::kUnitId);
+    return daily && daily->HasAvailableFuelReward();
 }
 
 bool FuelPopupVideoReady()

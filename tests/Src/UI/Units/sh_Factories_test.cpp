@@ -35,7 +35,9 @@
 #include "Src/Map/sh_WaitFuelButton.h"
 #include "Src/Quests/sh_DailyQuestBaseControl.h"
 #include "Src/Quests/sh_DailyQuestUnit.h"
+#include "Src/Quests/sh_DailyReward.h"
 #include "Src/Quests/sh_DailyRewardScroller.h"
+#include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
@@ -306,7 +308,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"TournamentPopup", typeid(PopupTournament)},
         {"DailyTourEnded", unitFallback},
         {"RewardsIncreasedPopup", unitFallback},
-        {"DailyRewardUnit", unitFallback},
+        {"DailyRewardUnit", typeid(Skyhaul::DailyRewardUnit)},
         {"WinScreen", typeid(WinScreen)},
         {"PopupLevelInfo", typeid(PopupLevelInfo)},
         {"PopupLevelInfoChallenge", typeid(PopupLevelInfo)},
@@ -339,7 +341,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"CartSliderButton", typeid(CartSliderButton)},
         {"CartSliderControl", typeid(CartSliderControl)},
         {"Container", typeid(Skyhaul::Container)},
-        {"DailyReward", controlFallback},
+        {"DailyReward", typeid(Skyhaul::DailyReward)},
         {"DailyRewardScroller", typeid(Skyhaul::DailyRewardScroller)},
         {"FacebookButton", controlFallback},
         {"HorizontalScroller", typeid(Skyhaul::HorizontalScroller)},

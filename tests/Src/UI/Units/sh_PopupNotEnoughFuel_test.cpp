@@ -12,8 +12,10 @@
 #include "Framework/UI/ovUI_Control.h"
 #include "Src/Achievements/sh_AchievementsUnit.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
+#include "Src/Content/sh_DLC_Helper.h"
 #include "Src/GameDataRig.h"
 #include "Src/Map/sh_FuelButton.h"
+#include "Src/Quests/RewardRig.h"
 #include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Shop/sh_ShopProduct.h"
@@ -58,7 +60,7 @@ constexpr TestSupport::SGoldenTolerance kFuelTolerance{24, 0.003};
 constexpr const char* kFuelUnits = R"(<UI><Units>
   <Unit ID="FuelPopupUnderTest" ResourceID="Layout2D:FuelPopup" Class="PopupNotEnoughFuelUnderTest" Popup="true"/>
   <Unit ID="Achievements" ResourceID="Layout2D:Plain3" Class="AchievementsUnderTest"/>
-  <Unit ID="DailyRewardUnit" ResourceID="Layout2D:Plain2" Class="DailyRewardUnderTest"/>
+  <Unit ID="DailyRewardUnit" ResourceID="Layout2D:FuelCalendar" Class="DailyRewardUnderTest"/>
 </Units></UI>)";
 
 // Package 1 gives 5 fuel, 2 gives 10, 3 gives 25.
@@ -198,6 +200,26 @@ protected:
         registry.RegisterAction(
             "Hide", Orvane::FunctionMember<void, Skyhaul::DialogManager, Orvane::UI::ActionParameters*>(
                         m_Dialogs.get(), &Skyhaul::DialogManager::HideUnit));
+        // The calendar: June's day 1 is a box, the one tile with no art of its own.
+        m_Rewards = std::make_unique<TestSupport::RewardRig>();
+        m_Content = std::make_unique<Skyhaul::DLC_Helper>(m_Rewards->Client().GetDLC());
+        Skyhaul::DLC_Helper::SetInstance(m_Content.get());
+        Skyhaul::Nimbrel_Helper::SetServerTimeMs(static_cast<int64_t>(TestSupport::RewardRig::kJuneMs));
+        nlohmann::json calendar = {{"dailyRewards", {{"6", {{"1", {{"count", 0}, {"type", "Present"}}}}}}}};
+        Skyhaul::GameData::SetGameConfig(calendar);
+        manager.RequestResource(
+            LoadLayout("Layout2D:FuelCalendarTile", "FuelCalendarTile",
+                       LayoutTest::LayoutXml("1.8", "<Object Type=\"Dummy\" Name=\"Slot\"><Properties>" +
+                                                        UITest::StringProperty("UI_ObjectID", "ItemSize") +
+                                                        "</Properties></Object>")),
+            false, false);
+        manager.RequestResource(
+            LoadLayout("Layout2D:FuelCalendar", "FuelCalendar",
+                       LayoutTest::LayoutXml(
+                           "1.8", UITest::ControlObject(
+                                      "DailyReward", "Layout2D:FuelCalendarTile", "DailyReward", "0;0",
+                                      UITest::StringProperty("UI_ObjectID", "DailyReward")))),
+            false, false);
         // Declared only: each showing loads the layout and makes the popup's copy again.
         Declare("Layout2D:FuelPopup", "FuelPopup");
         WriteLayout(kFuelCandidates);
@@ -213,6 +235,11 @@ protected:
     {
         m_Dialogs.reset();
         m_Manager.DestroyAllUnits();
+        Skyhaul::DLC_Helper::SetInstance(nullptr);
+        m_Content.reset();
+        m_Rewards.reset();
+        nlohmann::json none;
+        Skyhaul::GameData::SetGameConfig(none);
         m_Ads.reset();
         m_Configs.reset();
         m_Data.reset();
@@ -226,7 +253,6 @@ protected:
         Skyhaul::VideoAdsManager::ResetAnswers();
         Skyhaul::ShopMenu::SetShowableOffer(false);
         Skyhaul::AchievementsUnit::SetClaimableFuel(false);
-        Skyhaul::DailyRewardUnit::SetFuelRewardReady(false);
     }
 
     void WriteLayout(const std::vector<FuelCandidate>& candidates)
@@ -281,6 +307,8 @@ protected:
 
     std::unique_ptr<Skyhaul::ServerManager> m_Server;
     std::unique_ptr<Skyhaul::GameData> m_Data;
+    std::unique_ptr<TestSupport::RewardRig> m_Rewards;
+    std::unique_ptr<Skyhaul::DLC_Helper> m_Content;
     std::unique_ptr<Skyhaul::GameConfigs> m_Configs;
     std::unique_ptr<Skyhaul::VideoAdsManager> m_Ads;
 };
@@ -420,7 +448,12 @@ TEST_F(PopupNotEnoughFuelTest, PlayersWhoNeverPaidSeeClaimsVideosAndTheStorePack
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Player(false, c.gems, 5);
-        Skyhaul::DailyRewardUnit::SetFuelRewardReady(c.dailyReady);
+        m_Data->SetPlayingDaysThisMonth(1);
+        m_Rewards->rewards->Reset();
+        m_Rewards->Reply(nlohmann::json::array());
+        if (c.dailyReady)
+            m_Rewards->Reply(
+                {{{"rid", "day-1"}, {"code", 1}, {"tot", 1}, {"data", {{{"Fuel", 2}, {"m", 6}}}}}});
         Skyhaul::AchievementsUnit::SetClaimableFuel(c.achievementReady);
         Skyhaul::VideoAdsManager::SetReady(kFuelPlacement, c.video);
         Skyhaul::VideoAdsManager::SetVideoOfferId(PopupNotEnoughFuel::kVideoOfferType, c.offerId);

@@ -26,6 +26,9 @@ local kLevelSeconds = rules.LevelSeconds
 local kDefaultLevelSeconds = rules.DefaultLevelSeconds
 -- The location's items and the coins each earns when served.
 local kItemCoins = rules.ItemCoins
+-- Each item's id and category, sent with "Serve"; 0 for an item a location gives none.
+local kItemIds = rules.ItemIds or {}
+local kItemCategories = rules.ItemCategories or {}
 -- A request served with at least this share of its patience left is a quick serve.
 local kQuickServeShare = rules.QuickServeShare
 local kSmilesPerQuickServe = rules.SmilesPerQuickServe
@@ -230,7 +233,8 @@ function GameplayRequests:ServeSide(row, side, cart, elapsed, playContext)
             local coins = kItemCoins[name]
             playContext:AddLevelCoins(coins)
             local bus = EventHelper.bus
-            bus:SendEvent("Serve", { "Name", name }, 2)
+            bus:SendEvent("Serve",
+                { "Name", name, "ItemID", kItemIds[name] or 0, "Categories", kItemCategories[name] or 0 }, 6)
             bus:SendEvent("ServeRequestItem", { "Name", name, "Index", request.number, "Score", coins }, 6)
             RequestSay(string.format("request %d: %s served at row %d side %d seat %d", request.number, name,
                 row, side, request.seat))

@@ -7,6 +7,9 @@ LocationLevelRules = {
     DefaultLevelSeconds = 50,
     -- The location's items and the coins each earns when served.
     ItemCoins = { Coffee = 40, Meal = 60, Postcard = 60 },
+    -- Each item's id and category (1 drinks, 2 meals, 3 souvenirs), which daily quests count by.
+    ItemIds = { Coffee = 1, Meal = 2, Postcard = 3 },
+    ItemCategories = { Coffee = 1, Meal = 2, Postcard = 3 },
     -- A request served with at least this share of its patience left is a quick serve.
     QuickServeShare = 0.5,
     SmilesPerQuickServe = 1,

@@ -311,6 +311,7 @@ void NimbrelRewardManager::ClaimDailyReward(int32_t day, int32_t item)
         return;
     const std::string id = found->first;
     found->second->Claim({{"item", item}, {"day", day}}, true);
+    Plinth::Log("NimbrelRewardManager: daily reward \"%s\" of day %d claimed\n", id.c_str(), day);
     m_ClaimedDailyRewardIds.push_back(id);
     RemoveDailyReward(id);
     EventHelper::SendEvent(kDailyClaimedEvent);

@@ -331,3 +331,32 @@ TEST(ProgramOnline, AGiftAndAFinalRankFromTheServicesArePaidOnTheMap)
     ExpectShotLike(device.Shot("banner.png"), "rewards_banner.png");
     ExpectShotLike(device.Shot("claimed.png"), "rewards_claimed.png");
 }
+
+// The day's features on the map: the calendar opens with day 1 collectable, a tap pays its coins and
+// claims it at once; the quest screen shows the day's quests from the player data, and the won levels'
+// quest is collected. The server hears the claim and the collected quest once each.
+TEST(ProgramOnline, TheDailyCalendarAndTheDailyQuestsPayOnTheMap)
+{
+    OnlinePeer peer("daily.json");
+    ASSERT_TRUE(peer.Ready()) << peer.Error();
+    Device device(peer);
+
+    const RunResult run = device.Play("../DailyRewards.input");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(run.output, {"Start: location 1 is under way; the map",
+                               "NimbrelRewardManager: daily reward \"daily-2026-12-1\" of day 1 claimed"});
+
+    std::vector<std::string> acknowledged;
+    for (const auto& [name, payload] : Commands(peer.Get()))
+        if (name == "claim-reward" || (name == "daily-quest" && payload.contains("collectedTier")))
+            acknowledged.push_back(name + " " + payload.value("collectedTier", payload.dump()));
+    for (const char* expected :
+         {R"(claim-reward {"rewards":[{"data":{"day":1,"item":0},"id":"daily-2026-12-1"}]})", "daily-quest win_levels"})
+        EXPECT_EQ(std::count(acknowledged.begin(), acknowledged.end(), expected), 1) << expected;
+    EXPECT_EQ(peer.Get().GetJournal().DescribeProtocolFaults(), "");
+
+    ExpectShotLike(device.Shot("calendar.png"), "daily_calendar.png");
+    ExpectShotLike(device.Shot("collected.png"), "daily_collected.png");
+    ExpectShotLike(device.Shot("quests.png"), "daily_quests.png");
+    ExpectShotLike(device.Shot("collected_quest.png"), "daily_quest_collected.png");
+}

@@ -351,7 +351,8 @@ TEST(ProgramOnline, TheDailyCalendarAndTheDailyQuestsPayOnTheMap)
         if (name == "claim-reward" || (name == "daily-quest" && payload.contains("collectedTier")))
             acknowledged.push_back(name + " " + payload.value("collectedTier", payload.dump()));
     for (const char* expected :
-         {R"(claim-reward {"rewards":[{"data":{"day":1,"item":0},"id":"daily-2026-12-1"}]})", "daily-quest win_levels"})
+         {R"(claim-reward {"rewards":[{"data":{"day":1,"item":0},"id":"daily-2026-12-1"}]})",
+          "daily-quest win_levels"})
         EXPECT_EQ(std::count(acknowledged.begin(), acknowledged.end(), expected), 1) << expected;
     EXPECT_EQ(peer.Get().GetJournal().DescribeProtocolFaults(), "");
 

@@ -513,6 +513,7 @@ TEST_F(NotificationManagerData, TheBannerLayoutsHoldWhatTheManagerBinds)
     } large[] = {
         {"Scene:GUI.Notification.OutOfFuel", "Remind:3 SwipeZone:0 IgnoreInputZone:0"},
         {"Scene:GUI.Notification.NewLocation", "SwipeZone:0"},
+        {"Scene:GUI.Notification.DailyReward", "Remind:3 SwipeZone:0 IgnoreInputZone:0"},
     };
     for (const auto& entry : large) {
         SCOPED_TRACE(entry.name);

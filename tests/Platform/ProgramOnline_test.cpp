@@ -333,7 +333,7 @@ TEST(ProgramOnline, AGiftAndAFinalRankFromTheServicesArePaidOnTheMap)
 }
 
 // The day's features on the map: the calendar opens with day 1 collectable, a tap pays its coins and
-// claims it at once; the quest screen shows the day's quests from the player data, and the won levels'
+// claims it at once, and closing it offers the reminder banner; the quest screen shows the day's quests from the player data, and the won levels'
 // quest is collected. The server hears the claim and the collected quest once each.
 TEST(ProgramOnline, TheDailyCalendarAndTheDailyQuestsPayOnTheMap)
 {
@@ -358,6 +358,7 @@ TEST(ProgramOnline, TheDailyCalendarAndTheDailyQuestsPayOnTheMap)
 
     ExpectShotLike(device.Shot("calendar.png"), "daily_calendar.png");
     ExpectShotLike(device.Shot("collected.png"), "daily_collected.png");
+    ExpectShotLike(device.Shot("reminder.png"), "daily_reminder.png");
     ExpectShotLike(device.Shot("quests.png"), "daily_quests.png");
     ExpectShotLike(device.Shot("collected_quest.png"), "daily_quest_collected.png");
 }

@@ -333,8 +333,9 @@ TEST(ProgramOnline, AGiftAndAFinalRankFromTheServicesArePaidOnTheMap)
 }
 
 // The day's features on the map: the calendar opens with day 1 collectable, a tap pays its coins and
-// claims it at once, and closing it offers the reminder banner; the quest screen shows the day's quests from the player data, and the won levels'
-// quest is collected. The server hears the claim and the collected quest once each.
+// claims it at once, and closing it offers the reminder banner; the quest screen shows the day's
+// quests from the player data, and the won levels' quest is collected. The server hears the claim and
+// the collected quest once each.
 TEST(ProgramOnline, TheDailyCalendarAndTheDailyQuestsPayOnTheMap)
 {
     OnlinePeer peer("daily.json");

@@ -41,7 +41,7 @@ int32_t RewardMember(const nlohmann::json& reward, const char* key)
     if (member == reward.end() || !member->is_number())
         return 0;
     // Truncated; an amount no int holds shows 0 rather than a wrapped one.
-    const double value = member->is_number_unsigned() ? static_cast<double>(member->get<uint64_t>())
+    const double value = member->is_number_unsigned()  ? static_cast<double>(member->get<uint64_t>())
                          : member->is_number_integer() ? static_cast<double>(member->get<int64_t>())
                                                        : member->get<double>();
     if (!(value > kIntBelow && value < kIntAbove))
@@ -107,7 +107,8 @@ void HBIDRewardTexts::Bind(IObject* object, const char* coinsId, const char* gem
 
 void HBIDRewardTexts::Show(const HBIDReward& reward) const
 {
-    const std::pair<CTextObject*, int32_t> amounts[] = {{coins, reward.coins}, {gems, reward.gems}, {fuel, reward.fuel}};
+    const std::pair<CTextObject*, int32_t> amounts[] = {
+        {coins, reward.coins}, {gems, reward.gems}, {fuel, reward.fuel}};
     for (const auto& [text, amount] : amounts)
         if (text)
             TextHelper::UpdateTextWithString(text, TextHelper::GetNumberPlacementText(amount).c_str());
@@ -135,8 +136,8 @@ void HBIDButton::OnLayoutAttached()
 {
     if (!GetAction())
         SetAction(new Orvane::UI::Action);
-    const Orvane::FunctionMember<void, HBIDButton, Orvane::UI::ActionParameters*> connect(this,
-                                                                                          &HBIDButton::Connect);
+    const Orvane::FunctionMember<void, HBIDButton, Orvane::UI::ActionParameters*> connect(
+        this, &HBIDButton::Connect);
     GetAction()->SetCallable(&connect);
 }
 
@@ -231,8 +232,9 @@ void HBIDProfile::OnObjectRegistered(IObject* object, Orvane::UI::InputIds* inpu
     SliderObject::OnObjectRegistered(object, inputIds, registry);
     const char* id = ObjectId(object);
     const std::pair<const char*, IObject**> slots[] = {
-        {"SignIn", &m_SignIn},         {"SignOut", &m_SignOut},   {"PlayerIcon", &m_PlayerIcon},
-        {"DescriptionSimple", &m_DescriptionSimple}, {"InfoButton", &m_InfoButton},
+        {"SignIn", &m_SignIn},         {"SignOut", &m_SignOut},
+        {"PlayerIcon", &m_PlayerIcon}, {"DescriptionSimple", &m_DescriptionSimple},
+        {"InfoButton", &m_InfoButton},
     };
     for (const auto& [name, slot] : slots)
         if (std::strcmp(id, name) == 0)

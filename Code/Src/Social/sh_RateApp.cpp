@@ -8,10 +8,10 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Utils.h"
+#include "Plinth/Plinth.h"
 #include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_DialogManager.h"
-#include "Plinth/Plinth.h"
 #include "Src/UI/sh_NotificationManager.h"
 
 #include <cstring>
@@ -62,7 +62,8 @@ void RateApp::OnLayoutCreated()
         if (rate) {
             m_RateButton = control;
             if (auto* button = dynamic_cast<SmartButton*>(control)) {
-                const Orvane::FunctionMember<void, RateApp, ActionParameters*> review(this, &RateApp::OpenReview);
+                const Orvane::FunctionMember<void, RateApp, ActionParameters*> review(this,
+                                                                                      &RateApp::OpenReview);
                 button->SetExtraAction(new Orvane::UI::Action(&review));
             }
             m_RateParameters = SavedParameters(*control);

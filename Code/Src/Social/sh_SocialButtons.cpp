@@ -24,7 +24,8 @@ void FBButton::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::I
                                   Orvane::UI::Registry* registry)
 {
     SmartButton::OnObjectRegistered(object, inputIds, registry);
-    if (!m_Text && Orvane::UI::TextIs(Orvane::UI::GetStringPropertyValue(object, "UI_ObjectID"), "TextObject"))
+    if (!m_Text &&
+        Orvane::UI::TextIs(Orvane::UI::GetStringPropertyValue(object, "UI_ObjectID"), "TextObject"))
         m_Text = dynamic_cast<Orvane::Layout::CTextObject*>(object);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Platform/AppDelegate.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Src/Social/LinkPlatform.h"
 #include "Src/Social/sh_SocialButtons.h"
 #include "Src/sh_GameData.h"
 
@@ -15,20 +16,13 @@
 
 namespace
 {
-class LinkPlatform : public Plinth::Platform::CNullPlatform
-{
-public:
-    void OpenLink(const char* url) override { links.emplace_back(url ? url : ""); }
-    std::vector<std::string> links;
-};
-
 class SubscribeToNewsPeerTest : public TestSupport::BridgeFixture
 {
 };
 
 TEST_F(SubscribeToNewsPeerTest, ThePressCountsThePageAtTheServiceAndOpensIt)
 {
-    LinkPlatform links;
+    TestSupport::LinkPlatform links;
     Plinth::Platform::SetPlatform(&links);
     StartPeer();
     StartBridge();

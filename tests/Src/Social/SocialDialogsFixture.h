@@ -94,8 +94,9 @@ private:
     {
         return std::string(R"(<Object Type="Layout2D" Name=")") + name + R"("><Properties>)" +
                R"(<Asset Type="Asset">Layout2D:GUI.Skins.Button</Asset><Offset Type="Vector2">)" + offset +
-               R"(</Offset><UI_Control Type="string">)" + control + R"(</UI_Control><UI_ObjectID Type="string">)" +
-               name + "</UI_ObjectID>" + more + "</Properties></Object>";
+               R"(</Offset><UI_Control Type="string">)" + control +
+               R"(</UI_Control><UI_ObjectID Type="string">)" + name + "</UI_ObjectID>" + more +
+               "</Properties></Object>";
     }
     static std::string Text(const char* id, const char* text)
     {
@@ -108,7 +109,8 @@ private:
     }
     static std::string Skin(const char* name)
     {
-        return std::string(R"(<Layout2D Name="Layout2D:GUI.Skins.)") + name + R"(" FileName=")" + name + R"("/>)";
+        return std::string(R"(<Layout2D Name="Layout2D:GUI.Skins.)") + name + R"(" FileName=")" + name +
+               R"("/>)";
     }
     static std::string Document(const std::string& skins, const std::string& objects)
     {
@@ -119,9 +121,10 @@ private:
     static std::string SampleLayout()
     {
         // The connect button closes the unit on top, with a fade.
-        const std::string closes = R"(<UI_Action Type="string">Hide</UI_Action>)"
-                                   R"(<UI_Action_DeactivateParent Type="bool">True</UI_Action_DeactivateParent>)"
-                                   R"(<UI_Action_Fade Type="bool">True</UI_Action_Fade>)";
+        const std::string closes =
+            R"(<UI_Action Type="string">Hide</UI_Action>)"
+            R"(<UI_Action_DeactivateParent Type="bool">True</UI_Action_DeactivateParent>)"
+            R"(<UI_Action_Fade Type="bool">True</UI_Action_Fade>)";
         const std::string item = R"(<Object Type="Layout2D" Name="Item"><Properties>)"
                                  R"(<Asset Type="Asset">Layout2D:GUI.Skins.AccountSampleItem</Asset>)"
                                  R"(<UI_Control Type="string">HBIDSlider</UI_Control>)"
@@ -132,13 +135,14 @@ private:
                                    R"(<UI_ObjectID Type="string">FB</UI_ObjectID></Properties></Object>)";
         return Document(Skin("Button") + Skin("AccountSampleItem") + Skin("FBSample"),
                         Button("Connect", "HBIDButton", "0;0.5", closes) + item +
-                        Button("News", "SubscribeToNews", "0;-0.5") + fbText);
+                            Button("News", "SubscribeToNews", "0;-0.5") + fbText);
     }
     static std::string ItemLayout()
     {
         const std::string toggle = R"(<UI_Action Type="string">ToggleHBID</UI_Action>)";
-        return Document(Skin("Button"), Text("CoinsValue", "-") + Text("GemsValue", "-") + Text("FuelValue", "-") +
-                        Button("Toggle", "SmartButton", "0;0", toggle));
+        return Document(Skin("Button"), Text("CoinsValue", "-") + Text("GemsValue", "-") +
+                                            Text("FuelValue", "-") +
+                                            Button("Toggle", "SmartButton", "0;0", toggle));
     }
 };
 }

@@ -65,7 +65,9 @@ TEST_F(AccountControlsTest, TheRewardShowsEachNumericMemberAndZeroForTheRest)
     } cases[] = {
         {"coins and fuel", {{"coins", 1500}, {"fuel", 5}}, "1,500 0 5 "},
         {"no reward object", nullptr, "0 0 0 "},
-        {"texts, floats and a number no int holds", {{"coins", "12"}, {"gems", 7.9}, {"fuel", 1e20}}, "0 7 0 "},
+        {"texts, floats and a number no int holds",
+         {{"coins", "12"}, {"gems", 7.9}, {"fuel", 1e20}},
+         "0 7 0 "},
         {"not an object", json::array({1, 2, 3}), "0 0 0 "},
     };
     for (const auto& c : cases) {
@@ -105,8 +107,8 @@ TEST_F(AccountControlsTest, EachControlStartsTheLoginOnlyForAPlayerNotConnected)
     Configure({{"coins", 10}});
     for (const bool connected : {false, true}) {
         SCOPED_TRACE(connected ? "connected" : "not connected");
-        const std::vector<std::string> login = connected ? std::vector<std::string>{}
-                                                         : std::vector<std::string>{kLogin};
+        const std::vector<std::string> login =
+            connected ? std::vector<std::string>{} : std::vector<std::string>{kLogin};
 
         Skyhaul::BaseUnit& sample = Open(kSampleUnit);
         SignIn(connected);

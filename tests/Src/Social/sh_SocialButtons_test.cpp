@@ -9,6 +9,7 @@
 #include "Framework/Layout/ovSceneObject.h"
 #include "Platform/AppDelegate.h"
 #include "Plinth/PlinthPlatform.h"
+#include "Src/Social/LinkPlatform.h"
 #include "Sdk/Social/Social.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Social/sh_RateApp.h"
@@ -26,13 +27,6 @@ namespace
 using Skyhaul::StandInLog;
 
 constexpr const char* kRatePopup = "Popup_RateApp";
-
-class LinkPlatform : public Plinth::Platform::CNullPlatform
-{
-public:
-    void OpenLink(const char* url) override { links.emplace_back(url ? url : ""); }
-    std::vector<std::string> links;
-};
 
 class SocialButtonsTest : public TestSupport::SocialDialogsFixture
 {
@@ -64,7 +58,7 @@ protected:
         return count;
     }
 
-    LinkPlatform m_Platform;
+    TestSupport::LinkPlatform m_Platform;
 };
 
 TEST_F(SocialButtonsTest, TheFacebookButtonShowsTheLoginAsPlainText)
@@ -84,7 +78,8 @@ TEST_F(SocialButtonsTest, TheFacebookButtonShowsTheLoginAsPlainText)
     Skyhaul::BaseUnit& sample = Open(kSampleUnit);
     auto& button = ControlOf<Skyhaul::FBButton>(sample, "FB");
     auto* layout = static_cast<Orvane::Layout::CSceneObject*>(button.GetHostObject())->GetLayout();
-    auto* text = dynamic_cast<Orvane::Layout::CTextObject*>(Skyhaul::FindLayoutChildById(layout, "TextObject"));
+    auto* text =
+        dynamic_cast<Orvane::Layout::CTextObject*>(Skyhaul::FindLayoutChildById(layout, "TextObject"));
     ASSERT_NE(text, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

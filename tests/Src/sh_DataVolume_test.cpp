@@ -274,6 +274,8 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Popup_GemsNotEnough", "PopupGemsNotEnough", true, true},
         {"Popup_FuelNotEnough", "PopupFuelNotEnough", true, true},
         {"Popup_ResourcesAdded", "PopupResourcesAdded", true},
+        {"Popup_RateApp", "RateApp", true},
+        {"Popup_HarbrookID", "HBIDPopup", true},
         {"Popup_InviteFriendsInfo", "PopupInviteFriendsInfo", true},
         {"Popup_FinalRank", "PopupFinalRank", true},
         {"TournamentPopup", "TournamentPopup", true},

@@ -37,6 +37,9 @@
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
+#include "Src/Social/sh_HBIDControls.h"
+#include "Src/Social/sh_RateApp.h"
+#include "Src/Social/sh_SocialButtons.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
@@ -145,7 +148,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupDailyFinalRank", BaseUnit, PopupDailyFinalRank);
     SKYHAUL_UNIT_ROW("PresentScreen", PresentScreen, PresentScreen);
     SKYHAUL_UNIT_ROW("LocationPresentScreen", LocationPresentScreen, LocationPresentScreen);
-    SKYHAUL_UNIT_ROW("RateApp", BaseUnit, RateApp);
+    SKYHAUL_UNIT_ROW("RateApp", RateApp, RateApp);
     SKYHAUL_UNIT_ROW("SeatUpgradeDialog", SeatUpgradeDialog, SeatUpgradeDialog);
     SKYHAUL_UNIT_ROW("SeatsSelection", SeatsSelectionDialog, SeatsSelectionDialog);
     SKYHAUL_UNIT_ROW("StartScreen", StartScreen, StartScreen);
@@ -165,7 +168,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupPiggyBankMain", PopupPiggyBankMain, PopupPiggyBankMain);
     SKYHAUL_UNIT_ROW("PiggyPopUp_Page1", PopupPiggyInfo, PopupPiggyInfo);
     SKYHAUL_UNIT_ROW("PiggyPopUp_Page2", PopupPiggyInfo, PopupPiggyInfo);
-    SKYHAUL_UNIT_ROW("HBIDPopup", BaseUnit, HBIDPopup);
+    SKYHAUL_UNIT_ROW("HBIDPopup", HBIDPopup, HBIDPopup);
     SKYHAUL_UNIT_ROW("PopupPiggyWinscreen", PopupPiggyWinScreen, PopupPiggyWinScreen);
     SKYHAUL_UNIT_ROW("PopupPiggyBreakOpen", PopUpPiggyBreakOpen, PopUpPiggyBreakOpen);
     SKYHAUL_UNIT_ROW("InviteFriends", BaseUnit, InviteFriends);
@@ -191,7 +194,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("Container", Container, Container);
     SKYHAUL_CONTROL_ROW("DailyReward", DailyReward, DailyReward);
     SKYHAUL_CONTROL_ROW("DailyRewardScroller", DailyRewardScroller, DailyRewardScroller);
-    SKYHAUL_CONTROL_ROW("FacebookButton", StandInControl, FBButton);
+    SKYHAUL_CONTROL_ROW("FacebookButton", FBButton, FBButton);
     SKYHAUL_CONTROL_ROW("HorizontalScroller", HorizontalScroller, HorizontalScroller);
     SKYHAUL_CONTROL_ROW("VerticalScroller", VerticalScroller, VerticalScroller);
     SKYHAUL_CONTROL_ROW("LanguageSelector", LanguageSelector, LanguageSelector);
@@ -211,10 +214,10 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("SliderControl", SliderControl, SliderControl);
     SKYHAUL_CONTROL_ROW("SliderObject", SliderObject, SliderObject);
     SKYHAUL_CONTROL_ROW("SmartButton", SmartButton, SmartButton);
-    SKYHAUL_CONTROL_ROW("HBIDButton", StandInControl, HBIDButton);
+    SKYHAUL_CONTROL_ROW("HBIDButton", HBIDButton, HBIDButton);
     SKYHAUL_CONTROL_ROW("SmilesClaimButton", SmilesClaimButton, SmilesClaimButton);
     SKYHAUL_CONTROL_ROW("OfferTimeButton", SmartButton, OfferTimeButton);
-    SKYHAUL_CONTROL_ROW("SubscribeToNews", StandInControl, SubscribeToNews);
+    SKYHAUL_CONTROL_ROW("SubscribeToNews", SubscribeToNews, SubscribeToNews);
     SKYHAUL_CONTROL_ROW("TabSlider", TabSlider, TabSlider);
     SKYHAUL_CONTROL_ROW("TabSliderFuel", TabSliderFuel, TabSliderFuel);
     SKYHAUL_CONTROL_ROW("WatchVideoSlider", StandInControl, WatchVideoSlider);
@@ -224,8 +227,8 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("DailyQuestDailySlider", BonusDailyQuestControl, BonusDailyQuestControl);
     SKYHAUL_CONTROL_ROW("DailyQuestWeeklySlider", BonusWeeklyQuestControl, BonusWeeklyQuestControl);
     SKYHAUL_CONTROL_ROW("OfferSliderLoading", StandInControl, OfferSliderLoading);
-    SKYHAUL_CONTROL_ROW("HBIDSlider", StandInControl, HBIDSlider);
-    SKYHAUL_CONTROL_ROW("HBIDProfile", StandInControl, HBIDProfile);
+    SKYHAUL_CONTROL_ROW("HBIDSlider", HBIDSlider, HBIDSlider);
+    SKYHAUL_CONTROL_ROW("HBIDProfile", HBIDProfile, HBIDProfile);
     SKYHAUL_CONTROL_ROW("Task", TaskObject, TaskObject);
     SKYHAUL_CONTROL_ROW("TextChanger", TextChanger, TextChanger);
     SKYHAUL_CONTROL_ROW("TextControl", TextControl, TextControl);

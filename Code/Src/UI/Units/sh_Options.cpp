@@ -19,6 +19,7 @@
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_PlatformUtils.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/Social/sh_HBIDControls.h"
 #include "Src/Sound/sh_MusicLoader.h"
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -452,7 +453,8 @@ void Options::UpdateAccountRows()
     const bool legacy = data && data->IsLegacyLogin();
     if (m_AccountProfile) {
         m_AccountProfile->SetVisible(!legacy);
-        StandInLog::Record("HBIDProfile::Refresh()");
+        if (auto* profile = dynamic_cast<HBIDProfile*>(m_AccountProfile))
+            profile->Refresh();
     }
     AccountRow* harbrook = FindRowMutable(kHarbrookProvider);
     AccountRow* facebook = FindRowMutable(kFacebookProvider);

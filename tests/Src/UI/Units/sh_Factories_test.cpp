@@ -41,6 +41,9 @@
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
+#include "Src/Social/sh_HBIDControls.h"
+#include "Src/Social/sh_RateApp.h"
+#include "Src/Social/sh_SocialButtons.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
@@ -298,7 +301,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupDailyFinalRank", unitFallback},
         {"PresentScreen", typeid(Skyhaul::PresentScreen)},
         {"LocationPresentScreen", typeid(LocationPresentScreen)},
-        {"RateApp", unitFallback},
+        {"RateApp", typeid(Skyhaul::RateApp)},
         {"SeatUpgradeDialog", typeid(Skyhaul::SeatUpgradeDialog)},
         {"SeatsSelection", typeid(Skyhaul::SeatsSelectionDialog)},
         {"StartScreen", typeid(StartScreen)},
@@ -318,7 +321,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupPiggyBankMain", typeid(PopupPiggyBankMain)},
         {"PiggyPopUp_Page1", typeid(PopupPiggyInfo)},
         {"PiggyPopUp_Page2", typeid(PopupPiggyInfo)},
-        {"HBIDPopup", unitFallback},
+        {"HBIDPopup", typeid(Skyhaul::HBIDPopup)},
         {"PopupPiggyWinscreen", typeid(PopupPiggyWinScreen)},
         {"PopupPiggyBreakOpen", typeid(PopUpPiggyBreakOpen)},
         {"InviteFriends", unitFallback},
@@ -343,7 +346,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"Container", typeid(Skyhaul::Container)},
         {"DailyReward", typeid(Skyhaul::DailyReward)},
         {"DailyRewardScroller", typeid(Skyhaul::DailyRewardScroller)},
-        {"FacebookButton", controlFallback},
+        {"FacebookButton", typeid(Skyhaul::FBButton)},
         {"HorizontalScroller", typeid(Skyhaul::HorizontalScroller)},
         {"VerticalScroller", typeid(Skyhaul::VerticalScroller)},
         {"LanguageSelector", typeid(Skyhaul::LanguageSelector)},
@@ -363,10 +366,10 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"SliderControl", typeid(SliderControl)},
         {"SliderObject", typeid(SliderObject)},
         {"SmartButton", typeid(SmartButton)},
-        {"HBIDButton", controlFallback},
+        {"HBIDButton", typeid(Skyhaul::HBIDButton)},
         {"SmilesClaimButton", typeid(SmilesClaimButton)},
         {"OfferTimeButton", typeid(SmartButton)},
-        {"SubscribeToNews", controlFallback},
+        {"SubscribeToNews", typeid(Skyhaul::SubscribeToNews)},
         {"TabSlider", typeid(Skyhaul::TabSlider)},
         {"TabSliderFuel", typeid(Skyhaul::TabSliderFuel)},
         {"WatchVideoSlider", controlFallback},
@@ -376,8 +379,8 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"DailyQuestDailySlider", typeid(Skyhaul::BonusDailyQuestControl)},
         {"DailyQuestWeeklySlider", typeid(Skyhaul::BonusWeeklyQuestControl)},
         {"OfferSliderLoading", controlFallback},
-        {"HBIDSlider", controlFallback},
-        {"HBIDProfile", controlFallback},
+        {"HBIDSlider", typeid(Skyhaul::HBIDSlider)},
+        {"HBIDProfile", typeid(Skyhaul::HBIDProfile)},
         {"Task", typeid(TaskObject)},
         {"TextChanger", typeid(Skyhaul::TextChanger)},
         {"TextControl", typeid(Skyhaul::TextControl)},

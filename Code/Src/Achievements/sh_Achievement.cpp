@@ -138,7 +138,8 @@ void Achievement::SetAchievement(int32_t id, const AchievementManager::Achieveme
 void Achievement::UpdateRewardsText()
 {
     if (m_RewardsText)
-        TextHelper::UpdateTextWithString(m_RewardsText, TextHelper::GetNumberPlacementText(m_ShownReward).c_str());
+        TextHelper::UpdateTextWithString(m_RewardsText,
+                                         TextHelper::GetNumberPlacementText(m_ShownReward).c_str());
 }
 
 int32_t Achievement::GetProgress() const

@@ -1,7 +1,6 @@
 // The achievements screen: its items, their order in the list and the claimable queries.
 #include "Src/Achievements/sh_AchievementsUnit.h"
 
-#include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Plinth/Log.h"
@@ -9,6 +8,7 @@
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
+#include "Src/UI/Units/sh_ItemClones.h"
 
 #include <algorithm>
 #include <string>
@@ -55,7 +55,8 @@ void AchievementsUnit::OnLayoutCreated()
                 first = item;
     const AchievementManager* manager = AchievementManager::GetInstance();
     if (!first || !manager) {
-        Plinth::Log("Achievements: %s\n", first ? "no achievement manager" : "the layout has no achievement item");
+        Plinth::Log("Achievements: %s\n",
+                    first ? "no achievement manager" : "the layout has no achievement item");
         return;
     }
     m_Items[0] = first;
@@ -66,21 +67,8 @@ void AchievementsUnit::OnLayoutCreated()
     for (const auto& [id, data] : achievements) {
         if (!m_Items.count(index)) {
             Achievement* clone = m_Items[index - 1]->Clone();
-            if (!clone || !clone->GetHostObject()) {
-                delete clone;
-                Plinth::Log("Achievements: item %u could not be cloned\n", index);
+            if (!AddItemClone(*this, clone, first->GetHostObject(), index, "Achievements: item"))
                 break;
-            }
-            const std::string name = std::string(clone->GetNamePrefix()) + std::to_string(index);
-            Orvane::Layout::IObject* host = clone->GetHostObject();
-            Orvane::Layout::IObject* templateHost = first->GetHostObject();
-            host->SetName(name.c_str());
-            KettleCore::Utilities::LayoutHelper::InsertDownLink(templateHost, host);
-            GetLayout()->InsertObject(host, GetLayout()->GetObjectIndex(templateHost), true);
-            AddControl(name.c_str(), clone);
-            const auto stored = GetControlMap().find(name);
-            if (stored != GetControlMap().end() && stored->second == clone)
-                clone->SetName(stored->first.c_str());
             m_Items[index] = clone;
         }
         m_Items[index]->SetAchievement(id, data);

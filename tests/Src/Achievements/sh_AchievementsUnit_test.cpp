@@ -127,7 +127,8 @@ TEST_F(AchievementsUnitTest, ClaimableItemsComeFirstThenTheClosestToDoneThenTheC
         {"three to claim, two in progress, one claimed",
          {{1, 5}, {2, kUnlocked}, {3, kClaimed}, {4, 8}, {5, kUnlocked}, {9, kUnlocked}},
          {2, 5, 9, 4, 1, 3}},
-        {"none to claim: the fullest in progress leads", {{1, 5}, {2, 9}, {3, kClaimed}, {4, 8}, {5, 0}, {9, 1}},
+        {"none to claim: the fullest in progress leads",
+         {{1, 5}, {2, 9}, {3, kClaimed}, {4, 8}, {5, 0}, {9, 1}},
          {2, 4, 1, 9, 5, 3}},
     };
     for (const Row& row : rows) {
@@ -162,19 +163,55 @@ TEST_F(AchievementsUnitTest, EachItemShowsItsStateProgressAndRewardIconWithTheLa
         const char* rewards;
     };
     const Row rows[] = {
-        {"single step not done", Entry(1, {{"coins", 100}, {"bin", true}}), 0, Achievement::StateLocked, "0/1",
-         {Achievement::RewardCoins}, "100"},
-        {"single step unlocked", Entry(1, {{"coins", 100}, {"bin", true}}), kUnlocked, Achievement::StateUnlocked,
-         nullptr, {Achievement::RewardCoins}, "100"},
-        {"coins and a little fuel", Entry(30, {{"coins", 150}, {"fuel", 20}}), 12, Achievement::StateLocked,
-         "12/30", {Achievement::RewardCoins}, "150"},
-        {"coins and much fuel", Entry(30, {{"coins", 10}, {"fuel", 300}}), 3, Achievement::StateLocked, "3/30",
-         {Achievement::RewardCoins}, "300"},
-        {"gems before fuel", Entry(2000, {{"gems", 5}, {"fuel", 2}}), 1500, Achievement::StateLocked,
-         "1,500/2,000", {Achievement::RewardGems}, "5"},
-        {"digit grouping", Entry(4, {{"coins", 1500}}), kUnlocked, Achievement::StateUnlocked, nullptr,
-         {Achievement::RewardCoins}, "1,500"},
-        {"no reward", Entry(4, json::object()), 2, Achievement::StateLocked, "2/4", {Achievement::RewardCoins}, "0"},
+        {"single step not done",
+         Entry(1, {{"coins", 100}, {"bin", true}}),
+         0,
+         Achievement::StateLocked,
+         "0/1",
+         {Achievement::RewardCoins},
+         "100"},
+        {"single step unlocked",
+         Entry(1, {{"coins", 100}, {"bin", true}}),
+         kUnlocked,
+         Achievement::StateUnlocked,
+         nullptr,
+         {Achievement::RewardCoins},
+         "100"},
+        {"coins and a little fuel",
+         Entry(30, {{"coins", 150}, {"fuel", 20}}),
+         12,
+         Achievement::StateLocked,
+         "12/30",
+         {Achievement::RewardCoins},
+         "150"},
+        {"coins and much fuel",
+         Entry(30, {{"coins", 10}, {"fuel", 300}}),
+         3,
+         Achievement::StateLocked,
+         "3/30",
+         {Achievement::RewardCoins},
+         "300"},
+        {"gems before fuel",
+         Entry(2000, {{"gems", 5}, {"fuel", 2}}),
+         1500,
+         Achievement::StateLocked,
+         "1,500/2,000",
+         {Achievement::RewardGems},
+         "5"},
+        {"digit grouping",
+         Entry(4, {{"coins", 1500}}),
+         kUnlocked,
+         Achievement::StateUnlocked,
+         nullptr,
+         {Achievement::RewardCoins},
+         "1,500"},
+        {"no reward",
+         Entry(4, json::object()),
+         2,
+         Achievement::StateLocked,
+         "2/4",
+         {Achievement::RewardCoins},
+         "0"},
         {"claimed", Entry(4, {{"coins", 1500}}), kClaimed, Achievement::StateCompleted, nullptr, {}, nullptr},
     };
     // The manager keeps the first definition of an id, so each row has its own.
@@ -211,7 +248,8 @@ TEST_F(AchievementsUnitTest, AnUnlockSeenAtTheNextOpeningShowsTheClaimState)
 
 TEST_F(AchievementsUnitTest, AClaimShowsTheClaimedStatePaysRecordsItAndLowersTheBadgeCount)
 {
-    Configure({{"4", Entry(5, {{"coins", 150}, {"fuel", 2}})}, {"6", Entry(5)}}, {{4, kUnlocked}, {6, kUnlocked}});
+    Configure({{"4", Entry(5, {{"coins", 150}, {"fuel", 2}})}, {"6", Entry(5)}},
+              {{4, kUnlocked}, {6, kUnlocked}});
     Skyhaul::GameData& data = *Skyhaul::GameData::GetInstance();
     const int32_t coins = data.GetCoins();
     const int32_t fuel = data.GetFuel();
@@ -268,7 +306,8 @@ TEST_F(AchievementsUnitTest, AClaimableItemPlaysItsButtonAnimationEveryThreeToSe
         ASSERT_GE(starts.size(), 4u) << "30 s hold four pauses of at most 7 s";
         for (size_t n = 1; n < starts.size(); ++n) {
             EXPECT_GE(starts[n] - starts[n - 1], Achievement::kAttentionBase - kDt / 2);
-            EXPECT_LE(starts[n] - starts[n - 1], Achievement::kAttentionBase + Achievement::kAttentionSpread + kDt);
+            EXPECT_LE(starts[n] - starts[n - 1],
+                      Achievement::kAttentionBase + Achievement::kAttentionSpread + kDt);
         }
     }
 }

@@ -212,8 +212,8 @@ protected:
         Skyhaul::GameData::SetGameConfig(calendar);
         // One fuel achievement, its progress set per case.
         Skyhaul::AchievementManager::SetInstance(&m_Achievements);
-        m_AchievementsConfig.emplace(m_Achievements,
-                                     nlohmann::json{{"1", {{"id", "ServeXCustomers"}, {"count", 5}, {"fuel", 3}}}});
+        m_AchievementsConfig.emplace(
+            m_Achievements, nlohmann::json{{"1", {{"id", "ServeXCustomers"}, {"count", 5}, {"fuel", 3}}}});
         manager.RequestResource(
             LoadLayout("Layout2D:FuelCalendarTile", "FuelCalendarTile",
                        LayoutTest::LayoutXml("1.8", "<Object Type=\"Dummy\" Name=\"Slot\"><Properties>" +

@@ -172,9 +172,9 @@ protected:
         m_Data = std::make_unique<Skyhaul::GameData>();
         // A coin and a gem achievement, in progress until a case unlocks one.
         Skyhaul::AchievementManager::SetInstance(&m_Achievements);
-        m_AchievementsConfig.emplace(m_Achievements,
-                                     nlohmann::json{{"1", {{"id", "ServeXCustomers"}, {"count", 5}, {"coins", 100}}},
-                                                    {"2", {{"id", "ServeXCustomers"}, {"count", 5}, {"gems", 5}}}});
+        m_AchievementsConfig.emplace(
+            m_Achievements, nlohmann::json{{"1", {{"id", "ServeXCustomers"}, {"count", 5}, {"coins", 100}}},
+                                           {"2", {{"id", "ServeXCustomers"}, {"count", 5}, {"gems", 5}}}});
         m_Ads = std::make_unique<Skyhaul::VideoAdsManager>(nullptr, adsystem::Parameters(), nullptr);
 
         Orvane::UI::Registry& registry = *m_Manager.GetRegistry();
@@ -201,10 +201,11 @@ protected:
                                    "Type=\"string\">-</Text></Properties></TextSource></Object>";
         manager.RequestResource(LoadLayout("Layout2D:Buy", "Buy", UITest::SkinXml("0.4;0.2")), false, false);
         manager.RequestResource(
-            LoadLayout("Layout2D:CurrencyAchievements", "CurrencyAchievements",
-                       LayoutTest::LayoutXml("1.8", UITest::ControlObject(
-                                                        "Achievement", "Layout2D:Buy", "Achievement", "0;0",
-                                                        UITest::StringProperty("UI_ObjectID", "Achievement")))),
+            LoadLayout(
+                "Layout2D:CurrencyAchievements", "CurrencyAchievements",
+                LayoutTest::LayoutXml(
+                    "1.8", UITest::ControlObject("Achievement", "Layout2D:Buy", "Achievement", "0;0",
+                                                 UITest::StringProperty("UI_ObjectID", "Achievement")))),
             false, false);
         manager.RequestResource(LoadLayout("Layout2D:Reward", "Reward", UITest::SkinXml("0.4;0.2", reward)),
                                 false, false);

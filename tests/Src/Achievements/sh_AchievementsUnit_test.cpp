@@ -8,12 +8,14 @@
 #include "Src/Network/BridgeFixture.h"
 #include "Src/UI/Units/GameDialogsFixture.h"
 
+#include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Src/Achievements/sh_Achievement.h"
 #include "Src/Achievements/sh_AchievementManager.h"
+#include "Src/Event/sh_EventHelper.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
 #include "Src/sh_GameData.h"
 
@@ -47,6 +49,11 @@ json Entry(int32_t goal, json rewards = {{"coins", 100}})
 class AchievementsUnitTest : public TestSupport::GameDialogsFixture
 {
 protected:
+    // The game context alone has no application whose dispatcher the bus would send through.
+    void BeforeUnits() override
+    {
+        Skyhaul::EventHelper::GetInstance()->Init(Skyhaul::EventHelper::kFirstGameId, &m_Dispatcher);
+    }
     void TearDown() override
     {
         if (m_Context)
@@ -111,6 +118,7 @@ protected:
         return object ? static_cast<Orvane::Layout::CSpineAnimObject*>(object)->GetAnimation() : nullptr;
     }
 
+    Orvane::CEventDispatcher m_Dispatcher;
     std::optional<TestSupport::AchievementsConfig> m_Config;
     AchievementsUnit* m_Unit = nullptr;
 };
@@ -238,12 +246,28 @@ TEST_F(AchievementsUnitTest, EachItemShowsItsStateProgressAndRewardIconWithTheLa
     }
 }
 
-TEST_F(AchievementsUnitTest, AnUnlockSeenAtTheNextOpeningShowsTheClaimState)
+TEST_F(AchievementsUnitTest, AnUnlockShowsTheClaimStateAtTheNextOpeningOrAtAPlayerDataUpdateWhileOpen)
 {
-    Configure({{"3", Entry(1, {{"coins", 100}, {"bin", true}})}}, {{3, 0}});
+    Configure({{"3", Entry(1, {{"coins", 100}, {"bin", true}})}, {"4", Entry(5)}}, {{3, 0}, {4, 2}});
     EXPECT_EQ(Open().GetItems().at(0)->GetState(), Achievement::StateLocked);
     Manager().SetState(3, kUnlocked);
     EXPECT_EQ(Open().GetItems().at(0)->GetState(), Achievement::StateUnlocked);
+    EXPECT_EQ(ListedIds(), (std::vector<int32_t>{3, 4}));
+
+    Manager().SetState(4, kUnlocked);
+    Manager().SetState(3, kClaimed);
+    m_Unit->Deactivate(false);
+    Skyhaul::EventHelper::SendEvent(AchievementsUnit::kPlayerDataEvent);
+    EXPECT_EQ(ListedIds(), (std::vector<int32_t>{3, 4})) << "a closed screen waits for its opening";
+    m_Unit->Activate(false);
+    Manager().SetState(3, kUnlocked);
+    Skyhaul::EventHelper::SendEvent(AchievementsUnit::kPlayerDataEvent);
+    EXPECT_EQ(ListedIds(), (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(Item(4).GetState(), Achievement::StateUnlocked);
+    Manager().SetState(3, kClaimed);
+    Skyhaul::EventHelper::SendEvent(AchievementsUnit::kPlayerDataEvent);
+    EXPECT_EQ(ListedIds(), (std::vector<int32_t>{4, 3}));
+    EXPECT_EQ(Item(3).GetState(), Achievement::StateCompleted);
 }
 
 TEST_F(AchievementsUnitTest, AClaimShowsTheClaimedStatePaysRecordsItAndLowersTheBadgeCount)

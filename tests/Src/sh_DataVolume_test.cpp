@@ -284,6 +284,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"PopupLevelInfoChallenge", "PopupLevelInfoChallenge", true},
         {"LevelSelection", "LevelSelectionUnit", true},
         {"LanguageSelection", "LanguageSelectionUnit", true},
+        {"Achievements", "Achievements", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

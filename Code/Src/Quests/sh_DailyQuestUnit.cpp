@@ -1,7 +1,6 @@
 // The daily quest screen: its cards, the quest day's countdown and the rollover request.
 #include "Src/Quests/sh_DailyQuestUnit.h"
 
-#include "Core/Utilities/Rendering/sh_LayoutHelper.h"
 #include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovIObject.h"
@@ -14,6 +13,7 @@
 #include "Src/Quests/sh_DailyQuestData.h"
 #include "Src/Quests/sh_DailyQuestManager.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
+#include "Src/UI/Units/sh_ItemClones.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/Utilities/sh_GameClock.h"
 #include "Src/sh_GameContext.h"
@@ -108,21 +108,8 @@ void DailyQuestUnit::Activate(bool fade)
 bool DailyQuestUnit::AddCard(size_t index)
 {
     DailyQuestBaseControl* clone = m_QuestCards[index - 1]->Clone();
-    if (!clone || !clone->GetHostObject()) {
-        delete clone;
-        Plinth::Log("DailyQuests: quest card %zu could not be cloned\n", index);
+    if (!AddItemClone(*this, clone, m_QuestCards.front()->GetHostObject(), index, "DailyQuests: quest card"))
         return false;
-    }
-    const std::string name = std::string(clone->GetNamePrefix()) + std::to_string(index);
-    Orvane::Layout::IObject* host = clone->GetHostObject();
-    Orvane::Layout::IObject* firstHost = m_QuestCards.front()->GetHostObject();
-    host->SetName(name.c_str());
-    KettleCore::Utilities::LayoutHelper::InsertDownLink(firstHost, host);
-    GetLayout()->InsertObject(host, GetLayout()->GetObjectIndex(firstHost), true);
-    AddControl(name.c_str(), clone);
-    const auto stored = GetControlMap().find(name);
-    if (stored != GetControlMap().end() && stored->second == clone)
-        clone->SetName(stored->first.c_str());
     m_QuestCards.push_back(clone);
     return true;
 }

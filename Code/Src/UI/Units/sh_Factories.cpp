@@ -9,6 +9,8 @@
 
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/Achievements/sh_Achievement.h"
+#include "Src/Achievements/sh_AchievementsUnit.h"
 #include "Src/Flight/Tasks/sh_TaskObject.h"
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
@@ -116,7 +118,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
 {
     registry.SetDefaultUnitClass("Base");
     registry.SetDefaultUnitFactory(new Orvane::GenericTypedFactory<Orvane::UI::Unit, BaseUnit>());
-    SKYHAUL_UNIT_ROW("Achievements", BaseUnit, AchievementsUnit);
+    SKYHAUL_UNIT_ROW("Achievements", AchievementsUnit, AchievementsUnit);
     SKYHAUL_UNIT_ROW("ApparatusUpgradeDialog", ApparatusUpgradeDialog, ApparatusUpgradeDialog);
     SKYHAUL_UNIT_ROW("Shop", ShopMenu, ShopMenu);
     SKYHAUL_UNIT_ROW("ItemUpgradeDialog", ItemUpgradeDialog, ItemUpgradeDialog);
@@ -186,7 +188,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
 
 void RegisterControlFactories(Orvane::UI::Registry& registry)
 {
-    SKYHAUL_CONTROL_ROW("Achievement", StandInControl, Achievement);
+    SKYHAUL_CONTROL_ROW("Achievement", Achievement, Achievement);
     SKYHAUL_CONTROL_ROW("AdditionalItem", AdditionalItem, AdditionalItem);
     SKYHAUL_CONTROL_ROW("BuyInAppButton", BuyInApp, BuyInApp);
     SKYHAUL_CONTROL_ROW("CartSliderButton", CartSliderButton, CartSliderButton);

@@ -113,7 +113,7 @@ Trigger FuelPopupShopSale()
 bool FuelPopupAchievementClaimable()
 {
     const AchievementsUnit* achievements = FuelPopupFindUnit<AchievementsUnit>("Achievements");
-    return achievements && achievements->HasClaimableFuelReward();
+    return achievements && achievements->HasClaimableFuel();
 }
 
 bool FuelPopupDailyRewardReady()

@@ -13,6 +13,8 @@
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/Achievements/sh_Achievement.h"
+#include "Src/Achievements/sh_AchievementsUnit.h"
 #include "Src/Flight/Tasks/sh_TaskObject.h"
 #include "Src/Flight/sh_CartSliderControl.h"
 #include "Src/Map/sh_FuelButton.h"
@@ -268,7 +270,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
     const std::type_info& unitFallback = typeid(BaseUnit);
     const FactoriesTestRow units[] = {
         {"Base", typeid(BaseUnit)},
-        {"Achievements", unitFallback},
+        {"Achievements", typeid(Skyhaul::AchievementsUnit)},
         {"ApparatusUpgradeDialog", typeid(Skyhaul::ApparatusUpgradeDialog)},
         {"Shop", typeid(ShopMenu)},
         {"ItemUpgradeDialog", typeid(Skyhaul::ItemUpgradeDialog)},
@@ -338,7 +340,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
     };
     const std::type_info& controlFallback = typeid(StandInControl);
     const FactoriesTestRow controls[] = {
-        {"Achievement", controlFallback},
+        {"Achievement", typeid(Skyhaul::Achievement)},
         {"AdditionalItem", typeid(Skyhaul::AdditionalItem)},
         {"BuyInAppButton", typeid(Skyhaul::BuyInApp)},
         {"CartSliderButton", typeid(CartSliderButton)},

@@ -10,6 +10,8 @@
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Control.h"
+#include "Src/Achievements/AchievementsConfig.h"
+#include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Achievements/sh_AchievementsUnit.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
 #include "Src/Content/sh_DLC_Helper.h"
@@ -39,6 +41,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -59,7 +62,7 @@ constexpr TestSupport::SGoldenTolerance kFuelTolerance{24, 0.003};
 
 constexpr const char* kFuelUnits = R"(<UI><Units>
   <Unit ID="FuelPopupUnderTest" ResourceID="Layout2D:FuelPopup" Class="PopupNotEnoughFuelUnderTest" Popup="true"/>
-  <Unit ID="Achievements" ResourceID="Layout2D:Plain3" Class="AchievementsUnderTest"/>
+  <Unit ID="Achievements" ResourceID="Layout2D:FuelAchievements" Class="AchievementsUnderTest"/>
   <Unit ID="DailyRewardUnit" ResourceID="Layout2D:FuelCalendar" Class="DailyRewardUnderTest"/>
 </Units></UI>)";
 
@@ -207,11 +210,22 @@ protected:
         Skyhaul::Nimbrel_Helper::SetServerTimeMs(static_cast<int64_t>(TestSupport::RewardRig::kJuneMs));
         nlohmann::json calendar = {{"dailyRewards", {{"6", {{"1", {{"count", 0}, {"type", "Present"}}}}}}}};
         Skyhaul::GameData::SetGameConfig(calendar);
+        // One fuel achievement, its progress set per case.
+        Skyhaul::AchievementManager::SetInstance(&m_Achievements);
+        m_AchievementsConfig.emplace(
+            m_Achievements, nlohmann::json{{"1", {{"id", "ServeXCustomers"}, {"count", 5}, {"fuel", 3}}}});
         manager.RequestResource(
             LoadLayout("Layout2D:FuelCalendarTile", "FuelCalendarTile",
                        LayoutTest::LayoutXml("1.8", "<Object Type=\"Dummy\" Name=\"Slot\"><Properties>" +
                                                         UITest::StringProperty("UI_ObjectID", "ItemSize") +
                                                         "</Properties></Object>")),
+            false, false);
+        manager.RequestResource(
+            LoadLayout("Layout2D:FuelAchievements", "FuelAchievements",
+                       LayoutTest::LayoutXml(
+                           "1.8", UITest::ControlObject(
+                                      "Achievement", "Layout2D:FuelCalendarTile", "Achievement", "0;0",
+                                      UITest::StringProperty("UI_ObjectID", "Achievement")))),
             false, false);
         manager.RequestResource(
             LoadLayout("Layout2D:FuelCalendar", "FuelCalendar",
@@ -238,6 +252,7 @@ protected:
         Skyhaul::DLC_Helper::SetInstance(nullptr);
         m_Content.reset();
         m_Rewards.reset();
+        m_AchievementsConfig.reset();
         nlohmann::json none;
         Skyhaul::GameData::SetGameConfig(none);
         m_Ads.reset();
@@ -252,7 +267,6 @@ protected:
     {
         Skyhaul::VideoAdsManager::ResetAnswers();
         Skyhaul::ShopMenu::SetShowableOffer(false);
-        Skyhaul::AchievementsUnit::SetClaimableFuel(false);
     }
 
     void WriteLayout(const std::vector<FuelCandidate>& candidates)
@@ -309,6 +323,8 @@ protected:
     std::unique_ptr<Skyhaul::GameData> m_Data;
     std::unique_ptr<TestSupport::RewardRig> m_Rewards;
     std::unique_ptr<Skyhaul::DLC_Helper> m_Content;
+    Skyhaul::AchievementManager m_Achievements;
+    std::optional<TestSupport::AchievementsConfig> m_AchievementsConfig;
     std::unique_ptr<Skyhaul::GameConfigs> m_Configs;
     std::unique_ptr<Skyhaul::VideoAdsManager> m_Ads;
 };
@@ -454,7 +470,7 @@ TEST_F(PopupNotEnoughFuelTest, PlayersWhoNeverPaidSeeClaimsVideosAndTheStorePack
         if (c.dailyReady)
             m_Rewards->Reply(
                 {{{"rid", "day-1"}, {"code", 1}, {"tot", 1}, {"data", {{{"Fuel", 2}, {"m", 6}}}}}});
-        Skyhaul::AchievementsUnit::SetClaimableFuel(c.achievementReady);
+        m_Achievements.SetState(1, c.achievementReady ? Skyhaul::AchievementManager::kUnlocked : 0);
         Skyhaul::VideoAdsManager::SetReady(kFuelPlacement, c.video);
         Skyhaul::VideoAdsManager::SetVideoOfferId(PopupNotEnoughFuel::kVideoOfferType, c.offerId);
         if (c.dailyLoaded)

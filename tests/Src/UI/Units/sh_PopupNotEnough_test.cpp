@@ -16,6 +16,8 @@
 #include "Framework/UI/ovUI_Control.h"
 #include "Platform/AppDelegate.h"
 #include "Sdk/Store/Store.h"
+#include "Src/Achievements/AchievementsConfig.h"
+#include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/Achievements/sh_AchievementsUnit.h"
 #include "Src/Ads/sh_VideoAdsManager.h"
 #include "Src/GameDataRig.h"
@@ -41,6 +43,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -65,7 +68,7 @@ constexpr const char* kNotEnoughUnits = R"(<UI><Units>
   <Unit ID="GemsPopupUnderTest" ResourceID="Layout2D:GemsPopup" Class="PopupNotEnoughGemsUnderTest" Popup="true"/>
   <Unit ID="CoinsGemsPopupUnderTest" ResourceID="Layout2D:CoinsGemsPopup" Class="PopupNotEnoughCoinsGemsUnderTest"
         Popup="true"/>
-  <Unit ID="Achievements" ResourceID="Layout2D:Plain3" Class="AchievementsUnderTest"/>
+  <Unit ID="Achievements" ResourceID="Layout2D:CurrencyAchievements" Class="AchievementsUnderTest"/>
 </Units></UI>)";
 
 // A candidate button: its control class, and its slot and priority for paying and non-paying players
@@ -165,9 +168,13 @@ protected:
         Skyhaul::VideoAdsManager::ResetAnswers();
         Skyhaul::VideoAdsManager::SetCurrentPlacement(kPlacement);
         Skyhaul::ShopMenu::SetOffers(false, false);
-        Skyhaul::AchievementsUnit::SetClaimable(false, false);
         m_Server = std::make_unique<Skyhaul::ServerManager>();
         m_Data = std::make_unique<Skyhaul::GameData>();
+        // A coin and a gem achievement, in progress until a case unlocks one.
+        Skyhaul::AchievementManager::SetInstance(&m_Achievements);
+        m_AchievementsConfig.emplace(
+            m_Achievements, nlohmann::json{{"1", {{"id", "ServeXCustomers"}, {"count", 5}, {"coins", 100}}},
+                                           {"2", {{"id", "ServeXCustomers"}, {"count", 5}, {"gems", 5}}}});
         m_Ads = std::make_unique<Skyhaul::VideoAdsManager>(nullptr, adsystem::Parameters(), nullptr);
 
         Orvane::UI::Registry& registry = *m_Manager.GetRegistry();
@@ -193,6 +200,13 @@ protected:
                                    "</Properties><TextSource Type=\"Plain\"><Properties><Text "
                                    "Type=\"string\">-</Text></Properties></TextSource></Object>";
         manager.RequestResource(LoadLayout("Layout2D:Buy", "Buy", UITest::SkinXml("0.4;0.2")), false, false);
+        manager.RequestResource(
+            LoadLayout(
+                "Layout2D:CurrencyAchievements", "CurrencyAchievements",
+                LayoutTest::LayoutXml(
+                    "1.8", UITest::ControlObject("Achievement", "Layout2D:Buy", "Achievement", "0;0",
+                                                 UITest::StringProperty("UI_ObjectID", "Achievement")))),
+            false, false);
         manager.RequestResource(LoadLayout("Layout2D:Reward", "Reward", UITest::SkinXml("0.4;0.2", reward)),
                                 false, false);
         // Declared only: each showing loads the layout and makes the popup's copy again.
@@ -219,7 +233,7 @@ protected:
         m_Server.reset();
         Skyhaul::VideoAdsManager::ResetAnswers();
         Skyhaul::ShopMenu::SetOffers(false, false);
-        Skyhaul::AchievementsUnit::SetClaimable(false, false);
+        m_AchievementsConfig.reset();
         Store::Reset();
         StandInLog::Clear();
         DialogManagerTest::TearDown();
@@ -285,6 +299,8 @@ protected:
 
     std::unique_ptr<Skyhaul::ServerManager> m_Server;
     std::unique_ptr<Skyhaul::GameData> m_Data;
+    Skyhaul::AchievementManager m_Achievements;
+    std::optional<TestSupport::AchievementsConfig> m_AchievementsConfig;
     std::unique_ptr<Skyhaul::VideoAdsManager> m_Ads;
     std::unique_ptr<Skyhaul::MyUserDelegates> m_Delegates;
 };
@@ -325,7 +341,7 @@ TEST_F(PopupNotEnoughTest, EachSlotShowsItsFirstAcceptedCandidateCentredOnTheMar
         Paying(c.paying);
         Skyhaul::ShopMenu::SetOffers(c.sale, false);
         Video(c.videoReady, c.reward);
-        Skyhaul::AchievementsUnit::SetClaimable(c.achievementClaim, false);
+        m_Achievements.SetState(1, c.achievementClaim ? Skyhaul::AchievementManager::kUnlocked : 0);
         if (c.achievementsLoaded)
             ASSERT_NE(Unit("Achievements"), nullptr);
         ASSERT_NE(Unit("Shop"), nullptr);

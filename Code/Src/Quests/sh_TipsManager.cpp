@@ -70,9 +70,9 @@ TipsManager::~TipsManager()
     // The script manager keeps no other account of its callbacks' owners.
     if (ScriptManager* scripts = ScriptManager::GetInstance())
         scripts->RemoveCallbacks(this);
-    // Without a current Lua state the table's references went with their state.
-    if (Orvane::LuaState::GetCurrent())
-        CallTerminate();
+    // Only the current Lua state's table is told: the references held for a state that is gone went
+    // with it, and IsTable answers false without a current state.
+    CallTerminate();
 }
 
 void TipsManager::SetTextObject(Orvane::Layout::CTextObject* object)
@@ -148,7 +148,8 @@ void TipsManager::SetCombinedTip(const char* formatKey, const char* textKey, int
         return;
     ApplyLanguageFont(formatKey, location);
     const CString format = TextHelper::GetPhraseText(formatKey, unsigned(location));
-    const std::string inner = TipsManagerInnerText(TextHelper::GetPhraseText(textKey, unsigned(location)).CStr());
+    const std::string inner =
+        TipsManagerInnerText(TextHelper::GetPhraseText(textKey, unsigned(location)).CStr());
     // The format is a phrase of a dictionary that may come with a download.
     const TextValue value = TextValue::Of(inner.c_str());
     std::string text;

@@ -58,8 +58,6 @@ TipsManager::TipsManager() : EventHandler(kHandlerName)
         scripts->AddOnCreateCallback(Callback(this, &TipsManager::LoadScript), this);
         scripts->AddOnResumeCallback(Callback(this, &TipsManager::ReloadScript), this);
         scripts->AddOnDestroyCallback(Callback(this, &TipsManager::TerminateScript), this);
-    } else {
-        Plinth::Log("TipsManager: made without a script manager\n");
     }
     LoadScript(ScriptManager::kGlobalEnvironment);
 }
@@ -101,7 +99,9 @@ void TipsManager::RefreshTipText()
 int32_t TipsManager::HandleEvent(const Orvane::CEvent& event)
 {
     const auto* game = dynamic_cast<const Event*>(&event);
-    if (game && std::strcmp(game->GetName(), kLocationDataEvent) == 0)
+    // Without the script's table (a state that never ran it) there is nobody to tell; a table that
+    // lacks the function is the script's error.
+    if (game && std::strcmp(game->GetName(), kLocationDataEvent) == 0 && m_Script.IsValid())
         m_LocationLoadFunction.Call(m_Script, game->GetArg<int32_t>(kLocationArgument));
     return kEventPassedOn;
 }

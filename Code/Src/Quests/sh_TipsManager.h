@@ -51,8 +51,8 @@ public:
     // The attached object lays its text out again.
     void RefreshTipText();
 
-    // Passes "UpdateLuaLocationData" on to the script; every event gets a result that lets the
-    // dispatch go on.
+    // Passes "UpdateLuaLocationData" on to the script when its table is there; every event gets a
+    // result that lets the dispatch go on.
     int32_t HandleEvent(const Orvane::CEvent& event) override;
 
     // What the script calls; both do nothing without a text object or for another location than the

@@ -288,6 +288,12 @@ TEST_F(TipsManagerTest, ScriptErrorsGoToTheScriptsErrorHandlerAndTheManagerCarri
     Run("TipsManager.manager:SetTip('TIP_LOCATION_01_1', 1)");
     EXPECT_TRUE(m_Tips->IsTipSet());
     EXPECT_EQ(Text(), kGeneralTipText);
+
+    Run("TipsManager = nil");
+    m_Tips->ReloadScript(ScriptManager::kGlobalEnvironment);
+    Skyhaul::EventHelper::SendEvent(TipsManager::kLocationDataEvent, TipsManager::kLocationArgument, 1);
+    m_Tips->CreateTip();
+    EXPECT_EQ(m_Errors.size(), 2u) << "without the script's table nothing is called";
 }
 
 TEST_F(TipsManagerTest, AManagerGoneBeforeDuringOrAfterAFlightIsNeverCalledAgain)

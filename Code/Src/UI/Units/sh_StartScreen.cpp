@@ -193,7 +193,7 @@ void StartScreen::ClassifyObject(IObject* object)
         m_OccasionGroups[OtherError].objects.push_back(object);
         m_OccasionGroups[AccountBanned].objects.push_back(object);
     } else if (StartScreenIs(id, kStartScreenOccasionNames[Tip])) {
-        m_Tips->SetTipTextObject(StartScreenText(object, id));
+        m_Tips->SetTextObject(StartScreenText(object, id));
     } else if (StartScreenIs(id, "PlayerID")) {
         m_PlayerIdText = StartScreenText(object, id);
         object->SetVisible(false);
@@ -290,7 +290,7 @@ void StartScreen::Activate(bool fade)
     }
     // The launch storyboard's view is the phone's own; the Linux platform has none, so it is never found
     // loaded there and there is nothing to dismiss.
-    m_Tips->ShowTip();
+    m_Tips->CreateTip();
     const std::string saved = SavesHelper::GetCacheString(kPlayerIdKey);
     if (!saved.empty())
         SetPlayerIdText(saved);
@@ -364,9 +364,9 @@ bool StartScreen::Update(float dt)
         return true;
     }
     if (bridge->IsSessionEstablished()) {
-        if (m_Tips->IsTipShown()) {
+        if (m_Tips->IsTipSet()) {
             SetOccasion(Tip);
-            m_Tips->InvalidateTipText();
+            m_Tips->RefreshTipText();
         } else {
             SetOccasion(Loading);
         }
@@ -476,7 +476,7 @@ void StartScreen::ReleaseResources(bool flush, bool)
     m_CommonObjects.clear();
     if (m_LayoutRenderer)
         m_LayoutRenderer->SetLayout(nullptr);
-    m_Tips->SetTipTextObject(nullptr);
+    m_Tips->SetTextObject(nullptr);
     m_PlayerIdText = nullptr;
     // The groups point into the layout, so it goes with them whatever the caller asked; the next
     // activation builds it again.

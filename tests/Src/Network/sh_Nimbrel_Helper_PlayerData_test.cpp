@@ -107,6 +107,7 @@ public:
         data.SetVideoAdViewCount("Shop", 0);
         data.SetVideoAdLastViewDay("Shop", 0);
         m_Tutorials.ClearCompleted();
+        m_Friends.SetAvailableInvitations(0);
         Skyhaul::TournamentManager::ResetAnswers();
         Skyhaul::TournamentPlayerData::Clear();
         Skyhaul::SavesHelper::RemoveCache("Occasion");
@@ -122,11 +123,6 @@ public:
     Skyhaul::TutorialManager m_Tutorials;
     Skyhaul::FriendsManager m_Friends;
 };
-
-std::string Recorded(const std::string& call)
-{
-    return StandInLog::Contains(call) ? "recorded" : "absent";
-}
 
 struct Row
 {
@@ -282,7 +278,7 @@ std::vector<Row> PlayerDataRows()
         {"referralDynamicLink", "https://link.example/x", 5,
          [](PlayerDataTest& t) { return t.Data().GetReferralLink(); }, "https://link.example/x"},
         {"availableToInviteFriendCount", 4, "4",
-         [](PlayerDataTest&) { return Recorded("FriendsManager::SetAvailableInvitations(4)"); }, "recorded"},
+         READ(t.m_Friends.GetAvailableInvitations()), "4"},
         {"predictions", {"whale"}, "whale", READ(t.Data().FindPlayerTag("whale")), "1"},
         {"videoAd",
          {{"Shop", {{"viewCount", 3}, {"lastViewDay", 9}}}},

@@ -115,8 +115,8 @@ TEST_F(FriendsManagerTest, TheFriendListReplacesTheOldOneAndSkipsWhatItCannotRea
     } cases[] = {
         {"two friends of five slots", {{"friends", {anna, bo}}}, "0:Anna:u:5:1: 2:Bo:c:15:3: ", 1, 3},
         {"an object's members", {{"friends", {{"b", bo}, {"a", anna}}}}, "0:Anna:u:5:1: 2:Bo:c:15:3: ", 1, 3},
-        {"a facebook id", {{"friends", {With(anna, "facebookId", "fb7")}}}, "0:Anna:u:5:1:fb7 ", 1, 4},
-        {"a facebook id that is no text", {{"friends", {With(anna, "facebookId", 7)}}}, "0:Anna:u:5:1: ", 1, 4},
+        {"a facebook id", {{"friends", json::array({With(anna, "facebookId", "fb7")})}}, "0:Anna:u:5:1:fb7 ", 1, 4},
+        {"a facebook id that is no text", {{"friends", json::array({With(anna, "facebookId", 7)})}}, "0:Anna:u:5:1: ", 1, 4},
         {"a later entry of the same index", {{"friends", {anna, With(bo, "index", 0)}}}, "0:Bo:c:15:3: ", 1, 4},
         {"no friends", json::object(), "", 0, 5},
         {"friends that are a text", {{"friends", "Anna"}}, "", 0, 5},
@@ -125,12 +125,12 @@ TEST_F(FriendsManagerTest, TheFriendListReplacesTheOldOneAndSkipsWhatItCannotRea
         {"an entry without an index", {{"friends", {Without(anna, "index"), bo}}}, "2:Bo:c:15:3: ", 0, 4},
         {"a claim flag that is no bool", {{"friends", {With(anna, "isRewardClaimed", 0), bo}}}, "2:Bo:c:15:3: ", 0, 4},
         {"a reward that is a text", {{"friends", {With(anna, "reward", "5"), bo}}}, "2:Bo:c:15:3: ", 0, 4},
-        {"an avatar that is missing", {{"friends", {Without(anna, "avatarId")}}}, "", 0, 5},
+        {"an avatar that is missing", {{"friends", json::array({Without(anna, "avatarId")})}}, "", 0, 5},
         {"an entry that is no object", {{"friends", {7, bo}}}, "2:Bo:c:15:3: ", 0, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_Friends.OnFriendsReceived({{"friends", {Friend(9, "Old", false, 1)}}});
+        m_Friends.OnFriendsReceived({{"friends", json::array({Friend(9, "Old", false, 1)})}});
         const int heard = m_Updates->count;
         m_Friends.OnFriendsReceived(c.reply);
         EXPECT_EQ(Listed(), c.listed);

@@ -41,6 +41,9 @@
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
+#include "Src/Social/sh_Friend.h"
+#include "Src/Social/sh_InviteFriends.h"
+#include "Src/Social/sh_WaitingAvatar.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
@@ -321,7 +324,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"HBIDPopup", unitFallback},
         {"PopupPiggyWinscreen", typeid(PopupPiggyWinScreen)},
         {"PopupPiggyBreakOpen", typeid(PopUpPiggyBreakOpen)},
-        {"InviteFriends", unitFallback},
+        {"InviteFriends", typeid(Skyhaul::InviteFriends)},
         {"DailyQuests", typeid(Skyhaul::DailyQuestUnit)},
         {"PopupRefund", unitFallback},
         {"UnlimitedFuelPopup", typeid(Skyhaul::PopupUnlimitedFuel)},
@@ -353,7 +356,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LocationComingSoon", typeid(Skyhaul::LocationComingSoon)},
         {"LeaderboardSliderObject", typeid(Skyhaul::LeaderboardSliderObject)},
         {"DailyLeaderSlider", controlFallback},
-        {"WaitingAvatar", controlFallback},
+        {"WaitingAvatar", typeid(Skyhaul::WaitingAvatar)},
         {"OilRigButton", typeid(Skyhaul::OilRigButton)},
         {"SaleTimer", typeid(Skyhaul::SaleTimer)},
         {"SaveState", typeid(Skyhaul::SaveState)},
@@ -396,7 +399,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PlayerProfileAvatarSelector", controlFallback},
         {"ChallengeTimer", typeid(ChallengeTimer)},
         {"ChallengeBanner", typeid(Skyhaul::ChallengeBanner)},
-        {"Friend", controlFallback},
+        {"Friend", typeid(Skyhaul::Friend)},
         {"HoldButton", typeid(Skyhaul::HoldButton)},
     };
     const Registry& registry = *m_Manager.GetRegistry();

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int32_t index : {-1, 0, 1, 1 << 30})
         if (friends.count(index) == 0)
-            FuzzSupport::Check(Collect(manager, player, index) == 0 && manager.GetFriends().count(index) == 0);
+            FuzzSupport::Check(Collect(manager, player, index) == 0 &&
+                               manager.GetFriends().count(index) == 0);
     FuzzSupport::Check(manager.GetUnclaimedRewardCount() == left);
     return 0;
 }

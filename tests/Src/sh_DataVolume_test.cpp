@@ -275,6 +275,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Popup_FuelNotEnough", "PopupFuelNotEnough", true, true},
         {"Popup_ResourcesAdded", "PopupResourcesAdded", true},
         {"Popup_InviteFriendsInfo", "PopupInviteFriendsInfo", true},
+        {"InviteFriends", "InviteFriends", true},
         {"Popup_FinalRank", "PopupFinalRank", true},
         {"TournamentPopup", "TournamentPopup", true},
         {"DailyTournamentPopup", "TournamentPopup", true},

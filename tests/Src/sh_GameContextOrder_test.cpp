@@ -94,9 +94,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_FALSE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler()) << "until Init";
     ASSERT_NE(Skyhaul::FriendsManager::GetInstance(), nullptr) << "published by the constructor";
     EXPECT_FALSE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler()) << "until Init";
-    ExpectInOrder({"OfferManager::OfferManager()",
-                   "TournamentManager::TournamentManager()", "ChallengeManager::ChallengeManager()",
-                   "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()"});
+    ExpectInOrder({"OfferManager::OfferManager()", "TournamentManager::TournamentManager()",
+                   "ChallengeManager::ChallengeManager()", "RefundManager::RefundManager()",
+                   "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     // The reward manager is made right after the event manager: the list's Init, Update and Deinit
     // reach it next.

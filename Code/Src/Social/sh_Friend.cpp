@@ -88,7 +88,8 @@ void Friend::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::Inp
     if (claim) {
         if (!control->GetAction())
             control->SetAction(new Orvane::UI::Action);
-        const Orvane::FunctionMember<void, Friend, Orvane::UI::ActionParameters*> pressed(this, &Friend::OnClaim);
+        const Orvane::FunctionMember<void, Friend, Orvane::UI::ActionParameters*> pressed(this,
+                                                                                          &Friend::OnClaim);
         control->GetAction()->SetCallable(&pressed);
     }
     InitObjectControl(control.get(), object, inputIds, registry);
@@ -143,7 +144,8 @@ void Friend::Refresh()
         // The platform draws the name as it is, in any script and with its braces.
         FriendText(m_PlayerNameText, record->nick);
     } else {
-        FriendText(m_GemsAmount, TextHelper::GetNumberPlacementText(friends ? friends->GetReferrerReward(m_Index) : 0));
+        FriendText(m_GemsAmount,
+                   TextHelper::GetNumberPlacementText(friends ? friends->GetReferrerReward(m_Index) : 0));
     }
 }
 }

@@ -52,7 +52,10 @@ public:
 
     Orvane::UI::Control* GetClaimButton() const { return m_ClaimButton.get(); }
     Orvane::UI::Control* GetProfilePic() const { return m_ProfilePic.get(); }
-    const KettleCore::Utils::Renderer::NativeTextRenderer* GetNameRenderer() const { return m_NameRenderer.get(); }
+    const KettleCore::Utils::Renderer::NativeTextRenderer* GetNameRenderer() const
+    {
+        return m_NameRenderer.get();
+    }
 
 private:
     void OnClaim(Orvane::UI::ActionParameters*);

@@ -98,7 +98,8 @@ void FriendsManager::OnFriendsReceived(const nlohmann::json& data)
             m_Friends[index] = std::move(record);
         }
     SendFriendsUpdated();
-    m_AvailableInvitations = static_cast<int32_t>(m_ReferrerRewards.size()) - static_cast<int32_t>(m_Friends.size());
+    m_AvailableInvitations =
+        static_cast<int32_t>(m_ReferrerRewards.size()) - static_cast<int32_t>(m_Friends.size());
 }
 
 void FriendsManager::LoadConfig()

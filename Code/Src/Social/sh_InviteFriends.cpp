@@ -108,7 +108,8 @@ void InviteFriends::SendInvitation()
 {
     const GameData* data = GameData::GetInstance();
     const ServerManager* server = ServerManager::GetInstance();
-    const std::string link = (data ? data->GetReferralLink() : std::string()) + (server ? server->GetPlayerId() : std::string());
+    const std::string link =
+        (data ? data->GetReferralLink() : std::string()) + (server ? server->GetPlayerId() : std::string());
     CreateReferralLink(link.c_str(), InvitationText().c_str(),
                        ::Platform::GetLaunchSettings().bundle.inviteImageUrl.c_str());
 }
@@ -118,7 +119,8 @@ void InviteFriends::Share(const std::string& link)
     std::string message = InvitationText();
     const size_t placeholder = message.find(kLinkPlaceholder);
     if (placeholder != std::string::npos)
-        message.replace(placeholder, std::char_traits<char>::length(kLinkPlaceholder), InviteWithoutTags(link));
+        message.replace(placeholder, std::char_traits<char>::length(kLinkPlaceholder),
+                        InviteWithoutTags(link));
     ShareText(message.c_str());
 }
 }

@@ -277,8 +277,7 @@ std::vector<Row> PlayerDataRows()
          "False held"},
         {"referralDynamicLink", "https://link.example/x", 5,
          [](PlayerDataTest& t) { return t.Data().GetReferralLink(); }, "https://link.example/x"},
-        {"availableToInviteFriendCount", 4, "4",
-         READ(t.m_Friends.GetAvailableInvitations()), "4"},
+        {"availableToInviteFriendCount", 4, "4", READ(t.m_Friends.GetAvailableInvitations()), "4"},
         {"predictions", {"whale"}, "whale", READ(t.Data().FindPlayerTag("whale")), "1"},
         {"videoAd",
          {{"Shop", {{"viewCount", 3}, {"lastViewDay", 9}}}},
@@ -553,16 +552,6 @@ protected:
         Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
         Skyhaul::TutorialManager::SetInstance(&m_Tutorials);
         Skyhaul::FriendsManager::SetInstance(&m_Friends);
-    }
-
-    std::string Telemetry() const
-    {
-        std::string events;
-        for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
-            if (!request.events.empty())
-                for (const json& event : json::parse(request.events, nullptr, false))
-                    events += event.is_string() ? event.get<std::string>() : event.dump();
-        return events;
     }
 };
 

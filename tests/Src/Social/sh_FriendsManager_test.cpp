@@ -6,8 +6,8 @@
 #include "Src/Network/BridgeFixture.h"
 #include "Src/Offers/sh_OfferData.h"
 #include "Src/Offers/sh_OfferManager.h"
-#include "Src/sh_ServerManager.h"
 #include "Src/sh_GameData.h"
+#include "Src/sh_ServerManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,7 +40,10 @@ public:
 
 json Friend(int index, const char* nick, bool claimed, int reward)
 {
-    return {{"nick", nick}, {"isRewardClaimed", claimed}, {"reward", reward}, {"avatarId", index + 1},
+    return {{"nick", nick},
+            {"isRewardClaimed", claimed},
+            {"reward", reward},
+            {"avatarId", index + 1},
             {"index", index}};
 }
 
@@ -82,19 +85,10 @@ protected:
     {
         std::string text;
         for (const auto& [index, record] : m_Friends.GetFriends())
-            text += std::to_string(index) + ":" + record.nick + ":" + (record.isRewardClaimed ? "c" : "u") + ":" +
-                    std::to_string(record.reward) + ":" + std::to_string(record.avatarId) + ":" +
+            text += std::to_string(index) + ":" + record.nick + ":" + (record.isRewardClaimed ? "c" : "u") +
+                    ":" + std::to_string(record.reward) + ":" + std::to_string(record.avatarId) + ":" +
                     record.facebookId + " ";
         return text;
-    }
-    std::string Telemetry() const
-    {
-        std::string events;
-        for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
-            if (!request.events.empty())
-                for (const json& event : json::parse(request.events, nullptr, false))
-                    events += event.is_string() ? event.get<std::string>() : event.dump();
-        return events;
     }
 
     FriendsManager m_Friends;
@@ -115,15 +109,31 @@ TEST_F(FriendsManagerTest, TheFriendListReplacesTheOldOneAndSkipsWhatItCannotRea
     } cases[] = {
         {"two friends of five slots", {{"friends", {anna, bo}}}, "0:Anna:u:5:1: 2:Bo:c:15:3: ", 1, 3},
         {"an object's members", {{"friends", {{"b", bo}, {"a", anna}}}}, "0:Anna:u:5:1: 2:Bo:c:15:3: ", 1, 3},
-        {"a facebook id", {{"friends", json::array({With(anna, "facebookId", "fb7")})}}, "0:Anna:u:5:1:fb7 ", 1, 4},
-        {"a facebook id that is no text", {{"friends", json::array({With(anna, "facebookId", 7)})}}, "0:Anna:u:5:1: ", 1, 4},
-        {"a later entry of the same index", {{"friends", {anna, With(bo, "index", 0)}}}, "0:Bo:c:15:3: ", 1, 4},
+        {"a facebook id",
+         {{"friends", json::array({With(anna, "facebookId", "fb7")})}},
+         "0:Anna:u:5:1:fb7 ",
+         1,
+         4},
+        {"a facebook id that is no text",
+         {{"friends", json::array({With(anna, "facebookId", 7)})}},
+         "0:Anna:u:5:1: ",
+         1,
+         4},
+        {"a later entry of the same index",
+         {{"friends", {anna, With(bo, "index", 0)}}},
+         "0:Bo:c:15:3: ",
+         1,
+         4},
         {"no friends", json::object(), "", 0, 5},
         {"friends that are a text", {{"friends", "Anna"}}, "", 0, 5},
         {"a reply that is no object", json::array({anna}), "", 0, 5},
         {"an entry without a nick", {{"friends", {Without(anna, "nick"), bo}}}, "2:Bo:c:15:3: ", 0, 4},
         {"an entry without an index", {{"friends", {Without(anna, "index"), bo}}}, "2:Bo:c:15:3: ", 0, 4},
-        {"a claim flag that is no bool", {{"friends", {With(anna, "isRewardClaimed", 0), bo}}}, "2:Bo:c:15:3: ", 0, 4},
+        {"a claim flag that is no bool",
+         {{"friends", {With(anna, "isRewardClaimed", 0), bo}}},
+         "2:Bo:c:15:3: ",
+         0,
+         4},
         {"a reward that is a text", {{"friends", {With(anna, "reward", "5"), bo}}}, "2:Bo:c:15:3: ", 0, 4},
         {"an avatar that is missing", {{"friends", json::array({Without(anna, "avatarId")})}}, "", 0, 5},
         {"an entry that is no object", {{"friends", {7, bo}}}, "2:Bo:c:15:3: ", 0, 4},
@@ -162,7 +172,8 @@ TEST_F(FriendsManagerTest, TheRewardTableAndRefereeLevelComeFromTheConfiguration
         for (size_t slot = 0; slot < m_Friends.GetReferrerRewardCount(); ++slot)
             rewards.push_back(m_Friends.GetReferrerReward(static_cast<int32_t>(slot)));
         EXPECT_EQ(rewards, c.rewards);
-        EXPECT_EQ(m_Friends.GetReferrerReward(static_cast<int32_t>(c.rewards.size())), 0) << "beyond the table";
+        EXPECT_EQ(m_Friends.GetReferrerReward(static_cast<int32_t>(c.rewards.size())), 0)
+            << "beyond the table";
         EXPECT_EQ(m_Friends.GetReferrerReward(-1), 0);
         EXPECT_EQ(m_Friends.GetRefereeRewardLevel(), c.level);
     }

@@ -4,6 +4,7 @@
 // ready link only while the screen is active.
 #include "Src/Social/sh_InviteFriends.h"
 
+#include "Src/Network/BridgeFixture.h"
 #include "Src/UI/Units/GameDialogsFixture.h"
 
 #include "Core/Utilities/Rendering/sh_NativeTextRenderer.h"
@@ -11,6 +12,9 @@
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovTextObject.h"
+#include "Platform/AppDelegate.h"
+#include "Sdk/Firebase/Firebase.h"
+#include "Src/Analytics/sh_Firebase.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Platform/sh_PlatformUtils.h"
@@ -19,11 +23,16 @@
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/sh_GameData.h"
+#include "Src/sh_ServerManager.h"
+#include "support/JsonLines.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +51,8 @@ constexpr const char* kLayout = "Layout2D:GUI.Units.InviteFriends";
 
 json Entry(int index, const char* nick, bool claimed, int reward)
 {
-    return {{"nick", nick}, {"isRewardClaimed", claimed}, {"reward", reward}, {"avatarId", 3}, {"index", index}};
+    return {
+        {"nick", nick}, {"isRewardClaimed", claimed}, {"reward", reward}, {"avatarId", 3}, {"index", index}};
 }
 
 class InviteFriendsTest : public TestSupport::GameDialogsFixture
@@ -68,7 +78,10 @@ protected:
 
     static FriendsManager& Friends() { return *FriendsManager::GetInstance(); }
     // The service's answer to the friend list the screen asked for.
-    void Answer(const json& friends) { m_Bridge.GetKeyedListeners().friends.OnSuccess({{"friends", friends}}); }
+    void Answer(const json& friends)
+    {
+        m_Bridge.GetKeyedListeners().friends.OnSuccess({{"friends", friends}});
+    }
 
     InviteFriends& Open()
     {
@@ -84,7 +97,8 @@ protected:
     Orvane::Layout::CTextObject* Text(const Friend& slot, const char* id) const
     {
         const auto* scene = dynamic_cast<const Orvane::Layout::CSceneObject*>(slot.GetHostObject());
-        return scene ? dynamic_cast<Orvane::Layout::CTextObject*>(Skyhaul::FindLayoutChildById(scene->GetLayout(), id))
+        return scene ? dynamic_cast<Orvane::Layout::CTextObject*>(
+                           Skyhaul::FindLayoutChildById(scene->GetLayout(), id))
                      : nullptr;
     }
     // The slot's shown texts, each "id=text" of the visible ones, then "claim" while its button shows.
@@ -104,9 +118,9 @@ protected:
     static size_t Calls(const std::string& prefix)
     {
         const std::vector<std::string>& calls = StandInLog::GetCalls();
-        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&prefix](const std::string& call) {
-            return call.rfind(prefix, 0) == 0;
-        }));
+        return static_cast<size_t>(
+            std::count_if(calls.begin(), calls.end(),
+                          [&prefix](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
     }
 
     Orvane::CEventDispatcher m_Dispatcher;
@@ -163,12 +177,73 @@ TEST_F(InviteFriendsTest, TheClaimButtonCollectsTheFriendsGemsOnceAndHides)
 TEST_F(InviteFriendsTest, AReadyLinkIsSharedWithTheInvitationOnlyWhileTheScreenIsActive)
 {
     InviteFriends& unit = Open();
-    Skyhaul::EventHelper::SendEvent(InviteFriends::kLinkReadyEvent, InviteFriends::kLinkArg, "https://l.example/{b}7");
-    EXPECT_EQ(Skyhaul::GetSharedTexts(),
-              std::vector<std::string>{"Fly with me in Skyhaul!\nInstall it through my link: https://l.example/7"});
+    Skyhaul::EventHelper::SendEvent(InviteFriends::kLinkReadyEvent, InviteFriends::kLinkArg,
+                                    "https://l.example/{b}7");
+    EXPECT_EQ(
+        Skyhaul::GetSharedTexts(),
+        std::vector<std::string>{"Fly with me in Skyhaul!\nInstall it through my link: https://l.example/7"});
     unit.Deactivate(false);
-    Skyhaul::EventHelper::SendEvent(InviteFriends::kLinkReadyEvent, InviteFriends::kLinkArg, "https://l.example/8");
+    Skyhaul::EventHelper::SendEvent(InviteFriends::kLinkReadyEvent, InviteFriends::kLinkArg,
+                                    "https://l.example/8");
     EXPECT_EQ(Skyhaul::GetSharedTexts().size(), 1u) << "no share sheet while inactive";
+}
+}
+}
+
+// The invitation asked of the cloud kit's stand-in, in a session of the local peer.
+namespace InviteFriendsTests
+{
+namespace
+{
+class InvitationPeerTest : public TestSupport::BridgeFixture
+{
+protected:
+    void SetUp() override
+    {
+        BridgeFixture::SetUp();
+        m_Journal = m_Dir.Path() + "journal.jsonl";
+        unsetenv("SKYHAUL_FIREBASE_ANSWERS");
+        setenv("SKYHAUL_FIREBASE_JOURNAL", m_Journal.c_str(), 1);
+        firebase::Reset();
+        m_Settings = Platform::GetLaunchSettings();
+        Platform::LaunchSettings settings = m_Settings;
+        settings.bundle.dynamicLinksDomain = "https://kite.example/go";
+        settings.bundle.inviteImageUrl = "https://kite.example/i.png";
+        Platform::SetLaunchSettings(settings);
+        firebase::SetAnswersPath(m_Dir.WriteFile("answers.json", "{}"));
+        Skyhaul::Firebase::_Init(firebase::App::Create());
+    }
+    void TearDown() override
+    {
+        firebase::WaitUntilIdle();
+        Skyhaul::Firebase::Shutdown();
+        firebase::Reset();
+        unsetenv("SKYHAUL_FIREBASE_JOURNAL");
+        Platform::SetLaunchSettings(m_Settings);
+        m_Server.reset();
+        BridgeFixture::TearDown();
+    }
+
+    TestSupport::TempDir m_Dir;
+    std::string m_Journal;
+    Platform::LaunchSettings m_Settings;
+    std::unique_ptr<Skyhaul::ServerManager> m_Server;
+};
+
+TEST_F(InvitationPeerTest, TheInvitationLinksTheReferralLinkWithThePlayerIdAndThePicture)
+{
+    StartPeer({{"session", {{"pid", "P7"}}}});
+    StartBridge();
+    ASSERT_TRUE(PumpUntilOpened());
+    m_Server = std::make_unique<Skyhaul::ServerManager>();
+    m_Data->Data().SetReferralLink("https://kite.example/invite?p=");
+    InviteFriends unit;
+    unit.SendInvitation();
+    const std::vector<json> requests = TestSupport::ReadJournalCalls(m_Journal, {"DynamicLinks.GetShortLink"});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].at("link"), "https://kite.example/invite?p=P7");
+    EXPECT_EQ(requests[0].at("socialMetaTags").at("description"), InviteFriends::InvitationText());
+    EXPECT_EQ(requests[0].at("socialMetaTags").at("imageUrl"), "https://kite.example/i.png");
 }
 }
 }

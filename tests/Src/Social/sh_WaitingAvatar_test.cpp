@@ -33,10 +33,11 @@ protected:
         LayoutFiles::SetUp();
         Skyhaul::RegisterControlFactories(m_Registry);
         LoadLayout("Layout2D:WaitingAvatar", "WaitingAvatar",
-                   LayoutTest::LayoutXml("1.8", "<Object Type=\"Text\" Name=\"Name\"><Properties><UI_ObjectID "
-                                                "Type=\"string\">Name</UI_ObjectID></Properties><TextSource "
-                                                "Type=\"Plain\"><Properties><Text Type=\"string\">-</Text>"
-                                                "</Properties></TextSource></Object>"));
+                   LayoutTest::LayoutXml("1.8",
+                                         "<Object Type=\"Text\" Name=\"Name\"><Properties><UI_ObjectID "
+                                         "Type=\"string\">Name</UI_ObjectID></Properties><TextSource "
+                                         "Type=\"Plain\"><Properties><Text Type=\"string\">-</Text>"
+                                         "</Properties></TextSource></Object>"));
         m_Layout.reset(
             manager.GetResource<Orvane::CResourceLayout2D>("Layout2D:WaitingAvatar")->GetLayout()->Clone());
         m_Control.reset(m_Registry.GetControlFactory("WaitingAvatar")->Create());
@@ -56,7 +57,8 @@ protected:
     }
     std::string Shown() const
     {
-        const auto* text = dynamic_cast<const Orvane::Layout::CTextObject*>(LayoutTest::ChildNamed(m_Layout.get(), "Name"));
+        const auto* text =
+            dynamic_cast<const Orvane::Layout::CTextObject*>(LayoutTest::ChildNamed(m_Layout.get(), "Name"));
         return text && text->GetText() ? text->GetText() : "(none)";
     }
 
@@ -70,23 +72,25 @@ TEST_F(WaitingAvatarTest, AnIdShowsItsParticipantsNickAndIdsWithoutANickLeaveThe
 {
     const std::string anna = Skyhaul::MakePlayerNameText("Anna {x}").text;
     ASSERT_EQ(anna.find("{x}"), std::string::npos) << "the brace is written as a literal";
+    // After the first, none of these changes what is shown.
     const struct
     {
         const char* id;
-        std::string shown;
+        const char* why;
     } steps[] = {
-        {"p1", anna},
-        {"p2", anna},       // a nick that is no text is not kept
-        {"p3", anna},       // a participant without a nick
-        {"nobody", anna},   // no participant
-        {"p1", anna},
+        {"p1", "the participant's nick"},
+        {"p2", "a nick that is no text is not kept"},
+        {"p3", "a participant without a nick"},
+        {"nobody", "no participant"},
+        {"p1", "the nick already shown"},
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.id);
+        SCOPED_TRACE(step.why);
         m_Avatar->SetPlayerId(step.id);
-        EXPECT_EQ(Shown(), step.shown);
+        EXPECT_EQ(Shown(), anna);
         EXPECT_EQ(m_Avatar->GetShownName(), "Anna {x}");
     }
 }
 }
 }
+

@@ -79,9 +79,15 @@ void Friend::OnObjectRegistered(Orvane::Layout::IObject* object, Orvane::UI::Inp
                 static_cast<Orvane::Layout::CTextObject*>(TextHelper::CastTextObjectAndPrepare(object));
             return;
         }
+    if (Orvane::UI::TextIs(id, kGemsIcon)) {
+        m_GemsIcon = object;
+        return;
+    }
     const bool claim = Orvane::UI::TextIs(id, kClaimButton);
     if (!claim && !Orvane::UI::TextIs(id, kProfilePic))
         return;
+    if (!claim)
+        m_ProfilePicObject = object;
     std::unique_ptr<Orvane::UI::Control> control(CreateObjectControl(object, registry));
     if (!control)
         return;
@@ -131,10 +137,12 @@ void Friend::Refresh()
     FriendShow(m_ClaimGemsAmountButtonText, claimable);
     FriendShow(m_ClaimButtonText, claimable);
     FriendShow(m_ProfilePic.get(), record != nullptr);
+    FriendShow(m_ProfilePicObject, record != nullptr);
     FriendShow(m_InstalledGameText, record != nullptr);
     FriendShow(m_PlayerNameText, record != nullptr);
     FriendShow(m_InviteFriendText, record == nullptr);
     FriendShow(m_GemsAmount, record == nullptr);
+    FriendShow(m_GemsIcon, record == nullptr);
     if (claimable)
         FriendText(m_ClaimGemsAmountButtonText, TextHelper::GetNumberPlacementText(record->reward));
     if (record) {

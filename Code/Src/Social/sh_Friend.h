@@ -31,6 +31,7 @@ public:
     static constexpr const char* kClaimButton = "ClaimGemsButton";
     static constexpr const char* kProfilePic = "ProfilePic";
     static constexpr const char* kNameText = "PlayerNameText";
+    static constexpr const char* kGemsIcon = "GemsIcon";
 
     Friend();
     ~Friend() override;
@@ -66,6 +67,10 @@ private:
     Orvane::Layout::CTextObject* m_ClaimGemsAmountButtonText = nullptr;
     Orvane::Layout::CTextObject* m_ClaimButtonText = nullptr;
     Orvane::Layout::CTextObject* m_PlayerNameText = nullptr;
+    // Shown with the slot's reward.
+    Orvane::Layout::IObject* m_GemsIcon = nullptr;
+    // The picture's own object, which its control may leave shown.
+    Orvane::Layout::IObject* m_ProfilePicObject = nullptr;
     std::unique_ptr<Orvane::UI::Control> m_ClaimButton;
     std::unique_ptr<Orvane::UI::Control> m_ProfilePic;
     int32_t m_Index = -1;

@@ -101,7 +101,8 @@ protected:
                            Skyhaul::FindLayoutChildById(scene->GetLayout(), id))
                      : nullptr;
     }
-    // The slot's shown texts, each "id=text" of the visible ones, then "claim" while its button shows.
+    // The slot's shown texts, each "id=text" of the visible ones, the gem icon and the picture while
+    // shown, then "claim" while its button shows.
     std::string Shown(const Friend& slot) const
     {
         std::string shown;
@@ -110,6 +111,12 @@ protected:
             const Orvane::Layout::CTextObject* text = Text(slot, id);
             if (text && text->IsVisible())
                 shown += std::string(id) + "=" + (text->GetText() ? text->GetText() : "") + " ";
+        }
+        const auto* scene = dynamic_cast<const Orvane::Layout::CSceneObject*>(slot.GetHostObject());
+        for (const char* id : {Friend::kGemsIcon, Friend::kProfilePic}) {
+            const Orvane::Layout::IObject* object = scene ? Skyhaul::FindLayoutChildById(scene->GetLayout(), id) : nullptr;
+            if (object && object->IsVisible())
+                shown += std::string(id) + " ";
         }
         if (slot.GetClaimButton() && slot.GetClaimButton()->IsVisible())
             shown += "claim";
@@ -135,11 +142,11 @@ TEST_F(InviteFriendsTest, FiveSlotsShowTheirFriendsOrTheirRewardsAndTheNamesAreD
     Answer(json::array({Entry(0, "Anna", false, 30), Entry(2, "\u674e\u534e {x}", true, 15)}));
     ASSERT_EQ(unit.GetSlots().size(), 5u);
     const char* const shown[] = {
-        "InstalledGameText=Joined! PlayerNameText=Anna ClaimGemsAmountButtonText=30 claim",
-        "InviteFriendText=Invite a friend GemsAmount=10 ",
-        "InstalledGameText=Joined! PlayerNameText=\u674e\u534e {x} ",
-        "InviteFriendText=Invite a friend GemsAmount=1,500 ",
-        "InviteFriendText=Invite a friend GemsAmount=25 ",
+        "InstalledGameText=Joined! PlayerNameText=Anna ClaimGemsAmountButtonText=30 ProfilePic claim",
+        "InviteFriendText=Invite a friend GemsAmount=10 GemsIcon ",
+        "InstalledGameText=Joined! PlayerNameText=\u674e\u534e {x} ProfilePic ",
+        "InviteFriendText=Invite a friend GemsAmount=1,500 GemsIcon ",
+        "InviteFriendText=Invite a friend GemsAmount=25 GemsIcon ",
     };
     for (int index = 0; index < 5; ++index) {
         SCOPED_TRACE(index);
@@ -168,7 +175,7 @@ TEST_F(InviteFriendsTest, TheClaimButtonCollectsTheFriendsGemsOnceAndHides)
     slot.GetClaimButton()->ExecuteAction();
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetGems(), gems + 30);
     EXPECT_EQ(Friends().GetUnclaimedRewardCount(), 0);
-    EXPECT_EQ(Shown(slot), "InstalledGameText=Joined! PlayerNameText=Anna ");
+    EXPECT_EQ(Shown(slot), "InstalledGameText=Joined! PlayerNameText=Anna ProfilePic ");
     slot.GetClaimButton()->ExecuteAction();
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetGems(), gems + 30);
     EXPECT_EQ(Calls("Nimbrel_Helper::ClaimInvitedFriendReward("), 1u);
@@ -239,7 +246,8 @@ TEST_F(InvitationPeerTest, TheInvitationLinksTheReferralLinkWithThePlayerIdAndTh
     m_Data->Data().SetReferralLink("https://kite.example/invite?p=");
     InviteFriends unit;
     unit.SendInvitation();
-    const std::vector<json> requests = TestSupport::ReadJournalCalls(m_Journal, {"DynamicLinks.GetShortLink"});
+    const std::vector<json> requests =
+        TestSupport::ReadJournalCalls(m_Journal, {"DynamicLinks.GetShortLink"});
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].at("link"), "https://kite.example/invite?p=P7");
     EXPECT_EQ(requests[0].at("socialMetaTags").at("description"), InviteFriends::InvitationText());

@@ -78,10 +78,8 @@ TEST_F(WaitingAvatarTest, AnIdShowsItsParticipantsNickAndIdsWithoutANickLeaveThe
         const char* id;
         const char* why;
     } steps[] = {
-        {"p1", "the participant's nick"},
-        {"p2", "a nick that is no text is not kept"},
-        {"p3", "a participant without a nick"},
-        {"nobody", "no participant"},
+        {"p1", "the participant's nick"},       {"p2", "a nick that is no text is not kept"},
+        {"p3", "a participant without a nick"}, {"nobody", "no participant"},
         {"p1", "the nick already shown"},
     };
     for (const auto& step : steps) {
@@ -93,4 +91,3 @@ TEST_F(WaitingAvatarTest, AnIdShowsItsParticipantsNickAndIdsWithoutANickLeaveThe
 }
 }
 }
-

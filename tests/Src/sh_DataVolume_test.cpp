@@ -277,6 +277,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Popup_RateApp", "RateApp", true},
         {"Popup_HarbrookID", "HBIDPopup", true},
         {"Popup_InviteFriendsInfo", "PopupInviteFriendsInfo", true},
+        {"InviteFriends", "InviteFriends", true},
         {"Popup_FinalRank", "PopupFinalRank", true},
         {"TournamentPopup", "TournamentPopup", true},
         {"DailyTournamentPopup", "TournamentPopup", true},

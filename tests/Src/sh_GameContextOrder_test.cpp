@@ -17,6 +17,7 @@
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/ScopedUserDefaults.h"
+#include "Src/Social/sh_FriendsManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -91,9 +92,11 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_FALSE(achievements->IsRegisteredAsEventHandler()) << "until Init";
     ASSERT_NE(context->GetDailyQuestManager(), nullptr);
     EXPECT_FALSE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler()) << "until Init";
-    ExpectInOrder({"FriendsManager::FriendsManager()", "OfferManager::OfferManager()",
-                   "TournamentManager::TournamentManager()", "ChallengeManager::ChallengeManager()",
-                   "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()"});
+    ASSERT_NE(Skyhaul::FriendsManager::GetInstance(), nullptr) << "published by the constructor";
+    EXPECT_FALSE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler()) << "until Init";
+    ExpectInOrder({"OfferManager::OfferManager()", "TournamentManager::TournamentManager()",
+                   "ChallengeManager::ChallengeManager()", "RefundManager::RefundManager()",
+                   "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     // The reward manager is made right after the event manager: the list's Init, Update and Deinit
     // reach it next.
@@ -116,8 +119,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetLocationCount(), 1);
     EXPECT_TRUE(achievements->IsRegisteredAsEventHandler());
     EXPECT_TRUE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler());
+    EXPECT_TRUE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler());
     ExpectInOrder({"OfferManager::Init()", "TournamentManager::Init()", "ChallengeManager::Init()",
-                   "FriendsManager::Init()", "RefundManager::Init()", "PrivacyAdmob::Init()"});
+                   "RefundManager::Init()", "PrivacyAdmob::Init()"});
     addEvent("after");
     EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
     EXPECT_EQ(context->GetTouchActionIds().held, 49);

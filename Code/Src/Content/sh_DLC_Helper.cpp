@@ -251,7 +251,7 @@ void DLC_Helper::ReloadConfigReaders()
     if (AchievementManager* achievements = AchievementManager::GetInstance())
         achievements->LoadConfig();
     if (FriendsManager* friends = FriendsManager::GetInstance())
-        friends->LoadReferralRewards();
+        friends->LoadConfig();
 }
 
 void DLC_Helper::ApplyStartValues()

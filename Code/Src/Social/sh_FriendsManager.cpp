@@ -1,28 +1,53 @@
-// The friends manager's stand-in.
+// The friend list, the referral reward table and the collect of a friend's reward.
 #include "Src/Social/sh_FriendsManager.h"
 
-#include "Src/StandIn/sh_StandInCall.h"
-#include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Offers/sh_OfferManager.h"
+#include "Src/UI/Units/sh_DialogManager.h"
+#include "Src/Utilities/sh_Json.h"
+#include "Src/sh_GameData.h"
+
+#include <nlohmann/json.hpp>
 
 namespace Skyhaul
 {
 namespace
 {
 FriendsManager* g_FriendsManagerInstance = nullptr;
-int g_FriendsRefereeRewardLevel = 0;
-int g_FriendsUnclaimedRewards = 0;
-bool g_FriendsInviteOfferActive = false;
-int g_FriendsAvailableInvitations = 0;
+
+// Every handled event goes on to the other handlers.
+constexpr int32_t kFriendsEventHandled = 3;
+
+bool ReadFriend(const nlohmann::json& entry, int32_t& index, FriendsManager::FriendData& out)
+{
+    const std::string* nick = Json::FindString(entry, "nick");
+    const nlohmann::json& claimed = Json::GetOrNull(entry, "isRewardClaimed");
+    if (!nick || !claimed.is_boolean() || !Json::ReadInt32(Json::GetOrNull(entry, "reward"), out.reward) ||
+        !Json::ReadInt32(Json::GetOrNull(entry, "avatarId"), out.avatarId) ||
+        !Json::ReadInt32(Json::GetOrNull(entry, "index"), index))
+        return false;
+    out.nick = *nick;
+    out.isRewardClaimed = claimed.get<bool>();
+    const std::string* facebookId = Json::FindString(entry, "facebookId");
+    out.facebookId = facebookId ? *facebookId : std::string();
+    return true;
 }
 
-FriendsManager::FriendsManager()
+void SendFriendsUpdated()
 {
-    StandInLog::Record("FriendsManager::FriendsManager()");
+    EventHelper* bus = EventHelper::GetInstance();
+    if (bus && bus->IsEventRegistered(FriendsManager::kUpdatedEvent))
+        EventHelper::SendEvent(FriendsManager::kUpdatedEvent);
 }
+}
+
+FriendsManager::FriendsManager() : EventHandler(kHandlerName) {}
 
 FriendsManager::~FriendsManager()
 {
-    StandInLog::Record("FriendsManager::~FriendsManager()");
+    if (IsRegisteredAsEventHandler())
+        UnregisterAsEventHandler();
     if (g_FriendsManagerInstance == this)
         g_FriendsManagerInstance = nullptr;
 }
@@ -39,61 +64,98 @@ void FriendsManager::SetInstance(FriendsManager* instance)
 
 void FriendsManager::Init()
 {
-    StandInLog::Record("FriendsManager::Init()");
+    RegisterAsEventHandler();
+    SubscribeToEvent("OPEN_SESSION");
 }
 
-int FriendsManager::GetAvailableInvitations() const
+int32_t FriendsManager::HandleEvent(const Orvane::CEvent& event)
 {
-    return g_FriendsAvailableInvitations;
+    EventHandler::HandleEvent(event);
+    if (EventHelper::IsEventNamed(event, "OPEN_SESSION"))
+        RequestFriends();
+    return kFriendsEventHandled;
 }
 
-void FriendsManager::SetAvailableInvitations(int count)
+void FriendsManager::RequestFriends()
 {
-    StandInLog::Record(StandInCall("FriendsManager::SetAvailableInvitations", count));
-    g_FriendsAvailableInvitations = count;
+    if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
+        bridge->GetFriends([this](const nlohmann::json& data) { OnFriendsReceived(data); });
 }
 
-void FriendsManager::LoadReferralRewards()
+void FriendsManager::OnFriendsReceived(const nlohmann::json& data)
 {
-    StandInLog::Record("FriendsManager::LoadReferralRewards()");
+    m_Friends.clear();
+    m_UnclaimedRewards = 0;
+    const nlohmann::json& friends = Json::GetOrNull(data, "friends");
+    if (friends.is_array() || friends.is_object())
+        for (const nlohmann::json& entry : friends) {
+            int32_t index = 0;
+            FriendData record;
+            if (!ReadFriend(entry, index, record))
+                continue;
+            if (!record.isRewardClaimed)
+                ++m_UnclaimedRewards;
+            m_Friends[index] = std::move(record);
+        }
+    SendFriendsUpdated();
+    m_AvailableInvitations =
+        static_cast<int32_t>(m_ReferrerRewards.size()) - static_cast<int32_t>(m_Friends.size());
 }
 
-int FriendsManager::GetRefereeRewardLevel() const
+void FriendsManager::LoadConfig()
 {
-    StandInLog::Record("FriendsManager::GetRefereeRewardLevel()");
-    return g_FriendsRefereeRewardLevel;
+    const nlohmann::json& config = GameData::GetGameConfig();
+    int32_t level = 0;
+    if (Json::ReadInt32(Json::GetOrNull(config, "refereeRewardLevel"), level))
+        m_RefereeRewardLevel = level;
+    m_ReferrerRewards.clear();
+    const nlohmann::json& rewards = Json::GetOrNull(config, "referrerRewards");
+    if (!rewards.is_array())
+        return;
+    for (const nlohmann::json& reward : rewards) {
+        int32_t gems = 0;
+        Json::ReadInt32(reward, gems);
+        m_ReferrerRewards.push_back(gems);
+    }
 }
 
-void FriendsManager::SetRefereeRewardLevel(int level)
+int32_t FriendsManager::GetReferrerReward(int32_t slot) const
 {
-    g_FriendsRefereeRewardLevel = level;
+    return slot >= 0 && static_cast<size_t>(slot) < m_ReferrerRewards.size() ? m_ReferrerRewards[slot] : 0;
 }
 
-int FriendsManager::GetUnclaimedRewardCount() const
+void FriendsManager::ClaimReward(int32_t index)
 {
-    return g_FriendsUnclaimedRewards;
+    const auto found = m_Friends.find(index);
+    if (found == m_Friends.end() || found->second.isRewardClaimed)
+        return;
+    found->second.isRewardClaimed = true;
+    const int32_t reward = found->second.reward;
+    --m_UnclaimedRewards;
+    if (Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance())
+        bridge->ClaimInvitedFriendReward(index);
+    if (GameData* data = GameData::GetInstance())
+        data->AddGems(reward, kGemsSource);
+    SendFriendsUpdated();
+    // The key ends in a blank as the analytics reports have always had it.
+    nlohmann::json event = {{"event_type", "resource"}, {"event_name", "resource_reward"},
+                            {"resource_id ", "GEMS"},   {"amount", reward},
+                            {"source_1", "SENDER"},     {"referred_friend_no", index}};
+    if (const DialogManager* dialogs = DialogManager::GetInstance()) {
+        if (const char* top = dialogs->GetTopUnitId())
+            event["screen_id"] = top;
+        event["screen_type"] = dialogs->IsTopUnitPopup() ? "POPUP" : "GENERAL";
+    }
+    EventHelper::SendExternalEventV2(event);
 }
 
-void FriendsManager::SetUnclaimedRewardCount(int count)
+bool FriendsManager::IsInviteOfferActive()
 {
-    g_FriendsUnclaimedRewards = count;
-}
-
-bool FriendsManager::IsInviteOfferActive() const
-{
-    return g_FriendsInviteOfferActive;
-}
-
-void FriendsManager::SetInviteOfferActive(bool active)
-{
-    g_FriendsInviteOfferActive = active;
-}
-
-void FriendsManager::ResetAnswers()
-{
-    g_FriendsRefereeRewardLevel = 0;
-    g_FriendsUnclaimedRewards = 0;
-    g_FriendsInviteOfferActive = false;
-    g_FriendsAvailableInvitations = 0;
+    const OfferManager* offers = OfferManager::GetInstance();
+    if (!offers)
+        return false;
+    std::vector<int32_t> ids;
+    offers->GetOfferIdsWithProperty("typeName", kInviteOfferType, ids);
+    return !ids.empty();
 }
 }

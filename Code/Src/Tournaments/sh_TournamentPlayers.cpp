@@ -30,12 +30,16 @@ const TournamentPlayer* TournamentPlayers::FindPlayer(const std::string& id)
 void TournamentPlayers::StorePlayer(const std::string& id, const nlohmann::json& member)
 {
     StandInLog::Record(StandInCall("TournamentPlayers::StorePlayer", id, member.dump()));
-    CurrentTournamentPlayers()[id].Id = id;
+    TournamentPlayer& player = CurrentTournamentPlayers()[id];
+    player.Id = id;
+    const auto nick = member.is_object() ? member.find("nick") : member.end();
+    if (member.is_object() && nick != member.end() && nick->is_string())
+        player.Nick = nick->get<std::string>();
 }
 
-void TournamentPlayers::SetPlayer(const std::string& id, const std::string& socialId)
+void TournamentPlayers::SetPlayer(const std::string& id, const std::string& socialId, const std::string& nick)
 {
-    CurrentTournamentPlayers()[id] = {id, socialId};
+    CurrentTournamentPlayers()[id] = {id, socialId, nick};
 }
 
 void TournamentPlayers::ResetAnswers()

@@ -34,6 +34,7 @@ const json kCycleConfig = {
     {"locations", {{"1", {{"stars", 0}}}, {"2", {{"stars", 30}, {"downloadable", true}}}}},
     {"DLC", {{"location", {{"1", json::array()}, {"2", {"DLC_LOC02.PK2.zip"}}}}}},
     {"achievements", {{"5", {{"id", "EarnXCoins"}, {"count", 500}}}}},
+    {"referrerRewards", {15, 25}},
 };
 
 class GameConfigCycleTest : public TestSupport::ContentPeerFixture
@@ -120,7 +121,7 @@ TEST_F(GameConfigCycleTest, AFreshStartDownloadsParsesInstallsAndAnnouncesTheCon
     EXPECT_EQ(Heard("GameConfigLoaded"), 1u);
     EXPECT_EQ(StartBalances(), (std::vector<int>{120, 7, 5, 2}));
     EXPECT_EQ(m_Achievements.GetAchievements().count(5), 1u) << "the achievements were read";
-    EXPECT_TRUE(Skyhaul::StandInLog::Contains("FriendsManager::LoadReferralRewards()"));
+    EXPECT_EQ(m_Friends.GetReferrerReward(1), 25) << "the referral rewards were read";
     // The packages are listed and checked: location 2's entry is not in this list.
     ASSERT_NE(Helper().FindPackage("DLC_LOC02.PK2.zip"), nullptr);
     EXPECT_EQ(Helper().FindPackage("DLC_LOC02.PK2.zip")->state, DLC_Helper::Missing);

@@ -201,6 +201,17 @@ protected:
         return payloads;
     }
 
+    // The telemetry records the peer received, in order, each record's text joined to the next.
+    std::string Telemetry() const
+    {
+        std::string events;
+        for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
+            if (!request.events.empty())
+                for (const nlohmann::json& event : nlohmann::json::parse(request.events, nullptr, false))
+                    events += event.is_string() ? event.get<std::string>() : event.dump();
+        return events;
+    }
+
     std::vector<std::string> QueuedPopups() const { return m_Dialogs->GetQueuedPopups(); }
 
     // A failed reply, retried or not, and its error, handed to handle.

@@ -107,6 +107,7 @@ public:
         data.SetVideoAdViewCount("Shop", 0);
         data.SetVideoAdLastViewDay("Shop", 0);
         m_Tutorials.ClearCompleted();
+        m_Friends.SetAvailableInvitations(0);
         Skyhaul::TournamentManager::ResetAnswers();
         Skyhaul::TournamentPlayerData::Clear();
         Skyhaul::SavesHelper::RemoveCache("Occasion");
@@ -122,11 +123,6 @@ public:
     Skyhaul::TutorialManager m_Tutorials;
     Skyhaul::FriendsManager m_Friends;
 };
-
-std::string Recorded(const std::string& call)
-{
-    return StandInLog::Contains(call) ? "recorded" : "absent";
-}
 
 struct Row
 {
@@ -281,8 +277,7 @@ std::vector<Row> PlayerDataRows()
          "False held"},
         {"referralDynamicLink", "https://link.example/x", 5,
          [](PlayerDataTest& t) { return t.Data().GetReferralLink(); }, "https://link.example/x"},
-        {"availableToInviteFriendCount", 4, "4",
-         [](PlayerDataTest&) { return Recorded("FriendsManager::SetAvailableInvitations(4)"); }, "recorded"},
+        {"availableToInviteFriendCount", 4, "4", READ(t.m_Friends.GetAvailableInvitations()), "4"},
         {"predictions", {"whale"}, "whale", READ(t.Data().FindPlayerTag("whale")), "1"},
         {"videoAd",
          {{"Shop", {{"viewCount", 3}, {"lastViewDay", 9}}}},
@@ -557,16 +552,6 @@ protected:
         Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
         Skyhaul::TutorialManager::SetInstance(&m_Tutorials);
         Skyhaul::FriendsManager::SetInstance(&m_Friends);
-    }
-
-    std::string Telemetry() const
-    {
-        std::string events;
-        for (const ServicesPeer::RequestRecord& request : peer.GetJournal().requests)
-            if (!request.events.empty())
-                for (const json& event : json::parse(request.events, nullptr, false))
-                    events += event.is_string() ? event.get<std::string>() : event.dump();
-        return events;
     }
 };
 

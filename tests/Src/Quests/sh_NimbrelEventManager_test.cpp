@@ -569,7 +569,6 @@ protected:
     {
         m_Context.reset();
         Skyhaul::Nimbrel_Helper::SetManager(nullptr);
-        Skyhaul::FriendsManager::ResetAnswers();
         Skyhaul::StateChanger::ResetStates();
         Skyhaul::StandInLog::Clear();
     }
@@ -609,10 +608,8 @@ TEST_F(EventManagerContextTest, TheRefundManagerHearsEveryComplexEventAndAFriend
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetVideoAdRewardEventId(), "v1");
 
     Skyhaul::FriendsManager::GetInstance()->SetAvailableInvitations(3);
-    Skyhaul::StandInLog::Clear();
     Reply(json::array({EventManagerRig::Entry("f1", {{"typeName", "FRIEND_JOINED"}})}));
-    EXPECT_EQ(Heard("FriendsManager::SetAvailableInvitations"),
-              Strings{"FriendsManager::SetAvailableInvitations(2)"});
+    EXPECT_EQ(Skyhaul::FriendsManager::GetInstance()->GetAvailableInvitations(), 2);
     EXPECT_TRUE(m_Events->IsHandled("f1"));
     Reply(json::array({EventManagerRig::Entry("f1", {{"typeName", "FRIEND_JOINED"}})}));
     EXPECT_EQ(Skyhaul::FriendsManager::GetInstance()->GetAvailableInvitations(), 2) << "handled once";

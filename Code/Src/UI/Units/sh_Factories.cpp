@@ -42,6 +42,9 @@
 #include "Src/Social/sh_HBIDControls.h"
 #include "Src/Social/sh_RateApp.h"
 #include "Src/Social/sh_SocialButtons.h"
+#include "Src/Social/sh_Friend.h"
+#include "Src/Social/sh_InviteFriends.h"
+#include "Src/Social/sh_WaitingAvatar.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
@@ -173,7 +176,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("HBIDPopup", HBIDPopup, HBIDPopup);
     SKYHAUL_UNIT_ROW("PopupPiggyWinscreen", PopupPiggyWinScreen, PopupPiggyWinScreen);
     SKYHAUL_UNIT_ROW("PopupPiggyBreakOpen", PopUpPiggyBreakOpen, PopUpPiggyBreakOpen);
-    SKYHAUL_UNIT_ROW("InviteFriends", BaseUnit, InviteFriends);
+    SKYHAUL_UNIT_ROW("InviteFriends", InviteFriends, InviteFriends);
     SKYHAUL_UNIT_ROW("DailyQuests", DailyQuestUnit, DailyQuestUnit);
     SKYHAUL_UNIT_ROW("PopupRefund", BaseUnit, RefundUnit);
     SKYHAUL_UNIT_ROW("UnlimitedFuelPopup", PopupUnlimitedFuel, PopupUnlimitedFuel);
@@ -206,7 +209,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("LocationComingSoon", LocationComingSoon, LocationComingSoon);
     SKYHAUL_CONTROL_ROW("LeaderboardSliderObject", LeaderboardSliderObject, LeaderboardSliderObject);
     SKYHAUL_CONTROL_ROW("DailyLeaderSlider", StandInControl, DailyLeaderSlider);
-    SKYHAUL_CONTROL_ROW("WaitingAvatar", StandInControl, WaitingAvatar);
+    SKYHAUL_CONTROL_ROW("WaitingAvatar", WaitingAvatar, WaitingAvatar);
     SKYHAUL_CONTROL_ROW("OilRigButton", OilRigButton, OilRigButton);
     SKYHAUL_CONTROL_ROW("SaleTimer", SaleTimer, SaleTimer);
     SKYHAUL_CONTROL_ROW("SaveState", SaveState, SaveState);
@@ -249,7 +252,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("PlayerProfileAvatarSelector", StandInControl, PlayerProfileAvatarSelector);
     SKYHAUL_CONTROL_ROW("ChallengeTimer", ChallengeTimer, ChallengeTimer);
     SKYHAUL_CONTROL_ROW("ChallengeBanner", ChallengeBanner, ChallengeBanner);
-    SKYHAUL_CONTROL_ROW("Friend", StandInControl, Friend);
+    SKYHAUL_CONTROL_ROW("Friend", Friend, Friend);
     SKYHAUL_CONTROL_ROW("HoldButton", HoldButton, HoldButton);
 }
 }

@@ -86,7 +86,7 @@ void MapBasicUnit::UpdateInviteFriends()
     if (m_InviteFriendsBadge)
         m_InviteFriendsBadge->SetCount(friends ? friends->GetUnclaimedRewardCount() : 0);
     if (m_InviteFriendsButton) {
-        const bool offer = friends && friends->IsInviteOfferActive();
+        const bool offer = FriendsManager::IsInviteOfferActive();
         m_InviteFriendsButton->SetVisible(offer);
         m_InviteFriendsButton->SetEnabled(offer);
     }

@@ -46,6 +46,9 @@
 #include "Src/Social/sh_HBIDControls.h"
 #include "Src/Social/sh_RateApp.h"
 #include "Src/Social/sh_SocialButtons.h"
+#include "Src/Social/sh_Friend.h"
+#include "Src/Social/sh_InviteFriends.h"
+#include "Src/Social/sh_WaitingAvatar.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
@@ -326,7 +329,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"HBIDPopup", typeid(Skyhaul::HBIDPopup)},
         {"PopupPiggyWinscreen", typeid(PopupPiggyWinScreen)},
         {"PopupPiggyBreakOpen", typeid(PopUpPiggyBreakOpen)},
-        {"InviteFriends", unitFallback},
+        {"InviteFriends", typeid(Skyhaul::InviteFriends)},
         {"DailyQuests", typeid(Skyhaul::DailyQuestUnit)},
         {"PopupRefund", unitFallback},
         {"UnlimitedFuelPopup", typeid(Skyhaul::PopupUnlimitedFuel)},
@@ -358,7 +361,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"LocationComingSoon", typeid(Skyhaul::LocationComingSoon)},
         {"LeaderboardSliderObject", typeid(Skyhaul::LeaderboardSliderObject)},
         {"DailyLeaderSlider", controlFallback},
-        {"WaitingAvatar", controlFallback},
+        {"WaitingAvatar", typeid(Skyhaul::WaitingAvatar)},
         {"OilRigButton", typeid(Skyhaul::OilRigButton)},
         {"SaleTimer", typeid(Skyhaul::SaleTimer)},
         {"SaveState", typeid(Skyhaul::SaveState)},
@@ -401,7 +404,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PlayerProfileAvatarSelector", controlFallback},
         {"ChallengeTimer", typeid(ChallengeTimer)},
         {"ChallengeBanner", typeid(Skyhaul::ChallengeBanner)},
-        {"Friend", controlFallback},
+        {"Friend", typeid(Skyhaul::Friend)},
         {"HoldButton", typeid(Skyhaul::HoldButton)},
     };
     const Registry& registry = *m_Manager.GetRegistry();

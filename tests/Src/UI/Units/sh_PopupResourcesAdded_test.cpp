@@ -374,7 +374,11 @@ TEST_F(PopupResourcesAddedTest, TheInviteFriendsTextTellsTheRefereeRewardLevel)
 {
     Skyhaul::FriendsManager friends;
     Skyhaul::FriendsManager::SetInstance(&friends);
-    Skyhaul::FriendsManager::SetRefereeRewardLevel(12);
+    nlohmann::json config = Skyhaul::GameData::GetGameConfig();
+    nlohmann::json level = {{"refereeRewardLevel", 12}};
+    Skyhaul::GameData::SetGameConfig(level);
+    friends.LoadConfig();
+    Skyhaul::GameData::SetGameConfig(config);
     // The game loads its dictionary at start; the popup's layout does not declare it.
     m_Picture.LoadResources(
         R"(<Directory Path="" ExplicitDir="True"><Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
@@ -389,7 +393,6 @@ TEST_F(PopupResourcesAddedTest, TheInviteFriendsTextTellsTheRefereeRewardLevel)
     const std::string shown = source && source->GetText() ? source->GetText() : "(none)";
     EXPECT_NE(shown.find(" 12,"), std::string::npos) << shown;
     EXPECT_EQ(shown.find('%'), std::string::npos) << shown;
-    Skyhaul::FriendsManager::SetRefereeRewardLevel(0);
     Skyhaul::FriendsManager::SetInstance(nullptr);
 }
 

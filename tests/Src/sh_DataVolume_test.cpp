@@ -282,6 +282,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"PopupLevelInfoChallenge", "PopupLevelInfoChallenge", true},
         {"LevelSelection", "LevelSelectionUnit", true},
         {"LanguageSelection", "LanguageSelectionUnit", true},
+        {"PlayerProfileAvatarSelection", "PlayerProfileAvatarSelectionUnit", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

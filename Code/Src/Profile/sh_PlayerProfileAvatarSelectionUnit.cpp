@@ -55,9 +55,9 @@ PlayerProfileAvatarSelectionUnit::PlayerProfileAvatarSelectionUnit()
     m_Profile = ProfileManager::GetInstance();
     // The handle leaves with the screen, so the profile never calls a destroyed screen.
     if (m_Profile)
-        (new ProfileListenerHandle(
+        m_ProfileListener =
             m_Profile->AddListener(Orvane::FunctionMember<void, PlayerProfileAvatarSelectionUnit>(
-                this, &PlayerProfileAvatarSelectionUnit::Refresh))));
+                this, &PlayerProfileAvatarSelectionUnit::Refresh));
     RegisterAsEventHandler();
     for (const char* name : kAvatarSelectionSubscriptions)
         SubscribeToEvent(name);

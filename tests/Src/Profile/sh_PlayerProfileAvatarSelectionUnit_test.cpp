@@ -1,6 +1,7 @@
 // The profile screen over a small layout (a list, the avatar template with nine numbered pictures, the
 // current avatar, the name box and an active zone) under the dialog manager, with a profile that has
-// had its player data and the bridge stand-in recording what is sent.
+// had its player data and the bridge stand-in recording what is sent; and the game's own screen drawn
+// for a golden image.
 #include "Src/UI/Units/DialogManagerFixture.h"
 
 #include "Core/Utilities/Text/sh_TextHelper.h"
@@ -10,8 +11,10 @@
 #include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/UI/ControlPictureRig.h"
 #include "Src/UI/Controllers/sh_TextInputBox.h"
 #include "Src/sh_GameData.h"
+#include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,8 @@ constexpr const char* kUnitsXml = R"(<UI><Units>
   <Unit ID="PlayerProfileAvatarSelection" ResourceID="Layout2D:Profile" Class="PlayerProfileAvatarSelectionUnit" Popup="true"/>
 </Units></UI>)";
 constexpr int kProfileAvatar = 2;
+constexpr const char* kGolden = SKYHAUL_TEST_DATA "ui/profile_avatar_selection.png";
+constexpr TestSupport::SGoldenTolerance kTolerance{24, 0.003};
 constexpr const char* kProfileName = "Ace";
 
 std::string IdObject(const char* type, const std::string& name, const std::string& id,
@@ -74,6 +79,18 @@ std::vector<std::string> ProfileUpdates()
         if (call.rfind(prefix, 0) == 0)
             payloads.push_back(call.substr(prefix.size(), call.size() - prefix.size() - suffix.size()));
     return payloads;
+}
+
+// The ids whose "Selected" ring shows.
+std::vector<int> SelectedRingsOf(const Screen& unit)
+{
+    std::vector<int> ids;
+    for (int id = Screen::kFirstAvatar; id <= Screen::kLastAvatar; ++id)
+        if (const PlayerProfileAvatarSelector* selector = unit.GetSelector(id))
+            for (const Orvane::Layout::IObject* ring : selector->FindState("Selected")->objects)
+                if (ring->IsVisible())
+                    ids.push_back(id);
+    return ids;
 }
 
 class AvatarSelectionTest : public DialogTest::DialogManagerTest
@@ -169,17 +186,7 @@ protected:
         parameters.SetArguments(arguments);
         unit.OnSubmit(&parameters);
     }
-    // The ids whose "Selected" ring shows.
-    static std::vector<int> SelectedRings(const Screen& unit)
-    {
-        std::vector<int> ids;
-        for (int id = Screen::kFirstAvatar; id <= Screen::kLastAvatar; ++id)
-            if (const PlayerProfileAvatarSelector* selector = unit.GetSelector(id))
-                for (const Orvane::Layout::IObject* ring : selector->FindState("Selected")->objects)
-                    if (ring->IsVisible())
-                        ids.push_back(id);
-        return ids;
-    }
+    static std::vector<int> SelectedRings(const Screen& unit) { return SelectedRingsOf(unit); }
     // The avatar numbers whose pictures show.
     static std::vector<int> ShownPictures(const PlayerProfileAvatarSelector& selector)
     {
@@ -332,5 +339,31 @@ TEST_F(AvatarSelectionTest, ADestroyedScreenIsNeverCalledByTheProfile)
     m_Manager.DestroyAllUnits();
     m_Profile->NotifyListeners();
 }
+}
+
+TEST(AvatarSelectionPicture, TheGamesProfileScreenWithAvatarFourChosenDrawsLikeItsGoldenImage)
+{
+    TestSupport::ControlPictureRig picture;
+    ASSERT_NO_FATAL_FAILURE(picture.SetUpPicture(640, 360));
+    Skyhaul::RegisterControlFactories(picture.GetRegistry());
+    Skyhaul::Nimbrel_Helper bridge;
+    Skyhaul::Nimbrel_Helper::SetInstance(&bridge);
+    Skyhaul::ProfileManager profile;
+    profile.SetName(TextHelper::Utf8ToCodePoints(kProfileName));
+    profile.SetAvatar(4);
+    auto* unit =
+        picture.BuildUnit<Screen>("Layout2D:GUI.Units.PlayerProfileAvatarSelection", Screen::kUnitId);
+    ASSERT_NE(unit, nullptr);
+    {
+        TestSupport::LogCapture quiet;
+        unit->Activate(false);
+    }
+    picture.Frames(2, 0.05f);
+    EXPECT_EQ(SelectedRingsOf(*unit), std::vector<int>{4});
+    picture.ExpectLikeGolden(kGolden, kTolerance);
+    picture.TearDownPicture();
+    Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
+    if (TestSupport::IsUpdatingGoldenImages())
+        GTEST_SKIP() << "wrote " << kGolden;
 }
 }

@@ -235,8 +235,11 @@ void Options::InitSpecific()
         m_Rows.push_back(std::move(entry.second));
     m_LanguageButton = GetControl("LangSelectButton");
     m_CurrentAvatar = dynamic_cast<PlayerProfileAvatarSelector*>(GetControl("CurrentAvatar"));
-    if (m_CurrentAvatar)
+    if (m_CurrentAvatar) {
         m_CurrentAvatar->SetTag(kCurrentAvatarTag);
+        // Here the avatar is the button that opens the profile screen.
+        m_CurrentAvatar->SetEnabled(true);
+    }
 }
 
 bool Options::IsOnTop() const

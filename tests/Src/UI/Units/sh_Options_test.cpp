@@ -367,6 +367,7 @@ TEST_F(OptionsTest, OnlyTheAvatarSelectionClosingRefreshesTheProfileView)
         dynamic_cast<Skyhaul::PlayerProfileAvatarSelector*>(options.GetControl("CurrentAvatar"));
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->GetTag(), "option-avatar");
+    EXPECT_TRUE(avatar->IsEnabled());
     Skyhaul::EventHelper::SendEvent("DeactivatedUnit", "Name", "Shop");
     EXPECT_STREQ(Text("Name"), "-");
     EXPECT_EQ(avatar->GetAvatarId(), 0);

@@ -77,9 +77,9 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         // control sample's, the win screen's, the task list's and its help's, the daily quest screen's, the
         // location present's, download's and coming-soon teaser's, the two free-unlock popups', the daily
         // present's, the tournament final-rank popup's, the tournament popup's, the two level info popups',
-        // the unlimited-fuel popup's, the location completed screen's, the terms popup's and the name
-        // entry's.
-        {"Layout2D:GUI.Skins.Button", 33},
+        // the unlimited-fuel popup's, the location completed screen's, the terms popup's, the name
+        // entry's and the profile screen's.
+        {"Layout2D:GUI.Skins.Button", 34},
         // Below each of the five HUD layouts, the piggy bank popup's, its win-screen popup's, the win
         // screen's and its reward panel's.
         {"Layout2D:GUI.HUD.Counter", 9},

@@ -286,6 +286,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"LevelSelection", "LevelSelectionUnit", true},
         {"LanguageSelection", "LanguageSelectionUnit", true},
         {"Achievements", "Achievements", true},
+        {"PlayerProfileAvatarSelection", "PlayerProfileAvatarSelectionUnit", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

@@ -78,8 +78,9 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         // location present's, download's and coming-soon teaser's, the two free-unlock popups', the daily
         // present's, the tournament final-rank popup's, the tournament popup's, the two level info popups',
         // the unlimited-fuel popup's, the location completed screen's, the terms popup's, the name
-        // entry's, the rate popup's, the account popup's and the achievements screen's.
-        {"Layout2D:GUI.Skins.Button", 36},
+        // entry's, the rate popup's, the account popup's, the achievements screen's and the profile
+        // screen's.
+        {"Layout2D:GUI.Skins.Button", 37},
         // Below each of the five HUD layouts, the piggy bank popup's, its win-screen popup's, the win
         // screen's and its reward panel's.
         {"Layout2D:GUI.HUD.Counter", 9},

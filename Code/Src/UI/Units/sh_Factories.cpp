@@ -31,6 +31,8 @@
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
+#include "Src/Profile/sh_PlayerProfileAvatarSelectionUnit.h"
+#include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Quests/sh_DailyQuestBaseControl.h"
 #include "Src/Quests/sh_DailyQuestUnit.h"
 #include "Src/Quests/sh_DailyReward.h"
@@ -127,7 +129,8 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("ItemUpgradeDialog", ItemUpgradeDialog, ItemUpgradeDialog);
     SKYHAUL_UNIT_ROW("KitchenUpgradeDialog", KitchenUpgradeDialog, KitchenUpgradeDialog);
     SKYHAUL_UNIT_ROW("LanguageSelectionUnit", LanguageSelectionUnit, LanguageSelectionUnit);
-    SKYHAUL_UNIT_ROW("PlayerProfileAvatarSelectionUnit", BaseUnit, PlayerProfileAvatarSelectionUnit);
+    SKYHAUL_UNIT_ROW("PlayerProfileAvatarSelectionUnit", PlayerProfileAvatarSelectionUnit,
+                     PlayerProfileAvatarSelectionUnit);
     SKYHAUL_UNIT_ROW("LevelSelectionUnit", LevelSelectionUnit, LevelSelectionUnit);
     SKYHAUL_UNIT_ROW("LocationCompleted", LocationCompleted, LocationCompleted);
     SKYHAUL_UNIT_ROW("LocationDownload", LocationDownload, LocationDownload);
@@ -249,7 +252,8 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("WaitFuelButton", WaitFuelButton, WaitFuelButton);
     SKYHAUL_CONTROL_ROW("CurrencySegment", CurrencySegment, CurrencySegment);
     SKYHAUL_CONTROL_ROW("LevelRewardsButton", LevelRewardsButton, LevelRewardsButton);
-    SKYHAUL_CONTROL_ROW("PlayerProfileAvatarSelector", StandInControl, PlayerProfileAvatarSelector);
+    SKYHAUL_CONTROL_ROW("PlayerProfileAvatarSelector", PlayerProfileAvatarSelector,
+                        PlayerProfileAvatarSelector);
     SKYHAUL_CONTROL_ROW("ChallengeTimer", ChallengeTimer, ChallengeTimer);
     SKYHAUL_CONTROL_ROW("ChallengeBanner", ChallengeBanner, ChallengeBanner);
     SKYHAUL_CONTROL_ROW("Friend", Friend, Friend);

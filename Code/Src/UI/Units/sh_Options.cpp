@@ -18,10 +18,10 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_PlatformUtils.h"
+#include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Social/sh_HBIDControls.h"
 #include "Src/Sound/sh_MusicLoader.h"
-#include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/Utilities/sh_Decimal.h"
@@ -51,6 +51,7 @@ constexpr int32_t kGameCenterProvider = 3;
 constexpr int32_t kAppleProvider = 4;
 constexpr int32_t kGooglePlayProvider = 5;
 constexpr const char* kAvatarSelectionUnit = "PlayerProfileAvatarSelection";
+constexpr const char* kCurrentAvatarTag = "option-avatar";
 
 struct OptionsRowKind
 {
@@ -234,9 +235,12 @@ void Options::InitSpecific()
     for (auto& entry : rows)
         m_Rows.push_back(std::move(entry.second));
     m_LanguageButton = GetControl("LangSelectButton");
-    m_CurrentAvatar = GetControl("CurrentAvatar");
-    if (m_CurrentAvatar)
-        StandInLog::Record(StandInCall("PlayerProfileAvatarSelector::SetTag", "option-avatar"));
+    m_CurrentAvatar = dynamic_cast<PlayerProfileAvatarSelector*>(GetControl("CurrentAvatar"));
+    if (m_CurrentAvatar) {
+        m_CurrentAvatar->SetTag(kCurrentAvatarTag);
+        // Here the avatar is the button that opens the profile screen.
+        m_CurrentAvatar->SetEnabled(true);
+    }
 }
 
 bool Options::IsOnTop() const
@@ -536,7 +540,6 @@ void Options::UpdateProfileView()
         ShowPlayerNameText(m_PlayerNameText, m_PlayerName);
     }
     if (m_CurrentAvatar)
-        StandInLog::Record(
-            StandInCall("PlayerProfileAvatarSelector::SetAvatar", m_ProfileManager->GetAvatar()));
+        m_CurrentAvatar->SetAvatar(m_ProfileManager->GetAvatar());
 }
 }

@@ -37,6 +37,7 @@ class PhraseText;
 
 namespace Skyhaul
 {
+class PlayerProfileAvatarSelector;
 class ServerManager;
 
 class Options : public BaseUnit, public EventHandler
@@ -140,7 +141,7 @@ private:
     Orvane::Layout::CTextObject* m_PlayerNameText = nullptr;
     // Keeps the fallback fonts of the shown name requested.
     PlayerNameText m_PlayerName;
-    Orvane::UI::Control* m_CurrentAvatar = nullptr;
+    PlayerProfileAvatarSelector* m_CurrentAvatar = nullptr;
     Orvane::UI::Control* m_AccountProfile = nullptr;
 };
 }

@@ -35,6 +35,8 @@
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
+#include "Src/Profile/sh_PlayerProfileAvatarSelectionUnit.h"
+#include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Quests/sh_DailyQuestBaseControl.h"
 #include "Src/Quests/sh_DailyQuestUnit.h"
 #include "Src/Quests/sh_DailyReward.h"
@@ -279,7 +281,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"ItemUpgradeDialog", typeid(Skyhaul::ItemUpgradeDialog)},
         {"KitchenUpgradeDialog", typeid(Skyhaul::KitchenUpgradeDialog)},
         {"LanguageSelectionUnit", typeid(Skyhaul::LanguageSelectionUnit)},
-        {"PlayerProfileAvatarSelectionUnit", unitFallback},
+        {"PlayerProfileAvatarSelectionUnit", typeid(Skyhaul::PlayerProfileAvatarSelectionUnit)},
         {"LevelSelectionUnit", typeid(LevelSelectionUnit)},
         {"LocationCompleted", typeid(LocationCompleted)},
         {"LocationDownload", typeid(LocationDownload)},
@@ -401,7 +403,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"WaitFuelButton", typeid(Skyhaul::WaitFuelButton)},
         {"CurrencySegment", typeid(Skyhaul::CurrencySegment)},
         {"LevelRewardsButton", typeid(Skyhaul::LevelRewardsButton)},
-        {"PlayerProfileAvatarSelector", controlFallback},
+        {"PlayerProfileAvatarSelector", typeid(Skyhaul::PlayerProfileAvatarSelector)},
         {"ChallengeTimer", typeid(ChallengeTimer)},
         {"ChallengeBanner", typeid(Skyhaul::ChallengeBanner)},
         {"Friend", typeid(Skyhaul::Friend)},

@@ -20,6 +20,7 @@
 #include "Plinth/PxVFS/Volume_FopenDir.h"
 #include "Src/GameDataRig.h"
 #include "Src/Platform/sh_PlatformUtils.h"
+#include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
@@ -102,13 +103,19 @@ protected:
 
         Skyhaul::RegisterControlFactories(m_Registry);
         LoadLayout("Layout2D:Skin", "Skin", SkinXml("0.1;0.1"));
+        std::string pictures;
+        for (const char* id : {"1", "7"})
+            pictures += std::string("<Object Type=\"Dummy\" Name=\"Avatar") + id + "\"><Properties>" +
+                        StringProperty("UI_ObjectID", id) + "</Properties></Object>";
+        LoadLayout("Layout2D:AvatarSkin", "AvatarSkin", SkinXml("0.1;0.1", pictures));
         const std::string objects =
             Button("SoundButtonOn") + Button("SoundButtonOff") + Button("MusicButtonOn") +
             Button("MusicButtonOff") + Button("CameraMovementButtonOn") + Button("CameraMovementButtonOff") +
             Button("LangSelectButton") + Button("ButtonHBID") + Button("ButtonFB") + Button("ButtonGC") +
             Button("ButtonApple") + Button("ButtonAndroid") + Button("HBIDProfile", "HBIDProfile") +
-            Button("CurrentAvatar", "PlayerProfileAvatarSelector") + RowPart("AppleIcon", "Apple", "Icon") +
-            RowPart("AppleSignIn", "Apple", "SignIn") +
+            ControlObject("CurrentAvatar", "Layout2D:AvatarSkin", "PlayerProfileAvatarSelector", "0;0",
+                          StringProperty("UI_ObjectID", "CurrentAvatar")) +
+            RowPart("AppleIcon", "Apple", "Icon") + RowPart("AppleSignIn", "Apple", "SignIn") +
             TextObject("AppleName", StringProperty("NimbrelIdentifier", "Apple") +
                                         StringProperty("OptionsIDParts", "PlayerName")) +
             RowPart("GameCenterIcon", "GameCenter", "Icon") +
@@ -356,14 +363,18 @@ TEST_F(OptionsTest, OnlyTheAvatarSelectionClosingRefreshesTheProfileView)
     Skyhaul::FontFallbackTable::SetInstance(table);
     m_Profile->SetName(KettleCore::Utilities::TextHelper::Utf8ToCodePoints("100% Ace"));
     m_Profile->SetAvatar(7);
-    Skyhaul::StandInLog::Clear();
-    const std::string avatarShown = "PlayerProfileAvatarSelector::SetAvatar(7)";
+    const auto* avatar =
+        dynamic_cast<Skyhaul::PlayerProfileAvatarSelector*>(options.GetControl("CurrentAvatar"));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->GetTag(), "option-avatar");
+    EXPECT_TRUE(avatar->IsEnabled());
     Skyhaul::EventHelper::SendEvent("DeactivatedUnit", "Name", "Shop");
     EXPECT_STREQ(Text("Name"), "-");
-    EXPECT_FALSE(Skyhaul::StandInLog::Contains(avatarShown));
+    EXPECT_EQ(avatar->GetAvatarId(), 0);
     Skyhaul::EventHelper::SendEvent("DeactivatedUnit", "Name", "PlayerProfileAvatarSelection");
     EXPECT_STREQ(Text("Name"), "{font:Sans-Regular}{size:1.00em}100% Ace{:}{:}");
-    EXPECT_TRUE(Skyhaul::StandInLog::Contains(avatarShown));
+    EXPECT_EQ(avatar->GetAvatarId(), 7);
+    EXPECT_TRUE(avatar->GetSprites().at(7)->IsVisible());
     Skyhaul::FontFallbackTable::Destroy();
 }
 

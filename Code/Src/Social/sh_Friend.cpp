@@ -1,4 +1,5 @@
 // An invitation slot: the friend of its index or its invitation reward.
+#include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Social/sh_Friend.h"
 
 #include "Core/Render/Platform/sh_NativeTextRasterizer.h"
@@ -10,8 +11,6 @@
 #include "Framework/UI/ovUI_Action.h"
 #include "Framework/UI/ovUI_Utils.h"
 #include "Src/Social/sh_FriendsManager.h"
-#include "Src/StandIn/sh_StandInCall.h"
-#include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Controllers/sh_NestedControl.h"
 
 #include <string>
@@ -146,9 +145,8 @@ void Friend::Refresh()
     if (claimable)
         FriendText(m_ClaimGemsAmountButtonText, TextHelper::GetNumberPlacementText(record->reward));
     if (record) {
-        // The picture's selector is not built yet: the avatar it would show is recorded.
-        if (m_ProfilePic)
-            StandInLog::Record(StandInCall("PlayerProfileAvatarSelector::SetAvatar", record->avatarId));
+        if (auto* picture = dynamic_cast<PlayerProfileAvatarSelector*>(m_ProfilePic.get()))
+            picture->SetAvatar(record->avatarId);
         // The platform draws the name as it is, in any script and with its braces.
         FriendText(m_PlayerNameText, record->nick);
     } else {

@@ -2,6 +2,7 @@
 // with its friends manager fed through the bridge's friend-list listener: the five slots with their
 // friends or rewards, the platform-drawn names, a collect through the slot's button, the share of a
 // ready link only while the screen is active.
+#include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Social/sh_InviteFriends.h"
 
 #include "Src/Network/BridgeFixture.h"
@@ -161,7 +162,10 @@ TEST_F(InviteFriendsTest, FiveSlotsShowTheirFriendsOrTheirRewardsAndTheNamesAreD
         EXPECT_NE(slot.GetNameRenderer()->GetRasterizer(), nullptr);
     }
     EXPECT_EQ(Friends().GetAvailableInvitations(), 3);
-    EXPECT_TRUE(StandInLog::Contains("PlayerProfileAvatarSelector::SetAvatar(3)"));
+    const auto* picture =
+        dynamic_cast<const Skyhaul::PlayerProfileAvatarSelector*>(unit.GetSlots()[0]->GetProfilePic());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetAvatarId(), 3);
 }
 
 TEST_F(InviteFriendsTest, TheClaimButtonCollectsTheFriendsGemsOnceAndHides)

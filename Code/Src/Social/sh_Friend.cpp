@@ -1,6 +1,6 @@
 // An invitation slot: the friend of its index or its invitation reward.
-#include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Social/sh_Friend.h"
+#include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 
 #include "Core/Render/Platform/sh_NativeTextRasterizer.h"
 #include "Core/Utilities/Rendering/sh_NativeTextRenderer.h"

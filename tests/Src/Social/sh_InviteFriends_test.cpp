@@ -115,7 +115,8 @@ protected:
         }
         const auto* scene = dynamic_cast<const Orvane::Layout::CSceneObject*>(slot.GetHostObject());
         for (const char* id : {Friend::kGemsIcon, Friend::kProfilePic}) {
-            const Orvane::Layout::IObject* object = scene ? Skyhaul::FindLayoutChildById(scene->GetLayout(), id) : nullptr;
+            const Orvane::Layout::IObject* object =
+                scene ? Skyhaul::FindLayoutChildById(scene->GetLayout(), id) : nullptr;
             if (object && object->IsVisible())
                 shown += std::string(id) + " ";
         }

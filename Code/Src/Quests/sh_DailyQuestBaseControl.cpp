@@ -13,6 +13,7 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Quests/sh_DailyQuestData.h"
+#include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameData.h"
 
 #include <algorithm>
@@ -29,11 +30,12 @@ constexpr const char* kCardPropState = "UI_ControlState";
 constexpr const char* kCardRewardKeys[] = {"coins", "gems", "fuel"};
 constexpr const char* kCardLocationPhrase = "LOCATION_%02d";
 
+// The project's reader: a number outside the 32-bit range reads as absent instead of overflowing.
 int CardJsonInt(const nlohmann::json& object, const char* key, bool& found)
 {
-    const auto it = object.is_object() ? object.find(key) : object.end();
-    found = it != object.end() && it->is_number();
-    return found ? it->get<int>() : 0;
+    int32_t value = 0;
+    found = Json::ReadInt32(Json::GetOrNull(object, key), value);
+    return value;
 }
 
 }

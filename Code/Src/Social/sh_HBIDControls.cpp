@@ -15,6 +15,7 @@
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/sh_PlayerNameFont.h"
+#include "Src/Utilities/sh_Json.h"
 #include "Src/sh_GameData.h"
 
 #include <nlohmann/json.hpp>
@@ -32,21 +33,13 @@ using Orvane::Layout::IObject;
 
 constexpr const char* kRewardKey = "hbidRewardST";
 constexpr const char* kObjectId = "UI_ObjectID";
-constexpr double kIntBelow = -2147483649.0;
-constexpr double kIntAbove = 2147483648.0;
 
+// Truncated; an amount no int holds shows 0 rather than a wrapped one.
 int32_t RewardMember(const nlohmann::json& reward, const char* key)
 {
-    const auto member = reward.find(key);
-    if (member == reward.end() || !member->is_number())
-        return 0;
-    // Truncated; an amount no int holds shows 0 rather than a wrapped one.
-    const double value = member->is_number_unsigned()  ? static_cast<double>(member->get<uint64_t>())
-                         : member->is_number_integer() ? static_cast<double>(member->get<int64_t>())
-                                                       : member->get<double>();
-    if (!(value > kIntBelow && value < kIntAbove))
-        return 0;
-    return static_cast<int32_t>(value);
+    int32_t value = 0;
+    Json::ReadInt32(Json::GetOrNull(reward, key), value);
+    return value;
 }
 
 Nimbrel_Helper& Bridge()

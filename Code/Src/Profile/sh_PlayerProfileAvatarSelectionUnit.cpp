@@ -19,8 +19,8 @@
 #include "Src/UI/Controllers/sh_TextInputBox.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/sh_PlayerNameFont.h"
+#include "Src/Utilities/sh_Decimal.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -214,7 +214,7 @@ void PlayerProfileAvatarSelectionUnit::OnSubmit(Orvane::UI::ActionParameters* pa
     if (!parameters || !parameters->GetArguments())
         return;
     const char* arguments = parameters->GetArguments();
-    if (const int id = std::atoi(arguments)) {
+    if (const int id = ReadLeadingInt32(arguments)) {
         SelectAvatar(id);
     } else if (std::strcmp(arguments, kEditNameArgument) == 0 && m_NameInput) {
         if (Plinth::Platform::IsKeyboardVisible())

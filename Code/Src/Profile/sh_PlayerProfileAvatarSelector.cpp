@@ -1,5 +1,6 @@
 // The avatar picture control.
 #include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
+#include "Src/Utilities/sh_Decimal.h"
 
 #include "Framework/Core/Input/ovMappedInput.h"
 #include "Framework/Layout/ovIObject.h"
@@ -7,7 +8,6 @@
 #include "Framework/UI/ovUI_Utils.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace Skyhaul
@@ -24,7 +24,7 @@ int AvatarSelectorNumberOf(const char* id)
     for (const char* c = id; *c; ++c)
         if (*c < '0' || *c > '9')
             return 0;
-    return std::atoi(id);
+    return ReadLeadingInt32(id);
 }
 }
 

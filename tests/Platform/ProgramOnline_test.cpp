@@ -363,3 +363,33 @@ TEST(ProgramOnline, TheDailyCalendarAndTheDailyQuestsPayOnTheMap)
     ExpectShotLike(device.Shot("quests.png"), "daily_quests.png");
     ExpectShotLike(device.Shot("collected_quest.png"), "daily_quest_collected.png");
 }
+
+// The player's own pages: the achievements open with the claimable one first and its claim pays the
+// coins, the options' avatar opens the profile screen where the fourth picture is chosen, and the
+// loading screen of location 1 shows the tip that the tips script chose. The server hears the claim and
+// the avatar once each.
+TEST(ProgramOnline, AchievementsTheProfileAndTheLoadingTipPlayOnline)
+{
+    OnlinePeer peer("social.json");
+    ASSERT_TRUE(peer.Ready()) << peer.Error();
+    Device device(peer);
+
+    const RunResult run = device.Play("../Social.input");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectInOrder(run.output, {"Start: location 1 is under way; the map", "StartScreen: shows \"Tip\""});
+
+    std::vector<std::string> acknowledged;
+    for (const auto& [name, payload] : Commands(peer.Get()))
+        if (name == "claim-achv" || name == "upd-player-profile")
+            acknowledged.push_back(name + " " + payload.dump());
+    for (const char* expected : {R"(claim-achv {"id":"4"})", R"(upd-player-profile {"setAvatar":4})"})
+        EXPECT_EQ(std::count(acknowledged.begin(), acknowledged.end(), expected), 1) << expected;
+    EXPECT_EQ(peer.Get().GetJournal().DescribeProtocolFaults(), "");
+
+    ExpectShotLike(device.Shot("achievements.png"), "social_achievements.png");
+    ExpectShotLike(device.Shot("claimed.png"), "social_claimed.png");
+    ExpectShotLike(device.Shot("balance.png"), "social_balance.png");
+    ExpectShotLike(device.Shot("profile.png"), "social_profile.png");
+    ExpectShotLike(device.Shot("avatar.png"), "social_avatar.png");
+    ExpectShotLike(device.Shot("tip.png"), "social_tip.png");
+}

@@ -21,7 +21,9 @@
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/Tournaments/sh_TournamentPlayerData.h"
 #include "Src/Tournaments/sh_TournamentPlayers.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -612,7 +614,7 @@ void LocationStatistics::ShowTournamentBanner()
         timer = true;
     } else if (state == kStatisticsRunning) {
         const bool playing = tournaments->GetPlayingLevel(data->GetName()) >= 2;
-        if (tournaments->GetSecondsLeft(*data) < 1) {
+        if (TournamentManager::GetTimeLeft(data) < 1) {
             second = playing ? "TRN_calculating" : "TRN_end";
         } else {
             second = playing ? kStatisticsParticipate : "TRN_live";
@@ -672,7 +674,7 @@ void LocationStatistics::ShowDailyRaceBanner()
         groups = {"DT_frame", "DT_comingsoon"};
         timer = true;
     } else if (state == kStatisticsRunning &&
-               tournaments->GetJsonStoreInt(data->GetName(), "completed", 0) < 1) {
+               TournamentPlayerData::GetInt(data->GetName(), "completed", 0) < 1) {
         groups = {"DT_frame", "DT_live"};
         timer = true;
     } else if (state == kStatisticsRunning) {
@@ -730,17 +732,16 @@ void LocationStatistics::OnLeaderboard(const nlohmann::json& answer)
         return;
     }
     const TournamentManager* tournaments = TournamentManager::GetInstance();
-    const TournamentData* data =
-        tournaments ? tournaments->GetTournamentData(m_Location, kStatisticsClassic) : nullptr;
+    TournamentData* data = tournaments ? tournaments->GetTournamentData(m_Location, kStatisticsClassic) : nullptr;
     if (!data || lid->get<std::string>() != data->GetName())
         return;
     const auto members = answer.find("members");
     if (members == answer.end() || !members->is_object()) {
         Plinth::Log("LocationStatistics: %s: the leaderboard answer of %s has no object \"members\"\n",
-                    GetId(), data->GetName().c_str());
+                    GetId(), data->GetName());
         return;
     }
-    data->UpdateRanks(*members);
+    data->UpdateFromMembers(*members);
     const std::string playerId = StatisticsPlayerId();
     const auto member = playerId.empty() ? members->end() : members->find(playerId);
     if (member == members->end())
@@ -781,7 +782,7 @@ void LocationStatistics::ShowLeaderboardEntry()
     if (const auto rank = field("rank"); rank != m_LeaderboardEntry.end()) {
         if (StatisticsJsonInteger(*rank, number)) {
             slider->SetRank(number);
-            slider->SetRankRewards(data->GetRankReward(number));
+            slider->SetRankRewards(data->GetRankReward(number, true));
         } else {
             logWrongKind("rank", "number");
         }

@@ -2,6 +2,7 @@
 #include "Src/Tournaments/sh_TournamentManager.h"
 
 #include "Src/Tournaments/sh_TournamentPlayerData.h"
+#include "Src/Tournaments/sh_TournamentPlayers.h"
 
 #include "Nimbrel/Context/Leaderboard.h"
 #include "Plinth/Log.h"
@@ -42,6 +43,7 @@ template <typename Map> int TournamentAnswerOrZero(const Map& map, const typenam
 }
 
 TournamentManager* g_TournamentManagerInstance = nullptr;
+TournamentPlayers* g_TournamentPlayers = nullptr;
 
 // What the game services' leaderboard relay handed over, recorded and logged; the record goes here.
 void NoteTournamentLeaderboard(const char* operation, const char* change,
@@ -77,14 +79,17 @@ void TournamentData::UpdateRanks(const nlohmann::json& members) const
     StandInLog::Record(StandInCall("TournamentData::UpdateRanks", Id, members.dump()));
 }
 
-TournamentManager::TournamentManager()
+TournamentManager::TournamentManager() : m_Players(std::make_unique<TournamentPlayers>())
 {
     StandInLog::Record("TournamentManager::TournamentManager()");
+    g_TournamentPlayers = m_Players.get();
 }
 
 TournamentManager::~TournamentManager()
 {
     StandInLog::Record("TournamentManager::~TournamentManager()");
+    if (g_TournamentPlayers == m_Players.get())
+        g_TournamentPlayers = nullptr;
     if (g_TournamentManagerInstance == this)
         g_TournamentManagerInstance = nullptr;
 }
@@ -97,6 +102,11 @@ TournamentManager* TournamentManager::GetInstance()
 void TournamentManager::SetInstance(TournamentManager* instance)
 {
     g_TournamentManagerInstance = instance;
+}
+
+TournamentPlayers* TournamentManager::GetTournamentPlayers()
+{
+    return g_TournamentPlayers;
 }
 
 void TournamentManager::AddLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)

@@ -62,6 +62,8 @@ struct TournamentData
     void MarkResultsSeen();
 };
 
+class TournamentPlayers;
+
 class TournamentManager
 {
 public:
@@ -75,6 +77,8 @@ public:
     // Null until published; cleared when the published one is destroyed.
     static TournamentManager* GetInstance();
     static void SetInstance(TournamentManager* instance);
+    // The registry of the manager made last; null while none lives.
+    static TournamentPlayers* GetTournamentPlayers();
 
     void Init();
     void Update(float dt);
@@ -129,5 +133,8 @@ public:
     static void SetJsonStoreInt(const std::string& section, const std::string& key, int value);
     // Back to the answers at process start; for tests.
     static void ResetAnswers();
+
+private:
+    std::unique_ptr<TournamentPlayers> m_Players;
 };
 }

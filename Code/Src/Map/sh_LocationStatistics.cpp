@@ -348,8 +348,9 @@ int32_t LocationStatistics::HandleEvent(const Orvane::CEvent& event)
         const char* socialId = nullptr;
         const std::string playerId = StatisticsPlayerId();
         if (game->TryGetArg("FBIdentifier", socialId) && socialId && !playerId.empty()) {
-            const TournamentPlayer* player = TournamentPlayers::FindPlayer(playerId);
-            if (player && player->SocialId == socialId)
+            TournamentPlayers* players = TournamentManager::GetTournamentPlayers();
+            const PlayerData* player = players ? players->FindPlayer(playerId) : nullptr;
+            if (player && player->GetFBIdentifier() == socialId)
                 m_LeaderboardDirty = true;
         }
     }
@@ -750,7 +751,8 @@ void LocationStatistics::OnLeaderboard(const nlohmann::json& answer)
         Plinth::Log("LocationStatistics: %s: the player's leaderboard entry is no object\n", GetId());
         return;
     }
-    TournamentPlayers::StorePlayer(playerId, *member);
+    if (TournamentPlayers* players = TournamentManager::GetTournamentPlayers())
+        players->AddPlayer(playerId.c_str(), *member);
     m_LeaderboardEntry = *member;
     m_LeaderboardDirty = true;
 }

@@ -627,7 +627,7 @@ void LocationStatistics::ShowTournamentBanner()
             second = "TRN_end";
         } else if (!data->AreResultsReady()) {
             second = "TRN_calculating";
-        } else if (data->GetEndTime() < 0 || static_cast<uint64_t>(data->GetEndTime()) < now) {
+        } else if (data->GetEndTime() < now) {
             second = kStatisticsResults;
             leaderboard = true;
         } else {

@@ -84,6 +84,7 @@ public:
     static uint32_t GetTimeLeft(const TournamentData* data);
     // The gameplay flow starts level 1 of the named tournament.
     void SetStartingTournament(const std::string& name);
+    const std::string& GetStartingTournament() const { return m_StartingTournamentName; }
     // The gameplay flow leaves the tournament's first levels; states are recomputed shortly after.
     void ClearStartingTournament(const char* name);
     void DownloadRewardData(TournamentData* data);

@@ -8,6 +8,7 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tournaments/sh_TournamentPlayers.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/sh_PlayerNameFont.h"
@@ -44,13 +45,13 @@ protected:
         m_Avatar = dynamic_cast<WaitingAvatar*>(m_Control.get());
         ASSERT_NE(m_Avatar, nullptr);
         m_Avatar->Init(m_Layout.get(), nullptr, nullptr);
-        TournamentPlayers::StorePlayer("p1", {{"nick", "Anna {x}"}});
-        TournamentPlayers::StorePlayer("p2", {{"nick", 7}});
-        TournamentPlayers::SetPlayer("p3", "fb3", "");
+        TournamentPlayers& players = *Skyhaul::TournamentManager::GetTournamentPlayers();
+        players.AddPlayer("p1", {{"nick", "Anna {x}"}});
+        players.AddPlayer("p2", {{"nick", 7}});
+        players.AddPlayer("p3", {{"fb", "fb3"}});
     }
     void TearDown() override
     {
-        TournamentPlayers::ResetAnswers();
         m_Control.reset();
         m_Layout.reset();
         LayoutFiles::TearDown();
@@ -62,6 +63,7 @@ protected:
         return text && text->GetText() ? text->GetText() : "(none)";
     }
 
+    Skyhaul::TournamentManager m_Tournaments;
     Orvane::UI::Registry m_Registry;
     std::unique_ptr<Orvane::Layout::CLayout2D> m_Layout;
     std::unique_ptr<Orvane::UI::Control> m_Control;
@@ -72,21 +74,24 @@ TEST_F(WaitingAvatarTest, AnIdShowsItsParticipantsNickAndIdsWithoutANickLeaveThe
 {
     const std::string anna = Skyhaul::MakePlayerNameText("Anna {x}").text;
     ASSERT_EQ(anna.find("{x}"), std::string::npos) << "the brace is written as a literal";
-    // After the first, none of these changes what is shown.
+    // Players without a nick of text show the name the registry made up for them.
     const struct
     {
         const char* id;
         const char* why;
+        const char* name;
     } steps[] = {
-        {"p1", "the participant's nick"},       {"p2", "a nick that is no text is not kept"},
-        {"p3", "a participant without a nick"}, {"nobody", "no participant"},
-        {"p1", "the nick already shown"},
+        {"p1", "the participant's nick", "Anna {x}"},
+        {"p2", "a nick that is no text", "Player-1"},
+        {"p3", "a participant without a nick", "Player-2"},
+        {"nobody", "no participant", "Player-2"},
+        {"p1", "the nick again", "Anna {x}"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.why);
         m_Avatar->SetPlayerId(step.id);
-        EXPECT_EQ(Shown(), anna);
-        EXPECT_EQ(m_Avatar->GetShownName(), "Anna {x}");
+        EXPECT_EQ(Shown(), Skyhaul::MakePlayerNameText(step.name).text);
+        EXPECT_EQ(m_Avatar->GetShownName(), step.name);
     }
 }
 }

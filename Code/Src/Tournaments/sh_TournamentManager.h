@@ -17,7 +17,12 @@ class Leaderboard;
 
 namespace Skyhaul
 {
-struct TournamentData
+// Named apart from the real description (sh_TournamentData.h) until the callers move to it, so that the
+// two never meet in one program under one name.
+struct StandInTournamentData;
+using TournamentData = StandInTournamentData;
+
+struct StandInTournamentData
 {
     std::string Id;
     // The level whose stars the player needs to take part.

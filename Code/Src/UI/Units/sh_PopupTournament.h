@@ -25,7 +25,8 @@ class Control;
 
 namespace Skyhaul
 {
-struct TournamentData;
+struct StandInTournamentData;
+using TournamentData = StandInTournamentData;
 class TournamentTimer;
 
 class PopupTournament : public BaseUnit

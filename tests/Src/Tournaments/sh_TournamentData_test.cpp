@@ -257,6 +257,9 @@ TEST_F(TournamentDataTest, TheCheckpointIsTheHighestThresholdReached)
         {cumulative, 150.f, 0},
         {cumulative, 200.f, 200},
         {json::object(), 150.f, -1},
+        // Keys are read as atoi reads them.
+        {{{"checkpoint_rewards", {{"100 points", json::object()}, {"top", json::object()}}}}, 150.f, 100},
+        {{{"checkpoint_rewards", {{"100 points", json::object()}, {"top", json::object()}}}}, 50.f, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tables.dump() << " at " << c.progress);

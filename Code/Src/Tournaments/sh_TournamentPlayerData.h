@@ -15,9 +15,9 @@ public:
     // Creates the section on its first write; replaces an earlier value and its number kind.
     static void SetInt(const std::string& section, const std::string& key, int value);
     static void SetUInt64(const std::string& section, const std::string& key, uint64_t value);
-    // The default for a section or key never written, and for a value that is not a number (GetInt also
-    // takes a boolean as 0 or 1) or does not fit the type; a fraction is dropped. GetUInt64 reads a
-    // signed integer's bit pattern (-1 gives all bits set).
+    // The default for a section or key never written, and for a value beyond the type (GetInt of an
+    // unsigned value above the int range). GetUInt64 reads a signed value's bit pattern (-1 gives all
+    // bits set).
     static int GetInt(const std::string& section, const std::string& key, int defaultValue);
     static uint64_t GetUInt64(const std::string& section, const std::string& key, uint64_t defaultValue);
     // Empties every section; the sections remain, so every read gives its default.

@@ -130,7 +130,6 @@ protected:
         Skyhaul::ChallengeManager::SetInstance(nullptr);
         TournamentManager::SetInstance(nullptr);
         TournamentManager::ResetAnswers();
-        Skyhaul::TournamentPlayers::ResetAnswers();
         m_Rig.reset();
         Plinth::VirtualFileSystem::Unmount(&m_Volume);
         UIFixture::TearDown();
@@ -539,7 +538,7 @@ TEST_F(LocationStatisticsTest, OnlyThePlayersEntryOfTheShownTournamentIsShownAnd
         unit.Update(0.016f);
         EXPECT_FALSE(unit.IsLeaderboardDirty());
         EXPECT_TRUE(CallsOf("LeaderboardSliderObject::").empty());
-        EXPECT_TRUE(CallsOf("TournamentPlayers::StorePlayer").empty());
+        EXPECT_EQ(TournamentManager::GetTournamentPlayers()->FindPlayer(kPlayer), nullptr);
         if (c.logged)
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
     }
@@ -550,7 +549,8 @@ TEST_F(LocationStatisticsTest, OnlyThePlayersEntryOfTheShownTournamentIsShownAnd
     answers.OnSuccess({{"lid", "trn"}, {"members", {{kPlayer, entry}, {"p2", {}}}}});
     EXPECT_FALSE(answers.HasPending());
     EXPECT_TRUE(CallsOf("LeaderboardSliderObject::").empty()) << "not before the next frame";
-    EXPECT_EQ(CallsOf("TournamentPlayers::StorePlayer").size(), 1u);
+    EXPECT_NE(TournamentManager::GetTournamentPlayers()->FindPlayer(kPlayer), nullptr);
+    EXPECT_EQ(TournamentManager::GetTournamentPlayers()->FindPlayer("p2"), nullptr) << "only the player's own";
     unit.Update(0.016f);
     EXPECT_EQ(CallsOf("LeaderboardSliderObject::"),
               (std::vector<std::string>{
@@ -570,7 +570,7 @@ TEST_F(LocationStatisticsTest, OnlyThePlayersEntryOfTheShownTournamentIsShownAnd
 TEST_F(LocationStatisticsTest, ThePlayersNewAvatarShowsTheEntryAgain)
 {
     RunTournament();
-    Skyhaul::TournamentPlayers::SetPlayer(kPlayer, "fb1");
+    TournamentManager::GetTournamentPlayers()->AddPlayer(kPlayer, {{"fb", "fb1"}});
     LocationStatistics& unit = MakeUnit();
     Skyhaul::EventHelper::SendEvent("ICON_UPDATED", "FBIdentifier", "fb2");
     EXPECT_FALSE(unit.IsLeaderboardDirty()) << "another player's avatar";

@@ -184,6 +184,8 @@ TEST_F(DailyRaceChannelPeerTest, NoticesRaiseTheirEventsAtTheNextUpdateOnly)
         EXPECT_EQ(m_Events->heard, c.raised);
         if (c.completed)
             EXPECT_EQ(Skyhaul::TournamentPlayerData::GetInt(c.completed, "completed", 0), 1);
+        else
+            EXPECT_EQ(Skyhaul::TournamentPlayerData::GetInt("", "completed", 0), 0) << "no race to mark";
     }
 }
 

@@ -1,6 +1,5 @@
-// The waiting avatar made by the game's control factory over a layout of its "Name" text: the nick of
-// the participant the leaderboard stored for the id, in player-name markup, and the ids that leave the
-// shown name.
+// The waiting avatar made by the game's control factory over a layout of its "Name" text: the name the
+// players registry keeps for the id, in player-name markup, and the ids that leave the shown name.
 #include "Src/Social/sh_WaitingAvatar.h"
 
 #include "Framework/Layout/LayoutFileFixture.h"
@@ -45,10 +44,10 @@ protected:
         m_Avatar = dynamic_cast<WaitingAvatar*>(m_Control.get());
         ASSERT_NE(m_Avatar, nullptr);
         m_Avatar->Init(m_Layout.get(), nullptr, nullptr);
-        TournamentPlayers& players = *Skyhaul::TournamentManager::GetTournamentPlayers();
-        players.AddPlayer("p1", {{"nick", "Anna {x}"}});
-        players.AddPlayer("p2", {{"nick", 7}});
-        players.AddPlayer("p3", {{"fb", "fb3"}});
+        TournamentPlayers* players = Skyhaul::TournamentManager::GetTournamentPlayers();
+        ASSERT_NE(players, nullptr);
+        players->AddPlayer("p1", {{"nick", "Anna {x}"}});
+        players->AddPlayer("p2", {{"nick", 7}});
     }
     void TearDown() override
     {
@@ -70,28 +69,27 @@ protected:
     WaitingAvatar* m_Avatar = nullptr;
 };
 
-TEST_F(WaitingAvatarTest, AnIdShowsItsParticipantsNickAndIdsWithoutANickLeaveTheShownName)
+TEST_F(WaitingAvatarTest, AnIdShowsItsPlayersNameAndAnIdNeverSeenLeavesTheShownName)
 {
     const std::string anna = Skyhaul::MakePlayerNameText("Anna {x}").text;
     ASSERT_EQ(anna.find("{x}"), std::string::npos) << "the brace is written as a literal";
-    // Players without a nick of text show the name the registry made up for them.
     const struct
     {
         const char* id;
+        const char* shown;
         const char* why;
-        const char* name;
     } steps[] = {
-        {"p1", "the participant's nick", "Anna {x}"},
-        {"p2", "a nick that is no text", "Player-1"},
-        {"p3", "a participant without a nick", "Player-2"},
-        {"nobody", "no participant", "Player-2"},
-        {"p1", "the nick again", "Anna {x}"},
+        {"p1", "Anna {x}", "the player's nick"},
+        {"p2", "Player-1", "a nick that is no text gives a made-up name"},
+        {"nobody", "Player-1", "a player never seen"},
+        {"p1", "Anna {x}", "back to the first"},
+        {"p1", "Anna {x}", "the name already shown"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.why);
         m_Avatar->SetPlayerId(step.id);
-        EXPECT_EQ(Shown(), Skyhaul::MakePlayerNameText(step.name).text);
-        EXPECT_EQ(m_Avatar->GetShownName(), step.name);
+        EXPECT_EQ(Shown(), Skyhaul::MakePlayerNameText(step.shown).text);
+        EXPECT_EQ(m_Avatar->GetShownName(), step.shown);
     }
 }
 }

@@ -61,7 +61,13 @@ bool IsWebSocketEnabled()
 
 void PostUpdated()
 {
+    Plinth::Log("TournamentManager: %s\n", kUpdatedEvent);
     EventHelper::SendEvent(kUpdatedEvent);
+}
+
+const char* TypeName(unsigned type)
+{
+    return type == TournamentManager::kTypeDailyRace ? "daily race" : "tournament";
 }
 
 void QueueOnMainThread(ServerManager::Task task)
@@ -401,6 +407,7 @@ void TournamentManager::RunStatePass(unsigned type)
 {
     TypeSlot& slot = m_TypeSlots[type];
     const std::map<int, std::string> previousLids = std::move(slot.lids);
+    const std::map<int, int> previousStates = std::move(slot.states);
     slot.lids.clear();
     slot.states.clear();
     if (type == kTypeDailyRace && !IsWebSocketEnabled())
@@ -458,7 +465,10 @@ void TournamentManager::RunStatePass(unsigned type)
 
     const auto place = [this, &slot, type](const std::vector<Candidate>& candidates, int state) {
         for (const Candidate& candidate : candidates) {
-            const TournamentData* data = FindTournamentData(candidate.name);
+            // Finished candidates removed on an earlier turn are skipped.
+            const DescriptionMap& map = state == kStateFinished ? m_FinishedTournaments : m_ActiveTournaments;
+            const auto found = map.find(candidate.name);
+            const TournamentData* data = found == map.end() ? nullptr : found->second.get();
             if (!data)
                 continue;
             const int location = data->GetLocation();
@@ -466,27 +476,29 @@ void TournamentManager::RunStatePass(unsigned type)
                 slot.states[location] = state;
                 slot.lids[location] = candidate.name;
             } else if (state == kStateFinished) {
-                // The newest finished one was placed first; the older ones of the location go.
-                const std::string kept = slot.lids[location];
-                std::unique_ptr<TournamentData> survivor;
-                const auto placed = m_FinishedTournaments.find(kept);
-                if (placed != m_FinishedTournaments.end() && slot.states[location] == kStateFinished)
-                    survivor = std::move(placed->second);
-                RemoveFinished(location, type);
-                if (survivor)
-                    m_FinishedTournaments[kept] = std::move(survivor);
+                // The newest finished one was placed first and stays; the older ones of the location go.
+                const bool placedFinished = slot.states[location] == kStateFinished;
+                RemoveFinishedExcept(location, type, placedFinished ? slot.lids[location] : std::string());
             }
         }
     };
     place(running, kStateRunning);
     place(announced, kStateAnnounced);
     place(finished, kStateFinished);
-    PlaceDescriptions(type, previousLids);
+    PlaceDescriptions(type, previousLids, previousStates);
 }
 
-void TournamentManager::PlaceDescriptions(unsigned type, const std::map<int, std::string>& previousLids)
+void TournamentManager::PlaceDescriptions(unsigned type, const std::map<int, std::string>& previousLids,
+                                          const std::map<int, int>& previousStates)
 {
     const TypeSlot& slot = m_TypeSlots[type];
+    for (const auto& [location, lid] : slot.lids) {
+        const auto previous = previousStates.find(location);
+        const int state = slot.states.at(location);
+        if (previous == previousStates.end() || previous->second != state || previousLids.at(location) != lid)
+            Plinth::Log("TournamentManager: location %d shows the %s %s in state %d\n", location, TypeName(type),
+                        lid.c_str(), state);
+    }
     // Downloads may answer at once and call back into the manager: walk a copy.
     const std::map<int, std::string> lids = slot.lids;
     for (const auto& [location, lid] : lids) {
@@ -517,8 +529,14 @@ void TournamentManager::SendInitOnce(const TournamentData& data) const
 
 void TournamentManager::RemoveFinished(int location, unsigned type)
 {
+    RemoveFinishedExcept(location, type, std::string());
+}
+
+void TournamentManager::RemoveFinishedExcept(int location, unsigned type, const std::string& kept)
+{
     for (auto entry = m_FinishedTournaments.begin(); entry != m_FinishedTournaments.end();) {
-        if (entry->second->GetLocation() == location && entry->second->GetType() == static_cast<int>(type))
+        if (entry->first != kept && entry->second->GetLocation() == location &&
+            entry->second->GetType() == static_cast<int>(type))
             entry = m_FinishedTournaments.erase(entry);
         else
             ++entry;
@@ -625,6 +643,7 @@ void TournamentManager::DownloadRewardData(TournamentData* data)
     // answer finds the description again by name, as it may be gone by then.
     data->SetRewardState(-1);
     const std::string name = data->GetName();
+    Plinth::Log("TournamentManager: %s asks for the rewards document %s\n", name.c_str(), data->GetRewardFileName());
     utils->GetCDNData(kRewardsDocument, {{"name", data->GetRewardFileName()}},
                       [name](const char* error, const nlohmann::json& document) {
                           TournamentManager* manager = GetInstance();
@@ -638,6 +657,7 @@ void TournamentManager::DownloadRewardData(TournamentData* data)
                           }
                           found->ParseRewards(document);
                           found->SetRewardState(1);
+                          Plinth::Log("TournamentManager: %s has its rewards document\n", name.c_str());
                       });
 }
 }

@@ -104,8 +104,10 @@ private:
     static void ReadLeaderboard(DescriptionMap& map, std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
     void UpdateStates();
     void RunStatePass(unsigned type);
-    void PlaceDescriptions(unsigned type, const std::map<int, std::string>& previousLids);
+    void PlaceDescriptions(unsigned type, const std::map<int, std::string>& previousLids,
+                           const std::map<int, int>& previousStates);
     void SendInitOnce(const TournamentData& data) const;
+    void RemoveFinishedExcept(int location, unsigned type, const std::string& kept);
     void RequestAssignedLids();
     void OnAssignedLidResponse(const nlohmann::json& reply);
     void RequestPendingFinished();

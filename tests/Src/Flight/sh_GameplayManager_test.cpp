@@ -513,11 +513,8 @@ TEST_F(GameplayManagerTest, ATournamentThatEndsOrARaceThatIsWonLeavesTheLevel)
         SCOPED_TRACE(std::string(c.event) + " type " + std::to_string(c.type) + " state " +
                      std::to_string(c.state) + " at " + std::to_string(c.nowSeconds));
         HideUnits();
-        classic->SetMode(Skyhaul::TournamentBase::kModeLevelFinished);
-        daily->SetMode(Skyhaul::DailyTourBase::kModeLevelFinished);
         Skyhaul::Nimbrel_Helper::SetServerTimeMs(1000);
         m_Tourneys->Clear();
-        Location().SetTournament(c.type);
         // Both kinds at location 7 in the state, running until 100 s.
         for (const int32_t type : {0, 1}) {
             TestSupport::TournamentRig::Competition competition;
@@ -529,6 +526,10 @@ TEST_F(GameplayManagerTest, ATournamentThatEndsOrARaceThatIsWonLeavesTheLevel)
             if (c.state != 0)
                 m_Tourneys->Place(competition);
         }
+        // The placements' notices reach the screens before the case starts.
+        classic->SetMode(Skyhaul::TournamentBase::kModeLevelFinished);
+        daily->SetMode(Skyhaul::DailyTourBase::kModeLevelFinished);
+        Location().SetTournament(c.type);
         Skyhaul::Nimbrel_Helper::SetServerTimeMs(c.nowSeconds * 1000 + 999);
         RunLevel();
         Skyhaul::Event& event = BusEvent(c.event);

@@ -334,9 +334,9 @@ TEST_F(LocationButtonTest, StatisticsLastCheckedOnAnEarlierUtcDayCallForAttentio
 
 TEST_F(LocationButtonTest, AnIntroSeenWhileAnnouncedPendsAgainWhenTheTournamentGoesLive)
 {
-    Live(LocationButton::kTournamentClassic, "tour-a", 1);
     SavesHelper::SaveCacheString("TourIntroLoc3ComingSoon", "tour-a");
     SavesHelper::SaveCacheString("TourIntroLoc3Active", "tour-old");
+    Live(LocationButton::kTournamentClassic, "tour-a", 1);
     m_Button->Reset();
     EXPECT_TRUE(m_Button->HasActiveTournament());
     EXPECT_FALSE(m_Button->IsTournamentIntroPending(LocationButton::kTournamentClassic));

@@ -107,6 +107,9 @@ public:
         m_Tutorials.ClearCompleted();
         m_Friends.SetAvailableInvitations(0);
         Skyhaul::TournamentPlayerData::Clear();
+        // The rows' tournament scores, as a fresh player has them.
+        for (const int type : {0, 1})
+            m_Tournaments.SetScore(3, 0, type);
         Skyhaul::SavesHelper::RemoveCache("Occasion");
         Skyhaul::SavesHelper::RemoveCache("MCP");
         Skyhaul::SavesHelper::RemoveCache("SENDMCP");
@@ -513,9 +516,15 @@ TEST_F(PlayerDataTest, TheUpdateResetsInOrderThenAppliesAndCountsTheSession)
     EXPECT_EQ(Skyhaul::SavesHelper::GetSessionID(), 42u);
     // The tournament values were reset, and the assigned ids are asked for at the manager's next update.
     EXPECT_EQ(Skyhaul::TournamentManager::GetGroup("old-race"), -1);
-    EXPECT_EQ(StandInLog::IndexOf("Nimbrel_Helper::GetAssignedLeaderboardId"), -1);
+    const auto asked = [] {
+        for (const std::string& call : StandInLog::GetCalls())
+            if (call.rfind("Nimbrel_Helper::GetAssignedLeaderboardId(", 0) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(asked());
     m_Tournaments.Update();
-    EXPECT_NE(StandInLog::IndexOf("Nimbrel_Helper::GetAssignedLeaderboardId"), -1);
+    EXPECT_TRUE(asked());
     bridge->OnDataUpdate(nullptr, json::object(), true);
     EXPECT_EQ(Skyhaul::SavesHelper::GetSessionID(), 43u);
 }

@@ -158,12 +158,17 @@ protected:
         DialogManagerTest::TearDown();
     }
 
-    // Nothing for state 0.
+    // State 0: known by its name, not placed on its location.
     void Set(int location, int type, int state, const char* name, int minLevel = 1, int target = 0)
     {
         m_Tourneys->Clear();
-        if (state == 0)
+        if (state == 0) {
+            const int64_t now = static_cast<int64_t>(TestSupport::TournamentRig::NowSeconds());
+            const nlohmann::json document = {
+                {type == 0 ? "tournament" : "daily_race", {{"location", location}, {"seed", 7}}}};
+            m_Tournaments->AddLeaderboard(TestSupport::TournamentRig::Board(name, document, now - 600, now + 86400));
             return;
+        }
         TestSupport::TournamentRig::Competition competition;
         competition.location = location;
         competition.type = type;
@@ -347,7 +352,7 @@ TEST_F(PopupTournamentTest, AnEventThatEndsOrIsGoneClosesThePopup)
 TEST_F(PopupTournamentTest, AnEventNotRunningAtActivationClosesThePopupAtOnce)
 {
     Set(6, 0, 0, "tour-6");
-    Open("6");
+    Open("tour-6");
     PastFade();
     EXPECT_FALSE(IsOpen()) << Stack();
 }

@@ -4,7 +4,8 @@
 // "tn-gd" answer. The competitions run on the server clock the rig sets. What the test has not made
 // itself (a bridge without a client, a server manager for the main-thread tasks, the player data with
 // location 1 open to tournaments, a game-services client whose settings enable the live channel that
-// daily races need) the rig makes for its lifetime.
+// daily races need) the rig makes for its lifetime. A test with a game-services client of its own
+// publishes it to the bridge first: the rig's own client would become the process's current one.
 #pragma once
 
 #include "Nimbrel/Context/Leaderboard.h"

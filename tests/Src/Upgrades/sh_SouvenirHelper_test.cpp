@@ -79,6 +79,8 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(m_Reports.Start());
+        // The client whose settings a daily race's placement needs, so that no other client takes over.
+        Skyhaul::Nimbrel_Helper::SetManager(m_Reports.Client());
         MoveFlightTo(kLocation);
         Run(kSouvenirScripts);
         m_Helper.Bind();
@@ -91,6 +93,7 @@ protected:
     void TearDown() override
     {
         m_Helper.Clear();
+        Skyhaul::Nimbrel_Helper::SetManager(nullptr);
         m_Reports.Stop();
         GameplayManagerTest::TearDown();
     }

@@ -84,7 +84,8 @@ struct Rig
     {
         bus.Init(Skyhaul::EventHelper::kFirstGameId, &dispatcher);
         events = new RaceEvents();
-        subscription = new Skyhaul::DailyTournamentSubscription(FuzzSupport::Client().GetSubscriptionManager());
+        subscription =
+            new Skyhaul::DailyTournamentSubscription(FuzzSupport::Client().GetSubscriptionManager());
         instance = new Skyhaul::DailyTournamentSubscriptionInstance(subscription, subscription->GetChannel());
     }
 

@@ -550,7 +550,8 @@ TEST_F(LocationStatisticsTest, OnlyThePlayersEntryOfTheShownTournamentIsShownAnd
     EXPECT_FALSE(answers.HasPending());
     EXPECT_TRUE(CallsOf("LeaderboardSliderObject::").empty()) << "not before the next frame";
     EXPECT_NE(TournamentManager::GetTournamentPlayers()->FindPlayer(kPlayer), nullptr);
-    EXPECT_EQ(TournamentManager::GetTournamentPlayers()->FindPlayer("p2"), nullptr) << "only the player's own";
+    EXPECT_EQ(TournamentManager::GetTournamentPlayers()->FindPlayer("p2"), nullptr)
+        << "only the player's own";
     unit.Update(0.016f);
     EXPECT_EQ(CallsOf("LeaderboardSliderObject::"),
               (std::vector<std::string>{

@@ -83,11 +83,12 @@ protected:
         ASSERT_TRUE(StartAndOpen());
         m_Manager->Update(kFrame);
         // A second channel whose pushes, on the same socket, come after every push sent before them.
-        m_MarkerChannel =
-            std::make_unique<Nimbrel::Subscriptions::BaseSubscription>(Client().GetSubscriptionManager(), "marker");
+        m_MarkerChannel = std::make_unique<Nimbrel::Subscriptions::BaseSubscription>(
+            Client().GetSubscriptionManager(), "marker");
         m_Marker = std::make_shared<TestSupport::RecordingInstance>(*m_MarkerChannel, m_MarkerEvents);
         std::future<bool> subscribed = m_Marker->Subscribe(json(), true);
-        ASSERT_TRUE(PumpUntil([&] { return subscribed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return subscribed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         ASSERT_TRUE(subscribed.get());
     }
     void TearDown() override
@@ -232,6 +233,7 @@ TEST_F(DailyRaceChannelPeerTest, AReconnectionWithoutFollowedGroupsOnlyPostsIt)
     EXPECT_EQ(m_Events->heard, std::vector<std::string>{"WBS_CONNECTED"});
     ASSERT_TRUE(PumpUntilSubscribes(before + 1));
     const std::vector<std::string> sent = Subscribes();
-    EXPECT_EQ(std::vector<std::string>(sent.begin() + before, sent.end()), std::vector<std::string>{"marker"});
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + before, sent.end()),
+              std::vector<std::string>{"marker"});
 }
 }

@@ -4,8 +4,6 @@
 // a race completed only for an "rcf" with a non-empty text "lid".
 #include "Src/Tournaments/sh_DailyTournamentSubscription.h"
 
-#include "Core/Event/sh_Event.h"
-#include "Core/Event/sh_EventHandler.h"
 #include "Framework/Core/Application/ovEventDispatcher.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Nimbrel/Subscriptions/SubscriptionManager.h"
@@ -15,6 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "NimbrelFuzzClient.h"
+#include "Src/Tournaments/RaceEvents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,33 +25,6 @@
 namespace
 {
 using nlohmann::json;
-
-class RaceEvents : public Skyhaul::EventHandler
-{
-public:
-    RaceEvents() : EventHandler("RaceEvents")
-    {
-        RegisterAsEventHandler();
-        for (const char* name : {"DR_SCORE_UPDATED", "DR_PLAYER_ADDED", "DR_RACE_FINISHED"})
-            SubscribeToEvent(name);
-    }
-
-    int32_t HandleEvent(const Orvane::CEvent& event) override
-    {
-        const auto& game = static_cast<const Skyhaul::Event&>(event);
-        std::string line = game.GetName();
-        int32_t score = -1;
-        const char* win = nullptr;
-        if (game.TryGetArg("score", score))
-            line += " " + std::to_string(score);
-        if (game.TryGetArg("win", win))
-            line += std::string(" ") + (win ? win : "");
-        heard.push_back(line);
-        return 1;
-    }
-
-    std::vector<std::string> heard;
-};
 
 std::string Text(const json& notice, const char* key)
 {
@@ -83,8 +55,9 @@ struct Rig
     Rig()
     {
         bus.Init(Skyhaul::EventHelper::kFirstGameId, &dispatcher);
-        events = new RaceEvents();
-        subscription = new Skyhaul::DailyTournamentSubscription(FuzzSupport::Client().GetSubscriptionManager());
+        events = new TestSupport::RaceEvents();
+        subscription =
+            new Skyhaul::DailyTournamentSubscription(FuzzSupport::Client().GetSubscriptionManager());
         instance = new Skyhaul::DailyTournamentSubscriptionInstance(subscription, subscription->GetChannel());
     }
 
@@ -92,7 +65,7 @@ struct Rig
     Orvane::CEventDispatcher dispatcher;
     Skyhaul::EventHelper bus;
     Skyhaul::ServerManager manager;
-    RaceEvents* events = nullptr;
+    TestSupport::RaceEvents* events = nullptr;
     Skyhaul::DailyTournamentSubscription* subscription = nullptr;
     Skyhaul::DailyTournamentSubscriptionInstance* instance = nullptr;
 };

@@ -162,8 +162,7 @@ TEST(ServerManagerStartTest, TeardownReleasesInItsOrder)
 
     manager.reset();
 
-    EXPECT_EQ(StandInLog::GetCalls(),
-              (std::vector<std::string>{"VideoAdsManager::~VideoAdsManager()"}));
+    EXPECT_EQ(StandInLog::GetCalls(), (std::vector<std::string>{"VideoAdsManager::~VideoAdsManager()"}));
     EXPECT_EQ(adsystem::StandInCalls::GetCalls(),
               (std::vector<std::string>{"Advertisers::~Advertisers()", "Events::~Events()",
                                         "Communicator::~Communicator()"}));

@@ -33,16 +33,14 @@ void QueueTask(ServerManager::Task task)
 
 DailyTournamentSubscription::DailyTournamentSubscription(const Nimbrel::Object* owner)
     : BaseSubscriptionTempl(owner, ServerManager::kDailyRaceChannel)
-{
-}
+{}
 
 DailyTournamentSubscription::~DailyTournamentSubscription() = default;
 
 DailyTournamentSubscriptionInstance::DailyTournamentSubscriptionInstance(const Nimbrel::Object* owner,
                                                                          const std::string& channel)
     : SubscriptionInstance(owner, channel)
-{
-}
+{}
 
 DailyTournamentSubscriptionInstance::~DailyTournamentSubscriptionInstance() = default;
 

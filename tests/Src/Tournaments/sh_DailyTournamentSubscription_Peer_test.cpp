@@ -4,8 +4,8 @@
 #include "Src/Tournaments/sh_DailyTournamentSubscription.h"
 
 #include "Src/ServerManagerRig.h"
+#include "Src/Tournaments/RaceEvents.h"
 
-#include "Core/Event/sh_Event.h"
 #include "Nimbrel/RecordingInstance.h"
 #include "Nimbrel/Subscriptions/SubscriptionManager.h"
 #include "Nimbrel/WebSocketFixture.h"
@@ -29,41 +29,6 @@ using Skyhaul::ServerManager;
 constexpr float kFrame = 0.016f;
 constexpr const char* kChannel = "daily-race-channel";
 
-// The race events as they are raised, each as "NAME" or "NAME arg"; on "WBS_CONNECTED" it calls back.
-class RaceEvents : public Skyhaul::EventHandler
-{
-public:
-    explicit RaceEvents(std::function<void()> onConnected)
-        : EventHandler("RaceEvents"), m_OnConnected(std::move(onConnected))
-    {
-        RegisterAsEventHandler();
-        for (const char* name : {"DR_SCORE_UPDATED", "DR_PLAYER_ADDED", "DR_RACE_FINISHED", "WBS_CONNECTED"})
-            SubscribeToEvent(name);
-    }
-    ~RaceEvents() override { UnregisterAsEventHandler(); }
-
-    int32_t HandleEvent(const Orvane::CEvent& event) override
-    {
-        const auto& game = static_cast<const Skyhaul::Event&>(event);
-        std::string line = game.GetName();
-        int32_t score = -1;
-        const char* win = nullptr;
-        if (game.TryGetArg("score", score))
-            line += " " + std::to_string(score);
-        if (game.TryGetArg("win", win))
-            line += std::string(" ") + (win ? win : "(null)");
-        heard.push_back(line);
-        if (line == "WBS_CONNECTED" && m_OnConnected)
-            m_OnConnected();
-        return 1;
-    }
-
-    std::vector<std::string> heard;
-
-private:
-    std::function<void()> m_OnConnected;
-};
-
 class DailyRaceChannelPeerTest : public TestSupport::WebSocketFixture
 {
 protected:
@@ -76,18 +41,19 @@ protected:
         Skyhaul::Nimbrel_Helper::SetManager(&PrepareSocket());
         m_Manager = std::make_unique<ServerManager>();
         m_Manager->Init();
-        m_Events = std::make_unique<RaceEvents>([this] {
+        m_Events = std::make_unique<TestSupport::RaceEvents>([this] {
             if (m_Marker)
                 m_Marker->Subscribe(json{{"marker", true}}, true);
         });
         ASSERT_TRUE(StartAndOpen());
         m_Manager->Update(kFrame);
         // A second channel whose pushes, on the same socket, come after every push sent before them.
-        m_MarkerChannel =
-            std::make_unique<Nimbrel::Subscriptions::BaseSubscription>(Client().GetSubscriptionManager(), "marker");
+        m_MarkerChannel = std::make_unique<Nimbrel::Subscriptions::BaseSubscription>(
+            Client().GetSubscriptionManager(), "marker");
         m_Marker = std::make_shared<TestSupport::RecordingInstance>(*m_MarkerChannel, m_MarkerEvents);
         std::future<bool> subscribed = m_Marker->Subscribe(json(), true);
-        ASSERT_TRUE(PumpUntil([&] { return subscribed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return subscribed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         ASSERT_TRUE(subscribed.get());
     }
     void TearDown() override
@@ -120,9 +86,27 @@ protected:
         return PumpUntil([&] { return Subscribes().size() >= count; });
     }
 
+    // The server closes the connection, the client connects again and the manager hears of it: the
+    // count of subscribes that follow, once they came.
+    std::vector<std::string> SubscribesAfterReconnecting(size_t count)
+    {
+        const size_t before = Subscribes().size();
+        peer.CloseWebSockets(1000);
+        if (!PumpUntil([&] { return !Inside(Socket()).connection; }) ||
+            !PumpUntil([&] { return Socket().IsConnected(); }))
+            return {};
+        m_Events->heard.clear();
+        m_Manager->Update(kFrame);
+        EXPECT_EQ(m_Events->heard, std::vector<std::string>{"WBS_CONNECTED"});
+        if (!PumpUntilSubscribes(before + count))
+            return {};
+        const std::vector<std::string> sent = Subscribes();
+        return std::vector<std::string>(sent.begin() + before, sent.end());
+    }
+
     std::unique_ptr<TestSupport::ServerManagerRig> m_Rig;
     std::unique_ptr<ServerManager> m_Manager;
-    std::unique_ptr<RaceEvents> m_Events;
+    std::unique_ptr<TestSupport::RaceEvents> m_Events;
     std::unique_ptr<Nimbrel::Subscriptions::BaseSubscription> m_MarkerChannel;
     std::vector<json> m_MarkerEvents;
     std::shared_ptr<TestSupport::RecordingInstance> m_Marker;
@@ -203,15 +187,7 @@ TEST_F(DailyRaceChannelPeerTest, AReconnectionJoinsTheFollowedGroupsAgainBeforeI
     EXPECT_EQ(first[3], R"({"group":3,"lid":"C","pid":"p","value":true})");
     EXPECT_EQ(first[4], R"({"group":4,"lid":"C","pid":"p","value":true})") << "the same race twice";
 
-    peer.CloseWebSockets(1000);
-    ASSERT_TRUE(PumpUntil([&] { return !Inside(Socket()).connection; }));
-    ASSERT_TRUE(PumpUntil([&] { return Socket().IsConnected(); }));
-    m_Events->heard.clear();
-    m_Manager->Update(kFrame);
-    EXPECT_EQ(m_Events->heard, std::vector<std::string>{"WBS_CONNECTED"});
-    ASSERT_TRUE(PumpUntilSubscribes(first.size() + 4));
-    const std::vector<std::string> sent = Subscribes();
-    EXPECT_EQ(std::vector<std::string>(sent.begin() + first.size(), sent.end()),
+    EXPECT_EQ(SubscribesAfterReconnecting(4),
               (std::vector<std::string>{R"({"group":3,"lid":"A","pid":"p","value":true})",
                                         R"({"group":7,"lid":"B","pid":"p","value":true})",
                                         R"({"group":4,"lid":"C","pid":"p","value":true})", "marker"}));
@@ -222,16 +198,6 @@ TEST_F(DailyRaceChannelPeerTest, AReconnectionWithoutFollowedGroupsOnlyPostsIt)
     m_Manager->SubscribeDailyRace("A", 3);
     m_Manager->UnsubscribeDailyRace("A", 3);
     ASSERT_TRUE(PumpUntilSubscribes(3));
-    const size_t before = Subscribes().size();
-
-    peer.CloseWebSockets(1000);
-    ASSERT_TRUE(PumpUntil([&] { return !Inside(Socket()).connection; }));
-    ASSERT_TRUE(PumpUntil([&] { return Socket().IsConnected(); }));
-    m_Events->heard.clear();
-    m_Manager->Update(kFrame);
-    EXPECT_EQ(m_Events->heard, std::vector<std::string>{"WBS_CONNECTED"});
-    ASSERT_TRUE(PumpUntilSubscribes(before + 1));
-    const std::vector<std::string> sent = Subscribes();
-    EXPECT_EQ(std::vector<std::string>(sent.begin() + before, sent.end()), std::vector<std::string>{"marker"});
+    EXPECT_EQ(SubscribesAfterReconnecting(1), std::vector<std::string>{"marker"});
 }
 }

@@ -500,7 +500,8 @@ void GameContext::SkipTournamentMenuOnNextFlight(int32_t location) const
         return;
     for (int32_t index = 0; index < kTournamentsPerLocation; ++index)
         if (const TournamentData* tournament = tournaments->GetTournamentData(location, index))
-            SavesHelper::SaveCacheString(kSkipTournamentMenuKey + std::to_string(index), tournament->GetName());
+            SavesHelper::SaveCacheString(kSkipTournamentMenuKey + std::to_string(index),
+                                         tournament->GetName());
 }
 
 int32_t GameContext::GetTournamentPlayingLevel(int32_t location) const

@@ -84,7 +84,10 @@ public:
         Skyhaul::TournamentPlayerData::Clear();
     }
 
-    static uint64_t NowSeconds() { return static_cast<uint64_t>(Skyhaul::Nimbrel_Helper::GetServerTimeMs()) / 1000; }
+    static uint64_t NowSeconds()
+    {
+        return static_cast<uint64_t>(Skyhaul::Nimbrel_Helper::GetServerTimeMs()) / 1000;
+    }
 
     // The competition in its state on its location; fails the test when the manager does not show it.
     Skyhaul::TournamentData& Place(const Competition& competition)
@@ -98,12 +101,13 @@ public:
             m_Manager.AddFinishedTournamentData(competition.lid);
             RunMainThreadTasks();
             Bridge().GetKeyedListeners().tournamentData.OnSuccess({{"lid", competition.lid},
-                                                                  {"name", competition.lid},
-                                                                  {"data", document.dump()},
-                                                                  {"start", FinishedStart(now) * 1000},
-                                                                  {"end", FinishedEnd(now) * 1000}});
+                                                                   {"name", competition.lid},
+                                                                   {"data", document.dump()},
+                                                                   {"start", FinishedStart(now) * 1000},
+                                                                   {"end", FinishedEnd(now) * 1000}});
         } else if (competition.state == Skyhaul::TournamentManager::kStateFinished) {
-            m_Manager.RemoveTournamentLeaderboard(Board(competition.lid, document, FinishedStart(now), FinishedEnd(now)));
+            m_Manager.RemoveTournamentLeaderboard(
+                Board(competition.lid, document, FinishedStart(now), FinishedEnd(now)));
         } else {
             const bool announced = competition.state == Skyhaul::TournamentManager::kStateAnnounced;
             const int64_t start = announced ? now + 3600 : std::max<int64_t>(0, now - 600);
@@ -188,12 +192,14 @@ public:
     }
 
     // A leaderboard record with the document as its "data", its times in seconds.
-    static std::unique_ptr<Nimbrel::Context::Leaderboard> Board(const std::string& lid,
-                                                                const nlohmann::json& document, int64_t start,
-                                                                int64_t end)
+    static std::unique_ptr<Nimbrel::Context::Leaderboard>
+    Board(const std::string& lid, const nlohmann::json& document, int64_t start, int64_t end)
     {
-        const nlohmann::json entry = {
-            {"lid", lid}, {"name", lid}, {"data", document.dump()}, {"start", start * 1000}, {"end", end * 1000}};
+        const nlohmann::json entry = {{"lid", lid},
+                                      {"name", lid},
+                                      {"data", document.dump()},
+                                      {"start", start * 1000},
+                                      {"end", end * 1000}};
         return std::make_unique<Nimbrel::Context::Leaderboard>(nullptr, entry, 0);
     }
 
@@ -211,11 +217,10 @@ private:
             section["keep_results_time"] = 86400;
         section.update(competition.section);
         nlohmann::json document = competition.document;
-        document[competition.type == Skyhaul::TournamentManager::kTypeDailyRace ? "daily_race" : "tournament"] =
-            section;
+        document[competition.type == Skyhaul::TournamentManager::kTypeDailyRace ? "daily_race"
+                                                                                : "tournament"] = section;
         return document;
     }
-
 
     struct Placed
     {

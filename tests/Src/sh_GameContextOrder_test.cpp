@@ -19,8 +19,8 @@
 #include "Src/ScopedUserDefaults.h"
 #include "Src/Social/sh_FriendsManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
-#include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/TournamentRig.h"
+#include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/sh_GameConfigs.h"
 #include "Src/sh_GameData.h"
@@ -98,8 +98,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     Skyhaul::TournamentManager* tournaments = Skyhaul::TournamentManager::GetInstance();
     ASSERT_NE(tournaments, nullptr) << "published by the constructor";
     EXPECT_FALSE(tournaments->IsRegisteredAsEventHandler()) << "until Init";
-    ExpectInOrder({"OfferManager::OfferManager()", "ChallengeManager::ChallengeManager()", "RefundManager::RefundManager()",
-                   "PrivacyAdmob::PrivacyAdmob()"});
+    ExpectInOrder({"OfferManager::OfferManager()", "ChallengeManager::ChallengeManager()",
+                   "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     // The reward manager is made right after the event manager: the list's Init, Update and Deinit
     // reach it next.
@@ -124,8 +124,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_TRUE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler());
     EXPECT_TRUE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler());
     EXPECT_TRUE(tournaments->IsRegisteredAsEventHandler());
-    ExpectInOrder({"OfferManager::Init()", "ChallengeManager::Init()",
-                   "RefundManager::Init()", "PrivacyAdmob::Init()"});
+    ExpectInOrder({"OfferManager::Init()", "ChallengeManager::Init()", "RefundManager::Init()",
+                   "PrivacyAdmob::Init()"});
     addEvent("after");
     EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
     EXPECT_EQ(context->GetTouchActionIds().held, 49);
@@ -134,7 +134,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"RefundManager::Update(0.5)", "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
+    ExpectInOrder(
+        {"RefundManager::Update(0.5)", "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();

@@ -25,10 +25,7 @@ using Strings = std::vector<std::string>;
 class GameDataTest : public testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        adsystem::Privacy::ResetAnswers();
-    }
+    void TearDown() override { adsystem::Privacy::ResetAnswers(); }
 
     GameData& Data() { return m_Rig.Data(); }
 

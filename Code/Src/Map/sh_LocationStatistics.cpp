@@ -733,7 +733,8 @@ void LocationStatistics::OnLeaderboard(const nlohmann::json& answer)
         return;
     }
     const TournamentManager* tournaments = TournamentManager::GetInstance();
-    TournamentData* data = tournaments ? tournaments->GetTournamentData(m_Location, kStatisticsClassic) : nullptr;
+    TournamentData* data =
+        tournaments ? tournaments->GetTournamentData(m_Location, kStatisticsClassic) : nullptr;
     if (!data || lid->get<std::string>() != data->GetName())
         return;
     const auto members = answer.find("members");

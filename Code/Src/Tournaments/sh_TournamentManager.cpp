@@ -241,7 +241,8 @@ void TournamentManager::UpdateLeaderboard(std::unique_ptr<Nimbrel::Context::Lead
     RecomputeAndNotify();
 }
 
-void TournamentManager::RemoveTournamentLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
+void TournamentManager::RemoveTournamentLeaderboard(
+    std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard)
 {
     if (!leaderboard)
         return;
@@ -344,9 +345,9 @@ void TournamentManager::OnTournamentDataResponse(const nlohmann::json& reply)
     const auto data = reply.find("data");
     if (data == reply.end() || !data->is_string())
         return;
-    const nlohmann::json record = {{"lid", lid},
-                                   {"name", name != reply.end() && name->is_string() ? name->get<std::string>()
-                                                                                      : std::string()}};
+    const nlohmann::json record = {
+        {"lid", lid},
+        {"name", name != reply.end() && name->is_string() ? name->get<std::string>() : std::string()}};
     auto leaderboard = std::make_unique<Nimbrel::Context::Leaderboard>(nullptr, record, 0);
     auto description = MakeDescription(lid, readSeconds("start"), readSeconds("end"),
                                        nlohmann::json::parse(data->get<std::string>(), nullptr, false),
@@ -496,8 +497,8 @@ void TournamentManager::PlaceDescriptions(unsigned type, const std::map<int, std
         const auto previous = previousStates.find(location);
         const int state = slot.states.at(location);
         if (previous == previousStates.end() || previous->second != state || previousLids.at(location) != lid)
-            Plinth::Log("TournamentManager: location %d shows the %s %s in state %d\n", location, TypeName(type),
-                        lid.c_str(), state);
+            Plinth::Log("TournamentManager: location %d shows the %s %s in state %d\n", location,
+                        TypeName(type), lid.c_str(), state);
     }
     // Downloads may answer at once and call back into the manager: walk a copy.
     const std::map<int, std::string> lids = slot.lids;
@@ -603,16 +604,19 @@ uint32_t TournamentManager::GetTimeLeft(const TournamentData* data)
     if (!data || !manager)
         return 0;
     const uint64_t now = ServerSeconds();
-    const int state = manager->GetTournamentState(data->GetLocation(), static_cast<unsigned>(data->GetType()));
+    const int state =
+        manager->GetTournamentState(data->GetLocation(), static_cast<unsigned>(data->GetType()));
     uint64_t target = data->GetCalculatingStartTime();
     if (state == kStateAnnounced) {
         target = data->GetOpeningTime();
     } else if (state == kStateRunning) {
         const std::string name = data->GetName();
         if (data->GetType() == kTypeTournament)
-            target = GetPlayingLevel(name) < 2 ? data->GetRegistrationEndTime() : data->GetCalculatingStartTime();
+            target =
+                GetPlayingLevel(name) < 2 ? data->GetRegistrationEndTime() : data->GetCalculatingStartTime();
         else if (data->GetType() == kTypeDailyRace)
-            target = GetGroup(name) == kNoGroup ? data->GetRegistrationEndTime() : data->GetCalculatingStartTime();
+            target =
+                GetGroup(name) == kNoGroup ? data->GetRegistrationEndTime() : data->GetCalculatingStartTime();
         else
             target = now;
     }
@@ -643,7 +647,8 @@ void TournamentManager::DownloadRewardData(TournamentData* data)
     // answer finds the description again by name, as it may be gone by then.
     data->SetRewardState(-1);
     const std::string name = data->GetName();
-    Plinth::Log("TournamentManager: %s asks for the rewards document %s\n", name.c_str(), data->GetRewardFileName());
+    Plinth::Log("TournamentManager: %s asks for the rewards document %s\n", name.c_str(),
+                data->GetRewardFileName());
     utils->GetCDNData(kRewardsDocument, {{"name", data->GetRewardFileName()}},
                       [name](const char* error, const nlohmann::json& document) {
                           TournamentManager* manager = GetInstance();

@@ -101,7 +101,8 @@ private:
     };
     struct Candidate;
 
-    static void ReadLeaderboard(DescriptionMap& map, std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
+    static void ReadLeaderboard(DescriptionMap& map,
+                                std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
     void UpdateStates();
     void RunStatePass(unsigned type);
     void PlaceDescriptions(unsigned type, const std::map<int, std::string>& previousLids,

@@ -490,16 +490,11 @@ TEST_F(GameplayManagerTest, ATournamentThatEndsOrARaceThatIsWonLeavesTheLevel)
         const char* winner;
         bool leaves;
     } cases[] = {
-        {"TOURNAMENT_UPDATED", 0, 2, 99, "", false},
-        {"TOURNAMENT_UPDATED", 0, 2, 100, "", true},
-        {"TOURNAMENT_UPDATED", 0, 0, 500, "", true},
-        {"TOURNAMENT_UPDATED", 0, 3, 0, "", true},
-        {"TOURNAMENT_UPDATED", 1, 2, 100, "", true},
-        {"DR_RACE_FINISHED", 1, 2, 0, "someone", true},
-        {"DR_RACE_FINISHED", 1, 2, 0, "", false},
-        {"DR_RACE_FINISHED", 1, 1, 0, "someone", false},
-        {"DR_RACE_FINISHED", 1, 0, 0, "someone", false},
-        {"DR_RACE_FINISHED", 0, 2, 0, "someone", false},
+        {"TOURNAMENT_UPDATED", 0, 2, 99, "", false},     {"TOURNAMENT_UPDATED", 0, 2, 100, "", true},
+        {"TOURNAMENT_UPDATED", 0, 0, 500, "", true},     {"TOURNAMENT_UPDATED", 0, 3, 0, "", true},
+        {"TOURNAMENT_UPDATED", 1, 2, 100, "", true},     {"DR_RACE_FINISHED", 1, 2, 0, "someone", true},
+        {"DR_RACE_FINISHED", 1, 2, 0, "", false},        {"DR_RACE_FINISHED", 1, 1, 0, "someone", false},
+        {"DR_RACE_FINISHED", 1, 0, 0, "someone", false}, {"DR_RACE_FINISHED", 0, 2, 0, "someone", false},
     };
     Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
     ui->CreateUnit("TournamentBase", "Layout2D:None", "TournamentBase", m_Resources, nullptr);

@@ -450,8 +450,7 @@ TEST_F(BridgeHandlersTest, ThePeersOfferLeaderboardAndWarningReachTheGame)
          {"offers",
           {{"ocid", "o1"},
            {"list", json::array({OfferEntry(4102, R"({"contentAvailable": "false", "popup": "true"})")})}}},
-         {"lboards",
-          {{"lcid", "l1"}, {"list", json::array({BoardEntry("tn-1", Described("tournament"))})}}},
+         {"lboards", {{"lcid", "l1"}, {"list", json::array({BoardEntry("tn-1", Described("tournament"))})}}},
          {"reply", {{"warn", json::array({{{"code", 12}, {"msg", "from the peer"}}})}}}});
     MakeBridge();
     MakeServer();

@@ -15,10 +15,10 @@
 #include "Src/Social/sh_FriendsManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
-#include "Src/sh_ServerManager.h"
 #include "Src/Tournaments/sh_TournamentPlayerData.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/sh_NotificationManager.h"
+#include "Src/sh_ServerManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

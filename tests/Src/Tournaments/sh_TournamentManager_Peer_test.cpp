@@ -27,8 +27,8 @@ protected:
                        {"maxAge", 60}}}}}});
         const std::string address = "http://127.0.0.1:" + std::to_string(peer.Port()) + "/cdn/rewards";
         std::string error;
-        ASSERT_TRUE(peer.Configure(json{{"session", {{"pid", "P"}, {"cdns", {{"tournament_rewards", address}}}}}}.dump(),
-                                   &error))
+        ASSERT_TRUE(peer.Configure(
+            json{{"session", {{"pid", "P"}, {"cdns", {{"tournament_rewards", address}}}}}}.dump(), &error))
             << error;
         StartBridge();
         ASSERT_TRUE(PumpUntilOpened());

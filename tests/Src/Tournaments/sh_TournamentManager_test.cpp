@@ -292,9 +292,11 @@ TEST_F(TournamentManagerTest, TheAssignedIdsComeInOneRequestAndAnAnswerWithoutTh
     const std::vector<std::string>& calls = StandInLog::GetCalls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].rfind("Nimbrel_Helper::SendRdt(r-d-t, {}, false", 0), 0u) << calls[0];
-    EXPECT_EQ(calls[1].rfind("Nimbrel_Helper::GetAssignedLeaderboardId(get-a-lid, {}, true", 0), 0u) << calls[1];
+    EXPECT_EQ(calls[1].rfind("Nimbrel_Helper::GetAssignedLeaderboardId(get-a-lid, {}, true", 0), 0u)
+        << calls[1];
 
-    Skyhaul::GetAssignedLidListener& answers = Skyhaul::Nimbrel_Helper::GetInstance()->GetKeyedListeners().assignedLid;
+    Skyhaul::GetAssignedLidListener& answers =
+        Skyhaul::Nimbrel_Helper::GetInstance()->GetKeyedListeners().assignedLid;
     answers.OnSuccess({{"lid", "race"}});
     TournamentRig::RunMainThreadTasks();
     EXPECT_EQ(Shown(3, 1), "2 race");

@@ -277,7 +277,8 @@ void PopupFinalRank::Refresh()
     FinalRankSetVisible(m_ClaimText, m_HasReward);
 
     TournamentManager* tournaments = TournamentManager::GetInstance();
-    if (TournamentData* tournament = tournaments ? tournaments->FindTournamentData(m_LeaderboardId) : nullptr) {
+    if (TournamentData* tournament =
+            tournaments ? tournaments->FindTournamentData(m_LeaderboardId) : nullptr) {
         tournament->SetFinalResults();
         EventHelper::SendEvent(kUpdatedEvent);
     }

@@ -166,7 +166,8 @@ protected:
             const int64_t now = static_cast<int64_t>(TestSupport::TournamentRig::NowSeconds());
             const nlohmann::json document = {
                 {type == 0 ? "tournament" : "daily_race", {{"location", location}, {"seed", 7}}}};
-            m_Tournaments->AddLeaderboard(TestSupport::TournamentRig::Board(name, document, now - 600, now + 86400));
+            m_Tournaments->AddLeaderboard(
+                TestSupport::TournamentRig::Board(name, document, now - 600, now + 86400));
             return;
         }
         TestSupport::TournamentRig::Competition competition;

@@ -60,6 +60,7 @@
 #include "Src/Sound/sh_MusicLoader.h"
 #include "Src/Sound/sh_SoundCurator.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -157,7 +158,6 @@ GameContext::GameContext(int argc, char** argv)
     m_GameData = std::make_unique<GameData>();
     m_SavesHelper = std::make_unique<SavesHelper>();
     OfferManager::SetInstance(m_OfferManager.get());
-    TournamentManager::SetInstance(m_TournamentManager.get());
     ChallengeManager::SetInstance(m_ChallengeManager.get());
     m_ShaderHelperRegistry = std::make_unique<KettleCore::Render::ShaderHelperRegistry>();
     m_RenderDataManager = std::make_unique<KettleCore::Render::RenderDataManager>();
@@ -406,7 +406,7 @@ void GameContext::Update(float dt)
     Store::Pump();
     m_ServerManager->Update(dt);
     m_RefundManager->Update(dt);
-    m_TournamentManager->Update(dt);
+    m_TournamentManager->Update();
     m_ChallengeManager->Update(dt);
     m_ProfileManager->Update(dt);
     // The still's fade-out runs ahead of the hides that wait for it, in every state.
@@ -490,7 +490,7 @@ bool GameContext::PlayerMeetsTournamentRequirements(int32_t location) const
     const TournamentManager* tournaments = TournamentManager::GetInstance();
     const TournamentData* tournament = tournaments ? tournaments->GetTournamentData(location, 0) : nullptr;
     GameData* data = GameData::GetInstance();
-    return tournament && data && data->GetLevelStars(location, tournament->RequirementId) > 0;
+    return tournament && data && data->GetLevelStars(location, tournament->GetMinLevelUnlocked()) > 0;
 }
 
 void GameContext::SkipTournamentMenuOnNextFlight(int32_t location) const
@@ -500,7 +500,8 @@ void GameContext::SkipTournamentMenuOnNextFlight(int32_t location) const
         return;
     for (int32_t index = 0; index < kTournamentsPerLocation; ++index)
         if (const TournamentData* tournament = tournaments->GetTournamentData(location, index))
-            SavesHelper::SaveCacheString(kSkipTournamentMenuKey + std::to_string(index), tournament->Id);
+            SavesHelper::SaveCacheString(kSkipTournamentMenuKey + std::to_string(index),
+                                         tournament->GetName());
 }
 
 int32_t GameContext::GetTournamentPlayingLevel(int32_t location) const
@@ -509,7 +510,7 @@ int32_t GameContext::GetTournamentPlayingLevel(int32_t location) const
     if (!tournaments || tournaments->GetTournamentState(location, 0) != kTournamentRunning)
         return 0;
     const TournamentData* tournament = tournaments->GetTournamentData(location, 0);
-    return tournament ? tournaments->GetTournamentPlayingLevel(tournament->Id) : 0;
+    return tournament ? TournamentManager::GetPlayingLevel(tournament->GetName()) : 0;
 }
 
 int32_t GameContext::GetChallengePlayingLevel() const

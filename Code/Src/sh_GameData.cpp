@@ -127,7 +127,7 @@ std::string GameData::GetSupportSummary() const
                           std::to_string(m_Smiles) + "tt";
     if (const TournamentManager* tournaments = TournamentManager::GetInstance()) {
         for (int32_t id = kFirstTournamentId; id <= kLastTournamentId; ++id) {
-            const int tokens = tournaments->GetTokens(std::to_string(id), TournamentManager::kTokens);
+            const int tokens = tournaments->GetScore(id, TournamentManager::kTypeTournament);
             if (tokens > 0)
                 summary += std::to_string(id) + ":[" + std::to_string(tokens) + "] ";
         }

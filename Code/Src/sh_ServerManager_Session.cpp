@@ -10,6 +10,7 @@
 #include "Nimbrel/Context/SessionState.h"
 #include "Nimbrel/Context/Settings.h"
 #include "Nimbrel/Manager.h"
+#include "Nimbrel/Subscriptions/SubscriptionManager.h"
 #include "Nimbrel/Utils/WebSocket.h"
 #include "Platform/AppDelegate.h"
 #include "Plinth/Language.h"
@@ -243,9 +244,9 @@ void ServerManager::SubscribeDailyRace(const std::string& channel, int32_t group
     if (!m_DailyRaceSubscription)
         return;
     if (!m_DailyRaceInstance)
-        m_DailyRaceInstance =
-            std::make_shared<DailyTournamentSubscriptionInstance>(m_DailyRaceSubscription.get());
-    m_DailyRaceInstance->Subscribe(GetPlayerId(), channel, group);
+        m_DailyRaceInstance = std::make_shared<DailyTournamentSubscriptionInstance>(
+            m_DailyRaceSubscription.get(), m_DailyRaceSubscription->GetChannel());
+    m_DailyRaceInstance->SubscribeGroup(GetPlayerId(), channel, group);
     m_SubscribedChannels[channel] = group;
 }
 
@@ -254,7 +255,8 @@ void ServerManager::UnsubscribeDailyRace(const std::string& channel, int32_t gro
     const auto recorded = m_SubscribedChannels.find(channel);
     if (recorded == m_SubscribedChannels.end())
         return;
-    m_DailyRaceInstance->Unsubscribe(channel, group);
+    if (m_DailyRaceInstance)
+        m_DailyRaceInstance->UnsubscribeGroup(channel, group);
     m_SubscribedChannels.erase(recorded);
 }
 
@@ -270,7 +272,7 @@ void ServerManager::OnWebsocketConnected()
         if (!m_SubscribedChannels.empty() && m_DailyRaceInstance) {
             const std::string playerId = GetPlayerId();
             for (const auto& [channel, group] : m_SubscribedChannels)
-                m_DailyRaceInstance->Subscribe(playerId, channel, group);
+                m_DailyRaceInstance->SubscribeGroup(playerId, channel, group);
         }
         EventHelper::SendEvent("WBS_CONNECTED");
     });

@@ -19,6 +19,7 @@
 #include "Src/ScopedUserDefaults.h"
 #include "Src/Social/sh_FriendsManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/sh_GameConfigs.h"
@@ -69,7 +70,7 @@ protected:
     void TearDown() override
     {
         Skyhaul::StateChanger::ResetStates();
-        Skyhaul::TournamentManager::ResetAnswers();
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
     }
     TestSupport::ScopedUserDefaults m_UserDefaults;
 };
@@ -94,9 +95,11 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_FALSE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler()) << "until Init";
     ASSERT_NE(Skyhaul::FriendsManager::GetInstance(), nullptr) << "published by the constructor";
     EXPECT_FALSE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler()) << "until Init";
-    ExpectInOrder({"OfferManager::OfferManager()", "TournamentManager::TournamentManager()",
-                   "ChallengeManager::ChallengeManager()", "RefundManager::RefundManager()",
-                   "PrivacyAdmob::PrivacyAdmob()"});
+    Skyhaul::TournamentManager* tournaments = Skyhaul::TournamentManager::GetInstance();
+    ASSERT_NE(tournaments, nullptr) << "published by the constructor";
+    EXPECT_FALSE(tournaments->IsRegisteredAsEventHandler()) << "until Init";
+    ExpectInOrder({"OfferManager::OfferManager()", "ChallengeManager::ChallengeManager()",
+                   "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     // The reward manager is made right after the event manager: the list's Init, Update and Deinit
     // reach it next.
@@ -120,8 +123,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_TRUE(achievements->IsRegisteredAsEventHandler());
     EXPECT_TRUE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler());
     EXPECT_TRUE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler());
-    ExpectInOrder({"OfferManager::Init()", "TournamentManager::Init()", "ChallengeManager::Init()",
-                   "RefundManager::Init()", "PrivacyAdmob::Init()"});
+    EXPECT_TRUE(tournaments->IsRegisteredAsEventHandler());
+    ExpectInOrder({"OfferManager::Init()", "ChallengeManager::Init()", "RefundManager::Init()",
+                   "PrivacyAdmob::Init()"});
     addEvent("after");
     EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
     EXPECT_EQ(context->GetTouchActionIds().held, 49);
@@ -130,12 +134,13 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"RefundManager::Update(0.5)", "TournamentManager::Update(0.5)",
-                   "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
+    ExpectInOrder(
+        {"RefundManager::Update(0.5)", "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();
     EXPECT_EQ(Skyhaul::GameContext::GetInstance(), nullptr);
+    EXPECT_EQ(Skyhaul::TournamentManager::GetInstance(), nullptr);
     EXPECT_FALSE(Skyhaul::GameContext::IsInitialised());
     EXPECT_TRUE(Skyhaul::Manager::GetList().empty());
     EXPECT_EQ(Skyhaul::GameData::GetInstance(), nullptr);
@@ -168,12 +173,16 @@ TEST_F(GameContextOrderTest, TournamentAndChallengeAnswersReachTheScriptMethods)
     EXPECT_EQ(context.GetTournamentPlayingLevel(3), 0);
     EXPECT_EQ(context.GetChallengePlayingLevel(), -1);
 
-    Skyhaul::TournamentManager::SetTournamentState(3, 0, 2);
-    EXPECT_TRUE(context.IsActiveTournamentInLocation(3));
-    EXPECT_EQ(context.GetTournamentPlayingLevel(3), 0);
     EXPECT_FALSE(context.PlayerMeetsTournamentRequirements(3)) << "no tournament";
-    Skyhaul::TournamentManager::SetTournamentData(3, 0, {"trn_3_week", 5});
-    Skyhaul::TournamentManager::SetTournamentPlayingLevel("trn_3_week", 12);
+    TestSupport::TournamentRig tourneys(*Skyhaul::TournamentManager::GetInstance());
+    TestSupport::TournamentRig::Competition week;
+    week.location = 3;
+    week.lid = "trn_3_week";
+    week.section = {{"min_level_unlocked", 5}};
+    tourneys.Place(week);
+    EXPECT_TRUE(context.IsActiveTournamentInLocation(3));
+    EXPECT_EQ(context.GetTournamentPlayingLevel(3), 1) << "not joined yet";
+    Skyhaul::TournamentManager::SetPlayingLevel("trn_3_week", 12);
     EXPECT_EQ(context.GetTournamentPlayingLevel(3), 12);
     // The tournament asks for stars on level 5 of the location.
     Skyhaul::GameData& data = *Skyhaul::GameData::GetInstance();

@@ -9,6 +9,7 @@
 #include "Src/ChallengeRig.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/sh_StateChanger.h"
@@ -171,10 +172,10 @@ TEST_F(GameContextScriptTest, SkippingTheTournamentMenuStoresEachTournamentOfThe
 {
     TestSupport::MemoryPlatform platform;
     Nimbrel::Utils::Utils client(nullptr, platform);
-    Skyhaul::TournamentManager::SetTournamentData(3, 1, Skyhaul::TournamentData{"trn_3_race", 12});
-    Skyhaul::TournamentManager::SetTournamentData(4, 0, Skyhaul::TournamentData{"trn_4_other", 2});
+    TestSupport::TournamentRig tourneys(*Skyhaul::TournamentManager::GetInstance());
+    tourneys.Place(3, Skyhaul::TournamentManager::kTypeDailyRace, "trn_3_race");
+    tourneys.Place(4, Skyhaul::TournamentManager::kTypeTournament, "trn_4_other");
     Run("context:SkipTournamentMenuOnNextFlight(3)");
-    Skyhaul::TournamentManager::ResetAnswers();
     EXPECT_FALSE(Skyhaul::SavesHelper::CheckCache("skip_trn_menu_0"));
     EXPECT_EQ(Skyhaul::SavesHelper::GetCacheString("skip_trn_menu_1"), "trn_3_race");
 }

@@ -25,11 +25,7 @@ using Strings = std::vector<std::string>;
 class GameDataTest : public testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        adsystem::Privacy::ResetAnswers();
-        Skyhaul::TournamentManager::ResetAnswers();
-    }
+    void TearDown() override { adsystem::Privacy::ResetAnswers(); }
 
     GameData& Data() { return m_Rig.Data(); }
 
@@ -84,8 +80,7 @@ TEST_F(GameDataTest, ResetRestoresStartValuesAndEmptiesProgressWithoutPostingEve
 TEST_F(GameDataTest, SupportSummaryListsCurrenciesTournamentTokensAndPrivacyStatus)
 {
     using adsystem::Privacy;
-    Skyhaul::TournamentManager tournaments;
-    Skyhaul::TournamentManager::SetInstance(&tournaments);
+    auto tournaments = std::make_unique<Skyhaul::TournamentManager>();
     EXPECT_EQ(Data().GetSupportSummary(), "c0g0f0st0sm0ttgsUnknowngaNoneattNotDetermined")
         << "no tokens: the token part stays empty";
 
@@ -94,21 +89,21 @@ TEST_F(GameDataTest, SupportSummaryListsCurrenciesTournamentTokensAndPrivacyStat
     Data().SetFuel(60);
     Data().SetStars(80);
     Data().SetSmiles(4, true);
-    Skyhaul::TournamentManager::SetTokens("2", Skyhaul::TournamentManager::kTokens, 3);
+    tournaments->SetScore(2, 3, Skyhaul::TournamentManager::kTypeTournament);
     Privacy::SetGDPRConsentStatus(adsystem::GDPRConsentStatus::Obtained);
     Privacy::SetGoogleAdsConfiguration(adsystem::GoogleAdsConfiguration::Personalized);
     Privacy::SetATTAuthorizationStatus(adsystem::ATTAuthorizationStatus::Authorized);
     EXPECT_EQ(Data().GetSupportSummary(), "c1200g35f60st80sm4tt2:[3] gsObtainedgaPersonalizedattAuthorized");
 
     // Scores, ids past 24 and an empty token count are not tokens to list.
-    Skyhaul::TournamentManager::SetTokens("5", Skyhaul::TournamentManager::kScore, 9);
-    Skyhaul::TournamentManager::SetTokens("25", Skyhaul::TournamentManager::kTokens, 4);
-    Skyhaul::TournamentManager::SetTokens("7", Skyhaul::TournamentManager::kTokens, 0);
-    Skyhaul::TournamentManager::SetTokens("24", Skyhaul::TournamentManager::kTokens, 1);
+    tournaments->SetScore(5, 9, Skyhaul::TournamentManager::kTypeDailyRace);
+    tournaments->SetScore(25, 4, Skyhaul::TournamentManager::kTypeTournament);
+    tournaments->SetScore(7, 0, Skyhaul::TournamentManager::kTypeTournament);
+    tournaments->SetScore(24, 1, Skyhaul::TournamentManager::kTypeTournament);
     EXPECT_EQ(Data().GetSupportSummary(),
               "c1200g35f60st80sm4tt2:[3] 24:[1] gsObtainedgaPersonalizedattAuthorized");
 
-    Skyhaul::TournamentManager::SetInstance(nullptr);
+    tournaments.reset();
     EXPECT_EQ(Data().GetSupportSummary(), "c1200g35f60st80sm4ttgsObtainedgaPersonalizedattAuthorized");
 }
 

@@ -61,9 +61,7 @@ TEST(ServerManagerStartTest, InitRunsItsStepsInOrderWithTheAdSystemsParameters)
               (std::vector<std::string>{
                   "VideoAdsManager::VideoAdsManager(communicator, " + parameters + ", events)",
                   "Nimbrel_Helper::SetServerType(1)", "Nimbrel_Helper::Init()", "Nimbrel_Helper::Start()",
-                  "DeepLinkHandler::Init()",
-                  "DailyTournamentSubscription::DailyTournamentSubscription(subscriptionManager)",
-                  "VideoAdsManager::Init()"}));
+                  "DeepLinkHandler::Init()", "VideoAdsManager::Init()"}));
     EXPECT_EQ(rig.StoreCalls(), std::vector<std::string>{"AddObserver"});
 
     Nimbrel::Context::Settings& settings = *rig.Client().GetSettings();
@@ -164,9 +162,7 @@ TEST(ServerManagerStartTest, TeardownReleasesInItsOrder)
 
     manager.reset();
 
-    EXPECT_EQ(StandInLog::GetCalls(),
-              (std::vector<std::string>{"VideoAdsManager::~VideoAdsManager()",
-                                        "DailyTournamentSubscription::~DailyTournamentSubscription()"}));
+    EXPECT_EQ(StandInLog::GetCalls(), (std::vector<std::string>{"VideoAdsManager::~VideoAdsManager()"}));
     EXPECT_EQ(adsystem::StandInCalls::GetCalls(),
               (std::vector<std::string>{"Advertisers::~Advertisers()", "Events::~Events()",
                                         "Communicator::~Communicator()"}));

@@ -581,7 +581,10 @@ ServicesAnswer Backend::HandleServices(const ServicesRequest& request)
         for (std::size_t i = 0; i < record.commands.size() && i < results.size(); ++i)
             record.commands[i].result = Dump(results[i]);
     } else {
+        m_PushesAfterReply.clear();
         reply = BuildReply(batch, record, request.connection, request.transport);
+        answer.pushes = std::move(m_PushesAfterReply);
+        m_PushesAfterReply.clear();
         if (!batch.sid.empty() && batch.ri >= 0)
             m_Answered[key] = reply;
     }
@@ -724,9 +727,19 @@ json Backend::HandleCommand(const std::string& name, const json& payload, const 
         const auto it = m_Lists.find("subscriptions");
         result["subscriptions"] = it != m_Lists.end() ? it->second : json::object();
     } else if (name == "subscribe") {
-        if (!text("id").empty())
-            m_Subscriptions[text("id")] = {text("channel"), batch.sid,
-                                           transport == Transport::WebSocket ? connection : 0};
+        if (!text("id").empty()) {
+            const Subscription& subscription = m_Subscriptions[text("id")] = {
+                text("channel"), batch.sid, transport == Transport::WebSocket ? connection : 0};
+            for (auto it = m_ChannelPushes.begin(); it != m_ChannelPushes.end(); ++it) {
+                if (it->channel != subscription.channel)
+                    continue;
+                for (PushFrame& frame : PushLocked(text("id"), subscription, it->json))
+                    m_PushesAfterReply.push_back(std::move(frame));
+                if (!Consume(*it))
+                    m_ChannelPushes.erase(it);
+                break;
+            }
+        }
     } else if (name == "unsubscribe") {
         m_Subscriptions.erase(text("id"));
     } else if (name == "claim-reward" || name == "handle-event") {

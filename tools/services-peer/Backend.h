@@ -57,6 +57,8 @@ struct ServicesAnswer
     int holdMs = 0;
     int closeCode = 0;
     int request = 0; // the journal's request number
+    // Scripted pushes to the instances the request subscribed, sent after its answer.
+    std::vector<struct PushFrame> pushes;
 };
 
 struct HttpAnswer
@@ -207,6 +209,15 @@ private:
     std::vector<Fault> m_Faults;
     std::vector<BatchError> m_Errors;
     std::vector<ScriptedResult> m_Results;
+    struct ScriptedPush
+    {
+        std::string channel;
+        std::string json;
+        int times = 1;
+    };
+    std::vector<ScriptedPush> m_ChannelPushes;
+    // The scripted pushes of the request being answered.
+    std::vector<PushFrame> m_PushesAfterReply;
 
     // Run-time state.
     int m_RequestCount = 0;

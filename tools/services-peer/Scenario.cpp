@@ -203,6 +203,7 @@ bool Backend::ApplyScenario(const json& scenario, std::string* error)
     std::vector<BatchError> errors;
     std::vector<ScriptedResult> results;
     std::map<std::string, CdnDocument> cdn;
+    std::vector<ScriptedPush> pushes;
     // Each member is checked on the first pass and applied on the second.
     using Member = std::function<bool(const json&, bool)>;
     const auto list = [this, error](const char* kind) -> Member {
@@ -424,6 +425,32 @@ bool Backend::ApplyScenario(const json& scenario, std::string* error)
                  if (result.times == 0 || result.times < -1)
                      return Fail(error, where + ": \"times\" is a positive count or -1");
                  results.push_back(result);
+             }
+             return true;
+         }},
+        {"pushes",
+         [this, error, &pushes](const json& value, bool apply) {
+             if (!value.is_array())
+                 return Fail(error, "\"pushes\" is not an array");
+             if (apply) {
+                 m_ChannelPushes.insert(m_ChannelPushes.end(), pushes.begin(), pushes.end());
+                 return true;
+             }
+             for (std::size_t i = 0; i < value.size(); ++i) {
+                 const std::string where = "\"pushes\"[" + std::to_string(i) + "]";
+                 const json& entry = value[i];
+                 if (!entry.is_object() || !OnlyKeys(entry, {"channel", "push", "times"}, error, where))
+                     return entry.is_object() ? false : Fail(error, where + " is not an object");
+                 ScriptedPush push;
+                 if (!entry.contains("channel") || !entry["channel"].is_string() || !entry.contains("push"))
+                     return Fail(error, where + " needs a text \"channel\" and a \"push\"");
+                 push.channel = entry["channel"].get<std::string>();
+                 push.json = entry["push"].dump();
+                 if (!ReadInt(entry, "times", &push.times, error, where))
+                     return false;
+                 if (push.times == 0 || push.times < -1)
+                     return Fail(error, where + ": \"times\" is a positive count or -1");
+                 pushes.push_back(push);
              }
              return true;
          }},

@@ -97,6 +97,8 @@ struct Server::Impl
     void DeliverHeld(std::uint64_t id);
     void ReleaseAll();
     void Forget(std::uint64_t connection) { connections.erase(connection); }
+    // On the server's thread.
+    void SendPushes(const std::vector<PushFrame>& frames);
     template <typename Work> void Post(Work&& work)
     {
         if (running)
@@ -325,6 +327,7 @@ private:
             http.delivery = answer.delivery;
             http.holdMs = answer.holdMs;
             Deliver(http, false);
+            m_Server.SendPushes(answer.pushes);
         } else if (request.method == "GET") {
             Deliver(backend.HandleGet(request.path, request.query, request.headers), false);
         } else if (request.method == "HEAD") {
@@ -492,6 +495,8 @@ private:
             break;
         default:
             SendFrame(frame);
+            // After the answer on the same connection, so the client has its subscription answered first.
+            m_Server.SendPushes(answer.pushes);
             break;
         }
     }
@@ -522,6 +527,15 @@ private:
     std::string m_SocketPath;
     WsConnection m_Ws;
 };
+
+void Server::Impl::SendPushes(const std::vector<PushFrame>& frames)
+{
+    for (const PushFrame& frame : frames) {
+        const auto it = connections.find(frame.connection);
+        if (it != connections.end())
+            it->second->SendFrame(frame.frame);
+    }
+}
 
 void Server::Impl::Accept()
 {
@@ -651,13 +665,7 @@ void Server::Release()
 
 void Server::Send(std::vector<PushFrame> frames)
 {
-    m_Impl->Post([impl = m_Impl.get(), frames = std::move(frames)] {
-        for (const PushFrame& frame : frames) {
-            const auto it = impl->connections.find(frame.connection);
-            if (it != impl->connections.end())
-                it->second->SendFrame(frame.frame);
-        }
-    });
+    m_Impl->Post([impl = m_Impl.get(), frames = std::move(frames)] { impl->SendPushes(frames); });
 }
 
 void Server::CloseWebSockets(int code)

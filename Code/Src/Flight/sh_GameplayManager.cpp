@@ -36,6 +36,7 @@
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
@@ -545,7 +546,7 @@ void GameplayManager::SendLevelStartTelemetry(int32_t spent)
     const ChallengeManager* challenges = ChallengeManager::GetInstance();
     const ChallengeInfo* challenge = challenges ? challenges->GetCurrentChallenge() : nullptr;
     if (tournament) {
-        const std::string name = tournament->Id + "|" + location;
+        const std::string name = std::string(tournament->GetName()) + "|" + location;
         EventHelper::SendExternalEvent("EVENTLEVEL", name.c_str(), levelText.c_str(), "FUEL", "START",
                                        -spent);
     } else if (challenge) {
@@ -780,7 +781,7 @@ void GameplayManager::OnTournamentUpdated()
     const int32_t type = GetTournamentType();
     if (tournaments && tournaments->GetTournamentState(location, type) == kTournamentRunning) {
         const TournamentData* data = tournaments->GetTournamentData(location, type);
-        const int64_t now = Nimbrel_Helper::GetServerTimeMs() / 1000;
+        const uint64_t now = static_cast<uint64_t>(Nimbrel_Helper::GetServerTimeMs()) / 1000;
         if (!data || now < data->GetEndTime())
             return;
     }

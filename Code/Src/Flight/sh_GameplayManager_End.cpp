@@ -24,6 +24,7 @@
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_DailyTourBase.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -643,8 +644,8 @@ void GameplayManager::SendLevelReport(const nlohmann::json& report, bool sendFla
     if (!tournament)
         return;
     if (tournaments->GetPlayingLevel(tournament->GetName()) <= 2)
-        tournaments->ForgetCurrentTournament(tournament->GetName());
-    if (Nimbrel_Helper::GetServerTimeMs() / 1000 < tournament->GetEndTime())
+        tournaments->ClearStartingTournament(tournament->GetName());
+    if (static_cast<uint64_t>(Nimbrel_Helper::GetServerTimeMs()) / 1000 < tournament->GetEndTime())
         bridge->SendLevelEnd(report, sendFlag, false);
 }
 
@@ -678,8 +679,8 @@ void GameplayManager::SendTournamentLevelResult(const nlohmann::json& report)
         return;
     const int32_t playing = tournaments->GetPlayingLevel(tournament->GetName());
     if (playing <= 2)
-        tournaments->ForgetCurrentTournament(tournament->GetName());
-    if (Nimbrel_Helper::GetServerTimeMs() / 1000 >= tournament->GetEndTime())
+        tournaments->ClearStartingTournament(tournament->GetName());
+    if (static_cast<uint64_t>(Nimbrel_Helper::GetServerTimeMs()) / 1000 >= tournament->GetEndTime())
         return;
     DialogManager* dialogs = Dialogs();
     if (type == 0) {
@@ -713,8 +714,12 @@ void GameplayManager::ReportLevelStart(bool restarting)
     if (tournament && bridge)
         bridge->SendTournamentLevelStart(
             {{"lid", tournament->GetName()}, {"lvl", level}, {"code", restarting ? 1 : 0}});
-    if (level == 1)
-        tournaments->RemoveFinishedTournaments(location, type);
+    if (level != 1)
+        return;
+    tournaments->RemoveFinished(location, type);
+    // The tournament stays placed past its registration end while the player is inside its first level.
+    if (tournament)
+        tournaments->SetStartingTournament(tournament->GetName());
 }
 
 void GameplayManager::DispatchLevelFinish(int32_t level, bool win, int32_t coins, int32_t bonus,

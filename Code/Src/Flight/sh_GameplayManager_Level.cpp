@@ -16,6 +16,7 @@
 #include "Src/Flight/sh_SmartObject.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Script/sh_ScriptManager.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/Upgrades/sh_ApparatusManager.h"

@@ -17,6 +17,7 @@
 #include "Src/Flight/sh_LocationResourceName.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/sh_GameConfigs.h"

@@ -21,6 +21,7 @@
 #include "Src/Map/sh_LocationStatistics.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_Badge.h"
@@ -410,7 +411,7 @@ void LocationButton::UpdateTournament(bool active, int type)
                   LocationButtonTournamentState(m_Location, type) == 1 ? "ComingSoon" : "Active");
     const bool known = SavesHelper::GetCacheString(key) == name;
     const TournamentManager* tournaments = TournamentManager::GetInstance();
-    const bool registered = tournaments && tournaments->GetTournamentGroup(name) >= 0;
+    const bool registered = tournaments && tournaments->GetGroup(name) >= 0;
     const DialogManager* dialogs = DialogManager::GetInstance();
     const BaseUnit* top = dialogs ? dialogs->GetTopUnit() : nullptr;
     const bool onScreen =

@@ -21,7 +21,9 @@
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/Tournaments/sh_TournamentPlayerData.h"
 #include "Src/Tournaments/sh_TournamentPlayers.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -346,8 +348,9 @@ int32_t LocationStatistics::HandleEvent(const Orvane::CEvent& event)
         const char* socialId = nullptr;
         const std::string playerId = StatisticsPlayerId();
         if (game->TryGetArg("FBIdentifier", socialId) && socialId && !playerId.empty()) {
-            const TournamentPlayer* player = TournamentPlayers::FindPlayer(playerId);
-            if (player && player->SocialId == socialId)
+            TournamentPlayers* players = TournamentManager::GetTournamentPlayers();
+            const PlayerData* player = players ? players->FindPlayer(playerId) : nullptr;
+            if (player && player->GetFBIdentifier() == socialId)
                 m_LeaderboardDirty = true;
         }
     }
@@ -612,7 +615,7 @@ void LocationStatistics::ShowTournamentBanner()
         timer = true;
     } else if (state == kStatisticsRunning) {
         const bool playing = tournaments->GetPlayingLevel(data->GetName()) >= 2;
-        if (tournaments->GetSecondsLeft(*data) < 1) {
+        if (TournamentManager::GetTimeLeft(data) < 1) {
             second = playing ? "TRN_calculating" : "TRN_end";
         } else {
             second = playing ? kStatisticsParticipate : "TRN_live";
@@ -624,7 +627,7 @@ void LocationStatistics::ShowTournamentBanner()
             second = "TRN_end";
         } else if (!data->AreResultsReady()) {
             second = "TRN_calculating";
-        } else if (data->GetEndTime() < 0 || static_cast<uint64_t>(data->GetEndTime()) < now) {
+        } else if (data->GetEndTime() < now) {
             second = kStatisticsResults;
             leaderboard = true;
         } else {
@@ -672,7 +675,7 @@ void LocationStatistics::ShowDailyRaceBanner()
         groups = {"DT_frame", "DT_comingsoon"};
         timer = true;
     } else if (state == kStatisticsRunning &&
-               tournaments->GetJsonStoreInt(data->GetName(), "completed", 0) < 1) {
+               TournamentPlayerData::GetInt(data->GetName(), "completed", 0) < 1) {
         groups = {"DT_frame", "DT_live"};
         timer = true;
     } else if (state == kStatisticsRunning) {
@@ -730,17 +733,17 @@ void LocationStatistics::OnLeaderboard(const nlohmann::json& answer)
         return;
     }
     const TournamentManager* tournaments = TournamentManager::GetInstance();
-    const TournamentData* data =
+    TournamentData* data =
         tournaments ? tournaments->GetTournamentData(m_Location, kStatisticsClassic) : nullptr;
     if (!data || lid->get<std::string>() != data->GetName())
         return;
     const auto members = answer.find("members");
     if (members == answer.end() || !members->is_object()) {
         Plinth::Log("LocationStatistics: %s: the leaderboard answer of %s has no object \"members\"\n",
-                    GetId(), data->GetName().c_str());
+                    GetId(), data->GetName());
         return;
     }
-    data->UpdateRanks(*members);
+    data->UpdateFromMembers(*members);
     const std::string playerId = StatisticsPlayerId();
     const auto member = playerId.empty() ? members->end() : members->find(playerId);
     if (member == members->end())
@@ -749,7 +752,8 @@ void LocationStatistics::OnLeaderboard(const nlohmann::json& answer)
         Plinth::Log("LocationStatistics: %s: the player's leaderboard entry is no object\n", GetId());
         return;
     }
-    TournamentPlayers::StorePlayer(playerId, *member);
+    if (TournamentPlayers* players = TournamentManager::GetTournamentPlayers())
+        players->AddPlayer(playerId.c_str(), *member);
     m_LeaderboardEntry = *member;
     m_LeaderboardDirty = true;
 }
@@ -781,7 +785,7 @@ void LocationStatistics::ShowLeaderboardEntry()
     if (const auto rank = field("rank"); rank != m_LeaderboardEntry.end()) {
         if (StatisticsJsonInteger(*rank, number)) {
             slider->SetRank(number);
-            slider->SetRankRewards(data->GetRankReward(number));
+            slider->SetRankRewards(data->GetRankReward(number, true));
         } else {
             logWrongKind("rank", "number");
         }

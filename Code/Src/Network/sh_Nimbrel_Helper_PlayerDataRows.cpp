@@ -611,12 +611,12 @@ const std::vector<PlayerDataRow>& PlayerDataRowsFrom6To44()
         KeyNumberRow("trnTokens",
                      [](Context&, int32_t location, int32_t value) {
                          if (TournamentManager* tournaments = TournamentManager::GetInstance())
-                             tournaments->SetScore(location, value, TournamentManager::kTokens);
+                             tournaments->SetScore(location, value, TournamentManager::kTypeTournament);
                      }),
         KeyNumberRow("trnScore",
                      [](Context&, int32_t location, int32_t value) {
                          if (TournamentManager* tournaments = TournamentManager::GetInstance())
-                             tournaments->SetScore(location, value, TournamentManager::kScore);
+                             tournaments->SetScore(location, value, TournamentManager::kTypeDailyRace);
                      }),
         CustomRow("activityStat", [](Context& c, const char* key, const PlayerDataJson& value,
                                      const PlayerDataJson&) { ApplyActivityRow(c, key, value); }),

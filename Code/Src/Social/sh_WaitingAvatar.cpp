@@ -5,6 +5,7 @@
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/UI/ovUI_Utils.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tournaments/sh_TournamentPlayers.h"
 #include "Src/UI/sh_PlayerNameFont.h"
 
@@ -24,9 +25,10 @@ void WaitingAvatar::SetPlayerId(const std::string& playerId)
     if (playerId == m_PlayerId)
         return;
     m_PlayerId = playerId;
-    const TournamentPlayer* player = TournamentPlayers::FindPlayer(playerId);
-    if (player && !player->Nick.empty())
-        ShowName(player->Nick);
+    TournamentPlayers* players = TournamentManager::GetTournamentPlayers();
+    const PlayerData* player = players ? players->FindPlayer(playerId) : nullptr;
+    if (player && !player->GetName().empty())
+        ShowName(player->GetName());
 }
 
 void WaitingAvatar::ShowName(const std::string& name)

@@ -1,39 +1,76 @@
-// The daily-race subscription's stand-in.
+// The daily-race channel: group messages out, notices in.
 #include "Src/Tournaments/sh_DailyTournamentSubscription.h"
 
-#include "Src/StandIn/sh_StandInCall.h"
-#include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Event/sh_EventHelper.h"
+#include "Src/Tournaments/sh_TournamentPlayerData.h"
+#include "Src/Utilities/sh_Json.h"
+#include "Src/sh_ServerManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
 
 namespace Skyhaul
 {
-DailyTournamentSubscriptionInstance::DailyTournamentSubscriptionInstance(
-    DailyTournamentSubscription* subscription)
+namespace
 {
-    StandInLog::Record(StandInCall("DailyTournamentSubscriptionInstance::DailyTournamentSubscriptionInstance",
-                                   subscription ? "subscription" : "null"));
+// Sent at once, not with the next batch.
+constexpr bool kSendNow = true;
+
+std::string NoticeString(const nlohmann::json& notice, const char* key)
+{
+    const std::string* text = Json::FindString(notice, key);
+    return text ? *text : std::string();
 }
 
-void DailyTournamentSubscriptionInstance::Subscribe(const std::string& playerId, const std::string& channel,
-                                                    int32_t group)
+// Without a server manager nothing would run the task, so the notice is dropped.
+void QueueTask(ServerManager::Task task)
 {
-    StandInLog::Record(
-        StandInCall("DailyTournamentSubscriptionInstance::Subscribe", playerId, channel, group));
+    if (ServerManager* manager = ServerManager::GetInstance())
+        manager->QueueMainThreadTask(std::move(task));
+}
 }
 
-void DailyTournamentSubscriptionInstance::Unsubscribe(const std::string& channel, int32_t group)
+DailyTournamentSubscription::DailyTournamentSubscription(const Nimbrel::Object* owner)
+    : BaseSubscriptionTempl(owner, ServerManager::kDailyRaceChannel)
+{}
+
+DailyTournamentSubscription::~DailyTournamentSubscription() = default;
+
+DailyTournamentSubscriptionInstance::DailyTournamentSubscriptionInstance(const Nimbrel::Object* owner,
+                                                                         const std::string& channel)
+    : SubscriptionInstance(owner, channel)
+{}
+
+DailyTournamentSubscriptionInstance::~DailyTournamentSubscriptionInstance() = default;
+
+std::future<bool> DailyTournamentSubscriptionInstance::SubscribeGroup(const std::string& playerId,
+                                                                      const std::string& lid, int32_t group)
 {
-    StandInLog::Record(StandInCall("DailyTournamentSubscriptionInstance::Unsubscribe", channel, group));
+    return Subscribe({{"pid", playerId}, {"lid", lid}, {"group", group}, {"value", true}}, kSendNow);
 }
 
-DailyTournamentSubscription::DailyTournamentSubscription(Nimbrel::Subscriptions::SubscriptionManager* manager)
-    : m_Manager(manager)
+std::future<bool> DailyTournamentSubscriptionInstance::UnsubscribeGroup(const std::string& lid, int32_t group)
 {
-    StandInLog::Record(StandInCall("DailyTournamentSubscription::DailyTournamentSubscription",
-                                   manager ? "subscriptionManager" : "null"));
+    return Subscribe({{"lid", lid}, {"group", group}, {"value", false}}, kSendNow);
 }
 
-DailyTournamentSubscription::~DailyTournamentSubscription()
+void DailyTournamentSubscriptionInstance::OnEvent(const nlohmann::json& event)
 {
-    StandInLog::Record("DailyTournamentSubscription::~DailyTournamentSubscription()");
+    const std::string* kind = Json::FindString(event, "msg");
+    if (!kind)
+        return;
+    if (*kind == "scr-upd") {
+        // The notice's own score is not the player's: the screen reads the board again.
+        QueueTask([] { EventHelper::SendEvent("DR_SCORE_UPDATED", "score", 0); });
+    } else if (*kind == "grp-upd") {
+        QueueTask([] { EventHelper::SendEvent("DR_PLAYER_ADDED"); });
+    } else if (*kind == "rcf") {
+        QueueTask([win = NoticeString(event, "win"), lid = NoticeString(event, "lid")] {
+            if (!lid.empty())
+                TournamentPlayerData::SetInt(lid, "completed", 1);
+            EventHelper::SendEvent("DR_RACE_FINISHED", "win", win.c_str());
+        });
+    }
 }
 }

@@ -4,6 +4,8 @@
 #include "Src/StandIn/sh_StandInCall.h"
 #include "Src/StandIn/sh_StandInLog.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Skyhaul
 {
 void LeaderboardSliderObject::SetTopVisiblePlayers(int count)
@@ -21,12 +23,9 @@ void LeaderboardSliderObject::SetRank(int rank)
     StandInLog::Record(StandInCall("LeaderboardSliderObject::SetRank", rank));
 }
 
-void LeaderboardSliderObject::SetRankRewards(const std::map<int32_t, int32_t>& rewards)
+void LeaderboardSliderObject::SetRankRewards(const nlohmann::json& rewards)
 {
-    std::string text;
-    for (const auto& [currency, amount] : rewards)
-        text += (text.empty() ? "" : " ") + std::to_string(currency) + ":" + std::to_string(amount);
-    StandInLog::Record(StandInCall("LeaderboardSliderObject::SetRankRewards", text));
+    StandInLog::Record(StandInCall("LeaderboardSliderObject::SetRankRewards", rewards.dump()));
 }
 
 void LeaderboardSliderObject::SetScore(int score)

@@ -5,6 +5,8 @@
 
 #include "Src/UI/Controllers/sh_StandInControl.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -27,7 +29,7 @@ public:
     void SetPlayerId(const std::string& id);
     void SetRank(int rank);
     // Currency -> amount.
-    void SetRankRewards(const std::map<int32_t, int32_t>& rewards);
+    void SetRankRewards(const nlohmann::json& rewards);
     void SetScore(int score);
     // The region's flag is taken from the flags layout (not owned; may be null).
     void SetRegistrationRegion(const std::string& region, Orvane::Layout::IObject* flags);

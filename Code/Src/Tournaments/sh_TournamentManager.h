@@ -1,7 +1,11 @@
-// Stand-in for the tournament manager: records its calls, its construction and its destruction in
-// StandInLog, and answers with the tournaments a test sets (none until then). The game context publishes
-// it. Main thread only.
+// The game's registry of competitions: the descriptions of the live tournament and daily-race
+// leaderboards and of recently finished tournaments, and for every location and type (0 tournament,
+// 1 daily race) the competition shown there and its state. Recomputes the states when leaderboards
+// change, when player data arrives and at the next phase boundary, and raises "TOURNAMENT_UPDATED".
+// One instance, created by the game context, which publishes itself. Main thread only.
 #pragma once
+
+#include "Core/Event/sh_EventHandler.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,117 +21,111 @@ class Leaderboard;
 
 namespace Skyhaul
 {
-struct TournamentData
-{
-    std::string Id;
-    // The level whose stars the player needs to take part.
-    int RequirementId = 0;
-    // What each of the tournament's levels costs to play.
-    int Fuel = 0;
-    // Server time in seconds.
-    int64_t EndTime = 0;
-    // What generates the tournament's levels; the same for every player.
-    uint32_t Seed = 0;
-    // The score that ends a daily race's level.
-    int TargetScore = 0;
-    // How many of the leaderboard's best players the sliders show.
-    int TopVisiblePlayers = 0;
-    // What AreResultsReady answers.
-    bool ResultsReady = false;
-    // Rank -> currency -> amount.
-    std::map<int, std::map<int32_t, int32_t>> RankRewards{};
+class TournamentData;
+class TournamentPlayers;
 
-    // Filled from where SetTournamentData puts it.
-    int Location = 0;
-    // 0 tournament, 1 daily race.
-    int Type = 0;
-    // Set by MarkResultsSeen.
-    bool ResultsSeen = false;
-
-    const std::string& GetName() const { return Id; }
-    int GetLocation() const { return Location; }
-    int GetType() const { return Type; }
-    uint32_t GetSeed() const { return Seed; }
-    int GetFuel() const { return Fuel; }
-    int64_t GetEndTime() const { return EndTime; }
-    int GetTargetScore() const { return TargetScore; }
-    int GetMinLevelUnlocked() const { return RequirementId; }
-    int GetTopVisiblePlayers() const { return TopVisiblePlayers; }
-    bool AreResultsReady() const;
-    // Empty for a rank without a reward.
-    std::map<int32_t, int32_t> GetRankReward(int rank) const;
-    // The stand-in keeps no ranks: the call is only recorded.
-    void UpdateRanks(const nlohmann::json& members) const;
-    // Recorded; the tournament then counts as over once its end has passed.
-    void MarkResultsSeen();
-};
-
-class TournamentManager
+class TournamentManager : public EventHandler
 {
 public:
+    static constexpr int kTypeTournament = 0;
+    static constexpr int kTypeDailyRace = 1;
+    static constexpr unsigned kTypeCount = 2;
+
+    static constexpr int kStateNone = 0;
+    static constexpr int kStateAnnounced = 1;
     static constexpr int kStateRunning = 2;
-    static constexpr int kTokens = 0;
-    static constexpr int kScore = 1;
+    static constexpr int kStateFinished = 3;
 
     TournamentManager();
-    ~TournamentManager();
+    ~TournamentManager() override;
 
-    // Null until published; cleared when the published one is destroyed.
+    // Null before construction and after destruction.
     static TournamentManager* GetInstance();
-    static void SetInstance(TournamentManager* instance);
+    // The registry of leaderboard members' public data the manager owns; null without a manager.
+    static TournamentPlayers* GetTournamentPlayers();
 
     void Init();
-    void Update(float dt);
+    void Update();
+    int32_t HandleEvent(const Orvane::CEvent& event) override;
 
-    // 0 for a tournament never set.
-    int GetTournamentState(int location, int type) const;
-    // Null for a tournament never set; valid until the answers change.
-    const TournamentData* GetTournamentData(int location, int type) const;
-    // The tournament of that name among those set (the first in location and type order); null for none.
-    TournamentData* FindTournament(const std::string& name) const;
-    // The playing level parsed from a tournament's id; 0 for one never set.
-    int GetTournamentPlayingLevel(const std::string& tournamentId) const;
-    // Kind kTokens or kScore; 0 when absent.
-    int GetTokens(const std::string& tournamentId, int kind) const;
-    // The tournament's "playing_level", 1 for one never set; SetPlayingLevel sets it, and so does
-    // SetTournamentPlayingLevel.
-    int GetPlayingLevel(const std::string& name) const;
-    // The player's group in the named tournament; -1 (not registered) until set.
-    int GetTournamentGroup(const std::string& name) const;
-    void SetPlayingLevel(const std::string& name, int level);
-    // The player's group in the tournament, under "group" of its entry in the tournaments' JSON store
-    // (TournamentPlayerData); recorded.
-    void SetGroup(const std::string& tournamentId, int32_t group);
-    // The manager no longer takes the tournament as its current one.
-    void ForgetCurrentTournament(const std::string& name);
-    // The score kept for the location's tournament of the type; 0 until set.
-    int GetScore(int location, int type) const;
-    void SetScore(int location, int score, int type);
-    // The server's player data replaces the player's own tournament values: recorded only.
-    void ResetPlayerData();
-    void AddFinishedTournamentData(const std::string& lid);
-    // A tournament or daily-race leaderboard from the game services appeared, changed or went away.
-    // The manager owns the record; the stand-in records and logs its id, then frees it.
+    // Each call takes the record, a copy of one whose data names a tournament or a daily race.
     void AddLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
     void UpdateLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
     void RemoveTournamentLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
     void RemoveDailyRaceLeaderboard(std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
-    void ScheduleAssignedLidRequest();
-    // Drops the records of the location's finished tournaments of the type.
-    void RemoveFinishedTournaments(int location, int type);
-    // Seconds left in the player's current phase of the tournament; 0 until set.
-    int GetSecondsLeft(const TournamentData& data) const;
-    // An integer of a section of the tournaments' JSON store; the default until set.
-    int GetJsonStoreInt(const std::string& section, const std::string& key, int defaultValue) const;
 
-    static void SetTournamentState(int location, int type, int state);
-    static void SetTournamentData(int location, int type, const TournamentData& data);
-    static void SetTournamentPlayingLevel(const std::string& tournamentId, int level);
-    static void SetTokens(const std::string& tournamentId, int kind, int value);
-    static void SetSecondsLeft(const std::string& name, int seconds);
-    static void SetTournamentGroup(const std::string& name, int group);
-    static void SetJsonStoreInt(const std::string& section, const std::string& key, int value);
-    // Back to the answers at process start; for tests.
-    static void ResetAnswers();
+    // The bridge's player data: the store and both assigned ids go before the new values come.
+    void ResetPlayerData();
+    void AddFinishedTournamentData(const std::string& lid);
+    // The assigned ids are asked for on the next Update.
+    void ScheduleAssignedLidRequest();
+
+    // The player's values in a competition, by its name.
+    static int GetPlayingLevel(const std::string& name);
+    static void SetPlayingLevel(const std::string& name, int level);
+    static int GetGroup(const std::string& name);
+    static void SetGroup(const std::string& name, int group);
+    static uint64_t GetStartDelay(const std::string& name);
+    static void SetStartDelay(const std::string& name, uint64_t delay);
+
+    // 0 (none) for a type of 2 or more.
+    int GetTournamentState(int location, unsigned type) const;
+    // Null for a type of 2 or more or a location without a competition.
+    TournamentData* GetTournamentData(int location, unsigned type) const;
+    // The live descriptions first, then the finished ones.
+    TournamentData* FindTournamentData(const std::string& lid) const;
+
+    // Type 0 or 1; 0 for a location without a score.
+    int GetScore(int location, int type) const;
+    void SetScore(int location, int score, int type);
+    void AddScore(int location, int points, int type);
+
+    // Seconds until the end of the player's current phase of the competition; 0 without a manager.
+    static uint32_t GetTimeLeft(const TournamentData* data);
+    // The gameplay flow starts level 1 of the named tournament.
+    void SetStartingTournament(const std::string& name);
+    const std::string& GetStartingTournament() const { return m_StartingTournamentName; }
+    // The gameplay flow leaves the tournament's first levels; states are recomputed shortly after.
+    void ClearStartingTournament(const char* name);
+    void DownloadRewardData(TournamentData* data);
+    // Destroys every finished description of the location and type.
+    void RemoveFinished(int location, unsigned type);
+
+private:
+    using DescriptionMap = std::map<std::string, std::unique_ptr<TournamentData>>;
+    struct TypeSlot
+    {
+        std::map<int, int> states;
+        std::map<int, std::string> lids;
+        std::map<int, int> scores;
+    };
+    struct Candidate;
+
+    static void ReadLeaderboard(DescriptionMap& map,
+                                std::unique_ptr<Nimbrel::Context::Leaderboard> leaderboard);
+    void UpdateStates();
+    void RunStatePass(unsigned type);
+    void PlaceDescriptions(unsigned type, const std::map<int, std::string>& previousLids,
+                           const std::map<int, int>& previousStates);
+    void SendInitOnce(const TournamentData& data) const;
+    void RemoveFinishedExcept(int location, unsigned type, const std::string& kept);
+    void RequestAssignedLids();
+    void OnAssignedLidResponse(const nlohmann::json& reply);
+    void RequestPendingFinished();
+    void OnTournamentDataResponse(const nlohmann::json& reply);
+    void RecomputeAndNotify();
+    const TypeSlot* FindSlot(int type) const;
+
+    uint64_t m_NextUpdateTime = 0;
+    bool m_BelowLevelGate = false;
+    int32_t m_LidRequestCountdown = 0;
+    std::string m_StartingTournamentName;
+    DescriptionMap m_ActiveTournaments;
+    DescriptionMap m_FinishedTournaments;
+    TypeSlot m_TypeSlots[kTypeCount];
+    std::map<std::string, int32_t> m_PendingFinished;
+    std::string m_AssignedDailyRaceLid;
+    std::string m_AssignedTournamentLid;
+    std::unique_ptr<TournamentPlayers> m_Players;
 };
 }

@@ -1,52 +1,77 @@
-// The tournament player-data store's stand-in.
+// The tournament player-data store.
 #include "Src/Tournaments/sh_TournamentPlayerData.h"
 
-#include "Src/StandIn/sh_StandInCall.h"
-#include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Utilities/sh_Json.h"
+
+#include <nlohmann/json.hpp>
 
 #include <map>
-#include <utility>
 
 namespace Skyhaul
 {
 namespace
 {
-std::map<std::pair<std::string, std::string>, uint64_t>& TournamentPlayerDataValues()
+std::map<std::string, nlohmann::json>& Sections()
 {
-    static std::map<std::pair<std::string, std::string>, uint64_t> values;
-    return values;
+    static std::map<std::string, nlohmann::json> sections;
+    return sections;
+}
+
+// Only SetInt and SetUInt64 write, so a value is a signed or an unsigned integer.
+const nlohmann::json* FindValue(const std::string& section, const std::string& key)
+{
+    const auto& sections = Sections();
+    const auto found = sections.find(section);
+    if (found == sections.end() || !found->second.is_object())
+        return nullptr;
+    const auto member = found->second.find(key);
+    return member == found->second.end() ? nullptr : &*member;
+}
+
+template <typename Number> void Set(const std::string& section, const std::string& key, Number value)
+{
+    nlohmann::json& stored = Sections()[section];
+    if (!stored.is_object())
+        stored = nlohmann::json::object();
+    stored[key] = value;
 }
 }
 
 void TournamentPlayerData::SetInt(const std::string& section, const std::string& key, int value)
 {
-    StandInLog::Record(StandInCall("TournamentPlayerData::SetInt", section, key, value));
-    TournamentPlayerDataValues()[{section, key}] = static_cast<uint64_t>(static_cast<int64_t>(value));
+    Set(section, key, value);
 }
 
 void TournamentPlayerData::SetUInt64(const std::string& section, const std::string& key, uint64_t value)
 {
-    StandInLog::Record(StandInCall("TournamentPlayerData::SetUInt64", section, key, std::to_string(value)));
-    TournamentPlayerDataValues()[{section, key}] = value;
+    Set(section, key, value);
 }
 
 int TournamentPlayerData::GetInt(const std::string& section, const std::string& key, int defaultValue)
 {
-    const auto& values = TournamentPlayerDataValues();
-    const auto found = values.find({section, key});
-    return found == values.end() ? defaultValue : static_cast<int>(static_cast<int64_t>(found->second));
+    const nlohmann::json* value = FindValue(section, key);
+    if (!value)
+        return defaultValue;
+    int32_t number = 0;
+    return Json::ReadInt32(*value, number) ? number : defaultValue;
 }
 
 uint64_t TournamentPlayerData::GetUInt64(const std::string& section, const std::string& key,
                                          uint64_t defaultValue)
 {
-    const auto& values = TournamentPlayerDataValues();
-    const auto found = values.find({section, key});
-    return found == values.end() ? defaultValue : found->second;
+    const nlohmann::json* value = FindValue(section, key);
+    if (!value)
+        return defaultValue;
+    if (value->is_number_unsigned())
+        return value->get<uint64_t>();
+    if (value->is_number_integer())
+        return static_cast<uint64_t>(value->get<int64_t>());
+    return defaultValue;
 }
 
 void TournamentPlayerData::Clear()
 {
-    TournamentPlayerDataValues().clear();
+    for (auto& section : Sections())
+        section.second = nlohmann::json::object();
 }
 }

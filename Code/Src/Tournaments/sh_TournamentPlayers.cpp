@@ -1,49 +1,74 @@
-// The tournament players list's stand-in.
+// The tournament players registry.
 #include "Src/Tournaments/sh_TournamentPlayers.h"
 
-#include "Src/StandIn/sh_StandInCall.h"
-#include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Utilities/sh_Json.h"
 
 #include <nlohmann/json.hpp>
-
-#include <map>
 
 namespace Skyhaul
 {
 namespace
 {
-std::map<std::string, TournamentPlayer>& CurrentTournamentPlayers()
+// Ids at least this long name a player by their last characters; shorter ones take a number.
+constexpr size_t kIdSuffixLength = 5;
+
+std::string MemberString(const nlohmann::json& member, const char* key)
 {
-    static std::map<std::string, TournamentPlayer> players;
-    return players;
+    const std::string* text = Json::FindString(member, key);
+    return text ? *text : std::string();
 }
 }
 
-const TournamentPlayer* TournamentPlayers::FindPlayer(const std::string& id)
+TournamentPlayers::TournamentPlayers() : EventHandler(kHandlerName) {}
+
+TournamentPlayers::~TournamentPlayers()
 {
-    StandInLog::Record(StandInCall("TournamentPlayers::FindPlayer", id));
-    const auto& players = CurrentTournamentPlayers();
-    const auto found = players.find(id);
-    return found == players.end() ? nullptr : &found->second;
+    UnregisterAsEventHandler();
 }
 
-void TournamentPlayers::StorePlayer(const std::string& id, const nlohmann::json& member)
+int32_t TournamentPlayers::HandleEvent(const Orvane::CEvent&)
 {
-    StandInLog::Record(StandInCall("TournamentPlayers::StorePlayer", id, member.dump()));
-    TournamentPlayer& player = CurrentTournamentPlayers()[id];
-    player.Id = id;
-    const auto nick = member.is_object() ? member.find("nick") : member.end();
-    if (member.is_object() && nick != member.end() && nick->is_string())
-        player.Nick = nick->get<std::string>();
+    return 1;
 }
 
-void TournamentPlayers::SetPlayer(const std::string& id, const std::string& socialId, const std::string& nick)
+void TournamentPlayers::AddPlayer(const char* id, const nlohmann::json& member)
 {
-    CurrentTournamentPlayers()[id] = {id, socialId, nick};
+    const std::string playerId = id;
+    auto found = m_Players.find(playerId);
+    if (found == m_Players.end()) {
+        found = m_Players.emplace(playerId, PlayerData()).first;
+        found->second.m_Country = MemberString(member, "dreg");
+    }
+    PlayerData& player = found->second;
+
+    const std::string nick = MemberString(member, "nick");
+    if (!nick.empty()) {
+        if (nick != player.m_Name) {
+            player.m_Name = nick;
+            player.m_NameState = PlayerData::kServerName;
+        }
+    } else if (player.m_NameState != PlayerData::kMadeUpName) {
+        const std::string suffix = playerId.size() > kIdSuffixLength
+                                       ? playerId.substr(playerId.size() - kIdSuffixLength)
+                                       : std::to_string(++m_DefaultNameCounter);
+        player.m_Name = kMadeUpNamePrefix + suffix;
+        player.m_NameState = PlayerData::kMadeUpName;
+    }
+
+    const std::string fb = MemberString(member, "fb");
+    if (fb != player.m_FBIdentifier) {
+        player.m_FBIdentifier = fb;
+        player.m_Icon.SetIconName(fb);
+        player.m_Icon.SetRefresh(true);
+    }
+
+    int32_t avatar = 0;
+    player.m_Avatar = Json::ReadInt32(Json::GetOrNull(member, "avatar"), avatar) ? avatar : 0;
 }
 
-void TournamentPlayers::ResetAnswers()
+PlayerData* TournamentPlayers::FindPlayer(const std::string& id)
 {
-    CurrentTournamentPlayers().clear();
+    const auto found = m_Players.find(id);
+    return found == m_Players.end() ? nullptr : &found->second;
 }
 }

@@ -1,33 +1,75 @@
-// Stand-in for the tournament players list: the players the leaderboards named, by game-services id,
-// with their social identifiers. Records its calls in StandInLog and answers with the players a test
-// sets and those stored since. Main thread only.
+// The public data of the other players that leaderboards list (name, avatar, region, social picture),
+// kept by player id for the game's lifetime, with a made-up name for a player who has none. The
+// tournament manager owns the one registry and publishes it. Main thread only.
 #pragma once
+
+#include "Core/Event/sh_EventHandler.h"
+#include "Src/Tournaments/sh_IconHelper.h"
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace Skyhaul
 {
-struct TournamentPlayer
-{
-    std::string Id;
-    std::string SocialId;
-    // The member's "nick"; empty when it has none.
-    std::string Nick;
-};
-
-class TournamentPlayers
+class PlayerData
 {
 public:
-    // Null for a player never set or stored; valid until the answers change.
-    static const TournamentPlayer* FindPlayer(const std::string& id);
-    // Keeps a record for the player of the leaderboard member, with the member's "nick" when it is a
-    // text; a record already kept keeps its social identifier.
-    static void StorePlayer(const std::string& id, const nlohmann::json& member);
+    enum NameState : uint32_t
+    {
+        kNoName = 0,
+        kMadeUpName = 1,
+        kServerName = 2,
+    };
 
-    static void SetPlayer(const std::string& id, const std::string& socialId, const std::string& nick = "");
-    // Back to the answers at process start; for tests.
-    static void ResetAnswers();
+    PlayerData() = default;
+    virtual ~PlayerData() = default;
+
+    uint32_t GetNameState() const { return m_NameState; }
+    const IconHelper& GetIcon() const { return m_Icon; }
+    IconHelper& GetIcon() { return m_Icon; }
+    // 0 for the default avatar.
+    int32_t GetAvatar() const { return m_Avatar; }
+    const std::string& GetName() const { return m_Name; }
+    // The region code the player was first seen with; empty for none.
+    const std::string& GetCountry() const { return m_Country; }
+    const std::string& GetFBIdentifier() const { return m_FBIdentifier; }
+
+private:
+    friend class TournamentPlayers;
+
+    uint32_t m_NameState = kNoName;
+    IconHelper m_Icon;
+    int32_t m_Avatar = 0;
+    std::string m_Name;
+    std::string m_Country;
+    std::string m_FBIdentifier;
+};
+
+class TournamentPlayers : public EventHandler
+{
+public:
+    static constexpr const char* kHandlerName = "TournamentPlayers";
+    static constexpr const char* kMadeUpNamePrefix = "Player-";
+
+    TournamentPlayers();
+    // Leaves the event dispatcher.
+    ~TournamentPlayers() override;
+
+    // The registry takes no events.
+    int32_t HandleEvent(const Orvane::CEvent& event) override;
+
+    // Records or updates the player from one value of a leaderboard's "members"; any JSON is taken,
+    // wrong types count as missing.
+    void AddPlayer(const char* id, const nlohmann::json& member);
+    // Null for a player never added; entries stay for the registry's lifetime.
+    PlayerData* FindPlayer(const std::string& id);
+
+private:
+    // Numbers the made-up names of players whose ids are too short to name them.
+    int32_t m_DefaultNameCounter = 0;
+    std::map<std::string, PlayerData> m_Players;
 };
 }

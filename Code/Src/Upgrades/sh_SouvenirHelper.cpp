@@ -12,6 +12,7 @@
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/sh_GameContext.h"

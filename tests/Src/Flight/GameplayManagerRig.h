@@ -24,6 +24,7 @@
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Script/sh_ScriptManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -122,7 +123,6 @@ protected:
         Skyhaul::StateChanger::ResetStates();
         GameplayManager::SetState(0);
         StandInLog::Clear();
-        Skyhaul::TournamentManager::ResetAnswers();
         m_Dir.WriteFile("Config/GameplayTest.res", kTestResources);
         m_Dir.WriteFile("Environments/Location_07/Config/Flight.lua", "Flight = {}\n");
         m_Dir.WriteFile("Environments/Location_07/Config/Gameplay.lua", kController);
@@ -156,6 +156,7 @@ protected:
         Skyhaul::SavesHelper::SetTermsAccepted(1);
         Skyhaul::GameData::SetGameConfig(m_Config);
         Data().SetFuel(10);
+        m_Tourneys = std::make_unique<TestSupport::TournamentRig>(*Skyhaul::TournamentManager::GetInstance());
 
         MoveFlightTo(7);
     }
@@ -185,13 +186,13 @@ protected:
             m_GameContext->SetGameplayManager(nullptr);
         }
         m_Dispatcher.RemoveHandler(&m_Recorder);
+        m_Tourneys.reset();
         m_GameContext.reset();
         TearDownGame();
         nlohmann::json none;
         Skyhaul::GameData::SetGameConfig(none);
         Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
         Skyhaul::Nimbrel_Helper::ResetAnswers();
-        Skyhaul::TournamentManager::ResetAnswers();
         Skyhaul::StateChanger::ResetStates();
         GameplayManager::SetState(0);
         StandInLog::Clear();
@@ -278,6 +279,7 @@ protected:
     Recorder m_Recorder;
     Skyhaul::Nimbrel_Helper m_Bridge;
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
+    std::unique_ptr<TestSupport::TournamentRig> m_Tourneys;
     std::unique_ptr<GameplayManager> m_Gameplay;
     std::unique_ptr<Skyhaul::FlightManager> m_Flight;
 };

@@ -247,13 +247,16 @@ protected:
         m_Gameplay->HandleEvent(event);
     }
 
-    static void SetTournament(int32_t type, int64_t endTime)
+    // Running at location 7 until the end, in seconds of the server clock.
+    void SetTournament(int32_t type, int64_t endTime)
     {
-        Skyhaul::TournamentData data;
-        data.Id = type == 0 ? "trn" : "race";
-        data.EndTime = endTime;
-        data.TargetScore = 100;
-        Skyhaul::TournamentManager::SetTournamentData(7, type, data);
+        TestSupport::TournamentRig::Competition competition;
+        competition.location = 7;
+        competition.type = type;
+        competition.lid = type == 0 ? "trn" : "race";
+        competition.section = {{"target_score", 100}};
+        competition.secondsToEnd = endTime - static_cast<int64_t>(TestSupport::TournamentRig::NowSeconds());
+        m_Tourneys->Place(competition);
     }
 
     EndLevelFinish LastFinish() const
@@ -404,7 +407,8 @@ TEST_F(GameplayEndTest, TheNextLevelTheTournamentsPlayingLevelOrTheChallengesPro
         SCOPED_TRACE(kind + " level " + std::to_string(c.level));
         Data().Reset();
         Data().SetChallengeProgress(7, 3, c.progress);
-        Skyhaul::TournamentManager::SetTournamentPlayingLevel("trn", 1);
+        Skyhaul::TournamentManager::SetPlayingLevel("trn", 1);
+        Skyhaul::TournamentManager::GetInstance()->SetScore(7, 5, 0);
         challenges->SelectChallenge(kind == "challenge" ? "x" : "");
         if (kind == "tournament")
             Location().SetTournament(0);
@@ -416,8 +420,8 @@ TEST_F(GameplayEndTest, TheNextLevelTheTournamentsPlayingLevelOrTheChallengesPro
         EXPECT_EQ(Data().GetLastUnlockedLevel(7), c.lastUnlocked);
         EXPECT_EQ(Data().GetChallengeProgress(7, 3), c.progressAfter);
         EXPECT_EQ(Skyhaul::TournamentManager::GetInstance()->GetPlayingLevel("trn"), c.playingLevel);
-        EXPECT_EQ(StandInLog::Contains("TournamentManager::SetScore(7, 0, 0)"),
-                  kind == "tournament" && c.level == 1)
+        EXPECT_EQ(Skyhaul::TournamentManager::GetInstance()->GetScore(7, 0),
+                  kind == "tournament" && c.level == 1 ? 0 : 5)
             << "a tournament's score starts again at its first level";
     }
     challenges->SelectChallenge("");
@@ -620,7 +624,8 @@ TEST_F(GameplayEndTest, TournamentReportsGoOnlyBeforeTheTournamentsEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " at playing level " + std::to_string(c.playingLevel) + " at " +
                      std::to_string(c.nowSeconds));
-        Skyhaul::TournamentManager::SetTournamentPlayingLevel("trn", c.playingLevel);
+        Skyhaul::TournamentManager::SetPlayingLevel("trn", c.playingLevel);
+        Skyhaul::TournamentManager::GetInstance()->SetStartingTournament("trn");
         Skyhaul::Nimbrel_Helper::SetServerTimeMs(c.nowSeconds * 1000 + 999);
         PlayLevel(3, 50);
         StandInLog::Clear();
@@ -635,7 +640,7 @@ TEST_F(GameplayEndTest, TournamentReportsGoOnlyBeforeTheTournamentsEnd)
             EXPECT_EQ(sent[0].body.at("lid"), "trn");
         }
         EXPECT_TRUE(EndSent("SendLevelResult").empty());
-        EXPECT_EQ(StandInLog::Contains("TournamentManager::ForgetCurrentTournament(trn)"), c.forgotten);
+        EXPECT_EQ(Skyhaul::TournamentManager::GetInstance()->GetStartingTournament().empty(), c.forgotten);
         EXPECT_EQ(StandInLog::Contains("TournamentBase::RefreshLeaderboard()"), c.refreshed);
     }
     Location().ClearTournament();

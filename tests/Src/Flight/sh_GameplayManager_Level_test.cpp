@@ -202,10 +202,11 @@ TEST_F(GameplayLevelTest, GeneratingALevelHandsTheControllerOneFreeSeatsEntryPer
 
 TEST_F(GameplayLevelTest, ATournamentLevelIsSeededAndReportedWithItsThresholds)
 {
-    Skyhaul::TournamentData tournament;
-    tournament.Id = "spring-cup";
-    tournament.Seed = 3000000000u;
-    Skyhaul::TournamentManager::SetTournamentData(7, 0, tournament);
+    TestSupport::TournamentRig::Competition tournament;
+    tournament.location = 7;
+    tournament.lid = "spring-cup";
+    tournament.section = {{"seed", 3000000000u}};
+    m_Tourneys->Place(tournament);
     Location().SetTournament(0);
     Location().SetLevelData(4, 100, 250, 400, 0, 0, 0);
     StandInLog::Clear();
@@ -217,7 +218,8 @@ TEST_F(GameplayLevelTest, ATournamentLevelIsSeededAndReportedWithItsThresholds)
         << (StandInLog::GetCalls().empty() ? "" : StandInLog::GetCalls().back());
 
     // A daily race is seeded too but not reported.
-    Skyhaul::TournamentManager::SetTournamentData(7, 1, tournament);
+    tournament.type = Skyhaul::TournamentManager::kTypeDailyRace;
+    m_Tourneys->Place(tournament);
     Location().SetTournament(1);
     StandInLog::Clear();
     m_Gameplay->GenerateLevel(4);

@@ -486,21 +486,15 @@ TEST_F(GameplayManagerTest, ATournamentThatEndsOrARaceThatIsWonLeavesTheLevel)
         const char* event;
         int32_t type;
         int32_t state;
-        bool data;
         int64_t nowSeconds;
         const char* winner;
         bool leaves;
     } cases[] = {
-        {"TOURNAMENT_UPDATED", 0, 2, true, 99, "", false},
-        {"TOURNAMENT_UPDATED", 0, 2, true, 100, "", true},
-        {"TOURNAMENT_UPDATED", 0, 2, false, 500, "", false},
-        {"TOURNAMENT_UPDATED", 0, 3, false, 0, "", true},
-        {"TOURNAMENT_UPDATED", 1, 2, true, 100, "", true},
-        {"DR_RACE_FINISHED", 1, 2, true, 0, "someone", true},
-        {"DR_RACE_FINISHED", 1, 2, true, 0, "", false},
-        {"DR_RACE_FINISHED", 1, 1, true, 0, "someone", false},
-        {"DR_RACE_FINISHED", 1, 2, false, 0, "someone", false},
-        {"DR_RACE_FINISHED", 0, 2, true, 0, "someone", false},
+        {"TOURNAMENT_UPDATED", 0, 2, 99, "", false},     {"TOURNAMENT_UPDATED", 0, 2, 100, "", true},
+        {"TOURNAMENT_UPDATED", 0, 0, 500, "", true},     {"TOURNAMENT_UPDATED", 0, 3, 0, "", true},
+        {"TOURNAMENT_UPDATED", 1, 2, 100, "", true},     {"DR_RACE_FINISHED", 1, 2, 0, "someone", true},
+        {"DR_RACE_FINISHED", 1, 2, 0, "", false},        {"DR_RACE_FINISHED", 1, 1, 0, "someone", false},
+        {"DR_RACE_FINISHED", 1, 0, 0, "someone", false}, {"DR_RACE_FINISHED", 0, 2, 0, "someone", false},
     };
     Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
     ui->CreateUnit("TournamentBase", "Layout2D:None", "TournamentBase", m_Resources, nullptr);
@@ -514,18 +508,23 @@ TEST_F(GameplayManagerTest, ATournamentThatEndsOrARaceThatIsWonLeavesTheLevel)
         SCOPED_TRACE(std::string(c.event) + " type " + std::to_string(c.type) + " state " +
                      std::to_string(c.state) + " at " + std::to_string(c.nowSeconds));
         HideUnits();
+        Skyhaul::Nimbrel_Helper::SetServerTimeMs(1000);
+        m_Tourneys->Clear();
+        // Both kinds at location 7 in the state, running until 100 s.
+        for (const int32_t type : {0, 1}) {
+            TestSupport::TournamentRig::Competition competition;
+            competition.location = 7;
+            competition.type = type;
+            competition.lid = type == 0 ? "trn" : "race";
+            competition.state = c.state;
+            competition.secondsToEnd = 99;
+            if (c.state != 0)
+                m_Tourneys->Place(competition);
+        }
+        // The placements' notices reach the screens before the case starts.
         classic->SetMode(Skyhaul::TournamentBase::kModeLevelFinished);
         daily->SetMode(Skyhaul::DailyTourBase::kModeLevelFinished);
-        Skyhaul::TournamentManager::ResetAnswers();
         Location().SetTournament(c.type);
-        Skyhaul::TournamentManager::SetTournamentState(7, c.type, c.state);
-        Skyhaul::TournamentManager::SetTournamentState(7, 1 - c.type, c.state);
-        if (c.data) {
-            Skyhaul::TournamentData data;
-            data.EndTime = 100;
-            Skyhaul::TournamentManager::SetTournamentData(7, c.type, data);
-            Skyhaul::TournamentManager::SetTournamentData(7, 1 - c.type, data);
-        }
         Skyhaul::Nimbrel_Helper::SetServerTimeMs(c.nowSeconds * 1000 + 999);
         RunLevel();
         Skyhaul::Event& event = BusEvent(c.event);

@@ -5,6 +5,7 @@
 #include "Framework/LuaScriptFixture.h"
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "support/LogCapture.h"
 
@@ -26,11 +27,12 @@ protected:
     void SetUp() override
     {
         LuaScriptFixture::SetUp();
-        TournamentManager::ResetAnswers();
-        TournamentManager::SetInstance(&m_Tournaments);
-        Skyhaul::TournamentData daily;
-        daily.Fuel = 4;
-        TournamentManager::SetTournamentData(1, 1, daily);
+        m_Tourneys = std::make_unique<TestSupport::TournamentRig>(m_Tournaments);
+        TestSupport::TournamentRig::Competition daily;
+        daily.type = TournamentManager::kTypeDailyRace;
+        daily.lid = "daily";
+        daily.section = {{"fuel", 4}};
+        m_Tourneys->Place(daily);
         {
             // Without a script manager every configuration script is reported missing.
             TestSupport::LogCapture quiet;
@@ -45,13 +47,14 @@ protected:
     {
         m_Waypoint.reset();
         m_Location.reset();
-        TournamentManager::SetInstance(nullptr);
-        TournamentManager::ResetAnswers();
+        m_Tourneys.reset();
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
         Skyhaul::StandInLog::Clear();
         LuaScriptFixture::TearDown();
     }
 
     TournamentManager m_Tournaments;
+    std::unique_ptr<TestSupport::TournamentRig> m_Tourneys;
     std::unique_ptr<LocationContext> m_Location;
     std::unique_ptr<Skyhaul::Waypoint> m_Waypoint;
 };

@@ -15,6 +15,7 @@
 #include "Src/GameAssetsRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
@@ -79,7 +80,6 @@ protected:
         Skyhaul::StateChanger::ResetStates();
         Skyhaul::StateChanger::SetFlightStateId(kFlightStateId);
         StandInLog::Clear();
-        TournamentManager::ResetAnswers();
         GameplayManager::SetState(0);
         SetConfiguration(nlohmann::json());
         m_Dir.WriteFile("Environments/Location_07/Config/Upgrades.lua", kUpgrades7);
@@ -100,7 +100,6 @@ protected:
         m_GameContext.reset();
         TearDownGame();
         SetConfiguration(nlohmann::json());
-        TournamentManager::ResetAnswers();
         Skyhaul::Nimbrel_Helper::ResetAnswers();
         Skyhaul::StateChanger::ResetStates();
         GameplayManager::SetState(0);
@@ -303,9 +302,12 @@ TEST_F(LocationContextTest, TournamentQueriesFollowModeTypeAndTheReplayableTutor
 TEST_F(LocationContextTest, ATournamentLevelAnswersWithTheScriptsDataAndTheTournamentsFuel)
 {
     SetConfiguration(Configuration());
-    Skyhaul::TournamentData tournament;
-    tournament.Fuel = 4;
-    TournamentManager::SetTournamentData(1, 1, tournament);
+    TestSupport::TournamentRig tourneys(*TournamentManager::GetInstance());
+    TestSupport::TournamentRig::Competition race;
+    race.type = TournamentManager::kTypeDailyRace;
+    race.lid = "race";
+    race.section = {{"fuel", 4}};
+    tourneys.Place(race);
     LocationContext& location = Location(1);
     location.SetDailyTournament(true);
     location.SetLevelData(1, 10, 20, 30, 7, 8, 9);

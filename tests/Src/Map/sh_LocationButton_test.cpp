@@ -17,6 +17,7 @@
 #include "Src/GameDataRig.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/ControlPictureRig.h"
@@ -88,8 +89,8 @@ protected:
         Skyhaul::StateChanger::SetMapStateId(kMapStateId);
         Skyhaul::StateChanger::SetCurrentStateId(kMapStateId);
         Skyhaul::Nimbrel_Helper::SetServerTime(1200);
-        TournamentManager::SetInstance(&m_Tournaments);
         Skyhaul::ChallengeManager::SetInstance(m_Challenges.get());
+        m_Tourneys = std::make_unique<TestSupport::TournamentRig>(m_Tournaments);
 
         const std::string text =
             "<TextSource Type=\"Plain\"><Properties><Text Type=\"string\">-</Text></Properties></TextSource>";
@@ -133,8 +134,7 @@ protected:
     {
         m_Unit.reset();
         m_Challenges.reset();
-        TournamentManager::SetInstance(nullptr);
-        TournamentManager::ResetAnswers();
+        m_Tourneys.reset();
         Skyhaul::StateChanger::ResetStates();
         m_Data.reset();
         nlohmann::json none;
@@ -183,10 +183,7 @@ protected:
     }
     void Live(int type, const char* name, int state = TournamentManager::kStateRunning)
     {
-        Skyhaul::TournamentData data;
-        data.Id = name;
-        TournamentManager::SetTournamentData(kLocation, type, data);
-        TournamentManager::SetTournamentState(kLocation, type, state);
+        m_Tourneys->Place(kLocation, type, name, state);
     }
     // Open from 1100 s to 2000 s.
     void AddChallenge(const char* lid)
@@ -208,6 +205,7 @@ protected:
     Nimbrel::Utils::Utils m_Cache{nullptr, m_Platform};
     std::unique_ptr<Skyhaul::GameData> m_Data;
     TournamentManager m_Tournaments;
+    std::unique_ptr<TestSupport::TournamentRig> m_Tourneys;
     std::unique_ptr<Skyhaul::ChallengeManager> m_Challenges = std::make_unique<Skyhaul::ChallengeManager>();
     std::vector<std::string> m_Lids;
     std::unique_ptr<Skyhaul::BaseUnit> m_Unit;
@@ -336,9 +334,9 @@ TEST_F(LocationButtonTest, StatisticsLastCheckedOnAnEarlierUtcDayCallForAttentio
 
 TEST_F(LocationButtonTest, AnIntroSeenWhileAnnouncedPendsAgainWhenTheTournamentGoesLive)
 {
-    Live(LocationButton::kTournamentClassic, "tour-a", 1);
     SavesHelper::SaveCacheString("TourIntroLoc3ComingSoon", "tour-a");
     SavesHelper::SaveCacheString("TourIntroLoc3Active", "tour-old");
+    Live(LocationButton::kTournamentClassic, "tour-a", 1);
     m_Button->Reset();
     EXPECT_TRUE(m_Button->HasActiveTournament());
     EXPECT_FALSE(m_Button->IsTournamentIntroPending(LocationButton::kTournamentClassic));
@@ -348,7 +346,7 @@ TEST_F(LocationButtonTest, AnIntroSeenWhileAnnouncedPendsAgainWhenTheTournamentG
     EXPECT_TRUE(m_Button->IsTournamentIntroPending(LocationButton::kTournamentClassic));
 
     // A player already in the tournament needs no intro.
-    TournamentManager::SetTournamentGroup("tour-a", 0);
+    TournamentManager::SetGroup("tour-a", 0);
     ASSERT_NO_FATAL_FAILURE(MakeButton());
     EXPECT_FALSE(m_Button->IsTournamentIntroPending(LocationButton::kTournamentClassic));
 }

@@ -21,9 +21,11 @@
 #include "Src/Map/sh_LevelRewardsButton.h"
 #include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_LeaderboardSliderObject.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
+#include "Src/Tournaments/sh_TournamentPlayerData.h"
 #include "Src/Tournaments/sh_TournamentPlayers.h"
 #include "Src/UI/ControlPictureRig.h"
 #include "Src/UI/Controllers/sh_CurrencySegment.h"
@@ -109,10 +111,10 @@ protected:
         UIFixture::SetUp();
         Plinth::VirtualFileSystem::Mount(&m_Volume, Plinth::VirtualFileSystem::kMountFront);
         m_Rig = std::make_unique<TestSupport::GameDataRig>();
-        TournamentManager::SetInstance(&m_Tournaments);
         Skyhaul::ChallengeManager::SetInstance(&m_Challenges);
         Skyhaul::Nimbrel_Helper::SetInstance(&m_Bridge);
         Skyhaul::Nimbrel_Helper::SetPlayerId(kPlayer);
+        m_Tourneys = std::make_unique<TestSupport::TournamentRig>(m_Tournaments);
         m_Dialogs = std::make_unique<Skyhaul::DialogManager>();
         RegisterStatisticsControl<Skyhaul::TournamentTimer>(m_Registry, "TournamentTimer");
         RegisterStatisticsControl<Skyhaul::ChallengeTimer>(m_Registry, "ChallengeTimer");
@@ -126,11 +128,9 @@ protected:
     {
         m_Unit.reset();
         m_Dialogs.reset();
+        m_Tourneys.reset();
         Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
         Skyhaul::ChallengeManager::SetInstance(nullptr);
-        TournamentManager::SetInstance(nullptr);
-        TournamentManager::ResetAnswers();
-        Skyhaul::TournamentPlayers::ResetAnswers();
         m_Rig.reset();
         Plinth::VirtualFileSystem::Unmount(&m_Volume);
         UIFixture::TearDown();
@@ -200,16 +200,18 @@ protected:
     // A running classic tournament "trn" whose requirement is met, with the player past level 1.
     void RunTournament()
     {
-        Skyhaul::TournamentData data;
-        data.Id = "trn";
-        data.RequirementId = 3;
-        data.TopVisiblePlayers = 5;
-        data.RankRewards[3] = {{0, 100}, {1, 2}};
-        TournamentManager::SetTournamentData(kLocation, 0, data);
-        TournamentManager::SetTournamentState(kLocation, 0, 2);
-        TournamentManager::SetSecondsLeft("trn", 100);
-        TournamentManager::SetTournamentPlayingLevel("trn", 2);
+        TestSupport::TournamentRig::Competition trn;
+        trn.location = kLocation;
+        trn.lid = "trn";
+        trn.section = {{"min_level_unlocked", 3}, {"top_visible_players", 5}};
+        trn.document = {{"rewards", {{"3", {{"coins", 100}, {"gems", 2}}}}}};
+        TournamentManager::SetPlayingLevel("trn", 2);
+        m_Tourneys->Place(trn);
         MeetRequirement();
+    }
+    static const Skyhaul::PlayerData* FindPlayer(const std::string& id)
+    {
+        return TournamentManager::GetTournamentPlayers()->FindPlayer(id);
     }
     static std::vector<std::string> CallsOf(const std::string& prefix)
     {
@@ -231,6 +233,7 @@ protected:
     std::unique_ptr<Skyhaul::DialogManager> m_Dialogs;
     Orvane::UI::Registry m_Registry;
     std::unique_ptr<LocationStatistics> m_Unit;
+    std::unique_ptr<TestSupport::TournamentRig> m_Tourneys;
 };
 
 TEST_F(LocationStatisticsTest, TheTaskPercentIsTheFinishedTasksInWholePercents)
@@ -377,54 +380,59 @@ TEST_F(LocationStatisticsTest, TheBannerShowsTheEventOfTheLocationInItsPhase)
     MakeUnit();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
-        TournamentManager::ResetAnswers();
+        m_Tourneys->Clear();
         m_Challenges.SetLatestChallenge(kLocation, "");
         m_Rig->Data().Reset();
-        Skyhaul::Nimbrel_Helper::SetServerTimeMs(2000000);
-        Skyhaul::TournamentData data;
-        data.Id = "event";
-        data.RequirementId = 3;
-        data.EndTime = 1000;
+        TestSupport::TournamentRig::Competition event;
+        event.location = kLocation;
+        event.lid = "event";
+        event.section = {{"min_level_unlocked", 3}};
         switch (c.setting) {
         case Nothing:
             break;
         case RunningEnded:
+            // Past its registration end, still shown while the player is inside its first level.
             MeetRequirement();
-            TournamentManager::SetTournamentState(kLocation, 0, 2);
+            event.section["registration_fuse_time"] = 200;
+            event.secondsToEnd = 100;
+            m_Tournaments.SetStartingTournament("event");
+            m_Tourneys->Place(event);
             break;
         case RunningPlayed:
         case TournamentAndChallenge:
             MeetRequirement();
-            TournamentManager::SetTournamentState(kLocation, 0, 2);
-            TournamentManager::SetSecondsLeft("event", 60);
-            TournamentManager::SetTournamentPlayingLevel("event", 2);
+            TournamentManager::SetPlayingLevel("event", 2);
+            m_Tourneys->Place(event);
             if (c.setting == TournamentAndChallenge)
                 ASSERT_NO_FATAL_FAILURE(AddChallenge());
             break;
         case AnnouncedUnmet:
-            TournamentManager::SetTournamentState(kLocation, 0, 1);
+            event.state = TournamentManager::kStateAnnounced;
+            m_Tourneys->Place(event);
             break;
         case EndedResults:
         case EndedCalculating:
             MeetRequirement();
-            TournamentManager::SetTournamentState(kLocation, 0, 3);
-            TournamentManager::SetTournamentPlayingLevel("event", 2);
-            data.ResultsReady = c.setting == EndedResults;
+            TournamentManager::SetPlayingLevel("event", 2);
+            event.state = TournamentManager::kStateFinished;
+            event.finalResults = c.setting == EndedResults;
+            m_Tourneys->Place(event);
             break;
         case RaceCompleted:
             MeetRequirement();
-            TournamentManager::SetTournamentState(kLocation, 1, 2);
-            TournamentManager::SetJsonStoreInt("event", "completed", 1);
+            event.type = TournamentManager::kTypeDailyRace;
+            m_Tourneys->Place(event);
+            Skyhaul::TournamentPlayerData::SetInt("event", "completed", 1);
             break;
         case RaceAnnouncedUnmet:
-            TournamentManager::SetTournamentState(kLocation, 1, 1);
+            event.type = TournamentManager::kTypeDailyRace;
+            event.state = TournamentManager::kStateAnnounced;
+            m_Tourneys->Place(event);
             break;
         case ChallengeOnly:
             ASSERT_NO_FATAL_FAILURE(AddChallenge());
             break;
         }
-        TournamentManager::SetTournamentData(kLocation, 0, data);
-        TournamentManager::SetTournamentData(kLocation, 1, data);
         m_Unit->UpdateEventBanner();
         EXPECT_EQ(Banner(), c.shown);
         if (c.timer != Untouched)
@@ -450,10 +458,9 @@ TEST_F(LocationStatisticsTest, ARunningTournamentReturnsToItsMenuUnlessThePlayer
     LocationStatistics& unit = MakeUnit();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Skyhaul::TournamentData data;
-        data.Id = "trn";
-        TournamentManager::SetTournamentData(kLocation, 1, data);
-        TournamentManager::SetTournamentState(kLocation, 1, c.state);
+        m_Tourneys->Clear();
+        if (c.state != 0)
+            m_Tourneys->Place(kLocation, TournamentManager::kTypeDailyRace, "trn", c.state);
         Skyhaul::SavesHelper::SaveCacheString("skip_trn_menu_1", c.skipped);
         m_Dialogs->SetReturnUnit("");
         Orvane::UI::ActionParameters play("LocationStatistics_01", "LevelSelection", true, false, false,
@@ -505,7 +512,7 @@ TEST_F(LocationStatisticsTest, ATournamentUpdateRedrawsTheBannerWhileShown)
     EXPECT_EQ(Banner(), "TRN_participate tournament ");
 
     unit.Deactivate(false);
-    TournamentManager::ResetAnswers();
+    m_Tourneys->Clear();
     Skyhaul::EventHelper::SendEvent("CHALLENGE_UPDATED");
     EXPECT_EQ(Banner(), "TRN_participate tournament ") << "not while inactive";
 }
@@ -539,7 +546,7 @@ TEST_F(LocationStatisticsTest, OnlyThePlayersEntryOfTheShownTournamentIsShownAnd
         unit.Update(0.016f);
         EXPECT_FALSE(unit.IsLeaderboardDirty());
         EXPECT_TRUE(CallsOf("LeaderboardSliderObject::").empty());
-        EXPECT_TRUE(CallsOf("TournamentPlayers::StorePlayer").empty());
+        EXPECT_EQ(FindPlayer(kPlayer), nullptr);
         if (c.logged)
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
     }
@@ -550,14 +557,16 @@ TEST_F(LocationStatisticsTest, OnlyThePlayersEntryOfTheShownTournamentIsShownAnd
     answers.OnSuccess({{"lid", "trn"}, {"members", {{kPlayer, entry}, {"p2", {}}}}});
     EXPECT_FALSE(answers.HasPending());
     EXPECT_TRUE(CallsOf("LeaderboardSliderObject::").empty()) << "not before the next frame";
-    EXPECT_EQ(CallsOf("TournamentPlayers::StorePlayer").size(), 1u);
+    ASSERT_NE(FindPlayer(kPlayer), nullptr);
+    EXPECT_EQ(FindPlayer(kPlayer)->GetCountry(), "DE");
+    EXPECT_EQ(FindPlayer("p2"), nullptr) << "only the player's own entry";
     unit.Update(0.016f);
     EXPECT_EQ(CallsOf("LeaderboardSliderObject::"),
               (std::vector<std::string>{
                   "LeaderboardSliderObject::SetTopVisiblePlayers(5)",
                   "LeaderboardSliderObject::SetPlayerId(p1)",
                   "LeaderboardSliderObject::SetRank(3)",
-                  "LeaderboardSliderObject::SetRankRewards(0:100 1:2)",
+                  "LeaderboardSliderObject::SetRankRewards({\"coins\":100,\"gems\":2})",
                   "LeaderboardSliderObject::SetScore(120)",
                   "LeaderboardSliderObject::SetRegistrationRegion(DE, true)",
                   "LeaderboardSliderObject::ShowContent(true)",
@@ -570,7 +579,7 @@ TEST_F(LocationStatisticsTest, OnlyThePlayersEntryOfTheShownTournamentIsShownAnd
 TEST_F(LocationStatisticsTest, ThePlayersNewAvatarShowsTheEntryAgain)
 {
     RunTournament();
-    Skyhaul::TournamentPlayers::SetPlayer(kPlayer, "fb1");
+    TournamentManager::GetTournamentPlayers()->AddPlayer(kPlayer, {{"fb", "fb1"}});
     LocationStatistics& unit = MakeUnit();
     Skyhaul::EventHelper::SendEvent("ICON_UPDATED", "FBIdentifier", "fb2");
     EXPECT_FALSE(unit.IsLeaderboardDirty()) << "another player's avatar";

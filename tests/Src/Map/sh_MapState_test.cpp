@@ -29,6 +29,7 @@
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
@@ -194,7 +195,6 @@ protected:
         Skyhaul::GameData::SetGameConfig(none);
         Skyhaul::Application::ResetPauseState();
         Nimbrel_Helper::ResetAnswers();
-        Skyhaul::TournamentManager::ResetAnswers();
         MapState::ResetProcessState();
         StateChanger::ResetStates();
         StandInLog::Clear();
@@ -463,11 +463,8 @@ TEST_F(MapStateTest, DeepLinksOpenTheirUnitsOrAddressesAndAreForgottenOnceFinish
         data->SetOilRigState(2, -1);
         data->SetOilRigCollectTime(2, static_cast<int64_t>(kServerSeconds) * 1000 - 3 * 3600 * 1000);
     };
-    const std::function<void()> tournamentAtSeven = [] {
-        Skyhaul::TournamentData data;
-        data.Id = "seven-cup";
-        Skyhaul::TournamentManager::SetTournamentData(7, 0, data);
-    };
+    TestSupport::TournamentRig tourneys(*Skyhaul::TournamentManager::GetInstance());
+    const std::function<void()> tournamentAtSeven = [&tourneys] { tourneys.Place(7, 0, "seven-cup"); };
     const struct
     {
         const char* name;

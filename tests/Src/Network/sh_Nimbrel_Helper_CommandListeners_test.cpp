@@ -15,6 +15,7 @@
 #include "Src/ScopedUserDefaults.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tournaments/sh_TournamentPlayerData.h"
 #include "Src/sh_GameContext.h"
 #include "Src/sh_GameData.h"
@@ -110,7 +111,7 @@ protected:
         Analytics,
         Profile,
         PendingOffers,
-        Records,
+        Groups,
         Tags,
         DailyQuests,
     };
@@ -141,9 +142,10 @@ protected:
                     "' dlc '" + offer.cdn + "|" + offer.dlcPath + "|" + offer.dlc + "|" + offer.hash +
                     "' data " + offer.data.dump());
             break;
-        case Look::Records:
-            for (const std::string& call : StandInLog::GetCalls())
-                add(call);
+        case Look::Groups:
+            for (const char* lid : {"t1", "t2"})
+                if (const int group = Skyhaul::TournamentManager::GetGroup(lid); group != -1)
+                    add(std::string(lid) + " group " + std::to_string(group));
             break;
         case Look::DailyQuests: {
             const Skyhaul::DailyQuestManager& quests = *m_Context->GetDailyQuestManager();
@@ -316,22 +318,22 @@ TEST_F(CommandReplyListeners, EachHandlerTurnsItsResultIntoTheGameStateItOwns)
         {"tournament level end",
          [&](const json& r) { levelEnd.OnSuccess(r); },
          {{"lid", "t1"}, {"group", " 12abc"}},
-         Look::Records,
-         "TournamentManager::SetGroup(t1, 12); TournamentPlayerData::SetInt(t1, group, 12)"},
+         Look::Groups,
+         "t1 group 12"},
         {"tournament level end without digits",
          [&](const json& r) { levelEnd.OnSuccess(r); },
          {{"lid", "t2"}, {"group", "x"}},
-         Look::Records,
-         "TournamentManager::SetGroup(t2, 0); TournamentPlayerData::SetInt(t2, group, 0)"},
+         Look::Groups,
+         "t2 group 0"},
         {"tournament level end with a number group",
          [&](const json& r) { levelEnd.OnSuccess(r); },
          {{"lid", "t1"}, {"group", 12}},
-         Look::Records,
+         Look::Groups,
          ""},
         {"tournament level end failed",
          [&](const json& r) { levelEnd.OnFail(r, &error); },
          {{"lid", "t1"}, {"group", "3"}},
-         Look::Records,
+         Look::Groups,
          ""},
     };
     for (const auto& c : cases) {

@@ -18,6 +18,7 @@
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/sh_ServerManager.h"
 #include "support/TempDir.h"
@@ -54,15 +55,20 @@ json BoardEntry(const std::string& lid, const std::string& data)
     return {{"lid", lid}, {"name", lid}, {"data", data}, {"start", kStartMs}, {"end", kEndMs}};
 }
 
-// What reached the leaderboard managers' stand-ins, in order.
+// What reached the challenge manager, in order.
 std::vector<std::string> Relayed()
 {
     std::vector<std::string> relayed;
     for (const std::string& call : StandInLog::GetCalls())
-        if ((call.rfind("TournamentManager::", 0) == 0 || call.rfind("ChallengeManager::", 0) == 0) &&
-            call.find("Leaderboard") != std::string::npos)
+        if (call.rfind("ChallengeManager::", 0) == 0 && call.find("Leaderboard") != std::string::npos)
             relayed.push_back(call);
     return relayed;
+}
+
+// A tournament's or a daily race's description document.
+std::string Described(const char* kind, int32_t fuel = 0)
+{
+    return json{{kind, {{"location", 1}, {"seed", 3}, {"fuel", fuel}}}}.dump();
 }
 
 // The offer, tournament and challenge managers beside the server manager, over a bridge with a
@@ -75,7 +81,6 @@ protected:
         BridgeFixture::SetUp();
         Skyhaul::ClearShownAlerts();
         Skyhaul::OfferManager::SetInstance(&m_Offers);
-        Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
         Skyhaul::ChallengeManager::SetInstance(&m_Challenges);
     }
     void TearDown() override
@@ -83,7 +88,6 @@ protected:
         m_Server.reset();
         BridgeFixture::TearDown();
         Skyhaul::ChallengeManager::SetInstance(nullptr);
-        Skyhaul::TournamentManager::SetInstance(nullptr);
         Skyhaul::OfferManager::SetInstance(nullptr);
         Skyhaul::ClearShownAlerts();
     }
@@ -300,31 +304,41 @@ TEST_F(BridgeHandlersTest, TheLeaderboardKindIsTheFirstQuotedWordInTheRawText)
 TEST_F(BridgeHandlersTest, LeaderboardsReachTheirManagerFromTheQueue)
 {
     MakeBridgeAndServer();
-    json daily = BoardEntry("dr", R"({"type": "daily_race"})");
+    json daily = BoardEntry("dr", Described("daily_race"));
     daily["reg"] = 5;
-    const json tournament = BoardEntry("tn", R"({"type": "tournament"})");
+    const json tournament = BoardEntry("tn", Described("tournament"));
     const json challenge = BoardEntry("ch", R"({"challenge": {"cid": 1}})");
     ReplyBoards({tournament, daily, challenge, BoardEntry("plain", R"({"type": "tournament_2"})")});
     EXPECT_TRUE(Relayed().empty()) << "nothing reaches a manager inside the module's notification";
+    EXPECT_EQ(m_Tournaments.FindTournamentData("tn"), nullptr);
     Server().RunTasks();
-    EXPECT_EQ(Relayed(), (std::vector<std::string>{"TournamentManager::AddLeaderboard(tn)",
-                                                   "TournamentManager::AddLeaderboard(dr)",
-                                                   "ChallengeManager::OnLeaderboard(ch)"}));
+    EXPECT_EQ(Relayed(), std::vector<std::string>{"ChallengeManager::OnLeaderboard(ch)"});
+    const Skyhaul::TournamentData* added = m_Tournaments.FindTournamentData("tn");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetType(), Skyhaul::TournamentManager::kTypeTournament);
+    ASSERT_NE(m_Tournaments.FindTournamentData("dr"), nullptr);
+    EXPECT_EQ(m_Tournaments.FindTournamentData("dr")->GetType(), Skyhaul::TournamentManager::kTypeDailyRace);
+    EXPECT_EQ(m_Tournaments.FindTournamentData("plain"), nullptr);
 
     StandInLog::Clear();
     json changed = tournament;
-    changed["data"] = R"({"type": "tournament", "levels": 4})";
+    changed["data"] = Described("tournament", 4);
     json changedChallenge = challenge;
     changedChallenge["name"] = "renamed";
     ReplyBoards({changed, changedChallenge});
+    EXPECT_EQ(m_Tournaments.FindTournamentData("tn")->GetFuel(), 0);
+    Server().RunTasks();
+    EXPECT_EQ(Relayed(), std::vector<std::string>{"ChallengeManager::OnLeaderboardUpdated(ch)"});
+    ASSERT_NE(m_Tournaments.FindTournamentData("tn"), nullptr);
+    EXPECT_EQ(m_Tournaments.FindTournamentData("tn")->GetFuel(), 4) << "the update reached the tournament";
+
+    StandInLog::Clear();
     ReplyBoards(json::array());
     EXPECT_TRUE(Relayed().empty());
     Server().RunTasks();
-    EXPECT_EQ(Relayed(), (std::vector<std::string>{"TournamentManager::UpdateLeaderboard(tn)",
-                                                   "ChallengeManager::OnLeaderboardUpdated(ch)",
-                                                   "TournamentManager::RemoveDailyRaceLeaderboard(dr)",
-                                                   "ChallengeManager::OnLeaderboardRemoved(ch)",
-                                                   "TournamentManager::RemoveTournamentLeaderboard(tn)"}));
+    EXPECT_EQ(Relayed(), std::vector<std::string>{"ChallengeManager::OnLeaderboardRemoved(ch)"});
+    EXPECT_EQ(m_Tournaments.FindTournamentData("dr"), nullptr);
+    EXPECT_EQ(m_Tournaments.FindTournamentData("tn"), nullptr);
 }
 
 TEST_F(BridgeHandlersTest, WarningsActByTheirCode)
@@ -436,8 +450,7 @@ TEST_F(BridgeHandlersTest, ThePeersOfferLeaderboardAndWarningReachTheGame)
          {"offers",
           {{"ocid", "o1"},
            {"list", json::array({OfferEntry(4102, R"({"contentAvailable": "false", "popup": "true"})")})}}},
-         {"lboards",
-          {{"lcid", "l1"}, {"list", json::array({BoardEntry("tn-1", R"({"kind": "tournament"})")})}}},
+         {"lboards", {{"lcid", "l1"}, {"list", json::array({BoardEntry("tn-1", Described("tournament"))})}}},
          {"reply", {{"warn", json::array({{{"code", 12}, {"msg", "from the peer"}}})}}}});
     MakeBridge();
     MakeServer();
@@ -448,9 +461,9 @@ TEST_F(BridgeHandlersTest, ThePeersOfferLeaderboardAndWarningReachTheGame)
     EXPECT_TRUE(Server().GetPendingOffers().at(4102).popup);
     ASSERT_TRUE(PumpUntil([&] { return !Skyhaul::GetShownAlerts().empty(); }));
     EXPECT_EQ(Skyhaul::GetShownAlerts()[0].message, "from the peer");
-    EXPECT_TRUE(Relayed().empty());
+    EXPECT_EQ(m_Tournaments.FindTournamentData("tn-1"), nullptr);
     Server().RunTasks();
-    EXPECT_EQ(Relayed(), std::vector<std::string>{"TournamentManager::AddLeaderboard(tn-1)"});
+    EXPECT_NE(m_Tournaments.FindTournamentData("tn-1"), nullptr);
 }
 
 // An offer seen before the session knew its player counts for the first player whose data arrives; one

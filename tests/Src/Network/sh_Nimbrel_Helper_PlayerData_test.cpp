@@ -18,6 +18,7 @@
 #include "Src/Tournaments/sh_TournamentPlayerData.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/sh_NotificationManager.h"
+#include "Src/sh_ServerManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -44,7 +45,6 @@ public:
     {
         BridgeFixture::SetUp();
         Skyhaul::AchievementManager::SetInstance(&m_Achievements);
-        Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
         Skyhaul::TutorialManager::SetInstance(&m_Tutorials);
         Skyhaul::FriendsManager::SetInstance(&m_Friends);
         // Two achievements that no row feeds.
@@ -61,9 +61,7 @@ public:
     {
         Skyhaul::FriendsManager::SetInstance(nullptr);
         Skyhaul::TutorialManager::SetInstance(nullptr);
-        Skyhaul::TournamentManager::SetInstance(nullptr);
         Skyhaul::AchievementManager::SetInstance(nullptr);
-        Skyhaul::TournamentManager::ResetAnswers();
         Skyhaul::TournamentPlayerData::Clear();
         Skyhaul::DataIniter::RemoveBlob("Events");
         auto& state = Skyhaul::NimbrelHelperState::Get();
@@ -108,8 +106,10 @@ public:
         data.SetVideoAdLastViewDay("Shop", 0);
         m_Tutorials.ClearCompleted();
         m_Friends.SetAvailableInvitations(0);
-        Skyhaul::TournamentManager::ResetAnswers();
         Skyhaul::TournamentPlayerData::Clear();
+        // The rows' tournament scores, as a fresh player has them.
+        for (const int type : {0, 1})
+            m_Tournaments.SetScore(3, 0, type);
         Skyhaul::SavesHelper::RemoveCache("Occasion");
         Skyhaul::SavesHelper::RemoveCache("MCP");
         Skyhaul::SavesHelper::RemoveCache("SENDMCP");
@@ -430,14 +430,18 @@ TEST_F(PlayerDataTest, TheMostActiveDayCountsOnlyFromOneToSeven)
 
 TEST_F(PlayerDataTest, OnlyEndedMembersNamedAboveZeroMarkTheirLeaderboardEnded)
 {
+    // The manager asks for the final data of each ended one on the main thread.
+    Skyhaul::ServerManager server;
     Fresh();
     bridge->ApplyPlayerData(Data(), json::parse(R"({"tournament": {"ended": {
         "1": {"lid": "won"}, "0": {"lid": "zero"}, "x": {"lid": "text"}, "2": {"lid": 7}, "3": "bare"}}})"));
+    server.RunTasks();
     std::vector<std::string> ended;
     for (const std::string& call : StandInLog::GetCalls())
-        if (call.rfind("TournamentManager::AddFinishedTournamentData", 0) == 0)
+        if (call.rfind("Nimbrel_Helper::GetTournamentData(", 0) == 0)
             ended.push_back(call);
-    EXPECT_EQ(ended, std::vector<std::string>{"TournamentManager::AddFinishedTournamentData(won)"});
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_NE(ended[0].find(R"({"lid":"won"})"), std::string::npos) << ended[0];
 }
 
 TEST_F(PlayerDataTest, AnUpdateIsSkippedOnlyAfterRecoverableErrorsThatLostNothing)
@@ -501,6 +505,7 @@ TEST_F(PlayerDataTest, TheUpdateResetsInOrderThenAppliesAndCountsTheSession)
     Skyhaul::DataIniter::SetBlobValue("session_id", "Events", 41);
     m_Tutorials.AddCompleted(8);
     m_Achievements.SetState(3, Skyhaul::AchievementManager::kClaimed);
+    Skyhaul::TournamentManager::SetGroup("old-race", 4);
     StandInLog::Clear();
     bridge->OnDataUpdate(nullptr, {{"tutorialState", {{"2", 1}}}, {"achievState", {{"4", 5}}}}, true);
     // The achievements were reset before the update's states applied.
@@ -509,13 +514,17 @@ TEST_F(PlayerDataTest, TheUpdateResetsInOrderThenAppliesAndCountsTheSession)
     EXPECT_FALSE(m_Tutorials.IsTutorialCompleted(8));
     EXPECT_TRUE(m_Tutorials.IsTutorialCompleted(2));
     EXPECT_EQ(Skyhaul::SavesHelper::GetSessionID(), 42u);
-    std::vector<std::string> order;
-    for (const std::string& call : StandInLog::GetCalls())
-        if (call == "TournamentManager::ResetPlayerData()" ||
-            call == "TournamentManager::ScheduleAssignedLidRequest()")
-            order.push_back(call);
-    EXPECT_EQ(order, (std::vector<std::string>{"TournamentManager::ResetPlayerData()",
-                                               "TournamentManager::ScheduleAssignedLidRequest()"}));
+    // The tournament values were reset, and the assigned ids are asked for at the manager's next update.
+    EXPECT_EQ(Skyhaul::TournamentManager::GetGroup("old-race"), -1);
+    const auto asked = [] {
+        for (const std::string& call : StandInLog::GetCalls())
+            if (call.rfind("Nimbrel_Helper::GetAssignedLeaderboardId(", 0) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(asked());
+    m_Tournaments.Update();
+    EXPECT_TRUE(asked());
     bridge->OnDataUpdate(nullptr, json::object(), true);
     EXPECT_EQ(Skyhaul::SavesHelper::GetSessionID(), 43u);
 }
@@ -549,7 +558,6 @@ protected:
     {
         TestSupport::BridgeFixture::SetUp();
         Skyhaul::AchievementManager::SetInstance(&m_Achievements);
-        Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
         Skyhaul::TutorialManager::SetInstance(&m_Tutorials);
         Skyhaul::FriendsManager::SetInstance(&m_Friends);
     }

@@ -1,6 +1,5 @@
-// The waiting avatar made by the game's control factory over a layout of its "Name" text: the nick of
-// the participant the leaderboard stored for the id, in player-name markup, and the ids that leave the
-// shown name.
+// The waiting avatar made by the game's control factory over a layout of its "Name" text: the name the
+// players registry keeps for the id, in player-name markup, and the ids that leave the shown name.
 #include "Src/Social/sh_WaitingAvatar.h"
 
 #include "Framework/Layout/LayoutFileFixture.h"
@@ -8,6 +7,7 @@
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
+#include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/Tournaments/sh_TournamentPlayers.h"
 #include "Src/UI/Units/sh_Factories.h"
 #include "Src/UI/sh_PlayerNameFont.h"
@@ -44,13 +44,13 @@ protected:
         m_Avatar = dynamic_cast<WaitingAvatar*>(m_Control.get());
         ASSERT_NE(m_Avatar, nullptr);
         m_Avatar->Init(m_Layout.get(), nullptr, nullptr);
-        TournamentPlayers::StorePlayer("p1", {{"nick", "Anna {x}"}});
-        TournamentPlayers::StorePlayer("p2", {{"nick", 7}});
-        TournamentPlayers::SetPlayer("p3", "fb3", "");
+        TournamentPlayers* players = Skyhaul::TournamentManager::GetTournamentPlayers();
+        ASSERT_NE(players, nullptr);
+        players->AddPlayer("p1", {{"nick", "Anna {x}"}});
+        players->AddPlayer("p2", {{"nick", 7}});
     }
     void TearDown() override
     {
-        TournamentPlayers::ResetAnswers();
         m_Control.reset();
         m_Layout.reset();
         LayoutFiles::TearDown();
@@ -62,31 +62,34 @@ protected:
         return text && text->GetText() ? text->GetText() : "(none)";
     }
 
+    Skyhaul::TournamentManager m_Tournaments;
     Orvane::UI::Registry m_Registry;
     std::unique_ptr<Orvane::Layout::CLayout2D> m_Layout;
     std::unique_ptr<Orvane::UI::Control> m_Control;
     WaitingAvatar* m_Avatar = nullptr;
 };
 
-TEST_F(WaitingAvatarTest, AnIdShowsItsParticipantsNickAndIdsWithoutANickLeaveTheShownName)
+TEST_F(WaitingAvatarTest, AnIdShowsItsPlayersNameAndAnIdNeverSeenLeavesTheShownName)
 {
     const std::string anna = Skyhaul::MakePlayerNameText("Anna {x}").text;
     ASSERT_EQ(anna.find("{x}"), std::string::npos) << "the brace is written as a literal";
-    // After the first, none of these changes what is shown.
     const struct
     {
         const char* id;
+        const char* shown;
         const char* why;
     } steps[] = {
-        {"p1", "the participant's nick"},       {"p2", "a nick that is no text is not kept"},
-        {"p3", "a participant without a nick"}, {"nobody", "no participant"},
-        {"p1", "the nick already shown"},
+        {"p1", "Anna {x}", "the player's nick"},
+        {"p2", "Player-1", "a nick that is no text gives a made-up name"},
+        {"nobody", "Player-1", "a player never seen"},
+        {"p1", "Anna {x}", "back to the first"},
+        {"p1", "Anna {x}", "the name already shown"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.why);
         m_Avatar->SetPlayerId(step.id);
-        EXPECT_EQ(Shown(), anna);
-        EXPECT_EQ(m_Avatar->GetShownName(), "Anna {x}");
+        EXPECT_EQ(Shown(), Skyhaul::MakePlayerNameText(step.shown).text);
+        EXPECT_EQ(m_Avatar->GetShownName(), step.shown);
     }
 }
 }

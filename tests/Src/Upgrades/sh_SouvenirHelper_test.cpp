@@ -79,6 +79,8 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(m_Reports.Start());
+        // The client whose settings a daily race's placement needs, so that no other client takes over.
+        Skyhaul::Nimbrel_Helper::SetManager(m_Reports.Client());
         MoveFlightTo(kLocation);
         Run(kSouvenirScripts);
         m_Helper.Bind();
@@ -91,6 +93,7 @@ protected:
     void TearDown() override
     {
         m_Helper.Clear();
+        Skyhaul::Nimbrel_Helper::SetManager(nullptr);
         m_Reports.Stop();
         GameplayManagerTest::TearDown();
     }
@@ -294,14 +297,9 @@ TEST_F(SouvenirHelperTest, TheReportNamesTheLevelTheTournamentOrTheChallengeItWa
         SCOPED_TRACE(c.name);
         Run("SouvenirManager.counts.Tea = 3; SouvenirManager.coins.Tea = " + std::to_string(c.coins) +
             "; SouvenirManager.gems.Tea = " + std::to_string(c.gems));
-        Skyhaul::TournamentManager::ResetAnswers();
-        if (*c.tournament) {
-            Skyhaul::TournamentData data;
-            data.Id = c.tournament;
-            Skyhaul::TournamentManager::SetTournamentData(kLocation, c.tournamentType, data);
-            Skyhaul::TournamentManager::SetTournamentState(kLocation, c.tournamentType,
-                                                           Skyhaul::TournamentManager::kStateRunning);
-        }
+        m_Tourneys->Clear();
+        if (*c.tournament)
+            m_Tourneys->Place(kLocation, c.tournamentType, c.tournament);
         challenges->SelectChallenge(c.challenge);
         challenges->SetLatestChallenge(kLocation, c.latestChallenge);
         GameplayManager::SetState(c.levelEnding ? GameplayManager::kPassengersCleared
@@ -320,14 +318,13 @@ TEST_F(SouvenirHelperTest, TheReportNamesTheLevelTheTournamentOrTheChallengeItWa
 // The refill was paid and sent before the report: a missing manager skips only the report.
 TEST_F(SouvenirHelperTest, ARefillWithoutAManagerOfTheReportIsStillBought)
 {
-    Skyhaul::TournamentManager* tournaments = Skyhaul::TournamentManager::GetInstance();
     Skyhaul::ChallengeManager* challenges = Skyhaul::ChallengeManager::GetInstance();
-    ASSERT_TRUE(tournaments && challenges);
+    ASSERT_TRUE(challenges);
     Run("SouvenirManager.counts.Tea = 3; SouvenirManager.coins.Tea = 40; SouvenirManager.gems.Tea = 0");
-    for (const char* missing : {"tournament", "challenge", "gameplay"}) {
+    // The game context always has its tournament manager.
+    for (const char* missing : {"challenge", "gameplay"}) {
         SCOPED_TRACE(missing);
         const std::string which = missing;
-        Skyhaul::TournamentManager::SetInstance(which == "tournament" ? nullptr : tournaments);
         Skyhaul::ChallengeManager::SetInstance(which == "challenge" ? nullptr : challenges);
         m_GameContext->SetGameplayManager(which == "gameplay" ? nullptr : m_Gameplay.get());
         Data().SetCoins(100, true);
@@ -347,7 +344,6 @@ TEST_F(SouvenirHelperTest, ARefillWithoutAManagerOfTheReportIsStillBought)
                          "03S07 is not reported\n"))
             << log.Text();
     }
-    Skyhaul::TournamentManager::SetInstance(tournaments);
     Skyhaul::ChallengeManager::SetInstance(challenges);
     m_GameContext->SetGameplayManager(m_Gameplay.get());
 }

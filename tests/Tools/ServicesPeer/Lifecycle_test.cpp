@@ -104,6 +104,8 @@ TEST(ServicesPeerLifecycle, BadScenariosAreRefusedWholeWithTheirReason)
         {R"({"content": {"path": "/"}})", "below the root"},
         {R"({"cdn": {"/cdn/x": {"maxAge": 5}}})", "\"document\" or \"body\""},
         {R"({"results": [{"command": "buy"}]})", "\"result\""},
+        {R"({"pushes": [{"push": {}}]})", "\"channel\""},
+        {R"({"pushes": [{"channel": "c", "push": {}, "times": 0}]})", "times"},
         {R"({"session": {"ud": [1]}})", "\"ud\""},
         {R"({"levelStars": [100, 200, 300]})", "\"levelStars\" is not an object"},
         {R"({"levelStars": {"01": {}}})", "location number"},

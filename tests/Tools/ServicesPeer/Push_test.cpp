@@ -59,6 +59,25 @@ TEST(ServicesPeerPush, PushReachesTheSubscribedInstanceOnly)
     EXPECT_TRUE(journal.pushes[4].delivered);
 }
 
+// The scripted push follows the subscribe's answer, once per use, and only on its own channel.
+TEST(ServicesPeerPush, AScriptedPushFollowsASubscribeOnItsChannel)
+{
+    const auto peer = StartPeer(
+        R"({"pushes": [{"channel": "daily-race-channel", "push": {"msg": "scr-upd"}, "times": 1}]})");
+    Player player(*peer, "device-a");
+    player.Send("subscribe", {{"id", "other"}, {"channel", "watch-room"}});
+    player.Send("subscribe", {{"id", "race"}, {"channel", "daily-race-channel"}});
+    EXPECT_EQ(player.socket.Next(), PushFrame("race", R"({"msg":"scr-upd"})"));
+    player.Send("subscribe", {{"id", "race-again"}, {"channel", "daily-race-channel"}});
+    EXPECT_EQ(peer->Push("other", "{}"), 1);
+    EXPECT_EQ(player.socket.Next(), PushFrame("other", "{}")) << "the script was used up";
+
+    const ServicesPeer::Journal journal = peer->GetJournal();
+    ASSERT_EQ(journal.pushes.size(), 2u);
+    EXPECT_EQ(journal.pushes[0].name, "race");
+    EXPECT_TRUE(journal.pushes[0].delivered);
+}
+
 TEST(ServicesPeerPush, InstanceWithoutAnOpenSocketGetsNothing)
 {
     const auto peer = StartPeer();

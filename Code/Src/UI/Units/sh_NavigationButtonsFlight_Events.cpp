@@ -8,6 +8,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/sh_GameContext.h"

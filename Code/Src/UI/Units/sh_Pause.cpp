@@ -21,6 +21,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
@@ -630,7 +631,7 @@ bool Pause::Update(float dt)
             tournaments && tournaments->GetTournamentState(surroundings.location, type) != 0
                 ? tournaments->GetTournamentData(surroundings.location, type)
                 : nullptr;
-        if (!data || tournaments->GetSecondsLeft(*data) < 1)
+        if (!data || TournamentManager::GetTimeLeft(data) < 1)
             SetButtonEnabled(restart, false);
     }
     return BaseUnit::Update(dt);

@@ -15,6 +15,7 @@
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 #include "Src/UI/sh_OverTopObjects.h"
@@ -276,8 +277,9 @@ void PopupFinalRank::Refresh()
     FinalRankSetVisible(m_ClaimText, m_HasReward);
 
     TournamentManager* tournaments = TournamentManager::GetInstance();
-    if (TournamentData* tournament = tournaments ? tournaments->FindTournament(m_LeaderboardId) : nullptr) {
-        tournament->MarkResultsSeen();
+    if (TournamentData* tournament =
+            tournaments ? tournaments->FindTournamentData(m_LeaderboardId) : nullptr) {
+        tournament->SetFinalResults();
         EventHelper::SendEvent(kUpdatedEvent);
     }
     m_NeedsRefresh = false;

@@ -15,6 +15,7 @@
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/Saves/sh_SavesHelper.h"
+#include "Src/Tournaments/sh_TournamentData.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
@@ -84,7 +85,7 @@ std::string PopupTournament::ResolveTournamentName(const std::string& arguments)
         Plinth::Log("PopupTournament %s: location %d has no tournament or daily race\n", GetId(), location);
         return {};
     }
-    if (!tournaments->FindTournament(arguments)) {
+    if (!tournaments->FindTournamentData(arguments)) {
         Plinth::Log("PopupTournament %s: no tournament is named \"%.64s\"\n", GetId(), arguments.c_str());
         return {};
     }
@@ -161,7 +162,7 @@ void PopupTournament::CollectLayoutObjects()
 void PopupTournament::Refresh()
 {
     const TournamentManager* tournaments = TournamentManager::GetInstance();
-    const TournamentData* data = tournaments ? tournaments->FindTournament(m_TournamentName) : nullptr;
+    const TournamentData* data = tournaments ? tournaments->FindTournamentData(m_TournamentName) : nullptr;
     if (!data) {
         Close();
         return;
@@ -256,7 +257,7 @@ bool PopupTournament::Update(float dt)
     } else if (!IsInactive()) {
         const TournamentManager* tournaments = TournamentManager::GetInstance();
         if (const TournamentData* data =
-                tournaments ? tournaments->FindTournament(m_TournamentName) : nullptr) {
+                tournaments ? tournaments->FindTournamentData(m_TournamentName) : nullptr) {
             const int state = tournaments->GetTournamentState(data->GetLocation(), data->GetType());
             if (state != m_LastState) {
                 m_NeedsRefresh = true;
@@ -272,7 +273,7 @@ void PopupTournament::Deactivate(bool fade)
 {
     BaseUnit::Deactivate(fade);
     const TournamentManager* tournaments = TournamentManager::GetInstance();
-    const TournamentData* data = tournaments ? tournaments->FindTournament(m_TournamentName) : nullptr;
+    const TournamentData* data = tournaments ? tournaments->FindTournamentData(m_TournamentName) : nullptr;
     if (!data)
         return;
     const int location = data->GetLocation();
@@ -285,7 +286,7 @@ void PopupTournament::Deactivate(bool fade)
 void PopupTournament::OnSubmit(Orvane::UI::ActionParameters*)
 {
     const TournamentManager* tournaments = TournamentManager::GetInstance();
-    const TournamentData* data = tournaments ? tournaments->FindTournament(m_TournamentName) : nullptr;
+    const TournamentData* data = tournaments ? tournaments->FindTournamentData(m_TournamentName) : nullptr;
     if (!data)
         return;
     const int location = data->GetLocation();

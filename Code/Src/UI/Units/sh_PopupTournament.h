@@ -25,7 +25,7 @@ class Control;
 
 namespace Skyhaul
 {
-struct TournamentData;
+class TournamentData;
 class TournamentTimer;
 
 class PopupTournament : public BaseUnit

@@ -16,6 +16,7 @@
 #include "Src/Content/ContentHelperRig.h"
 #include "Src/Map/sh_LevelRewards.h"
 #include "Src/Map/sh_LevelRewardsButton.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_ChallengeManager.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
@@ -537,10 +538,17 @@ TEST_F(LevelSelectionUnitTest, TheTournamentTabsFollowTheirStatesAndOnlyARunning
         {kRunning, 0, true, true, false},
         {0, kRunning, false, true, true},
     };
+    TestSupport::TournamentRig tourneys(*TournamentManager::GetInstance());
+    const auto place = [&tourneys](int tournament, int race) {
+        tourneys.Clear();
+        if (tournament != 0)
+            tourneys.Place(kLocation, TournamentManager::kTypeTournament, "cup", tournament);
+        if (race != 0)
+            tourneys.Place(kLocation, TournamentManager::kTypeDailyRace, "race", race);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.tournament) + " " + std::to_string(c.race));
-        TournamentManager::SetTournamentState(kLocation, 0, c.tournament);
-        TournamentManager::SetTournamentState(kLocation, 1, c.race);
+        place(c.tournament, c.race);
         LevelSelectionUnit& unit = Show();
         const Orvane::UI::Control* tab = unit.GetControl("TournamentTab");
         const Orvane::UI::Control* race = unit.GetControl("DailyRaceTab");
@@ -554,8 +562,7 @@ TEST_F(LevelSelectionUnitTest, TheTournamentTabsFollowTheirStatesAndOnlyARunning
     }
 
     // The classic tournament runs, the daily race does not.
-    TournamentManager::SetTournamentState(kLocation, 0, kRunning);
-    TournamentManager::SetTournamentState(kLocation, 1, 0);
+    place(kRunning, 0);
     Orvane::UI::Manager* ui = m_GameContext->GetUIManager();
     ui->CreateUnit("TournamentBase", "Layout2D:None", "TournamentBase", m_Resources, nullptr);
     ui->CreateUnit("DailyTournamentBase", "Layout2D:None", "DailyTournamentBase", m_Resources, nullptr);
@@ -574,7 +581,6 @@ TEST_F(LevelSelectionUnitTest, TheTournamentTabsFollowTheirStatesAndOnlyARunning
     EXPECT_TRUE(screen->IsActive());
     EXPECT_FALSE(Dialogs().FindUnit("DailyTournamentBase")->IsActive());
     EXPECT_FALSE(unit.IsActive()) << "switched away";
-    TournamentManager::SetTournamentState(kLocation, 0, 0);
 }
 
 TEST_F(LevelSelectionUnitTest, ADestroyedUnitIsNeverCalledByTheChallengeManager)

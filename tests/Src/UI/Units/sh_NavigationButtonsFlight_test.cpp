@@ -447,7 +447,8 @@ TEST_P(NavigationButtonsFlightTournamentTest, ARunningClassicTournamentTakesSubm
     ASSERT_NE(screen, nullptr);
     if (auto* tournament = dynamic_cast<Skyhaul::TournamentBase*>(screen))
         tournament->SetMode(Skyhaul::TournamentBase::kModeLevelFinished);
-    Skyhaul::TournamentManager::SetTournamentState(7, 0, Skyhaul::TournamentManager::kStateRunning);
+    TestSupport::TournamentRig tourneys(*Skyhaul::TournamentManager::GetInstance());
+    tourneys.Place(7, Skyhaul::TournamentManager::kTypeTournament, "cup7");
 
     NavigationButtonsFlight& bar = Show();
     EXPECT_FALSE(Shown(bar, "LevelSelectionButton"));
@@ -476,10 +477,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, NavigationButtonsFlightTournamentTest,
 // screen takes the entry when the current level is of its type.
 TEST_F(NavigationButtonsFlightTest, ShownScreensSetTheTournamentEntryAndTheSkipKeys)
 {
-    Skyhaul::TournamentData cup;
-    cup.Id = "cup7";
-    Skyhaul::TournamentManager::SetTournamentState(7, 0, Skyhaul::TournamentManager::kStateRunning);
-    Skyhaul::TournamentManager::SetTournamentData(7, 0, cup);
+    TestSupport::TournamentRig tourneys(*Skyhaul::TournamentManager::GetInstance());
+    tourneys.Place(7, Skyhaul::TournamentManager::kTypeTournament, "cup7");
     NavigationButtonsFlight& bar = Show();
     Skyhaul::SavesHelper::SaveCacheString("skip_trn_menu_1", "old");
     Skyhaul::EventHelper::SendEvent("TOURNAMENT_UPDATED");

@@ -15,6 +15,7 @@
 #include "Framework/SoundFixture.h"
 #include "Framework/UI/ovObjectFactory.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/DialogDataRig.h"
@@ -207,8 +208,6 @@ protected:
         g_UnlockAnswer = Pause::kNoUpgradeManager;
         g_Unlocks.clear();
         RunPauseLua(kPauseScripts);
-        Skyhaul::TournamentManager::ResetAnswers();
-        Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
         m_Module.SetContext(nullptr, &m_SoundEvents);
         m_Module.Init();
         m_Module.StopTicker();
@@ -236,6 +235,7 @@ protected:
         m_Manager.LoadUnits(units, &manager);
         m_Data = std::make_unique<Skyhaul::GameData>();
         m_Data->UnlockLevelsUpTo(1, 5);
+        m_Tourneys = std::make_unique<TestSupport::TournamentRig>(m_Tournaments);
         ASSERT_NO_FATAL_FAILURE(PassStartScreen());
         StandInLog::Clear();
     }
@@ -243,11 +243,11 @@ protected:
     {
         m_Dialogs.reset();
         m_Manager.DestroyAllUnits();
+        m_Tourneys.reset();
         m_Data.reset();
         // Its script references go before the interpreter.
         m_Souvenirs.Clear();
-        Skyhaul::TournamentManager::SetInstance(nullptr);
-        Skyhaul::TournamentManager::ResetAnswers();
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
         DialogManagerTest::TearDown();
     }
 
@@ -330,6 +330,7 @@ protected:
     Skyhaul::GameManager m_Game;
     SouvenirHelper m_Souvenirs;
     std::unique_ptr<Skyhaul::GameData> m_Data;
+    std::unique_ptr<TestSupport::TournamentRig> m_Tourneys;
 };
 
 TEST_F(PauseTest, AThirdSouvenirGetsAPanelClonedFromTheLastTwoHeightsBelowTheFirst)
@@ -539,11 +540,11 @@ TEST_F(PauseTest, EachKindOfLevelShowsItsGroupItsTimerAndItsLevelText)
     };
     // Both tournaments run with time left.
     for (int type : {0, 1}) {
-        Skyhaul::TournamentData data;
-        data.Id = "Cup" + std::to_string(type);
-        Skyhaul::TournamentManager::SetTournamentData(1, type, data);
-        Skyhaul::TournamentManager::SetTournamentState(1, type, Skyhaul::TournamentManager::kStateRunning);
-        Skyhaul::TournamentManager::SetSecondsLeft(data.Id, 60);
+        TestSupport::TournamentRig::Competition cup;
+        cup.type = type;
+        cup.lid = "Cup" + std::to_string(type);
+        cup.secondsToEnd = 60;
+        m_Tourneys->Place(cup);
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + (c.challenge ? " challenge" : ""));
@@ -589,19 +590,23 @@ TEST_F(PauseTest, TheRestartButtonIsDisabledOnceAClassicTournamentsTimeHasRunOut
     g_Flight.tournamentType = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trace);
-        Skyhaul::TournamentManager::ResetAnswers();
-        Skyhaul::TournamentData data;
-        data.Id = "Cup";
-        Skyhaul::TournamentManager::SetTournamentData(1, 0, data);
-        Skyhaul::TournamentManager::SetTournamentState(1, 0, c.state);
-        Skyhaul::TournamentManager::SetSecondsLeft("Cup", 2);
+        m_Tourneys->Clear();
+        const int64_t shownMs = Skyhaul::Nimbrel_Helper::GetServerTimeMs();
+        if (c.state != 0) {
+            TestSupport::TournamentRig::Competition cup;
+            cup.lid = "Cup";
+            cup.state = c.state;
+            cup.secondsToEnd = 2;
+            m_Tourneys->Place(cup);
+        }
         Pause& pause = Open(false);
         EXPECT_EQ(Enabled(pause, {"RestartBtn"}), c.enabledWhenShown ? "RestartBtn" : "");
-        Skyhaul::TournamentManager::SetSecondsLeft("Cup", c.secondsLater);
+        Skyhaul::Nimbrel_Helper::SetServerTimeMs(shownMs + (2 - c.secondsLater) * 1000);
         m_Dialogs->Update(0.1f);
         EXPECT_EQ(Enabled(pause, {"RestartBtn"}), c.enabledLater ? "RestartBtn" : "");
         Hide("PauseLoc01");
         PastFade();
+        Skyhaul::Nimbrel_Helper::SetServerTimeMs(shownMs);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Src/Quests/RewardRig.h"
 #include "Src/ReportsRig.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/ControlPictureRig.h"
 #include "Src/UI/Units/DialogManagerFixture.h"
@@ -180,11 +181,14 @@ protected:
         m_Manager.LoadUnits(units, &manager);
 
         m_Data = std::make_unique<Skyhaul::GameData>();
-        Skyhaul::TournamentManager::ResetAnswers();
-        Skyhaul::TournamentManager::SetInstance(&m_Tournaments);
-        Skyhaul::TournamentData tournament;
-        tournament.Id = kTournament;
-        Skyhaul::TournamentManager::SetTournamentData(3, 0, tournament);
+        m_Tourneys = std::make_unique<TestSupport::TournamentRig>(m_Tournaments);
+        // Ended, its final results not in yet.
+        TestSupport::TournamentRig::Competition tournament;
+        tournament.location = 3;
+        tournament.lid = kTournament;
+        tournament.state = Skyhaul::TournamentManager::kStateFinished;
+        tournament.finalResults = false;
+        m_Tourneys->Place(tournament);
         Skyhaul::GameContext::SetOccasion("");
         m_Dispatcher.AddHandler(&m_Updates, true);
         ASSERT_NO_FATAL_FAILURE(PassStartScreen());
@@ -198,8 +202,8 @@ protected:
         Skyhaul::ClearUnitAnimations();
         m_Dispatcher.RemoveHandler(&m_Updates);
         m_Rewards.reset();
-        Skyhaul::TournamentManager::SetInstance(nullptr);
-        Skyhaul::TournamentManager::ResetAnswers();
+        m_Tourneys.reset();
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
         Skyhaul::GameContext::SetOccasion("");
         StandInLog::Clear();
         m_Data.reset();
@@ -295,6 +299,7 @@ protected:
     std::unique_ptr<TestSupport::RewardRig> m_Rewards;
     size_t m_ClaimsBefore = 0;
     Skyhaul::TournamentManager m_Tournaments;
+    std::unique_ptr<TestSupport::TournamentRig> m_Tourneys;
     TournamentUpdates m_Updates;
     int32_t m_Fuel = 0;
 };
@@ -320,7 +325,7 @@ TEST_F(PopupFinalRankTest, AGemsRewardFallsOpensWithItsSoundRidesTheSlotClosesAn
     EXPECT_FALSE(Text(popup, "Thanks").IsVisible());
     EXPECT_STREQ(Text(popup, "Rank").GetText(), "2");
     EXPECT_TRUE(Text(popup, "LocName").IsVisible());
-    EXPECT_TRUE(StandInLog::Contains(std::string("TournamentData::MarkResultsSeen(") + kTournament + ")"));
+    EXPECT_TRUE(m_Tournaments.FindTournamentData(kTournament)->AreResultsReady()) << "the final results seen";
     EXPECT_EQ(m_Updates.count, 1);
 
     // The fall waits half a second.

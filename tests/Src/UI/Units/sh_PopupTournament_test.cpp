@@ -15,6 +15,7 @@
 #include "Src/Flight/sh_LocationContext.h"
 #include "Src/GameAssetsRig.h"
 #include "Src/StandIn/sh_StandInLog.h"
+#include "Src/TournamentRig.h"
 #include "Src/Tournaments/sh_TournamentManager.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/DialogDataRig.h"
@@ -40,7 +41,6 @@ namespace
 {
 using Skyhaul::PopupTournament;
 using Skyhaul::StandInLog;
-using Skyhaul::TournamentData;
 using Skyhaul::TournamentManager;
 
 constexpr const char* kPopup = "TournamentPopupUnderTest";
@@ -114,15 +114,6 @@ public:
     std::vector<std::string> log;
 };
 
-TournamentData Tour(const char* name, int minLevel = 1, int target = 0)
-{
-    TournamentData data;
-    data.Id = name;
-    data.RequirementId = minLevel;
-    data.TargetScore = target;
-    return data;
-}
-
 class PopupTournamentTest : public DialogTest::DialogManagerTest
 {
 protected:
@@ -131,10 +122,9 @@ protected:
         DialogManagerTest::SetUp();
         if (HasFatalFailure())
             return;
-        TournamentManager::ResetAnswers();
         m_Tournaments = std::make_unique<TournamentManager>();
-        TournamentManager::SetInstance(m_Tournaments.get());
         m_Data = std::make_unique<Skyhaul::GameData>();
+        m_Tourneys = std::make_unique<TestSupport::TournamentRig>(*m_Tournaments);
         Skyhaul::GameContext::SetOccasion("none");
         m_Dispatcher.AddHandler(&m_LocationButtons, true);
 
@@ -160,18 +150,33 @@ protected:
         m_Manager.DestroyAllUnits();
         m_Dispatcher.RemoveHandler(&m_LocationButtons);
         Skyhaul::GameContext::SetOccasion("none");
+        m_Tourneys.reset();
         m_Data.reset();
-        TournamentManager::SetInstance(nullptr);
         m_Tournaments.reset();
-        TournamentManager::ResetAnswers();
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
         StandInLog::Clear();
         DialogManagerTest::TearDown();
     }
 
-    static void Set(int location, int type, int state, const TournamentData& data)
+    // State 0: known by its name, not placed on its location.
+    void Set(int location, int type, int state, const char* name, int minLevel = 1, int target = 0)
     {
-        TournamentManager::SetTournamentData(location, type, data);
-        TournamentManager::SetTournamentState(location, type, state);
+        m_Tourneys->Clear();
+        if (state == 0) {
+            const int64_t now = static_cast<int64_t>(TestSupport::TournamentRig::NowSeconds());
+            const nlohmann::json document = {
+                {type == 0 ? "tournament" : "daily_race", {{"location", location}, {"seed", 7}}}};
+            m_Tournaments->AddLeaderboard(
+                TestSupport::TournamentRig::Board(name, document, now - 600, now + 86400));
+            return;
+        }
+        TestSupport::TournamentRig::Competition competition;
+        competition.location = location;
+        competition.type = type;
+        competition.lid = name;
+        competition.state = state;
+        competition.section = {{"min_level_unlocked", minLevel}, {"target_score", target}};
+        m_Tourneys->Place(competition);
     }
     PopupTournament* Popup() { return dynamic_cast<PopupTournament*>(m_Dialogs->FindUnit(kPopup)); }
     PopupTournament& Open(const char* arguments)
@@ -225,15 +230,17 @@ protected:
     Nimbrel::Utils::Utils m_Cache{nullptr, m_Platform};
     std::unique_ptr<TournamentManager> m_Tournaments;
     std::unique_ptr<Skyhaul::GameData> m_Data;
+    std::unique_ptr<TestSupport::TournamentRig> m_Tourneys;
     LocationButtonRecorder m_LocationButtons;
 };
 
 TEST_F(PopupTournamentTest, ArgumentsNameALocationsTournamentOrElseItsDailyRaceOrATournamentByName)
 {
-    Set(7, 0, 2, Tour("tour-7"));
-    Set(7, 1, 2, Tour("race-7"));
-    Set(8, 1, 1, Tour("race-8"));
-    Set(12, 0, 2, Tour("tour-12"));
+    // One classic tournament and one daily race are assigned to the player; the others are finished.
+    m_Tourneys->Place(7, 0, "tour-7");
+    m_Tourneys->Place(7, 1, "race-7");
+    m_Tourneys->Place(8, 1, "race-8", TournamentManager::kStateFinished);
+    m_Tourneys->Place(12, 0, "tour-12", TournamentManager::kStateFinished);
     PopupTournament* popup = dynamic_cast<PopupTournament*>(Unit(kPopup));
     ASSERT_NE(popup, nullptr);
     const struct
@@ -257,7 +264,7 @@ TEST_F(PopupTournamentTest, ArgumentsNameALocationsTournamentOrElseItsDailyRaceO
 
 TEST_F(PopupTournamentTest, ALocationNumberShowsItsRunningTournamentWithTheIntroPageAndTheTimer)
 {
-    Set(7, 1, 2, Tour("race-7", 1, 250));
+    Set(7, 1, 2, "race-7", 1, 250);
     PopupTournament& popup = Open("7");
     EXPECT_EQ(popup.GetTournamentName(), "race-7");
     EXPECT_EQ(popup.GetLocation(), 7);
@@ -271,7 +278,7 @@ TEST_F(PopupTournamentTest, ALocationNumberShowsItsRunningTournamentWithTheIntro
 
 TEST_F(PopupTournamentTest, ArgumentsNamingNoEventLeaveAFreshPopupUnrefreshedAndAShownOneAsItWas)
 {
-    Set(3, 0, 1, Tour("tour-3"));
+    Set(3, 0, 1, "tour-3");
     TestSupport::LogCapture log;
     PopupTournament& fresh = Open("no-such-tour");
     EXPECT_TRUE(log.Contains("no tournament is named \"no-such-tour\"")) << log.Text();
@@ -296,19 +303,19 @@ TEST_F(PopupTournamentTest, ArgumentsNamingNoEventLeaveAFreshPopupUnrefreshedAnd
 
 TEST_F(PopupTournamentTest, ATournamentStartingWhileOpenSwitchesToTheIntroAndEnablesSubmit)
 {
-    Set(5, 0, 1, Tour("tour-5"));
+    Set(5, 0, 1, "tour-5");
     Open("tour-5");
     EXPECT_EQ(Groups(), "Soon Clock");
     EXPECT_FALSE(SubmitEnabled());
 
-    TournamentManager::SetTournamentState(5, 0, 2);
+    Set(5, 0, 2, "tour-5");
     m_Dialogs->Update(0.0f);
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(Groups(), "Intro Clock");
     EXPECT_TRUE(SubmitEnabled());
     EXPECT_EQ(Popup()->GetLastState(), 2);
 
-    TournamentManager::SetTournamentState(5, 0, 1);
+    Set(5, 0, 1, "tour-5");
     m_Dialogs->Update(0.0f);
     EXPECT_EQ(Groups(), "Soon Clock") << "and back";
     EXPECT_FALSE(SubmitEnabled());
@@ -323,15 +330,20 @@ TEST_F(PopupTournamentTest, AnEventThatEndsOrIsGoneClosesThePopup)
     } cases[] = {{"state 0", false}, {"no longer known", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Set(4, 0, 2, Tour("tour-4"));
+        Set(4, 0, 2, "tour-4");
         Open("4");
         ASSERT_TRUE(IsOpen());
         if (c.forget) {
-            TournamentManager::ResetAnswers();
+            m_Tourneys->Clear();
             Popup()->Refresh();
         } else {
-            TournamentManager::SetTournamentState(4, 0, 0);
+            // Past its end, still known but no longer placed.
+            const int64_t shownMs = Skyhaul::Nimbrel_Helper::GetServerTimeMs();
+            Skyhaul::Nimbrel_Helper::SetServerTimeMs(shownMs + 86401000);
+            m_Tournaments->Update();
+            ASSERT_NE(m_Tournaments->FindTournamentData("tour-4"), nullptr);
             m_Dialogs->Update(0.0f);
+            Skyhaul::Nimbrel_Helper::SetServerTimeMs(shownMs);
         }
         PastFade();
         EXPECT_FALSE(IsOpen()) << Stack();
@@ -340,15 +352,15 @@ TEST_F(PopupTournamentTest, AnEventThatEndsOrIsGoneClosesThePopup)
 
 TEST_F(PopupTournamentTest, AnEventNotRunningAtActivationClosesThePopupAtOnce)
 {
-    Set(6, 0, 0, Tour("tour-6"));
-    Open("6");
+    Set(6, 0, 0, "tour-6");
+    Open("tour-6");
     PastFade();
     EXPECT_FALSE(IsOpen()) << Stack();
 }
 
 TEST_F(PopupTournamentTest, OccasionObjectsOfAShownGroupShowOnlyInTheirOccasion)
 {
-    Set(2, 0, 2, Tour("tour-2"));
+    Set(2, 0, 2, "tour-2");
     const struct
     {
         const char* occasion;
@@ -382,8 +394,7 @@ TEST_F(PopupTournamentTest, TheRequirementObjectsShowWhileTheEntryLevelHasNoStar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TournamentManager::ResetAnswers();
-        Set(9, c.type, c.state, Tour("event-9", 4));
+        Set(9, c.type, c.state, "event-9", 4);
         // The levels before the entry level are won.
         for (int level = 1; level < 4; ++level)
             m_Data->SetLevelStars(9, level, 3);
@@ -411,7 +422,7 @@ TEST_F(PopupTournamentTest, ClosingStoresTheNameUnderTheLocationsIntroductionKey
     } cases[] = {{2, "TourIntroLoc3Active"}, {1, "TourIntroLoc3ComingSoon"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        Set(3, 0, c.state, Tour("tour-3"));
+        Set(3, 0, c.state, "tour-3");
         Open("3");
         EXPECT_EQ(Skyhaul::SavesHelper::GetCacheString(c.key), "") << "not before closing";
         Hide(kPopup);
@@ -431,7 +442,7 @@ TEST_F(PopupTournamentTest, SubmitForALocationNotYetBoughtClosesAndActivatesItsB
         // Without a content helper its content counts as not ready.
         {"bought, content not ready", -1},
     };
-    Set(7, 0, 2, Tour("tour-7"));
+    Set(7, 0, 2, "tour-7");
     nlohmann::json config = nlohmann::json::parse(R"({"locations": {"7": {}}})");
     Skyhaul::GameData::SetGameConfig(config);
     const std::string returnUnit = m_Dialogs->GetReturnUnit();
@@ -464,7 +475,7 @@ TEST_F(PopupTournamentTest, SubmitForABoughtLocationMountsItsContentBeforeEnteri
         {"without content of its own", R"({"locations": {"7": {}}, "DLC": {"location": {"7": []}}})", true},
     };
     TestSupport::ContentHelperRig content;
-    Set(7, 0, 2, Tour("tour-7"));
+    Set(7, 0, 2, "tour-7");
     const std::string returnUnit = m_Dialogs->GetReturnUnit();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -498,9 +509,9 @@ TEST_F(PopupTournamentTest, SubmitForABoughtLocationMountsItsContentBeforeEnteri
 
 TEST_F(PopupTournamentTest, SubmitWithoutAKnownEventDoesNothing)
 {
-    Set(7, 0, 2, Tour("tour-7"));
+    Set(7, 0, 2, "tour-7");
     Open("7");
-    TournamentManager::ResetAnswers();
+    m_Tourneys->Clear();
     m_LocationButtons.log.clear();
     Popup()->OnSubmit(nullptr);
     PastFade();
@@ -518,7 +529,6 @@ protected:
     {
         Skyhaul::StateChanger::ResetStates();
         Skyhaul::StateChanger::SetFlightStateId(kFlightStateId);
-        TournamentManager::ResetAnswers();
         ASSERT_NO_FATAL_FAILURE(SetUpGame());
         LoadGroups({{"Config/ResourceList_SyncLoad.res", "ResourcesSync"},
                     {"Config/ResourceListDialogs.res", "ResourcesDialogs"}});
@@ -542,7 +552,7 @@ protected:
         TearDownGame();
         nlohmann::json empty = nlohmann::json::object();
         Skyhaul::GameData::SetGameConfig(empty);
-        TournamentManager::ResetAnswers();
+        Skyhaul::Nimbrel_Helper::ResetAnswers();
         Skyhaul::StateChanger::ResetStates();
     }
 
@@ -561,12 +571,12 @@ TEST_F(PopupTournamentEnter, SubmitForABoughtLocationEntersItAndComesBackToTheEv
     ASSERT_NE(dialogs, nullptr);
     ASSERT_NE(Skyhaul::GameData::GetInstance(), nullptr);
     Skyhaul::GameData::GetInstance()->SetLocationState(1, -1);
+    TestSupport::TournamentRig tourneys(*TournamentManager::GetInstance());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.returnUnit);
-        TournamentManager::ResetAnswers();
+        tourneys.Clear();
         Skyhaul::StateChanger::ClearRequest();
-        TournamentManager::SetTournamentData(1, c.type, Tour("event-1"));
-        TournamentManager::SetTournamentState(1, c.type, 2);
+        tourneys.Place(1, c.type, "event-1");
         m_GameContext->ReleaseLocationContext();
         auto* popup = dynamic_cast<PopupTournament*>(dialogs->LoadUnit(
             "TournamentPopup", "Layout2D:GUI.Units.TournamentPopup", "PopupTournamentUnderTest"));

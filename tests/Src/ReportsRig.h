@@ -97,6 +97,20 @@ public:
         return records;
     }
 
+    // The telemetry of the second form waiting to be sent: each event's object.
+    std::vector<nlohmann::json> EventsV2() const
+    {
+        std::vector<nlohmann::json> events;
+        if (!m_Client)
+            return events;
+        for (const nlohmann::json& pending : Events().GetPending()) {
+            const nlohmann::json record = nlohmann::json::parse(pending.at("val").get<std::string>());
+            if (record.size() == 3 && record.at(2).is_object())
+                events.push_back(record.at(2));
+        }
+        return events;
+    }
+
     // The ad system stand-in's calls that name the event.
     static std::vector<std::string> AdEventCalls(const char* event)
     {

@@ -312,6 +312,46 @@ TEST_F(AvatarSelectionTest, AProfileAvatarWithoutAPictureSelectsNoneAndShowsNoCu
     }
 }
 
+// The social sign-in changing may bring another avatar and name; only a shown screen takes them up.
+TEST_F(AvatarSelectionTest, TheSocialStatusChangingShowsTheProfileAgainWhileTheScreenIsOpen)
+{
+    Skyhaul::Nimbrel_Helper* bridge = Skyhaul::Nimbrel_Helper::GetInstance();
+    ASSERT_NE(bridge, nullptr);
+    const struct
+    {
+        const char* name;
+        bool open;
+        bool withBridge;
+        std::vector<int> selected;
+        const char* typed;
+    } cases[] = {
+        {"open", true, true, {5}, "Zed"},
+        {"closed", false, true, {kProfileAvatar}, kProfileName},
+        {"open, no bridge", true, false, {kProfileAvatar}, kProfileName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Profile->SetAvatar(kProfileAvatar);
+        m_Profile->SetName(TextHelper::Utf8ToCodePoints(kProfileName));
+        Screen& unit = Open();
+        if (!c.open)
+            Close();
+        // Changed elsewhere without a word to the profile's listeners.
+        m_Profile->SetAvatar(5);
+        m_Profile->SetName(TextHelper::Utf8ToCodePoints("Zed"));
+        Skyhaul::Nimbrel_Helper::SetInstance(c.withBridge ? bridge : nullptr);
+        Skyhaul::EventHelper::SendEvent("FBStatusChanged");
+        Skyhaul::Nimbrel_Helper::SetInstance(bridge);
+        EXPECT_EQ(SelectedRings(unit), c.selected);
+        ASSERT_NE(unit.GetCurrentAvatar(), nullptr);
+        EXPECT_EQ(unit.GetCurrentAvatar()->GetAvatarId(), c.selected.front());
+        const std::u32string& typed = unit.GetNameInput()->GetText();
+        EXPECT_EQ(TextHelper::CodePointsToUtf8(std::vector<uint32_t>(typed.begin(), typed.end())), c.typed);
+        if (c.open)
+            Close();
+    }
+}
+
 TEST_F(AvatarSelectionTest, EditNameOpensTheKeyboardAndAgainHidesItWhichStoresTheName)
 {
     Screen& unit = Open();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 
 namespace Skyhaul::Offers
 {
@@ -60,12 +61,17 @@ void SetMembers(lua_State* l, const nlohmann::json& object, int depth)
     }
 }
 
-nlohmann::json ReadTable(lua_State* l, int index, int depth)
+// Each table is read once: a table met again (a cycle, or one shared by two members) is left out, so
+// the work stays bounded by the tables a script built.
+using SeenTables = std::unordered_set<const void*>;
+
+nlohmann::json ReadTable(lua_State* l, int index, int depth, SeenTables& seen)
 {
     nlohmann::json object = nlohmann::json::object();
     if (depth >= kMaxNesting || !lua_checkstack(l, kSlotsPerLevel))
         return object;
     index = lua_absindex(l, index);
+    seen.insert(lua_topointer(l, index));
     lua_pushnil(l);
     while (lua_next(l, index) != 0) {
         // A copy of the key: converting the key itself in place would break the walk.
@@ -80,8 +86,8 @@ nlohmann::json ReadTable(lua_State* l, int index, int depth)
                 object[key] = ClampToInt32(static_cast<int64_t>(lua_tointeger(l, -2)));
             else if (lua_type(l, -2) == LUA_TNUMBER)
                 object[key] = ClampToInt32(static_cast<double>(lua_tonumber(l, -2)));
-            else if (lua_istable(l, -2))
-                object[key] = ReadTable(l, -2, depth + 1);
+            else if (lua_istable(l, -2) && seen.count(lua_topointer(l, -2)) == 0)
+                object[key] = ReadTable(l, -2, depth + 1, seen);
         }
         lua_pop(l, 2);
     }
@@ -110,7 +116,8 @@ nlohmann::json FromLuaTable(const Orvane::LuaObject& table)
 {
     lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
     table.Push(l);
-    nlohmann::json object = lua_istable(l, -1) ? ReadTable(l, -1, 0) : nlohmann::json::object();
+    SeenTables seen;
+    nlohmann::json object = lua_istable(l, -1) ? ReadTable(l, -1, 0, seen) : nlohmann::json::object();
     lua_pop(l, 1);
     return object;
 }

@@ -15,6 +15,7 @@ struct OfferData;
 // integers, booleans and strings stay; arrays, nulls and binary values are left out.
 Orvane::LuaObject ToLuaData(const nlohmann::json& data, const OfferData& offer);
 // Keys read as strings; numbers become 32-bit JSON integers, tables nested objects; the rest is left out.
-// Anything but a table gives an empty object.
+// A table met a second time (a cycle or a shared table) is left out. Anything but a table gives an
+// empty object.
 nlohmann::json FromLuaTable(const Orvane::LuaObject& table);
 }

@@ -83,12 +83,15 @@ TEST_F(OfferLuaData, TablesBecomeObjectsOfIntegers)
     const json converted = Skyhaul::Offers::FromLuaTable(
         Table("local t = {coins = 5, gems = 2.9, name = 'x', on = true, f = print, [3] = 4, "
               "pack = {fuel = -1e20, [true] = 1}} t.self = t return t"));
-    // The cyclic member is cut off at a depth limit rather than followed for ever.
-    json withoutSelf = converted;
-    withoutSelf.erase("self");
-    EXPECT_EQ(withoutSelf, (json{{"coins", 5}, {"gems", 2}, {"3", 4}, {"pack", {{"fuel", -2147483648}}}}));
-    ASSERT_TRUE(converted["self"].is_object());
-    EXPECT_EQ(converted["self"]["coins"], 5);
+    EXPECT_EQ(converted, (json{{"coins", 5}, {"gems", 2}, {"3", 4}, {"pack", {{"fuel", -2147483648}}}}));
+    // Links in both directions between two tables, many times over: each table is read once.
+    const json linked = Skyhaul::Offers::FromLuaTable(
+        Table("local a, b = {x = 1}, {y = 2} for i = 1, 40 do a['b' .. i] = b b['a' .. i] = a end return a"));
+    ASSERT_EQ(linked.size(), 2u);
+    EXPECT_EQ(linked["x"], 1);
+    for (const auto& [key, member] : linked.items())
+        if (key != "x")
+            EXPECT_EQ(member, (json{{"y", 2}})) << key;
     EXPECT_EQ(Skyhaul::Offers::FromLuaTable(Table("return 'text'")), json::object());
 }
 }

@@ -87,6 +87,7 @@ void ShopMenu::RemoveOfferSlider(int32_t offerId)
 
 void ShopMenu::RestoreOfferSlider(int32_t offerId, BaseUnit* unit, const char* controlName)
 {
-    StandInLog::Record(StandInCall("ShopMenu::RestoreOfferSlider", offerId, unit ? unit->GetId() : nullptr, controlName));
+    StandInLog::Record(
+        StandInCall("ShopMenu::RestoreOfferSlider", offerId, unit ? unit->GetId() : nullptr, controlName));
 }
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-
 namespace
 {
 namespace Pay = Skyhaul::RewardsAndDeductions;
@@ -64,7 +63,12 @@ TEST_F(RewardsAndDeductions, PaysOnlyWhenNoCurrencyIsShort)
         {"smiles short", json{{"smiles", 11}}, Pay::kShortStarsOrSmiles, start},
         {"a key the device does not keep", json{{"tickets", 1000}}, Pay::kPaid, start},
         {"every currency paid, fraction dropped, other kinds ignored",
-         json{{"fuel", 5}, {"coins", 20.9}, {"gems", {{"gems", 50}}}, {"stars", 1}, {"smiles", "9"}, {"x", {1}}},
+         json{{"fuel", 5},
+              {"coins", 20.9},
+              {"gems", {{"gems", 50}}},
+              {"stars", 1},
+              {"smiles", "9"},
+              {"x", {1}}},
          Pay::kPaid, Balances{0, 100, 0, 9, 10}},
         {"a huge amount is short, not wrapped", json{{"coins", 1e30}}, Pay::kShortCoins, start},
         {"not an object", json::array({json{{"coins", 500}}}), Pay::kPaid, start},
@@ -91,8 +95,11 @@ TEST_F(RewardsAndDeductions, PayPriceItemChecksWithoutPaying)
 TEST_F(RewardsAndDeductions, RewardAppliesStarsAndSmilesOnly)
 {
     SetBalances({1, 1, 1, 1, 1});
-    Pay::GiveReward("offer", json{{"stars", 3}, {"coins", 500}, {"pack", {{"smiles", 2}, {"fuel", 7}}},
-                                  {"gems", 4}, {"stars_text", "9"}});
+    Pay::GiveReward("offer", json{{"stars", 3},
+                                  {"coins", 500},
+                                  {"pack", {{"smiles", 2}, {"fuel", 7}}},
+                                  {"gems", 4},
+                                  {"stars_text", "9"}});
     EXPECT_EQ(Read(), (Balances{1, 1, 1, 4, 3}));
     Pay::GiveUnlimitedFuelReward(json{{"stars", 3}, {"fuel", 100}});
     EXPECT_EQ(Read(), (Balances{1, 1, 1, 4, 3}));

@@ -11,6 +11,7 @@
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/ChallengeRig.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/Offers/sh_OfferManager.h"
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/Quests/EventManagerRig.h"
 #include "Src/Quests/sh_DailyQuestManager.h"
@@ -94,9 +95,10 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_FALSE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler()) << "until Init";
     ASSERT_NE(Skyhaul::FriendsManager::GetInstance(), nullptr) << "published by the constructor";
     EXPECT_FALSE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler()) << "until Init";
-    ExpectInOrder({"OfferManager::OfferManager()", "TournamentManager::TournamentManager()",
-                   "ChallengeManager::ChallengeManager()", "RefundManager::RefundManager()",
-                   "PrivacyAdmob::PrivacyAdmob()"});
+    ASSERT_NE(Skyhaul::OfferManager::GetInstance(), nullptr) << "published by the constructor";
+    EXPECT_FALSE(Skyhaul::OfferManager::GetInstance()->IsRegisteredAsEventHandler()) << "until Init";
+    ExpectInOrder({"TournamentManager::TournamentManager()", "ChallengeManager::ChallengeManager()",
+                   "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     // The reward manager is made right after the event manager: the list's Init, Update and Deinit
     // reach it next.
@@ -120,8 +122,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_TRUE(achievements->IsRegisteredAsEventHandler());
     EXPECT_TRUE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler());
     EXPECT_TRUE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler());
-    ExpectInOrder({"OfferManager::Init()", "TournamentManager::Init()", "ChallengeManager::Init()",
-                   "RefundManager::Init()", "PrivacyAdmob::Init()"});
+    EXPECT_TRUE(Skyhaul::OfferManager::GetInstance()->IsRegisteredAsEventHandler());
+    ExpectInOrder({"TournamentManager::Init()", "ChallengeManager::Init()", "RefundManager::Init()",
+                   "PrivacyAdmob::Init()"});
     addEvent("after");
     EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
     EXPECT_EQ(context->GetTouchActionIds().held, 49);
@@ -130,8 +133,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"RefundManager::Update(0.5)", "TournamentManager::Update(0.5)",
-                   "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
+    ExpectInOrder(
+        {"RefundManager::Update(0.5)", "TournamentManager::Update(0.5)", "ChallengeManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();
@@ -145,7 +148,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     // The module's lists held the event manager's listeners weakly: they went with it.
     addEvent("gone");
     Skyhaul::Nimbrel_Helper::SetManager(nullptr);
-    ExpectInOrder({"OfferManager::Detach()", "PrivacyAdmob::~PrivacyAdmob()"});
+    EXPECT_EQ(Skyhaul::OfferManager::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::AchievementManager::GetInstance(), nullptr);
 }
 

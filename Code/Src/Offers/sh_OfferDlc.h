@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Skyhaul::Offers
 {
@@ -16,10 +17,13 @@ std::string GetOfferDlcBaseName(const std::string& dlc);
 bool IsPlainOfferDlcName(const std::string& dlc);
 // "Offer_" + id.
 std::string GetOfferResourceGroup(int32_t id);
+// The ".RES" lists of the package's mounted volume in the volume's order; none when not mounted.
+std::vector<std::string> GetOfferDlcResourceLists(const std::string& dlc);
 bool IsOfferDlcInstalled(const std::string& dlc, const std::string& hash);
 // Puts a freshly downloaded package in use; a current offer's old content goes first ("OFFER_UNLOAD").
 void ReloadOfferDlc(int32_t id, const std::string& dlc, bool wasActive);
 void UnloadOfferDlc(int32_t id, const std::string& dlc, const char* group);
 // One analytics event with intKey = id and stringKey = value.
-void SendOfferEvent(const char* event, const char* intKey, int32_t id, const char* stringKey, const char* value);
+void SendOfferEvent(const char* event, const char* intKey, int32_t id, const char* stringKey,
+                    const char* value);
 }

@@ -129,21 +129,6 @@ public:
     // The scripts' table "LuaExposed.Skyhaul::OfferManager" (sh_OfferManager_lua.cpp).
     static const Orvane::LuaClassDef& GetLuaClassDef();
 
-    // Going once the callers switch.
-    void Detach();
-    static void SetServerOfferProperty(int32_t id, const std::string& key, nlohmann::json value);
-    bool IsOfferContentPresent(const std::string& packageName) const;
-    static void SetOfferContentPresent(const std::string& packageName, bool present);
-    void ReloadOffer(int32_t id, const std::string& packageOrFile, bool wasActive);
-    void UnloadOffer(int32_t id, const std::string& packageName, const std::string& resourceName);
-    void RemoveAllPending();
-    void UnloadOfferUnits();
-    bool HasShopOffer() const;
-    bool IsPurchasePending() const;
-    static void SetShopOffer(bool present);
-    static void SetPurchasePending(bool pending);
-    static void ResetAnswers();
-
 private:
     void OnScriptEnvironmentCreated(int32_t environmentId);
     void OnScriptEnvironmentResumed(int32_t environmentId);

@@ -190,7 +190,7 @@ GameContext::~GameContext()
 {
     Manager::DestroyAll();
     g_GameContextInitialised = false;
-    m_OfferManager->Detach();
+    m_OfferManager->RemoveAllOffersAndUnload();
     // The handler outlives the context; it must leave the bus while the bus is there.
     DeepLinkHandler::GetInstance()->Deinit();
     if (Orvane::CInputSystem* input = Orvane::CInputModule::FindInputSystem())

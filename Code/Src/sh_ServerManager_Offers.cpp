@@ -9,7 +9,7 @@
 #include "Src/Content/sh_DlcDownloadListener.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/Offers/sh_OfferManager.h"
+#include "Src/Offers/sh_OfferDlc.h"
 #include "Src/Offers/sh_VideoAdOffer.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/sh_GameData.h"
@@ -88,8 +88,7 @@ void ServerManager::DeleteOffer(int32_t id)
     m_ReceivedOffers.erase(id);
     if (const auto active = m_ActiveOffers.find(id); active != m_ActiveOffers.end()) {
         PostOfferEvent("OFFER_DELETED", id);
-        if (OfferManager* offers = OfferManager::GetInstance())
-            offers->UnloadOffer(id, active->second.dlc, "Offer_" + std::to_string(id));
+        Offers::UnloadOfferDlc(id, active->second.dlc, Offers::GetOfferResourceGroup(id).c_str());
         m_ActiveOffers.erase(id);
     }
     m_PendingOffers.erase(id);
@@ -128,12 +127,11 @@ void ServerManager::CheckOfferDLC(int32_t id)
         return;
     }
 
-    OfferManager* offers = OfferManager::GetInstance();
-    if (offers && offers->IsOfferContentPresent(offer.dlc)) {
+    if (Offers::IsOfferDlcInstalled(offer.dlc, offer.hash)) {
         const bool wasActive = m_ActiveOffers.count(id) != 0;
         if (wasActive)
             PostOfferEvent("OFFER_DELETED", id);
-        offers->ReloadOffer(id, offer.dlc, wasActive);
+        Offers::ReloadOfferDlc(id, offer.dlc, wasActive);
         m_ActiveOffers[id] = std::move(offer);
         PostOfferEvent("OFFER_CHANGED", id);
         return;
@@ -152,10 +150,10 @@ void ServerManager::CheckOfferDLC(int32_t id)
                               }
                               return;
                           }
-                          SavesHelper::SaveCacheString("offerdlc_" + file->GetName(), offer.hash);
+                          SavesHelper::SaveCacheString(Offers::GetOfferDlcKeyPrefix() + file->GetName(),
+                                                       offer.hash);
                           const bool wasActive = m_ActiveOffers.count(id) != 0;
-                          if (OfferManager* manager = OfferManager::GetInstance())
-                              manager->ReloadOffer(id, file->GetName(), wasActive);
+                          Offers::ReloadOfferDlc(id, file->GetName(), wasActive);
                           m_ActiveOffers[id] = std::move(offer);
                           PostOfferEvent("OFFER_CHANGED", id);
                       });

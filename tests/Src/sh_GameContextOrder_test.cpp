@@ -11,6 +11,7 @@
 #include "Src/Achievements/sh_AchievementManager.h"
 #include "Src/ChallengeRig.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/Offers/sh_OfferManager.h"
 #include "Src/Profile/sh_ProfileManager.h"
 #include "Src/Quests/EventManagerRig.h"
 #include "Src/Quests/sh_DailyQuestManager.h"
@@ -98,7 +99,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     Skyhaul::TournamentManager* tournaments = Skyhaul::TournamentManager::GetInstance();
     ASSERT_NE(tournaments, nullptr) << "published by the constructor";
     EXPECT_FALSE(tournaments->IsRegisteredAsEventHandler()) << "until Init";
-    ExpectInOrder({"OfferManager::OfferManager()", "ChallengeManager::ChallengeManager()",
+    ASSERT_NE(Skyhaul::OfferManager::GetInstance(), nullptr) << "published by the constructor";
+    EXPECT_FALSE(Skyhaul::OfferManager::GetInstance()->IsRegisteredAsEventHandler()) << "until Init";
+    ExpectInOrder({"ChallengeManager::ChallengeManager()",
                    "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     // The reward manager is made right after the event manager: the list's Init, Update and Deinit
@@ -124,7 +127,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_TRUE(context->GetDailyQuestManager()->IsRegisteredAsEventHandler());
     EXPECT_TRUE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler());
     EXPECT_TRUE(tournaments->IsRegisteredAsEventHandler());
-    ExpectInOrder({"OfferManager::Init()", "ChallengeManager::Init()", "RefundManager::Init()",
+    EXPECT_TRUE(Skyhaul::OfferManager::GetInstance()->IsRegisteredAsEventHandler());
+    ExpectInOrder({"ChallengeManager::Init()", "RefundManager::Init()",
                    "PrivacyAdmob::Init()"});
     addEvent("after");
     EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
@@ -135,7 +139,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
     ExpectInOrder(
-        {"RefundManager::Update(0.5)", "ChallengeManager::Update(0.5)", "OfferManager::Update(0.5)"});
+        {"RefundManager::Update(0.5)", "ChallengeManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();
@@ -150,7 +154,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     // The module's lists held the event manager's listeners weakly: they went with it.
     addEvent("gone");
     Skyhaul::Nimbrel_Helper::SetManager(nullptr);
-    ExpectInOrder({"OfferManager::Detach()", "PrivacyAdmob::~PrivacyAdmob()"});
+    EXPECT_EQ(Skyhaul::OfferManager::GetInstance(), nullptr);
     EXPECT_EQ(Skyhaul::AchievementManager::GetInstance(), nullptr);
 }
 

@@ -8,7 +8,10 @@
 #include "Src/Content/ContentHelperRig.h"
 #include "Src/Content/sh_DLC_Helper.h"
 #include "Src/Content/sh_DlcDownloadListener.h"
+#include "Src/Offers/sh_OfferDlc.h"
 #include "Src/Offers/sh_OfferManager.h"
+#include "Src/Saves/sh_SavesHelper.h"
+#include "pk2writer/Pk2Writer.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +68,10 @@ OfferData Packaged(nlohmann::json data = nlohmann::json::object())
     return offer;
 }
 
-OfferData WithoutContent(uint32_t endTime = 5000)
+OfferData WithoutContent(uint32_t endTime = 5000, nlohmann::json data = nlohmann::json::object())
 {
-    OfferData offer = Packaged({{"contentAvailable", "false"}});
+    data["contentAvailable"] = "false";
+    OfferData offer = Packaged(std::move(data));
     offer.endTime = endTime;
     return offer;
 }
@@ -93,7 +97,6 @@ protected:
     ~ServerManagerOffers() override
     {
         m_Server.reset();
-        OfferManager::ResetAnswers();
         OfferManager::SetInstance(nullptr);
         Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
         nlohmann::json none;
@@ -110,6 +113,25 @@ protected:
     {
         Server().ActivateNextOffer();
         Server().RunTasks();
+    }
+    // The package "winter" in the content folder, recorded with the offers' hash.
+    void InstallWinter()
+    {
+        std::string error;
+        ASSERT_TRUE(
+            Pk2Writer::WritePk2(m_Content.storage.Path() + "DLC/winter", {{"Probe.txt", "x"}}, {}, &error))
+            << error;
+        Skyhaul::SavesHelper::SaveCacheString(std::string(Skyhaul::Offers::GetOfferDlcKeyPrefix()) + "winter",
+                                              "9f3a");
+    }
+    // The offer-package analytics events sent so far.
+    static std::vector<std::string> PackageEvents()
+    {
+        std::vector<std::string> sent;
+        for (const std::string& call : TestSupport::GameDataRig::Analytics())
+            if (call.find(", offer_") != std::string::npos)
+                sent.push_back(call);
+        return sent;
     }
     // Downloads whose completion has not run yet.
     static size_t Downloads() { return Skyhaul::DLC::GetPendingListenerCount(); }
@@ -133,7 +155,7 @@ protected:
 // an unchanged one stays.
 TEST_F(ServerManagerOffersUnlocked, AnUpdateOfAnActiveOfferReactivatesItOnlyWhenItChanged)
 {
-    OfferManager::SetOfferContentPresent("winter", true);
+    ASSERT_NO_FATAL_FAILURE(InstallWinter());
     const struct
     {
         const char* name;
@@ -155,6 +177,7 @@ TEST_F(ServerManagerOffersUnlocked, AnUpdateOfAnActiveOfferReactivatesItOnlyWhen
         ASSERT_EQ(Server().GetOffers().count(id), 1u);
         Posted().clear();
         StandInLog::Clear();
+        adsystem::StandInCalls::Clear();
 
         OfferData update = Packaged();
         c.change(update);
@@ -171,7 +194,8 @@ TEST_F(ServerManagerOffersUnlocked, AnUpdateOfAnActiveOfferReactivatesItOnlyWhen
 
         Server().ActivateNextOffer();
         EXPECT_EQ(Posted(), (std::vector<std::string>{"OFFER_DELETED " + idText, "OFFER_CHANGED " + idText}));
-        EXPECT_TRUE(StandInLog::Contains("OfferManager::ReloadOffer(" + idText + ", winter, false)"));
+        EXPECT_EQ(PackageEvents(), std::vector<std::string>{"Events::SendEvent(1, offer_reload, {item=" +
+                                                            idText + ", name=winter}, {})"});
         ASSERT_EQ(Server().GetOffers().count(id), 1u);
         const OfferData& active = Server().GetOffers().at(id);
         EXPECT_EQ(active.startTime, update.startTime);
@@ -182,16 +206,18 @@ TEST_F(ServerManagerOffersUnlocked, AnUpdateOfAnActiveOfferReactivatesItOnlyWhen
 
 TEST_F(ServerManagerOffersUnlocked, AnActiveOfferWhosePackageIsPresentAgainIsDeletedFirst)
 {
-    OfferManager::SetOfferContentPresent("winter", true);
+    ASSERT_NO_FATAL_FAILURE(InstallWinter());
     Server().SetOffer(7, Packaged());
     Server().ActivateNextOffer();
     Server().SetOffer(7, Packaged({{"discount", 30}}));
     Posted().clear();
-    StandInLog::Clear();
+    adsystem::StandInCalls::Clear();
 
     Server().ActivateNextOffer();
     EXPECT_EQ(Posted(), (std::vector<std::string>{"OFFER_DELETED 7", "OFFER_CHANGED 7"}));
-    EXPECT_TRUE(StandInLog::Contains("OfferManager::ReloadOffer(7, winter, true)"));
+    EXPECT_EQ(PackageEvents(),
+              (std::vector<std::string>{"Events::SendEvent(1, offer_reload, {item=7, name=winter}, {})",
+                                        "Events::SendEvent(1, offer_unload, {item=7, name=winter}, {})"}));
     EXPECT_EQ(Server().GetOffers().at(7).data, nlohmann::json({{"discount", 30}}));
 }
 
@@ -315,7 +341,7 @@ TEST_F(ServerManagerOffersUnlocked, DeleteOfferRemovesAllButTheStagedEntryAndUnl
     Server().SetOffer(7, WithoutContent(6000));
     Server().StageOffer(8, Packaged());
     Posted().clear();
-    StandInLog::Clear();
+    adsystem::StandInCalls::Clear();
 
     Server().DeleteOffer(8);
     EXPECT_TRUE(Posted().empty());
@@ -324,8 +350,8 @@ TEST_F(ServerManagerOffersUnlocked, DeleteOfferRemovesAllButTheStagedEntryAndUnl
 
     Server().DeleteOffer(7);
     EXPECT_EQ(Posted(), std::vector<std::string>{"OFFER_DELETED 7"});
-    EXPECT_EQ(StandInLog::GetCalls(),
-              std::vector<std::string>{"OfferManager::UnloadOffer(7, winter, Offer_7)"});
+    EXPECT_EQ(PackageEvents(),
+              std::vector<std::string>{"Events::SendEvent(1, offer_unload, {item=7, name=winter}, {})"});
     EXPECT_TRUE(Server().GetOffers().empty());
     EXPECT_FALSE(Server().HasOffers());
 }
@@ -335,15 +361,14 @@ TEST_F(ServerManagerOffersUnlocked, DeleteOfferRemovesAllButTheStagedEntryAndUnl
 TEST_F(ServerManagerOffersUnlocked, TheVideoAdOfferSetsThePlayerDataAndKeepsWhatItDoesNotName)
 {
     Skyhaul::Nimbrel_Helper::SetServerTime(1000);
-    OfferManager::SetServerOfferProperty(7, "typeName", "video_ads_offer_rewards");
-    OfferManager::SetServerOfferProperty(7, "WatchDelayInSeconds", "30 seconds");
-    OfferManager::SetServerOfferProperty(7, "VideoAdEveryNDelay", "+2");
-    OfferManager::SetServerOfferProperty(7, "DayLimit", "-4");
-    OfferManager::SetServerOfferProperty(7, "ShowClaimSpinner", true);
-    OfferManager::SetServerOfferProperty(7, "rewards", nlohmann::json::parse(R"([
+    Server().SetOffer(7, WithoutContent(1000, {{"typeName", "video_ads_offer_rewards"},
+                                               {"WatchDelayInSeconds", "30 seconds"},
+                                               {"VideoAdEveryNDelay", "+2"},
+                                               {"DayLimit", "-4"},
+                                               {"ShowClaimSpinner", true},
+                                               {"rewards", nlohmann::json::parse(R"([
         {"name": "coins", "Type": "coins", "Amount": 50, "Smiles": 0, "Index": 0},
-        {"name": "gems", "Type": "gems", "Amount": 2, "Smiles": 0}])"));
-    Server().SetOffer(7, WithoutContent(1000));
+        {"name": "gems", "Type": "gems", "Amount": 2, "Smiles": 0}])")}}));
     TestSupport::LogCapture log;
     Server().ActivateNextOffer();
     EXPECT_EQ(log.Take(), "GameData: video-ad offer reward 1 has no usable \"Index\"; skipped\n");
@@ -357,8 +382,7 @@ TEST_F(ServerManagerOffersUnlocked, TheVideoAdOfferSetsThePlayerDataAndKeepsWhat
     ASSERT_EQ(Data().GetVideoAdOfferRewards().size(), 1u);
     EXPECT_EQ(Data().GetVideoAdOfferReward(0).amount, 50);
 
-    OfferManager::SetServerOfferProperty(8, "typeName", "video_ads_offer_rewards");
-    Server().SetOffer(8, WithoutContent(999));
+    Server().SetOffer(8, WithoutContent(999, {{"typeName", "video_ads_offer_rewards"}}));
     Server().ActivateNextOffer();
     EXPECT_EQ(Data().GetVideoAdOfferId(), 8);
     EXPECT_FALSE(Data().IsVideoAdOfferActive());
@@ -390,9 +414,8 @@ TEST_F(ServerManagerOffersUnlocked, VideoAdNumberTextsBeyondTheRangeAreHeldAtIts
         SCOPED_TRACE(c.text);
         ++id;
         TestSupport::LogCapture log;
-        OfferManager::SetServerOfferProperty(id, "typeName", "video_ads_offer_rewards");
-        OfferManager::SetServerOfferProperty(id, "DayLimit", c.text);
-        Server().SetOffer(id, WithoutContent());
+        Server().SetOffer(
+            id, WithoutContent(5000, {{"typeName", "video_ads_offer_rewards"}, {"DayLimit", c.text}}));
         Server().ActivateNextOffer();
         EXPECT_EQ(Data().GetVideoAdDayLimit(), c.limit);
         EXPECT_EQ(log.Contains("\"DayLimit\" \"" + std::string(c.text) + "\" is beyond the integer range"),
@@ -403,8 +426,7 @@ TEST_F(ServerManagerOffersUnlocked, VideoAdNumberTextsBeyondTheRangeAreHeldAtIts
 TEST_F(ServerManagerOffersUnlocked, TheVideoUpgradesOfferCountsOnlyUnderItsOwnId)
 {
     for (const int32_t id : {919191918, 919191919}) {
-        OfferManager::SetServerOfferProperty(id, "typeName", "offer_video_upgrades");
-        Server().SetOffer(id, WithoutContent());
+        Server().SetOffer(id, WithoutContent(5000, {{"typeName", "offer_video_upgrades"}}));
         Server().ActivateNextOffer();
         EXPECT_EQ(Data().IsVideoUpgradesOffer(), id == 919191919) << id;
     }

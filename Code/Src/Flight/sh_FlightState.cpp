@@ -663,7 +663,7 @@ void FlightState::Leave()
         if (bridge->HasPendingNotificationAction())
             bridge->ClearPendingNotificationAction();
     if (OfferManager* offers = OfferManager::GetInstance())
-        offers->RemoveAllPending();
+        offers->RemoveAllOffers();
     if (m_BackgroundShadowManager)
         m_BackgroundShadowManager->Reset();
     if (TutorialManager* tutorials = TutorialManager::GetInstance()) {

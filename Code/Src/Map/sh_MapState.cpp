@@ -380,7 +380,7 @@ void MapState::Leave()
     if (m_BackgroundShadow)
         m_BackgroundShadow->Reset();
     if (OfferManager* offers = OfferManager::GetInstance())
-        offers->UnloadOfferUnits();
+        offers->RemoveAllOffers();
     if (TutorialManager* tutorials = TutorialManager::GetInstance()) {
         tutorials->TerminateTutorials();
         tutorials->ReleaseMapAnimations();

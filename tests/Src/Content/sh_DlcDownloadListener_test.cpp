@@ -253,7 +253,6 @@ TEST_F(DlcDownloadListenerTest, TheServerManagerFetchesAnOffersPackageFromTheOff
     ASSERT_EQ(Requests(), 2u);
     EXPECT_EQ(Host(0).GetJournal().downloads[1].path, "/content/" + kTag + "/p.zip");
     EXPECT_EQ(Skyhaul::SavesHelper::GetCacheString("offerdlc_p.zip"), kTag);
-    EXPECT_TRUE(Skyhaul::StandInLog::Contains("OfferManager::ReloadOffer(7, p.zip, false)"));
     EXPECT_EQ(PendingListeners(), 0u);
 }
 

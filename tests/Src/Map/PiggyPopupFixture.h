@@ -12,6 +12,7 @@
 #include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/SoundFixture.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Quests/EventManagerRig.h"
 #include "Src/Quests/sh_NimbrelEventManager.h"
@@ -111,6 +112,7 @@ protected:
         Skyhaul::StateChanger::SetCurrentStateId(2);
         Skyhaul::OfferManager::SetInstance(&m_Offers);
         m_Server = std::make_unique<Skyhaul::ServerManager>();
+        m_OfferScripts = std::make_unique<TestSupport::OfferScriptsRig>(&m_Offers);
         m_Data = std::make_unique<Skyhaul::GameData>();
         m_Events = std::make_unique<TestSupport::EventManagerRig>();
         ASSERT_NO_FATAL_FAILURE(AddSkeleton("PiggyBankTest", PiggySkeletonJson(true)));
@@ -124,9 +126,9 @@ protected:
         Skyhaul::Manager::DestroyAll();
         m_Events.reset();
         m_Data.reset();
+        m_OfferScripts.reset();
         m_Server.reset();
         Skyhaul::OfferManager::SetInstance(nullptr);
-        Skyhaul::OfferManager::ResetAnswers();
         Skyhaul::StateChanger::ResetStates();
         Skyhaul::StandInLog::Clear();
         DialogManagerTest::TearDown();
@@ -164,11 +166,8 @@ protected:
     }
     void SetBank(const nlohmann::json& data)
     {
-        Skyhaul::Offers::OfferData offer;
-        offer.data = data;
-        m_Server->SetOffer(kPiggyOffer, offer);
-        m_Server->CheckOfferDLC(kPiggyOffer);
-        ASSERT_EQ(m_Server->GetOffers().count(kPiggyOffer), 1u);
+        TestSupport::OfferScriptsRig::Run(*m_Server, m_Offers,
+                                          TestSupport::OfferScriptsRig::Offer(kPiggyOffer, data));
     }
     static std::string TextOf(const Skyhaul::BaseUnit& unit, const std::string& id)
     {
@@ -197,6 +196,7 @@ protected:
     Orvane::CSoundModule m_Module;
     Skyhaul::OfferManager m_Offers;
     std::unique_ptr<Skyhaul::ServerManager> m_Server;
+    std::unique_ptr<TestSupport::OfferScriptsRig> m_OfferScripts;
     std::unique_ptr<Skyhaul::GameData> m_Data;
     std::unique_ptr<TestSupport::EventManagerRig> m_Events;
 };

@@ -25,6 +25,7 @@
 #include "Src/GameAssetsRig.h"
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Saves/sh_SavesHelper.h"
 #include "Src/Shop/sh_ShopMenu.h"
@@ -346,11 +347,11 @@ TEST_F(MapStateTest, TheMapIsBuiltBehindTheStartScreenOnlyOnceLoadedAndThePlayer
         m_State->Update(kDt);
     EXPECT_TRUE(startScreen->IsActive()) << "the start screen fades in on the map's updates";
     EXPECT_FALSE(m_State->AreResourcesRequested());
-    EXPECT_FALSE(StandInLog::Contains("OfferManager::Update(0.02)")) << "the context waits";
+    EXPECT_FALSE(StandInLog::Contains("TournamentManager::Update(0.02)")) << "the context waits";
 
     Frame();
     EXPECT_TRUE(m_State->AreResourcesRequested());
-    EXPECT_TRUE(StandInLog::Contains("OfferManager::Update(0.02)"));
+    EXPECT_TRUE(StandInLog::Contains("TournamentManager::Update(0.02)"));
     for (int frame = 0; frame < 3; ++frame)
         Frame();
     EXPECT_EQ(m_State->GetMapUnit(), nullptr) << "no player data yet";
@@ -656,6 +657,12 @@ TEST_F(MapStateTest, LeavingReleasesWhatTheEntryAndTheBuildMade)
     Skyhaul::TutorialManager* tutorials = Skyhaul::TutorialManager::GetInstance();
     ASSERT_NE(tutorials->GetMapAnimationNode(), nullptr);
     ASSERT_TRUE(m_State->IsRegisteredAsEventHandler());
+    Skyhaul::OfferManager* offers = Skyhaul::OfferManager::GetInstance();
+    ASSERT_NE(offers, nullptr);
+    TestSupport::OfferScriptsRig::AddScriptTo(*m_Resources, m_Dir, TestSupport::OfferScriptsRig::kPlainScript,
+                                              TestSupport::OfferScriptsRig::kPlainModule);
+    ASSERT_NO_FATAL_FAILURE(TestSupport::OfferScriptsRig::Run(*Skyhaul::ServerManager::GetInstance(), *offers,
+                                                              TestSupport::OfferScriptsRig::Offer(5)));
 
     m_State->Leave();
     EXPECT_EQ(m_State->GetMapUnit(), nullptr);
@@ -667,7 +674,7 @@ TEST_F(MapStateTest, LeavingReleasesWhatTheEntryAndTheBuildMade)
     EXPECT_FALSE(Skyhaul::ZoomRenderer::GetInstance()->IsRegisteredAsEventHandler());
     EXPECT_EQ(m_GameContext->GetUIManager()->FindUnit("PopupSample"), nullptr);
     EXPECT_EQ(tutorials->GetMapAnimationNode(), nullptr);
-    EXPECT_TRUE(StandInLog::Contains("OfferManager::UnloadOfferUnits()"));
+    EXPECT_FALSE(offers->HasOffer(5)) << "the offers go with the map";
     EXPECT_STREQ(BusEvent("SessionStopped").GetArg<const char*>("Name"), "Map");
     EXPECT_EQ(layout->GetRequestCount(), requests);
     EXPECT_NE(Skyhaul::GameContext::GetInstance(), nullptr) << "no quit was asked for";

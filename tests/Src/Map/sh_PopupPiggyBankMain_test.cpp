@@ -18,9 +18,10 @@
 #include "Src/Flight/sh_HudHelper.h"
 #include "Src/GameDataRig.h"
 #include "Src/Network/sh_KeyedRequestListeners.h"
+#include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_StoreGlue.h"
-#include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Saves/sh_DataIniter.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -152,6 +153,7 @@ protected:
         Store::SetJournalPath(m_StoreJournal);
         Skyhaul::OfferManager::SetInstance(&m_Offers);
         m_Server = std::make_unique<Skyhaul::ServerManager>();
+        m_OfferScripts = std::make_unique<TestSupport::OfferScriptsRig>(&m_Offers);
         m_Data = std::make_unique<Skyhaul::GameData>();
         PopupPiggyBankMain::ForgetCapacityReports();
 
@@ -182,9 +184,9 @@ protected:
         m_Dialogs.reset();
         m_Manager.DestroyAllUnits();
         m_Data.reset();
+        m_OfferScripts.reset();
         m_Server.reset();
         Skyhaul::OfferManager::SetInstance(nullptr);
-        Skyhaul::OfferManager::ResetAnswers();
         Skyhaul::SetPurchaseInProgress(false);
         Skyhaul::StateChanger::ResetStates();
         Store::Reset();
@@ -212,12 +214,9 @@ protected:
     // The bank's offer made active with the data, and the player's counters (-1 leaves one absent).
     void SetBank(const nlohmann::json& data, int32_t tier, int32_t progress, uint32_t endTime = 0)
     {
-        Skyhaul::Offers::OfferData offer;
-        offer.data = data;
+        Skyhaul::Offers::OfferData offer = TestSupport::OfferScriptsRig::Offer(kBankOffer, data);
         offer.endTime = endTime;
-        m_Server->SetOffer(kBankOffer, offer);
-        m_Server->CheckOfferDLC(kBankOffer);
-        ASSERT_EQ(m_Server->GetOffers().count(kBankOffer), 1u);
+        TestSupport::OfferScriptsRig::Run(*m_Server, m_Offers, offer);
         if (tier != -1)
             m_Data->SetCounter(PopupPiggyBankMain::kTierCounter, tier);
         if (progress != -1)
@@ -269,6 +268,7 @@ protected:
     std::unique_ptr<Nimbrel::Utils::Utils> m_Cache;
     Skyhaul::OfferManager m_Offers;
     std::unique_ptr<Skyhaul::ServerManager> m_Server;
+    std::unique_ptr<TestSupport::OfferScriptsRig> m_OfferScripts;
     std::unique_ptr<Skyhaul::GameData> m_Data;
     std::string m_StoreJournal = m_Dir.Path() + "store.jsonl";
 };
@@ -831,11 +831,10 @@ protected:
 TEST_F(PiggyBankPicture, TheGamesTimerShowsItsPlateWithoutTheEventCountdownParts)
 {
     TestSupport::GameDataRig rig;
-    Skyhaul::Offers::OfferData offer;
-    offer.data = BankData();
+    TestSupport::OfferScriptsRig scripts(&m_Offers);
+    Skyhaul::Offers::OfferData offer = TestSupport::OfferScriptsRig::Offer(kBankOffer, BankData());
     offer.endTime = 1900000000;
-    m_Server->SetOffer(kBankOffer, offer);
-    m_Server->CheckOfferDLC(kBankOffer);
+    TestSupport::OfferScriptsRig::Run(*m_Server, m_Offers, offer);
     // The countdown's phrase is the game's.
     m_Picture.LoadResources(
         R"(<Directory Path="" ExplicitDir="True"><Dictionary Name="Dictionary:Dictionary" FileName="Dictionary"/></Directory>)");
@@ -891,14 +890,13 @@ TEST_F(PiggyBankPicture, TheGamesTimerShowsItsPlateWithoutTheEventCountdownParts
 TEST_F(PiggyBankPicture, TheSecondTierWithThreeStarsDrawsLikeItsGoldenImage)
 {
     TestSupport::GameDataRig rig;
+    TestSupport::OfferScriptsRig scripts(&m_Offers);
     rig.Data().SetCounter(PopupPiggyBankMain::kTierCounter, 2);
     rig.Data().SetCounter(PopupPiggyBankMain::kProgressCounter, 3);
     nlohmann::json data = BankData();
     data["tiers"]["2"]["value_display"] = 25;
-    Skyhaul::Offers::OfferData offer;
-    offer.data = data;
-    m_Server->SetOffer(kBankOffer, offer);
-    m_Server->CheckOfferDLC(kBankOffer);
+    Skyhaul::Offers::OfferData offer = TestSupport::OfferScriptsRig::Offer(kBankOffer, data);
+    TestSupport::OfferScriptsRig::Run(*m_Server, m_Offers, offer);
     m_Server->AddProduct("piggy_t1", "$4.99", nlohmann::json::object(), 499.0f);
     auto* unit = m_Picture.BuildUnit<PopupPiggyBankMain>("Layout2D:GUI.Units.Popup_PiggyBankMain",
                                                          PopupPiggyBankMain::kUnitId);

@@ -16,6 +16,7 @@
 #include "Framework/SoundFixture.h"
 #include "Nimbrel/Utils/Utils.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_StoreGlue.h"
 #include "Src/Saves/sh_DataIniter.h"
@@ -171,6 +172,7 @@ protected:
         m_Cache = std::make_unique<Nimbrel::Utils::Utils>(nullptr, m_Platform);
         Skyhaul::OfferManager::SetInstance(&m_Offers);
         m_Server = std::make_unique<Skyhaul::ServerManager>();
+        m_OfferScripts = std::make_unique<TestSupport::OfferScriptsRig>(&m_Offers);
         m_Data = std::make_unique<Skyhaul::GameData>();
         PopupPiggyBankMain::ForgetCapacityReports();
         ASSERT_NO_FATAL_FAILURE(AddSkeleton("WinPiggy", kWinPiggyJson));
@@ -202,9 +204,9 @@ protected:
         m_Dialogs.reset();
         m_Manager.DestroyAllUnits();
         m_Data.reset();
+        m_OfferScripts.reset();
         m_Server.reset();
         Skyhaul::OfferManager::SetInstance(nullptr);
-        Skyhaul::OfferManager::ResetAnswers();
         Skyhaul::SetPurchaseInProgress(false);
         StandInLog::Clear();
         m_Cache.reset();
@@ -228,11 +230,8 @@ protected:
     }
     void SetBank(const nlohmann::json& data, int32_t tier, int32_t progress)
     {
-        Skyhaul::Offers::OfferData offer;
-        offer.data = data;
-        m_Server->SetOffer(kWinBankOffer, offer);
-        m_Server->CheckOfferDLC(kWinBankOffer);
-        ASSERT_EQ(m_Server->GetOffers().count(kWinBankOffer), 1u);
+        Skyhaul::Offers::OfferData offer = TestSupport::OfferScriptsRig::Offer(kWinBankOffer, data);
+        TestSupport::OfferScriptsRig::Run(*m_Server, m_Offers, offer);
         m_Data->SetCounter(PopupPiggyBankMain::kTierCounter, tier);
         m_Data->SetCounter(PopupPiggyBankMain::kProgressCounter, progress);
     }
@@ -296,6 +295,7 @@ protected:
     std::unique_ptr<Nimbrel::Utils::Utils> m_Cache;
     Skyhaul::OfferManager m_Offers;
     std::unique_ptr<Skyhaul::ServerManager> m_Server;
+    std::unique_ptr<TestSupport::OfferScriptsRig> m_OfferScripts;
     std::unique_ptr<Skyhaul::GameData> m_Data;
     PopupPiggyWinScreen* m_Popup = nullptr;
 };

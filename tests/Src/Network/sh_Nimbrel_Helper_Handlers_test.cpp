@@ -11,6 +11,7 @@
 #include "Nimbrel/Modules/Warning.h"
 #include "Platform/AppDelegate.h"
 #include "Sdk/Social/Social.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferData.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
@@ -253,21 +254,21 @@ TEST_F(BridgeHandlersTest, OfferChangesWaitForTheServerManagersQueue)
     EXPECT_EQ(refreshed.data.value("discount", 0), 30);
     EXPECT_EQ(Server().GetReceivedOffers().size(), 1u);
     EXPECT_TRUE(Server().GetStagedOffers().empty()) << "a dropped offer is unstaged too";
-    EXPECT_TRUE(StandInLog::Contains("OfferManager::CanDeleteOffer(3)"));
 }
 
 // A running offer whose script cleared its deletable flag stays when the server removes it.
 TEST_F(BridgeHandlersTest, ARemovedOfferStaysOnlyWhileItsScriptKeepsIt)
 {
     MakeBridgeAndServer();
+    TestSupport::OfferScriptsRig scripts(&m_Offers);
     const std::string free = R"({"contentAvailable": "false"})";
     ReplyOffers({OfferEntry(10, free), OfferEntry(11, free)});
     for (const int32_t id : {10, 11}) {
         OfferData record = Server().GetPendingOffers().at(id);
-        record.deletable = id == 11;
-        Server().SetOffer(id, record);
-        Server().CheckOfferDLC(id);
+        record.script = TestSupport::OfferScriptsRig::kPlainScript;
+        TestSupport::OfferScriptsRig::Run(Server(), m_Offers, record);
     }
+    m_Offers.DisableOfferDeletion(10);
     ASSERT_EQ(Server().GetOffers().size(), 2u);
     ReplyOffers(json::array());
     EXPECT_EQ(Server().GetOffers().size(), 2u);

@@ -2,6 +2,7 @@
 // managers, their scheduling when the application pauses as the notification centre's journal shows
 // it, the criteria of FindNotifications, the permission rule and the script method.
 #include "Src/Notifications/sh_LocalNotificationManager.h"
+#include "Src/Offers/OfferScriptsRig.h"
 
 #include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Core/Application/ovAppContext.h"
@@ -125,6 +126,7 @@ protected:
     void TearDown() override
     {
         m_Rewards.reset();
+        m_OfferScripts.reset();
         m_GameContext.reset();
         EXPECT_EQ(LocalNotificationManager::GetInstance(), nullptr) << "the context's manager went with it";
         m_Assets.Shutdown();
@@ -169,12 +171,13 @@ protected:
     // Makes the offer active in the server manager, ending the given number of seconds from now.
     void AddOffer(int32_t id, const char* type, int64_t endsIn)
     {
-        Skyhaul::Offers::OfferData offer;
-        offer.data = {{"typeName", type}, {"contentAvailable", "false"}};
+        if (!m_OfferScripts)
+            m_OfferScripts =
+                std::make_unique<TestSupport::OfferScriptsRig>(Skyhaul::OfferManager::GetInstance());
+        Skyhaul::Offers::OfferData offer = TestSupport::OfferScriptsRig::Offer(id, {{"typeName", type}});
         offer.endTime = static_cast<uint32_t>(kNowSeconds + endsIn);
-        Skyhaul::ServerManager* server = m_GameContext->GetServerManager();
-        server->SetOffer(id, offer);
-        server->CheckOfferDLC(id);
+        TestSupport::OfferScriptsRig::Run(*m_GameContext->GetServerManager(),
+                                          *Skyhaul::OfferManager::GetInstance(), offer);
     }
 
     NotificationJournal m_Journal;
@@ -185,6 +188,7 @@ protected:
     Orvane::CAssetModule m_Assets{""};
     TestSupport::ScopedUserDefaults m_UserDefaults;
     std::unique_ptr<Skyhaul::GameContext> m_GameContext;
+    std::unique_ptr<TestSupport::OfferScriptsRig> m_OfferScripts;
     std::unique_ptr<TestSupport::RewardRig> m_Rewards;
     LocalNotificationManager* m_Manager = nullptr;
     Skyhaul::GameData* m_Data = nullptr;
@@ -330,6 +334,8 @@ TEST_F(LocalNotificationTest, ExpiringOfferIsTheFirstConditionalOfferEndingMoreT
         EXPECT_NE(request.at("title"), Phrase("LOCAL_PUSH_NOTIFICATION_3_TITLE")) << "below 10 s";
 
     m_GameContext->GetServerManager()->DeleteOffer(3);
+    // The context was not started, so no event reaches its offer manager.
+    Skyhaul::OfferManager::GetInstance()->RemoveOffer(3);
     m_Manager->ScheduleAll();
     const std::vector<json> scheduled = m_Journal.Scheduled();
     ASSERT_FALSE(scheduled.empty());

@@ -7,6 +7,7 @@
 #include "Src/Flight/sh_GameplayManager.h"
 #include "Src/GameDataRig.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Quests/sh_DailyQuestData.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -44,6 +45,7 @@ protected:
         SetTime(0);
         Skyhaul::NotificationManager::SetInstance(&m_Banners);
         Skyhaul::OfferManager::SetInstance(&m_Offers);
+        m_Server = std::make_unique<Skyhaul::ServerManager>();
         m_Data.Data().SetDailyQuestsActive(true);
         // A level script's event, which the game itself does not register.
         EventHelper::GetInstance()->RegisterEvent("ItemDiscarded", "IsFullGarbageBag", false);
@@ -54,8 +56,8 @@ protected:
     {
         Skyhaul::NotificationManager::SetInstance(nullptr);
         Skyhaul::OfferManager::SetInstance(nullptr);
+        m_Server.reset();
         Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
-        Skyhaul::OfferManager::ResetAnswers();
         Skyhaul::GameplayManager::SetState(0);
     }
 
@@ -96,6 +98,7 @@ protected:
     Skyhaul::Nimbrel_Helper m_Bridge;
     Skyhaul::NotificationManager m_Banners;
     Skyhaul::OfferManager m_Offers;
+    std::unique_ptr<Skyhaul::ServerManager> m_Server;
     Skyhaul::DailyQuestManager m_Quests;
 };
 
@@ -319,10 +322,12 @@ TEST_F(DailyQuestManagerTest, NothingCountsWhileTheFeatureIsOffOrATutorialIsRepl
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Publishing announces the offer as well; the case's own announcement follows the reset below.
+        TestSupport::OfferScriptsRig::Publish(
+            *m_Server, TestSupport::OfferScriptsRig::Offer(kOfferId, {{"typeName", c.typeName}}));
         ApplyToday({{"event", "TakeBack"}, {"value", 0}}, 5);
         m_Data.Data().SetDailyQuestsActive(c.active);
         Skyhaul::GameplayManager::SetState(c.state);
-        Skyhaul::OfferManager::SetServerOfferProperty(kOfferId, "typeName", c.typeName);
         if (c.offerEvent)
             EventHelper::SendEvent(c.offerEvent, "ID", kOfferId);
         EventHelper::SendEvent("TakeBack");

@@ -4,6 +4,7 @@
 
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/BridgeFixture.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferData.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/sh_GameData.h"
@@ -216,11 +217,10 @@ TEST_F(FriendsManagerTest, TheInviteOfferIsActiveWhileAnOfferOfItsTypeIsListed)
     Skyhaul::ServerManager server;
     Skyhaul::OfferManager offers;
     Skyhaul::OfferManager::SetInstance(&offers);
-    const auto list = [&server](int32_t id, const char* type) {
-        Skyhaul::Offers::OfferData offer;
-        offer.data = {{"typeName", type}, {"contentAvailable", "false"}};
-        server.SetOffer(id, offer);
-        server.CheckOfferDLC(id);
+    TestSupport::OfferScriptsRig scripts(&offers);
+    const auto list = [&server, &offers](int32_t id, const char* type) {
+        TestSupport::OfferScriptsRig::Run(server, offers,
+                                          TestSupport::OfferScriptsRig::Offer(id, {{"typeName", type}}));
     };
     list(3, "offer_starter");
     EXPECT_FALSE(FriendsManager::IsInviteOfferActive());

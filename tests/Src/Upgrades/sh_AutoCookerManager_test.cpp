@@ -5,6 +5,7 @@
 #include "Src/Upgrades/sh_AutoCookerManager.h"
 
 #include "Src/GameDataRig.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Upgrades/sh_UpgradeManager.h"
 #include "Src/sh_ServerManager.h"
@@ -77,6 +78,7 @@ protected:
         Skyhaul::Nimbrel_Helper::SetInstance(&m_Bridge);
         Skyhaul::OfferManager::SetInstance(&m_Offers);
         m_Server = std::make_unique<Skyhaul::ServerManager>();
+        m_OfferScripts = std::make_unique<TestSupport::OfferScriptsRig>(&m_Offers);
         Skyhaul::Manager::Get<Skyhaul::UpgradeManager>();
         Skyhaul::StateChanger::SetMapStateId(kMapState);
         Skyhaul::StateChanger::SetFlightStateId(kFlightState);
@@ -86,9 +88,9 @@ protected:
     {
         m_Manager.Deinit();
         Skyhaul::Manager::DestroyAll();
+        m_OfferScripts.reset();
         m_Server.reset();
         Skyhaul::OfferManager::SetInstance(nullptr);
-        Skyhaul::OfferManager::ResetAnswers();
         Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
         Skyhaul::StateChanger::ResetStates();
         nlohmann::json none;
@@ -100,11 +102,7 @@ protected:
     // Active before the manager listens, so that only the test's own announcements reach it.
     void Activate(int32_t id, const nlohmann::json& data)
     {
-        Skyhaul::Offers::OfferData offer;
-        offer.data = data;
-        m_Server->SetOffer(id, offer);
-        m_Server->CheckOfferDLC(id);
-        ASSERT_EQ(m_Server->GetOffers().count(id), 1u);
+        TestSupport::OfferScriptsRig::Run(*m_Server, m_Offers, TestSupport::OfferScriptsRig::Offer(id, data));
     }
     void Listen() { m_Manager.Init(); }
     static void Announce(const char* event, int32_t id) { EventHelper::SendEvent(event, "ID", id); }
@@ -113,6 +111,7 @@ protected:
     Skyhaul::Nimbrel_Helper m_Bridge;
     Skyhaul::OfferManager m_Offers;
     std::unique_ptr<Skyhaul::ServerManager> m_Server;
+    std::unique_ptr<TestSupport::OfferScriptsRig> m_OfferScripts;
     AutoCookerManager m_Manager;
     RemovedOffers m_Removed;
 };

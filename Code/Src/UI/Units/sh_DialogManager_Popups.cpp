@@ -335,7 +335,7 @@ void DialogManager::UpdateAutoShop(float dt)
     if (m_StateName != kPopupMapState || !m_UnitStack.empty())
         return;
     const OfferManager* offers = OfferManager::GetInstance();
-    if (offers && offers->HasShopOffer()) {
+    if (offers && offers->HasNewPopupOffers()) {
         if (m_ShopOfferTimer >= kAutoShopDelay) {
             Orvane::UI::ActionParameters request = UnitRequest("", kShopId, false);
             const bool force = m_ForceShow;
@@ -345,8 +345,8 @@ void DialogManager::UpdateAutoShop(float dt)
             m_AutoShopDone = true;
             return;
         }
-        // A store purchase in progress holds the clock.
-        if (!offers->IsPurchasePending())
+        // Offers still being prepared hold the clock.
+        if (!offers->HasPendingOffers())
             m_ShopOfferTimer += dt;
         return;
     }

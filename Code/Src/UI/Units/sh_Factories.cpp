@@ -31,6 +31,7 @@
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
+#include "Src/Offers/sh_OfferSlider.h"
 #include "Src/Profile/sh_PlayerProfileAvatarSelectionUnit.h"
 #include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Quests/sh_DailyQuestBaseControl.h"
@@ -229,12 +230,12 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("TabSlider", TabSlider, TabSlider);
     SKYHAUL_CONTROL_ROW("TabSliderFuel", TabSliderFuel, TabSliderFuel);
     SKYHAUL_CONTROL_ROW("WatchVideoSlider", StandInControl, WatchVideoSlider);
-    SKYHAUL_CONTROL_ROW("OfferSlider", StandInControl, OfferSlider);
+    SKYHAUL_CONTROL_ROW("OfferSlider", OfferSlider, OfferSlider);
     SKYHAUL_CONTROL_ROW("VideoAdSlider", StandInControl, VideoAdObject);
     SKYHAUL_CONTROL_ROW("DailyQuestSlider", DailyQuestControl, DailyQuestControl);
     SKYHAUL_CONTROL_ROW("DailyQuestDailySlider", BonusDailyQuestControl, BonusDailyQuestControl);
     SKYHAUL_CONTROL_ROW("DailyQuestWeeklySlider", BonusWeeklyQuestControl, BonusWeeklyQuestControl);
-    SKYHAUL_CONTROL_ROW("OfferSliderLoading", StandInControl, OfferSliderLoading);
+    SKYHAUL_CONTROL_ROW("OfferSliderLoading", OfferSliderLoading, OfferSliderLoading);
     SKYHAUL_CONTROL_ROW("HBIDSlider", HBIDSlider, HBIDSlider);
     SKYHAUL_CONTROL_ROW("HBIDProfile", HBIDProfile, HBIDProfile);
     SKYHAUL_CONTROL_ROW("Task", TaskObject, TaskObject);

@@ -14,6 +14,7 @@
 #include "Framework/UI/ovUI_Registry.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Flight/GameplayManagerRig.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferData.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
@@ -177,6 +178,7 @@ protected:
 
     void TearDown() override
     {
+        m_OfferScripts.reset();
         if (m_GameContext) {
             HideUnits();
             for (const std::string& unit : m_Units)
@@ -227,16 +229,16 @@ protected:
     // The open auto-cooker offer for that upgrade of the location, from that minimum level.
     void OfferAutoCooker(int32_t offerId, int32_t minLevel, int32_t cookerId = kCookerId)
     {
-        Skyhaul::Offers::OfferData offer;
-        offer.data = {{"typeName", "offer_autocooker"},
-                      {"contentAvailable", "false"},
-                      {"loc", kLocation},
-                      {"upgr_id", cookerId},
-                      {"minLevel", minLevel}};
-        Skyhaul::ServerManager* server = m_GameContext->GetServerManager();
-        server->SetOffer(offerId, offer);
-        server->CheckOfferDLC(offerId);
-        Skyhaul::EventHelper::SendEvent("OFFER_PROCESSED", "ID", offerId);
+        if (!m_OfferScripts)
+            m_OfferScripts =
+                std::make_unique<TestSupport::OfferScriptsRig>(Skyhaul::OfferManager::GetInstance());
+        const nlohmann::json data = {{"typeName", "offer_autocooker"},
+                                     {"loc", kLocation},
+                                     {"upgr_id", cookerId},
+                                     {"minLevel", minLevel}};
+        TestSupport::OfferScriptsRig::Run(*m_GameContext->GetServerManager(),
+                                          *Skyhaul::OfferManager::GetInstance(),
+                                          TestSupport::OfferScriptsRig::Offer(offerId, data));
         ASSERT_EQ(AutoCookerManager::GetAutoCookerOfferId(kLocation, cookerId), offerId);
     }
 
@@ -268,6 +270,7 @@ protected:
     Orvane::UI::InputIds m_Ids;
     std::unique_ptr<Orvane::CScript> m_Script;
     std::unique_ptr<Skyhaul::ApparatusManager> m_Apparatus;
+    std::unique_ptr<TestSupport::OfferScriptsRig> m_OfferScripts;
     Skyhaul::UpgradeManager* m_Upgrades = nullptr;
     AutoCookerManager* m_Cookers = nullptr;
     std::vector<std::string> m_Units;

@@ -9,6 +9,7 @@
 #include "Framework/Layout/ovLayout2D.h"
 #include "Plinth/PlinthPlatform.h"
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,6 @@ protected:
     void TearDown() override
     {
         Plinth::Platform::SetPlatform(nullptr);
-        Skyhaul::OfferManager::ResetAnswers();
         Skyhaul::PrivacyAdmob::SetConsentFormShowing(false);
         Skyhaul::ConsentPopupPending = false;
         DialogManagerTest::TearDown();
@@ -273,17 +274,59 @@ TEST_F(DialogPopups, TheShopOpensOnItsDefaultTabOrTheOneAsked)
     EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Shop") << "the requesting popup is gone";
 }
 
-TEST_F(DialogPopups, OnTheMapTheShopOpensAfterThreeSecondsWithAnOfferAndIsGivenUpAfterFiveWithout)
+// The shop's offers for the automatic shop: a running popup offer that started after the last check,
+// with a slide in the shop.
+class DialogPopupOffers : public DialogPopups
 {
-    Skyhaul::OfferManager offers;
-    Skyhaul::OfferManager::SetInstance(&offers);
+protected:
+    static constexpr int32_t kPopupOffer = 41;
+
+    void SetUp() override
+    {
+        DialogPopups::SetUp();
+        Skyhaul::OfferManager::SetInstance(&m_Offers);
+        m_Server = std::make_unique<Skyhaul::ServerManager>();
+        m_Scripts = std::make_unique<TestSupport::OfferScriptsRig>(&m_Offers);
+        Nimbrel_Helper::SetServerTimeMs(5000000);
+    }
+    void TearDown() override
+    {
+        m_Scripts.reset();
+        m_Server.reset();
+        Skyhaul::OfferManager::SetInstance(nullptr);
+        DialogPopups::TearDown();
+    }
+    void RunPopupOffer()
+    {
+        Skyhaul::Offers::OfferData offer = TestSupport::OfferScriptsRig::Offer(kPopupOffer);
+        offer.popup = true;
+        offer.startTime = 4000;
+        TestSupport::OfferScriptsRig::Run(*m_Server, m_Offers, offer);
+        auto* shop = dynamic_cast<Skyhaul::ShopMenu*>(Unit("Shop"));
+        ASSERT_NE(shop, nullptr);
+        shop->AddOfferSlider(kPopupOffer, nullptr);
+        ASSERT_TRUE(m_Offers.HasNewPopupOffers());
+    }
+
+    Skyhaul::OfferManager m_Offers;
+    std::unique_ptr<Skyhaul::ServerManager> m_Server;
+    std::unique_ptr<TestSupport::OfferScriptsRig> m_Scripts;
+};
+
+TEST_F(DialogPopupOffers, OnTheMapTheShopOpensAfterThreeSecondsWithANewOfferAndOnlyOnce)
+{
     Skyhaul::EventHelper::SendEvent("SessionStarted", "Name", "Map");
-    Skyhaul::OfferManager::SetShopOffer(true);
-    // Time while a store purchase is queued does not count.
-    Skyhaul::OfferManager::SetPurchasePending(true);
+    ASSERT_NO_FATAL_FAILURE(RunPopupOffer());
+    // Time while the server manager still prepares offers does not count.
+    m_Server->SetOffer(42, TestSupport::OfferScriptsRig::Offer(42));
+    Skyhaul::EventHelper::SendEvent("OFFER_CHANGED", "ID", 42);
+    ASSERT_TRUE(m_Offers.HasPendingOffers());
     for (int i = 0; i < 10; ++i)
         Frame(0.5f);
-    Skyhaul::OfferManager::SetPurchasePending(false);
+    // One offer a frame: the popup offer's own announcement, then the other one.
+    m_Offers.Update(0.0f);
+    m_Offers.Update(0.0f);
+    ASSERT_FALSE(m_Offers.HasPendingOffers());
     for (int i = 0; i < 6; ++i)
         Frame(0.5f);
     EXPECT_EQ(Shown(), "") << "3.0 s reached, the shop opens in the next frame";
@@ -293,21 +336,17 @@ TEST_F(DialogPopups, OnTheMapTheShopOpensAfterThreeSecondsWithAnOfferAndIsGivenU
     for (int i = 0; i < 10; ++i)
         Frame(0.5f);
     EXPECT_EQ(Shown(), "") << "once per run";
-    Skyhaul::OfferManager::SetInstance(nullptr);
 }
 
-TEST_F(DialogPopups, WithoutAnOfferTheAutomaticShopIsGivenUpAfterFiveSeconds)
+TEST_F(DialogPopupOffers, WithoutANewOfferTheAutomaticShopIsGivenUpAfterFiveSeconds)
 {
-    Skyhaul::OfferManager offers;
-    Skyhaul::OfferManager::SetInstance(&offers);
     Skyhaul::EventHelper::SendEvent("SessionStarted", "Name", "Map");
     for (int i = 0; i < 11; ++i)
         Frame(0.5f);
-    Skyhaul::OfferManager::SetShopOffer(true);
+    ASSERT_NO_FATAL_FAILURE(RunPopupOffer());
     for (int i = 0; i < 10; ++i)
         Frame(0.5f);
     EXPECT_EQ(Shown(), "");
-    Skyhaul::OfferManager::SetInstance(nullptr);
 }
 
 TEST_F(DialogPopups, TheAccountIsDeletedOnlyWithDeleteTyped)

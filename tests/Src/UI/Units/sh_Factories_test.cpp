@@ -35,6 +35,7 @@
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Map/sh_WaitFuelButton.h"
+#include "Src/Offers/sh_OfferSlider.h"
 #include "Src/Profile/sh_PlayerProfileAvatarSelectionUnit.h"
 #include "Src/Profile/sh_PlayerProfileAvatarSelector.h"
 #include "Src/Quests/sh_DailyQuestBaseControl.h"
@@ -380,12 +381,12 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"TabSlider", typeid(Skyhaul::TabSlider)},
         {"TabSliderFuel", typeid(Skyhaul::TabSliderFuel)},
         {"WatchVideoSlider", controlFallback},
-        {"OfferSlider", controlFallback},
+        {"OfferSlider", typeid(Skyhaul::OfferSlider)},
         {"VideoAdSlider", controlFallback},
         {"DailyQuestSlider", typeid(Skyhaul::DailyQuestControl)},
         {"DailyQuestDailySlider", typeid(Skyhaul::BonusDailyQuestControl)},
         {"DailyQuestWeeklySlider", typeid(Skyhaul::BonusWeeklyQuestControl)},
-        {"OfferSliderLoading", controlFallback},
+        {"OfferSliderLoading", typeid(Skyhaul::OfferSliderLoading)},
         {"HBIDSlider", typeid(Skyhaul::HBIDSlider)},
         {"HBIDProfile", typeid(Skyhaul::HBIDProfile)},
         {"Task", typeid(TaskObject)},

@@ -19,6 +19,7 @@
 #include "Src/Flight/GameplayManagerRig.h"
 #include "Src/Flight/sh_Cart.h"
 #include "Src/Notifications/sh_LocalNotificationManager.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferData.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/UI/Controllers/sh_Badge.h"
@@ -170,6 +171,7 @@ protected:
 
     void TearDown() override
     {
+        m_OfferScripts.reset();
         if (m_GameContext) {
             HideUnits();
             for (const std::string& unit : m_Units)
@@ -254,21 +256,20 @@ protected:
     // The open auto-cooker offer for that upgrade of the location.
     void OfferAutoCooker(int32_t offerId)
     {
-        Skyhaul::Offers::OfferData offer;
-        offer.data = {{"typeName", "offer_autocooker"},
-                      {"contentAvailable", "false"},
-                      {"loc", kLocation},
-                      {"upgr_id", kCookerId},
-                      {"minLevel", 0}};
-        Skyhaul::ServerManager* server = m_GameContext->GetServerManager();
-        server->SetOffer(offerId, offer);
-        server->CheckOfferDLC(offerId);
-        Skyhaul::EventHelper::SendEvent("OFFER_PROCESSED", "ID", offerId);
+        if (!m_OfferScripts)
+            m_OfferScripts =
+                std::make_unique<TestSupport::OfferScriptsRig>(Skyhaul::OfferManager::GetInstance());
+        const nlohmann::json data = {
+            {"typeName", "offer_autocooker"}, {"loc", kLocation}, {"upgr_id", kCookerId}, {"minLevel", 0}};
+        TestSupport::OfferScriptsRig::Run(*m_GameContext->GetServerManager(),
+                                          *Skyhaul::OfferManager::GetInstance(),
+                                          TestSupport::OfferScriptsRig::Offer(offerId, data));
         ASSERT_EQ(AutoCookerManager::GetAutoCookerOfferId(kLocation, kCookerId), offerId);
     }
 
     std::unique_ptr<Orvane::CScript> m_Script;
     std::unique_ptr<Skyhaul::ApparatusManager> m_Apparatus;
+    std::unique_ptr<TestSupport::OfferScriptsRig> m_OfferScripts;
     AutoCookerManager* m_Cookers = nullptr;
     Skyhaul::UpgradeManager* m_Upgrades = nullptr;
     Orvane::UI::InputIds m_Ids;

@@ -21,6 +21,7 @@
 #include "Src/Map/sh_OilRigButton.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Map/sh_ZoomRenderer.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
@@ -104,7 +105,6 @@ protected:
             return;
         if (!Skyhaul::OfferManager::GetInstance())
             Skyhaul::OfferManager::SetInstance(&m_Offers);
-        Skyhaul::OfferManager::ResetAnswers();
         Skyhaul::VideoAdsManager::ResetAnswers();
         m_Cache = std::make_unique<Nimbrel::Utils::Utils>(nullptr, m_Platform);
         m_Ads = std::make_unique<Skyhaul::VideoAdsManager>(nullptr, adsystem::Parameters(), nullptr);
@@ -125,7 +125,6 @@ protected:
         Skyhaul::VideoAdsManager::ResetAnswers();
         if (Skyhaul::OfferManager::GetInstance() == &m_Offers)
             Skyhaul::OfferManager::SetInstance(nullptr);
-        Skyhaul::OfferManager::ResetAnswers();
         Skyhaul::ResourceHelper::SetResourceManager(nullptr);
         GameplayManagerTest::TearDown();
     }
@@ -181,11 +180,9 @@ protected:
         for (float left = seconds; left > 1e-4f; left -= kStep)
             map.Update(kStep);
     }
-    void SetVideoOffer(const nlohmann::json& properties)
+    static void SetVideoOffer(const nlohmann::json& properties)
     {
-        Skyhaul::OfferManager::SetServerOfferProperty(kVideoOffer, "typeName", "video_ads_offer_rewards");
-        for (auto it = properties.begin(); it != properties.end(); ++it)
-            Skyhaul::OfferManager::SetServerOfferProperty(kVideoOffer, it.key(), it.value());
+        TestSupport::OfferScriptsRig::PublishOfType(kVideoOffer, "video_ads_offer_rewards", properties);
     }
     void StartVideoOffer()
     {
@@ -336,15 +333,14 @@ TEST_F(MapBasicUnitTest, MarkersAndSoundsThatNameNoLocationButtonAreSkippedWithA
 
 TEST_F(MapBasicUnitTest, APiggyButtonNeedsAnAvailableBankThatIsNotFresh)
 {
-    Skyhaul::Offers::OfferData offer;
-    offer.data = {{"typeName", Skyhaul::PopupPiggyBankMain::kOfferType},
-                  {"contentAvailable", "false"},
-                  {"maxTier", 3},
-                  {"stars", 5}};
     Skyhaul::ServerManager* server = Skyhaul::ServerManager::GetInstance();
     ASSERT_NE(server, nullptr);
-    server->SetOffer(kBankOffer, offer);
-    server->CheckOfferDLC(kBankOffer);
+    TestSupport::OfferScriptsRig scripts(Skyhaul::OfferManager::GetInstance());
+    TestSupport::OfferScriptsRig::Run(
+        *server, *Skyhaul::OfferManager::GetInstance(),
+        TestSupport::OfferScriptsRig::Offer(
+            kBankOffer,
+            {{"typeName", Skyhaul::PopupPiggyBankMain::kOfferType}, {"maxTier", 3}, {"stars", 5}}));
     ASSERT_TRUE(Skyhaul::PopupPiggyBankMain::IsPiggyBankAvailable());
     const struct
     {

@@ -19,6 +19,7 @@
 #include "Src/Flight/sh_Waypoint.h"
 #include "Src/Flight/sh_WaypointSet.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tournaments/sh_TournamentBase.h"
@@ -120,7 +121,6 @@ protected:
             kUnderTest, new Orvane::GenericTypedFactory<Orvane::UI::Unit, NavigationButtonsFlight>());
         if (!Skyhaul::OfferManager::GetInstance())
             Skyhaul::OfferManager::SetInstance(&m_Offers);
-        Skyhaul::OfferManager::ResetAnswers();
         Skyhaul::VideoAdsManager::ResetAnswers();
         m_Cache = std::make_unique<Nimbrel::Utils::Utils>(nullptr, m_Platform);
         m_Ads = std::make_unique<Skyhaul::VideoAdsManager>(nullptr, adsystem::Parameters(), nullptr);
@@ -139,7 +139,6 @@ protected:
         Skyhaul::VideoAdsManager::ResetAnswers();
         if (Skyhaul::OfferManager::GetInstance() == &m_Offers)
             Skyhaul::OfferManager::SetInstance(nullptr);
-        Skyhaul::OfferManager::ResetAnswers();
         GameplayManagerTest::TearDown();
     }
 
@@ -208,11 +207,9 @@ protected:
         ADD_FAILURE() << "no " << id;
         return nullptr;
     }
-    void SetVideoOffer(const nlohmann::json& properties)
+    static void SetVideoOffer(const nlohmann::json& properties)
     {
-        Skyhaul::OfferManager::SetServerOfferProperty(kVideoOffer, "typeName", "video_ads_offer_rewards");
-        for (auto it = properties.begin(); it != properties.end(); ++it)
-            Skyhaul::OfferManager::SetServerOfferProperty(kVideoOffer, it.key(), it.value());
+        TestSupport::OfferScriptsRig::PublishOfType(kVideoOffer, "video_ads_offer_rewards", properties);
     }
 
     Skyhaul::OfferManager m_Offers;
@@ -402,15 +399,14 @@ TEST_F(NavigationButtonsFlightTest, AVideoOfferEndingWithinTwoMinutesIsOverOnThe
 
 TEST_F(NavigationButtonsFlightTest, APiggyButtonNeedsAnAvailableBankThatIsNotNewAndEmpty)
 {
-    Skyhaul::Offers::OfferData offer;
-    offer.data = {{"typeName", Skyhaul::PopupPiggyBankMain::kOfferType},
-                  {"contentAvailable", "false"},
-                  {"maxTier", 3},
-                  {"stars", 5}};
     Skyhaul::ServerManager* server = Skyhaul::ServerManager::GetInstance();
     ASSERT_NE(server, nullptr);
-    server->SetOffer(kBankOffer, offer);
-    server->CheckOfferDLC(kBankOffer);
+    TestSupport::OfferScriptsRig scripts(Skyhaul::OfferManager::GetInstance());
+    TestSupport::OfferScriptsRig::Run(
+        *server, *Skyhaul::OfferManager::GetInstance(),
+        TestSupport::OfferScriptsRig::Offer(
+            kBankOffer,
+            {{"typeName", Skyhaul::PopupPiggyBankMain::kOfferType}, {"maxTier", 3}, {"stars", 5}}));
     ASSERT_TRUE(Skyhaul::PopupPiggyBankMain::IsPiggyBankAvailable());
     const struct
     {
@@ -513,8 +509,8 @@ TEST_F(NavigationButtonsFlightTest, ShownScreensSetTheTournamentEntryAndTheSkipK
 TEST_F(NavigationButtonsFlightTest, OfferEventsSwitchTheVideoOffers)
 {
     Load();
-    Skyhaul::OfferManager::SetServerOfferProperty(NavigationButtonsFlight::kVideoUpgradesOfferId, "typeName",
-                                                  "offer_video_upgrades");
+    TestSupport::OfferScriptsRig::PublishOfType(NavigationButtonsFlight::kVideoUpgradesOfferId,
+                                                "offer_video_upgrades");
     Skyhaul::EventHelper::SendEvent("OFFER_CHANGED", "ID", NavigationButtonsFlight::kVideoUpgradesOfferId);
     EXPECT_TRUE(Data().IsVideoUpgradesOffer());
     Skyhaul::EventHelper::SendEvent("OFFER_DELETED", "ID", NavigationButtonsFlight::kVideoUpgradesOfferId);

@@ -30,6 +30,7 @@
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Map/sh_PopupPiggyWinScreen.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
+#include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Platform/sh_NotificationGlue.h"
 #include "Src/Saves/sh_SavesHelper.h"
@@ -264,6 +265,7 @@ protected:
         Data().SetCoins(0, true);
         if (!Skyhaul::OfferManager::GetInstance())
             Skyhaul::OfferManager::SetInstance(&m_Offers);
+        m_OfferScripts = std::make_unique<TestSupport::OfferScriptsRig>(Skyhaul::OfferManager::GetInstance());
         Skyhaul::VideoAdsManager::ResetAnswers();
         m_Ads = std::make_unique<Skyhaul::VideoAdsManager>(nullptr, adsystem::Parameters(), nullptr);
     }
@@ -272,9 +274,9 @@ protected:
     {
         m_Ads.reset();
         Skyhaul::VideoAdsManager::ResetAnswers();
+        m_OfferScripts.reset();
         if (Skyhaul::OfferManager::GetInstance() == &m_Offers)
             Skyhaul::OfferManager::SetInstance(nullptr);
-        Skyhaul::OfferManager::ResetAnswers();
         m_Dispatcher.RemoveHandler(&m_Recorder);
         GameplayManagerTest::TearDown();
     }
@@ -282,20 +284,17 @@ protected:
     // An active offer of the server manager with that data.
     static void SetOffer(int32_t id, const nlohmann::json& data)
     {
-        Skyhaul::Offers::OfferData offer;
-        offer.data = data;
-        // Offers without content are active at once.
-        offer.data["contentAvailable"] = "false";
         Skyhaul::ServerManager* server = Skyhaul::ServerManager::GetInstance();
         ASSERT_NE(server, nullptr);
-        server->SetOffer(id, offer);
-        server->CheckOfferDLC(id);
-        ASSERT_EQ(server->GetOffers().count(id), 1u);
+        TestSupport::OfferScriptsRig::Run(*server, *Skyhaul::OfferManager::GetInstance(),
+                                          TestSupport::OfferScriptsRig::Offer(id, data));
     }
     static void ClearOffers()
     {
-        for (int32_t id : {61, 62})
+        for (int32_t id : {61, 62}) {
             Skyhaul::ServerManager::GetInstance()->DeleteOffer(id);
+            Skyhaul::OfferManager::GetInstance()->RemoveOffer(id);
+        }
     }
     void CloseVideo(const char* placement)
     {
@@ -378,6 +377,7 @@ protected:
     WinScreen* m_Screen = nullptr;
     Skyhaul::PopupPiggyWinScreen* m_Piggy = nullptr;
     Skyhaul::OfferManager m_Offers;
+    std::unique_ptr<TestSupport::OfferScriptsRig> m_OfferScripts;
     std::unique_ptr<Skyhaul::VideoAdsManager> m_Ads;
 };
 

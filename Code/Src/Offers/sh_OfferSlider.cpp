@@ -60,8 +60,9 @@ bool EndsWith(const char* text, const char* suffix)
 
 Orvane::Layout::CLayout2D* SubLayout(IObject* object)
 {
-    return object && object->GetTypeID() == IObject::TypeScene ? static_cast<CSceneObject*>(object)->GetLayout()
-                                                               : nullptr;
+    return object && object->GetTypeID() == IObject::TypeScene
+               ? static_cast<CSceneObject*>(object)->GetLayout()
+               : nullptr;
 }
 
 CTextObject* AsText(IObject* object)

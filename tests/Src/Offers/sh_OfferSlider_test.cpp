@@ -41,7 +41,8 @@ constexpr const char* kSku = "gem_pack_1";
 
 std::string Text(const char* id, const char* text)
 {
-    return std::string("<Object Type=\"Text\" Name=\"") + id + "\"><Properties>" + StringProperty("UI_ObjectID", id) +
+    return std::string("<Object Type=\"Text\" Name=\"") + id + "\"><Properties>" +
+           StringProperty("UI_ObjectID", id) +
            "</Properties><TextSource Type=\"Plain\"><Properties><Text Type=\"string\">" + text +
            "</Text></Properties></TextSource></Object>";
 }
@@ -70,7 +71,7 @@ protected:
     void TearDown() override
     {
         m_Unit.reset();
-            Store::Reset();
+        Store::Reset();
         Skyhaul::Nimbrel_Helper::SetInstance(nullptr);
         Skyhaul::ResourceHelper::SetResourceManager(nullptr);
         StandInLog::Clear();
@@ -173,8 +174,7 @@ TEST_F(OfferSliderTest, TheOffersGroupLoadsOnlyTheCurrentLanguagesCjkFont)
 
 TEST_F(OfferSliderTest, AHeaderNoObjectCarriesShowsTheDefaultAndHidesTheRest)
 {
-    OfferSlider* slide =
-        Build(Header("Plain", "default") + Header("Sale", "sale") + Header("Gift", "gift"));
+    OfferSlider* slide = Build(Header("Plain", "default") + Header("Sale", "sale") + Header("Gift", "gift"));
     ASSERT_NE(slide, nullptr);
     const Orvane::Layout::CLayout2D* layout =
         static_cast<Orvane::Layout::CSceneObject*>(slide->GetHostObject())->GetLayout();
@@ -202,8 +202,9 @@ TEST_F(OfferSliderTest, AnApprovedPurchaseStartsTheStoreOnTheNextFrameWithTheSku
 
     slide->InitiateBuyInApp();
     slide->InitiateBuyInApp();
-    EXPECT_EQ(CountCalls(R"(Nimbrel_Helper::PurchaseOffer(purchase-offer, {"offer-id":7,"sku-id":"12"}, true))"),
-              2u)
+    EXPECT_EQ(
+        CountCalls(R"(Nimbrel_Helper::PurchaseOffer(purchase-offer, {"offer-id":7,"sku-id":"12"}, true))"),
+        2u)
         << "a second tap while waiting asks again";
     EXPECT_EQ(Replies().GetPendingCount(), 1u) << "the bridge keeps one callback";
     EXPECT_EQ(slide->GetPurchaseState(), OfferSlider::PurchaseWaiting);

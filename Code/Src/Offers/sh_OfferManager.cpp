@@ -38,7 +38,7 @@ const nlohmann::json* FindOfferProperty(int32_t id, const char* key)
 }
 }
 
-OfferManager::OfferManager()
+OfferManager::OfferManager() : EventHandler("OfferManager")
 {
     StandInLog::Record("OfferManager::OfferManager()");
 }
@@ -122,7 +122,12 @@ Offers::OfferData OfferManager::GetOfferData(int32_t id) const
     return Offers::OfferData();
 }
 
-const std::map<int32_t, Offers::OfferData>& OfferManager::GetOffers() const
+int32_t OfferManager::HandleEvent(const Orvane::CEvent&)
+{
+    return 3;
+}
+
+std::map<int32_t, Offers::OfferData> OfferManager::GetOffers() const
 {
     StandInLog::Record("OfferManager::GetOffers()");
     static const std::map<int32_t, Offers::OfferData> none;

@@ -3,6 +3,8 @@
 // the store, with the telemetry's sku stripped of underscores and replies that come too often or late.
 #include "Src/Offers/sh_OfferSlider.h"
 
+#include "Framework/Core/Script/Lua/ovLuaObject.h"
+#include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Layout/ovLayout2D.h"
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovTextObject.h"
@@ -21,6 +23,7 @@
 #include "support/JsonLines.h"
 
 #include <gtest/gtest.h>
+#include <lua5.3/lua.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -116,6 +119,78 @@ protected:
     std::unique_ptr<Orvane::UI::BasicUnit> m_Unit;
     std::string m_StoreJournal = m_Dir.Path() + "store.jsonl";
 };
+
+std::string Scene(const char* id, const char* layout, const std::string& properties = "")
+{
+    return std::string("<Object Type=\"Layout2D\" Name=\"") + id + "\"><Properties><Asset Type=\"Asset\">" +
+           layout + "</Asset>" + StringProperty("UI_ObjectID", id) + properties + "</Properties></Object>";
+}
+
+TEST_F(OfferSliderTest, TheOffersScriptFillsTheSlideAndItsButtonRunsActivated)
+{
+    Orvane::LuaState lua(true);
+    ASSERT_EQ(lua.RunString("calls = '' Offers = {[7] = {"
+                            "Appeared = function() calls = calls .. 'appeared;' end,"
+                            "Activated = function() calls = calls .. 'activated;' end,"
+                            "Update = function(dt) calls = calls .. 'update ' .. dt .. ';' end}}",
+                            "offers", 0),
+              0);
+    LoadLayout("Layout2D:Skin", "Skin", SkinXml("0.4;0.4"));
+    OfferSlider* slide = Build(ControlObject("Buy", "Layout2D:Skin", "SmartButton", "0;0",
+                                             StringProperty("UI_ObjectID", "Buy") +
+                                                 StringProperty("UI_Action", "Submit")));
+    ASSERT_NE(slide, nullptr);
+    auto calls = [&lua]() {
+        Orvane::LuaState::GetCurrentGlobal("calls").Push();
+        const std::string value = lua_tostring(lua.m_Interpreter, -1);
+        lua_pop(lua.m_Interpreter, 1);
+        return value;
+    };
+    slide->Update(0.5f);
+    slide->OnAppeared();
+    EXPECT_EQ(calls(), "") << "no offer, no script";
+
+    slide->AssignOffer(kOffer);
+    slide->OnAppeared();
+    slide->Update(0.5f);
+    slide->FindChild("Buy")->ExecuteAction();
+    EXPECT_EQ(calls(), "appeared;update 0.5;activated;");
+
+    ASSERT_EQ(lua.RunString("Offers[7] = nil", "drop", 0), 0);
+    slide->RefreshData();
+    slide->OnActivated();
+    EXPECT_EQ(calls(), "appeared;update 0.5;activated;") << "a missing entry is skipped";
+    Orvane::LuaState::SetCurrent(nullptr);
+}
+
+TEST_F(OfferSliderTest, ObjectsOfSceneObjectsAreFoundByIdAndShownUnlessTheyIgnoreAlwaysOn)
+{
+    LoadLayout("Layout2D:Box", "Box",
+               LayoutTest::LayoutXml("1.8", Text("Inner", "0") +
+                                                "<Object Type=\"Dummy\" Name=\"Quiet\"><Properties>" +
+                                                StringProperty("UI_ObjectID", "Quiet") +
+                                                BoolProperty("UI_ControlIgnoreAlwaysOn", true) +
+                                                "</Properties></Object>"));
+    OfferSlider* slide = Build(Scene("Box", "Layout2D:Box") + Text("Inner", "first"));
+    ASSERT_NE(slide, nullptr);
+    Orvane::Layout::IObject* inner = slide->GetLayoutLayoutObject("Box", "Inner");
+    Orvane::Layout::IObject* quiet = slide->GetLayoutLayoutObject("Box", "Quiet");
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(slide->GetLayoutObject("Inner"), inner) << "the first object of an id is kept";
+    EXPECT_TRUE(inner->IsVisible());
+    EXPECT_FALSE(quiet->IsVisible());
+    EXPECT_EQ(slide->GetLayoutLayoutObject("Box", "Missing"), nullptr);
+    EXPECT_EQ(slide->GetLayoutLayoutObject("Inner", "Inner"), nullptr) << "a text object has no layout";
+
+    slide->UpdateNumberForLayoutObject("Box", "Inner", 42);
+    EXPECT_EQ(std::string(static_cast<Orvane::Layout::CTextObject*>(inner)->GetText()), "42");
+    slide->ToggleLayoutObjects("Box", true);
+    EXPECT_TRUE(quiet->IsVisible());
+    slide->ToggleLayoutObjects("Box", false);
+    EXPECT_FALSE(inner->IsVisible());
+    EXPECT_FALSE(quiet->IsVisible());
+}
 
 TEST_F(OfferSliderTest, TimeTextsRoundUpToWholeSecondsAndShowShortTimesAsAMinute)
 {

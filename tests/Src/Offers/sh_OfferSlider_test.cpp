@@ -136,9 +136,9 @@ TEST_F(OfferSliderTest, TheOffersScriptFillsTheSlideAndItsButtonRunsActivated)
                             "offers", 0),
               0);
     LoadLayout("Layout2D:Skin", "Skin", SkinXml("0.4;0.4"));
-    OfferSlider* slide = Build(ControlObject("Buy", "Layout2D:Skin", "SmartButton", "0;0",
-                                             StringProperty("UI_ObjectID", "Buy") +
-                                                 StringProperty("UI_Action", "Submit")));
+    OfferSlider* slide =
+        Build(ControlObject("Buy", "Layout2D:Skin", "SmartButton", "0;0",
+                            StringProperty("UI_ObjectID", "Buy") + StringProperty("UI_Action", "Submit")));
     ASSERT_NE(slide, nullptr);
     auto calls = [&lua]() {
         Orvane::LuaState::GetCurrentGlobal("calls").Push();
@@ -166,11 +166,10 @@ TEST_F(OfferSliderTest, TheOffersScriptFillsTheSlideAndItsButtonRunsActivated)
 TEST_F(OfferSliderTest, ObjectsOfSceneObjectsAreFoundByIdAndShownUnlessTheyIgnoreAlwaysOn)
 {
     LoadLayout("Layout2D:Box", "Box",
-               LayoutTest::LayoutXml("1.8", Text("Inner", "0") +
-                                                "<Object Type=\"Dummy\" Name=\"Quiet\"><Properties>" +
-                                                StringProperty("UI_ObjectID", "Quiet") +
-                                                BoolProperty("UI_ControlIgnoreAlwaysOn", true) +
-                                                "</Properties></Object>"));
+               LayoutTest::LayoutXml(
+                   "1.8", Text("Inner", "0") + "<Object Type=\"Dummy\" Name=\"Quiet\"><Properties>" +
+                              StringProperty("UI_ObjectID", "Quiet") +
+                              BoolProperty("UI_ControlIgnoreAlwaysOn", true) + "</Properties></Object>"));
     OfferSlider* slide = Build(Scene("Box", "Layout2D:Box") + Text("Inner", "first"));
     ASSERT_NE(slide, nullptr);
     Orvane::Layout::IObject* inner = slide->GetLayoutLayoutObject("Box", "Inner");

@@ -57,3 +57,36 @@ void ShopMenu::SetShowableOffer(bool showable)
     ShopMenuScript().showable = showable;
 }
 }
+
+namespace Skyhaul
+{
+void ShopMenu::SetScrollToTabNameOnActivate(const char* tab)
+{
+    m_ScrollToTab = tab ? tab : "";
+    StandInLog::Record(StandInCall("ShopMenu::SetScrollToTabNameOnActivate", m_ScrollToTab));
+    if (IsActive())
+        SelectTab(m_ScrollToTab.c_str());
+}
+
+OfferSlider* ShopMenu::FindOfferSlider(int32_t offerId) const
+{
+    const auto found = m_OfferSliders.find(offerId);
+    return found != m_OfferSliders.end() ? found->second : nullptr;
+}
+
+void ShopMenu::AddOfferSlider(int32_t offerId, OfferSlider* slide)
+{
+    m_OfferSliders[offerId] = slide;
+    StandInLog::Record(StandInCall("ShopMenu::AddOfferSlider", offerId));
+}
+
+void ShopMenu::RemoveOfferSlider(int32_t offerId)
+{
+    StandInLog::Record(StandInCall("ShopMenu::RemoveOfferSlider", offerId));
+}
+
+void ShopMenu::RestoreOfferSlider(int32_t offerId, BaseUnit* unit, const char* controlName)
+{
+    StandInLog::Record(StandInCall("ShopMenu::RestoreOfferSlider", offerId, unit ? unit->GetId() : nullptr, controlName));
+}
+}

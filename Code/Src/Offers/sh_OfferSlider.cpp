@@ -53,15 +53,24 @@ constexpr const char* kLanguageFonts[] = {kFontJapanese, kFontKorean, kFontChine
 
 bool EndsWith(const char* text, const char* suffix)
 {
-    const std::string name = text ? text : "";
-    const size_t length = std::char_traits<char>::length(suffix);
-    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
+    return TextHelper::EndsWith(text ? text : "", suffix, std::char_traits<char>::length(suffix));
+}
+
+// Offers[offer id] of the current script state; invalid when the table or the entry is missing.
+Orvane::LuaObject OfferEntry(int32_t offerId)
+{
+    const Orvane::LuaObject offers = Orvane::LuaState::GetCurrentGlobal("Offers");
+    if (!offerId || !offers.IsTable())
+        return Orvane::LuaObject();
+    Orvane::LuaObject entry = offers.GetAt(offerId);
+    return entry.IsTable() ? entry : Orvane::LuaObject();
 }
 
 Orvane::Layout::CLayout2D* SubLayout(IObject* object)
 {
-    return object && object->GetTypeID() == IObject::TypeScene ? static_cast<CSceneObject*>(object)->GetLayout()
-                                                               : nullptr;
+    return object && object->GetTypeID() == IObject::TypeScene
+               ? static_cast<CSceneObject*>(object)->GetLayout()
+               : nullptr;
 }
 
 CTextObject* AsText(IObject* object)
@@ -137,13 +146,8 @@ void OfferSlider::RegisterOwn(IObject* object, Orvane::UI::InputIds* inputIds, O
 
 void OfferSlider::CallOfferScript(const char* name)
 {
-    if (!m_OfferId)
-        return;
-    const Orvane::LuaObject offers = Orvane::LuaState::GetCurrentGlobal("Offers");
-    if (!offers.IsTable())
-        return;
-    const Orvane::LuaObject entry = offers.GetAt(m_OfferId);
-    if (!entry.IsTable())
+    const Orvane::LuaObject entry = OfferEntry(m_OfferId);
+    if (!entry.IsValid())
         return;
     const Orvane::LuaObject function = entry.GetField(name);
     if (!function.IsValid())
@@ -156,15 +160,8 @@ void OfferSlider::OnAppeared()
 {
     SliderObject::Reset();
     CallOfferScript("Appeared");
-    m_UpdateFunction = Orvane::LuaObject();
-    if (!m_OfferId)
-        return;
-    const Orvane::LuaObject offers = Orvane::LuaState::GetCurrentGlobal("Offers");
-    if (!offers.IsTable())
-        return;
-    const Orvane::LuaObject entry = offers.GetAt(m_OfferId);
-    if (entry.IsTable())
-        m_UpdateFunction = entry.GetField("Update");
+    const Orvane::LuaObject entry = OfferEntry(m_OfferId);
+    m_UpdateFunction = entry.IsValid() ? entry.GetField("Update") : Orvane::LuaObject();
 }
 
 void OfferSlider::OnActivated()

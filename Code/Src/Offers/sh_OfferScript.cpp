@@ -12,11 +12,18 @@ namespace Skyhaul::Offers
 {
 namespace
 {
-// __index of the environment: upvalue 1 is the global table.
+constexpr const char* kGlobalTableName = "_G";
+
+// __index of the environment: upvalue 1 is the global table. "_G" is the environment itself, so that
+// the blocked libraries cannot be reached through the global table either.
 int ReadThroughGlobals(lua_State* interpreter)
 {
     if (lua_type(interpreter, 2) == LUA_TSTRING) {
         const char* name = lua_tostring(interpreter, 2);
+        if (std::strcmp(name, kGlobalTableName) == 0) {
+            lua_pushvalue(interpreter, 1);
+            return 1;
+        }
         for (const char* blocked : kBlockedGlobals) {
             if (std::strcmp(name, blocked) == 0) {
                 lua_pushnil(interpreter);

@@ -329,6 +329,7 @@ TEST_F(OfferManagerTest, OfferScriptsRunWithoutTheSystemLibrariesAndAsTextOnly)
 local seen = {}
 for _, name in ipairs({"io", "os", "package", "debug", "load", "loadfile", "dofile", "require"}) do
     if _ENV[name] ~= nil then seen[#seen + 1] = name end
+    if _G[name] ~= nil then seen[#seen + 1] = "_G." .. name end
 end
 journal[#journal + 1] = "reachable:" .. table.concat(seen, ",")
 return { Created = function() os.execute("true") end, Removed = function() end }

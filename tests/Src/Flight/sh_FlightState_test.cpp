@@ -277,11 +277,11 @@ TEST_F(FlightStateTest, TheFlightIsBuiltOneStepAnUpdateAfterTheLoadingTheDialogs
         m_State->Update(kDt);
     EXPECT_TRUE(startScreen->IsActive()) << "the start screen fades in on the flight's updates";
     EXPECT_FALSE(m_State->AreDialogsRequested());
-    EXPECT_FALSE(Skyhaul::StandInLog::Contains("TournamentManager::Update(0.02)")) << "the context waits";
+    EXPECT_FALSE(Skyhaul::StandInLog::Contains("ChallengeManager::Update(0.02)")) << "the context waits";
 
     Frame();
     EXPECT_TRUE(m_State->AreDialogsRequested());
-    EXPECT_TRUE(Skyhaul::StandInLog::Contains("TournamentManager::Update(0.02)"));
+    EXPECT_TRUE(Skyhaul::StandInLog::Contains("ChallengeManager::Update(0.02)"));
     Frame();
     EXPECT_EQ(m_State->GetFlightManager(), nullptr) << "no player data yet";
 
@@ -383,7 +383,7 @@ TEST_F(FlightStateTest, APauseOrAStorePaymentUpdatesOnlyTheServerManager)
         Frame();
         EXPECT_TRUE(ran);
         EXPECT_EQ(m_State->GetBuildStep(), step);
-        EXPECT_FALSE(Skyhaul::StandInLog::Contains("TournamentManager::Update(0.02)"));
+        EXPECT_FALSE(Skyhaul::StandInLog::Contains("ChallengeManager::Update(0.02)"));
         Skyhaul::Application::SetInactive(false);
         Skyhaul::SetPurchaseInProgress(false);
         Frame();

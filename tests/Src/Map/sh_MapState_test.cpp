@@ -347,11 +347,11 @@ TEST_F(MapStateTest, TheMapIsBuiltBehindTheStartScreenOnlyOnceLoadedAndThePlayer
         m_State->Update(kDt);
     EXPECT_TRUE(startScreen->IsActive()) << "the start screen fades in on the map's updates";
     EXPECT_FALSE(m_State->AreResourcesRequested());
-    EXPECT_FALSE(StandInLog::Contains("TournamentManager::Update(0.02)")) << "the context waits";
+    EXPECT_FALSE(StandInLog::Contains("ChallengeManager::Update(0.02)")) << "the context waits";
 
     Frame();
     EXPECT_TRUE(m_State->AreResourcesRequested());
-    EXPECT_TRUE(StandInLog::Contains("TournamentManager::Update(0.02)"));
+    EXPECT_TRUE(StandInLog::Contains("ChallengeManager::Update(0.02)"));
     for (int frame = 0; frame < 3; ++frame)
         Frame();
     EXPECT_EQ(m_State->GetMapUnit(), nullptr) << "no player data yet";

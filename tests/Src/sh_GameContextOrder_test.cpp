@@ -101,8 +101,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_FALSE(tournaments->IsRegisteredAsEventHandler()) << "until Init";
     ASSERT_NE(Skyhaul::OfferManager::GetInstance(), nullptr) << "published by the constructor";
     EXPECT_FALSE(Skyhaul::OfferManager::GetInstance()->IsRegisteredAsEventHandler()) << "until Init";
-    ExpectInOrder({"ChallengeManager::ChallengeManager()",
-                   "RefundManager::RefundManager()", "PrivacyAdmob::PrivacyAdmob()"});
+    ExpectInOrder({"ChallengeManager::ChallengeManager()", "RefundManager::RefundManager()",
+                   "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     // The reward manager is made right after the event manager: the list's Init, Update and Deinit
     // reach it next.
@@ -128,8 +128,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_TRUE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler());
     EXPECT_TRUE(tournaments->IsRegisteredAsEventHandler());
     EXPECT_TRUE(Skyhaul::OfferManager::GetInstance()->IsRegisteredAsEventHandler());
-    ExpectInOrder({"ChallengeManager::Init()", "RefundManager::Init()",
-                   "PrivacyAdmob::Init()"});
+    ExpectInOrder({"ChallengeManager::Init()", "RefundManager::Init()", "PrivacyAdmob::Init()"});
     addEvent("after");
     EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
     EXPECT_EQ(context->GetTouchActionIds().held, 49);
@@ -138,8 +137,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder(
-        {"RefundManager::Update(0.5)", "ChallengeManager::Update(0.5)"});
+    ExpectInOrder({"RefundManager::Update(0.5)", "ChallengeManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();

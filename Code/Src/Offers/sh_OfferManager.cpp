@@ -4,6 +4,7 @@
 #include "Core/Event/sh_Event.h"
 #include "Core/Utilities/Resources/sh_ResourceManager.h"
 #include "Framework/Core/Assets/ovAssetModule.h"
+#include "Framework/Core/Script/Lua/ovLuaFunctionInl.h"
 #include "Framework/Core/Script/Lua/ovLuaState.h"
 #include "Framework/Core/Script/ovScript.h"
 #include "Framework/Resources/ovResourceBase.h"

@@ -7,6 +7,7 @@
 #include "Framework/Core/Script/Lua/ovLuaBinding.h"
 #include "Framework/Layout/ovIObject.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Resources/ovResourceManager.h"
 #include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Manager.h"
 #include "Platform/AppDelegate.h"

@@ -298,7 +298,8 @@ TEST_F(SessionBatchingTest, ADelayedSendRunsOutThroughTheFrameTimeAndTheEarliest
     Client().Update(0.125f);
     EXPECT_TRUE(nothingLeft());
     Client().Update(0.125f);
-    EXPECT_FALSE(nothingLeft());
+    // Released at 0.5 s: queued or in flight, unless the sender's thread already took it to the peer.
+    EXPECT_TRUE(!nothingLeft() || Journal().requests.size() > from);
     ASSERT_TRUE(PumpUntilRequests(from + 1, 0.0f));
 
     // Straight at the session: 500, 500, then 200 ends at 0.2 s; nothing goes without an update.

@@ -1,13 +1,15 @@
-// The map's offer button in a game unit over a small skin ("TimeString" as days, hours and minutes, a
-// "Sale" badge), ticking on the recording bridge's server clock: what it shows second by second for a
+// The map's offer button in a game unit over a small skin ("TimeString" a phrase of days, hours and
+// minutes, a "Sale" badge), ticking on the recording bridge's server clock: what it shows second by second for a
 // few sets of offers, and its lift.
 #include "Src/Shop/sh_OfferTimeButton.h"
 
+#include "Core/Utilities/Text/sh_TextHelper.h"
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovTextObject.h"
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Registry.h"
 #include "Src/UI/Units/DialogManagerFixture.h"
+#include "support/MainDictionaryRig.h"
 
 #include <gtest/gtest.h>
 
@@ -40,28 +42,35 @@ protected:
         DialogManagerTest::SetUp();
         if (HasFatalFailure())
             return;
+        ASSERT_NO_FATAL_FAILURE(m_Phrases.Start("OfferTexts", {{"OFFER_TIME", "%dd %dh %dm"}}));
         Skyhaul::Nimbrel_Helper::SetServerTime(kNow);
         m_Registry.RegisterControlFactory("OfferTimeButton",
                                           new Orvane::GenericTypedFactory<Orvane::UI::Control, OfferTimeButton>());
         const std::string skin =
             OfferObject("Text", "TimeString",
-                        "<TextSource Type=\"Plain\"><Properties><Text Type=\"string\">%dd %dh %dm</Text>"
-                        "</Properties></TextSource>") +
+                        "<TextSource Type=\"Phrase\"><Properties><Asset Type=\"Asset\">Dictionary:Dictionary"
+                        "</Asset><PhraseID Type=\"string\">OFFER_TIME</PhraseID></Properties></TextSource>") +
             OfferObject("Dummy", "Sale");
         Hold(LoadLayout("Layout2D:OfferSkin", "OfferSkin", LayoutTest::LayoutXml("1.8", skin)));
         Hold(LoadLayout("Layout2D:OfferMap", "OfferMap",
                         LayoutTest::LayoutXml("1.8", ControlObject("Offer", "Layout2D:OfferSkin", "OfferTimeButton",
                                                                    "0.5;0.25",
-                                                                   "<Size Type=\"Vector2\">0.6;0.4</Size>"))));
+                                                                   StringProperty("UI_ObjectID", "Offer") +
+                                                                       "<Size Type=\"Vector2\">0.6;0.4</Size>"))));
         m_Unit = std::make_unique<Skyhaul::BaseUnit>();
         m_Unit->Init("OfferMap", "Layout2D:OfferMap", &manager, &m_Registry, &m_Ids);
         m_Unit->Activate(false);
         m_Button = dynamic_cast<OfferTimeButton*>(m_Unit->GetControl("Offer"));
         ASSERT_NE(m_Button, nullptr);
+        // The layout's phrase is looked up where the game's texts are, which this fixture does not load.
+        ASSERT_NE(KettleCore::Utilities::TextHelper::SetPhrase(
+                      static_cast<Orvane::Layout::CTextObject*>(Part("TimeString")), 0, "OFFER_TIME", 0, 0, 0),
+                  nullptr);
     }
     void TearDown() override
     {
         m_Unit.reset();
+        m_Phrases.Stop();
         DialogManagerTest::TearDown();
     }
 
@@ -77,13 +86,14 @@ protected:
         std::string shows = "hidden";
         if (m_Button->IsVisible() && m_Button->IsEnabled()) {
             auto* time = static_cast<Orvane::Layout::CTextObject*>(Part("TimeString"));
-            shows = time->IsVisible() ? time->GetText() : "";
+            shows = time->IsVisible() && time->GetText() ? time->GetText() : "";
             if (Part("Sale")->IsVisible())
                 shows += shows.empty() ? "Sale" : " Sale";
         }
         return shows + " (" + std::to_string(m_Button->GetOfferCount()) + ")";
     }
 
+    TestSupport::MainDictionaryRig m_Phrases;
     Orvane::UI::Registry m_Registry;
     std::unique_ptr<Orvane::UI::Unit> m_Unit;
     OfferTimeButton* m_Button = nullptr;

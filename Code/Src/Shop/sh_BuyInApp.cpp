@@ -103,7 +103,8 @@ BuyInApp::BuyInApp() : m_GlossTimer(BuyInAppRandom(0.0f, kFirstGlossMax)) {}
 
 BuyInApp::~BuyInApp() = default;
 
-void BuyInApp::OnObjectRegistered(IObject* object, Orvane::UI::InputIds* inputIds, Orvane::UI::Registry* registry)
+void BuyInApp::OnObjectRegistered(IObject* object, Orvane::UI::InputIds* inputIds,
+                                  Orvane::UI::Registry* registry)
 {
     SmartButton::OnObjectRegistered(object, inputIds, registry);
     const char* id = GetObjectStringProperty(object, kBuyInAppObjectId, nullptr);
@@ -173,7 +174,8 @@ void BuyInApp::SetProduct(int kind, const ShopProduct& product, bool deactivateP
         SetAction(new Orvane::UI::Action());
     GetAction()->GetParameters()->SetDeactivateParent(deactivateParent);
     GetAction()->GetParameters()->SetFade(fade);
-    const Orvane::FunctionMember<void, BuyInApp, Orvane::UI::ActionParameters*> onClick(this, &BuyInApp::OnClick);
+    const Orvane::FunctionMember<void, BuyInApp, Orvane::UI::ActionParameters*> onClick(this,
+                                                                                        &BuyInApp::OnClick);
     GetAction()->SetCallable(&onClick);
     m_MostPopular = product.mostPopular;
     m_VideoSticker = product.noVideoAdsSticker;
@@ -225,7 +227,8 @@ void BuyInApp::ShowPack()
         if (icons != m_Icons.end())
             BuyInAppShow(BuyInAppFind(icons->second, m_PictureIndex), true);
         const auto anims = m_IconAnims.find(m_Kind);
-        CSpineAnimObject* anim = anims == m_IconAnims.end() ? nullptr : BuyInAppFind(anims->second, m_PictureIndex);
+        CSpineAnimObject* anim =
+            anims == m_IconAnims.end() ? nullptr : BuyInAppFind(anims->second, m_PictureIndex);
         if (anim) {
             anim->SetVisible(true);
             if (!anim->AnimationIsPlaying()) {
@@ -309,7 +312,8 @@ void BuyInApp::Update(float dt)
 void BuyInApp::FollowPressAnimation()
 {
     SpineSlotPose pose;
-    if (!m_HostObject || !m_PressAnim || !GetSpineSlotPose(m_PressAnim->GetAnimation(), kBuyInAppPressSlot, pose))
+    if (!m_HostObject || !m_PressAnim ||
+        !GetSpineSlotPose(m_PressAnim->GetAnimation(), kBuyInAppPressSlot, pose))
         return;
     m_HostObject->SetScale(pose.scale);
     m_HostObject->SetAngle(pose.angle);

@@ -45,7 +45,8 @@ int64_t OfferTimeButton::GetNowSeconds() const
 {
     const Nimbrel_Helper* bridge = Nimbrel_Helper::GetInstance();
     const Nimbrel::Utils::UtilsHelper* clock = bridge ? bridge->GetUtilsHelper() : nullptr;
-    const int64_t ms = clock ? static_cast<int64_t>(clock->GetServerTimestamp()) : Nimbrel_Helper::GetServerTimeMs();
+    const int64_t ms =
+        clock ? static_cast<int64_t>(clock->GetServerTimestamp()) : Nimbrel_Helper::GetServerTimeMs();
     return ms / kOfferTimeMsPerSecond;
 }
 

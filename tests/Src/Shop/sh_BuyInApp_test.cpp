@@ -50,13 +50,15 @@ constexpr const char* kBuyFxJson = R"({
 }
 })";
 
-std::string BuyObject(const char* type, const char* name, const std::string& properties, const std::string& body = "")
+std::string BuyObject(const char* type, const char* name, const std::string& properties,
+                      const std::string& body = "")
 {
     return std::string("<Object Type=\"") + type + "\" Name=\"" + name + "\"><Properties>" + properties +
            "</Properties>" + body + "</Object>";
 }
 
-std::string BuyPart(const char* type, const char* name, const char* id, int number = -1, const std::string& body = "")
+std::string BuyPart(const char* type, const char* name, const char* id, int number = -1,
+                    const std::string& body = "")
 {
     return BuyObject(type, name,
                      StringProperty("UI_ObjectID", id) +
@@ -68,8 +70,9 @@ std::string BuyPart(const char* type, const char* name, const char* id, int numb
 
 std::string BuyText(const char* id)
 {
-    return BuyPart("Text", id, id, -1,
-                   "<TextSource Type=\"Plain\"><Properties><Text Type=\"string\">-</Text></Properties></TextSource>");
+    return BuyPart(
+        "Text", id, id, -1,
+        "<TextSource Type=\"Plain\"><Properties><Text Type=\"string\">-</Text></Properties></TextSource>");
 }
 
 std::string BuySpine(const char* name, const char* id, const char* animation)
@@ -80,8 +83,9 @@ std::string BuySpine(const char* name, const char* id, const char* animation)
 }
 
 // The skin's parts whose visibility the button sets, in skin order.
-constexpr const char* kBuyParts[] = {"Plate", "Coin2", "Coin4", "Coin6", "Gem6", "Both", "CoinText", "GemText",
-                                     "CoinGemText", "GemCoinText", "PriceText", "FreeText", "Shine"};
+constexpr const char* kBuyParts[] = {"Plate",     "Coin2",    "Coin4",   "Coin6",       "Gem6",
+                                     "Both",      "CoinText", "GemText", "CoinGemText", "GemCoinText",
+                                     "PriceText", "FreeText", "Shine"};
 
 class BuyInAppTest : public DialogTest::DialogManagerTest
 {
@@ -103,18 +107,20 @@ protected:
         const std::string skin =
             BuyObject("Container", "Idle", StringProperty("UI_ControlState", "Idle")) +
             BuyObject("Dummy", "Area",
-                      "<Size Type=\"Vector2\">0.4;0.4</Size>" + StringProperty("UI_ControlPart", "ActiveArea")) +
+                      "<Size Type=\"Vector2\">0.4;0.4</Size>" +
+                          StringProperty("UI_ControlPart", "ActiveArea")) +
             BuyObject("Dummy", "Plate", "") + BuyPart("Dummy", "Coin2", "CoinIcon", 2) +
             BuyPart("Dummy", "Coin4", "CoinIcon", 4) + BuyPart("Dummy", "Coin6", "CoinIcon", 6) +
-            BuyPart("Dummy", "Gem6", "GemIcon", 6) + BuyPart("Dummy", "Both", "CoinNGemIcon") + BuyText("CoinText") +
-            BuyText("GemText") + BuyText("CoinGemText") + BuyText("GemCoinText") + BuyText("PriceText") +
-            BuyText("FreeText") + BuyPart("Dummy", "StickerZero", "Sticker", 0) +
+            BuyPart("Dummy", "Gem6", "GemIcon", 6) + BuyPart("Dummy", "Both", "CoinNGemIcon") +
+            BuyText("CoinText") + BuyText("GemText") + BuyText("CoinGemText") + BuyText("GemCoinText") +
+            BuyText("PriceText") + BuyText("FreeText") + BuyPart("Dummy", "StickerZero", "Sticker", 0) +
             BuyPart("Dummy", "StickerNone", "Sticker") + BuyPart("Dummy", "StickerVideo", "Sticker", 2) +
             BuySpine("Shine", "GlossAnim", "Shine") + BuySpine("Press", "PressAnimation", "Press");
         Hold(LoadLayout("Layout2D:BuySkin", "BuySkin", LayoutTest::LayoutXml("1.8", skin)));
-        Hold(LoadLayout("Layout2D:BuyShop", "BuyShop",
-                        LayoutTest::LayoutXml("1.8", ControlObject("Pack", "Layout2D:BuySkin", "BuyInAppButton", "0;0",
-                                                                   StringProperty("UI_ObjectID", "Pack")))));
+        Hold(LoadLayout(
+            "Layout2D:BuyShop", "BuyShop",
+            LayoutTest::LayoutXml("1.8", ControlObject("Pack", "Layout2D:BuySkin", "BuyInAppButton", "0;0",
+                                                       StringProperty("UI_ObjectID", "Pack")))));
         m_Unit = std::make_unique<Skyhaul::BaseUnit>();
         m_Unit->Init("BuyShop", "Layout2D:BuyShop", &manager, &m_Registry, &m_Ids);
         m_Unit->Activate(false);
@@ -242,7 +248,8 @@ TEST_F(BuyInAppTest, APressBuysTheSkuThroughTheStoreAfterItsReports)
     StandInLog::Clear();
     m_Button->GetAction()->Execute();
 
-    const std::vector<nlohmann::json> payments = {nlohmann::json{{"call", "AddPayment"}, {"product", "gem_pack_2"}}};
+    const std::vector<nlohmann::json> payments = {
+        nlohmann::json{{"call", "AddPayment"}, {"product", "gem_pack_2"}}};
     EXPECT_EQ(TestSupport::ReadJsonLines(m_StoreJournal), payments);
     EXPECT_EQ(m_Reports.Telemetry("IAP"), Strings{R"(["IAP","REGULAR","","gempack2","OPEN",0])"});
     EXPECT_EQ(TestSupport::ReportsRig::AdEventCalls("view_inapp"),

@@ -1,6 +1,6 @@
 // The map's offer button in a game unit over a small skin ("TimeString" a phrase of days, hours and
-// minutes, a "Sale" badge), ticking on the recording bridge's server clock: what it shows second by second for a
-// few sets of offers, and its lift.
+// minutes, a "Sale" badge), ticking on the recording bridge's server clock: what it shows second by second
+// for a few sets of offers, and its lift.
 #include "Src/Shop/sh_OfferTimeButton.h"
 
 #include "Core/Utilities/Text/sh_TextHelper.h"
@@ -44,8 +44,8 @@ protected:
             return;
         ASSERT_NO_FATAL_FAILURE(m_Phrases.Start("OfferTexts", {{"OFFER_TIME", "%dd %dh %dm"}}));
         Skyhaul::Nimbrel_Helper::SetServerTime(kNow);
-        m_Registry.RegisterControlFactory("OfferTimeButton",
-                                          new Orvane::GenericTypedFactory<Orvane::UI::Control, OfferTimeButton>());
+        m_Registry.RegisterControlFactory(
+            "OfferTimeButton", new Orvane::GenericTypedFactory<Orvane::UI::Control, OfferTimeButton>());
         const std::string skin =
             OfferObject("Text", "TimeString",
                         "<TextSource Type=\"Phrase\"><Properties><Asset Type=\"Asset\">Dictionary:Dictionary"
@@ -53,19 +53,20 @@ protected:
             OfferObject("Dummy", "Sale");
         Hold(LoadLayout("Layout2D:OfferSkin", "OfferSkin", LayoutTest::LayoutXml("1.8", skin)));
         Hold(LoadLayout("Layout2D:OfferMap", "OfferMap",
-                        LayoutTest::LayoutXml("1.8", ControlObject("Offer", "Layout2D:OfferSkin", "OfferTimeButton",
-                                                                   "0.5;0.25",
-                                                                   StringProperty("UI_ObjectID", "Offer") +
-                                                                       "<Size Type=\"Vector2\">0.6;0.4</Size>"))));
+                        LayoutTest::LayoutXml(
+                            "1.8", ControlObject("Offer", "Layout2D:OfferSkin", "OfferTimeButton", "0.5;0.25",
+                                                 StringProperty("UI_ObjectID", "Offer") +
+                                                     "<Size Type=\"Vector2\">0.6;0.4</Size>"))));
         m_Unit = std::make_unique<Skyhaul::BaseUnit>();
         m_Unit->Init("OfferMap", "Layout2D:OfferMap", &manager, &m_Registry, &m_Ids);
         m_Unit->Activate(false);
         m_Button = dynamic_cast<OfferTimeButton*>(m_Unit->GetControl("Offer"));
         ASSERT_NE(m_Button, nullptr);
         // The layout's phrase is looked up where the game's texts are, which this fixture does not load.
-        ASSERT_NE(KettleCore::Utilities::TextHelper::SetPhrase(
-                      static_cast<Orvane::Layout::CTextObject*>(Part("TimeString")), 0, "OFFER_TIME", 0, 0, 0),
-                  nullptr);
+        ASSERT_NE(
+            KettleCore::Utilities::TextHelper::SetPhrase(
+                static_cast<Orvane::Layout::CTextObject*>(Part("TimeString")), 0, "OFFER_TIME", 0, 0, 0),
+            nullptr);
     }
     void TearDown() override
     {

@@ -691,7 +691,8 @@ TEST_F(MapBasicUnitTest, TheScriptTableMovesLocksAndQueriesTheMapAndRefusesWrong
     auto* offerButton = dynamic_cast<Skyhaul::OfferTimeButton*>(map.GetControl("OfferInShopButton"));
     ASSERT_NE(offerButton, nullptr);
     EXPECT_TRUE(offerButton->HasOffer(12));
-    EXPECT_EQ(offerButton->GetEarliestEnd(), static_cast<int>(Skyhaul::Nimbrel_Helper::GetServerTimeMs() / 1000) + 60);
+    EXPECT_EQ(offerButton->GetEarliestEnd(),
+              static_cast<int>(Skyhaul::Nimbrel_Helper::GetServerTimeMs() / 1000) + 60);
     Run("MapBasicUnit.Cpp:ShowOfferButton(13, 0)");
     Skyhaul::EventHelper::SendEvent("OFFER_DELETED", "ID", 13);
     EXPECT_FALSE(offerButton->HasOffer(13));

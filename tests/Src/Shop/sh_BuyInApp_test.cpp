@@ -7,7 +7,6 @@
 #include "Framework/Layout/ovSceneObject.h"
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Layout/ovTextObject.h"
-#include "Framework/Resources/Spine/ovResourceSpineAnim.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovObjectFactory.h"
 #include "Framework/UI/ovUI_Action.h"
@@ -101,7 +100,7 @@ protected:
         Skyhaul::Nimbrel_Helper::SetServerTime(kNow);
         Store::Reset();
         Store::SetJournalPath(m_StoreJournal);
-        ASSERT_NO_FATAL_FAILURE(AddBuyFx());
+        ASSERT_NE(AddHeldSpine("SpineAnim:BuyFx", "BuyFx", kBuyFxJson), nullptr);
         m_Registry.RegisterControlFactory("BuyInAppButton",
                                           new Orvane::GenericTypedFactory<Orvane::UI::Control, BuyInApp>());
         const std::string skin =
@@ -137,20 +136,6 @@ protected:
         DialogManagerTest::TearDown();
     }
 
-    void AddBuyFx()
-    {
-        auto* loader = static_cast<Orvane::CResourceSpineAnim::CLoader*>(
-            manager.FindLoader(Orvane::CResourceSpineAnim::kKindName));
-        ASSERT_NE(loader, nullptr);
-        Write("BuyFx.json", kBuyFxJson);
-        Write("BuyFx.xml", "<SpineAnim><UseAtlas>False</UseAtlas></SpineAnim>");
-        Orvane::CResourceSpineAnim::CParams params;
-        auto* fx = loader->Create("SpineAnim:BuyFx", "BuyFx", params);
-        manager.AddResource("SpineAnim:BuyFx", fx);
-        Load(fx);
-        ASSERT_TRUE(fx->IsLoaded());
-        manager.RequestResource(fx, false, false);
-    }
     void Hold(Orvane::CResourceBase* resource) { manager.RequestResource(resource, false, false); }
     IObject* Part(const char* name) const
     {

@@ -154,7 +154,7 @@ protected:
         Notifications::SetJournalPath(m_NotificationJournal);
         Skyhaul::ResetNotificationGlue();
 
-        ASSERT_NO_FATAL_FAILURE(AddFuelFx());
+        ASSERT_NE(AddHeldSpine("SpineAnim:FuelFx", "FuelFx", kFuelFxJson), nullptr);
         m_Registry.RegisterControlFactory(FuelButton::kClassName,
                                           new Orvane::GenericTypedFactory<Orvane::UI::Control, FuelButton>());
         // Held, as the dialogs' layouts are: hiding a dialog flushes what nothing holds.
@@ -205,21 +205,6 @@ protected:
                FuelText("PriceGems") + FuelText("Price") + FuelText("FuelCount") +
                FuelSpine("Gloss", "GlossAnim", "Gloss") + FuelSpine("Press", "PressAnimation", "Press") +
                FuelObject("Sound", "Click", FuelId("PressSound"));
-    }
-
-    void AddFuelFx()
-    {
-        auto* loader = static_cast<Orvane::CResourceSpineAnim::CLoader*>(
-            manager.FindLoader(Orvane::CResourceSpineAnim::kKindName));
-        ASSERT_NE(loader, nullptr);
-        Write("FuelFx.json", kFuelFxJson);
-        Write("FuelFx.xml", "<SpineAnim><UseAtlas>False</UseAtlas></SpineAnim>");
-        Orvane::CResourceSpineAnim::CParams params;
-        auto* fx = loader->Create("SpineAnim:FuelFx", "FuelFx", params);
-        manager.AddResource("SpineAnim:FuelFx", fx);
-        Load(fx);
-        ASSERT_TRUE(fx->IsLoaded());
-        manager.RequestResource(fx, false, false);
     }
 
     void Hold(Orvane::CResourceBase* resource) { manager.RequestResource(resource, false, false); }

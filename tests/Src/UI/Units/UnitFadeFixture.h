@@ -78,9 +78,16 @@ protected:
             ASSERT_NO_FATAL_FAILURE(AddUnitFade());
     }
 
-    // Loads the skeleton from "Root/UnitFade.json" under the default fade name and requests it; its
-    // sidecar turns the atlas off.
+    // Loads the skeleton from "Root/UnitFade.json" under the default fade name and requests it.
     void AddUnitFade()
+    {
+        m_Fade = AddHeldSpine(Skyhaul::BaseUnit::kDefaultFadeResource, "UnitFade", kUnitFadeJson);
+        ASSERT_NE(m_Fade, nullptr);
+    }
+
+    // Writes the skeleton to "Root/<file>.json" with a sidecar that turns the atlas off, loads it under
+    // the resource name and requests it; null, with a fatal failure, when it does not load.
+    Orvane::CResourceSpineAnim* AddHeldSpine(const char* resourceName, const char* file, const char* json)
     {
         // The skeleton reader reads its file through the engine's file system.
         Orvane::InstallSpineRuntimeHooks();
@@ -90,16 +97,18 @@ protected:
             loader = new Orvane::CResourceSpineAnim::CLoader(0);
             manager.AddLoader(loader);
         }
-        Write("UnitFade.json", kUnitFadeJson);
-        Write("UnitFade.xml", "<SpineAnim><UseAtlas>False</UseAtlas></SpineAnim>");
+        Write(std::string(file) + ".json", json);
+        Write(std::string(file) + ".xml", "<SpineAnim><UseAtlas>False</UseAtlas></SpineAnim>");
         Orvane::CResourceSpineAnim::CParams params;
-        m_Fade = static_cast<Orvane::CResourceSpineAnim*>(
-            loader->Create(Skyhaul::BaseUnit::kDefaultFadeResource, "UnitFade", params));
-        manager.AddResource(Skyhaul::BaseUnit::kDefaultFadeResource, m_Fade);
-        Load(m_Fade);
-        ASSERT_TRUE(m_Fade->IsLoaded());
+        auto* spine = static_cast<Orvane::CResourceSpineAnim*>(loader->Create(resourceName, file, params));
+        manager.AddResource(resourceName, spine);
+        Load(spine);
+        EXPECT_TRUE(spine->IsLoaded()) << resourceName;
+        if (!spine->IsLoaded())
+            return nullptr;
         // Held, as the dialogs' resource group holds it in the game: a unit's flushing unload leaves it.
-        manager.RequestResource(m_Fade, false, false);
+        manager.RequestResource(spine, false, false);
+        return spine;
     }
 
     // Owned by the resource manager; null when the fixture registers no fade.

@@ -18,6 +18,7 @@
 #include "Src/Quests/sh_NimbrelEventManager.h"
 #include "Src/Quests/sh_NimbrelRewardManager.h"
 #include "Src/ScopedUserDefaults.h"
+#include "Src/Shop/sh_RefundManager.h"
 #include "Src/Social/sh_FriendsManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/TournamentRig.h"
@@ -27,7 +28,6 @@
 #include "Src/sh_GameData.h"
 #include "Src/sh_GameManager.h"
 #include "Src/sh_Manager.h"
-#include "Src/Shop/sh_RefundManager.h"
 #include "Src/sh_StateChanger.h"
 
 #include <gtest/gtest.h>

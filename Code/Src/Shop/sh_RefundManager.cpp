@@ -89,7 +89,8 @@ void RefundManager::Update(float)
 {
     DialogManager* dialogs = DialogManager::GetInstance();
     PLINTH_ASSERT(dialogs);
-    if (AllRefundsHandled() || dialogs->GetQueuedPopupCount() > 0 || !GetNextPendingRefund())
+    // A pending purchase is one with any entry not handled, so the popup always has a list to show.
+    if (AllRefundsHandled() || dialogs->GetQueuedPopupCount() > 0)
         return;
     const Orvane::UI::ActionParameters show("", kPopupUnit, true, false, false, nullptr, "", 0);
     dialogs->QueuePopup(&show);

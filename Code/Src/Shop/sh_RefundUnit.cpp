@@ -80,7 +80,8 @@ std::string RefundUnit::TwoDigits(int32_t value)
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
-RefundUnit::Details RefundUnit::BuildDetails(const RefundManager::RefundList& list, const PhraseLookup& phrase)
+RefundUnit::Details RefundUnit::BuildDetails(const RefundManager::RefundList& list,
+                                             const PhraseLookup& phrase)
 {
     Details details;
     int64_t timeStamp = 0;
@@ -112,10 +113,10 @@ RefundUnit::Details RefundUnit::BuildDetails(const RefundManager::RefundList& li
     const std::string day = TwoDigits(date.day);
     const std::string hour = TwoDigits(date.hour);
     const std::string minute = TwoDigits(date.minute);
-    details.date = RefundFormat(phrase(kDatePhrase),
-                                {TextValue::Of(year.c_str()), TextValue::Of(month.c_str()),
-                                 TextValue::Of(day.c_str()), TextValue::Of(hour.c_str()),
-                                 TextValue::Of(minute.c_str())});
+    details.date =
+        RefundFormat(phrase(kDatePhrase),
+                     {TextValue::Of(year.c_str()), TextValue::Of(month.c_str()), TextValue::Of(day.c_str()),
+                      TextValue::Of(hour.c_str()), TextValue::Of(minute.c_str())});
     return details;
 }
 
@@ -162,9 +163,11 @@ void RefundUnit::Deactivate(bool fade)
 bool RefundUnit::Update(float dt)
 {
     if (m_TimeText) {
-        const GameClock::Date left = GameClock(GameClock().GetTimeMs() - kRefundCountdownLeadMs).GetTimeToDayEnd();
+        const GameClock::Date left =
+            GameClock(GameClock().GetTimeMs() - kRefundCountdownLeadMs).GetTimeToDayEnd();
         if (!m_TimeText->IsVisible()) {
-            for (IObject* object : {static_cast<IObject*>(m_TimeText), m_EndsIn, m_TimerBackground, m_TimerAnimation})
+            for (IObject* object :
+                 {static_cast<IObject*>(m_TimeText), m_EndsIn, m_TimerBackground, m_TimerAnimation})
                 if (object)
                     object->SetVisible(true);
         }

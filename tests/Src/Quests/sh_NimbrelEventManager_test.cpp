@@ -1,7 +1,8 @@
 // The event manager over the dialog manager with the popups it opens (resources added, piggy bank, the
 // location popups), its events from the client's event module: which popup each event reaches, the
 // loot-box operations, the completions, the kind change of an id; then the grants with their telemetry,
-// analytics and crash reports; and, inside a game context, what the refund manager and the friends stand-in hear.
+// analytics and crash reports; and, inside a game context, what the refund manager and the friends stand-in
+// hear.
 #include "Src/Quests/sh_NimbrelEventManager.h"
 
 #include "Core/Event/sh_Event.h"

@@ -45,8 +45,8 @@ constexpr int64_t kPurchaseTimeMs = 1798611300000;
 json RefundEvent(const std::string& id, const char* flag, const json& value, const json& metaData,
                  const json& typeName = "REFUND")
 {
-    return {{"eid", id},     {"code", 6},         {"action", 1},
-            {"flag", flag},  {"value", value},    {"typeName", typeName},
+    return {{"eid", id},           {"code", 6},      {"action", 1},
+            {"flag", flag},        {"value", value}, {"typeName", typeName},
             {"metaData", metaData}};
 }
 
@@ -98,7 +98,8 @@ protected:
     Strings Reported()
     {
         Strings ids;
-        for (Nimbrel::Utils::RequestBuilder* builder : m_Client.GetRequestBuildersHolder().GetBuilders(true)) {
+        for (Nimbrel::Utils::RequestBuilder* builder :
+             m_Client.GetRequestBuildersHolder().GetBuilders(true)) {
             Nimbrel::Utils::RequestData& data = builder->GetRequestData();
             for (size_t i = 0; i < data.GetCommands().size(); ++i)
                 if (data.GetCommands()[i]->GetName() == "handle-event")
@@ -124,7 +125,8 @@ protected:
     }
     static std::string LayoutText(RefundUnit& popup, const char* id)
     {
-        auto* text = dynamic_cast<Orvane::Layout::CTextObject*>(Skyhaul::FindLayoutChildById(popup.GetLayout(), id));
+        auto* text =
+            dynamic_cast<Orvane::Layout::CTextObject*>(Skyhaul::FindLayoutChildById(popup.GetLayout(), id));
         return text ? text->GetText() : "no text";
     }
     static std::string DetailsText(RefundUnit& popup) { return LayoutText(popup, "RefundDetails"); }
@@ -171,7 +173,8 @@ TEST_F(RefundTest, RefundAnywhereInTheTypeNameAndATextPurchaseIdAreFiled)
 TEST_F(RefundTest, ThePopupExplainsAPurchaseAndClosingTakesItBackOnce)
 {
     // "b" first in arrival order, "a" first by purchase id; "a" refunds only stars.
-    Reply(json::array({RefundEvent("g", "gems", -50, Purchase("b")), RefundEvent("s", "stars", -3, Purchase("a")),
+    Reply(json::array({RefundEvent("g", "gems", -50, Purchase("b")),
+                       RefundEvent("s", "stars", -3, Purchase("a")),
                        RefundEvent("c", "coins", -1200, Purchase("b"))}));
     ASSERT_EQ(Refunds().GetRefunds().size(), 2u);
     RefundUnit* popup = Popup();

@@ -6,7 +6,7 @@
 #include "Plinth/Log.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
-#include "Src/StandIn/sh_StandInCall.h"
+#include "Src/Shop/sh_ShopMenu.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/sh_BaseUnit.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -116,13 +116,6 @@ bool ReadFlag(const nlohmann::json& reply, const char* key)
         return false;
     }
     return member->get<bool>();
-}
-
-// TODO: the shop unit's class comes with the shop screen; until then the request is recorded in
-// StandInLog.
-void SetRequestedOffer(BaseUnit& /*shop*/, int offerId)
-{
-    StandInLog::Record(StandInCall("ShopMenu::SetRequestedOffer", offerId));
 }
 }
 
@@ -288,10 +281,10 @@ void DeepLinkHandler::ShowReadyItems()
     for (const ParsedLink& offer : offers) {
         const auto id = offer.parameters.find("id");
         int offerId = 0;
-        BaseUnit* shop = dialogs->FindUnit(DialogManager::kShopId);
+        auto* shop = dynamic_cast<ShopMenu*>(dialogs->FindUnit(DialogManager::kShopId));
         if (id == offer.parameters.end() || !ReadOfferId(id->second, offerId) || !shop)
             continue;
-        SetRequestedOffer(*shop, offerId);
+        shop->SetLoadingOfferId(offerId);
         // The shop opens over whatever the start screen's checks and the suppression would refuse.
         dialogs->SetForceShow(true);
         Orvane::UI::ActionParameters request("", DialogManager::kShopId, true, false, false, nullptr, "", 0);

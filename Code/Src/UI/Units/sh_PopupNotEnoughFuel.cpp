@@ -106,7 +106,7 @@ Trigger FuelPopupShopSale()
 {
     return [](Control*) {
         const ShopMenu* shop = FuelPopupFindUnit<ShopMenu>("Shop");
-        return shop && shop->HasShowableOffer();
+        return shop && shop->HasFuelOffer();
     };
 }
 

@@ -112,6 +112,9 @@ public:
     const std::vector<std::string>& GetPendingTransactions() const { return m_PendingTransactions; }
     // A validation runs or open transactions wait.
     bool IsPurchaseInProgress() const;
+    // The game services announce no promotions yet: none is active and no sku has one.
+    bool IsPromotionActive() const { return false; }
+    const ShopPromotion* GetPromotion(const std::string&) const { return nullptr; }
     // Sends the store receipt to the game services for validation, unless one is running.
     void StartNextPurchase();
     // The game services' answers to the validation.

@@ -28,4 +28,11 @@ struct ShopProduct
     bool subscription = false;
     bool noVideoAdsSticker = false;
 };
+
+// The extra amounts a promotion adds to a pack.
+struct ShopPromotion
+{
+    int32_t extraCoins = 0;
+    int32_t extraGems = 0;
+};
 }

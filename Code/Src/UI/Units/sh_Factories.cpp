@@ -40,6 +40,7 @@
 #include "Src/Quests/sh_DailyRewardScroller.h"
 #include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_BuyInApp.h"
+#include "Src/Shop/sh_OfferTimeButton.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Social/sh_Friend.h"
@@ -225,7 +226,7 @@ void RegisterControlFactories(Orvane::UI::Registry& registry)
     SKYHAUL_CONTROL_ROW("SmartButton", SmartButton, SmartButton);
     SKYHAUL_CONTROL_ROW("HBIDButton", HBIDButton, HBIDButton);
     SKYHAUL_CONTROL_ROW("SmilesClaimButton", SmilesClaimButton, SmilesClaimButton);
-    SKYHAUL_CONTROL_ROW("OfferTimeButton", SmartButton, OfferTimeButton);
+    SKYHAUL_CONTROL_ROW("OfferTimeButton", OfferTimeButton, OfferTimeButton);
     SKYHAUL_CONTROL_ROW("SubscribeToNews", SubscribeToNews, SubscribeToNews);
     SKYHAUL_CONTROL_ROW("TabSlider", TabSlider, TabSlider);
     SKYHAUL_CONTROL_ROW("TabSliderFuel", TabSliderFuel, TabSliderFuel);

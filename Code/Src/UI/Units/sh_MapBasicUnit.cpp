@@ -21,7 +21,7 @@
 #include "Src/Map/sh_LocationComingSoon.h"
 #include "Src/Map/sh_OilRigButton.h"
 #include "Src/Script/sh_ScriptManager.h"
-#include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Shop/sh_OfferTimeButton.h"
 #include "Src/UI/Controllers/sh_Badge.h"
 #include "Src/UI/Controllers/sh_Container.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
@@ -120,7 +120,7 @@ void MapBasicUnit::OnLayoutCreated()
     m_VideoAdsButton = dynamic_cast<SmartButton*>(GetControl("VideoAdsButton"));
     m_PiggyButton = dynamic_cast<SmartButton*>(GetControl("PiggyButton"));
     m_InviteFriendsButton = dynamic_cast<SmartButton*>(GetControl("InviteFriendsButton"));
-    m_OfferButton = dynamic_cast<SmartButton*>(GetControl("OfferInShopButton"));
+    m_OfferButton = dynamic_cast<OfferTimeButton*>(GetControl("OfferInShopButton"));
     m_SmilesClaimButton = dynamic_cast<SmilesClaimButton*>(GetControl("SmilesClaimButton"));
     if (m_SmilesClaimButton)
         m_SmilesClaimButton->SetTransitionEventHandler(
@@ -333,7 +333,7 @@ void MapBasicUnit::OnActivate()
     BaseUnit::OnActivate();
     NavigationShared::SetShown(m_InterstitialButton, false);
     if (m_OfferButton)
-        StandInLog::Record("MapBasicUnit::OfferInShopButton::ResetPosition()");
+        m_OfferButton->SetRaised(false);
     RefreshAll();
 }
 

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace Orvane
@@ -34,6 +33,7 @@ class Badge;
 class Container;
 class LocationButton;
 class LocationComingSoon;
+class OfferTimeButton;
 class SmartButton;
 class SmilesClaimButton;
 class ZoomRenderer;
@@ -133,8 +133,7 @@ public:
     float GetZoomLevel() const;
     bool IsScrollLocked() const;
     bool IsZoomLocked() const;
-    // The offer countdown button is a plain smart button for now: the offers it tracks are kept here
-    // and the calls recorded, and it shows while it tracks one.
+    // The offer countdown button ("OfferInShopButton") tracks the offer, or stops tracking it.
     void ShowOfferButton(unsigned int offerId, int seconds);
     void HideOfferButton(unsigned int offerId);
     float GetButtonPosX(const char* name) const;
@@ -151,7 +150,6 @@ private:
     void PublishToScript();
     void ResetAllControls();
     void HideOffersBadge();
-    void StopTrackingOffer(unsigned int offerId);
     void RebuildNavigationBar();
     std::vector<Badge*> AllBadges() const;
     void ForgetLayoutControls();
@@ -174,7 +172,7 @@ private:
     SmartButton* m_VideoAdsButton = nullptr;
     SmartButton* m_PiggyButton = nullptr;
     SmartButton* m_InviteFriendsButton = nullptr;
-    SmartButton* m_OfferButton = nullptr;
+    OfferTimeButton* m_OfferButton = nullptr;
     SmilesClaimButton* m_SmilesClaimButton = nullptr;
     Badge* m_AchievementBadge = nullptr;
     Badge* m_OffersBadge = nullptr;
@@ -184,7 +182,6 @@ private:
     Badge* m_VideoAdsBadge = nullptr;
     Badge* m_InviteFriendsBadge = nullptr;
     Badge* m_PiggyBankBadge = nullptr;
-    std::set<unsigned int> m_TrackedOffers;
     ZoomRenderer* m_ZoomRenderer = nullptr;
     std::unique_ptr<Orvane::CLayout2DRenderer> m_LayoutRenderer;
     Orvane::Layout::CContainerObject* m_ButtonsContainer = nullptr;

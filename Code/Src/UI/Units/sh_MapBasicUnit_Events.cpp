@@ -7,6 +7,7 @@
 #include "Framework/UI/ovUI_Utils.h"
 #include "Src/Map/sh_PopupPiggyBankMain.h"
 #include "Src/Map/sh_ZoomRenderer.h"
+#include "Src/Shop/sh_OfferTimeButton.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_DialogManager.h"
 #include "Src/UI/Units/sh_NavigationShared.h"
@@ -55,8 +56,8 @@ int32_t MapBasicUnit::HandleEvent(const Orvane::CEvent& event)
         HideOffersBadge();
     } else if (TextIs(name, "OFFER_DELETED")) {
         const int32_t id = game->GetArg<int32_t>("ID");
-        if (id >= 0)
-            StopTrackingOffer(static_cast<unsigned int>(id));
+        if (id >= 0 && m_OfferButton)
+            m_OfferButton->RemoveOffer(id);
         NavigationShared::ApplyDeletedOffer(id);
     } else if (TextIs(name, "OFFER_CHANGED")) {
         NavigationShared::ApplyChangedOffer(game->GetArg<int32_t>("ID"), kHandlerName);

@@ -8,7 +8,7 @@
 #include "Src/Map/sh_LocationButton.h"
 #include "Src/Map/sh_OilRigButton.h"
 #include "Src/Map/sh_ZoomRenderer.h"
-#include "Src/StandIn/sh_StandInLog.h"
+#include "Src/Shop/sh_OfferTimeButton.h"
 #include "Src/UI/Controllers/sh_SmartButton.h"
 #include "Src/UI/Units/sh_ObjectProperties.h"
 
@@ -199,29 +199,14 @@ bool MapBasicUnit::IsZoomLocked() const
 
 void MapBasicUnit::ShowOfferButton(unsigned int offerId, int seconds)
 {
-    StandInLog::Record("MapBasicUnit::OfferInShopButton::ShowOffer(" + std::to_string(offerId) + ", " +
-                       std::to_string(seconds) + ")");
-    m_TrackedOffers.insert(offerId);
-    if (m_OfferButton) {
-        m_OfferButton->SetVisible(true);
-        m_OfferButton->SetEnabled(true);
-    }
+    if (m_OfferButton)
+        m_OfferButton->AddOffer(static_cast<int>(offerId), seconds);
 }
 
 void MapBasicUnit::HideOfferButton(unsigned int offerId)
 {
-    StandInLog::Record("MapBasicUnit::OfferInShopButton::HideOffer(" + std::to_string(offerId) + ")");
-    StopTrackingOffer(offerId);
-}
-
-void MapBasicUnit::StopTrackingOffer(unsigned int offerId)
-{
-    if (m_TrackedOffers.erase(offerId) == 0)
-        return;
-    if (m_TrackedOffers.empty() && m_OfferButton) {
-        m_OfferButton->SetVisible(false);
-        m_OfferButton->SetEnabled(false);
-    }
+    if (m_OfferButton)
+        m_OfferButton->RemoveOffer(static_cast<int>(offerId));
 }
 
 Orvane::Layout::IObject* MapBasicUnit::FindControlHost(const char* name) const

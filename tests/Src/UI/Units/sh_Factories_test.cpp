@@ -44,6 +44,7 @@
 #include "Src/Quests/sh_DailyRewardScroller.h"
 #include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_BuyInApp.h"
+#include "Src/Shop/sh_OfferTimeButton.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Social/sh_Friend.h"
@@ -376,7 +377,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"SmartButton", typeid(SmartButton)},
         {"HBIDButton", typeid(Skyhaul::HBIDButton)},
         {"SmilesClaimButton", typeid(SmilesClaimButton)},
-        {"OfferTimeButton", typeid(SmartButton)},
+        {"OfferTimeButton", typeid(Skyhaul::OfferTimeButton)},
         {"SubscribeToNews", typeid(Skyhaul::SubscribeToNews)},
         {"TabSlider", typeid(Skyhaul::TabSlider)},
         {"TabSliderFuel", typeid(Skyhaul::TabSliderFuel)},

@@ -23,6 +23,7 @@
 #include "Src/Map/sh_ZoomRenderer.h"
 #include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
+#include "Src/Shop/sh_OfferTimeButton.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/Tutorial/sh_TutorialManager.h"
 #include "Src/UI/Controllers/sh_Badge.h"
@@ -687,11 +688,20 @@ TEST_F(MapBasicUnitTest, TheScriptTableMovesLocksAndQueriesTheMapAndRefusesWrong
     EXPECT_EQ(ControlOf(map, "SmilesButton").GetState(), Orvane::UI::Control::StateIdle);
     EXPECT_EQ(ControlOf(map, "PiggyButton").GetState(), Orvane::UI::Control::StateDisabled);
     EXPECT_TRUE(Shown(map, "OfferInShopButton"));
-    EXPECT_TRUE(StandInLog::Contains("MapBasicUnit::OfferInShopButton::ShowOffer(12, 60)"))
-        << testing::PrintToString(StandInLog::GetCalls());
+    auto* offerButton = dynamic_cast<Skyhaul::OfferTimeButton*>(map.GetControl("OfferInShopButton"));
+    ASSERT_NE(offerButton, nullptr);
+    EXPECT_TRUE(offerButton->HasOffer(12));
+    EXPECT_EQ(offerButton->GetEarliestEnd(),
+              static_cast<int>(Skyhaul::Nimbrel_Helper::GetServerTimeMs() / 1000) + 60);
+    Run("MapBasicUnit.Cpp:ShowOfferButton(13, 0)");
+    Skyhaul::EventHelper::SendEvent("OFFER_DELETED", "ID", 13);
+    EXPECT_FALSE(offerButton->HasOffer(13));
+    offerButton->SetRaised(true);
+    map.OnActivate();
+    EXPECT_FALSE(offerButton->IsRaised()) << "the map puts the button back";
     Run("MapBasicUnit.Cpp:HideOfferButton(12)");
     EXPECT_FALSE(Shown(map, "OfferInShopButton"));
-    EXPECT_TRUE(StandInLog::Contains("MapBasicUnit::OfferInShopButton::HideOffer(12)"));
+    EXPECT_EQ(offerButton->GetOfferCount(), 0u);
 
     // A killed tutorial gives every button and the map back.
     Skyhaul::EventHelper::SendEvent("KillActiveTutorial");

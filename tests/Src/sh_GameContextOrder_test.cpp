@@ -27,6 +27,7 @@
 #include "Src/sh_GameData.h"
 #include "Src/sh_GameManager.h"
 #include "Src/sh_Manager.h"
+#include "Src/Shop/sh_RefundManager.h"
 #include "Src/sh_StateChanger.h"
 
 #include <gtest/gtest.h>
@@ -101,8 +102,9 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_FALSE(tournaments->IsRegisteredAsEventHandler()) << "until Init";
     ASSERT_NE(Skyhaul::OfferManager::GetInstance(), nullptr) << "published by the constructor";
     EXPECT_FALSE(Skyhaul::OfferManager::GetInstance()->IsRegisteredAsEventHandler()) << "until Init";
-    ExpectInOrder({"ChallengeManager::ChallengeManager()", "RefundManager::RefundManager()",
-                   "PrivacyAdmob::PrivacyAdmob()"});
+    ASSERT_NE(context->GetRefundManager(), nullptr);
+    EXPECT_FALSE(context->GetRefundManager()->IsRegisteredAsEventHandler()) << "until Init";
+    ExpectInOrder({"ChallengeManager::ChallengeManager()", "PrivacyAdmob::PrivacyAdmob()"});
     ASSERT_EQ(Skyhaul::Manager::GetList().size(), 4u);
     // The reward manager is made right after the event manager: the list's Init, Update and Deinit
     // reach it next.
@@ -128,7 +130,8 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
     EXPECT_TRUE(Skyhaul::FriendsManager::GetInstance()->IsRegisteredAsEventHandler());
     EXPECT_TRUE(tournaments->IsRegisteredAsEventHandler());
     EXPECT_TRUE(Skyhaul::OfferManager::GetInstance()->IsRegisteredAsEventHandler());
-    ExpectInOrder({"ChallengeManager::Init()", "RefundManager::Init()", "PrivacyAdmob::Init()"});
+    EXPECT_TRUE(context->GetRefundManager()->IsRegisteredAsEventHandler());
+    ExpectInOrder({"ChallengeManager::Init()", "PrivacyAdmob::Init()"});
     addEvent("after");
     EXPECT_NE(Skyhaul::Manager::Find<Skyhaul::NimbrelEventManager>()->FindEvent("after"), nullptr);
     EXPECT_EQ(context->GetTouchActionIds().held, 49);
@@ -137,7 +140,7 @@ TEST_F(GameContextOrderTest, ContextRunsItsComponentsInTheirFixedOrders)
 
     Skyhaul::StandInLog::Clear();
     context->Update(0.5f);
-    ExpectInOrder({"RefundManager::Update(0.5)", "ChallengeManager::Update(0.5)"});
+    ExpectInOrder({"ChallengeManager::Update(0.5)"});
 
     Skyhaul::StandInLog::Clear();
     context.reset();

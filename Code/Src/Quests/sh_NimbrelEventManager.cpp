@@ -113,7 +113,7 @@ void NimbrelEventManager::OnEventAdded(Nimbrel::Context::Event* event)
     if (auto* complex = dynamic_cast<ComplexEvent*>(event)) {
         m_ComplexEvents[complex->GetEid()] = complex;
         if (RefundManager* refunds = EventsRefundManager())
-            refunds->OnEventAdded(complex);
+            refunds->AddRefundEvent(complex);
         if (!typeName.empty())
             EventHelper::SendEvent("ComplexEventReceived", "Type", typeName.c_str());
         return;
@@ -143,7 +143,7 @@ void NimbrelEventManager::OnEventUpdated(Nimbrel::Context::Event* event)
         if (IsHandled(id))
             return;
         if (RefundManager* refunds = EventsRefundManager())
-            refunds->OnEventUpdated(complex);
+            refunds->UpdateRefundEvent(complex);
         m_ComplexEvents[id] = complex;
         return;
     }
@@ -157,7 +157,7 @@ void NimbrelEventManager::OnEventRemoved(Nimbrel::Context::Event* event)
     const auto complex = m_ComplexEvents.find(event->GetEid());
     if (complex != m_ComplexEvents.end()) {
         if (RefundManager* refunds = EventsRefundManager())
-            refunds->OnEventRemoved(complex->second);
+            refunds->RemoveRefundEvent(complex->second);
         m_ComplexEvents.erase(complex);
     }
     m_PlainEvents.erase(event->GetEid());

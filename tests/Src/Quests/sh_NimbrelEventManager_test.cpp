@@ -1,7 +1,7 @@
 // The event manager over the dialog manager with the popups it opens (resources added, piggy bank, the
 // location popups), its events from the client's event module: which popup each event reaches, the
 // loot-box operations, the completions, the kind change of an id; then the grants with their telemetry,
-// analytics and crash reports; and, inside a game context, what the refund and friends stand-ins hear.
+// analytics and crash reports; and, inside a game context, what the refund manager and the friends stand-in hear.
 #include "Src/Quests/sh_NimbrelEventManager.h"
 
 #include "Core/Event/sh_Event.h"
@@ -13,6 +13,7 @@
 #include "Src/Quests/EventManagerRig.h"
 #include "Src/ReportsRig.h"
 #include "Src/ScopedUserDefaults.h"
+#include "Src/Shop/sh_RefundManager.h"
 #include "Src/Social/sh_FriendsManager.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/DialogManagerFixture.h"
@@ -550,7 +551,7 @@ TEST_F(EventRewardTest, EachCodeGrantsWithItsSourceReportsAndCompletes)
     EXPECT_EQ(m_Data->GetCoins(), coins);
 }
 
-// Inside a game context: the refund stand-in hears of every complex event, the friends stand-in's
+// Inside a game context: the refund manager hears of every complex event, the friends stand-in's
 // invitations drop with a friend's event, the player data keeps the latest video-ad reward event.
 class EventManagerContextTest : public testing::Test
 {
@@ -578,14 +579,6 @@ protected:
         Nimbrel::Utils::ResponseData response(nullptr, "ok", {{"events", list}}, request);
         m_Client.GetModule<Nimbrel::Modules::Event>()->OnResponse(&response);
     }
-    static Strings Heard(const char* prefix)
-    {
-        Strings heard;
-        for (const std::string& call : Skyhaul::StandInLog::GetCalls())
-            if (call.rfind(prefix, 0) == 0)
-                heard.push_back(call);
-        return heard;
-    }
 
     TestSupport::ScopedUserDefaults m_UserDefaults;
     TestSupport::MemoryPlatform m_Platform;
@@ -598,13 +591,21 @@ protected:
 TEST_F(EventManagerContextTest, TheRefundManagerHearsEveryComplexEventAndAFriendsEventIsHandledAtOnce)
 {
     using TestSupport::EventManagerRig;
-    const json refund = EventManagerRig::Entry("r1", Grant("coins", 50, 6, "REFUND"));
+    const json refund = EventManagerRig::Entry(
+        "r1", With(Grant("coins", -50, 6, "REFUND"), {{"metaData", {{"purchaseID", "p1"}}}}));
+    const Skyhaul::RefundManager& refunds = *m_Context->GetRefundManager();
+    const auto filedAmount = [&refunds]() {
+        const auto found = refunds.GetRefunds().find("p1");
+        return found == refunds.GetRefunds().end() || found->second.size() != 1
+                   ? std::string("none")
+                   : std::to_string(found->second.front()->GetAmount());
+    };
     Reply(json::array({refund, EventManagerRig::Entry("v1", {{"typeName", "VIDEOADREWARD-3"}})}));
-    Reply(json::array({With(refund, {{"value", 60}})}));
+    EXPECT_EQ(filedAmount(), "-50");
+    Reply(json::array({With(refund, {{"value", -60}})}));
+    EXPECT_EQ(filedAmount(), "-60") << "the entry follows the new record";
     Reply(json::array());
-    EXPECT_EQ(Heard("RefundManager::OnEvent"),
-              (Strings{"RefundManager::OnEventAdded(r1)", "RefundManager::OnEventUpdated(r1)",
-                       "RefundManager::OnEventRemoved(r1)"}));
+    EXPECT_TRUE(refunds.GetRefunds().empty());
     EXPECT_EQ(Skyhaul::GameData::GetInstance()->GetVideoAdRewardEventId(), "v1");
 
     Skyhaul::FriendsManager::GetInstance()->SetAvailableInvitations(3);

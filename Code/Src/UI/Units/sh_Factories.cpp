@@ -41,6 +41,7 @@
 #include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_OfferTimeButton.h"
+#include "Src/Shop/sh_RefundUnit.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Social/sh_Friend.h"
@@ -183,7 +184,7 @@ void RegisterUnitFactories(Orvane::UI::Registry& registry)
     SKYHAUL_UNIT_ROW("PopupPiggyBreakOpen", PopUpPiggyBreakOpen, PopUpPiggyBreakOpen);
     SKYHAUL_UNIT_ROW("InviteFriends", InviteFriends, InviteFriends);
     SKYHAUL_UNIT_ROW("DailyQuests", DailyQuestUnit, DailyQuestUnit);
-    SKYHAUL_UNIT_ROW("PopupRefund", BaseUnit, RefundUnit);
+    SKYHAUL_UNIT_ROW("PopupRefund", RefundUnit, RefundUnit);
     SKYHAUL_UNIT_ROW("UnlimitedFuelPopup", PopupUnlimitedFuel, PopupUnlimitedFuel);
     SKYHAUL_UNIT_ROW("PopupInviteFriendsInfo", InviteFriendsInfoPopup, InviteFriendsInfoPopup);
     SKYHAUL_UNIT_ROW("HUD_Map", HUDUnit, HUDUnit);

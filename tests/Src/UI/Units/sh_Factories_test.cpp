@@ -45,6 +45,7 @@
 #include "Src/Quests/sh_DailyRewardUnit.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_OfferTimeButton.h"
+#include "Src/Shop/sh_RefundUnit.h"
 #include "Src/Shop/sh_SaleTimer.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Social/sh_Friend.h"
@@ -335,7 +336,7 @@ TEST_F(FactoriesTest, EveryNameMakesANewObjectOfItsRowsClassOrTheFallback)
         {"PopupPiggyBreakOpen", typeid(PopUpPiggyBreakOpen)},
         {"InviteFriends", typeid(Skyhaul::InviteFriends)},
         {"DailyQuests", typeid(Skyhaul::DailyQuestUnit)},
-        {"PopupRefund", unitFallback},
+        {"PopupRefund", typeid(Skyhaul::RefundUnit)},
         {"UnlimitedFuelPopup", typeid(Skyhaul::PopupUnlimitedFuel)},
         {"PopupInviteFriendsInfo", typeid(InviteFriendsInfoPopup)},
         {"HUD_Map", typeid(HUDUnit)},

@@ -193,6 +193,8 @@ void ShopMenu::Activate(bool fade)
         EventHelper::SendAttributionEvent("shop_visit");
         return;
     }
+    // Activation resets every control, which shows the popup's parts whether it is open or not.
+    m_OffersPopup->SetVisible(IsOffersPopupVisible());
     RefreshContent();
     if (m_AutoplaySound)
         m_AutoplaySound->Play();

@@ -2,10 +2,18 @@
 // scripts add and remove, which offers the not-enough popups find in it, and the slide of a store sku.
 #include "Src/Shop/sh_ShopMenu.h"
 
+#include "Framework/Layout/ovContainerObject.h"
+#include "Framework/Layout/ovLayout2D.h"
+#include "Framework/Layout/ovSceneObject.h"
 #include "Src/Offers/sh_OfferSlider.h"
 #include "Src/Shop/ShopSaleRig.h"
+#include "Src/UI/ControlPictureRig.h"
+#include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Units/DialogManagerFixture.h"
+#include "Src/UI/Units/sh_Factories.h"
 #include "Src/sh_ServerManager.h"
+#include "support/GoldenImage.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,5 +103,52 @@ TEST_F(ShopMenuSlides, TheOfferOfASkuIsTheFirstSlideByIdThatSellsIt)
     EXPECT_EQ(m_Shop->GetOfferIdBySku("gems_pack"), 4);
     EXPECT_EQ(m_Shop->GetOfferIdBySku("gems_other"), 6);
     EXPECT_EQ(m_Shop->GetOfferIdBySku("gems"), -1);
+}
+
+// The game's shop layout, as the game's data declares it: every part the shop binds is there, and the
+// label shows on wide screens only.
+TEST(ShopMenuLayout, TheGamesShopBindsItsPartsAndShowsItsLabelOnWideScreensOnly)
+{
+    const struct
+    {
+        int width, height;
+        bool label;
+    } cases[] = {{320, 240, false}, {427, 240, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        TestSupport::ControlPictureRig picture;
+        ASSERT_NO_FATAL_FAILURE(picture.SetUpPicture(c.width, c.height));
+        Skyhaul::RegisterControlFactories(picture.GetRegistry());
+        auto server = std::make_unique<Skyhaul::ServerManager>();
+        TestSupport::LogCapture log;
+        auto* shop = picture.BuildUnit<Skyhaul::ShopMenu>("Layout2D:GUI.Units.Shop", "Shop");
+        ASSERT_NE(shop, nullptr);
+        EXPECT_TRUE(shop->IsBound()) << log.Text();
+        shop->Activate(false);
+        picture.Frames(2, 0.05f);
+        // No offer is due: the stewardess's popup stays hidden.
+        EXPECT_FALSE(shop->IsOffersPopupVisible());
+        const Orvane::UI::Control* popup = shop->GetControl("OffersPopup");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(popup->GetHostObject(), nullptr);
+        ASSERT_EQ(popup->GetHostObject()->GetTypeID(), Orvane::Layout::IObject::TypeScene);
+        const Orvane::Layout::CContainerObject* parts =
+            static_cast<Orvane::Layout::CSceneObject*>(popup->GetHostObject())->GetLayout()->GetRoot();
+        for (size_t i = 0; i < parts->GetChildCount(); ++i)
+            EXPECT_FALSE(parts->GetObject(i)->IsVisible()) << parts->GetObject(i)->GetFullPath();
+        bool shown = false;
+        Orvane::Layout::CContainerObject* root = shop->GetLayout()->GetRoot();
+        for (size_t i = 0; i < root->GetChildCount(); ++i) {
+            const char* id = root->GetObject(i)->GetStringPropertyValue("UI_ObjectID");
+            if (id && std::string(id) == "ShopLabel")
+                shown = root->GetObject(i)->IsVisible();
+        }
+        EXPECT_EQ(shown, c.label);
+        if (c.label)
+            picture.ExpectLikeGolden(SKYHAUL_TEST_DATA "ui/shop.png", {24, 0.003});
+        // The shop hands the helper the rig's resources, which go with the rig.
+        Skyhaul::ResourceHelper::SetResourceManager(nullptr);
+        picture.TearDownPicture();
+    }
 }
 }

@@ -287,6 +287,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"LanguageSelection", "LanguageSelectionUnit", true},
         {"Achievements", "Achievements", true},
         {"PlayerProfileAvatarSelection", "PlayerProfileAvatarSelectionUnit", true},
+        {"Shop", "Shop", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

@@ -10,11 +10,11 @@
 #include "Framework/Layout/ovSpineAnimObject.h"
 #include "Framework/Resources/Spine/ovSpineAnimation.h"
 #include "Framework/UI/ovUI_Action.h"
+#include "Framework/UI/ovUI_Control.h"
 #include "Framework/UI/ovUI_Utils.h"
 #include "Platform/AppDelegate.h"
-#include "Plinth/Plinth.h"
+#include "Plinth/Log.h"
 #include "Plinth/PxR_RenderState.h"
-#include "Framework/UI/ovUI_Control.h"
 #include "Src/Event/sh_EventHelper.h"
 #include "Src/Map/sh_TabSliderFuel.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
@@ -99,8 +99,9 @@ void ShopMenu::Init(const char* name, const char* resourceName, Orvane::CResourc
 {
     BaseUnit::Init(name, resourceName, resources, registry, inputIds);
     RegisterAsEventHandler();
-    for (const char* event : {"OFFER_CHANGED", "OFFER_DELETED", "OFFER_UNLOAD", "INNAPP_DATA_UPDATED",
-                              "INTERSTITIAL_CHANGED", "PLAYER_DATA_UPDATED", "EventViewportChanged", "ON_PURCHASE"})
+    for (const char* event :
+         {"OFFER_CHANGED", "OFFER_DELETED", "OFFER_UNLOAD", "INNAPP_DATA_UPDATED", "INTERSTITIAL_CHANGED",
+          "PLAYER_DATA_UPDATED", "EventViewportChanged", "ON_PURCHASE"})
         SubscribeToEvent(event);
     SubscribeToEventId(Orvane::EventLanguageChanged);
 }
@@ -137,9 +138,18 @@ void ShopMenu::OnLayoutCreated()
     m_OffersPopup = GetControl("OffersPopup");
     m_LoadingSlide = dynamic_cast<OfferSliderLoading*>(GetControl("LoadingOffer"));
     m_AccountSlide = GetControl("HBIDSlider");
+    if (m_LoadingSlide && m_LoadingOfferId != kNoLoadingOffer)
+        m_LoadingSlide->SetOfferId(m_LoadingOfferId);
+    // Layouts come in downloaded packages too: one that lacks a part leaves the shop without its strip.
     if (!m_ShopLabel || !m_PopupBackground || !m_VoiceOver || !m_CoinsTab || !m_GemsTab || !m_FuelTab ||
-        !m_OffersPopup || !m_LoadingSlide || !m_AccountSlide || !GetStrip())
-        PLINTH_FATAL("Shop: the layout lacks one of its required objects or controls");
+        !m_OffersPopup || !m_LoadingSlide || !m_AccountSlide || !GetStrip()) {
+        Plinth::Log(
+            "Shop: the layout of %s lacks one of ShopLabel, OfferPopupBackground, VoiceOver, CoinsTab, "
+            "GemsTab, FuelTab, OffersPopup, LoadingOffer, HBIDSlider or the scroller\n",
+            GetId());
+        return;
+    }
+    m_Bound = true;
     GetStrip()->SetAlwaysVisible(true);
     m_OffersPopup->SetVisible(false);
     m_LoadingSlide->SetVisible(false);
@@ -179,6 +189,12 @@ void ShopMenu::Activate(bool fade)
     BaseUnit::Activate(fade);
     for (Orvane::UI::Control* control : GetControls())
         control->SetEnabled(true);
+    if (!IsBound()) {
+        EventHelper::SendAttributionEvent("shop_visit");
+        return;
+    }
+    // Activation resets every control, which shows the popup's parts whether it is open or not.
+    m_OffersPopup->SetVisible(IsOffersPopupVisible());
     RefreshContent();
     if (m_AutoplaySound)
         m_AutoplaySound->Play();
@@ -242,7 +258,7 @@ void ShopMenu::SetScrollToTabNameOnActivate(const char* name)
 void ShopMenu::ScrollToTab(const char* name)
 {
     ScrollBar* strip = GetStrip();
-    if (!strip || !name)
+    if (!IsBound() || !name)
         return;
     Orvane::UI::Control* target = nullptr;
     if (TextIs(name, "Coins"))
@@ -273,35 +289,34 @@ int32_t ShopMenu::GetOfferIdBySku(const char* sku) const
 
 void ShopMenu::SetLoadingOfferId(int32_t offerId)
 {
+    // A closed shop may have let go of its layout; the next one waits for the offer then.
+    m_LoadingOfferId = offerId;
     if (m_LoadingSlide)
         m_LoadingSlide->SetOfferId(offerId);
 }
 
-bool ShopMenu::HasFuelOffer() const
+bool ShopMenu::AnySlideOffer(bool (OfferManager::*rewards)(int32_t) const) const
 {
     const OfferManager* offers = OfferManager::GetInstance();
     for (const auto& entry : m_Slides)
-        if (offers && offers->OfferRewardHasFuel(entry.first))
+        if (offers && (offers->*rewards)(entry.first))
             return true;
     return false;
+}
+
+bool ShopMenu::HasFuelOffer() const
+{
+    return AnySlideOffer(&OfferManager::OfferRewardHasFuel);
 }
 
 bool ShopMenu::HasCoinsOffer() const
 {
-    const OfferManager* offers = OfferManager::GetInstance();
-    for (const auto& entry : m_Slides)
-        if (offers && offers->OfferRewardHasCoins(entry.first))
-            return true;
-    return false;
+    return AnySlideOffer(&OfferManager::OfferRewardHasCoins);
 }
 
 bool ShopMenu::HasGemsOffer() const
 {
-    const OfferManager* offers = OfferManager::GetInstance();
-    for (const auto& entry : m_Slides)
-        if (offers && offers->OfferRewardHasGems(entry.first))
-            return true;
-    return false;
+    return AnySlideOffer(&OfferManager::OfferRewardHasGems);
 }
 
 void ShopMenu::AskNotificationPermission()
@@ -342,6 +357,7 @@ void ShopMenu::AppendSlide(OfferSlider* slide, bool regular)
         m_LoadingSlide->GetOfferId() == slide->GetOfferId()) {
         m_LoadingSlide->SetDone(true);
         m_LoadingSlide->SetVisible(false);
+        m_LoadingOfferId = kNoLoadingOffer;
     }
     if (Orvane::Layout::IObject* host = slide->GetHostObject())
         host->SetVisible(true);
@@ -354,7 +370,7 @@ void ShopMenu::AppendSlide(OfferSlider* slide, bool regular)
 void ShopMenu::RefreshContent()
 {
     ScrollBar* strip = GetStrip();
-    if (!strip)
+    if (!IsBound())
         return;
     if (auto* delegates = dynamic_cast<MyUserDelegates*>(Platform::GetUserDelegates()))
         delegates->RefreshInAppPurchasePrices();
@@ -423,6 +439,8 @@ bool ShopMenu::ChoosePopup(bool regular)
 void ShopMenu::SetOffersPopupVisible(bool show, OfferSlider* focus)
 {
     ScrollBar* strip = GetStrip();
+    if (!IsBound())
+        return;
     if (show) {
         if (!IsOffersPopupVisible())
             RequestStewardess();
@@ -564,7 +582,7 @@ int32_t ShopMenu::HandleEvent(const Orvane::CEvent& event)
             ResourceHelper::UnloadUnused();
         return kPropagate;
     }
-    if (!GetLayout())
+    if (!IsBound())
         return kPropagate;
     if (IsActiveOrActivating()) {
         if (TextIs(name, "OFFER_CHANGED") || TextIs(name, "PLAYER_DATA_UPDATED")) {
@@ -590,15 +608,25 @@ void ShopMenu::ReleaseResources(bool flush, bool destroyLayout)
 {
     if (Orvane::Layout::CLayout2D* layout = GetLayout()) {
         FlushRemovals();
-        for (const auto& entry : m_Slides)
+        // Nothing else holds a slide once the shop lets it go; scripts add a new one when the offer
+        // comes again.
+        for (const auto& entry : m_Slides) {
             if (Orvane::Layout::IObject* host = entry.second->GetHostObject())
-                layout->RemoveObject(host, false);
-        for (const auto& entry : m_Slides)
+                layout->RemoveObject(host, true);
             RemoveControl(std::to_string(entry.first).c_str());
+            delete entry.second;
+        }
     }
+    m_PendingRestorations.clear();
+    ForgetLayout();
+    BaseUnit::ReleaseResources(flush, destroyLayout);
+}
+
+void ShopMenu::ForgetLayout()
+{
+    m_Bound = false;
     m_Slides.clear();
     m_BuyButtons.clear();
-    m_PendingRestorations.clear();
     m_AutoplaySound = nullptr;
     m_ShopLabel = nullptr;
     m_CoinsTab = nullptr;
@@ -611,6 +639,5 @@ void ShopMenu::ReleaseResources(bool flush, bool destroyLayout)
     m_Stewardess = nullptr;
     m_VoiceOver = nullptr;
     m_PopupFocus = nullptr;
-    BaseUnit::ReleaseResources(flush, destroyLayout);
 }
 }

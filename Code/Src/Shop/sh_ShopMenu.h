@@ -34,6 +34,7 @@ class Control;
 
 namespace Skyhaul
 {
+class OfferManager;
 class OfferSlider;
 class OfferSliderLoading;
 class ScrollBar;
@@ -55,10 +56,12 @@ public:
     static constexpr float kPermissionNotificationDuration = 4.0f;
     static constexpr int32_t kPermissionInterval = 86400;
     static constexpr int32_t kAccountProvider = 8;
+    static constexpr int32_t kNoLoadingOffer = -1;
 
     ShopMenu();
     ~ShopMenu() override;
 
+    using BaseUnit::GetId;
     using BaseUnit::GetName;
     using BaseUnit::IsActive;
 
@@ -94,8 +97,10 @@ public:
     void ScrollToTab(const char* name);
     // The first slide, by ascending id, whose store product is the sku; -1 when none.
     int32_t GetOfferIdBySku(const char* sku) const;
-    // The loading slide waits for the offer until its slide arrives.
+    // The loading slide waits for the offer until its slide arrives, in this layout or the next.
     void SetLoadingOfferId(int32_t offerId);
+    // kNoLoadingOffer once the slide arrived or before any was asked for.
+    int32_t GetLoadingOfferId() const { return m_LoadingOfferId; }
     // Whether a slide's offer rewards fuel, coins or gems.
     bool HasFuelOffer() const;
     bool HasCoinsOffer() const;
@@ -108,6 +113,10 @@ public:
     void SetOffersPopupVisible(bool show, OfferSlider* focus);
     void UpdateStewardess(float dt);
 
+    // Whether the layout gave every part the strip and the popup need.
+    bool IsBound() const { return m_Bound; }
+    // The tab kept for the next activation; empty when none.
+    const std::string& GetPendingTab() const { return m_PendingTab; }
     bool IsOffersPopupVisible() const;
     OfferSlider* GetPopupFocus() const { return m_PopupFocus; }
     OfferSlider* FindOfferSlider(int32_t offerId) const;
@@ -130,6 +139,7 @@ private:
     void BindOffersPopup(Orvane::Layout::CSceneObject* popup);
     void OnSubmit(Orvane::UI::ActionParameters* parameters);
     void OnHideOffersPopup(Orvane::UI::ActionParameters* parameters);
+    void ForgetLayout();
     void FlushRemovals();
     bool RemoveSlideNow(int32_t offerId);
     void RestoreSlideNow(const Restoration& restoration);
@@ -141,6 +151,7 @@ private:
     void RequestStewardess();
     bool IsVoiceOverPlaying() const;
     bool IsStewardessLoaded() const;
+    bool AnySlideOffer(bool (OfferManager::*rewards)(int32_t) const) const;
     bool IsRegularSlide(int32_t offerId) const;
     bool IsQueued(int32_t offerId) const;
     bool IsActiveOrActivating() const { return IsActive() || IsActivating(); }
@@ -161,6 +172,8 @@ private:
     Orvane::Layout::IObject* m_PopupBackground = nullptr;
     Orvane::Layout::CSpineAnimObject* m_Stewardess = nullptr;
     Orvane::Layout::CSoundObject* m_VoiceOver = nullptr;
+    bool m_Bound = false;
+    int32_t m_LoadingOfferId = kNoLoadingOffer;
     int m_ReleasedRequests = 0;
     bool m_Talked = false;
     float m_WaitCounter = 0.0f;

@@ -4,11 +4,11 @@
 
 #include "Framework/Layout/ovContainerObject.h"
 #include "Framework/Layout/ovLayout2D.h"
+#include "Framework/UI/ovUI_Control.h"
 #include "Src/Offers/sh_OfferManager.h"
 #include "Src/Offers/sh_OfferSlider.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
-#include "Framework/UI/ovUI_Control.h"
 
 #include <string>
 
@@ -28,7 +28,8 @@ void ShopMenu::AddOfferSlider(int32_t offerId, OfferSlider* slide)
         // A slide whose popup is due goes above the other slides and the popup's background, below the
         // popup itself.
         const bool due = offers && offers->ShouldShowOfferPopup(offerId);
-        const Orvane::UI::Control* anchor = due ? m_OffersPopup : static_cast<Orvane::UI::Control*>(m_CoinsTab);
+        const Orvane::UI::Control* anchor =
+            due ? m_OffersPopup : static_cast<Orvane::UI::Control*>(m_CoinsTab);
         const int index = anchor ? layout->GetRoot()->IndexOfChild(anchor->GetHostObject()) : -1;
         layout->InsertObject(host, index < 0 ? static_cast<int>(layout->GetRoot()->GetChildCount()) : index,
                              true);

@@ -17,6 +17,7 @@
 #include "Src/Network/sh_KeyedRequestListeners.h"
 #include "Src/Network/sh_Nimbrel_Helper.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
+#include "Src/Shop/sh_ShopMenu.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "Src/UI/Units/UnitFadeFixture.h"
 #include "Src/UI/Units/sh_DialogManager.h"
@@ -69,7 +70,7 @@ public:
 
 const char* const kUnitsXml = R"(<UI><Units>
   <Unit ID="StartScreen" ResourceID="Layout2D:Start"/>
-  <Unit ID="Shop" ResourceID="Layout2D:Shop"/>
+  <Unit ID="Shop" ResourceID="Layout2D:Shop" Class="Shop"/>
 </Units></UI>)";
 
 constexpr float kFrame = 0.1f;
@@ -346,12 +347,12 @@ TEST_F(DeepLinkHandlerTest, TheShopOpensOnTheOfferOnceTheStartScreenHasClosed)
                      "is not a decimal number; the shop does not open for it\n"));
     Reply(R"({"LinkValid": true, "OfferValid": true, "TagValid": true})");
     EXPECT_EQ(Shown(), "");
-    EXPECT_FALSE(StandInLog::Contains("ShopMenu::SetRequestedOffer(42)"));
 
     StartScreenClosed();
-    const std::vector<std::string>& calls = StandInLog::GetCalls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShopMenu::SetRequestedOffer(42)"), 1);
     EXPECT_EQ(Shown(), "Shop");
+    const auto* shop = dynamic_cast<const Skyhaul::ShopMenu*>(m_Dialogs->FindUnit(DialogManager::kShopId));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->GetLoadingOfferId(), 42);
 
     // The shop opened once, and force-show is off again: with the start screen back up, nothing
     // else gets through.

@@ -507,7 +507,7 @@ TEST_F(MapStateTest, DeepLinksOpenTheirUnitsOrAddressesAndAreForgottenOnceFinish
             EXPECT_EQ(std::string(unit->GetArguments()), c.arguments);
         }
         if (const auto* shop = dynamic_cast<const Skyhaul::ShopMenu*>(Dialogs().FindUnit(c.top.c_str())))
-            EXPECT_EQ(shop->GetSelectedTab(), c.arguments.empty() ? "Coins" : c.arguments);
+            EXPECT_EQ(shop->GetPendingTab(), c.arguments.empty() ? "Coins" : c.arguments);
         EXPECT_EQ(m_Platform.links,
                   c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
         EXPECT_EQ(log.Text().find("/etc/passwd"), std::string::npos) << log.Text();

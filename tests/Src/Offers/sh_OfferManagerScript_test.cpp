@@ -194,9 +194,10 @@ TEST_F(OfferManagerScript, ShopAndSlideTablesCheckTheirArguments)
                                           Orvane::CAssetModule::FindResourceManager(), nullptr);
     auto* shop = dynamic_cast<Skyhaul::ShopMenu*>(m_Context->GetUIManager()->FindUnit("Shop"));
     ASSERT_NE(shop, nullptr);
-    Skyhaul::OfferSlider slide;
+    // The shop takes the slide that the script adds.
+    auto* slide = new Skyhaul::OfferSlider;
     lua_State* l = Orvane::LuaState::GetCurrent()->m_Interpreter;
-    Orvane::LuaExposed<Skyhaul::OfferSlider>::Push(l, &slide);
+    Orvane::LuaExposed<Skyhaul::OfferSlider>::Push(l, slide);
     lua_setglobal(l, "slide");
     struct Case
     {
@@ -220,6 +221,6 @@ TEST_F(OfferManagerScript, ShopAndSlideTablesCheckTheirArguments)
         const std::string answer = Run(c.body);
         EXPECT_NE(answer.find(c.answer), std::string::npos) << c.body << ": " << answer;
     }
-    EXPECT_EQ(shop->FindOfferSlider(5), &slide);
+    EXPECT_EQ(shop->FindOfferSlider(5), slide);
 }
 }

@@ -301,7 +301,8 @@ void DialogManager::EnterShop(Orvane::UI::ActionParameters* parameters)
     request.SetFade(true);
     if (Orvane::UI::TextIs(request.GetTargetUnit(), kShopId))
         if (auto* shop = dynamic_cast<ShopMenu*>(FindUnit(kShopId)))
-            shop->SetScrollToTabNameOnActivate(*request.GetArguments() ? request.GetArguments() : kPopupDefaultEnterTab);
+            shop->SetScrollToTabNameOnActivate(*request.GetArguments() ? request.GetArguments()
+                                                                       : kPopupDefaultEnterTab);
     if (m_TopUnit) {
         request.SetActiveUnit(m_TopUnit->GetId());
         if (Orvane::UI::TextIs(m_TopUnit->GetId(), kShopId)) {
@@ -320,7 +321,8 @@ void DialogManager::ShowInShop(Orvane::UI::ActionParameters* parameters)
         return;
     HideUnit(parameters);
     if (auto* shop = dynamic_cast<ShopMenu*>(FindUnit(kShopId)))
-        shop->SetScrollToTabNameOnActivate(*parameters->GetArguments() ? parameters->GetArguments() : kPopupDefaultShowInTab);
+        shop->SetScrollToTabNameOnActivate(*parameters->GetArguments() ? parameters->GetArguments()
+                                                                       : kPopupDefaultShowInTab);
 }
 
 void DialogManager::UpdateAutoShop(float dt)

@@ -11,6 +11,7 @@
 #include "Src/Network/Privacy/sh_PrivacyAdmob.h"
 #include "Src/Offers/OfferScriptsRig.h"
 #include "Src/Offers/sh_OfferManager.h"
+#include "Src/Offers/sh_OfferSlider.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/StandIn/sh_StandInLog.h"
 #include "support/MemoryPlatform.h"
@@ -257,19 +258,19 @@ TEST_F(DialogPopups, TheShopOpensOnItsDefaultTabOrTheOneAsked)
     ASSERT_NE(shop, nullptr);
     ActionParameters enter = Request("", "Shop", false);
     m_Dialogs->EnterShop(&enter);
-    EXPECT_EQ(shop->GetSelectedTab(), "Coins");
+    EXPECT_EQ(shop->GetPendingTab(), "Coins");
     EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Shop");
 
     // From the shop itself the request switches it in place.
     ActionParameters fuel = Request("", "Shop", false);
     fuel.SetArguments("Fuel");
     m_Dialogs->EnterShop(&fuel);
-    EXPECT_EQ(shop->GetSelectedTab(), "Fuel");
+    EXPECT_EQ(shop->GetPendingTab(), "Fuel");
 
     Show("Popup");
     ActionParameters showIn = Request("Popup", "", false);
     m_Dialogs->ShowInShop(&showIn);
-    EXPECT_EQ(shop->GetSelectedTab(), "Gems");
+    EXPECT_EQ(shop->GetPendingTab(), "Gems");
     PastFade();
     EXPECT_STREQ(m_Dialogs->GetTopUnitId(), "Shop") << "the requesting popup is gone";
 }
@@ -304,7 +305,7 @@ protected:
         TestSupport::OfferScriptsRig::Run(*m_Server, m_Offers, offer);
         auto* shop = dynamic_cast<Skyhaul::ShopMenu*>(Unit("Shop"));
         ASSERT_NE(shop, nullptr);
-        shop->AddOfferSlider(kPopupOffer, nullptr);
+        shop->AddOfferSlider(kPopupOffer, new Skyhaul::OfferSlider);
         ASSERT_TRUE(m_Offers.HasNewPopupOffers());
     }
 

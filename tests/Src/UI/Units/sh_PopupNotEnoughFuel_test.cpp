@@ -19,6 +19,7 @@
 #include "Src/Map/sh_FuelButton.h"
 #include "Src/Quests/RewardRig.h"
 #include "Src/Quests/sh_DailyRewardUnit.h"
+#include "Src/Shop/ShopSaleRig.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Shop/sh_ShopProduct.h"
 #include "Src/StandIn/sh_StandInLog.h"
@@ -263,11 +264,7 @@ protected:
         StandInLog::Clear();
         DialogManagerTest::TearDown();
     }
-    static void ResetScripts()
-    {
-        Skyhaul::VideoAdsManager::ResetAnswers();
-        Skyhaul::ShopMenu::SetShowableOffer(false);
-    }
+    static void ResetScripts() { Skyhaul::VideoAdsManager::ResetAnswers(); }
 
     void WriteLayout(const std::vector<FuelCandidate>& candidates)
     {
@@ -502,9 +499,13 @@ TEST_F(PopupNotEnoughFuelTest, TheShopSaleNeedsTheLoadedShopWithAShowableOffer)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Player(c.paying, 0, 5);
-        Skyhaul::ShopMenu::SetShowableOffer(c.offer);
-        if (c.loaded)
-            ASSERT_NE(Unit("Shop"), nullptr);
+        TestSupport::ShopSaleRig sale;
+        if (c.loaded) {
+            auto* shop = dynamic_cast<Skyhaul::ShopMenu*>(Unit("Shop"));
+            ASSERT_NE(shop, nullptr);
+            if (c.offer)
+                ASSERT_NO_FATAL_FAILURE(sale.Sell(*shop, "fuel"));
+        }
         PopupNotEnoughFuel& popup = Open();
         EXPECT_EQ(FuelPopupShown(popup), c.shown);
         ASSERT_NE(popup.GetCloseButton(), nullptr);

@@ -22,6 +22,7 @@
 #include "Src/Ads/sh_VideoAdsManager.h"
 #include "Src/GameDataRig.h"
 #include "Src/Platform/sh_MyUserDelegates.h"
+#include "Src/Shop/ShopSaleRig.h"
 #include "Src/Shop/sh_BuyInApp.h"
 #include "Src/Shop/sh_ShopMenu.h"
 #include "Src/Shop/sh_ShopProduct.h"
@@ -167,7 +168,6 @@ protected:
         Store::SetJournalPath(m_Dir.Path() + "store.jsonl");
         Skyhaul::VideoAdsManager::ResetAnswers();
         Skyhaul::VideoAdsManager::SetCurrentPlacement(kPlacement);
-        Skyhaul::ShopMenu::SetOffers(false, false);
         m_Server = std::make_unique<Skyhaul::ServerManager>();
         m_Data = std::make_unique<Skyhaul::GameData>();
         // A coin and a gem achievement, in progress until a case unlocks one.
@@ -232,7 +232,6 @@ protected:
         m_Data.reset();
         m_Server.reset();
         Skyhaul::VideoAdsManager::ResetAnswers();
-        Skyhaul::ShopMenu::SetOffers(false, false);
         m_AchievementsConfig.reset();
         Store::Reset();
         StandInLog::Clear();
@@ -339,12 +338,15 @@ TEST_F(PopupNotEnoughTest, EachSlotShowsItsFirstAcceptedCandidateCentredOnTheMar
         ASSERT_NO_FATAL_FAILURE(AddPack("coins_small", 101, 100, 0, 3, 99.0f));
         ASSERT_NO_FATAL_FAILURE(AddPack("coins_big", 102, 1000, 0, c.tierPacks ? 5 : 4, 499.0f));
         Paying(c.paying);
-        Skyhaul::ShopMenu::SetOffers(c.sale, false);
         Video(c.videoReady, c.reward);
         m_Achievements.SetState(1, c.achievementClaim ? Skyhaul::AchievementManager::kUnlocked : 0);
         if (c.achievementsLoaded)
             ASSERT_NE(Unit("Achievements"), nullptr);
-        ASSERT_NE(Unit("Shop"), nullptr);
+        auto* shop = dynamic_cast<Skyhaul::ShopMenu*>(Unit("Shop"));
+        ASSERT_NE(shop, nullptr);
+        TestSupport::ShopSaleRig sale;
+        if (c.sale)
+            ASSERT_NO_FATAL_FAILURE(sale.Sell(*shop, "coins"));
         Open(kCoinsUnit);
         EXPECT_EQ(ShownIn<Skyhaul::PopupNotEnoughCoins>(kCoinsUnit), c.shown);
         EXPECT_TRUE(CloseShown(kCoinsUnit));

@@ -9,6 +9,7 @@
 #include "Src/Offers/sh_OfferSlider.h"
 #include "Src/UI/Controllers/sh_ResourceHelper.h"
 #include "Src/UI/Controllers/sh_ScrollBar.h"
+#include "Src/UI/Controllers/sh_TabSlider.h"
 
 #include <string>
 

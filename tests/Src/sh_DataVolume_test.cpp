@@ -288,6 +288,7 @@ TEST_F(GameDataVolume, EveryUnitHasItsLayoutLoadedAndTheGameUnitsTheirsInTheDial
         {"Achievements", "Achievements", true},
         {"PlayerProfileAvatarSelection", "PlayerProfileAvatarSelectionUnit", true},
         {"Shop", "Shop", true},
+        {"PopupRefund", "PopupRefund", true},
     };
     const std::vector<CResourceBase*>* dialogs = m_Resources->GetGroupResources("ResourcesDialogs");
     ASSERT_NE(dialogs, nullptr);

@@ -80,7 +80,7 @@ TEST_F(GameContextDialogsTest, TheDialogLayoutsAreRequestedOncePerContextAndRele
         // the unlimited-fuel popup's, the location completed screen's, the terms popup's, the name
         // entry's, the rate popup's, the account popup's, the achievements screen's and the profile
         // screen's.
-        {"Layout2D:GUI.Skins.Button", 37},
+        {"Layout2D:GUI.Skins.Button", 38},
         // Below each of the five HUD layouts, the piggy bank popup's, its win-screen popup's, the win
         // screen's and its reward panel's.
         {"Layout2D:GUI.HUD.Counter", 9},

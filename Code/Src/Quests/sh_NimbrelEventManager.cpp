@@ -295,7 +295,8 @@ void NimbrelEventManager::ShowResourceEvents(bool& popupFound)
         if (m_ComplexEvents.count(id) == 0 || !EventsIsResourceFlag(event->GetFlag()))
             continue;
         const std::string typeName = EventValues::TypeName(*event);
-        if (typeName == kEventsRefundType)
+        // Every type the refund manager files is its own to apply and to mark handled.
+        if (EventsContain(typeName, kEventsRefundType))
             continue;
         if (EventsContain(typeName, kEventsLootboxType) || EventsContain(typeName, kEventsChallengeLostType))
             continue;

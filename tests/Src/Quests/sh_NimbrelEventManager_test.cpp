@@ -211,6 +211,8 @@ TEST_F(EventManagerTest, APurchaseAndAGiftAreKeptApartAndARefundIsLeftOut)
     Add("b", Grant("gems", 5, 5));
     Add("c", Grant("coins", 900, 9));
     Add("d", Grant("coins", 50, 6, "REFUND"));
+    // Any refund type the refund manager files stays its own, or it would keep a gone event.
+    Add("f", Grant("coins", 50, 6, "IAP_REFUND"));
     Add("e", Grant("boost", 1, 5));
     Frame();
     EXPECT_EQ(Ids(Resources().GetQueuedEventIds()), (Strings{"a", "c"}));
@@ -220,6 +222,7 @@ TEST_F(EventManagerTest, APurchaseAndAGiftAreKeptApartAndARefundIsLeftOut)
     Frame();
     EXPECT_EQ(Ids(Resources().GetQueuedEventIds()), Strings{"b"}) << "the gift, in the next popup";
     EXPECT_NE(Events().FindEvent("d"), nullptr) << "the refund manager's";
+    EXPECT_NE(Events().FindEvent("f"), nullptr) << "the refund manager's";
     EXPECT_NE(Events().FindEvent("e"), nullptr) << "no resource: never shown here";
 }
 
